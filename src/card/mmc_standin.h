@@ -1,0 +1,25 @@
+// Stand-in declarations of the memory-card task's services the capture review uses, until the card task is
+// written; its real header replaces this one.
+#pragma once
+#include "graphics/capture.h"
+#include "kernel/types.h"
+
+// The card's list of saved pictures and recordings, positions from 1. Path buffers hold THUMBNAIL_NAME_SIZE
+// bytes; a NULL position is not written.
+U32 T_MMC_u32ThumbNailsInList(void);
+THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindNextThumbNail(const char *pcEntry, char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNail(const char *pcEntry, char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindFirstThumbNailImage(char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindLastThumbNailImage(char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char *pcEntry, char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char *pcEntry, char *pcPath, U32 *pu32Position);
+THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char *pcPath, THUMBNAIL_TYPE eType, U32 *pu32Position);
+// Opens (TRUE) the named sonar recording for playback, or closes the open one (FALSE, no name).
+BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN bOpenFile, const char *pcFileName);
+
+// The card task (task 28, mailbox 'TMMC').
+void T_MMC_vMain(void);
+// Handles and releases one message of the card task's mailbox.
+void T_MMC_vHandleMessage(void *pvMsg);
