@@ -15,6 +15,7 @@
 
 #include "card/mmc_jobs_standin.h"
 #include "card/mmc_profile.h"
+#include "card/movinand.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
 #include "draw/string.h"

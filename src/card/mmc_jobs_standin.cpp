@@ -16,7 +16,7 @@ void T_MMC_vClearRecordingState(void) {}
 
 void T_MMC_vUpdateFlash(int) {}
 
-BOOLEAN U_MOVINAND_bUpdateMoviNAND(int) { return FALSE; }
+
 
 void T_MMC_vMarkThumbnailListStale(void) { s_bStale = true; }
 

@@ -1,5 +1,5 @@
 // Stand-in declarations of the card jobs that later work writes: the recorder's and player's state, the software
-// update and internal chart store steps of a mount, the thumbnail list's stale mark, and the
+// update step of a mount, the thumbnail list's stale mark, and the
 // jobs of the picture, snapshot and screenshot messages. Each ends as its failure path does.
 #pragma once
 #include "card/mmc.h"
@@ -9,7 +9,6 @@
 void T_MMC_vClearRecordingState(void);
 // The mount steps: nothing is read or offered; FALSE.
 void T_MMC_vUpdateFlash(int numID);
-BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID);
 // The thumbnail list is rebuilt at its next query.
 void T_MMC_vMarkThumbnailListStale(void);
 
