@@ -139,7 +139,7 @@ void BM_CancelLatency(benchmark::State &state)
     gr_PolyFillStart(t.fill.get(), nullptr, 1);
     gr_PolyFillAddVertices(t.fill.get(), big.data(), (SINT)big.size());
     if (transfer) gr_PolyFillProcess(t.fill.get(), never);
-    g_turnsTrue = Clock::now() + std::chrono::microseconds(50);
+    g_turnsTrue = Clock::now() + std::chrono::microseconds(transfer ? 5 : 50);  // well inside either pass
     const ERRORCODE res = transfer ? gr_PolyFillDraw(t.fill.get(), &t.gc, 5, afterDeadline)
                                    : gr_PolyFillProcess(t.fill.get(), afterDeadline);
     const auto end = Clock::now();
