@@ -263,6 +263,15 @@ TEST(PolyFill, PatternSpansAndFarOffVerticesStayInsideThePlane)
   const PixelSet d = img.drawn();
   EXPECT_FALSE(d.empty());
   for (const auto &px : d) EXPECT_EQ((px.first + px.second) % 2, 0) << px.first << "," << px.second;
+
+  // A box that promises the vertices lie inside, broken: the spans still stay within the plane's rows and words.
+  Plane q(40, 20);
+  const GL_BOUNDINGBOX small{0, 0, 10, 10};
+  gr_PolyFillStart(q.fill.get(), &small, 1);
+  ASSERT_EQ(q.fill->status, GL_POLYFILL_NOCLIP);
+  q.ring({{-100, -30}, {200, -30}, {200, 60}, {-100, 60}, {-100, -30}});
+  ASSERT_EQ(gr_PolyFillProcess(q.fill.get(), never), CL_SUCCESS);
+  EXPECT_EQ(q.set(), box(0, 39, 0, 19));
 }
 
 }  // namespace

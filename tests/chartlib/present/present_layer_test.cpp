@@ -51,11 +51,7 @@ class PresentLayers : public ::testing::Test {
   void Open(const std::vector<uint8_t> &codes)
   {
     ChartSpec spec;
-    MapSpec m;
-    m.left = kLeft;
-    m.bottom = kBottom;
-    m.right = kRight;
-    m.top = kTop;
+    MapSpec m = FixtureMap();
     for (uint8_t c : codes) m.layers.push_back(Layer(c));
     spec.maps = {m};
     files.OpenImage(0, BuildChart(spec));
