@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <numeric>
 
 #include "../chart_writer.h"
@@ -189,6 +190,23 @@ std::vector<SubTable> SubTables(const PortTableSpec &spec, const std::vector<uin
 }
 
 }  // namespace
+
+std::vector<uint8_t> HarmonicTideData(int16_t meridian, float z0, const std::vector<std::pair<float, float>> &pairs) {
+  Bytes b;
+  auto f32 = [&b](float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    b.U32(v);
+  };
+  b.U16(0).U16(static_cast<uint16_t>(meridian)).Zeros(12);
+  for (int i = 0; i < 4; ++i) f32(0.0f);
+  f32(z0);
+  for (auto [amplitude, phase] : pairs) {
+    f32(amplitude);
+    f32(phase);
+  }
+  return b.Data();
+}
 
 std::vector<uint8_t> PortTable(const PortTableSpec &spec, uint32_t base, PortTableLayout *layout) {
   PortTableLayout local;

@@ -73,6 +73,14 @@ inline uint32_t DataRecordOffset(const PortDataTable &t, size_t k) {
   return 12 + static_cast<uint32_t>(k) * t.recordSize;
 }
 
+// A harmonic tide station's data: time meridian in minutes, mean level and (amplitude, phase) pairs, floats
+// little-endian, as the tide library reads them.
+std::vector<uint8_t> HarmonicTideData(int16_t meridian, float z0, const std::vector<std::pair<float, float>> &pairs);
+// The first data sub-table of a kind's record k, with the item entry a site lists for it.
+inline PortItemEntry EntryFor(uint16_t item, const PortDataTable &t, size_t k) {
+  return {item, DataRecordOffset(t, k)};
+}
+
 struct PortCommon {
   uint16_t key = 0;
   std::vector<uint8_t> bytes;
