@@ -37,6 +37,15 @@ ERRORCODE FindBlock(BPTABLE *t, UINT item, ULONG position, Block *b) {
   });
 }
 
+// The first map record whose field at offset (0 service number, 2 item id) holds value; 0 when none does.
+UINT32 MapRecord(const BPTABLE *t, UINT32 offset, UINT value) {
+  for (SINT n = 1; n <= t->ItemToTableTab.nrecords; ++n) {
+    const UINT32 r = Record(t->ItemToTableTab, n);
+    if (Rd16(t->ChartId, r + offset) == value) return r;
+  }
+  return 0;
+}
+
 // The first common-data entry of key: its length and the address of its bytes.
 ERRORCODE FindCommon(BPTABLE *t, UINT key, UINT32 *length, UINT32 *at) {
   const INFOTABLE &c = t->CommonDataTab;
@@ -61,13 +70,10 @@ ERRORCODE bp_GetItemId(BPTABLE *t, UINT service, UINT *item_id) {
   if (t == nullptr || item_id == nullptr) return BP_ERR_NULL_POINTER;
   if (!Present(t->ItemToTableTab)) return BP_WARN_NO_ITEM_MAP;
   return Bracketed(t, [&]() -> ERRORCODE {
-    for (SINT n = 1; n <= t->ItemToTableTab.nrecords; ++n) {
-      const UINT32 r = Record(t->ItemToTableTab, n);
-      if (Rd16(t->ChartId, r) != service) continue;
-      *item_id = Rd16(t->ChartId, r + 2);
-      return CL_SUCCESS;
-    }
-    return BP_WARN_ITEM_NOT_LISTED;
+    const UINT32 r = MapRecord(t, 0, service);
+    if (r == 0) return BP_WARN_ITEM_NOT_LISTED;
+    *item_id = Rd16(t->ChartId, r + 2);
+    return CL_SUCCESS;
   });
 }
 
@@ -75,12 +81,9 @@ ERRORCODE bp_GetServiceTableAddr(BPTABLE *t, UINT item_id, UINT32 *address) {
   if (t == nullptr || address == nullptr) return BP_ERR_NULL_POINTER;
   if (!Present(t->ItemToTableTab)) return BP_WARN_NO_ITEM_MAP;
   return Bracketed(t, [&]() -> ERRORCODE {
-    for (SINT n = 1; n <= t->ItemToTableTab.nrecords; ++n) {
-      const UINT32 r = Record(t->ItemToTableTab, n);
-      if (Rd16(t->ChartId, r + 2) != item_id) continue;
-      return bp_GetTableAddr(t, Rd16(t->ChartId, r), address, t->ChartId);
-    }
-    return BP_WARN_NO_COMMON_KEY;
+    const UINT32 r = MapRecord(t, 2, item_id);
+    if (r == 0) return BP_WARN_NO_COMMON_KEY;
+    return bp_GetTableAddr(t, Rd16(t->ChartId, r), address, t->ChartId);
   });
 }
 

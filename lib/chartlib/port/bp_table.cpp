@@ -94,14 +94,17 @@ void ReadHeader(SINT chart, UINT32 at, INFOTABLE *s) {
   s->nrecords = Rd16(chart, at + 10);
 }
 
-// Selects the sub-table (texts or icons) a directory record points to: the first record with the code.
+// Selects the sub-table (texts or icons) a directory record points to: the first record with the code. The
+// selection stays as it was when no record has the code.
 ERRORCODE SelectByCode(BPTABLE *t, const INFOTABLE &dir, UINT code, INFOTABLE *selected, ERRORCODE notFound) {
   if (!Present(dir)) return BP_ERR_NO_TABLE;
   return Bracketed(t, [&]() -> ERRORCODE {
     for (SINT n = 1; n <= dir.nrecords; ++n) {
       const UINT32 r = Record(dir, n);
       if (Rd16(t->ChartId, r) != code) continue;
-      ReadHeader(t->ChartId, t->BPDirTab.BeginOfTabAddr + Rd32(t->ChartId, r + 2), selected);
+      INFOTABLE chosen{};
+      ReadHeader(t->ChartId, t->BPDirTab.BeginOfTabAddr + Rd32(t->ChartId, r + 2), &chosen);
+      *selected = chosen;
       return CL_SUCCESS;
     }
     return notFound;
@@ -204,18 +207,12 @@ ERRORCODE bp_GetTableAddr(BPTABLE *t, UINT kind, UINT32 *address, SINT chartId) 
 
 ERRORCODE bp_SetLanguage(BPTABLE *t, UINT language) {
   if (t == nullptr) return BP_ERR_NULL_POINTER;
-  INFOTABLE chosen = t->TokenTab;
-  const ERRORCODE r = SelectByCode(t, t->LangTab, language, &chosen, BP_WARN_NO_LANGUAGE);
-  if (r == CL_SUCCESS) t->TokenTab = chosen;
-  return r;
+  return SelectByCode(t, t->LangTab, language, &t->TokenTab, BP_WARN_NO_LANGUAGE);
 }
 
 ERRORCODE bp_SetGrphMode(BPTABLE *t, UINT mode) {
   if (t == nullptr) return BP_ERR_NULL_POINTER;
-  INFOTABLE chosen = t->IconDataTab;
-  const ERRORCODE r = SelectByCode(t, t->IconTab, mode, &chosen, BP_WARN_NO_ICON_SET);
-  if (r == CL_SUCCESS) t->IconDataTab = chosen;
-  return r;
+  return SelectByCode(t, t->IconTab, mode, &t->IconDataTab, BP_WARN_NO_ICON_SET);
 }
 
 ERRORCODE bp_GetSupportedLanguage(BPTABLE *t, BUFFER *list, SINT max) {
