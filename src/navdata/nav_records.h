@@ -219,6 +219,8 @@ void NAV_vPackWaypoint(const WAYPOINT *pSlot, U8 *pu8Out);
 void NAV_vUnpackWaypoint(const U8 *pu8In, WAYPOINT *pSlot);
 void NAV_vPackRoute(const ROUTE *pRoute, U8 *pu8Out);
 void NAV_vUnpackRoute(const U8 *pu8In, ROUTE *pRoute);
+// The same layout in either byte order (the big-endian record form of the record streams).
+void NAV_vUnpackRouteOrder(const U8 *pu8In, ROUTE *pRoute, bool bBig);
 void NAV_vPackTrackHeader(const TRACK_HEADER *pHeader, U8 *pu8Out);
 void NAV_vUnpackTrackHeader(const U8 *pu8In, TRACK_HEADER *pHeader);
 void NAV_vPackTrack(const TRACK *pTrack, U8 *pu8Out);
