@@ -159,24 +159,28 @@ U16 T_NAV_u16WaypointAdd(const WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN bFr
       return NAV_LINK_NONE;
     }
   }
-  const S32 nSlot = nChooseSlot(pWaypoint->bWpNotShared != 0, nReserve);
+  // Locked before the slot is chosen, so that it lands on the locked side: a locked waypoint among the shared
+  // ones would close the shared side until the next recompute.
+  WAYPOINT record = *pWaypoint;
+  if (!bFromGateway && record.u8Status != WP_STATUS_TEMPORARY && T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints() < 1) {
+    record.bWpNotShared = 1;
+  }
+  const S32 nSlot = nChooseSlot(record.bWpNotShared != 0, nReserve);
   if (nSlot == kNoSlot) {
     L_MUTEX_Unlock(RES_NAV_DATA);
     return NAV_LINK_NONE;
   }
-  WAYPOINT &slot = own()[nSlot];
-  slot = *pWaypoint;
-  if (!bImport && slot.sName[0] == 0) {
+  // Named while the slot is still free, so that the name being chosen does not count as a number in use.
+  if (!bImport && record.sName[0] == 0) {
     const char *pcName = T_NAV_GROUP_pGetDefaultWaypointName();
-    std::memset(slot.sName, 0, sizeof slot.sName);
-    std::memcpy(slot.sName, pcName, std::min(std::strlen(pcName), sizeof slot.sName));
+    std::memset(record.sName, 0, sizeof record.sName);
+    std::memcpy(record.sName, pcName, std::min(std::strlen(pcName), sizeof record.sName));
   }
+  WAYPOINT &slot = own()[nSlot];
+  slot = record;
   vStampDate(&slot);
   S32 &nTop = NAV_pnMaxUsedWaypointIndex()[0];
   nTop = std::max(nTop, nSlot + 1);
-  if (!bFromGateway && slot.u8Status != WP_STATUS_TEMPORARY && T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints() < 1) {
-    slot.bWpNotShared = 1;
-  }
   if (bIsStored(slot.u8Status)) {
     T_NAV_NVRAM_vSaveWaypoint(&slot, static_cast<U16>(nSlot), FALSE);
     vNoteLastCreated(nSlot);
