@@ -7,6 +7,7 @@
 #include "navdata/nav_route_table.h"
 #include "navdata/nav_waypoint_bank.h"
 #include "navdata/nav_waypoint_search.h"
+#include "settings/database.h"
 
 static_assert(sizeof(WAYPOINT) == NAV_WAYPOINT_BYTES && sizeof(GROUP_HEADER) == NAV_WAYPOINT_BYTES &&
               sizeof(GROUP_BODY) == NAV_WAYPOINT_BYTES && sizeof(GROUP_SLOT) == NAV_WAYPOINT_BYTES);
@@ -372,4 +373,11 @@ BOOLEAN NAV_bTrackHeaderIsSound(const TRACK_HEADER *pHeader, const char *pcWhere
     return FALSE;
   }
   return TRUE;
+}
+
+void NAV_vStampDate(U32 *pu32DateTime) {
+  if (*pu32DateTime != 0) return;
+  U32 u32Now = 0;
+  BOOLEAN bValid = FALSE;
+  if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) *pu32DateTime = u32Now;
 }

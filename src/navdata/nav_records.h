@@ -211,6 +211,8 @@ typedef struct {
   ROUTE aBigendianRoute[NAV_ROUTES];
 } NAV_DERIVED_TABLES;
 NAV_DERIVED_TABLES *NAV_pDerivedTables(void);
+// A date of 0 becomes the current date and time ('IDTM') when that can be read and is valid.
+void NAV_vStampDate(U32 *pu32DateTime);
 // Empties every table and the own-bank state (start-up and tests).
 void NAV_vClearTables(void);
 

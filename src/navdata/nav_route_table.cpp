@@ -48,13 +48,6 @@ void vKeep(U32 nIndex) {
   T_NAV_vUpdateRouteHashTableItem(nIndex);
 }
 
-void vStampDate(ROUTE *pRoute) {
-  if (pRoute->u32DateTime != 0) return;
-  U32 u32Now = 0;
-  BOOLEAN bValid = FALSE;
-  if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) pRoute->u32DateTime = u32Now;
-}
-
 // The slot search of one side; the separator's own slot is never taken except the first slot examined.
 S32 nFreeSlot(bool bLocked) {
   const bool bAll = NAV_pOwnBankState()->bDisableShareLockSeperator;
@@ -164,7 +157,7 @@ U16 T_NAV_u16RouteAdd(ROUTE *pRoute) {
   }
   ROUTE &stored = slotOf(nSlot);
   stored = *pRoute;
-  vStampDate(&stored);
+  NAV_vStampDate(&stored.u32DateTime);
   if (bInUse(stored)) {
     if (T_GATEWAY_NAV_s16GetRavendorEmptyRoutes() < 1) {
       stored.bRtNotShared = 1;

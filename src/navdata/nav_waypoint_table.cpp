@@ -39,18 +39,21 @@ U32 u32Setting(FOURCHARID fcid, U32 u32Missing) {
   return H_DATABASE_bFetchU32(fcid, &u32Value, nullptr, nullptr) ? u32Value : u32Missing;
 }
 
-// 'IDTM' when it can be read and is valid; else the date stays as it was.
-void vStampDate(WAYPOINT *pSlot) {
-  if (pSlot->u32DateTime != 0) return;
-  U32 u32Now = 0;
-  BOOLEAN bValid = FALSE;
-  if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) pSlot->u32DateTime = u32Now;
-}
-
-void vNoteLastCreated(S32 nSlot) {
-  if (state().bTemporarilyEnableCLWCUpdateForAllModels) {
-    H_DATABASE_bUpdateValueU32(FCID("CLWC"), static_cast<U32>(nSlot), P_NORMAL);
+// A record into a free slot: dated when undated, the top index raised, a stored one written and, with the
+// switch on, noted as the last created waypoint.
+WAYPOINT &vPlace(S32 nSlot, const WAYPOINT &record) {
+  WAYPOINT &slot = own()[nSlot];
+  slot = record;
+  NAV_vStampDate(&slot.u32DateTime);
+  S32 &nTop = NAV_pnMaxUsedWaypointIndex()[0];
+  nTop = std::max(nTop, nSlot + 1);
+  if (bIsStored(slot.u8Status)) {
+    T_NAV_NVRAM_vSaveWaypoint(&slot, static_cast<U16>(nSlot), FALSE);
+    if (state().bTemporarilyEnableCLWCUpdateForAllModels) {
+      H_DATABASE_bUpdateValueU32(FCID("CLWC"), static_cast<U32>(nSlot), P_NORMAL);
+    }
   }
+  return slot;
 }
 
 bool bLinkedUnitHasRoom(void) { return T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints() > 0; }
@@ -176,15 +179,7 @@ U16 T_NAV_u16WaypointAdd(const WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN bFr
     std::memset(record.sName, 0, sizeof record.sName);
     std::memcpy(record.sName, pcName, std::min(std::strlen(pcName), sizeof record.sName));
   }
-  WAYPOINT &slot = own()[nSlot];
-  slot = record;
-  vStampDate(&slot);
-  S32 &nTop = NAV_pnMaxUsedWaypointIndex()[0];
-  nTop = std::max(nTop, nSlot + 1);
-  if (bIsStored(slot.u8Status)) {
-    T_NAV_NVRAM_vSaveWaypoint(&slot, static_cast<U16>(nSlot), FALSE);
-    vNoteLastCreated(nSlot);
-  }
+  WAYPOINT &slot = vPlace(nSlot, record);
   ++NAV_pnWaypointsUsed()[0];
   T_NAV_NETWORK_vAddWaypoint(static_cast<U16>(nSlot), 1, &slot);
   // The counts follow every addition; the partition bounds only while the partition is on.
@@ -339,15 +334,7 @@ U16 T_NAV_u16MoveWaypoint(U32 nOldIndex) {
     L_MUTEX_Unlock(RES_NAV_DATA);
     return NAV_LINK_NONE;
   }
-  WAYPOINT &slot = own()[nNew];
-  slot = old;
-  vStampDate(&slot);
-  S32 &nTop = NAV_pnMaxUsedWaypointIndex()[0];
-  nTop = std::max(nTop, nNew + 1);
-  if (bIsStored(slot.u8Status)) {
-    T_NAV_NVRAM_vSaveWaypoint(&slot, static_cast<U16>(nNew), FALSE);
-    vNoteLastCreated(nNew);
-  }
+  vPlace(nNew, old);
   S32 nScale = 0;
   H_DATABASE_bFetchS32(FCID("SNCS"), &nScale, nullptr, nullptr);
   T_NAV_TWR_vSetDeclutterFlag(static_cast<U32>(nNew), 0, nScale, T_NAV_TWR_pGetDeclutterWaypointTable(FALSE));
