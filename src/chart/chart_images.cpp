@@ -135,10 +135,15 @@ CHART_IMAGE *T_CHART_pChartImage(S32 nIndex) {
   return nIndex >= 0 && nIndex < CHART_IMAGE_COUNT ? &s_aChartImage[nIndex] : nullptr;
 }
 
+BOOLEAN T_CHART_bMallocFits(U64 nBytes) {
+  const U64 nLeft = static_cast<U64>(s_pbMallocPosition - s_aChartBitmapBuffer);
+  // The image cache needs one record: carving into the first buffer is refused like an exhausted pool.
+  return nBytes <= nLeft && nLeft - nBytes >= CHART_IMAGE_BYTES;
+}
+
 void *T_CHART_pvMalloc(U32 nBytes) {
   const ptrdiff_t nLeft = s_pbMallocPosition - s_aChartBitmapBuffer;
-  // The image cache needs one record: carving into the first buffer is refused like an exhausted pool.
-  if (static_cast<U64>(nBytes) + CHART_IMAGE_BYTES > static_cast<U64>(nLeft)) {
+  if (!T_CHART_bMallocFits(nBytes)) {
     log_me("T_CHART_pvMalloc: %u bytes asked, %td left above the last image record", nBytes,
            nLeft - static_cast<ptrdiff_t>(CHART_IMAGE_BYTES));
     ERROR_error(__FILE__, __LINE__, "T_CHART_pvMalloc failed.");

@@ -49,5 +49,7 @@ CHART_IMAGE *T_CHART_pChartImage(S32 nIndex);
 // nullptr: a request that would reach the pool start or leave no image record is fatal
 // ("T_CHART_pvMalloc failed.").
 void *T_CHART_pvMalloc(U32 nBytes);
+// Whether T_CHART_pvMalloc(nBytes) would be granted (at least one image record left).
+BOOLEAN T_CHART_bMallocFits(U64 nBytes);
 // The start of the pool, lent whole as scratch space while no chart image is rendered.
 void *T_CHART_vpAlloc(void);

@@ -11,28 +11,16 @@
 #include <fstream>
 #include <vector>
 
-#include "../platform/platform_fixture.h"
-#include "kernel/memory.h"
+#include "chart_fixture.h"
 #include "kernel/mutex.h"
-#include "platform/host/card_slots.h"
-#include "platform/sd.h"
 #include "run_apart.h"
-#include "util/filename.h"
 
 TEST_RUN_APART(ChartCacheTest);
 
 namespace {
 
-class ChartCacheTest : public DeviceTest {
+class ChartCacheTest : public ChartTest {
  protected:
-  void SetUp() override {
-    DeviceTest::SetUp();
-    U_CHART_CACHE_vInit();
-  }
-  void TearDown() override {
-    U_CHART_CACHE_vCloseAllChartFiles();
-    DeviceTest::TearDown();
-  }
   std::string write(const std::string &sName, const std::vector<UCHAR> &data) {
     const std::string sPath = m_sRoot + "/data/" + sName;
     std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
@@ -221,20 +209,12 @@ TEST_F(ChartCacheTest, TheOpenTakesOnlyCardAndInternalFilesInto472Slots) {
 }
 
 TEST_F(ChartCacheTest, CardFilesKnowTheirSlotTheirNameAndTheirSiblings) {
-  DD_SD_vInit();
-  TEST_vWaitFor(DD_SD_bWatchingForTest);
-  HOST_CARD_vInsert(1, HOST_CARD());
-  BOOLEAN bMounted = FALSE;
-  TEST_vRunAdvancing([&] { bMounted = DD_SD_bInitCard(1); });
-  ASSERT_TRUE(bMounted);
-  const std::string sCharts = HOST_CARD_sSlotDir(1) + "/DARAVAZO/CHARTS/";
+  const std::string sCharts = mountCard(1) + "DARAVAZO/CHARTS/";
   std::filesystem::create_directories(sCharts + "TOPDOWN/sub");
   for (const char *pcName : {"X.NV2", "A.NV2", "A.BP2", "B.NV2", "TOPDOWN/sub/P1.JP2"}) {
     std::ofstream(sCharts + pcName) << "x";
   }
-  char *pcMount = U_FILE_psCreateDeviceName("mmc", 1);
-  const std::string sMount = pcMount;
-  H_MEMORY_vFree(pcMount);
+  const std::string sMount = mountFolder(1);
   auto openCard = [&](const char *pcName, CHART_FILETYPE eType) {
     return static_cast<S32>(U_CHART_CACHE_u32OpenChartFile(
         DEVICE_MMC, (sMount + "DARAVAZO/CHARTS/" + pcName).c_str(), eType));
