@@ -8,7 +8,8 @@
 #include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
-#include "kernel/mutex.h"
+#include "chart/chart_age_list.h"
+#include "chart/chart_lock.h"
 #include "kernel/reset.h"
 #include "kernel/task.h"
 #include "util/filename.h"
@@ -42,14 +43,6 @@ const CHART_JUMP_BUFFER s_aJumpBuffers[] = {
 };
 
 // Holds RES_CHART_CACHE for a scope; a read failure thrown inside releases it on its way out.
-class CacheLock {
- public:
-  CacheLock() { L_MUTEX_LockWait(RES_CHART_CACHE); }
-  ~CacheLock() { L_MUTEX_Unlock(RES_CHART_CACHE); }
-  CacheLock(const CacheLock &) = delete;
-  CacheLock &operator=(const CacheLock &) = delete;
-};
-
 U32 Bucket(U32 u32BlockStart) { return (u32BlockStart / CHART_CACHE_BLOCK_SIZE) % CHART_CACHE_HASH_HEADS; }
 
 void PutBlockPool(CACHE_BLOCK *psBlock) {
@@ -66,30 +59,12 @@ CACHE_BLOCK *TakeBlockPool() {
 }
 
 void RemoveBlockFromAgeQueue(CACHE_BLOCK *psBlock) {
-  if (psBlock->pNewer != nullptr) {
-    psBlock->pNewer->pOlder = psBlock->pOlder;
-  } else {
-    s_psMostRecentlyUsed = psBlock->pOlder;
-  }
-  if (psBlock->pOlder != nullptr) {
-    psBlock->pOlder->pNewer = psBlock->pNewer;
-  } else {
-    s_psOldest = psBlock->pNewer;
-  }
+  CHART_AGE_vUnlink(psBlock, s_psMostRecentlyUsed, s_psOldest);
   psBlock->pOlder = nullptr;
   psBlock->pNewer = nullptr;
 }
 
-void Add2FrontOfAgeQueue(CACHE_BLOCK *psBlock) {
-  psBlock->pNewer = nullptr;
-  psBlock->pOlder = s_psMostRecentlyUsed;
-  if (s_psMostRecentlyUsed != nullptr) {
-    s_psMostRecentlyUsed->pNewer = psBlock;
-  } else {
-    s_psOldest = psBlock;
-  }
-  s_psMostRecentlyUsed = psBlock;
-}
+void Add2FrontOfAgeQueue(CACHE_BLOCK *psBlock) { CHART_AGE_vAppendNewest(psBlock, s_psMostRecentlyUsed, s_psOldest); }
 
 // Unlinks the block from its owner's hash chain.
 void FreeCacheBlock(CACHE_BLOCK *psBlock) {
@@ -159,7 +134,7 @@ CACHE_BLOCK *LookUp(SINT nChartId, U32 u32Address) {
 
 // The read seam: count bytes from *pu32Address on, the address advancing by every byte delivered.
 BOOL ReadCallback(void *, SINT nChartId, UINT32 *pu32Address, UCHAR *pDst, UINT32 u32Count) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   ++s_sStats.u64Calls;
   while (u32Count > 0) {
     CACHE_BLOCK *psBlock = LookUp(nChartId, *pu32Address);
@@ -222,7 +197,7 @@ bool ValidId(S32 s32ChartId) { return s32ChartId >= 0 && static_cast<U32>(s32Cha
 }  // namespace
 
 void U_CHART_CACHE_vInit(void) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   s_psBlockPool = nullptr;
   for (U32 i = 0; i < CHART_CACHE_BLOCKS; ++i) {
     s_sBlocks[i].pNewer = s_psBlockPool;
@@ -244,7 +219,7 @@ void U_CHART_CACHE_vInit(void) {
 }
 
 U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char *pbyteFileName, CHART_FILETYPE eChartFileType) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   U32 u32Slot = 0;
   while (u32Slot < CHART_CACHE_FILES && s_sFileControl[u32Slot].device != DEVICE_NONE) ++u32Slot;
   if (u32Slot == CHART_CACHE_FILES) {
@@ -273,7 +248,7 @@ U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char *pbyteFileNam
 
 void U_CHART_CACHE_vCloseChartFile(U32 u32ChartIndex) {
   if (u32ChartIndex >= CHART_CACHE_FILES) return;
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   FILE_CONTROL &sFile = s_sFileControl[u32ChartIndex];
   if (sFile.device == DEVICE_NONE) return;
   s_sLoadedBlock = {CHART_CACHE_NO_FILE, 0, nullptr};
@@ -292,7 +267,7 @@ void U_CHART_CACHE_vCloseChartFile(U32 u32ChartIndex) {
 }
 
 void U_CHART_CACHE_vCloseAllChartFiles(void) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   for (U32 i = 0; i < CHART_CACHE_FILES; ++i) {
     if (s_sFileControl[i].device != DEVICE_NONE) U_CHART_CACHE_vCloseChartFile(i);
   }
@@ -421,17 +396,17 @@ char *U_CHART_CACHE_pComposeAerialPhotoName(S32 s32ChartId, const char *pFileNam
 }
 
 void U_CHART_CACHE_vGetStats(CHART_CACHE_STATS *psStats) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   *psStats = s_sStats;
 }
 
 void U_CHART_CACHE_vResetStats(void) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   s_sStats = {};
 }
 
 U32 U_CHART_CACHE_u32FreeBlocks(void) {
-  CacheLock sLock;
+  CHART_LOCK sLock(RES_CHART_CACHE);
   U32 u32Count = 0;
   for (const CACHE_BLOCK *psBlock = s_psBlockPool; psBlock != nullptr; psBlock = psBlock->pNewer) ++u32Count;
   return u32Count;

@@ -5,7 +5,8 @@
 #include "kernel/error.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
-#include "kernel/mutex.h"
+#include "chart/chart_age_list.h"
+#include "chart/chart_lock.h"
 #include "kernel/reset.h"
 
 namespace {
@@ -20,14 +21,6 @@ CHART_IMAGE *s_pUnused = nullptr;
 CHART_IMAGE *s_pNewest = nullptr;
 CHART_IMAGE *s_pOldest = nullptr;
 bool s_bBitmapsReady = false;
-
-class ImagesLock {
- public:
-  ImagesLock() { L_MUTEX_LockWait(RES_CHART_IMAGES); }
-  ~ImagesLock() { L_MUTEX_Unlock(RES_CHART_IMAGES); }
-  ImagesLock(const ImagesLock &) = delete;
-  ImagesLock &operator=(const ImagesLock &) = delete;
-};
 
 void PrepareBitmaps() {
   if (s_bBitmapsReady) return;
@@ -60,34 +53,13 @@ void InvalidateLocked() {
   s_pOldest = nullptr;
 }
 
-void AppendNewest(CHART_IMAGE *p) {
-  p->pNewer = nullptr;
-  p->pOlder = s_pNewest;
-  if (s_pNewest != nullptr) {
-    s_pNewest->pNewer = p;
-  } else {
-    s_pOldest = p;
-  }
-  s_pNewest = p;
-}
-
-void Unlink(CHART_IMAGE *p) {
-  if (p->pNewer != nullptr) {
-    p->pNewer->pOlder = p->pOlder;
-  } else {
-    s_pNewest = p->pOlder;
-  }
-  if (p->pOlder != nullptr) {
-    p->pOlder->pNewer = p->pNewer;
-  } else {
-    s_pOldest = p->pNewer;
-  }
-}
+void AppendNewest(CHART_IMAGE *p) { CHART_AGE_vAppendNewest(p, s_pNewest, s_pOldest); }
+void Unlink(CHART_IMAGE *p) { CHART_AGE_vUnlink(p, s_pNewest, s_pOldest); }
 
 }  // namespace
 
 CHART_IMAGE *T_CHART_pGetUnusedChartImage(void) {
-  ImagesLock lock;
+  CHART_LOCK lock(RES_CHART_IMAGES);
   if (s_pUnused == nullptr && s_pOldest == nullptr) InvalidateLocked();
   CHART_IMAGE *p = s_pUnused;
   if (p != nullptr) {
@@ -107,7 +79,7 @@ CHART_IMAGE *T_CHART_pGetUnusedChartImage(void) {
 
 void T_CHART_vReturnUnusedChartImage(CHART_IMAGE *p) {
   if (p == nullptr) return;
-  ImagesLock lock;
+  CHART_LOCK lock(RES_CHART_IMAGES);
   if (s_pNewest == nullptr) return;
   Unlink(p);
   p->pOlder = s_pUnused;
@@ -116,12 +88,12 @@ void T_CHART_vReturnUnusedChartImage(CHART_IMAGE *p) {
 }
 
 void T_CHART_vInvalidateChartImages(void) {
-  ImagesLock lock;
+  CHART_LOCK lock(RES_CHART_IMAGES);
   InvalidateLocked();
 }
 
 void T_CHART_vResetChartMemory(void) {
-  ImagesLock lock;
+  CHART_LOCK lock(RES_CHART_IMAGES);
   s_pbMallocPosition = s_aChartBitmapBuffer + sizeof s_aChartBitmapBuffer;
   s_nChartImageCount = CHART_IMAGE_COUNT;
   InvalidateLocked();
@@ -152,7 +124,7 @@ void *T_CHART_pvMalloc(U32 nBytes) {
   s_pbMallocPosition -= nBytes;
   const S32 nCount = static_cast<S32>((s_pbMallocPosition - s_aChartBitmapBuffer) / CHART_IMAGE_BYTES);
   if (nCount < s_nChartImageCount) {
-    ImagesLock lock;
+    CHART_LOCK lock(RES_CHART_IMAGES);
     s_nChartImageCount = nCount;
     InvalidateLocked();
   }
