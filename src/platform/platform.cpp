@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "chart/chart_cache.h"
 #include "chart/chart_setup_standin.h"
 #include "chartlib/present/plt_present.h"
 #include "chartlib/raster/gp_gl.h"

@@ -1,4 +1,4 @@
-// Stand-in for the chart display's memory-cursor readers until the chart display is built.
+// Readers of little-endian fields of tide and current tables already copied into memory.
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +22,7 @@ ULONG read_le(CH_MEM_CURSOR *c, int n) {
 SINT ch_ReadByteCache(CH_MEM_CURSOR *c) { return static_cast<int8_t>(read_le(c, 1)); }
 SINT ch_ReadWordCache(CH_MEM_CURSOR *c) { return static_cast<int16_t>(read_le(c, 2)); }
 ULONG ch_GetChUDblWordCache(CH_MEM_CURSOR *c) { return read_le(c, 4); }
+SLONG ch_GetChSDblWordCache(CH_MEM_CURSOR *c) { return static_cast<int32_t>(read_le(c, 4)); }
 
 DOUBLE ch_ReadFloatCache(CH_MEM_CURSOR *c) {
   const bool inside = c->Pos < c->Size && c->Size - c->Pos >= 4;
