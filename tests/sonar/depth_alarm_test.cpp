@@ -11,6 +11,7 @@
 #include "settings/database.h"
 #include "sonar/process/depth_alarm.h"
 #include "ui/info/alarm.h"
+#include "util/convert.h"
 #include "run_apart.h"
 #include "test_environment.h"
 
@@ -46,6 +47,7 @@ class DepthAlarm : public ::testing::Test {
   void SetUp() override {
     REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
     H_DATABASE_vInit();
+    U_CONVERT_vInitialiseConversionUtility();
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     S_DEPTHALARM_vResetForTest();
     taken();

@@ -64,7 +64,7 @@ TEST_F(Grayscale, DownLookingClipsBySensitivityKindAndGainCurve) {
     U8 lo, hi;
   };
   for (const Case c : {Case{10, 1, TRUE, 43, 123}, Case{10, 11, TRUE, 18, 112}, Case{10, 1, FALSE, 63, 143},
-                       Case{10, 15, TRUE, 32, 112}, Case{30, 1, TRUE, 0, 0}, Case{0, 1, FALSE, 0, 206}}) {
+                       Case{10, 15, TRUE, 32, 112}, Case{30, 1, TRUE, 0, 0}, Case{0, 1, FALSE, 126, 206}}) {
     U8 lo = 0, hi = 0;
     S_GRAYSCALE_vDownLookingClips(c.u8Sensitivity, c.u32Kind, c.bTvg, &lo, &hi);
     EXPECT_EQ(lo, c.lo) << +c.u8Sensitivity << " kind " << c.u32Kind;

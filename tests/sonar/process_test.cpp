@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "sonar/history_standin.h"
+#include "util/convert.h"
 #include "sonar/process/process.h"
 #include "sonar/process/process_internal.h"
 #include "ping_test_util.h"
@@ -23,11 +24,12 @@ TEST_RUN_APART(Process);
 
 namespace {
 
+// Written as the menus write them.
 void setU32(const char (&acKey)[5], U32 u32Value) {
-  H_DATABASE_bUpdateEverythingU32(FCID(acKey), u32Value, P_HIGHEST, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID(acKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
 }
 void setFloat(const char (&acKey)[5], float fValue) {
-  H_DATABASE_bUpdateEverythingFloat(FCID(acKey), fValue, P_HIGHEST, D_DEPTH, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingFloat(FCID(acKey), fValue, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);
 }
 U32 u32Of(const char (&acKey)[5]) {
   U32 u32 = 0xDEAD;
@@ -44,7 +46,9 @@ void pump() {
 class Process : public ::testing::Test {
  protected:
   void SetUp() override {
+    REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
     H_DATABASE_vInit();
+    U_CONVERT_vInitialiseConversionUtility();
     PING_TEST_vFreshPingTask();
     while (void *pvMsg = L_MBOX_Receive(M_PROCESS)) PING_TEST_vReturnMessage(pvMsg);
     T_MMC_vRecorderOpensForTest(FALSE);
@@ -101,6 +105,12 @@ TEST_F(Process, RegistrationTableAndDefaults) {
   EXPECT_FALSE(H_DATABASE_bUpdateEverythingU32(FCID("SSCL"), 7, P_NVR, D_UNKNOWN, nullptr, DB_NO_TIMEOUT));
   T_N_PROCESS_vStartForTest();
   EXPECT_EQ(u32Of("SSCL"), 7u);
+  // The value in force starts from a saved setting, so the settings exchange never copies a default over it.
+  EXPECT_FALSE(H_DATABASE_bUpdateEverythingFloat(FCID("SSDA"), 5.0f, P_NVR, D_DEPTH, nullptr, DB_NO_TIMEOUT));
+  H_DATABASE_vDeleteEntry(FCID("YSDA"));
+  T_N_PROCESS_vStartForTest();
+  ASSERT_TRUE(floatOf("YSDA", &f));
+  EXPECT_EQ(f, 5.0f);
   auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
   pMsg->Cmd = CMD_ID_RESET_POS;
   T_N_PROCESS_bHandleMessage(pMsg);
@@ -293,7 +303,6 @@ TEST_F(Process, NoiseCutOffIsDamped) {
 }
 
 TEST_F(Process, PingPeriodRingResetsOnAJump) {
-  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
   for (int i = 0; i < 70; ++i) {
     PLATFORM_CLOCK_vAdvanceTestClockMs(100);
     send(take(1));

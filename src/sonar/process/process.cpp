@@ -124,6 +124,11 @@ void defaultFloat(const char (&acKey)[5], float fValue, U32 u32Priority, const c
 }
 void notify(const char (&acKey)[5]) { H_DATABASE_bRegisterForDataWithConditions(FCID(acKey), M_PROCESS, TRUE, FALSE, FALSE); }
 
+// The value in force ('Y') starts from the saved setting: a default of its own would be copied back over the
+// saved setting by the settings exchange. A factory reset has just written the saved setting's default.
+U32 savedU32(const char (&acKey)[5], U32 u32Default) { return fetchU32(acKey, u32Default); }
+float savedFloat(const char (&acKey)[5], float fDefault) { return fetchFloat(acKey, fDefault); }
+
 void vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   const U32 p = bForceFactoryDefaults ? P_NORMAL : P_DEFAULT_SETTING;
   t.s_u32PlaybackMode = fetchU32("CPSP", t.s_u32PlaybackMode);
@@ -131,24 +136,24 @@ void vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   notify("CCST");
   s_settings.s_u32SystemState = fetchU32("CCST", s_settings.s_u32SystemState);
   defaultFloat("SSDA", 0.0f, p, Depth_Alarm);
-  defaultFloat("YSDA", 0.0f, p, Depth_Alarm);
+  defaultFloat("YSDA", savedFloat("SSDA", 0.0f), p, Depth_Alarm);
   notify("YSDA");
   defaultFloat("CRDA", 0.0f, p, Remote_Depth_Alarm);
   notify("CRDA");
   notify("IDER");
   defaultU32("SSCL", 5, p);
   defaultU32("SSNF", 25, p);
-  defaultU32("YSNF", 25, p);
+  defaultU32("YSNF", savedU32("SSNF", 25), p);
   defaultU32("SSNU", 75, p);
-  defaultU32("YSNU", 75, p);
+  defaultU32("YSNU", savedU32("SSNU", 75), p);
   defaultFloat("SDPO", 0.0f, p, Depth_Offset);
-  defaultFloat("YDPO", 0.0f, p, Depth_Offset);
+  defaultFloat("YDPO", savedFloat("SDPO", 0.0f), p, Depth_Offset);
   defaultU32("SSZC", 0, p);
   defaultU32("SSWA", 0, p, D_UNKNOWN, Water_Type);
-  defaultU32("YSWA", 0, p, D_UNKNOWN, Water_Type);
+  defaultU32("YSWA", savedU32("SSWA", 0), p, D_UNKNOWN, Water_Type);
   notify("YSWA");
   defaultU32("SSFS", 5, p, D_UNKNOWN, Fish_ID_Sensitivity);
-  defaultU32("YSFS", 5, p, D_UNKNOWN, Fish_ID_Sensitivity);
+  defaultU32("YSFS", savedU32("SSFS", 5), p, D_UNKNOWN, Fish_ID_Sensitivity);
   notify("YSFS");
   defaultU32("SSN8", 100, p);
   defaultU32("SSN5", 80, p);
@@ -166,7 +171,7 @@ void vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   }
   notify("ISEN");
   H_DATABASE_bUpdateEverythingBoolean(FCID("STVG"), TRUE, p, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingBoolean(FCID("YTVG"), TRUE, p, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("YTVG"), savedU32("STVG", TRUE) != 0 ? TRUE : FALSE, p, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   notify("YTVG");
   H_DATABASE_bUpdateEverythingBoolean(FCID("SEAS"), TRUE, p, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   notify("SEAS");
