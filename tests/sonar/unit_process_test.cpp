@@ -119,7 +119,8 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("depth alarm raised: Depth Alarm")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "depth alarm cancelled by the user"));
-    ASSERT_TRUE(unit.waitForLine("gateway stand-in: data type 31 source 0 first byte 1")) << unit.out();
+    // Found with waitForNext, so that the next look starts after it.
+    ASSERT_TRUE(unit.waitForNext("gateway stand-in: data type 31 source 0 first byte 1", 20000)) << unit.out();
     EXPECT_FALSE(unit.waitForNext("depth alarm raised", 3000)) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
