@@ -30,7 +30,8 @@ float depthOf(const std::string &hex) {
 }
 
 TEST(UnitPing, AFreshUnitPingsDeeperUntilItsRangeThenHoldsItsCommand) {
-  UnitRun run({"nodisclaimer"}, {}, "CCST,CMNU,CSPD");
+  // A bottom far below the range: no depth is ever found.
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "5000"}}, "CCST,CMNU,CSPD");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("system state 3")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
