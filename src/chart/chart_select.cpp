@@ -1,6 +1,6 @@
 #include "chart/chart_select.h"
 
-#include "card/movinand_standin.h"
+#include "card/movinand.h"
 #include "chart/chart_readb.h"
 #include "nav/nav_menu_standin.h"
 #include "settings/database.h"

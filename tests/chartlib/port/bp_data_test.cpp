@@ -54,7 +54,9 @@ TEST_F(Data, SitesListTheirRecords) {
                         Case{5, BP_WARN_OUT_OF_TABLE, 0}}) {
     ULONG position = 99;
     EXPECT_EQ(bp_CheckPortDataService(table.get(), c.code, 3, &position), c.want) << c.code;
-    if (c.want != BP_WARN_OUT_OF_TABLE) EXPECT_EQ(position, c.position) << c.code;
+    if (c.want != BP_WARN_OUT_OF_TABLE) {
+      EXPECT_EQ(position, c.position) << c.code;
+    }
   }
   ULONG position = 99;
   EXPECT_EQ(bp_CheckPortDataService(table.get(), 1, 4, &position), CL_SUCCESS);  // not offered
