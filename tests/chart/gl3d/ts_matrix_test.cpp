@@ -62,11 +62,11 @@ TEST(TsMatrixTrig, ThreeDChartPitchIs23DegreesBelowLevel) {
 
 tsMatrix arbitrary() {
   tsMatrix m;
-  i64 v = 0x12345;
+  uint64_t v = 0x12345;
   for (auto &row : m.m) {
     for (i64 &e : row) {
-      v = v * 1103515245 + 12345;
-      e = (v % 400000) - 200000;
+      v = v * 1103515245u + 12345u;
+      e = static_cast<i64>(v % 400000) - 200000;
     }
   }
   return m;
@@ -145,7 +145,9 @@ TEST(TsMatrixCamera, RowThreeIsTheCentreTurnedByTheRotation) {
     for (int col = 0; col < 3; col++) {
       double sum = 0;
       for (int k = 0; k < 3; k++) sum += static_cast<double>(c.center[k]) * static_cast<double>(m.m[k][col]) / 65536.0;
-      EXPECT_NEAR(static_cast<double>(m.m[3][col]), sum, 2.0) << c.yaw << " column " << col;
+      // The rows are rounded to 16.16 on their own, row 3 from the exact sines: they agree to that rounding.
+      const double scale = std::abs(c.center[0]) + std::abs(c.center[1]) + std::abs(c.center[2]);
+      EXPECT_NEAR(static_cast<double>(m.m[3][col]), sum, 2.0 + scale * 4.0 / 65536.0) << c.yaw << " column " << col;
     }
     EXPECT_EQ(m.m[3][3], 65536);
     EXPECT_EQ(m.m[0][3] | m.m[1][3] | m.m[2][3] | m.m[1][0], 0);
