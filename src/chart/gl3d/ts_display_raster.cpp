@@ -18,6 +18,20 @@ i64 lerp16(i64 a, i64 b, i64 t) {
 // (a << 16) / b without overflow; b is never 0 here.
 i64 ratio16(i64 a, i64 b) { return static_cast<i64>((static_cast<__int128>(a) << 16) / b); }
 
+// The clip vertex at t (16.16) from a to b; its outcode is left to the caller.
+tsTVertex lerpClip(const tsTVertex &a, const tsTVertex &b, i64 t) {
+  tsTVertex c;
+  c.x = static_cast<i32>(lerp16(a.x, b.x, t));
+  c.y = static_cast<i32>(lerp16(a.y, b.y, t));
+  c.z = static_cast<i32>(lerp16(a.z, b.z, t));
+  c.w = static_cast<i32>(lerp16(a.w, b.w, t));
+  c.u = static_cast<i32>(lerp16(a.u, b.u, t));
+  c.v = static_cast<i32>(lerp16(a.v, b.v, t));
+  c.color = 0;
+  c.clip = 0;
+  return c;
+}
+
 i64 reciprocal(i64 w) { return (static_cast<i64>(1) << 32) / w; }
 
 bool indexOk(const tsDisplay *m, i32 index) { return index >= 0 && index < m->TVertCount && index < m->SVertCount; }
@@ -67,12 +81,7 @@ bool clipSegment(tsDisplay *m, i32 a, i32 b, tsVertex *s0, tsVertex *s1) {
   if (bNear0 != bNear1) {
     const tsTVertex &in = bNear0 ? c[1] : c[0];
     tsTVertex &out = bNear0 ? c[0] : c[1];
-    const i64 t = ratio16(in.z, static_cast<i64>(in.z) - out.z);
-    out.x = static_cast<i32>(lerp16(in.x, out.x, t));
-    out.y = static_cast<i32>(lerp16(in.y, out.y, t));
-    out.w = static_cast<i32>(lerp16(in.w, out.w, t));
-    out.u = static_cast<i32>(lerp16(in.u, out.u, t));
-    out.v = static_cast<i32>(lerp16(in.v, out.v, t));
+    out = lerpClip(in, out, ratio16(in.z, static_cast<i64>(in.z) - out.z));
     out.z = 0;
   }
   SegEnd e[2];
@@ -314,15 +323,8 @@ bool clipPolygon(tsDisplay *m, i32 *pCount, i32 *pUsed) {
       }
       if ((da < 0) != (db < 0)) {
         if (n2 >= kPassCapacity || *pUsed >= TS_CLIP_SPACE) return false;
-        const i64 t = ratio16(da, da - db);
         tsTVertex &c = m->ClipTVerts[*pUsed];
-        c.x = static_cast<i32>(lerp16(a.x, b.x, t));
-        c.y = static_cast<i32>(lerp16(a.y, b.y, t));
-        c.z = static_cast<i32>(lerp16(a.z, b.z, t));
-        c.w = static_cast<i32>(lerp16(a.w, b.w, t));
-        c.u = static_cast<i32>(lerp16(a.u, b.u, t));
-        c.v = static_cast<i32>(lerp16(a.v, b.v, t));
-        c.color = 0;
+        c = lerpClip(a, b, ratio16(da, da - db));
         switch (bit) {  // exactly on the plane
           case TS_CLIP_NEAR:
             c.z = 0;
