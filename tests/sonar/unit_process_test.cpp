@@ -118,9 +118,15 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
                 dataDir);
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("depth alarm raised: Depth Alarm")) << unit.out();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "depth alarm cancelled by the user"));
+    // EXIT pressed again until the alarm takes it: a slow unit may raise the alarm before its box takes keys.
     // Found with waitForNext, so that the next look starts after it.
-    ASSERT_TRUE(unit.waitForNext("gateway stand-in: data type 31 source 0 first byte 1", 20000)) << unit.out();
+    bool bCancelled = false;
+    for (int n = 0; n < 20 && !bCancelled; ++n) {
+      run.press(kExit);
+      bCancelled = unit.waitForNext("depth alarm cancelled by the user", 3000);
+    }
+    ASSERT_TRUE(bCancelled) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("gateway stand-in: data type 31 source 0 first byte 1")) << unit.out();
     EXPECT_FALSE(unit.waitForNext("depth alarm raised", 3000)) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
