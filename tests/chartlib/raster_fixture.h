@@ -71,7 +71,7 @@ inline PixelSet pixelRange(SINT x0, SINT x1, SINT r0, SINT r1)
   return s;
 }
 
-// Compares the image with tests/chartlib/data/raster/NAME.png pixel for pixel; CORVAN_UPDATE_GOLDEN=1 rewrites
+// Compares the image with the test program's data/raster/NAME.png pixel for pixel; CORVAN_UPDATE_GOLDEN=1 rewrites
 // the picture instead (only on purpose, after looking at it).
 inline void expectRasterGolden(const RasterImage &img, const char *name)
 {

@@ -1,4 +1,4 @@
-// Real stations' harmonic constants (xtide-data, tests/chartlib/data/stations.txt), their constituent rows,
+// Real stations' harmonic constants (xtide-data, tests/chartlib/tide/data/stations.txt), their constituent rows,
 // and the station as a constituent set of the library. Shared by the tide tests and the tide benchmark.
 #pragma once
 #include <cmath>
