@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/fb.h>
 #include <linux/omapfb.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
@@ -134,7 +135,16 @@ void vStartVideoCommand(const char *szCommand)
     char szSh[] = "/bin/sh", szC[] = "-c";
     char *apArgs[] = {szSh, szC, const_cast<char *>(szCommand), nullptr};
     pid_t pid;
-    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, apArgs, environ) == 0) {
+    // The command gets SIGINT and SIGTERM back, which our threads leave to the signal thread.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    const int nSpawn = posix_spawn(&pid, "/bin/sh", nullptr, &attr, apArgs, environ);
+    posix_spawnattr_destroy(&attr);
+    if (nSpawn == 0) {
         const pid_t pidOld = s_pidVideoCommand.exchange(pid);
         if (pidOld > 0) {
             waitpid(pidOld, nullptr, WNOHANG);

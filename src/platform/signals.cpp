@@ -22,6 +22,13 @@ void termination(sigset_t *pSet) {
 
 std::atomic<void (*)(int)> s_pfHandler{nullptr};
 
+// A blocked mask survives exec: a forked child takes the two signals back.
+void unblockInChild() {
+  sigset_t set;
+  termination(&set);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 // Runs inside the signal: only async-signal-safe calls.
 void onSignal(int sig, siginfo_t *, void *) {
   const int savedErrno = errno;
@@ -82,6 +89,7 @@ void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int)) {
     sigset_t set;
     termination(&set);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_atfork(nullptr, nullptr, unblockInChild);
     pthread_t thread;
     if (pthread_create(&thread, nullptr, signalThread, nullptr) != 0)
       return;

@@ -138,6 +138,7 @@ TEST_F(ChartScanTest, BadFilesKeepNoChartIdAndTheScanGoesOn) {
   put(sCharts + "TRUNC.NV2", {1, 2, 3});
   ChartSpec lying = Chart();
   lying.directoryLength = 0x7FFFFFFC;  // a count far beyond the file
+  lying.directoryLengthLies = true;
   put(sCharts + "LYING.NV2", BuildChart(lying));
   ChartSpec huge = Chart();
   huge.directoryLength = 4 * 600000;  // fits the file, not the working memory

@@ -132,7 +132,10 @@ std::vector<uint8_t> BuildChart(const ChartSpec &spec, ChartLayout *layout) {
   if (spec.deletedDirectoryFirst) w.Record(4, Bytes().U32(kEndOfChain), Width::Four, false);
   if (spec.mapDirectory) {
     const uint32_t length = spec.directoryLength >= 0 ? static_cast<uint32_t>(spec.directoryLength) : 4 * mapCount;
-    out.mapDirectory = w.Record(4, Bytes().Zeros(length), Width::Four);
+    RecordOptions opt;
+    opt.width = Width::Four;
+    if (spec.directoryLengthLies) opt.lengthOverride = length;
+    out.mapDirectory = w.Record(4, Bytes().Zeros(spec.directoryLengthLies ? 4 * mapCount : length), opt);
   }
   if (spec.portDirectory) {
     Bytes d;
@@ -155,7 +158,9 @@ std::vector<uint8_t> BuildChart(const ChartSpec &spec, ChartLayout *layout) {
   }
   if (spec.mapDirectory) {
     // data begins after the 2-byte header and the 4-byte length
-    const uint32_t room = spec.directoryLength >= 0 ? static_cast<uint32_t>(spec.directoryLength) / 4 : mapCount;
+    const uint32_t room = spec.directoryLength >= 0 && !spec.directoryLengthLies
+                              ? static_cast<uint32_t>(spec.directoryLength) / 4
+                              : mapCount;
     for (uint32_t i = 0; i < room && i < mapCount; ++i)
       w.Image().PatchU32(out.mapDirectory + 6 + 4 * i, out.mapHeaders[i]);
   }

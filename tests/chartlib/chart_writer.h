@@ -109,6 +109,7 @@ struct ChartSpec {
   std::vector<MapSpec> maps;
   uint32_t fillerBytes = 0;          // a record of this many bytes in front of the directories
   int64_t directoryLength = -1;      // bytes of the map directory record (default 4 per map)
+  bool directoryLengthLies = false;  // the record claims directoryLength but holds only the map addresses
   bool mapDirectory = true;
   bool deletedDirectoryFirst = false;  // a deleted map directory in front of the real one
   bool portDirectory = false;

@@ -153,7 +153,7 @@ TEST_F(NvramTaskTest, ChangedSettingSurvivesARestartAfterASavePass) {
         H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
         H_DATABASE_bUpdateValueU32(kXyz, 9, P_NORMAL);
         log_me("about to be terminated");
-        raise(SIGTERM);  // the final save pass, as at a power-down, then status 2
+        kill(getpid(), SIGTERM);  // the final save pass, as at a power-down, then status 2
         for (;;) pause();
       },
       ::testing::ExitedWithCode(2), "");
