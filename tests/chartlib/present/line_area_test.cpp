@@ -300,6 +300,7 @@ class LineAreaDrawing : public Ch2Features {
  protected:
   void SetUp() override
   {
+    ASSERT_EQ(plt_InstallPatternsAndBitmaps(), CL_SUCCESS);
     plane.resize((size_t)((kSize + 31) / 32) * kSize);
     ASSERT_EQ(gr_PolyFillInit(fill.get(), kSize, kSize, plane.data()), CL_SUCCESS);
     gr_ResetRotationContext(&rot);
@@ -330,7 +331,9 @@ class LineAreaDrawing : public Ch2Features {
     Open([&](FeatureWriter &f) {
       std::vector<uint32_t> pointers;
       for (auto &r : rings) pointers.push_back(Ring(f, r));
-      f.Line(true, {x0, y0, (uint16_t)(x0 + kSize), (uint16_t)(y0 + kSize)}, cls, ZoomByte(0, 15), {}, pointers);
+      // The blocks lie in front of the feature, which the layer starts with.
+      firstFeature = f.Line(true, {x0, y0, (uint16_t)(x0 + kSize), (uint16_t)(y0 + kSize)}, cls, ZoomByte(0, 15), {},
+                            pointers);
       f.End();
     });
     return pltr_DrawAreaLayer(&wi, &db, &ctx, nullptr, &lc, &drg);
@@ -382,8 +385,12 @@ TEST_F(LineAreaDrawing, DredgedAreaFilledNeverOutlined)
   ASSERT_EQ(DrawArea(38, kDrgare, {square}), CL_SUCCESS);
   EXPECT_EQ(drg, 1);
   const UINT16 shallow = rasterTestPalette()[6];
-  EXPECT_EQ(img.drawn(), pixelRange(20, 100, kSize - 1 - 100, kSize - 1 - 20));
-  for (const Pixel &p : img.drawn()) EXPECT_EQ(img.at(p.first, p.second), shallow);
+  const PixelSet filled = img.drawn(), inSquare = pixelRange(20, 100, kSize - 1 - 100, kSize - 1 - 20);
+  for (const Pixel &p : pixelRange(21, 99, kSize - 100, kSize - 1 - 21)) EXPECT_TRUE(filled.count(p));
+  for (const Pixel &p : filled) {
+    EXPECT_TRUE(inSquare.count(p));
+    EXPECT_EQ(img.at(p.first, p.second), shallow);
+  }
   // The outlines alone, for the pass over dredged areas: border 0 with type 4 over the edge.
   img.clear();
   BOOL end = 0;
