@@ -559,19 +559,12 @@ ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT
   if (row == nullptr || row->style == PL_DRAW_NOTHING) return CL_SUCCESS;
   *drgAreaFound = 0;
   const AREA_DRAW_INFO info = drawInfo(db, resources, layer);
-  const SINT flags = plr_FeatureReadFlags(map);
   FEATURECONTEXT2 feature{};
   SINT vectors = 0;
   for (;;) {
-    ERRORCODE res = ch2_GetFeature(map, layer, &feature, flags);
+    ERRORCODE res = plr_NextShownFeature(wi, db, map, layer, &feature);
     if (res == CH2_WARN_END_OF_FEATURES) return CL_SUCCESS;
-    if (CL_IsError(res)) return res;
-    if (db->ChartDetail != PL_DETAILED) {
-      BOOL draw = 1;
-      res = pl_ProcessUserChartDetail(map, &feature, code, db->ChartDetail, wi, &draw);
-      if (CL_IsError(res)) return res;
-      if (!draw) continue;
-    }
+    if (!CL_IsSuccess(res)) return res;
     AREA_LAYER_DATA data;
     res = pl_ProcessAreaData(map, &feature, &info, &data);
     if (CL_IsError(res)) return res;

@@ -178,22 +178,15 @@ ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT
   const UCHAR code = layer->sLayerInformation.ucLayerCode;
   if (kLineDrawData[plu_GetIndex(code)].type == kNotDrawn) return CL_SUCCESS;
   const LINE_DRAW_INFO info{code, db->ucDepthContour, db->DepthUnit, db->DispMode};
-  const SINT flags = plr_FeatureReadFlags(map);
   FEATURECONTEXT2 feature{};
   SINT vectors = 0;
   for (;;) {
-    ERRORCODE res = ch2_GetFeature(map, layer, &feature, flags);
+    ERRORCODE res = plr_NextShownFeature(wi, db, map, layer, &feature);
     if (res == CH2_WARN_END_OF_FEATURES) return CL_SUCCESS;
-    if (CL_IsError(res)) return res;
+    if (!CL_IsSuccess(res)) return res;
     LINE_LAYER_DATA data;
     res = pl_ProcessLineData(map, &feature, &info, &data);
     if (CL_IsError(res)) return res;
-    if (db->ChartDetail != PL_DETAILED) {
-      BOOL draw = 1;
-      res = pl_ProcessUserChartDetail(map, &feature, code, db->ChartDetail, wi, &draw);
-      if (CL_IsError(res)) return res;
-      if (!draw) continue;
-    }
     LineDrawing drawing{wi, &data};
     res = plr_ForEachVector(wi, map, layer, &feature, &vectors, drawVector, &drawing);
     if (res != CL_SUCCESS) return res;

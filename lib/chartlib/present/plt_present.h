@@ -132,6 +132,11 @@ void pl_SetDryingLinesOn(PLTK_WINDOWINFO *wi);
 ERRORCODE pl_ProcessUserChartDetail(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, UCHAR layerCode,
                                     PL_CHARTDETAIL detail, PLTK_WINDOWINFO *wi, BOOL *draw);
 
+// Reads on to the next feature the user chart detail shows (all of them with PL_DETAILED); the reader's
+// end-of-features warning at the end.
+ERRORCODE plr_NextShownFeature(PLTK_WINDOWINFO *wi, const PLT_CONSTDBASE *db, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer,
+                               FEATURECONTEXT2 *feature);
+
 // The three layer drawers.
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT2 *map, RESOURCECONTEXT2 *resources,
                               LAYERCONTEXT2 *layer);
