@@ -400,6 +400,21 @@ TEST_F(LineAreaDrawing, DredgedAreaFilledNeverOutlined)
   for (const Pixel &p : outline) EXPECT_TRUE(p.first == 20 || p.first == 100 || p.second == 19 || p.second == 99);
 }
 
+BOOL stopAtOnce() { return 1; }
+
+TEST_F(LineAreaDrawing, CheckpointStopsAfterTheFeature)
+{
+  wi.pCheckpointFunction = stopAtOnce;
+  // The cancel comes from the polygon fill, which asks the same checkpoint while it scans.
+  const ERRORCODE res = DrawArea(38, kDepare, {{{20, 20}, {100, 20}, {100, 100}, {20, 100}}});
+  EXPECT_TRUE(res == PL_ERR_CANCELLED || res == GR_ERR_CANCELLED) << std::hex << res;
+  wi.pCheckpointFunction = nullptr;
+  // An outline-only layer has no fill to ask: the checkpoint after the feature stops the layer.
+  wi.pCheckpointFunction = stopAtOnce;
+  EXPECT_EQ(DrawArea(118, kResare, {{{20, 20}, {100, 20}, {100, 100}, {20, 100}}}), PL_ERR_CANCELLED);
+  EXPECT_FALSE(img.drawn().empty());  // drawn before the stop
+}
+
 TEST_F(LineAreaDrawing, LayerNotDrawnReadsNoFeature)
 {
   presence = {};
