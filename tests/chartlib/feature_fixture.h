@@ -32,7 +32,7 @@ class Ch2Features : public ::testing::Test {
   void Open(const std::function<void(FeatureWriter &)> &write, uint8_t unit = 0) {
     ChartSpec spec;
     MapSpec m = FixtureMap();
-    LayerSpec layer = Layer(140, 0, 0, unit);
+    LayerSpec layer = Layer(layerCode, layerLower, layerUpper, unit);
     layer.presence = presence;
     m.layers = {layer};
     spec.maps = {m};
@@ -69,6 +69,8 @@ class Ch2Features : public ::testing::Test {
     return out;
   }
   ChartFiles files;
+  uint8_t layerCode = 140;  // the layer Open writes, with its depth limits
+  int32_t layerLower = 0, layerUpper = 0;
   uint32_t firstFeature = 0;
   std::vector<Presence> presence = {{129, 0xC0000000u, 0}, {136, 0x80000000u, 0x1}};  // the writer may move it on past data written in front of the features
   MAPCONTEXT2 ctx{};

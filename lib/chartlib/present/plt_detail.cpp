@@ -157,3 +157,18 @@ ERRORCODE pl_ProcessUserChartDetail(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, 
   *draw = on;
   return CL_SUCCESS;
 }
+
+ERRORCODE plr_NextShownFeature(PLTK_WINDOWINFO *wi, const PLT_CONSTDBASE *db, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer,
+                               FEATURECONTEXT2 *feature)
+{
+  const SINT flags = plr_FeatureReadFlags(map);
+  const UCHAR code = layer->sLayerInformation.ucLayerCode;
+  for (;;) {
+    ERRORCODE res = ch2_GetFeature(map, layer, feature, flags);
+    if (!CL_IsSuccess(res)) return res;
+    if (db->ChartDetail == PL_DETAILED) return CL_SUCCESS;
+    BOOL draw = 1;
+    res = pl_ProcessUserChartDetail(map, feature, code, db->ChartDetail, wi, &draw);
+    if (CL_IsError(res) || draw) return res;
+  }
+}

@@ -1,5 +1,5 @@
-// Stand-in of the point, line and area layer drawers until they are built: nothing is drawn, and the layer
-// answers that it was not drawn.
+// Stand-in of the point layer drawer until it is built: nothing is drawn, and the layer answers that it was not
+// drawn.
 #include "chartlib/present/plt_present.h"
 
 namespace {
@@ -7,13 +7,6 @@ constexpr ERRORCODE kNotDrawn = 0x81FEu;
 }  // namespace
 
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO *, PLT_CONSTDBASE *, MAPCONTEXT2 *, RESOURCECONTEXT2 *, LAYERCONTEXT2 *)
-{
-  return kNotDrawn;
-}
-
-ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO *, PLT_CONSTDBASE *, MAPCONTEXT2 *, LAYERCONTEXT2 *) { return kNotDrawn; }
-
-ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO *, PLT_CONSTDBASE *, MAPCONTEXT2 *, LAYERCONTEXT2 *, BOOL *)
 {
   return kNotDrawn;
 }

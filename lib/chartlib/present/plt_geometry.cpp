@@ -141,3 +141,46 @@ ERRORCODE plur_DrawLineBuffer(GR_CONTEXT *gc, const MAPDATA2 *buffer)
   gr_SetPatternStatus(gc, 0);
   return CL_IsError(res) ? res : CL_SUCCESS;
 }
+
+SINT plr_FeatureReadFlags(const MAPCONTEXT2 *map)
+{
+  return map->sMapZoom.iScaling < map->sMapHeader.sEnvLim.iMaxOvz ? CH2_FEATURE_VIEW_TEST
+                                                                   : CH2_FEATURE_VIEW_TEST | CH2_FEATURE_ZOOM_TEST;
+}
+
+ERRORCODE plr_ForEachVector(PLTK_WINDOWINFO *wi, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer, FEATURECONTEXT2 *feature,
+                            SINT *vectors, ERRORCODE (*each)(void *arg, MAPDATA2 *md, BOOL hidden), void *arg)
+{
+  VECTORCONTEXT2 vc{};
+  MAPDATA2 md;
+  for (;;) {
+    md.iCount = 0;
+    ERRORCODE res = ch2_GetVector(map, layer, feature, &vc, &md);
+    if (CL_IsError(res)) return res;
+    const bool more =
+        layer->usCurrentState == LAYERSTATE_BUFFER_FULL2 || layer->usCurrentState == LAYERSTATE_BUFFER_RETURNED2;
+    if (md.iCount > 0) {
+      res = each(arg, &md, vc.bIsHiddenLine);
+      if (CL_IsError(res)) return res;
+    }
+    if (++*vectors % 64 == 0 && wi->pCheckpointFunction != nullptr && wi->pCheckpointFunction()) {
+      return PL_ERR_CANCELLED;
+    }
+    if (!more) return CL_SUCCESS;
+  }
+}
+
+ERRORCODE plr_DrawLines(PLTK_WINDOWINFO *wi, MAPDATA2 *md, const LINE_DATA *lines, SINT count)
+{
+  const SINT points = std::clamp(md->iCount, (SINT)0, CH2_MAPDATA_VALUES) / 2;
+  ERRORCODE res = plr_RotateVectorialData(wi, wi->ptrRotContext, md->iBuf, points, 1);
+  if (CL_IsError(res)) return res;
+  GR_CONTEXT *gc = plur_GetChartAreaGC(wi);
+  for (SINT i = 0; i < count; i++) {
+    res = plr_PrepareWLForDrawingLines(&lines[i], gc);
+    if (CL_IsError(res)) return res;
+    res = plur_DrawLineBuffer(gc, md);
+    if (CL_IsError(res)) return res;
+  }
+  return plu_ResetWL(gc);
+}

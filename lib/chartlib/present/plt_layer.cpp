@@ -94,7 +94,7 @@ ERRORCODE pltr_DrawLayer(PLTK_WINDOWINFO *wi, MAPCONTEXT2 *map, RESOURCECONTEXT2
     case CH2_LAYER_LINE:
       return pltr_DrawLineLayer(wi, db, map, &layer);
     case CH2_LAYER_AREA:
-      return pltr_DrawAreaLayer(wi, db, map, &layer, &flags->bDrgAreaFound);
+      return pltr_DrawAreaLayer(wi, db, map, resources, &layer, &flags->bDrgAreaFound);
     default:
       return CL_SUCCESS;
   }

@@ -72,6 +72,52 @@ typedef struct line_data_tag {
   UCHAR Mode;      // raster mode
 } LINE_DATA;
 
+constexpr SINT PL_MAX_LINES = 10;
+constexpr SINT PL_MAX_AREAS = 10;
+
+// The outlines of one line feature, drawn one over the other in index order.
+typedef struct line_layerdata_tag {
+  UCHAR NumOfLines;
+  LINE_DATA LineData[PL_MAX_LINES];
+} LINE_LAYER_DATA;
+
+// One fill of an area presentation.
+typedef struct area_data_tag {
+  WL_COLOR AreaColor;
+  PTTRNTYPE AreaPttrnType;
+  PTTRNTABLENDX AreaPttrnNdx;  // PL_NO_PATTERN: solid
+} AREA_DATA;
+
+typedef enum { PL_DRAW_NOTHING = 1, PL_DRAW_FILL_OUTLINE = 2, PL_DRAW_OUTLINE = 3, PL_DRAW_FILL = 4 } PL_DRAWSTYLE;
+
+// The fills and outlines of one area feature; fills are painted in index order.
+typedef struct area_layerdata_tag {
+  SINT DrawStyle;
+  UCHAR NumOfLines;
+  LINE_DATA BorderData[PL_MAX_LINES];
+  UCHAR NumOfAreas;
+  AREA_DATA AreaData[PL_MAX_AREAS];
+} AREA_LAYER_DATA;
+
+typedef struct {
+  UCHAR ucLayerCode;
+  UCHAR ucDepthContour;
+  PL_DEPTHUNIT DepthUnit;
+  PL_DISPLAYMODE DispMode;
+} LINE_DRAW_INFO;
+
+typedef struct {
+  UCHAR ucLayerCode;
+  SLONG slLimitLower;  // tenths of the layer's unit; depth layers only
+  SLONG slLimitUpper;
+  UCHAR ucUnitOfMeasure;
+  UCHAR ucSafetyContour;
+  PL_DEPTHUNIT DepthUnit;
+  PL_DISPLAYMODE DispMode;
+  PL_TOGGLE PortogueseSeabedAreaOn;
+  RESOURCECONTEXT2 *pResources;  // for attributes stored as chart texts; may be null
+} AREA_DRAW_INFO;
+
 // Pass set-up and the layer dispatch.
 ERRORCODE pltr_InitWL(PLTK_WINDOWINFO *wi, GR_CONTEXT *gc, GP_ROTCONTEXT *rot, POINT *centerRel, POINT *centerPixel);
 ERRORCODE plt_SetLayerOnOff(PLTK_WINDOWINFO *wi, MAPCONTEXT2 *map, SINT mode, const UCHAR *const *groupLists,
@@ -86,12 +132,41 @@ void pl_SetDryingLinesOn(PLTK_WINDOWINFO *wi);
 ERRORCODE pl_ProcessUserChartDetail(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, UCHAR layerCode,
                                     PL_CHARTDETAIL detail, PLTK_WINDOWINFO *wi, BOOL *draw);
 
+// Reads on to the next feature the user chart detail shows (all of them with PL_DETAILED); the reader's
+// end-of-features warning at the end.
+ERRORCODE plr_NextShownFeature(PLTK_WINDOWINFO *wi, const PLT_CONSTDBASE *db, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer,
+                               FEATURECONTEXT2 *feature);
+
 // The three layer drawers.
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT2 *map, RESOURCECONTEXT2 *resources,
                               LAYERCONTEXT2 *layer);
 ERRORCODE pltr_DrawLineLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer);
-ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer,
-                             BOOL *drgAreaFound);
+ERRORCODE pltr_DrawAreaLayer(PLTK_WINDOWINFO *wi, PLT_CONSTDBASE *db, MAPCONTEXT2 *map, RESOURCECONTEXT2 *resources,
+                             LAYERCONTEXT2 *layer, BOOL *drgAreaFound);
+// Only the outlines of the dredged areas of one area layer.
+ERRORCODE pltr_DrawDrgArea(PLTK_WINDOWINFO *wi, MAPCONTEXT2 *map, PLT_CONSTDBASE *db, SINT selector, BOOL *drawn);
+
+// Line and area presentation of one feature.
+ERRORCODE pl_ProcessLineData(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, const LINE_DRAW_INFO *info,
+                             LINE_LAYER_DATA *data);
+ERRORCODE pl_ProcessAreaData(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, const AREA_DRAW_INFO *info,
+                             AREA_LAYER_DATA *data);
+WL_COLOR plt_GetAreaLayerColor(UCHAR layerCode);
+// Feature reading flags: the zoom test only once the map is past its overzoom limit.
+SINT plr_FeatureReadFlags(const MAPCONTEXT2 *map);
+// Reads the vector pieces of the current feature and hands each to the function; the checkpoint is asked after
+// every 64th piece of the layer (counted in *vectors).
+ERRORCODE plr_ForEachVector(PLTK_WINDOWINFO *wi, MAPCONTEXT2 *map, LAYERCONTEXT2 *layer, FEATURECONTEXT2 *feature,
+                            SINT *vectors, ERRORCODE (*each)(void *arg, MAPDATA2 *md, BOOL hidden), void *arg);
+// Draws the lines over one vector piece after moving it into the chart area.
+ERRORCODE plr_DrawLines(PLTK_WINDOWINFO *wi, MAPDATA2 *md, const LINE_DATA *lines, SINT count);
+
+// Spot soundings: depth in the display unit as a whole part and a tenths digit.
+constexpr UCHAR PL_SOUNDING_NO_TENTHS = 1;
+constexpr UCHAR PL_SOUNDING_UNDERLINE = 2;
+ERRORCODE ConvertSpotSoundings(DOUBLE value, SINT sourceUnit, SINT displayUnit, SINT *whole, SINT *tenths,
+                               UCHAR *flags);
+void PrintSpotSoundings(PLTK_WINDOWINFO *wi, SINT x, SINT y, BOOL underline, SINT whole, SINT tenths);
 
 // Shared geometry, units and tools.
 ERRORCODE ctk2r_GetViewRange(const MAPCONTEXT2 *map, DOUBLE *range);
