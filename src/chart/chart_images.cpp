@@ -83,6 +83,26 @@ S32 ToS32(double d) {
   return static_cast<S32>(d);
 }
 
+// One axis of a copy from an image into a pane.
+struct SPAN {
+  long long src, dst, len;
+};
+
+// Trims the span to the image's [0, nImage); llLow and llHigh are the pane's uncovered lengths before and after.
+void TrimToImage(SPAN &a, long long nImage, long long &llLow, long long &llHigh) {
+  llLow = llHigh = 0;
+  if (a.src < 0) {
+    llLow = std::min(-a.src, a.len);
+    a.dst += llLow;
+    a.len -= llLow;
+    a.src = 0;
+  }
+  if (a.len > 0 && a.src + a.len > nImage) {
+    llHigh = std::min(a.src + a.len - nImage, a.len);
+    a.len -= llHigh;
+  }
+}
+
 alignas(4) COLOR s_aSavedPixels[SCREEN_PIXELS_WIDE * SCREEN_PIXELS_HIGH];
 BITMAP s_SavedBuffer = {reinterpret_cast<U32 *>(s_aSavedPixels),
                         SCREEN_PIXELS_WIDE,
@@ -282,7 +302,12 @@ BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO *pNVI, S32 nClipLeft, S32 nCli
     pane.sBase_MappelinPath[sizeof pane.sBase_MappelinPath - 1] = '\0';
     pane.sOverlay_MappelinPath[sizeof pane.sOverlay_MappelinPath - 1] = '\0';
     if (pane.u32OverlayLayeridx != 0 && pane.u8MappelinUserDataAlpha != 0) {
-      std::snprintf(acPath, sizeof acPath, "%s%sO", pane.sBase_MappelinPath, pane.sOverlay_MappelinPath);
+      // The image key holds 7 characters, as the renderer stores it; a longer pair is cut the same way there.
+      if (std::snprintf(acPath, sizeof acPath, "%s%sO", pane.sBase_MappelinPath, pane.sOverlay_MappelinPath) >=
+          static_cast<int>(sizeof acPath)) {
+        log_me("T_CHART: chart path key %s%sO cut to %s", pane.sBase_MappelinPath, pane.sOverlay_MappelinPath,
+               acPath);
+      }
       u8Transparency = pane.u8MappelinUserDataAlpha;
     } else {
       std::snprintf(acPath, sizeof acPath, "%s", pane.sBase_MappelinPath);
@@ -298,44 +323,28 @@ BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO *pNVI, S32 nClipLeft, S32 nCli
 
   // Source and destination trimmed to the image; what lies outside it gets the background colour.
   const BITMAP *pImage = p->pBitmap;
-  long long sx = static_cast<long long>(nClipLeft) + pNVI->ptCenterRel.x - pNVI->CenterOffset.x;
-  long long sy = static_cast<long long>(nClipBottom) + pNVI->ptCenterRel.y - pNVI->CenterOffset.y;
-  long long dx = nClipLeft, dy = nClipBottom;
-  long long w = pNVI->nWindowWidth, h = pNVI->nWindowHeight;
+  SPAN x = {static_cast<long long>(nClipLeft) + pNVI->ptCenterRel.x - pNVI->CenterOffset.x, nClipLeft,
+            pNVI->nWindowWidth};
+  SPAN y = {static_cast<long long>(nClipBottom) + pNVI->ptCenterRel.y - pNVI->CenterOffset.y, nClipBottom,
+            pNVI->nWindowHeight};
   const COLOR background = gCOLOR_pcolColorTable[CHART_IMAGE_UNCOVERED_COLOR];
-  auto fill = [&](long long x, long long y, long long fw, long long fh) {
+  auto fill = [&](long long fx, long long fy, long long fw, long long fh) {
     if (fw <= 0 || fh <= 0) return;
-    const POINT anchor = {static_cast<S32>(x), static_cast<S32>(y)};
+    const POINT anchor = {static_cast<S32>(fx), static_cast<S32>(fy)};
     G_BOX_vDrawFilled(pNVI->pBitmap, background, &anchor, static_cast<U32>(fw), static_cast<U32>(fh));
   };
-  if (sx < 0) {
-    const long long n = std::min(-sx, w);
-    fill(dx, dy, n, h);
-    dx += n;
-    w -= n;
-    sx = 0;
-  }
-  if (w > 0 && sx + w > pImage->pixels_wide) {
-    const long long n = std::min(sx + w - pImage->pixels_wide, w);
-    fill(dx + w - n, dy, n, h);
-    w -= n;
-  }
-  if (sy < 0) {
-    const long long n = std::min(-sy, h);
-    fill(dx, dy, w, n);
-    dy += n;
-    h -= n;
-    sy = 0;
-  }
-  if (h > 0 && sy + h > pImage->pixels_high) {
-    const long long n = std::min(sy + h - pImage->pixels_high, h);
-    fill(dx, dy + h - n, w, n);
-    h -= n;
-  }
-  if (w > 0 && h > 0) {
-    const POINT dest = {static_cast<S32>(dx), static_cast<S32>(dy)};
-    const POINT src = {static_cast<S32>(sx), static_cast<S32>(sy)};
-    G_BMP_vPlaceLogicalOnLogical(pNVI->pBitmap, &dest, pImage, &src, static_cast<U32>(w), static_cast<U32>(h));
+  long long llLow = 0, llHigh = 0;
+  TrimToImage(x, pImage->pixels_wide, llLow, llHigh);
+  fill(x.dst - llLow, y.dst, llLow, y.len);
+  fill(x.dst + x.len, y.dst, llHigh, y.len);
+  TrimToImage(y, pImage->pixels_high, llLow, llHigh);
+  fill(x.dst, y.dst - llLow, x.len, llLow);
+  fill(x.dst, y.dst + y.len, x.len, llHigh);
+  if (x.len > 0 && y.len > 0) {
+    const POINT dest = {static_cast<S32>(x.dst), static_cast<S32>(y.dst)};
+    const POINT src = {static_cast<S32>(x.src), static_cast<S32>(y.src)};
+    G_BMP_vPlaceLogicalOnLogical(pNVI->pBitmap, &dest, pImage, &src, static_cast<U32>(x.len),
+                                 static_cast<U32>(y.len));
   }
   if (pbOverzoom != nullptr) *pbOverzoom = p->MapContext.sChartView.iScaling < 0;
   if (pbComplete != nullptr) *pbComplete = p->bRenderComplete;
