@@ -5,6 +5,8 @@
 #include "chartlib/reader/ch2_map.h"
 #include "corvan/types.h"
 #include "draw/bitmap.h"
+#include "nav/nav_view_info.h"
+#include "view/view.h"
 
 constexpr S32 CHART_IMAGE_COUNT = 24;
 constexpr S32 CHART_IMAGE_WIDTH = 1024;
@@ -53,3 +55,34 @@ void *T_CHART_pvMalloc(U32 nBytes);
 BOOLEAN T_CHART_bMallocFits(U64 nBytes);
 // The start of the pool, lent whole as scratch space while no chart image is rendered.
 void *T_CHART_vpAlloc(void);
+
+// How far the pane being drawn extends left, right, below and above its centre pixel (written by the chart
+// views before a lookup).
+extern S32 s_nBorderPixelsLeft;
+extern S32 s_nBorderPixelsRight;
+extern S32 s_nBorderPixelsBottom;
+extern S32 s_nBorderPixelsTop;
+
+// A covering shortfall at or above this many pixels is no fallback.
+constexpr S32 CHART_IMAGE_MAX_SHORTFALL = 3584;
+constexpr U32 CHART_IMAGE_UNCOVERED_COLOR = 100;  // colour-table entry of the pane outside the image
+
+// The best image for a view centred at pptCenterMM (null: none). pptCenterRel gets the centre's pixel in the
+// image, pbCovered whether it covers the whole pane (both may be null). A found image becomes the newest.
+CHART_IMAGE *T_CHART_pGetChartImage(const POINT *pptCenterMM, S32 nChartRotation, S32 nChartScale,
+                                    POINT *pptCenterRel, BOOLEAN *pbCovered, BOOLEAN bChartView,
+                                    BOOLEAN bHasOffset, const char *ChartPathString, U8 ChartTransparency,
+                                    U8 Chart_Type);
+// TRUE when no new render is needed for the context; nOverZoom, nSuitability and bCoveredByView are not
+// used (the view choice recomputes them).
+BOOLEAN T_CHART_bIsChartImageSuitable(NAV_VIEW_INFO *pNVI, CHART_IMAGE *pChartImage,
+                                      CHART_IMAGE *pExistingChartImage, S32 nOverZoom, S32 nSuitability,
+                                      BOOLEAN bCoveredByView, BOOLEAN bChartView, BOOLEAN bCoveredByImage);
+// Copies the best cached image into the context's pane; FALSE when charts are not loaded or none fits.
+BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO *pNVI, S32 nClipLeft, S32 nClipBottom, BOOLEAN *pbOverzoom,
+                                    BOOLEAN *pbCovered, BOOLEAN *pbComplete, BOOLEAN bChartView,
+                                    BOOLEAN bHasOffset, U32 nLeftPane);
+// Copies the pane's columns of a saved screen (the whole buffer in one block for a full-width pane).
+void T_CHART_vCopyBitmap(BITMAP *pBitmapDestination, BITMAP *pBitmapSource, WINDOW_SPECIFICATION *psWindowSpec);
+// The 800 x 480 copy of the last composed chart screen.
+BITMAP *T_CHART_pSavedBuffer(void);

@@ -10,7 +10,7 @@
 
 #include "chart/chart_cache.h"
 #include "chart/chart_images.h"
-#include "chart/chart_lake_standin.h"
+#include "chart/chart_display_standin.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "settings/database.h"

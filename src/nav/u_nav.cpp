@@ -59,3 +59,10 @@ void U_NAV_vConvertMMToPixelNoRotation(POINT *pPoint, const POINT *pCenterOffset
   pPoint->x = static_cast<S32>(llX) + pCenterOffset->x;
   pPoint->y = static_cast<S32>(llY) + pCenterOffset->y;
 }
+
+void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, const POINT *pptBefore, POINT *pptAfter) {
+  const long long x = pptBefore->x, y = pptBefore->y;
+  const long long s = pRotInfo->IntSinAngle, c = pRotInfo->IntCosAngle;
+  const POINT after = {static_cast<S32>((x * c - y * s + 512) >> 10), static_cast<S32>((x * s + y * c + 512) >> 10)};
+  *pptAfter = after;
+}

@@ -1,5 +1,6 @@
 // Integer navigation geometry shared by the drawing and the AIS code.
 #pragma once
+#include "chartlib/raster/gp_gl.h"
 #include "corvan/point.h"
 #include "corvan/types.h"
 
@@ -11,3 +12,5 @@ S32 U_NAV_nIntLog2(S32 nVal);
 // Mercator metres to pixels without rotation: (v x factor + 2^19) >> 20 plus the centre offset; the factor is
 // pixels per 2^20 metres.
 void U_NAV_vConvertMMToPixelNoRotation(POINT *pPoint, const POINT *pCenterOffset, S32 nPixelsPerMMM);
+// Turns a point by the rotation context's integer sine and cosine (scale 1,024), rounded to the nearest.
+void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, const POINT *pptBefore, POINT *pptAfter);
