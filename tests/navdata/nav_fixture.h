@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "nav/track.h"
-#include "navdata/nav_nvram.h"
-#include "navdata/nav_records.h"
+#include "navdata/files/nav_nvram.h"
+#include "navdata/records/nav_records.h"
 #include "platform/datadir.h"
 #include "settings/database.h"
 

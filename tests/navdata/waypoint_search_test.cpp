@@ -9,9 +9,9 @@
 #include "kernel/mutex.h"
 #include "nav/nav_standin.h"
 #include "nav_fixture.h"
-#include "navdata/nav_waypoint_search.h"
-#include "navdata/nav_waypoint_table.h"
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "nmea/ais/ais_nmea.h"
 #include "util/convert.h"
 
