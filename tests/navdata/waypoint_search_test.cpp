@@ -105,7 +105,7 @@ TEST_F(WaypointSearchTest, AnAddDeclutersAndFlagsOutsideABulkChange) {
   T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
   EXPECT_EQ(T_NAV_TWR_pGetDeclutterWaypointTable(FALSE)[2], -1);
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_NETWORK_vMultiWaypointTransfer"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "peer 00000000 0 3000 1"), calls.end());
 }
 
 TEST_F(WaypointSearchTest, PositionAndSearchBox) {

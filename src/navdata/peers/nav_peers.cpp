@@ -260,3 +260,9 @@ void NAV_vResetPeers(void) {
   s_pfWaypointCallback = nullptr;
   s_s32BulkTransfer = 0;
 }
+
+void NAV_vSetPeerCallbackForTest(NAV_WAYPOINT_CALLBACK pfWaypointCallback, U32 u32OwnAddress) {
+  NavLock lock;
+  s_NavPeers[0] = u32OwnAddress;
+  s_pfWaypointCallback = pfWaypointCallback;
+}

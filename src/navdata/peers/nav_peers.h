@@ -42,3 +42,5 @@ U16 T_NAV_TWR_u16MakeLocal(U16 u16CurrentWaypoint);
 
 // Tests and a fresh start: no peers, no callback, no held-back changes.
 void NAV_vResetPeers(void);
+// Tests: this unit's address and the callback, as T_NAV_NETWORK_bInit sets them from an interface.
+void NAV_vSetPeerCallbackForTest(NAV_WAYPOINT_CALLBACK pfWaypointCallback, U32 u32OwnAddress);
