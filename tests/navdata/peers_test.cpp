@@ -152,17 +152,22 @@ TEST_F(PeersTest, LocalCopiesOfPeerWaypoints) {
   EXPECT_EQ(NAV_pWaypointTable()[0][u16Kept].u8Status, WP_STATUS_NORMAL);
 }
 
-TEST_F(PeersTest, InitWithoutAnAddressStoresNoCallback) {
-  // Network namespaces made by tests never have "eth0", so this only runs where the host has none.
-  U32 u32 = 0;
-  if (GSOCKET_bGetLocalAddress(&u32, "eth0") || GSOCKET_bGetLocalAddress(&u32, "eth0:avahi")) {
-    GTEST_SKIP() << "host has an eth0 address";
-  }
+TEST_F(PeersTest, InitTakesTheAddressOfEth0OrStoresNoCallback) {
+  // Whichever the host has: with an eth0 address it is this unit's; without one nothing is registered.
+  U32 u32Address = 0;
+  const bool bHasAddress =
+      GSOCKET_bGetLocalAddress(&u32Address, "eth0") || GSOCKET_bGetLocalAddress(&u32Address, "eth0:avahi");
   NAV_vResetPeers();
-  EXPECT_FALSE(T_NAV_NETWORK_bInit(vJournalPeerReport));
+  EXPECT_EQ(T_NAV_NETWORK_bInit(vJournalPeerReport) != FALSE, bHasAddress);
   WAYPOINT w = waypoint("A", 1, 1);
   T_NAV_NETWORK_vAddWaypoint(1, 1, &w);
-  EXPECT_TRUE(peerCalls().empty());
+  EXPECT_EQ(peerCalls().size(), bHasAddress ? 1u : 0u);
+  if (bHasAddress) {
+    EXPECT_EQ(T_NAV_NETWORK_nGetPeer(u32Address), 0);
+  }
+  EXPECT_FALSE(GSOCKET_bGetLocalAddress(&u32Address, "no-such-if0"));
+  EXPECT_TRUE(GSOCKET_bGetLocalAddress(&u32Address, "lo"));
+  EXPECT_EQ(u32Address, NAV_LOOPBACK_ADDRESS);
 }
 
 }  // namespace

@@ -23,14 +23,6 @@ double s_adDistance[NAV_LINK_TABLE];
 POINT s_ptBoatMM{0, 0};
 POSITION s_posBoat{};
 
-class NavLock {
- public:
-  NavLock() { L_MUTEX_LockWait(RES_NAV_DATA); }
-  ~NavLock() { L_MUTEX_Unlock(RES_NAV_DATA); }
-  NavLock(const NavLock &) = delete;
-  NavLock &operator=(const NavLock &) = delete;
-};
-
 // A stored name may fill its field without a terminator: compare and copy within the field only.
 template <size_t N>
 int nCompareNames(const char (&a)[N], const char (&b)[N]) {
@@ -142,7 +134,14 @@ S32 nGatherWaypoints(bool bTemp, bool bNonLocal, bool bSkipStrelloq, S32 *pnMob,
   return nOther;
 }
 
-void vResetDistances() { NAV_vResetDistanceCache(); }
+// The comparison of a sort order; a distance sort starts with a fresh cache and boat position.
+Compare pfOrder(NAV_WPT_SORT_ORDER eSortBy, Compare pfByName, Compare pfByTime, Compare pfByDistance) {
+  if (eSortBy == NAV_WPT_SORT_BY_DISTANCE) {
+    NAV_vResetDistanceCache();
+    return pfByDistance;
+  }
+  return eSortBy == NAV_WPT_SORT_BY_TIME ? pfByTime : pfByName;
+}
 
 S32 nAppendStartEnd(ST_POINT_TYPE_INDEX *pList, S32 n, U32 nType, U32 nIndex, bool bStartEnd) {
   auto put = [&](U32 nWhich) {
@@ -289,7 +288,7 @@ double T_NAV_dGetTwrPointDistance(const ST_POINT_TYPE_INDEX *pTwr) {
 void T_NAV_vGetSortedPointsList(NAV_WPT_SORT_ORDER eSortBy, S32 *pnCount, ST_POINT_TYPE_INDEX *patSortedList,
                                 BOOLEAN bIncludeTempWaypoints, BOOLEAN bIncludeNonLocalWaypoints,
                                 BOOLEAN bVantrelConnected, BOOLEAN bInclWndxStartEnd) {
-  NavLock lock;
+  NAV_LOCK lock;
   S32 nMob = 0, n = 0;
   auto putWaypoint = [&](S32 i, U32 nLink) {
     patSortedList[i] = ST_POINT_TYPE_INDEX{};
@@ -327,39 +326,29 @@ void T_NAV_vGetSortedPointsList(NAV_WPT_SORT_ORDER eSortBy, S32 *pnCount, ST_POI
     }
   }
   if (n != 0) {
-    Compare pfCompare = T_NAV_nCompareTwrPointsByName;
-    if (eSortBy == NAV_WPT_SORT_BY_DISTANCE) {
-      vResetDistances();
-      pfCompare = T_NAV_nCompareTwrPointsByDistance;
-    } else if (eSortBy == NAV_WPT_SORT_BY_TIME) {
-      pfCompare = T_NAV_nCompareTwrPointsByTime;
-    }
-    vSortBlocks(patSortedList, nMob, n, pfCompare);
+    vSortBlocks(patSortedList, nMob, n,
+                pfOrder(eSortBy, T_NAV_nCompareTwrPointsByName, T_NAV_nCompareTwrPointsByTime,
+                        T_NAV_nCompareTwrPointsByDistance));
   }
   *pnCount = n;
 }
 
 void T_NAV_vGetSortedWaypoints(NAV_WPT_SORT_ORDER eSortBy, S32 *pnCount, U16 *pu16Indexes,
                                BOOLEAN bIncludeTempWaypoints, BOOLEAN bIncludeNonLocalWaypoints) {
-  NavLock lock;
+  NAV_LOCK lock;
   S32 nMob = 0;
   const S32 n = nGatherWaypoints(bIncludeTempWaypoints, bIncludeNonLocalWaypoints, false, &nMob,
                                  [&](S32 i, U32 nLink) { pu16Indexes[i] = static_cast<U16>(nLink); });
   if (n != 0) {
-    Compare pfCompare = T_NAV_nCompareWaypointsByName;
-    if (eSortBy == NAV_WPT_SORT_BY_DISTANCE) {
-      vResetDistances();
-      pfCompare = T_NAV_nCompareWaypointsByDistance;
-    } else if (eSortBy == NAV_WPT_SORT_BY_TIME) {
-      pfCompare = T_NAV_nCompareWaypointsByTime;
-    }
-    vSortBlocks(pu16Indexes, nMob, n, pfCompare);
+    vSortBlocks(pu16Indexes, nMob, n,
+                pfOrder(eSortBy, T_NAV_nCompareWaypointsByName, T_NAV_nCompareWaypointsByTime,
+                        T_NAV_nCompareWaypointsByDistance));
   }
   *pnCount = n;
 }
 
 void T_NAV_vGetRoutes(S32 *pnCount, U16 *pu16Indexes) {
-  NavLock lock;
+  NAV_LOCK lock;
   S32 n = 0;
   for (U32 i = 0; i < NAV_ROUTES; ++i) {
     if (NAV_pRouteTable()[i].nCount != 0 || NAV_pRouteTable()[i].u32DateTime != 0) pu16Indexes[n++] = static_cast<U16>(i);
@@ -369,7 +358,7 @@ void T_NAV_vGetRoutes(S32 *pnCount, U16 *pu16Indexes) {
 }
 
 void T_NAV_vGetTracks(S32 *pnCount, U16 *pu16Indexes) {
-  NavLock lock;
+  NAV_LOCK lock;
   S32 n = 0;
   for (U32 i = 0; i < NAV_TRACKS; ++i) {
     if (NAV_pTrackHeaderTable()[i].u16Count != 0) pu16Indexes[n++] = static_cast<U16>(i);
@@ -379,7 +368,7 @@ void T_NAV_vGetTracks(S32 *pnCount, U16 *pu16Indexes) {
 }
 
 void T_NAV_vGetWendrixs(U32 *pnCount, U16 *pu16Indexes) {
-  NavLock lock;
+  NAV_LOCK lock;
   S32 n = 0;
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     if (wendrix(i).nCount != 0) pu16Indexes[n++] = static_cast<U16>(i);
@@ -390,15 +379,14 @@ void T_NAV_vGetWendrixs(U32 *pnCount, U16 *pu16Indexes) {
 
 void T_NAV_vGetSortedWendrixs(NAV_WPT_SORT_ORDER eSortBy, S32 nCount, U16 *pu16Indexes) {
   if (nCount <= 0) return;
-  NavLock lock;
+  NAV_LOCK lock;
   for (S32 i = 0; i < nCount; ++i) {
     if (pu16Indexes[i] >= NAV_WENDRIXS) {
       log_me("nav: path list holds slot %u; not sorted", pu16Indexes[i]);
       return;
     }
   }
-  Compare pfCompare = T_NAV_nCompareWendrixsByName;
-  if (eSortBy == NAV_WPT_SORT_BY_DISTANCE) pfCompare = T_NAV_nCompareWendrixsByDistance;
-  if (eSortBy == NAV_WPT_SORT_BY_TIME) pfCompare = T_NAV_nCompareWendrixsByTime;
-  vSortBlocks(pu16Indexes, 0, nCount, pfCompare);
+  vSortBlocks(pu16Indexes, 0, nCount,
+              pfOrder(eSortBy, T_NAV_nCompareWendrixsByName, T_NAV_nCompareWendrixsByTime,
+                      T_NAV_nCompareWendrixsByDistance));
 }

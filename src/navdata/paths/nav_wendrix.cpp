@@ -18,14 +18,6 @@ S32 s_nMaxUsedWendrixIndex = 0;
 
 WENDRIX *table() { return NAV_pWendrixTable(); }
 
-class NavLock {
- public:
-  NavLock() { L_MUTEX_LockWait(RES_NAV_DATA); }
-  ~NavLock() { L_MUTEX_Unlock(RES_NAV_DATA); }
-  NavLock(const NavLock &) = delete;
-  NavLock &operator=(const NavLock &) = delete;
-};
-
 // Count and points compared within the record (a count from outside never reads past it).
 bool bSamePoints(const WENDRIX &a, const WENDRIX &b) {
   if (a.tHeader.nCount != b.tHeader.nCount || a.tHeader.nCount > NAV_WENDRIX_POINTS) return false;
@@ -36,7 +28,7 @@ bool bSamePoints(const WENDRIX &a, const WENDRIX &b) {
 }
 
 U16 u16Add(const WENDRIX *pWendrix) {
-  NavLock lock;
+  NAV_LOCK lock;
   const U16 u16Slot = T_NAV_u16FindAvailableWendrix();
   if (u16Slot == NAV_LINK_NONE) {
     log_me("nav: no free path slot");
@@ -71,7 +63,7 @@ U16 T_NAV_u16SaveWendrixFromVantrel(WENDRIX *pWendrix) {
   {
     // The autopilot sends a changed path again under its identity: it replaces the stored one in place, keeping
     // the counters and the group links.
-    NavLock lock;
+    NAV_LOCK lock;
     const U16 u16Old = pWendrix->tHeader.u64UID != 0 ? T_NAV_u16FindWendrixByUid(pWendrix->tHeader.u64UID)
                                                       : NAV_LINK_NONE;
     if (u16Old != NAV_LINK_NONE && pWendrix->tHeader.nCount != 0) {
@@ -100,7 +92,7 @@ void T_NAV_vWendrixStore(U32 nIndex, const WENDRIX *pWendrix, BOOLEAN bOverrideP
 
 BOOLEAN T_NAV_bSaveWendrix(U32 nIndex, const WENDRIX *pWendrix, BOOLEAN bOverridePointOfSale) {
   if (nIndex >= NAV_WENDRIXS) return FALSE;
-  NavLock lock;
+  NAV_LOCK lock;
   T_NAV_vWendrixStore(nIndex, pWendrix, bOverridePointOfSale);
   return TRUE;
 }
@@ -108,7 +100,7 @@ BOOLEAN T_NAV_bSaveWendrix(U32 nIndex, const WENDRIX *pWendrix, BOOLEAN bOverrid
 BOOLEAN T_NAV_bDeleteWendrix(U32 nIndex, BOOLEAN bOverridePointOfSale) {
   BOOLEAN bDeleted = FALSE;
   if (nIndex < NAV_WENDRIXS) {
-    NavLock lock;
+    NAV_LOCK lock;
     WENDRIX_HEADER &h = table()[nIndex].tHeader;
     if (h.nCount != 0) {
       --s_nWendrixsUsed;
@@ -149,7 +141,7 @@ U16 T_NAV_u16FindWendrixTrackPoints(const WENDRIX *pWendrix) {
 }
 
 BOOLEAN T_NAV_TWR_bWendrixExist(void) {
-  NavLock lock;
+  NAV_LOCK lock;
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     if (table()[i].tHeader.nCount != 0 && table()[i].tHeader.u32DateTime != 0) return TRUE;
   }
@@ -204,7 +196,7 @@ void T_NAV_vRenameWendrix(U32 nIndex, const char *sNewName) {
 
 void T_NAV_vCopyWendrixHeader(U32 nIndex, WENDRIX_HEADER *pWendrixHeader) {
   if (nIndex >= NAV_WENDRIXS) return;
-  NavLock lock;
+  NAV_LOCK lock;
   *pWendrixHeader = table()[nIndex].tHeader;
 }
 

@@ -75,14 +75,6 @@ void vTurn(S32 dx, S32 dy, U16 nDirection, S64 *pnAhead, S64 *pnSide) {
   *pnSide = (nCos * sx - nSin * sy) >> s;
 }
 
-class NavLock {
- public:
-  NavLock() { L_MUTEX_LockWait(RES_NAV_DATA); }
-  ~NavLock() { L_MUTEX_Unlock(RES_NAV_DATA); }
-  NavLock(const NavLock &) = delete;
-  NavLock &operator=(const NavLock &) = delete;
-};
-
 // The walk of the back-track over the kept points (oldest first in the ring); the points taken go into w.
 double dWalkBackTrack(const POINT *aRing, U32 nKept, U32 nNewest, double dSpacingNM, double dLimitNM, WENDRIX &w) {
   auto at = [&](U32 nBack) { return aRing[(nNewest + NAV_BACKTRACK_RING - nBack) % NAV_BACKTRACK_RING]; };
@@ -167,7 +159,7 @@ void T_NAV_vSetAllWendrixClosest2Pos(POINT ptComparePt) {
 void T_NAV_vSetAllWendrixClosest(void) { T_NAV_vSetAllWendrixClosest2Pos(NAV_tBoatPoint()); }
 
 U16 T_NAV_nFindNearbyWendrix(S32 ptMM_x, S32 ptMM_y, S32 nWidthMM, S32 nLengthMM) {
-  NavLock lock;
+  NAV_LOCK lock;
   const S32 R = std::max(nWidthMM, nLengthMM);
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     WENDRIX &w = NAV_pWendrixTable()[i];
@@ -186,7 +178,7 @@ U16 T_NAV_nFindNearbyWendrix(S32 ptMM_x, S32 ptMM_y, S32 nWidthMM, S32 nLengthMM
 
 U16 T_NAV_nFindNearbyWendrixStartEnd(S32 ptMM_x, S32 ptMM_y, S32 nWidthMM, S32 nLengthMM, U16 nDirection,
                                      POINT *ptNear) {
-  NavLock lock;
+  NAV_LOCK lock;
   const S32 R = std::max(nWidthMM, nLengthMM);
   S64 nBest = 2LL * R + 1;
   U16 u16Result = NAV_LINK_NONE;
@@ -213,7 +205,7 @@ U16 T_NAV_nFindNearbyWendrixStartEnd(S32 ptMM_x, S32 ptMM_y, S32 nWidthMM, S32 n
 }
 
 void T_NAV_TWR_vCreateBackTrackWndx(double fSpacingInMeters) {
-  NavLock lock;
+  NAV_LOCK lock;
   TRACK *pTrack = T_NAV_pGetCurrentTrackPtr();
   if (pTrack == nullptr || pTrack->sHeader.u16Count <= 4) return;
   auto *pWendrix = static_cast<WENDRIX *>(H_MEMORY_pvMallocNoWait(sizeof(WENDRIX)));

@@ -17,14 +17,6 @@ U32 s_NavPeers[NAV_WAYPOINT_BANKS] = {};
 NAV_WAYPOINT_CALLBACK s_pfWaypointCallback = nullptr;
 S32 s_s32BulkTransfer = 0;
 
-class NavLock {
- public:
-  NavLock() { L_MUTEX_LockWait(RES_NAV_DATA); }
-  ~NavLock() { L_MUTEX_Unlock(RES_NAV_DATA); }
-  NavLock(const NavLock &) = delete;
-  NavLock &operator=(const NavLock &) = delete;
-};
-
 bool bThisUnit(U32 u32Address) {
   return u32Address == NAV_LOOPBACK_ADDRESS || u32Address == 0 || u32Address == s_NavPeers[0];
 }
@@ -52,7 +44,7 @@ void vReport(U32 u32Address, U16 u16Index, U16 u16Count, const WAYPOINT *pWaypoi
 
 U16 u16Local(U16 u16Link, U8 u8NewStatus, bool bKeepStatus) {
   if (((u16Link >> 12) & 3) == 0) return u16Link;
-  NavLock lock;
+  NAV_LOCK lock;
   const WAYPOINT *pPeer = T_NAV_pGetWaypoint(u16Link);
   if (pPeer == nullptr) return NAV_LINK_NONE;
   const U16 u16Own = T_NAV_TWR_u16FindWaypoint(pPeer);
@@ -65,7 +57,7 @@ U16 u16Local(U16 u16Link, U8 u8NewStatus, bool bKeepStatus) {
 }  // namespace
 
 BOOLEAN T_NAV_NETWORK_bInit(NAV_WAYPOINT_CALLBACK pfWaypointCallback) {
-  NavLock lock;
+  NAV_LOCK lock;
   U32 u32Address = 0;
   if (!GSOCKET_bGetLocalAddress(&u32Address, "eth0") && !GSOCKET_bGetLocalAddress(&u32Address, "eth0:avahi")) {
     log_me("nav: no address on eth0; peer waypoints are off");
@@ -77,12 +69,12 @@ BOOLEAN T_NAV_NETWORK_bInit(NAV_WAYPOINT_CALLBACK pfWaypointCallback) {
 }
 
 S32 T_NAV_NETWORK_nGetPeer(U32 u32IpAddress) {
-  NavLock lock;
+  NAV_LOCK lock;
   return nBoundBank(u32IpAddress);
 }
 
 S32 T_NAV_NETWORK_nAddPeer(U32 u32IpAddress) {
-  NavLock lock;
+  NAV_LOCK lock;
   const S32 nBank = nBoundBank(u32IpAddress);
   if (nBank >= 0) return nBank;
   for (U32 i = 1; i < NAV_WAYPOINT_BANKS; ++i) {
@@ -97,7 +89,7 @@ S32 T_NAV_NETWORK_nAddPeer(U32 u32IpAddress) {
 }
 
 S32 T_NAV_NETWORK_nDeletePeer(U32 u32IpAddress) {
-  NavLock lock;
+  NAV_LOCK lock;
   const S32 nBank = nBoundBank(u32IpAddress);
   if (nBank <= 0) return -1;
   s_NavPeers[nBank] = 0;
@@ -107,7 +99,7 @@ S32 T_NAV_NETWORK_nDeletePeer(U32 u32IpAddress) {
 
 BOOLEAN T_NAV_NETWORK_bSetWaypointData(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count,
                                        const WAYPOINT *pWaypointData, NAV_NETWORK_OP eOperation) {
-  NavLock lock;
+  NAV_LOCK lock;
   if (u16Count == 0) return TRUE;
   const bool bBulk = u16Count > 1;
   if (bBulk) T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
@@ -152,7 +144,7 @@ BOOLEAN T_NAV_NETWORK_bSetWaypointData(U32 u32IpAddress, U16 u16StartIndex, U16 
 
 BOOLEAN T_NAV_NETWORK_bFetchWaypointData(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count,
                                          WAYPOINT *pWaypointData) {
-  NavLock lock;
+  NAV_LOCK lock;
   const S32 nBank = nBoundBank(u32IpAddress);
   if (nBank < 0) return FALSE;
   if (static_cast<U32>(u16StartIndex) + u16Count > NAV_WAYPOINT_SLOTS) {
@@ -164,32 +156,32 @@ BOOLEAN T_NAV_NETWORK_bFetchWaypointData(U32 u32IpAddress, U16 u16StartIndex, U1
 }
 
 S32 T_NAV_NETWORK_nGetMaxWaypointIndex(U32 u32IpAddress) {
-  NavLock lock;
+  NAV_LOCK lock;
   const S32 nBank = nBoundBank(u32IpAddress);
   return nBank < 0 ? -1 : NAV_pnMaxUsedWaypointIndex()[nBank];
 }
 
 void T_NAV_NETWORK_vAddWaypoint(U16 u16Index, U16 u16Count, const WAYPOINT *pWaypoint) {
-  NavLock lock;
+  NAV_LOCK lock;
   if (pWaypoint != nullptr) vReport(0, u16Index, u16Count, pWaypoint, NAV_NETWORK_OP_ADD);
 }
 
 void T_NAV_NETWORK_vEditWaypoint(U16 u16Index, U16 u16Count, const WAYPOINT *pWaypoint, U32 nTable) {
-  NavLock lock;
+  NAV_LOCK lock;
   if (pWaypoint != nullptr && nTable < NAV_WAYPOINT_BANKS) {
     vReport(nTable == 0 ? 0 : s_NavPeers[nTable], u16Index, u16Count, pWaypoint, NAV_NETWORK_OP_EDIT);
   }
 }
 
 void T_NAV_NETWORK_vDeleteWaypoint(U16 u16Index, U16 u16Count, U32 nTable) {
-  NavLock lock;
+  NAV_LOCK lock;
   if (nTable < NAV_WAYPOINT_BANKS) {
     vReport(nTable == 0 ? 0 : s_NavPeers[nTable], u16Index, u16Count, nullptr, NAV_NETWORK_OP_DELETE);
   }
 }
 
 void T_NAV_NETWORK_vMultiWaypointTransfer(void) {
-  NavLock lock;
+  NAV_LOCK lock;
   if (s_s32BulkTransfer <= 0) return;
   s_s32BulkTransfer = 0;
   T_NAV_NETWORK_vEditWaypoint(0, NAV_WAYPOINT_SLOTS, NAV_pWaypointTable()[0], 0);
@@ -197,7 +189,7 @@ void T_NAV_NETWORK_vMultiWaypointTransfer(void) {
 
 U16 T_NAV_TWR_nAddNetworkWaypoint(U32 nIndex, const WAYPOINT *pWaypoint, U32 nTable) {
   if (!bPeerBank(nTable)) return NAV_LINK_NONE;
-  NavLock lock;
+  NAV_LOCK lock;
   if (!bStoredStatus(pWaypoint->u8Status)) return NAV_LINK_NONE;
   WAYPOINT *aBank = NAV_pWaypointTable()[nTable];
   U32 nSlot = nIndex;
@@ -233,7 +225,7 @@ U16 T_NAV_TWR_nAddNetworkWaypoint(U32 nIndex, const WAYPOINT *pWaypoint, U32 nTa
 
 BOOLEAN T_NAV_TWR_bDeleteNetworkWaypoint(U32 nIndex, U32 nTable) {
   if (nIndex >= NAV_WAYPOINT_SLOTS || !bPeerBank(nTable)) return FALSE;
-  NavLock lock;
+  NAV_LOCK lock;
   if (NAV_pWaypointTable()[nTable][nIndex].u8Status != WP_STATUS_FREE) {
     T_NAV_vProcessWaypointDeletion(nTable << 12 | nIndex, FALSE);
   }
@@ -242,7 +234,7 @@ BOOLEAN T_NAV_TWR_bDeleteNetworkWaypoint(U32 nIndex, U32 nTable) {
 
 void T_NAV_TWR_vInitWaypointTable(U32 nTable) {
   if (!bPeerBank(nTable)) return;
-  NavLock lock;
+  NAV_LOCK lock;
   for (WAYPOINT &w : NAV_pWaypointTable()[nTable]) w.u8Status = WP_STATUS_FREE;
   NAV_pnMaxUsedWaypointIndex()[nTable] = 0;
   NAV_pnWaypointsUsed()[nTable] = 0;
@@ -255,14 +247,14 @@ U16 T_NAV_TWR_u16MakeLocal(U16 u16CurrentWaypoint) {
 }
 
 void NAV_vResetPeers(void) {
-  NavLock lock;
+  NAV_LOCK lock;
   for (U32 &u32 : s_NavPeers) u32 = 0;
   s_pfWaypointCallback = nullptr;
   s_s32BulkTransfer = 0;
 }
 
 void NAV_vSetPeerCallbackForTest(NAV_WAYPOINT_CALLBACK pfWaypointCallback, U32 u32OwnAddress) {
-  NavLock lock;
+  NAV_LOCK lock;
   s_NavPeers[0] = u32OwnAddress;
   s_pfWaypointCallback = pfWaypointCallback;
 }

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "kernel/kernel_defs.h"
 #include "kernel/log.h"
+#include "kernel/mutex.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
@@ -381,3 +383,6 @@ void NAV_vStampDate(U32 *pu32DateTime) {
   BOOLEAN bValid = FALSE;
   if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) *pu32DateTime = u32Now;
 }
+
+NAV_LOCK::NAV_LOCK() { L_MUTEX_LockWait(RES_NAV_DATA); }
+NAV_LOCK::~NAV_LOCK() { L_MUTEX_Unlock(RES_NAV_DATA); }

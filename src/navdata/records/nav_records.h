@@ -216,6 +216,15 @@ void NAV_vStampDate(U32 *pu32DateTime);
 // Empties every table and the own-bank state (start-up and tests).
 void NAV_vClearTables(void);
 
+// Holds RES_NAV_DATA for a scope.
+class NAV_LOCK {
+ public:
+  NAV_LOCK();
+  ~NAV_LOCK();
+  NAV_LOCK(const NAV_LOCK &) = delete;
+  NAV_LOCK &operator=(const NAV_LOCK &) = delete;
+};
+
 // Little-endian images. A waypoint-table slot is laid out by its status (group header, group body, waypoint).
 void NAV_vPackWaypoint(const WAYPOINT *pSlot, U8 *pu8Out);
 void NAV_vUnpackWaypoint(const U8 *pu8In, WAYPOINT *pSlot);
