@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -11,13 +12,19 @@
 #include <memory>
 #include <string>
 
-#include "navdata/nav_nvram.h"
-#include "navdata/nav_records.h"
-#include "navdata/nav_waypoint_search.h"
-#include "navdata/nav_waypoint_bank.h"
-#include "navdata/nav_waypoint_table.h"
+#include "nav/nav_track_standin.h"
+#include "nav/track.h"
+#include "navdata/files/nav_nvram.h"
+#include "navdata/lists/nav_sorted_lists.h"
+#include "navdata/paths/nav_wendrix.h"
+#include "navdata/paths/nav_wendrix_geometry.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
 #include "settings/database.h"
 #include "platform/datadir.h"
+#include "util/convert.h"
 
 namespace {
 
@@ -161,5 +168,63 @@ void BM_AddOutsideBulkChange(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_AddOutsideBulkChange)->Unit(benchmark::kMicrosecond);
+
+// The banks above plus 50 routes and 50 paths, with the boat in the middle of the grid.
+void vFillMixedList() {
+  vFillBanks();
+  U_CONVERT_vInitialiseConversionUtility();
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 20000, P_NORMAL, D_SIGNED32, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 50000, P_NORMAL, D_SIGNED32, nullptr, DB_NO_TIMEOUT);
+  for (U32 i = 0; i < NAV_ROUTES; ++i) {
+    ROUTE &r = NAV_pRouteTable()[i];
+    r.nCount = 2;
+    r.u32DateTime = 7 + i;
+    r.anWaypoint[0] = static_cast<U16>(i * 37);
+    r.anWaypoint[1] = static_cast<U16>(i * 41);
+    std::snprintf(r.sName, sizeof r.sName, "Route %02u", (i * 13) % 50);
+  }
+  for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
+    WENDRIX_HEADER &h = NAV_pWendrixTable()[i].tHeader;
+    h.nCount = 1;
+    h.u32DateTime = 9 + i;
+    h.u32ClosestDTG = (i * 7919) % 1000;
+    std::snprintf(h.sName, sizeof h.sName, "Path %02u", (i * 17) % 50);
+  }
+}
+
+void BM_MixedListSort(benchmark::State &state) {
+  vFillMixedList();
+  std::vector<ST_POINT_TYPE_INDEX> aList(NAV_WAYPOINT_BANKS * NAV_WAYPOINT_SLOTS + 2 * (NAV_ROUTES + NAV_WENDRIXS));
+  S32 nCount = 0;
+  for (auto _ : state) {
+    T_NAV_vGetSortedPointsList(static_cast<NAV_WPT_SORT_ORDER>(state.range(0)), &nCount, aList.data(), TRUE, TRUE,
+                               TRUE, FALSE);
+    benchmark::DoNotOptimize(aList.data());
+  }
+  state.counters["entries"] = nCount;
+}
+BENCHMARK(BM_MixedListSort)->Arg(NAV_WPT_SORT_BY_NAME)->Arg(NAV_WPT_SORT_BY_DISTANCE)->Unit(benchmark::kMillisecond);
+
+// A full breadcrumb track (21,835 deltas) walking north in 10 m steps, with a 50 m spacing.
+void BM_BackTrackFromFullTrack(benchmark::State &state) {
+  NAV_vClearTables();
+  T_NAV_NVRAM_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  auto pTrack = std::make_unique<TRACK>();
+  U_NAV_vClearTrack(&pTrack->sHeader);
+  for (S32 i = 0; i <= static_cast<S32>(NAV_TRACK_DELTAS); ++i) {
+    U_NAV_vAddTrackPoint(pTrack.get(), POINT{i % 7, 1110000 + 10 * i}, 0, FALSE);
+  }
+  NAV_TRACK_STANDIN_vSetCurrentTrack(pTrack.get());
+  H_DATABASE_bUpdateEverythingFloat(FCID("SIBT"), 10560.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  for (auto _ : state) {
+    T_NAV_TWR_vCreateBackTrackWndx(50.0);
+    state.PauseTiming();
+    T_NAV_bDeleteWendrix(0, TRUE);
+    state.ResumeTiming();
+  }
+  NAV_TRACK_STANDIN_vSetCurrentTrack(nullptr);
+}
+BENCHMARK(BM_BackTrackFromFullTrack)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

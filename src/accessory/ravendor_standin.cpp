@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 
 namespace {
 constexpr S16 kEmptyWaypoints = 2950;

@@ -1,7 +1,7 @@
 // Stand-in declarations of the unit link's services to the navigation store, until the unit link is written;
 // the real header replaces this one.
 #pragma once
-#include "navdata/nav_records.h"
+#include "navdata/records/nav_records.h"
 
 // Reports to the linked unit; the stand-in sends nothing (no link box exists) and only records the call.
 U16 U_RAVENDOR_u16SendStorageUpdate(void);

@@ -1,7 +1,10 @@
 // Stand-in for the autopilot link services, until the autopilot task is written: no autopilot is attached.
 #include "autopilot/autopilot_standin.h"
 
+#include <atomic>
 #include <cstring>
+
+#include "kernel/log.h"
 
 #include "settings/database.h"
 
@@ -17,3 +20,14 @@ BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void) {
   BOOLEAN bEnabled = FALSE;
   return H_DATABASE_bFetchBoolean(FCID("IPNE"), &bEnabled, nullptr, nullptr) && bEnabled;
 }
+
+namespace {
+std::atomic<U16> s_u16FollowBackTrack{0xFFFF};
+}
+
+void U_VANTREL_vFollowBackTrack(U16 u16Slot) {
+  s_u16FollowBackTrack = u16Slot;
+  log_me("autopilot: no autopilot attached; back-track %u not followed", u16Slot);
+}
+
+U16 AUTOPILOT_STANDIN_u16LastFollowBackTrack(void) { return s_u16FollowBackTrack; }

@@ -10,3 +10,7 @@ BOOLEAN T_VANTREL_bIsNavigationPaused(void);
 U16 T_VANTREL_u16GetStrelloqIndex(void);
 // 'IPNE', FALSE when missing.
 BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void);
+// Asks the autopilot to navigate back along a recorded path; no autopilot is attached, so it is logged only.
+void U_VANTREL_vFollowBackTrack(U16 u16Slot);
+// Tests: the slot of the last follow-back request (0xFFFF for none).
+U16 AUTOPILOT_STANDIN_u16LastFollowBackTrack(void);

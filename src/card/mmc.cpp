@@ -27,7 +27,7 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "kernel/timer.h"
-#include "navdata/navdata_card_standin.h"
+#include "navdata/files/navdata_card_standin.h"
 #include "settings/database.h"
 #include "settings/fs.h"
 #include "settings/language.h"

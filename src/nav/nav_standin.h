@@ -3,8 +3,8 @@
 #pragma once
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
-#include "navdata/nav_records.h"
-#include "navdata/nav_waypoint_bank.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
 #include "view/view.h"
 

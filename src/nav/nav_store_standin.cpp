@@ -2,7 +2,7 @@
 // they would change do not exist yet; every call goes to the store's stand-in journal.
 #include "nav/nav_store_standin.h"
 
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "settings/database.h"
 
 void T_NAV_vUpdateCursorWaypoint(U32 nIndex) {

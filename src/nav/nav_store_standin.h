@@ -2,7 +2,7 @@
 // waypoint and route, target, grid hot menus), until the navigation task's menus are written; the real
 // headers replace this one.
 #pragma once
-#include "navdata/nav_records.h"
+#include "navdata/records/nav_records.h"
 
 // 'ICWP' (owner priority 2); the cursor's menus are not there yet.
 void T_NAV_vUpdateCursorWaypoint(U32 nIndex);

@@ -4,8 +4,8 @@
 #include "kernel/sema.h"
 #include "kernel/task_table.h"
 #include "kernel/tasks_standin.h"
-#include "navdata/nav_waypoint_search.h"
-#include "navdata/navdata_load_standin.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/files/navdata_load_standin.h"
 #include "settings/database.h"
 
 void T_NAV_vMain(void) {

@@ -1,6 +1,6 @@
 // The breadcrumb-track record operations: add, walk and empty a track of 16-bit steps.
 #pragma once
-#include "navdata/nav_records.h"
+#include "navdata/records/nav_records.h"
 
 typedef enum { TRACKPOINT_INVALID = 0, TRACKPOINT_NORMAL = 1, TRACKPOINT_GAP = 2 } TRACKPOINT_TYPE;
 

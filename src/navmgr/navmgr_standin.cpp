@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
-#include "navdata/nav_waypoint_counter.h"
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/waypoints/nav_waypoint_counter.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "settings/database.h"
 
 namespace {
@@ -50,3 +50,5 @@ void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {
 void T_NAV_GROUP_vSetCurrentHighlight(U16 link) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vSetCurrentHighlight %04x", link);
 }
+
+void T_NAV_GROUP_vRefreshDirectory(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vRefreshDirectory"); }

@@ -17,6 +17,7 @@ const char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
 void T_NAV_GROUP_vSetCurrentHighlight(U16 link);
+void T_NAV_GROUP_vRefreshDirectory(void);
 
 // Tests: the (MMSI, index) pairs reported so far, taken.
 std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void);

@@ -2,6 +2,10 @@
 // until the unit networking is built (the readiness query is with the network message stand-in).
 #include "net/ethernet_standin.h"
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -22,4 +26,19 @@ BOOLEAN T_ETHERNET_vGetIPAddress(char *pcText) {
   std::snprintf(pcText, 16, "%u.%u.%u.%u", u32Address & 0xFF, u32Address >> 8 & 0xFF, u32Address >> 16 & 0xFF,
                 u32Address >> 24);
   return TRUE;
+}
+
+BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pcInterface) {
+  ifaddrs *pList = nullptr;
+  if (getifaddrs(&pList) != 0) return FALSE;
+  BOOLEAN bFound = FALSE;
+  for (const ifaddrs *p = pList; p != nullptr && !bFound; p = p->ifa_next) {
+    if (p->ifa_addr == nullptr || p->ifa_addr->sa_family != AF_INET || std::strcmp(p->ifa_name, pcInterface) != 0) {
+      continue;
+    }
+    *pu32Address = ntohl(reinterpret_cast<const sockaddr_in *>(p->ifa_addr)->sin_addr.s_addr);
+    bFound = TRUE;
+  }
+  freeifaddrs(pList);
+  return bFound;
 }

@@ -17,7 +17,7 @@
 #include "kernel/memory.h"
 #include "kernel/task.h"
 #include "kernel/timer.h"
-#include "navdata/navdata_card_standin.h"
+#include "navdata/files/navdata_card_standin.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
 #include "run_apart.h"

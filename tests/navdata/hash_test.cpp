@@ -8,8 +8,8 @@
 #include <random>
 
 #include "nav_fixture.h"
-#include "navdata/nav_hash.h"
-#include "navdata/nav_route_table.h"
+#include "navdata/records/nav_hash.h"
+#include "navdata/routes/nav_route_table.h"
 #include "test_environment.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "nav_fixture.h"
 #include "autopilot/vantrel_uid_standin.h"
-#include "navdata/nav_card.h"
-#include "navdata/nav_hash.h"
-#include "navdata/navdata_group_standin.h"
-#include "navdata/navdata_load_standin.h"
+#include "navdata/files/nav_card.h"
+#include "navdata/records/nav_hash.h"
+#include "navdata/groups/navdata_group_standin.h"
+#include "navdata/files/navdata_load_standin.h"
 #include "test_environment.h"
 
 namespace {

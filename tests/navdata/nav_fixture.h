@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "nav/track.h"
-#include "navdata/nav_nvram.h"
-#include "navdata/nav_records.h"
+#include "navdata/files/nav_nvram.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
+#include "navdata/peers/nav_peers.h"
+#include "navdata/records/nav_records.h"
 #include "platform/datadir.h"
 #include "settings/database.h"
 
@@ -37,6 +39,13 @@ class NavStoreTest : public ::testing::Test {
     H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
     T_NAV_NVRAM_vInit();
     T_NAV_NVRAM_vEraseCurrentTrack();
+    NAV_vResetPeers();
+    NAV_vSetPeerCallbackForTest(vJournalPeerReport, 0);
+  }
+
+  // Peer reports go to the stand-ins' journal as "peer ADDRESS FIRST COUNT OP".
+  static void vJournalPeerReport(U32 u32Address, U16 u16Start, U16 u16Count, const WAYPOINT *, NAV_NETWORK_OP eOp) {
+    NAVDATA_STANDIN_vRecordCall("peer %08x %u %u %d", u32Address, u16Start, u16Count, static_cast<int>(eOp));
   }
 
   static std::string path(const std::string &sRelative) {

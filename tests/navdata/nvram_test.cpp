@@ -7,7 +7,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "nav_fixture.h"
-#include "navdata/nav_card.h"
+#include "navdata/files/nav_card.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "nav_fixture.h"
-#include "navdata/nav_card.h"
+#include "navdata/files/nav_card.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "nav/nav_standin.h"
 #include "nav_fixture.h"
-#include "navdata/nav_route_queries.h"
-#include "navdata/nav_route_table.h"
+#include "navdata/routes/nav_route_queries.h"
+#include "navdata/routes/nav_route_table.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "nav_fixture.h"
-#include "navdata/nav_hash.h"
-#include "navdata/nav_route_table.h"
-#include "navdata/nav_waypoint_bank.h"
-#include "navdata/nav_waypoint_table.h"
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/records/nav_hash.h"
+#include "navdata/routes/nav_route_table.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "nav_fixture.h"
-#include "navdata/nav_hash.h"
-#include "navdata/nav_waypoint_bank.h"
+#include "navdata/records/nav_hash.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "nav_fixture.h"
-#include "navdata/nav_waypoint_counter.h"
-#include "navdata/navdata_load_standin.h"
+#include "navdata/waypoints/nav_waypoint_counter.h"
+#include "navdata/files/navdata_load_standin.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "kernel/mutex.h"
 #include "nav/nav_standin.h"
 #include "nav_fixture.h"
-#include "navdata/nav_waypoint_search.h"
-#include "navdata/nav_waypoint_table.h"
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "nmea/ais/ais_nmea.h"
 #include "util/convert.h"
 
@@ -105,7 +105,7 @@ TEST_F(WaypointSearchTest, AnAddDeclutersAndFlagsOutsideABulkChange) {
   T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
   EXPECT_EQ(T_NAV_TWR_pGetDeclutterWaypointTable(FALSE)[2], -1);
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_NETWORK_vMultiWaypointTransfer"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "peer 00000000 0 3000 1"), calls.end());
 }
 
 TEST_F(WaypointSearchTest, PositionAndSearchBox) {

@@ -10,11 +10,11 @@
 #include "nav_fixture.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
-#include "navdata/nav_hash.h"
-#include "navdata/nav_route_table.h"
-#include "navdata/nav_waypoint_bank.h"
-#include "navdata/nav_waypoint_table.h"
-#include "navdata/navdata_calls_standin.h"
+#include "navdata/records/nav_hash.h"
+#include "navdata/routes/nav_route_table.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(WaypointTableTest, AddNamesDatesStoresAndReportsInOrder) {
   EXPECT_EQ(NAV_pOwnBankState()->nNumberSharedWaypoints, 3);
   EXPECT_EQ(NAV_pOwnBankState()->nMaxShareWaypointIndex, 2);  // temporary ones do not move the bound
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(calls, "T_NAV_NETWORK_vAddWaypoint 3 1"));
+  EXPECT_TRUE(journalHas(calls, "peer 00000000 3 1 0"));
   WAYPOINT bad = unnamed(WP_STATUS_GROUP_HEADER);
   EXPECT_EQ(T_NAV_u16WaypointAdd(&bad, FALSE, FALSE), NAV_LINK_NONE);
   // The default-name counter stops at 99,999.
@@ -154,7 +154,7 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   EXPECT_EQ(u32Target, 0xFFFFu);
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
   EXPECT_TRUE(journalHas(calls, "U_RAVENDOR_u16SendWayPointDel D"));
-  EXPECT_TRUE(journalHas(calls, "T_NAV_NETWORK_vDeleteWaypoint 2 1 0"));
+  EXPECT_TRUE(journalHas(calls, "peer 00000000 2 1 2"));
   EXPECT_TRUE(journalHas(calls, "T_NAV_vRemoveTargetNow"));
   EXPECT_EQ(NAV_pOwnBankState()->nNumberSharedWaypoints, 1);
   // A removal takes it out of the groups and tells the unit link nothing of the deletion.

@@ -1,6 +1,7 @@
 // Drawing of the menu layers from menu stores filled by the test.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "nav/nav_standin.h"
-#include "navdata/navdata_standin.h"
+#include "kernel/kernel_defs.h"
+#include "kernel/mutex.h"
+#include "navdata/paths/nav_wendrix.h"
 #include "ui/menu/menu_draw.h"
 #include "ui/menu/menu_widths.h"
 #include "ui_test_env.h"
@@ -300,8 +303,10 @@ class MenuRowTitleTest : public MenuDrawTest {
     NAV_STANDIN_vReset();
     NAV_STANDIN_vSetWaypoint(2, "Dock", 5);
     NAV_STANDIN_vSetWaypoint(3, "Anchor", 71);
-    NAVDATA_STANDIN_vSetRouteName(4, "Lake Loop");
-    NAVDATA_STANDIN_vSetWendrixName(6, "Shore");
+    L_MUTEX_LockWait(RES_NAV_DATA);
+    std::snprintf(T_NAV_pGetRoute(4)->sName, sizeof T_NAV_pGetRoute(4)->sName, "Lake Loop");
+    T_NAV_vRenameWendrix(6, "Shore");
+    L_MUTEX_Unlock(RES_NAV_DATA);
     H_DATABASE_bUpdateEverythingU32(FCID("IRT2"), 4, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("CLWC"), 2, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), 3, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);

@@ -11,7 +11,9 @@
 #include "kernel/error.h"
 #include "settings/language.h"
 #include "kernel/reset.h"
-#include "navdata/navdata_standin.h"
+#include "nav/nav_standin.h"
+#include "navdata/paths/nav_wendrix.h"
+#include "navdata/routes/nav_route_table.h"
 
 const ARRAY_OF_STRING_PTRS No_Menus_Available = SAME22("No Menus Available");
 const ARRAY_OF_STRING_PTRS Strelloq = SAME22("Strelloq");
