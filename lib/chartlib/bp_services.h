@@ -222,7 +222,47 @@ ERRORCODE bp_GetPortServiceDataOffset(BPTABLE *t, UINT item_id, ULONG position, 
 ERRORCODE bp_GetCommonData(BPTABLE *t, UINT key, UC_BUFFER *buffer, ULONG max);
 ERRORCODE bp_GetnCommonData(BPTABLE *t, UINT key, ULONG start, ULONG max, UC_BUFFER *buffer);
 
-// Filters and name search.
-ERRORCODE bp_SetFilterQualifier(BPTABLE *table, UINT qualifier);
-ERRORCODE bp_GetPortCodesByName(BPTABLE *table, const char *text, SINT mode, void *walk, BOOL from_start,
-                                UC_BUFFER *buffer, SINT max);
+// Searches over the sites. A name cursor holds two name-index entry addresses: the first entry still to be
+// searched and the end of the range (one past its last entry).
+struct BP_NAME_CURSOR {
+  UINT32 First;
+  UINT32 End;
+};
+// An area in Mercator metres: x1 west, y1 south, x2 east, y2 north (x1 > x2 crosses the 180-degree meridian).
+struct BP_AREA {
+  SLONG x1, y1, x2, y2;
+};
+// Geographic-index entry addresses of the run still to be read, both inclusive; First above Last is a run
+// across the meridian that wraps from the last entry of the index to the first.
+struct BP_AREA_CURSOR {
+  UINT32 First;
+  UINT32 Last;
+};
+
+ERRORCODE bp_SetSiteFilters(BPTABLE *t, UINT qualifier, UINT siteType, WALKINFOTABLE *walk);
+ERRORCODE bp_SetFilterQualifier(BPTABLE *t, UINT qualifier);
+ERRORCODE bp_SetNamePrevIdx(BPTABLE *t, SINT start, WALKINFOTABLE *walk);
+ERRORCODE bp_SetNameNextIdx(BPTABLE *t, SINT start, WALKINFOTABLE *walk);
+ERRORCODE bp_GetSiteCodesByNameIdx(BPTABLE *t, SINT mode, BUFFER *list, SINT max);
+ERRORCODE bp_GetAllPortCodesByService(BPTABLE *t, SINT mode, SINT serviceType, SINT serviceCode, BUFFER *list,
+                                      SINT max);
+ERRORCODE bp_GetPortCodesByName(BPTABLE *t, const char *name, BOOL single, BP_NAME_CURSOR *cursor, BOOL restart,
+                                BUFFER *list, SINT max);
+ERRORCODE bp_GetSiteCodesByName(BPTABLE *t, const char *name, BOOL single, WALKINFOTABLE *walk, SINT mode,
+                                BUFFER *list, SINT max);
+ERRORCODE bp_GetSecondaryPortCodesByMainPortCode(BPTABLE *t, SINT mainPort, BP_NAME_CURSOR *cursor, BOOL restart,
+                                                 BUFFER *list, SINT max);
+ERRORCODE bp_GetPortCodesByArea(BPTABLE *t, const BP_AREA *area, BOOL first, BP_AREA_CURSOR *cursor, BUFFER *list,
+                                SINT max);
+ERRORCODE bp_GetClosestPortCodes(BPTABLE *t, SLONG x, SLONG y, BUFFER *list, SINT n);
+ERRORCODE bp_SmartGetClosestPortCodes(BPTABLE *t, SLONG x, SLONG y, BUFFER *list, SINT n);
+ERRORCODE bp_GetPortCodesByService(BPTABLE *t, SLONG x, SLONG y, SINT serviceType, SINT serviceCode, BUFFER *list,
+                                   SINT n);
+ERRORCODE bp_SmartGetPortCodesByService(BPTABLE *t, SLONG x, SLONG y, SINT serviceType, SINT serviceCode,
+                                        BUFFER *list, SINT n);
+ERRORCODE bp_CheckSitesForService(BPTABLE *t, SINT serviceType, SINT serviceCode);
+ERRORCODE bp_GetPortsNumber(BPTABLE *t, SINT *count);
+ERRORCODE bp_LinearDistance(const POINT *a, const POINT *b, DOUBLE *distance);
+// The site record is an absolute address in the chart image.
+ERRORCODE bp_PortSupportItem(BPTABLE *t, UINT32 siteRecord, SINT item, BOOL *offers);
+ERRORCODE bp_PortSupportGroup(BPTABLE *t, UINT32 siteRecord, SINT group, BOOL *offers);
