@@ -266,3 +266,42 @@ ERRORCODE bp_LinearDistance(const POINT *a, const POINT *b, DOUBLE *distance);
 // The site record is an absolute address in the chart image.
 ERRORCODE bp_PortSupportItem(BPTABLE *t, UINT32 siteRecord, SINT item, BOOL *offers);
 ERRORCODE bp_PortSupportGroup(BPTABLE *t, UINT32 siteRecord, SINT group, BOOL *offers);
+
+// Extended data: pictures by S-57 code, external file names.
+constexpr int BP_XF2_PER_CALL = 10;
+constexpr int BP_FILE_NAME_SIZE = 128;
+struct XF2DATA {
+  char FileName[BP_FILE_NAME_SIZE];
+  UCHAR S57Code;
+  UINT32 UniqueID;
+};
+struct SERVICE_DATA {
+  UINT32 uNoOfEntites;
+  XF2DATA XF2Data[BP_XF2_PER_CALL];
+};
+struct XF2_SECTION_CONTEXT {
+  UINT32 uFirstHandle;  // the current group
+  UINT32 uEndHandle;    // end of the site's data
+  UINT32 uNextHandle;   // next entity
+  UINT32 uNextEntityIndex;
+  UINT16 uLastS57Code;
+};
+struct SERVICEDATA_INFO {
+  SERVICE_DATA ServiceData;
+  XF2_SECTION_CONTEXT ServiceContext;
+};
+struct SECTION_CONTEXT {
+  UINT32 uFirstHandle;
+  UINT32 uEndHandle;
+  UINT32 uNextHandle;
+};
+struct EXTERNALFILENAME_INFO {
+  char ExtFileName[BP_FILE_NAME_SIZE];
+  SECTION_CONTEXT ServiceContext;
+};
+enum : UINT { BP_SERVICE_EXTENDED_DATA = 15 };
+
+ERRORCODE bp_GetXF2ServiceData(BPTABLE *t, SINT port, UINT s57, BOOL first, SERVICEDATA_INFO *info);
+ERRORCODE bp_GetExternFileName(BPTABLE *t, SINT port, BOOL first, EXTERNALFILENAME_INFO *info);
+// value: a record offset in the file-name sub-table (byOffset 1) or a 1-based record number (byOffset 0).
+ERRORCODE bp_GetExtFileName(BPTABLE *t, UINT32 value, char *name, BOOL byOffset);

@@ -280,4 +280,27 @@ std::vector<uint8_t> PortChartImage(const PortTableSpec &spec, uint32_t *address
   return image;
 }
 
+PortRawTable ExtendedDataTable(const std::vector<std::vector<PortPictureGroup>> &sites) {
+  Bytes records, data;
+  const uint32_t dataStart = 12 + 4 * static_cast<uint32_t>(sites.size());
+  for (const std::vector<PortPictureGroup> &groups : sites) {
+    records.U32(dataStart + data.Size());
+    for (const PortPictureGroup &g : groups) {
+      data.U32(static_cast<uint32_t>(g.entities.size())).U16(g.s57);
+      for (auto [record, id] : g.entities) data.U16(record).U32(id);
+    }
+  }
+  data.Zeros(4);  // the last site's data ends 4 bytes before the end of the sub-table
+  records.Append(data.Data());
+  return {15, 4, static_cast<uint16_t>(sites.size()), records.Data()};
+}
+
+PortRawTable FileNameTable(const std::vector<std::string> &names, uint16_t recordSize) {
+  Bytes records, heap;
+  const std::vector<uint32_t> at = Heap(names, 12 + recordSize * static_cast<uint32_t>(names.size()), &heap);
+  for (uint32_t offset : at) records.U32(offset).Zeros(recordSize - 4u);
+  records.Append(heap.Data());
+  return {16, recordSize, static_cast<uint16_t>(names.size()), records.Data()};
+}
+
 }  // namespace chart_fixture

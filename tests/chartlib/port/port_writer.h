@@ -130,4 +130,14 @@ std::vector<uint8_t> PortHeadImage(const PortTableSpec &spec, PortTableLayout *l
 // A chart image whose port-services directory lists the table behind it (format 2); *address: the table base.
 std::vector<uint8_t> PortChartImage(const PortTableSpec &spec, uint32_t *address, PortTableLayout *layout = nullptr);
 
+// Extended data (kind 15): one 4-byte record per entry of sites, leading to that site's groups of (file-name
+// record number, unique id) entities; site k's item entry holds 12 + 4k.
+struct PortPictureGroup {
+  uint16_t s57 = 0;
+  std::vector<std::pair<uint16_t, uint32_t>> entities;
+};
+PortRawTable ExtendedDataTable(const std::vector<std::vector<PortPictureGroup>> &sites);
+// External file names (kind 16): records of recordSize bytes, each starting with the offset of its name.
+PortRawTable FileNameTable(const std::vector<std::string> &names, uint16_t recordSize = 4);
+
 }  // namespace chart_fixture
