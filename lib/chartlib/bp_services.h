@@ -305,3 +305,38 @@ ERRORCODE bp_GetXF2ServiceData(BPTABLE *t, SINT port, UINT s57, BOOL first, SERV
 ERRORCODE bp_GetExternFileName(BPTABLE *t, SINT port, BOOL first, EXTERNALFILENAME_INFO *info);
 // value: a record offset in the file-name sub-table (byOffset 1) or a 1-based record number (byOffset 0).
 ERRORCODE bp_GetExtFileName(BPTABLE *t, UINT32 value, char *name, BOOL byOffset);
+
+// Additional typed fields of a site (data sub-tables of service numbers 256 and above, described by field lists).
+enum ATTRIBUTETYPE : SINT {
+  ATTRIB_INTEGER = 0,
+  ATTRIB_FLOAT = 1,
+  ATTRIB_UNSIGNED = 2,
+  ATTRIB_IDNUMBER = 3,
+  ATTRIB_STRING = 4,
+  ATTRIB_SCHAR = 5,
+  ATTRIB_UCHAR = 6,
+};
+union ATTRIBUTEVALUE {
+  SLONG SignedInteger;
+  ULONG UnSignedInteger;
+  FLOAT Float;
+  UCHAR UnSignedChar;
+  SCHAR SignedChar;
+  char String[128];
+};
+struct OTHERDATA {
+  char AttributeName[128];
+  ATTRIBUTETYPE AttributeType;
+  SINT NoOfAttributeValues;
+  ATTRIBUTEVALUE AttribValue;
+};
+constexpr UINT32 BP_SECTION_DONE = 0xFFFFFFFFu;  // a field section with no further descriptor
+struct OTHERDATA_INFO {
+  OTHERDATA OtherData;
+  UINT16 uNextMapRecord;         // next item-to-table record to examine, from 1
+  SECTION_CONTEXT ValueSection;  // the site's values
+  SECTION_CONTEXT FieldSection;  // the field list; uNextHandle BP_SECTION_DONE when exhausted
+};
+
+ERRORCODE bp_GetOtherData(BPTABLE *t, SINT port, BOOL first, OTHERDATA_INFO *info);
+ERRORCODE bp_GetOtherDataByName(BPTABLE *t, SINT port, const char *name, OTHERDATA *out);

@@ -303,4 +303,32 @@ PortRawTable FileNameTable(const std::vector<std::string> &names, uint16_t recor
   return {16, recordSize, static_cast<uint16_t>(names.size()), records.Data()};
 }
 
+PortRawTable FieldDescriptionTable(const std::vector<PortFieldList> &lists) {
+  Bytes records, heap;
+  const uint32_t start = 12 + 8 * static_cast<uint32_t>(lists.size());
+  for (const PortFieldList &l : lists) {
+    records.U32(l.service).U32(start + heap.Size());
+    heap.U16(0);
+    for (const PortField &f : l.fields) {
+      heap.U8(f.type).U8(f.kind).U16(f.text).U8(static_cast<uint32_t>(f.enumTexts.size()));
+      for (uint16_t e : f.enumTexts) heap.U16(e);
+    }
+  }
+  heap.Zeros(8);  // descriptors end 8 bytes before the end of the sub-table
+  records.Append(heap.Data());
+  return {17, 8, static_cast<uint16_t>(lists.size()), records.Data()};
+}
+
+PortRawTable FieldValueTable(uint16_t service, const std::vector<std::vector<uint8_t>> &sites) {
+  Bytes records, values;
+  const uint32_t start = 12 + 8 * static_cast<uint32_t>(sites.size());
+  for (const std::vector<uint8_t> &v : sites) {
+    records.U32(start + values.Size());
+    values.Append(v);
+    records.U32(start + values.Size());
+  }
+  records.Append(values.Data());
+  return {service, 8, static_cast<uint16_t>(sites.size()), records.Data()};
+}
+
 }  // namespace chart_fixture
