@@ -21,7 +21,7 @@ PortSite At(std::string name, int32_t x, int32_t y, uint16_t qual = kQualPort) {
   return s;
 }
 
-struct Search : PortFixture {
+struct SiteSearch : PortFixture {
   std::unique_ptr<BUFFER> list = std::make_unique<BUFFER>();
   // Opens the sites with filters that pass every site.
   void OpenSites(std::vector<PortSite> sites) {
@@ -32,7 +32,7 @@ struct Search : PortFixture {
   }
 };
 
-TEST_F(Search, QualifierNoSiteHasGivesEmptyPagesInEveryMode) {
+TEST_F(SiteSearch, QualifierNoSiteHasGivesEmptyPagesInEveryMode) {
   OpenSites({At("Alpha", 0, 0), At("Beta", 1, 1), At("Gamma", 2, 2)});
   ASSERT_EQ(bp_SetFilterQualifier(table.get(), TIDE_STATION), CL_SUCCESS);
   EXPECT_EQ(table->WalkNameInd.FirstIdx, 0);
@@ -47,7 +47,7 @@ TEST_F(Search, QualifierNoSiteHasGivesEmptyPagesInEveryMode) {
   EXPECT_EQ(count, 0);
 }
 
-TEST_F(Search, PagesWrapAroundInBothDirections) {
+TEST_F(SiteSearch, PagesWrapAroundInBothDirections) {
   // Site k is named by letter k; codes are 1..7 in name order.
   std::vector<PortSite> sites;
   for (char c = 'A'; c <= 'G'; ++c) sites.push_back(At(std::string(1, c) + "port", 0, 0));
@@ -68,7 +68,7 @@ TEST_F(Search, PagesWrapAroundInBothDirections) {
   }
 }
 
-TEST_F(Search, ServicePagesAndTestsCompareTheItemsDirectParent) {
+TEST_F(SiteSearch, ServicePagesAndTestsCompareTheItemsDirectParent) {
   PortTableSpec s;
   s.groups = {{0, 0, 0}, {0, 0, 1}};  // group 2 lies inside group 1
   s.items = {{0, 0, 2}, {0, 0, 1}};   // item 1 in group 2, item 2 in group 1
@@ -87,7 +87,7 @@ TEST_F(Search, ServicePagesAndTestsCompareTheItemsDirectParent) {
   EXPECT_EQ(Codes(*list), std::vector<SINT>{3});
 }
 
-TEST_F(Search, NameSearchLimitsAndCursor) {
+TEST_F(SiteSearch, NameSearchLimitsAndCursor) {
   OpenSites({At("Bay", 0, 0), At("Baywater", 0, 0), At("Bayside", 0, 0), At("Cove", 0, 0)});
   BP_NAME_CURSOR cursor{1, 2};
   const std::string tooLong(51, 'B');
@@ -105,7 +105,7 @@ TEST_F(Search, NameSearchLimitsAndCursor) {
   EXPECT_EQ(bp_GetPortCodesByName(table.get(), "Cove", 1, &cursor, 1, list.get(), 2), BP_WARN_QUALIFIER);
 }
 
-TEST_F(Search, NameSearchEqualsAPrefixFilterWhenTheCaseAgrees) {
+TEST_F(SiteSearch, NameSearchEqualsAPrefixFilterWhenTheCaseAgrees) {
   std::mt19937 rng(50);
   std::vector<PortSite> sites;
   std::vector<std::string> names;
@@ -140,7 +140,7 @@ TEST_F(Search, NameSearchEqualsAPrefixFilterWhenTheCaseAgrees) {
   }
 }
 
-TEST_F(Search, StepBackComparesBytesExactly) {
+TEST_F(SiteSearch, StepBackComparesBytesExactly) {
   OpenSites({At("aa", 0, 0), At("AB1", 0, 0), At("ab2", 0, 0), At("Ab3", 0, 0), At("ac", 0, 0)});
   BP_NAME_CURSOR cursor{};
   // The bisection meets "ab2"; "AB1" before it spells the text differently, so the run starts at "ab2".
@@ -148,7 +148,7 @@ TEST_F(Search, StepBackComparesBytesExactly) {
   EXPECT_EQ(Codes(*list), (std::vector<SINT>{3, 4}));
 }
 
-TEST_F(Search, NameSearchWithAWalkStaysInsideTheIndex) {
+TEST_F(SiteSearch, NameSearchWithAWalkStaysInsideTheIndex) {
   OpenSites({At("Bay", 0, 0), At("Baywater", 0, 0), At("Bayside", 0, 0), At("Cove", 0, 0)});
   WALKINFOTABLE walk{};
   ASSERT_EQ(bp_SetSiteFilters(table.get(), GENERIC_SITE, ALL_SITES, &walk), CL_SUCCESS);
@@ -165,7 +165,7 @@ TEST_F(Search, NameSearchWithAWalkStaysInsideTheIndex) {
   }
 }
 
-TEST_F(Search, SecondarySitesIgnoreTheMainPortFilter) {
+TEST_F(SiteSearch, SecondarySitesIgnoreTheMainPortFilter) {
   std::vector<PortSite> sites = {At("Main", 0, 0), At("Sub one", 0, 0), At("Sub two", 0, 0), At("Other", 0, 0)};
   sites[1].mainPort = 1;
   sites[2].mainPort = 1;
@@ -184,7 +184,7 @@ TEST_F(Search, SecondarySitesIgnoreTheMainPortFilter) {
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(Search, AreaAcrossTheMeridianListsBothSidesAndKeepsTheArea) {
+TEST_F(SiteSearch, AreaAcrossTheMeridianListsBothSidesAndKeepsTheArea) {
   OpenSites({At("W far", -19000000, 0), At("W", -5000000, 0), At("Zero", 0, 0), At("E", 5000000, 10),
              At("E far", 19000000, 0), At("E far high", 19500000, 5000000)});
   const BP_AREA across{18000000, -1000000, -18000000, 1000000};
@@ -212,7 +212,7 @@ TEST_F(Search, AreaAcrossTheMeridianListsBothSidesAndKeepsTheArea) {
   EXPECT_EQ(bp_GetPortCodesByArea(table.get(), &noY, 1, &cursor, list.get(), 10), BP_WARN_NO_SITE_IN_AREA);
 }
 
-TEST_F(Search, NearestSites) {
+TEST_F(SiteSearch, NearestSites) {
   // A site half the world away along the equator is 10,800 NM off: never listed by rhumb line.
   OpenSites({At("Far", 20038300, 0), At("Near", 100000, 0), At("Mid", 2000000, 0), At("Edge", -19900000, 0)});
   EXPECT_EQ(bp_GetClosestPortCodes(table.get(), 0, 0, list.get(), 5), CL_SUCCESS);
@@ -228,7 +228,7 @@ TEST_F(Search, NearestSites) {
   EXPECT_EQ(d, 0.0);
 }
 
-TEST_F(Search, PlanarDistanceTakesTheShortWayAroundAndEqualDistancesKeepIndexOrder) {
+TEST_F(SiteSearch, PlanarDistanceTakesTheShortWayAroundAndEqualDistancesKeepIndexOrder) {
   OpenSites({At("Plus", 20000000, 0), At("Behind", -19900000, 0), At("Twin a", 0, 76600), At("Twin b", 0, -76600)});
   EXPECT_EQ(bp_SmartGetClosestPortCodes(table.get(), -20000000, 0, list.get(), 5), CL_SUCCESS);
   // dx to "Plus" is 76,600 m, less than the 100,000 m to "Behind".
@@ -238,7 +238,7 @@ TEST_F(Search, PlanarDistanceTakesTheShortWayAroundAndEqualDistancesKeepIndexOrd
   EXPECT_EQ(Codes(*list), (std::vector<SINT>{3, 4}));
 }
 
-TEST_F(Search, NearestCountIsTheNumberOfPassingSites) {
+TEST_F(SiteSearch, NearestCountIsTheNumberOfPassingSites) {
   OpenSites({At("A", 0, 0), At("B", 10, 0), At("C", 20, 0), At("Tide", 5, 0, kQualTide)});
   ASSERT_EQ(bp_SetFilterQualifier(table.get(), PORT), CL_SUCCESS);
   EXPECT_EQ(bp_GetClosestPortCodes(table.get(), 0, 0, list.get(), 5), CL_SUCCESS);
