@@ -32,6 +32,7 @@ TEST_F(ObjectSearch, TwelvePointsComeTenThenTwoThenNoMore) {
   // Written farthest first, so the order handed out is not the order on the card.
   Open([](FeatureWriter &f) {
     for (int k = 12; k >= 1; --k) f.Point(129, ZoomAll(), {}, kX + 100 * k, kY);
+    f.End();
   });
   Criteria();
   std::vector<int32_t> xs;
@@ -50,6 +51,7 @@ TEST_F(ObjectSearch, EqualDistancesKeepTheOrderMetAndAFreshContextIsRefused) {
     f.Point(129, ZoomAll(), {}, kX + 500, kY);
     f.Point(130, ZoomAll(), {}, kX + 500, kY);
     f.Point(131, ZoomAll(), {}, kX + 200, kY);
+    f.End();
   });
   Criteria();
   EXPECT_EQ(Find(false), CH2_ERR_SEARCH_NOT_STARTED);
@@ -65,6 +67,7 @@ TEST_F(ObjectSearch, MaximumDistanceAndPointKinds) {
   Open([](FeatureWriter &f) {
     f.Point(129, ZoomAll(), {}, kX + 1000, kY);           // a beacon
     f.Sounding(136, ZoomAll(), {}, 0x0100, kX + 3000, kY);  // a sounding
+    f.End();
   });
   const DOUBLE near = DistanceTo(kX + 1000), far = DistanceTo(kX + 3000);
   ASSERT_LT(near, far);
@@ -114,7 +117,10 @@ TEST(SearchTable, ContinuationDropsWhatEarlierPassesHandedOut) {
 }
 
 TEST_F(ObjectSearch, ByIdWithoutAMapOfTheChart) {
-  Open([](FeatureWriter &f) { f.Point(129, ZoomAll(), {}, kX, kY); });
+  Open([](FeatureWriter &f) {
+    f.Point(129, ZoomAll(), {}, kX, kY);
+    f.End();
+  });
   MAPHEADER2 headers[1] = {ctx.sMapHeader};
   headers[0].iChartDeviceId = 5;
   MAPDIRECTORY2 dir{1, 1, headers};
