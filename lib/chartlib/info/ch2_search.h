@@ -47,6 +47,18 @@ ERRORCODE ch2_SearchPoints(MAPCONTEXT2 *ctx, UCHAR layer, SEARCHCONTEXT2 *sc, BO
 ERRORCODE ch2_FindPoint(MAPCONTEXT2 *ctx, UCHAR layer, FEATURECONTEXT2 *out, SEARCHCONTEXT2 *sc, BOOL start,
                         BOOL view, BOOL allLayers);
 
+// Lines: mode 0 segments, 1 or more vertices only. Areas: mode 1 box, otherwise inside test.
+ERRORCODE ch2_SearchLines(MAPCONTEXT2 *ctx, UCHAR layer, SEARCHCONTEXT2 *sc, BOOL first, BOOL view, BOOL allLayers,
+                          SINT mode);
+ERRORCODE ch2_SearchAreas(MAPCONTEXT2 *ctx, UCHAR layer, SEARCHCONTEXT2 *sc, BOOL first, BOOL view, BOOL allLayers,
+                          SINT mode);
+ERRORCODE ch2_FindLine(MAPCONTEXT2 *ctx, UCHAR layer, FEATURECONTEXT2 *out, SEARCHCONTEXT2 *sc, BOOL start,
+                       BOOL view, BOOL allLayers, SINT mode);
+ERRORCODE ch2_FindArea(MAPCONTEXT2 *ctx, UCHAR layer, FEATURECONTEXT2 *out, SEARCHCONTEXT2 *sc, BOOL start,
+                       BOOL view, BOOL allLayers, SINT mode);
+// 0.0 when the position (view pixels) lies inside the area (outside every hole), else -1.0.
+ERRORCODE ch2_PointInsidePolygon(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, FEATURECONTEXT2 *fc, POINT p, DOUBLE *out);
+
 ERRORCODE ch2_FindPointByID(SINT chartId, const MAPDIRECTORY2 *dir, ULONG id, MAPCONTEXT2 *ctx, FEATURECONTEXT2 *fc);
 ERRORCODE ch2_FindPointByIDInArea(SINT chartId, SLONG west, SLONG south, SLONG east, SLONG north,
                                   const MAPDIRECTORY2 *dir, ULONG id, MAPCONTEXT2 *ctx, FEATURECONTEXT2 *fc);

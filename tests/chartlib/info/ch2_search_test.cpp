@@ -1,5 +1,6 @@
 // Object search: the ten-nearest table over passes, the point filters, outcodes and the id searches.
 #include "chartlib/info/ch2_search.h"
+#include "chartlib/reader/ch2_vector.h"
 
 #include <memory>
 #include <vector>
@@ -138,6 +139,55 @@ TEST_F(ObjectSearch, ByIdWithoutAMapOfTheChart) {
   many->ulCount = 10;  // a count carried over to the last slot
   EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(0, kLeft, kBottom, kRight, kTop, &dir, ids, 2, many.get()),
             CH2_WARN_BUFFER_FULL);
+}
+
+}  // namespace
+}  // namespace chart_fixture
+
+namespace chart_fixture {
+namespace {
+
+std::vector<uint8_t> Ring(std::initializer_list<std::pair<int, int>> steps) {
+  std::vector<uint8_t> codes;
+  for (auto [dx, dy] : steps) {
+    codes.push_back(0x89);
+    codes.push_back(static_cast<uint8_t>(dx));
+    codes.push_back(static_cast<uint8_t>(dy));
+  }
+  codes.push_back(0);
+  return codes;
+}
+
+struct Areas : Ch2Features {
+  // A square of 100 pixels with a hole of 20 in its middle, both closed rings.
+  void SetUp() override {
+    Open([this](FeatureWriter &f) {
+      const uint32_t outer = f.Block(0, 0, Ring({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+      const uint32_t hole = f.Block(40, 40, Ring({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
+      // The feature chain starts at the record, behind the blocks.
+      firstFeature = f.Line(true, {0, 0, 100, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | outer, CH2_POINTER_NEW_PART | hole});
+      f.End();
+    });
+    ctx.sChartView.ulViewOrigX = 0;
+    ctx.sChartView.ulViewOrigY = 0;
+  }
+  DOUBLE Inside(POINT p) {
+    fc = FEATURECONTEXT2{};
+    EXPECT_EQ(Next(0), CL_SUCCESS);
+    DOUBLE d = 1.0;
+    EXPECT_EQ(ch2_PointInsidePolygon(&ctx, &lc, &fc, p, &d), CL_SUCCESS);
+    EXPECT_EQ(ch2_GetLayer(&ctx, &lc, 1), CL_SUCCESS);  // back to the feature for the next case
+    return d;
+  }
+};
+
+TEST_F(Areas, AHoleIsOutsideAndTheRingBetweenInside) {
+  struct Case {
+    POINT p;
+    DOUBLE want;
+  };
+  const Case cases[] = {{{20, 20}, 0.0}, {{50, 50}, -1.0}, {{70, 50}, 0.0}, {{150, 50}, -1.0}, {{50, -5}, -1.0}};
+  for (const Case &c : cases) EXPECT_EQ(Inside(c.p), c.want) << c.p.x << "," << c.p.y;
 }
 
 }  // namespace
