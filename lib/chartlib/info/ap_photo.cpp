@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "chartlib/nav/nv_navig.h"
+#include "chartlib/info/ch2_search.h"
 
 namespace {
 
@@ -21,15 +21,6 @@ struct WalkRules {
 };
 
 SLONG Long(CHARTCONTEXT2 *cc) { return static_cast<SLONG>(ch2_ReadLong(cc)); }
-
-SINT Outcode(SLONG x, SLONG y, SLONG bx1, SLONG by1, SLONG bx2, SLONG by2) {
-  SINT c = 0;
-  if (x > bx2) c |= 4;
-  if (x < bx1) c |= 8;
-  if (y > by2) c |= 1;
-  if (y < by1) c |= 2;
-  return c;
-}
 
 bool Overlaps(const AP_VIEW_CORNERS &v, SLONG bx1, SLONG by1, SLONG bx2, SLONG by2) {
   return ap_CheckBoundingBoxesInMeters(v.sLowerLeft.ilongitude, v.sLowerLeft.ilatitude, v.sUpperRight.ilongitude,
@@ -177,18 +168,8 @@ SINT ap_ScaleLevel(DOUBLE scale, BOOL *valid) {
 
 SINT ap_CheckBoundingBoxesInMeters(SLONG x1, SLONG y1, SLONG x2, SLONG y2, SLONG bx1, SLONG by1, SLONG bx2,
                                    SLONG by2) {
-  const bool viewAcross = x2 < x1;
-  if (bx2 < bx1) {
-    x1 = nv_AllAround(x1);
-    x2 = nv_AllAround(x2);
-    bx1 = nv_AllAround(bx1);
-    bx2 = nv_AllAround(bx2);
-  }
-  const SINT u = Outcode(x1, y1, bx1, by1, bx2, by2);
-  const SINT w = Outcode(x2, y2, bx1, by1, bx2, by2);
-  if (u == 0 && w == 0) return 2;
-  if ((u & w) != 0) return viewAcross ? 1 : 0;
-  return 1;
+  // The chart reader's box test, with its rule for boxes across the meridian.
+  return ch2_CheckBoundingBoxesInMeters(x1, y1, x2, y2, bx1, by1, bx2, by2);
 }
 
 ERRORCODE ap_ChartPresence(SINT chartId) {

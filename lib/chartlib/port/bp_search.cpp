@@ -343,36 +343,40 @@ ERRORCODE Nearest(BPTABLE *t, SLONG x, SLONG y, bool planar, bool service, SINT 
 
 }  // namespace
 
-ERRORCODE bp_SetNamePrevIdx(BPTABLE *t, SINT start, WALKINFOTABLE *w) {
-  if (t == nullptr || w == nullptr) return BP_ERR_NULL_POINTER;
-  for (SINT idx = std::min(start, NameCount(t)) - 1; idx >= 0; --idx) {
+namespace {
+
+// The first entry that passes, from idx on in steps of step while inside the index; -1 when none does.
+ERRORCODE FirstPassing(BPTABLE *t, SINT idx, SINT step, SINT *found) {
+  *found = -1;
+  for (; idx >= 0 && idx < NameCount(t); idx += step) {
     bool passes = false;
     SINT code = 0;
     const ERRORCODE e = EntryPasses(t, idx, &passes, &code);
     if (e != CL_SUCCESS) return e;
     if (passes) {
-      w->PrevIdx = idx;
-      return CL_SUCCESS;
+      *found = idx;
+      break;
     }
   }
-  w->PrevIdx = w->LastIdx;
   return CL_SUCCESS;
+}
+
+}  // namespace
+
+ERRORCODE bp_SetNamePrevIdx(BPTABLE *t, SINT start, WALKINFOTABLE *w) {
+  if (t == nullptr || w == nullptr) return BP_ERR_NULL_POINTER;
+  SINT found = -1;
+  const ERRORCODE e = FirstPassing(t, std::min(start, NameCount(t)) - 1, -1, &found);
+  if (e == CL_SUCCESS) w->PrevIdx = found >= 0 ? found : w->LastIdx;  // none: the walk wraps around
+  return e;
 }
 
 ERRORCODE bp_SetNameNextIdx(BPTABLE *t, SINT start, WALKINFOTABLE *w) {
   if (t == nullptr || w == nullptr) return BP_ERR_NULL_POINTER;
-  for (SINT idx = std::max(start, -1) + 1; idx < NameCount(t); ++idx) {
-    bool passes = false;
-    SINT code = 0;
-    const ERRORCODE e = EntryPasses(t, idx, &passes, &code);
-    if (e != CL_SUCCESS) return e;
-    if (passes) {
-      w->NextIdx = idx;
-      return CL_SUCCESS;
-    }
-  }
-  w->NextIdx = w->FirstIdx;
-  return CL_SUCCESS;
+  SINT found = -1;
+  const ERRORCODE e = FirstPassing(t, std::max(start, -1) + 1, 1, &found);
+  if (e == CL_SUCCESS) w->NextIdx = found >= 0 ? found : w->FirstIdx;
+  return e;
 }
 
 namespace {
