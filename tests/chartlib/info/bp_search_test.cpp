@@ -91,8 +91,15 @@ TEST_F(SiteSearch, NameSearchLimitsAndCursor) {
   OpenSites({At("Bay", 0, 0), At("Baywater", 0, 0), At("Bayside", 0, 0), At("Cove", 0, 0)});
   BP_NAME_CURSOR cursor{1, 2};
   const std::string tooLong(51, 'B');
+  // A text too long reads nothing but the two presence tests.
+  uint64_t reads = files.BlockReads();
+  bp_ChartPresence(table.get(), 0);
+  bp_ChartPresence(table.get(), 0);
+  const uint64_t presenceReads = files.BlockReads() - reads;
+  reads = files.BlockReads();
   EXPECT_EQ(bp_GetPortCodesByName(table.get(), tooLong.c_str(), 0, &cursor, 0, list.get(), 10),
             BP_WARN_NAME_NOT_FOUND);
+  EXPECT_EQ(files.BlockReads() - reads, presenceReads);
   EXPECT_EQ(cursor.First, 1u);  // untouched
   EXPECT_EQ(bp_GetPortCodesByName(table.get(), "bay", 0, &cursor, 1, list.get(), 2), BP_WARN_MAX_REACHED);
   EXPECT_EQ(Codes(*list), (std::vector<SINT>{1, 3}));  // Bay, Bayside
