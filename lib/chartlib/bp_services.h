@@ -222,7 +222,121 @@ ERRORCODE bp_GetPortServiceDataOffset(BPTABLE *t, UINT item_id, ULONG position, 
 ERRORCODE bp_GetCommonData(BPTABLE *t, UINT key, UC_BUFFER *buffer, ULONG max);
 ERRORCODE bp_GetnCommonData(BPTABLE *t, UINT key, ULONG start, ULONG max, UC_BUFFER *buffer);
 
-// Filters and name search.
-ERRORCODE bp_SetFilterQualifier(BPTABLE *table, UINT qualifier);
-ERRORCODE bp_GetPortCodesByName(BPTABLE *table, const char *text, SINT mode, void *walk, BOOL from_start,
-                                UC_BUFFER *buffer, SINT max);
+// Searches over the sites. A name cursor holds two name-index entry addresses: the first entry still to be
+// searched and the end of the range (one past its last entry).
+struct BP_NAME_CURSOR {
+  UINT32 First;
+  UINT32 End;
+};
+// An area in Mercator metres: x1 west, y1 south, x2 east, y2 north (x1 > x2 crosses the 180-degree meridian).
+struct BP_AREA {
+  SLONG x1, y1, x2, y2;
+};
+// Geographic-index entry addresses of the run still to be read, both inclusive; First above Last is a run
+// across the meridian that wraps from the last entry of the index to the first.
+struct BP_AREA_CURSOR {
+  UINT32 First;
+  UINT32 Last;
+};
+
+ERRORCODE bp_SetSiteFilters(BPTABLE *t, UINT qualifier, UINT siteType, WALKINFOTABLE *walk);
+ERRORCODE bp_SetFilterQualifier(BPTABLE *t, UINT qualifier);
+ERRORCODE bp_SetNamePrevIdx(BPTABLE *t, SINT start, WALKINFOTABLE *walk);
+ERRORCODE bp_SetNameNextIdx(BPTABLE *t, SINT start, WALKINFOTABLE *walk);
+ERRORCODE bp_GetSiteCodesByNameIdx(BPTABLE *t, SINT mode, BUFFER *list, SINT max);
+ERRORCODE bp_GetAllPortCodesByService(BPTABLE *t, SINT mode, SINT serviceType, SINT serviceCode, BUFFER *list,
+                                      SINT max);
+ERRORCODE bp_GetPortCodesByName(BPTABLE *t, const char *name, BOOL single, BP_NAME_CURSOR *cursor, BOOL restart,
+                                BUFFER *list, SINT max);
+ERRORCODE bp_GetSiteCodesByName(BPTABLE *t, const char *name, BOOL single, WALKINFOTABLE *walk, SINT mode,
+                                BUFFER *list, SINT max);
+ERRORCODE bp_GetSecondaryPortCodesByMainPortCode(BPTABLE *t, SINT mainPort, BP_NAME_CURSOR *cursor, BOOL restart,
+                                                 BUFFER *list, SINT max);
+ERRORCODE bp_GetPortCodesByArea(BPTABLE *t, const BP_AREA *area, BOOL first, BP_AREA_CURSOR *cursor, BUFFER *list,
+                                SINT max);
+ERRORCODE bp_GetClosestPortCodes(BPTABLE *t, SLONG x, SLONG y, BUFFER *list, SINT n);
+ERRORCODE bp_SmartGetClosestPortCodes(BPTABLE *t, SLONG x, SLONG y, BUFFER *list, SINT n);
+ERRORCODE bp_GetPortCodesByService(BPTABLE *t, SLONG x, SLONG y, SINT serviceType, SINT serviceCode, BUFFER *list,
+                                   SINT n);
+ERRORCODE bp_SmartGetPortCodesByService(BPTABLE *t, SLONG x, SLONG y, SINT serviceType, SINT serviceCode,
+                                        BUFFER *list, SINT n);
+ERRORCODE bp_CheckSitesForService(BPTABLE *t, SINT serviceType, SINT serviceCode);
+ERRORCODE bp_GetPortsNumber(BPTABLE *t, SINT *count);
+ERRORCODE bp_LinearDistance(const POINT *a, const POINT *b, DOUBLE *distance);
+// The site record is an absolute address in the chart image.
+ERRORCODE bp_PortSupportItem(BPTABLE *t, UINT32 siteRecord, SINT item, BOOL *offers);
+ERRORCODE bp_PortSupportGroup(BPTABLE *t, UINT32 siteRecord, SINT group, BOOL *offers);
+
+// Extended data: pictures by S-57 code, external file names.
+constexpr int BP_XF2_PER_CALL = 10;
+constexpr int BP_FILE_NAME_SIZE = 128;
+struct XF2DATA {
+  char FileName[BP_FILE_NAME_SIZE];
+  UCHAR S57Code;
+  UINT32 UniqueID;
+};
+struct SERVICE_DATA {
+  UINT32 uNoOfEntites;
+  XF2DATA XF2Data[BP_XF2_PER_CALL];
+};
+struct XF2_SECTION_CONTEXT {
+  UINT32 uFirstHandle;  // the current group
+  UINT32 uEndHandle;    // end of the site's data
+  UINT32 uNextHandle;   // next entity
+  UINT32 uNextEntityIndex;
+  UINT16 uLastS57Code;
+};
+struct SERVICEDATA_INFO {
+  SERVICE_DATA ServiceData;
+  XF2_SECTION_CONTEXT ServiceContext;
+};
+struct SECTION_CONTEXT {
+  UINT32 uFirstHandle;
+  UINT32 uEndHandle;
+  UINT32 uNextHandle;
+};
+struct EXTERNALFILENAME_INFO {
+  char ExtFileName[BP_FILE_NAME_SIZE];
+  SECTION_CONTEXT ServiceContext;
+};
+enum : UINT { BP_SERVICE_EXTENDED_DATA = 15 };
+
+ERRORCODE bp_GetXF2ServiceData(BPTABLE *t, SINT port, UINT s57, BOOL first, SERVICEDATA_INFO *info);
+ERRORCODE bp_GetExternFileName(BPTABLE *t, SINT port, BOOL first, EXTERNALFILENAME_INFO *info);
+// value: a record offset in the file-name sub-table (byOffset 1) or a 1-based record number (byOffset 0).
+ERRORCODE bp_GetExtFileName(BPTABLE *t, UINT32 value, char *name, BOOL byOffset);
+
+// Additional typed fields of a site (data sub-tables of service numbers 256 and above, described by field lists).
+enum ATTRIBUTETYPE : SINT {
+  ATTRIB_INTEGER = 0,
+  ATTRIB_FLOAT = 1,
+  ATTRIB_UNSIGNED = 2,
+  ATTRIB_IDNUMBER = 3,
+  ATTRIB_STRING = 4,
+  ATTRIB_SCHAR = 5,
+  ATTRIB_UCHAR = 6,
+};
+union ATTRIBUTEVALUE {
+  SLONG SignedInteger;
+  ULONG UnSignedInteger;
+  FLOAT Float;
+  UCHAR UnSignedChar;
+  SCHAR SignedChar;
+  char String[128];
+};
+struct OTHERDATA {
+  char AttributeName[128];
+  ATTRIBUTETYPE AttributeType;
+  SINT NoOfAttributeValues;
+  ATTRIBUTEVALUE AttribValue;
+};
+constexpr UINT32 BP_SECTION_DONE = 0xFFFFFFFFu;  // a field section with no further descriptor
+struct OTHERDATA_INFO {
+  OTHERDATA OtherData;
+  UINT16 uNextMapRecord;         // next item-to-table record to examine, from 1
+  SECTION_CONTEXT ValueSection;  // the site's values
+  SECTION_CONTEXT FieldSection;  // the field list; uNextHandle BP_SECTION_DONE when exhausted
+};
+
+ERRORCODE bp_GetOtherData(BPTABLE *t, SINT port, BOOL first, OTHERDATA_INFO *info);
+ERRORCODE bp_GetOtherDataByName(BPTABLE *t, SINT port, const char *name, OTHERDATA *out);

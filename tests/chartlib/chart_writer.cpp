@@ -462,4 +462,31 @@ uint32_t FeatureWriter::Relation(uint8_t s57, const std::vector<uint8_t> &attrib
   return w_.Record(54, b, width_);
 }
 
+PhotoDirectoryWriter::PhotoDirectoryWriter(bool marker, uint8_t afterId, uint32_t idLength) {
+  Bytes id;
+  id.U32(marker ? 0x1103EF70u : 0x12345678u);
+  for (uint32_t k = 4; k < idLength; ++k) id.U8(k);  // recognisable fixed fields
+  w_.Record(16, id, Width::Two);
+  // The directory record's first word: the address of the first entry, right behind it.
+  w_.Record(afterId, Bytes().U32(w_.Here() + 8), Width::Two);
+}
+
+uint32_t PhotoDirectoryWriter::Photo(const PhotoEntry &p) {
+  Bytes d;
+  d.U32(0).S32(p.x1).S32(p.y1).S32(p.x2).S32(p.y2).U32(0).U32(p.xResolution).U32(p.yResolution).U32(0);
+  d.S32(p.upper).S32(p.lower).Zeros(8).U8(p.blocks).Zeros(16u * p.blocks).U8(static_cast<uint32_t>(p.path.size()));
+  for (char c : p.path) d.U8(static_cast<uint8_t>(c));
+  return w_.Record(17, d, Width::Two);
+}
+
+uint32_t PhotoDirectoryWriter::Group(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t skip) {
+  return w_.Record(19, Bytes().S32(x1).S32(y1).S32(x2).S32(y2).U32(skip), Width::Two);
+}
+
+void PhotoDirectoryWriter::PatchSkip(uint32_t group, uint32_t skip) { w_.Image().PatchU32(group + 4 + 16, skip); }
+
+uint32_t PhotoDirectoryWriter::Other(uint8_t type) { return w_.Record(type, Bytes().U32(0), Width::Two); }
+
+uint32_t PhotoDirectoryWriter::End() { return w_.Record(0, Bytes().U32(0xFFFFFFFFu), Width::Two); }
+
 }  // namespace chart_fixture

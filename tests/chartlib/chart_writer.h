@@ -233,4 +233,29 @@ class FeatureWriter {
   Width width_;
 };
 
+// An aerial-photo directory file: the identification record at address 0 (its data begins with the file marker
+// at address 4), the directory record, then entries (photo records, group records) that End closes.
+struct PhotoEntry {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // covered area, Mercator metres
+  uint32_t xResolution = 1, yResolution = 1;
+  int32_t upper = 31, lower = 0;  // zoom levels
+  uint8_t blocks = 0;             // 16-byte blocks ahead of the path
+  std::string path;               // relative to the card's photo folder
+};
+class PhotoDirectoryWriter {
+ public:
+  explicit PhotoDirectoryWriter(bool marker = true, uint8_t afterId = 4, uint32_t idLength = 130);
+  uint32_t Photo(const PhotoEntry &p);
+  // A group of the given box; PatchSkip sets its skip address later.
+  uint32_t Group(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t skip = 0);
+  void PatchSkip(uint32_t group, uint32_t skip);
+  uint32_t Other(uint8_t type);  // an entry of a foreign type
+  uint32_t End();
+  uint32_t Here() const { return w_.Here(); }
+  const std::vector<uint8_t> &Data() const { return w_.Data(); }
+
+ private:
+  ChartWriter w_{std::vector<uint8_t>{}};
+};
+
 }  // namespace chart_fixture

@@ -1,7 +1,5 @@
 #include "port_double.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "chartlib/tide/tide_load.h"
 #include "port/port_writer.h"
@@ -26,8 +24,6 @@ uint16_t QualifierCode(UINT q) {
     default: return 0;
   }
 }
-
-bool passes(const BPTABLE *t, UINT qualifier) { return t->SiteQual == GENERIC_SITE || t->SiteQual == qualifier; }
 
 }  // namespace
 
@@ -102,31 +98,4 @@ void PortDouble::sync() {
     bp_ReadBPTableAddr(t, kSlot);
     t->SiteQual = filter;
   }
-}
-
-ERRORCODE bp_SetFilterQualifier(BPTABLE *t, UINT qualifier) {
-  t->SiteQual = static_cast<SITE_QUALIFIER>(qualifier);
-  return CL_SUCCESS;
-}
-
-ERRORCODE bp_GetPortCodesByName(BPTABLE *t, const char *text, SINT, void *, BOOL, UC_BUFFER *b, SINT) {
-  auto &d = PortDouble::get();
-  const std::string want(text);
-  if (want.size() > 50) return BP_WARN_NAME_NOT_FOUND;
-  auto upper = [](std::string s) {
-    for (char &c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
-  // The name index is sorted by name; the first name that begins with the text is the only one examined.
-  std::vector<std::pair<std::string, ULONG>> index;
-  for (auto &[code, port] : d.ports_) index.push_back({upper(port.name), code});
-  std::stable_sort(index.begin(), index.end(), [](auto &a, auto &b2) { return a.first < b2.first; });
-  for (auto &[name, code] : index) {
-    if (name.compare(0, want.size(), upper(want)) != 0) continue;
-    if (!passes(t, d.ports_[code].qualifier)) return BP_WARN_QUALIFIER;
-    std::memcpy(b->Buff, &code, sizeof(ULONG));
-    b->Count = 1;
-    return CL_SUCCESS;
-  }
-  return BP_WARN_NAME_NOT_FOUND;
 }

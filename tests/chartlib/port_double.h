@@ -1,6 +1,5 @@
 // Port services for the tide tests: stations, records and common data kept in a model, written as a generated
-// port-services file that the tables the tests attach read through the real calls. Only the site filter and the
-// name search are still answered from the model.
+// port-services file that the tables the tests attach read through the real calls.
 #pragma once
 #include <cstring>
 #include <map>

@@ -72,9 +72,10 @@ ERRORCODE load_tide(BPTABLE *t, ULONG port, station_ref *s, loaded_tide *l) {
 ERRORCODE port_by_name(BPTABLE *t, const char *name, UINT qualifier, ULONG *port) {
   ERRORCODE e;
   if ((e = bp_SetFilterQualifier(t, qualifier)) != CL_SUCCESS) return e;
-  UC_BUFFER &b = t->HarmonicInfoTable.UC_Buffer;
-  if ((e = bp_GetPortCodesByName(t, name, 1, nullptr, 1, &b, 4)) != CL_SUCCESS) return e;
-  std::memcpy(port, b.Buff, sizeof *port);
+  BP_NAME_CURSOR cursor{};
+  auto b = std::make_unique<BUFFER>();
+  if ((e = bp_GetPortCodesByName(t, name, 1, &cursor, 1, b.get(), 4)) != CL_SUCCESS) return e;
+  *port = static_cast<ULONG>(b->Buff[0]);
   return CL_SUCCESS;
 }
 

@@ -280,4 +280,55 @@ std::vector<uint8_t> PortChartImage(const PortTableSpec &spec, uint32_t *address
   return image;
 }
 
+PortRawTable ExtendedDataTable(const std::vector<std::vector<PortPictureGroup>> &sites) {
+  Bytes records, data;
+  const uint32_t dataStart = 12 + 4 * static_cast<uint32_t>(sites.size());
+  for (const std::vector<PortPictureGroup> &groups : sites) {
+    records.U32(dataStart + data.Size());
+    for (const PortPictureGroup &g : groups) {
+      data.U32(static_cast<uint32_t>(g.entities.size())).U16(g.s57);
+      for (auto [record, id] : g.entities) data.U16(record).U32(id);
+    }
+  }
+  data.Zeros(4);  // the last site's data ends 4 bytes before the end of the sub-table
+  records.Append(data.Data());
+  return {15, 4, static_cast<uint16_t>(sites.size()), records.Data()};
+}
+
+PortRawTable FileNameTable(const std::vector<std::string> &names, uint16_t recordSize) {
+  Bytes records, heap;
+  const std::vector<uint32_t> at = Heap(names, 12 + recordSize * static_cast<uint32_t>(names.size()), &heap);
+  for (uint32_t offset : at) records.U32(offset).Zeros(recordSize - 4u);
+  records.Append(heap.Data());
+  return {16, recordSize, static_cast<uint16_t>(names.size()), records.Data()};
+}
+
+PortRawTable FieldDescriptionTable(const std::vector<PortFieldList> &lists) {
+  Bytes records, heap;
+  const uint32_t start = 12 + 8 * static_cast<uint32_t>(lists.size());
+  for (const PortFieldList &l : lists) {
+    records.U32(l.service).U32(start + heap.Size());
+    heap.U16(0);
+    for (const PortField &f : l.fields) {
+      heap.U8(f.type).U8(f.kind).U16(f.text).U8(static_cast<uint32_t>(f.enumTexts.size()));
+      for (uint16_t e : f.enumTexts) heap.U16(e);
+    }
+  }
+  heap.Zeros(8);  // descriptors end 8 bytes before the end of the sub-table
+  records.Append(heap.Data());
+  return {17, 8, static_cast<uint16_t>(lists.size()), records.Data()};
+}
+
+PortRawTable FieldValueTable(uint16_t service, const std::vector<std::vector<uint8_t>> &sites) {
+  Bytes records, values;
+  const uint32_t start = 12 + 8 * static_cast<uint32_t>(sites.size());
+  for (const std::vector<uint8_t> &v : sites) {
+    records.U32(start + values.Size());
+    values.Append(v);
+    records.U32(start + values.Size());
+  }
+  records.Append(values.Data());
+  return {service, 8, static_cast<uint16_t>(sites.size()), records.Data()};
+}
+
 }  // namespace chart_fixture

@@ -130,4 +130,30 @@ std::vector<uint8_t> PortHeadImage(const PortTableSpec &spec, PortTableLayout *l
 // A chart image whose port-services directory lists the table behind it (format 2); *address: the table base.
 std::vector<uint8_t> PortChartImage(const PortTableSpec &spec, uint32_t *address, PortTableLayout *layout = nullptr);
 
+// Extended data (kind 15): one 4-byte record per entry of sites, leading to that site's groups of (file-name
+// record number, unique id) entities; site k's item entry holds 12 + 4k.
+struct PortPictureGroup {
+  uint16_t s57 = 0;
+  std::vector<std::pair<uint16_t, uint32_t>> entities;
+};
+PortRawTable ExtendedDataTable(const std::vector<std::vector<PortPictureGroup>> &sites);
+// External file names (kind 16): records of recordSize bytes, each starting with the offset of its name.
+PortRawTable FileNameTable(const std::vector<std::string> &names, uint16_t recordSize = 4);
+
+// Field descriptions (kind 17): one 8-byte record per list (service number, list offset); each list is a word
+// that is not read, then descriptors (type, kind, name text, enumeration count and texts).
+struct PortField {
+  uint8_t type = 0, kind = 0;
+  uint16_t text = 0;
+  std::vector<uint16_t> enumTexts;
+};
+struct PortFieldList {
+  uint32_t service = 256;
+  std::vector<PortField> fields;
+};
+PortRawTable FieldDescriptionTable(const std::vector<PortFieldList> &lists);
+// The values of one additional-data service (its kind is the service number): site k's record at 12 + 8k holds
+// the start and the end of its value bytes.
+PortRawTable FieldValueTable(uint16_t service, const std::vector<std::vector<uint8_t>> &sites);
+
 }  // namespace chart_fixture

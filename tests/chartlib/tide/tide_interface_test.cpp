@@ -124,6 +124,11 @@ TEST_F(Interface, NameLookup) {
   EXPECT_EQ(t.Type, 42);
   EXPECT_EQ(tc_GetTideByPortName(table.get(), "brest", UT_DATETIME{10600, 0}, &t), CL_SUCCESS);
   EXPECT_EQ(tc_GetTideByPortName(table.get(), "Seatt", UT_DATETIME{10600, 0}, &t), CL_SUCCESS);
+  // The name search of the table leads to the same station as its port code.
+  TIDE byCode{};
+  EXPECT_EQ(tc_GetTideByPortCode(table.get(), 1, UT_DATETIME{10600, 0}, &byCode), CL_SUCCESS);
+  EXPECT_EQ(t.Intensity, byCode.Intensity);
+  EXPECT_EQ(t.Time, byCode.Time);
   // "SEA" first finds SEAHAM, a current station; later names are not tried.
   EXPECT_EQ(tc_GetTideByPortName(table.get(), "sea", UT_DATETIME{10600, 0}, &t), BP_WARN_QUALIFIER);
   DAILY_TIDES d;
