@@ -21,6 +21,7 @@
 #include "kernel/sema.h"
 #include "kernel/shutdown.h"
 #include "kernel/task.h"
+#include "nav/nav_alarm_standin.h"
 #include "platform/mvn_store.h"
 #include "settings/database.h"
 #include "settings/nvram.h"
@@ -168,6 +169,64 @@ bool copyTree(const std::string &sFrom, const std::string &sTo) {
   return bOk;
 }
 
+// Walks a card image chunk by chunk from the store's first block, writing each
+// chunk into the store (copy) or checking the store holds it (compare).
+bool imageBlocks(const std::string &sPath, bool bCompare) {
+  FILE *pFile = std::fopen(sPath.c_str(), "rb");
+  if (pFile == nullptr) {
+    setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
+    return false;
+  }
+  const char *pcProgress = bCompare ? "Comparing SD Image to MoviNAND (%d%%)"
+                                    : "Copying SD Image to MoviNAND (%d%%)";
+  std::vector<char> vCard(kChunk), vArea(bCompare ? kChunk : 0);
+  const U64 u64Size = fileSize(pFile);
+  U64 u64Done = 0;
+  U32 u32Block = 0;
+  bool bOk = false;
+  for (;;) {
+    showProgress(pcProgress, nullptr, u64Done, u64Size);
+    const size_t n = std::fread(vCard.data(), 1, kChunk, pFile);
+    if (n == 0) {
+      setText(s_cMvnSubMsg,
+              bCompare ? "MMC Read failed on compare image %s"
+                       : "Read failed on image copy from %s",
+              sPath.c_str());
+      break;
+    }
+    const U32 u32Blocks =
+        static_cast<U32>((n + MVN_BLOCK_BYTES - 1) / MVN_BLOCK_BYTES);
+    if (bCompare) {
+      if (!DD_MVN_bReadBlocks(u32Block, u32Blocks, vArea.data()) ||
+          std::memcmp(vCard.data(), vArea.data(), n) != 0) {
+        setText(s_cMvnSubMsg, "File data mismatch on compare image %s",
+                sPath.c_str());
+        break;
+      }
+    } else {
+      // The last part of an image that is no whole number of blocks goes out
+      // as a block padded with zeros.
+      std::fill(vCard.begin() + static_cast<long>(n),
+                vCard.begin() + static_cast<long>(u32Blocks) * MVN_BLOCK_BYTES,
+                0);
+      if (!DD_MVN_bWriteBlocks(u32Block, u32Blocks, vCard.data())) {
+        setText(s_cMvnSubMsg, "Write failed on image copy from %s",
+                sPath.c_str());
+        break;
+      }
+    }
+    u32Block += u32Blocks;
+    u64Done += n;
+    if (u64Done >= u64Size) {
+      bOk = true;
+      break;
+    }
+  }
+  showProgress(pcProgress, nullptr, u64Done, u64Size);
+  std::fclose(pFile);
+  return bOk;
+}
+
 bool copyMethod(const std::string &sPath, const char *pcSignature) {
   if (!exists(sPath)) {
     setText(s_cMvnSubMsg, "Couldn't find image/directory %s for copy",
@@ -191,46 +250,7 @@ bool copyMethod(const std::string &sPath, const char *pcSignature) {
     return true;
   }
   setText(s_cMvnSubMsg, "Image %s was copied successfully", sPath.c_str());
-  FILE *pFile = std::fopen(sPath.c_str(), "rb");
-  if (pFile == nullptr) {
-    setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
-    return false;
-  }
-  std::vector<char> vArea(kChunk);
-  const U64 u64Size = fileSize(pFile);
-  U64 u64Done = 0;
-  U32 u32Block = 0;
-  bool bOk = false;
-  for (;;) {
-    showProgress("Copying SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-                 u64Size);
-    const size_t n = std::fread(vArea.data(), 1, kChunk, pFile);
-    if (n == 0) {
-      setText(s_cMvnSubMsg, "Read failed on image copy from %s", sPath.c_str());
-      break;
-    }
-    // The last part of an image that is no whole number of blocks goes out as a
-    // block padded with zeros.
-    const U32 u32Blocks =
-        static_cast<U32>((n + MVN_BLOCK_BYTES - 1) / MVN_BLOCK_BYTES);
-    std::fill(vArea.begin() + static_cast<long>(n),
-              vArea.begin() + static_cast<long>(u32Blocks) * MVN_BLOCK_BYTES,
-              0);
-    if (!DD_MVN_bWriteBlocks(u32Block, u32Blocks, vArea.data())) {
-      setText(s_cMvnSubMsg, "Write failed on image copy from %s",
-              sPath.c_str());
-      break;
-    }
-    u32Block += u32Blocks;
-    u64Done += n;
-    if (u64Done >= u64Size) {
-      bOk = true;
-      break;
-    }
-  }
-  showProgress("Copying SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-               u64Size);
-  std::fclose(pFile);
+  bool bOk = imageBlocks(sPath, false);
   // On the board the store's folder lives inside the image just written; here
   // it is written beside it.
   if (bOk && !writeSignature(pcSignature)) {
@@ -269,44 +289,7 @@ bool compareMethod(const std::string &sPath, const char *pcSignature) {
     return true;
   }
   setText(s_cMvnSubMsg, "Image %s was compared successfully", sPath.c_str());
-  FILE *pFile = std::fopen(sPath.c_str(), "rb");
-  if (pFile == nullptr) {
-    setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
-    return false;
-  }
-  std::vector<char> vCard(kChunk), vArea(kChunk);
-  const U64 u64Size = fileSize(pFile);
-  U64 u64Done = 0;
-  U32 u32Block = 0;
-  bool bOk = false;
-  for (;;) {
-    showProgress("Comparing SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-                 u64Size);
-    const size_t n = std::fread(vCard.data(), 1, kChunk, pFile);
-    if (n == 0) {
-      setText(s_cMvnSubMsg, "MMC Read failed on compare image %s",
-              sPath.c_str());
-      break;
-    }
-    const U32 u32Blocks =
-        static_cast<U32>((n + MVN_BLOCK_BYTES - 1) / MVN_BLOCK_BYTES);
-    if (!DD_MVN_bReadBlocks(u32Block, u32Blocks, vArea.data()) ||
-        std::memcmp(vCard.data(), vArea.data(), n) != 0) {
-      setText(s_cMvnSubMsg, "File data mismatch on compare image %s",
-              sPath.c_str());
-      break;
-    }
-    u32Block += u32Blocks;
-    u64Done += n;
-    if (u64Done >= u64Size) {
-      bOk = true;
-      break;
-    }
-  }
-  showProgress("Comparing SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-               u64Size);
-  std::fclose(pFile);
-  return bOk;
+  return imageBlocks(sPath, true);
 }
 
 bool imageMethod(const std::string &sPath) {
@@ -665,8 +648,10 @@ BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID) {
     // wanting: no second attempt.
     log_me("MOVINAND: copy of %s already attempted (%s); card used as usual",
            inf.pFileName, u32Before == 1 ? "it failed" : "signature mismatch");
-    log_me("MOVINAND: ERROR: %s",
-           u32Before == 1 ? "copy failed" : "Signature mismatch");
+    const std::string sNote = std::string("ERROR: ") +
+                              (u32Before == 1 ? "copy failed" : "Signature mismatch");
+    log_me("MOVINAND: %s", sNote.c_str());
+    T_NAV_ALARM_vSetNavUIRawNote(sNote.c_str());
     freeInf(inf);
     return FALSE;
   }
