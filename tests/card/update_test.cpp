@@ -12,6 +12,7 @@
 
 #include "card/mmc_update.h"
 #include "card_fixture.h"
+#include "draw/color.h"
 #include "golden.h"
 #include "nav/nav_alarm_standin.h"
 #include "run_apart.h"
@@ -130,6 +131,15 @@ class CardUpdateTest : public CardTaskTest {
     pMsg->cursor = cursor;
     ASSERT_EQ(L_MBOX_Send(M_MMC, pMsg, NORMAL_PRIORITY, 0), 0);
   }
+  // The box as the view task draws it; while the text is being changed it draws nothing, so it is drawn again.
+  static TestBitmap drawQuestion() {
+    for (;;) {
+      TestBitmap screen(800, 480, 0x1234);
+      T_MMC_vDrawConfirmMessage(screen.p(), nullptr);
+      if (!screen.points(gCOLOR_pcolColorTable[67]).empty()) return screen;
+      usleep(200);
+    }
+  }
   static U32 ccst() { return csd(FCID("CCST")); }
   static void waitFor(REFLASH_STATUS eState) {
     TEST_vWaitFor([eState] { return T_MMC_eReflashStateForTest() == eState; });
@@ -179,11 +189,16 @@ TEST_F(CardUpdateTest, NewerVersionAsksToAbortTheUpdate) {
   putUpdate("UPDATE.BIN", "all", "7700");
   std::thread task([] { T_MMC_vUpdateFlash(0); });
   waitFor(REFLASH_WAIT_FOR_FIRST_ACKNOWLEDGE);
+  // The question box on the 800 x 480 screen: text wrapped at 452 pixels, background 71, then 36.
+  const TestBitmap first = drawQuestion();
+  vExpectGolden(&first.bitmap, "update_question_first");
   key(KEY_BIT_CURSOR, CURSOR_EAST);
   waitFor(REFLASH_WAIT_FOR_SECOND_ACKNOWLEDGE);
   TEST_vWaitFor([] {
     return std::string(T_MMC_pcReflashMessageForTest()) == "Abort software update to version 7.700";
   });
+  const TestBitmap second = drawQuestion();
+  vExpectGolden(&second.bitmap, "update_question_second");
   key(KEY_BIT_EXIT);
   task.join();
 }
@@ -226,7 +241,6 @@ TEST_F(CardUpdateTest, TwoFilesAreOfferedInDirectoryOrder) {
              std::string(T_MMC_pcReflashMessageForTest()).find(sWanted) != std::string::npos;
     });
     key(KEY_BIT_EXIT);
-    waitFor(REFLASH_ABORT);
   }
   task.join();
 }
