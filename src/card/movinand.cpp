@@ -59,6 +59,14 @@ std::string storeDir() {
   return s;
 }
 
+// The same without the trailing "/".
+std::string storeFolder() {
+  std::string s = storeDir();
+  if (!s.empty() && s.back() == '/')
+    s.pop_back();
+  return s;
+}
+
 void setText(char (&ac)[kTextChars], const char *pcFormat, ...)
     __attribute__((format(printf, 2, 3)));
 void setText(char (&ac)[kTextChars], const char *pcFormat, ...) {
@@ -233,26 +241,17 @@ bool copyMethod(const std::string &sPath, const char *pcSignature) {
             sPath.c_str());
     return false;
   }
+  bool bOk;
   if (isDirectory(sPath)) {
     setText(s_cMvnSubMsg, "Directory %s was copied successfully",
             sPath.c_str());
-    std::string sStore = storeDir();
-    if (!sStore.empty() && sStore.back() == '/')
-      sStore.pop_back();
-    if (!copyTree(sPath, sStore))
-      return false;
-    // The store's folder is not inside its blocks here: its signature is
-    // written once the files are in.
-    if (!writeSignature(pcSignature)) {
-      setText(s_cMvnSubMsg, "Signature write failure");
-      return false;
-    }
-    return true;
+    bOk = copyTree(sPath, storeFolder());
+  } else {
+    setText(s_cMvnSubMsg, "Image %s was copied successfully", sPath.c_str());
+    bOk = imageBlocks(sPath, false);
   }
-  setText(s_cMvnSubMsg, "Image %s was copied successfully", sPath.c_str());
-  bool bOk = imageBlocks(sPath, false);
-  // On the board the store's folder lives inside the image just written; here
-  // it is written beside it.
+  // The store's folder lives inside the blocks on the board, not here: the
+  // signature is written once the data is in.
   if (bOk && !writeSignature(pcSignature)) {
     setText(s_cMvnSubMsg, "Signature write failure");
     bOk = false;
@@ -269,9 +268,7 @@ bool compareMethod(const std::string &sPath, const char *pcSignature) {
   if (isDirectory(sPath)) {
     setText(s_cMvnSubMsg, "Directory %s was compared successfully",
             sPath.c_str());
-    std::string sStore = storeDir();
-    if (!sStore.empty() && sStore.back() == '/')
-      sStore.pop_back();
+    const std::string sStore = storeFolder();
     std::vector<char> vCard(sPath.size() + 2), vStore(sStore.size() + 2);
     std::memcpy(vCard.data(), sPath.c_str(), sPath.size() + 1);
     std::memcpy(vStore.data(), sStore.c_str(), sStore.size() + 1);
