@@ -15,6 +15,7 @@
 
 #include "card/mmc_jobs_standin.h"
 #include "card/mmc_profile.h"
+#include "card/mmc_update.h"
 #include "card/movinand.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
@@ -346,6 +347,10 @@ void handleShutdown() {
 }
 
 }  // namespace
+
+void T_MMC_vStopForShutdown(void) { handleShutdown(); }
+
+U32 T_MMC_u32SystemState(void) { return s_eSystemState; }
 
 void T_MMC_vHandleTimer(void) {
   for (int nSlot = 0; nSlot < static_cast<int>(MMC_SLOTS); ++nSlot) {

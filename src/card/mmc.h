@@ -69,6 +69,11 @@ void T_MMC_vHandleTimer(void);
 // Handles and releases one message of mailbox 29.
 void T_MMC_vHandleMessage(void *pvMsg);
 
+// The shutdown command's work: the poll timer stopped and forgotten, both slots unmounted.
+void T_MMC_vStopForShutdown(void);
+// The system state ('CCST') kept at the last mount that did not find the update state.
+U32 T_MMC_u32SystemState(void);
+
 // A new path (H_MEMORY block, caller frees) of a folder of pcDirList on a writable card with room for the
 // sizes of pu32SizeList (zero-terminated, or NULL), without a trailing "/"; NULL when there is none.
 char *T_MMC_pcDeviceMakeDirectory(const char *const *pcDirList, const U32 *pu32SizeList);

@@ -14,10 +14,6 @@ std::atomic<bool> s_bStale{false};
 
 void T_MMC_vClearRecordingState(void) {}
 
-void T_MMC_vUpdateFlash(int) {}
-
-
-
 void T_MMC_vMarkThumbnailListStale(void) { s_bStale = true; }
 
 void T_MMC_vScreenDump(MSG_GET_SCREEN_DUMP *) {

@@ -21,6 +21,7 @@
 #include "kernel/sema.h"
 #include "kernel/shutdown.h"
 #include "kernel/task.h"
+#include "nav/nav_alarm_standin.h"
 #include "platform/mvn_store.h"
 #include "settings/database.h"
 #include "settings/nvram.h"
@@ -55,6 +56,14 @@ std::string storeDir() {
   char *pc = U_FILE_psCreateDeviceName("mvn", 0);
   std::string s = pc != nullptr ? pc : "";
   H_MEMORY_vFree(pc);
+  return s;
+}
+
+// The same without the trailing "/".
+std::string storeFolder() {
+  std::string s = storeDir();
+  if (!s.empty() && s.back() == '/')
+    s.pop_back();
   return s;
 }
 
@@ -168,58 +177,51 @@ bool copyTree(const std::string &sFrom, const std::string &sTo) {
   return bOk;
 }
 
-bool copyMethod(const std::string &sPath, const char *pcSignature) {
-  if (!exists(sPath)) {
-    setText(s_cMvnSubMsg, "Couldn't find image/directory %s for copy",
-            sPath.c_str());
-    return false;
-  }
-  if (isDirectory(sPath)) {
-    setText(s_cMvnSubMsg, "Directory %s was copied successfully",
-            sPath.c_str());
-    std::string sStore = storeDir();
-    if (!sStore.empty() && sStore.back() == '/')
-      sStore.pop_back();
-    if (!copyTree(sPath, sStore))
-      return false;
-    // The store's folder is not inside its blocks here: its signature is
-    // written once the files are in.
-    if (!writeSignature(pcSignature)) {
-      setText(s_cMvnSubMsg, "Signature write failure");
-      return false;
-    }
-    return true;
-  }
-  setText(s_cMvnSubMsg, "Image %s was copied successfully", sPath.c_str());
+// Walks a card image chunk by chunk from the store's first block, writing each
+// chunk into the store (copy) or checking the store holds it (compare).
+bool imageBlocks(const std::string &sPath, bool bCompare) {
   FILE *pFile = std::fopen(sPath.c_str(), "rb");
   if (pFile == nullptr) {
     setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
     return false;
   }
-  std::vector<char> vArea(kChunk);
+  const char *pcProgress = bCompare ? "Comparing SD Image to MoviNAND (%d%%)"
+                                    : "Copying SD Image to MoviNAND (%d%%)";
+  std::vector<char> vCard(kChunk), vArea(bCompare ? kChunk : 0);
   const U64 u64Size = fileSize(pFile);
   U64 u64Done = 0;
   U32 u32Block = 0;
   bool bOk = false;
   for (;;) {
-    showProgress("Copying SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-                 u64Size);
-    const size_t n = std::fread(vArea.data(), 1, kChunk, pFile);
+    showProgress(pcProgress, nullptr, u64Done, u64Size);
+    const size_t n = std::fread(vCard.data(), 1, kChunk, pFile);
     if (n == 0) {
-      setText(s_cMvnSubMsg, "Read failed on image copy from %s", sPath.c_str());
-      break;
-    }
-    // The last part of an image that is no whole number of blocks goes out as a
-    // block padded with zeros.
-    const U32 u32Blocks =
-        static_cast<U32>((n + MVN_BLOCK_BYTES - 1) / MVN_BLOCK_BYTES);
-    std::fill(vArea.begin() + static_cast<long>(n),
-              vArea.begin() + static_cast<long>(u32Blocks) * MVN_BLOCK_BYTES,
-              0);
-    if (!DD_MVN_bWriteBlocks(u32Block, u32Blocks, vArea.data())) {
-      setText(s_cMvnSubMsg, "Write failed on image copy from %s",
+      setText(s_cMvnSubMsg,
+              bCompare ? "MMC Read failed on compare image %s"
+                       : "Read failed on image copy from %s",
               sPath.c_str());
       break;
+    }
+    const U32 u32Blocks =
+        static_cast<U32>((n + MVN_BLOCK_BYTES - 1) / MVN_BLOCK_BYTES);
+    if (bCompare) {
+      if (!DD_MVN_bReadBlocks(u32Block, u32Blocks, vArea.data()) ||
+          std::memcmp(vCard.data(), vArea.data(), n) != 0) {
+        setText(s_cMvnSubMsg, "File data mismatch on compare image %s",
+                sPath.c_str());
+        break;
+      }
+    } else {
+      // The last part of an image that is no whole number of blocks goes out
+      // as a block padded with zeros.
+      std::fill(vCard.begin() + static_cast<long>(n),
+                vCard.begin() + static_cast<long>(u32Blocks) * MVN_BLOCK_BYTES,
+                0);
+      if (!DD_MVN_bWriteBlocks(u32Block, u32Blocks, vCard.data())) {
+        setText(s_cMvnSubMsg, "Write failed on image copy from %s",
+                sPath.c_str());
+        break;
+      }
     }
     u32Block += u32Blocks;
     u64Done += n;
@@ -228,11 +230,28 @@ bool copyMethod(const std::string &sPath, const char *pcSignature) {
       break;
     }
   }
-  showProgress("Copying SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-               u64Size);
+  showProgress(pcProgress, nullptr, u64Done, u64Size);
   std::fclose(pFile);
-  // On the board the store's folder lives inside the image just written; here
-  // it is written beside it.
+  return bOk;
+}
+
+bool copyMethod(const std::string &sPath, const char *pcSignature) {
+  if (!exists(sPath)) {
+    setText(s_cMvnSubMsg, "Couldn't find image/directory %s for copy",
+            sPath.c_str());
+    return false;
+  }
+  bool bOk;
+  if (isDirectory(sPath)) {
+    setText(s_cMvnSubMsg, "Directory %s was copied successfully",
+            sPath.c_str());
+    bOk = copyTree(sPath, storeFolder());
+  } else {
+    setText(s_cMvnSubMsg, "Image %s was copied successfully", sPath.c_str());
+    bOk = imageBlocks(sPath, false);
+  }
+  // The store's folder lives inside the blocks on the board, not here: the
+  // signature is written once the data is in.
   if (bOk && !writeSignature(pcSignature)) {
     setText(s_cMvnSubMsg, "Signature write failure");
     bOk = false;
@@ -249,9 +268,7 @@ bool compareMethod(const std::string &sPath, const char *pcSignature) {
   if (isDirectory(sPath)) {
     setText(s_cMvnSubMsg, "Directory %s was compared successfully",
             sPath.c_str());
-    std::string sStore = storeDir();
-    if (!sStore.empty() && sStore.back() == '/')
-      sStore.pop_back();
+    const std::string sStore = storeFolder();
     std::vector<char> vCard(sPath.size() + 2), vStore(sStore.size() + 2);
     std::memcpy(vCard.data(), sPath.c_str(), sPath.size() + 1);
     std::memcpy(vStore.data(), sStore.c_str(), sStore.size() + 1);
@@ -269,44 +286,7 @@ bool compareMethod(const std::string &sPath, const char *pcSignature) {
     return true;
   }
   setText(s_cMvnSubMsg, "Image %s was compared successfully", sPath.c_str());
-  FILE *pFile = std::fopen(sPath.c_str(), "rb");
-  if (pFile == nullptr) {
-    setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
-    return false;
-  }
-  std::vector<char> vCard(kChunk), vArea(kChunk);
-  const U64 u64Size = fileSize(pFile);
-  U64 u64Done = 0;
-  U32 u32Block = 0;
-  bool bOk = false;
-  for (;;) {
-    showProgress("Comparing SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-                 u64Size);
-    const size_t n = std::fread(vCard.data(), 1, kChunk, pFile);
-    if (n == 0) {
-      setText(s_cMvnSubMsg, "MMC Read failed on compare image %s",
-              sPath.c_str());
-      break;
-    }
-    const U32 u32Blocks =
-        static_cast<U32>((n + MVN_BLOCK_BYTES - 1) / MVN_BLOCK_BYTES);
-    if (!DD_MVN_bReadBlocks(u32Block, u32Blocks, vArea.data()) ||
-        std::memcmp(vCard.data(), vArea.data(), n) != 0) {
-      setText(s_cMvnSubMsg, "File data mismatch on compare image %s",
-              sPath.c_str());
-      break;
-    }
-    u32Block += u32Blocks;
-    u64Done += n;
-    if (u64Done >= u64Size) {
-      bOk = true;
-      break;
-    }
-  }
-  showProgress("Comparing SD Image to MoviNAND (%d%%)", nullptr, u64Done,
-               u64Size);
-  std::fclose(pFile);
-  return bOk;
+  return imageBlocks(sPath, true);
 }
 
 bool imageMethod(const std::string &sPath) {
@@ -665,8 +645,10 @@ BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID) {
     // wanting: no second attempt.
     log_me("MOVINAND: copy of %s already attempted (%s); card used as usual",
            inf.pFileName, u32Before == 1 ? "it failed" : "signature mismatch");
-    log_me("MOVINAND: ERROR: %s",
-           u32Before == 1 ? "copy failed" : "Signature mismatch");
+    const std::string sNote = std::string("ERROR: ") +
+                              (u32Before == 1 ? "copy failed" : "Signature mismatch");
+    log_me("MOVINAND: %s", sNote.c_str());
+    T_NAV_ALARM_vSetNavUIRawNote(sNote.c_str());
     freeInf(inf);
     return FALSE;
   }

@@ -27,6 +27,8 @@ protected:
     H_MEMORY_vFree(pc);
     m_sCard = m_sRoot + "/card/";
     fs::create_directories(m_sCard);
+    // The data folder is named once per process; an earlier test's may be gone.
+    fs::create_directories(m_sStore);
     setenv("CORVAN_MOVINAND_MB", "4", 1);
     U_MOVINAND_vResetForTest(TRUE);
   }
@@ -159,7 +161,8 @@ TEST_F(MovinandTest, ImageCopyMovesMegabyteChunksIntoTheBlocks) {
     const std::string sImage = pattern(c.szBytes);
     put(m_sCard + "store.img", sImage);
     ASSERT_TRUE(U_MOVINAND_bRunMethod(
-        MOVINAND_METHOD_COPY, (m_sCard + "store.img").c_str(), "SIG A"));
+        MOVINAND_METHOD_COPY, (m_sCard + "store.img").c_str(), "SIG A"))
+        << U_MOVINAND_pcOutcome();
     EXPECT_EQ(std::string(U_MOVINAND_pcShownForTest()), c.pcShown);
     EXPECT_EQ(std::string(U_MOVINAND_pcOutcome()),
               "Image " + m_sCard + "store.img was copied successfully");
