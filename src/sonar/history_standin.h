@@ -9,3 +9,5 @@ void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void);
 // Whether the history scrolls backwards in a playback mode; keeps the current direction for now.
 BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
+// The sonar history's split-view draw function; draws nothing until the history task exists.
+void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
