@@ -530,9 +530,13 @@ void NAV_vDispatch(void *pvMsg) {
 }
 
 void NAV_vRunOnce(void) {
-  NAV_TASK_STATE &s = s_state;
   NAV_vTryNetworkRegistration();
-  switch (L_SEMA_WaitMultiple(kWaitList)) {
+  NAV_vHandleSemaphore(L_SEMA_WaitMultiple(kWaitList));
+}
+
+void NAV_vHandleSemaphore(S32 s32Sema) {
+  NAV_TASK_STATE &s = s_state;
+  switch (s32Sema) {
     case SEMA_MBOX_NAV:
       while (void *pvMsg = L_MBOX_Receive(M_NAV)) NAV_vDispatch(pvMsg);
       break;

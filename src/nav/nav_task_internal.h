@@ -73,6 +73,8 @@ NAV_TASK_STATE &NAV_state(void);
 // Start-up steps 1-20 without the loop, and one pass of the loop (one wait and its action).
 void NAV_vStart(void);
 void NAV_vRunOnce(void);
+// The action of one semaphore of the wait list.
+void NAV_vHandleSemaphore(S32 s32Sema);
 // One message of the mailbox, then released.
 void NAV_vDispatch(void *pvMsg);
 // The network registration (step N) when the address is ready and it has not happened yet.

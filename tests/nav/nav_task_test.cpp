@@ -14,6 +14,7 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
+#include "lakechart/ftc_standin.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
@@ -77,8 +78,10 @@ class NavTaskTest : public ::testing::Test {
     NAV_vStart();
     drainNav();
   }
+  // The mail as the loop would take it; the mailbox's signal is cleared so the next wait sees the tick.
   static void drainNav() {
     while (void *pv = L_MBOX_Receive(M_NAV)) NAV_vDispatch(pv);
+    L_SEMA_SetPending(SEMA_MBOX_NAV);
   }
   static std::vector<Registration> menus() {
     std::vector<Registration> got;
@@ -541,13 +544,11 @@ TEST_F(NavTaskTest, LongGotoDuringManOverboardDoesNothing) {
   start();
   NAV_vSetMOBWaypoint(3);
   NAV_CALLS_STANDIN_vTake();
-  L_SEMA_Signal(SEMA_KEYBOARD_LONG_GOTO);
-  NAV_vRunOnce();
+  NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO);
   std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
   EXPECT_EQ(std::find(calls.begin(), calls.end(), "T_NAV_vStartMOB"), calls.end());
   NAV_vSetMOBWaypoint(0xFFFF);
-  L_SEMA_Signal(SEMA_KEYBOARD_LONG_GOTO);
-  NAV_vRunOnce();
+  NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO);
   calls = NAV_CALLS_STANDIN_vTake();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_vStartMOB"), calls.end());
 }
@@ -577,11 +578,15 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
                           [](const std::string &s) { return s.rfind("T_NAV_VANTREL_bFollowContour", 0) == 0; }),
             1);
   VANTREL_FTC_STANDIN_vTakeOffsets();
+  static const S32 kDepths[] = {60, 49, 80};  // one below 50: the water-depth alarm
+  FTC_STANDIN_vSetDepths(kDepths, 3);
   for (int tick = 1; tick <= 3; ++tick) {
-    L_SEMA_Signal(SEMA_TIMER_NAV);
-    NAV_vRunOnce();
+    NAV_vHandleSemaphore(SEMA_TIMER_NAV);
     EXPECT_EQ(VANTREL_FTC_STANDIN_vTakeOffsets().size(), tick == 3 ? 1u : 0u) << tick;
   }
+  calls = NAV_CALLS_STANDIN_vTake();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_VANTREL_vPlayWaterDepthAlarmSound(1)"), calls.end());
+  FTC_STANDIN_vSetDepths(nullptr, 0);
   NAV_CALLS_STANDIN_vSetFollowContourAnswer(FALSE);
 }
 
@@ -610,6 +615,12 @@ TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {
   EXPECT_EQ(request(TRUE, 0x0A000002), 0u);  // already a peer
   EXPECT_EQ(request(FALSE, 0x0A000002), 1u);
   NAV_CALLS_STANDIN_vSetPeer(0x0A000002, -1);
+}
+
+// The mailbox key already owned by another writer is the fatal path; the process restarts (status 10).
+TEST_F(NavTaskTest, SecondOwnerOfTheMailboxKeyIsFatal) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), 99, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  EXPECT_EXIT(NAV_vStart(), ::testing::ExitedWithCode(10), "");
 }
 
 }  // namespace
