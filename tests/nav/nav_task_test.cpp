@@ -24,6 +24,7 @@
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
 #include "util/convert.h"
+#include "run_apart.h"
 
 namespace {
 
@@ -50,7 +51,6 @@ class NavTaskTest : public ::testing::Test {
   void SetUp() override {
     U_CONVERT_vInitialiseConversionUtility();
     H_DATABASE_vInit();
-    MODEL_bRegisterModel(MODEL_DEFAULT);
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), kMenuBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeysBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
@@ -251,7 +251,9 @@ struct DefaultsCase {
   S32 lat, lon;
 };
 
+// The model is registered once per process: each case runs in a process of its own.
 class NavDefaultsTest : public NavTaskTest, public ::testing::WithParamInterface<DefaultsCase> {};
+TEST_RUN_APART(NavDefaultsTest);
 
 TEST_P(NavDefaultsTest, ModelDefaultsUserValuesAndFactoryReset) {
   const DefaultsCase &c = GetParam();
