@@ -15,7 +15,6 @@ void T_CHART_vDrawChartView(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 void T_CHART_3D_vDrawSummit(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 void T_HTML_vDrawHtmlView(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 void T_CHART_vReRenderAll(void) { ++s_u32ReRenders; }
-void T_CHART_vCallRegisterChartSelectMenuItem(void) {}
 void T_NAV_INFO_vReset(U32) {}
 U32 T_CHART_vGetMappelinMask(U32 u32Slot) { return u32Slot < 2 ? s_au32Mappelin[u32Slot].load() : 0; }
 S32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void) { return s_nLakeList; }

@@ -8,7 +8,6 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindo
 void T_CHART_3D_vDrawSummit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_HTML_vDrawHtmlView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_CHART_vReRenderAll(void);
-void T_CHART_vCallRegisterChartSelectMenuItem(void);
 void T_NAV_INFO_vReset(U32 u32Priority);
 // User depth-chart folders on a card slot (0 none).
 U32 T_CHART_vGetMappelinMask(U32 u32Slot);

@@ -78,7 +78,6 @@ NAV_STANDIN_RECORD(T_NAV_vEditLastSavedRoute)
 NAV_STANDIN_RECORD(T_NAV_vTargetLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vGridLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vUpdateCursorToWaypointMenuRegistration)
 NAV_STANDIN_RECORD(T_NAV_vRegisterWaypointAndRouteMenuItems)
 NAV_STANDIN_RECORD(T_NAV_vRegisterChartDetailMenuItem)
 NAV_STANDIN_RECORD(T_NAV_vSelectLakeListToCursorTo)
@@ -89,7 +88,6 @@ NAV_STANDIN_RECORD(T_NAV_vWipeNav)
 NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
 NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
-NAV_STANDIN_RECORD(T_NAV_TWR_vInitialScan)
 #undef NAV_STANDIN_RECORD
 
 void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText) {
@@ -111,7 +109,6 @@ void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE
 void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID, SPLIT_WINDOW_TYPE, S32 nSlot, S32 nRoute) {
   record(withArgs("T_NAV_vRegister_Routes_Under_Cursor_Menu", nSlot, nRoute, 2));
 }
-void T_NAV_vUpdateCursorWaypoint(U32 u32Waypoint) { record(withArgs("T_NAV_vUpdateCursorWaypoint", u32Waypoint)); }
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
 void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable) { record(withArgs("T_NAV_vEnableSonar2DDisplays", bEnable)); }
 void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind) {
@@ -166,10 +163,6 @@ void T_NAV_VANTREL_vClearNavWendrixInfo(void) {
   record("T_NAV_VANTREL_vClearNavWendrixInfo");
 }
 
-BOOLEAN T_NAV_bDeleteWaypoint(U32 u32Index, BOOLEAN bForce) {
-  record(withArgs("T_NAV_bDeleteWaypoint", u32Index, bForce, 2));
-  return FALSE;
-}
 void T_NAV_VANTREL_vCalculateLLURPoints(WENDRIX *pWendrix) {
   record(withArgs("T_NAV_VANTREL_vCalculateLLURPoints", pWendrix->tHeader.nCount));
 }

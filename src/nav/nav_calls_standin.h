@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "nav/nav_store_standin.h"
 #include "nav/nav_task.h"
 #include "net/gmsg_standin.h"
 #include "settings/language.h"
@@ -66,7 +67,6 @@ void T_NAV_vMakeCursorInactive(void);
 void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split);
 void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot);
 void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot, S32 nRoute);
-void T_NAV_vUpdateCursorWaypoint(U32 u32Waypoint);
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
 void T_NAV_vEditLastWaypoint(void);
 void T_NAV_vDeleteLastWaypoint(void);
@@ -74,7 +74,6 @@ void T_NAV_vEditLastSavedRoute(void);
 void T_NAV_vTargetLastWaypoint(void);
 void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vStrelloqLastWaypoint(void);
-void T_NAV_vUpdateCursorToWaypointMenuRegistration(void);
 void T_NAV_vRegisterWaypointAndRouteMenuItems(void);
 void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable);
 void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind);
@@ -113,8 +112,6 @@ void T_NAV_VANTREL_vClearNavWendrixInfo(void);
 void T_NAV_VANTREL_vOnSetNewAPHeading(void);
 
 // Store services not written yet.
-void T_NAV_TWR_vInitialScan(void);
-BOOLEAN T_NAV_bDeleteWaypoint(U32 u32Index, BOOLEAN bForce);
 void T_NAV_VANTREL_vCalculateLLURPoints(WENDRIX *pWendrix);
 
 // Tests: the calls recorded so far ("name" or "name(args)"), taken; the answers of the stand-ins.

@@ -1,6 +1,7 @@
 // The navigation defaults (weak at task start, forced on a factory reset) and the registrations of the first
 // and every later GPS detection.
-#include "card/movinand_standin.h"
+#include "card/movinand.h"
+#include "chart/chart_select.h"
 #include "chart/chart_remote_standin.h"
 #include "chart/chart_view_standin.h"
 #include "draw/icon_data.h"

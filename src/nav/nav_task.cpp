@@ -20,6 +20,8 @@
 #include "nav/nav_titles.h"
 #include "nav/track.h"
 #include "navdata/nav_nvram.h"
+#include "navdata/nav_waypoint_search.h"
+#include "navdata/nav_waypoint_table.h"
 #include "navdata/navdata_load_standin.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "navmgr/navmgr_standin.h"

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "autopilot/vantrel_ftc_standin.h"
-#include "card/movinand_standin.h"
+#include "card/movinand.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
@@ -18,13 +20,14 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
+#include "navdata/nav_waypoint_table.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "platform/clock.h"
 #include "settings/model.h"
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
 #include "util/convert.h"
-#include "run_apart.h"
+#include "util/filename.h"
 
 namespace {
 
@@ -50,7 +53,7 @@ class NavTaskTest : public ::testing::Test {
  protected:
   void SetUp() override {
     U_CONVERT_vInitialiseConversionUtility();
-    H_DATABASE_vInit();
+    H_DATABASE_vEmptyForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), kMenuBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeysBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
@@ -247,17 +250,39 @@ TEST_F(NavTaskTest, IconTablesInstallInOrderAndStopAtTheFirstRefusal) {
 
 struct DefaultsCase {
   MODEL_TYPE model;
+  const char *pcSignature;  // the internal chart store's signature file, nullptr for none
   float snao, snaa, sntd, sntn;  // internal units
   S32 lat, lon;
 };
 
-// The model is registered once per process: each case runs in a process of its own.
-class NavDefaultsTest : public NavTaskTest, public ::testing::WithParamInterface<DefaultsCase> {};
-TEST_RUN_APART(NavDefaultsTest);
+// The model is read from 'SMDL' at every question; the chart store's state once per run (read again after the
+// store's test reset).
+class NavDefaultsTest : public NavTaskTest, public ::testing::WithParamInterface<DefaultsCase> {
+ protected:
+  void TearDown() override {
+    std::remove(storeSignature().c_str());
+    U_MOVINAND_vResetForTest(TRUE);
+    NavTaskTest::TearDown();
+  }
+  static std::string storeSignature() {
+    char *pc = U_FILE_psCreateDeviceName("mvn", 0);
+    std::string s = std::string(pc) + "movinand.sig";
+    H_MEMORY_vFree(pc);
+    return s;
+  }
+};
 
 TEST_P(NavDefaultsTest, ModelDefaultsUserValuesAndFactoryReset) {
   const DefaultsCase &c = GetParam();
-  MODEL_bRegisterModel(c.model);
+  H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), c.model, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  if (c.pcSignature != nullptr) {
+    std::filesystem::create_directories(std::filesystem::path(storeSignature()).parent_path());
+    std::FILE *pFile = std::fopen(storeSignature().c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fputs(c.pcSignature, pFile);
+    std::fclose(pFile);
+  }
+  U_MOVINAND_vResetForTest(TRUE);
   T_NAV_vSetDefaultSettings(FALSE);
   EXPECT_FLOAT_EQ(f("SNAO"), c.snao);
   EXPECT_FLOAT_EQ(f("SNAA"), c.snaa);
@@ -290,15 +315,20 @@ TEST_P(NavDefaultsTest, ModelDefaultsUserValuesAndFactoryReset) {
   EXPECT_EQ(u32("CTRE") & 0xFF, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, NavDefaultsTest,
-                         ::testing::Values(DefaultsCase{MODEL_DEFAULT, 100.0f, 50.0f, 5.0f, 20.0f, 6532084, -117220},
-                                           DefaultsCase{MODEL_DOMESTIC, 91.44f, 45.72f, 4.8768f, 15.24f, 2944465,
-                                                        -8930670}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, NavDefaultsTest,
+    ::testing::Values(
+        DefaultsCase{MODEL_DEFAULT, nullptr, 100.0f, 50.0f, 5.0f, 20.0f, 6532084, -117220},
+        // The international start does not depend on the chart store.
+        DefaultsCase{MODEL_DEFAULT, "MOVINAND_SIGNATURE_ISOBRX", 100.0f, 50.0f, 5.0f, 20.0f, 6532084, -117220},
+        DefaultsCase{MODEL_DOMESTIC, nullptr, 91.44f, 45.72f, 4.8768f, 15.24f, 2944465, -8930670},
+        DefaultsCase{MODEL_DOMESTIC, "MOVINAND_SIGNATURE_ISOBRX", 91.44f, 45.72f, 4.8768f, 15.24f, 4030779,
+                     -9350309}));
 
 TEST_F(NavTaskTest, StartPositionPriorityFollowsTheSystemState) {
   // A user start position outlives a reset in the point-of-sale state (weak defaults only) but not in another.
   for (const U32 u32State : {6u, 2u}) {
-    H_DATABASE_vInit();
+    H_DATABASE_vEmptyForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), u32State, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingS32(FCID("SNLT"), 123, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
     T_NAV_vSetDefaultSettings(TRUE);
@@ -471,21 +501,22 @@ TEST_F(NavTaskTest, RegularPathWithoutOriginOrFixIsNotHeld) {
 TEST_F(NavTaskTest, JoinWaypointIsDeletedOnlyWhenTemporary) {
   start();
   for (const U8 u8Status : {WP_STATUS_NORMAL, WP_STATUS_TEMPORARY}) {
-    L_MUTEX_LockWait(RES_NAV_DATA);
-    T_NAV_pGetWaypoint(7)->u8Status = u8Status;
-    L_MUTEX_Unlock(RES_NAV_DATA);
-    NAV_state().tNavWndxData.u16wpt = 7;
-    NAV_CALLS_STANDIN_vTake();
+    WAYPOINT w{};
+    w.u8Status = u8Status;
+    w.pt = POINT{1000, 2000};
+    std::memcpy(w.sName, "Join", 4);
+    const U16 u16Link = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    ASSERT_NE(u16Link, 0xFFFF);
+    NAV_state().tNavWndxData.u16wpt = u16Link;
     postNotice(NAV_VN_WNDX_NAV_ENDED, nullptr);
     drainNav();
-    const std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
-    const bool bDeleted = std::find(calls.begin(), calls.end(), "T_NAV_bDeleteWaypoint(7,0)") != calls.end();
-    EXPECT_EQ(bDeleted, u8Status == WP_STATUS_TEMPORARY);
+    L_MUTEX_LockWait(RES_NAV_DATA);
+    const U8 u8After = T_NAV_pGetWaypoint(u16Link)->u8Status;
+    L_MUTEX_Unlock(RES_NAV_DATA);
+    EXPECT_EQ(u8After, u8Status == WP_STATUS_TEMPORARY ? U8{WP_STATUS_FREE} : u8Status) << int(u8Status);
     EXPECT_EQ(NAV_state().tNavWndxData.u16wpt, 0xFFFF);
+    if (u8After != WP_STATUS_FREE) T_NAV_bDeleteWaypoint(u16Link, TRUE);
   }
-  L_MUTEX_LockWait(RES_NAV_DATA);
-  T_NAV_pGetWaypoint(7)->u8Status = WP_STATUS_FREE;
-  L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
 TEST_F(NavTaskTest, RepeatedGPSDetectionMakesOneTimerAndOnePairOfTabs) {
