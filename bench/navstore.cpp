@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "nav/nav_track_standin.h"
+#include "nav/nav_task.h"
 #include "nav/track.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/lists/nav_sorted_lists.h"
@@ -210,12 +210,11 @@ void BM_BackTrackFromFullTrack(benchmark::State &state) {
   NAV_vClearTables();
   T_NAV_NVRAM_vInit();
   U_CONVERT_vInitialiseConversionUtility();
-  auto pTrack = std::make_unique<TRACK>();
+  TRACK *pTrack = T_NAV_pGetCurrentTrackPtr();
   U_NAV_vClearTrack(&pTrack->sHeader);
   for (S32 i = 0; i <= static_cast<S32>(NAV_TRACK_DELTAS); ++i) {
-    U_NAV_vAddTrackPoint(pTrack.get(), POINT{i % 7, 1110000 + 10 * i}, 0, FALSE);
+    U_NAV_vAddTrackPoint(pTrack, POINT{i % 7, 1110000 + 10 * i}, 0, FALSE);
   }
-  NAV_TRACK_STANDIN_vSetCurrentTrack(pTrack.get());
   H_DATABASE_bUpdateEverythingFloat(FCID("SIBT"), 10560.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   for (auto _ : state) {
     T_NAV_TWR_vCreateBackTrackWndx(50.0);
@@ -223,7 +222,7 @@ void BM_BackTrackFromFullTrack(benchmark::State &state) {
     T_NAV_bDeleteWendrix(0, TRUE);
     state.ResumeTiming();
   }
-  NAV_TRACK_STANDIN_vSetCurrentTrack(nullptr);
+  U_NAV_vClearTrack(&pTrack->sHeader);
 }
 BENCHMARK(BM_BackTrackFromFullTrack)->Unit(benchmark::kMicrosecond);
 

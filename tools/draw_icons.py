@@ -311,6 +311,40 @@ def main(out):
     for sz, (w, h) in zip('SML', sizes):
         icons['VertFish%s_icon' % sz] = (fish(w, h, YELLOW, vertical=True), 4)
 
+    # Navigation: the "Nav", "Chart" and "Summit" tabs, the quick-menu items and the chart-library icon tables
+    # (boat, stationary boat, port, tide station, current station).
+    c = Canvas(32, 32); c.ring(16, 16, 13, 2, NAVY); c.poly([(16, 4), (20, 16), (16, 28), (12, 16)], RED)
+    c.poly([(16, 16), (20, 16), (16, 28), (12, 16)], WHITE); icons['Navtab_icon'] = (c, 4)
+    c = Canvas(32, 32); c.rect(3, 5, 28, 26, SKY); c.poly([(3, 26), (10, 12), (17, 20), (22, 9), (28, 26)], DGREEN)
+    c.rect(3, 5, 28, 6, NAVY); c.rect(3, 25, 28, 26, NAVY); c.rect(3, 5, 4, 26, NAVY); c.rect(27, 5, 28, 26, NAVY)
+    icons['ChartTab_icon'] = (c, 4)
+    c = Canvas(32, 32); c.poly([(2, 28), (12, 8), (18, 18), (22, 12), (30, 28)], GREY)
+    c.poly([(9, 14), (12, 8), (15, 14)], WHITE); icons['SummitTab_icon'] = (c, 4)
+    c = Canvas(20, 20); c.line(4, 4, 16, 16, 2.5, RED); c.line(16, 4, 4, 16, 2.5, RED); icons['clear_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(2, 2, 17, 17, NAVY); c.rect(5, 2, 14, 7, WHITE); c.rect(5, 11, 14, 17, LIGHT)
+    icons['Save_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(2, 3, 17, 16, SKY); c.line(4, 14, 16, 5, 2, DARK); c.line(4, 5, 16, 14, 2, RED)
+    icons['ChartDeClutter_icon'] = (c, 4)
+    c = Canvas(20, 20); c.line(3, 16, 9, 5, 2, NAVY); c.line(9, 5, 16, 13, 2, NAVY)
+    for x, y in ((3, 16), (9, 5), (16, 13)):
+        c.circle(x, y, 2.5, RED)
+    icons['route_icon'] = (c, 4)
+    c = Canvas(20, 20); c.poly([(4, 2), (13, 2), (16, 5), (16, 18), (4, 18)], DARK); c.rect(6, 4, 7, 8, AMBER)
+    c.rect(9, 4, 10, 8, AMBER); c.rect(12, 4, 13, 8, AMBER); icons['ChartCard_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(2, 2, 12, 12, NAVY); c.rect(7, 7, 17, 17, SKY); icons['OverlayTransparency_icon'] = (c, 4)
+    c = Canvas(20, 20); c.line(3, 10, 8, 15, 2.5, GREEN); c.line(8, 15, 17, 4, 2.5, GREEN)
+    icons['RadarCheck_icon'] = (c, 4)
+    c = Canvas(21, 21); c.poly([(10.5, 1), (17, 12), (17, 20), (4, 20), (4, 12)], WHITE)
+    c.poly([(10.5, 4), (15, 12), (15, 18), (6, 18), (6, 12)], RED); icons['NavChartBoat'] = (c, 'table')
+    c = Canvas(16, 16); c.circle(8, 8, 7, WHITE); c.circle(8, 8, 5, RED); icons['NavChartBoatStopped'] = (c, 'table')
+    c = Canvas(25, 25); c.ring(12.5, 12.5, 11, 2, NAVY); c.rect(11.5, 5, 13.5, 20, NAVY); c.rect(7, 8, 18, 10, NAVY)
+    c.line(6, 15, 12.5, 20, 1.5, NAVY); c.line(19, 15, 12.5, 20, 1.5, NAVY); icons['NavChartPort'] = (c, 'table')
+    c = Canvas(20, 20); c.rect(2, 2, 17, 17, WHITE); c.rect(2, 2, 17, 3, NAVY); c.rect(2, 16, 17, 17, NAVY)
+    c.rect(9, 4, 10, 15, BLUE); c.poly([(6, 7), (9.5, 3.5), (13, 7)], BLUE); c.poly([(6, 12), (9.5, 15.5), (13, 12)], BLUE)
+    icons['NavChartTide'] = (c, 'table')
+    c = Canvas(20, 20); c.circle(10, 10, 9, WHITE); c.ring(10, 10, 9, 1.5, NAVY); c.rect(4, 9, 13, 11, RED)
+    c.poly([(12, 5.5), (17, 10), (12, 14.5)], RED); icons['NavChartCurrent'] = (c, 'table')
+
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'icons.txt'), 'w') as f:
         f.write('# name kind (see tools/imagegen.cpp); the PNG files are drawn by tools/draw_icons.py\n')

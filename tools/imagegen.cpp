@@ -6,7 +6,8 @@
 // index 1 (kind 4 in the nibble run-length code, falling back to kind 2 when the code is not shorter); kind 3 is
 // an opaque 16-colour icon in the run-length code (kind 1 when not shorter); kind 5 is a full-colour icon
 // (an IMAGE with 0xFFFF runs from 60 x 60 up, an IMAGE32 with runs below); "image", "image32" and
-// "image32plain" are pictures (16-bit with runs, 32-bit with runs, 32-bit plain array for rotation).
+// "image32plain" are pictures (16-bit with runs, 32-bit with runs, 32-bit plain array for rotation); "table" is a
+// chart-library icon table: 16 colours, two pixels a byte, each row padded to a whole byte, a plain U8 array.
 // 16-colour artwork is mapped to the nearest of the icon palette's colours.
 //
 // imagegen --chart MANIFEST SHEET_DIR OUT.cpp OUT.h
@@ -107,6 +108,19 @@ std::vector<uint8_t> nibbles(const Picture &p, bool transparent) {
 }
 
 // An IMAGE: rows bottom first; a run of a row's current colour is 0xFFFF and a count.
+// 4-bit values, top row first, high half first, each row padded to a whole byte.
+std::vector<uint8_t> paddedNibbles(const Picture &p) {
+  const size_t row = (static_cast<size_t>(p.w) + 1) / 2;
+  std::vector<uint8_t> out(row * p.h, 0);
+  for (int y = 0; y < p.h; y++)
+    for (int x = 0; x < p.w; x++) {
+      const uint8_t *c = p.at(x, y);
+      const int v = c[3] < 128 ? kTransparentIndex : nearestIndex(c, true);
+      out[row * y + x / 2] |= static_cast<uint8_t>(x % 2 ? v : v << 4);
+    }
+  return out;
+}
+
 std::vector<uint16_t> encodeImage(const Picture &p) {
   std::vector<uint16_t> words;
   for (int row = 0; row < p.h; row++) {
@@ -380,6 +394,11 @@ int main(int argc, char **argv) {
       record = std::string("const ") + type + " " + name + " = {" + data + ", nullptr, " + std::to_string(p.w) +
                ", " + std::to_string(p.h) + ", 5};\n";
       hdr << "extern const " << type << " " << name << ";\n";
+    } else if (kind == "table") {
+      const std::vector<uint8_t> bytes = paddedNibbles(p);
+      std::string array = byteArray(name, bytes);
+      cpp << array;
+      hdr << "extern const U8 " << name << "[" << bytes.size() << "];\n";
     } else {
       die("unknown kind " + kind + " for " + name);
     }

@@ -7,6 +7,7 @@
 
 #include "draw/icon_data.h"
 #include "nav/nav_standin.h"
+#include "nav/nav_task_internal.h"
 
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
@@ -15,8 +16,6 @@ namespace {
 
 std::mutex s_mutex;
 U32 s_u32AISMenuSetups = 0;
-BOOLEAN s_bMOB = FALSE;
-ROUTE s_route;
 
 
 S32 currentView() {
@@ -76,15 +75,11 @@ U32 NAV_STANDIN_u32AISMenuSetups(void) {
   return s_u32AISMenuSetups;
 }
 
-BOOLEAN T_NAV_bIsMOBInProgress(void) { return s_bMOB; }
-
 // The chart views with a cursor, on any side.
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE) {
   const S32 s32View = eView == UNKNOWN_VIEW ? currentView() : eView;
   return s32View >= CHART_PLUS_CHART_VIEW_PRIORITY && s32View <= CHART_PLUS_SIDESCAN_VIEW_PRIORITY;
 }
-
-ROUTE *T_NAV_pGetCurrentRoute(void) { return &s_route; }
 
 void NAV_STANDIN_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon) {
   if (!NAV_bIsWaypointLink(nIndex)) return;
@@ -102,13 +97,11 @@ void NAV_STANDIN_vSetWaypointPoint(U32 nIndex, POINT tPoint) {
   L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
-void NAV_STANDIN_vSetMOB(BOOLEAN bInProgress) { s_bMOB = bInProgress; }
-
 void NAV_STANDIN_vReset(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
-  memset(&s_route, 0, sizeof s_route);
+  memset(T_NAV_pGetCurrentRoute(), 0, sizeof(ROUTE));
   s_u32AISMenuSetups = 0;
-  s_bMOB = FALSE;
+  NAV_vSetMOBWaypoint(NAV_NO_WAYPOINT);
   L_MUTEX_LockWait(RES_NAV_DATA);
   memset(NAV_pWaypointTable()[0], 0, sizeof NAV_pWaypointTable()[0]);
   L_MUTEX_Unlock(RES_NAV_DATA);

@@ -3,6 +3,7 @@
 #pragma once
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
+#include "nav/nav_task.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
@@ -23,14 +24,11 @@ BOOLEAN T_NAV_bIsMyBirdsEyeView(S32 eView);
 // Registers the AIS menu items; the stand-in counts the calls.
 void T_NAV_vSetupAISMenuItems(void);
 U32 NAV_STANDIN_u32AISMenuSetups(void);
-BOOLEAN T_NAV_bIsMOBInProgress(void);
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
-ROUTE *T_NAV_pGetCurrentRoute(void);
 extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
 
-// Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position), the
-// man-overboard state; the reset empties the own bank.
+// Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset
+// empties the own bank and the current route.
 void NAV_STANDIN_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon);
 void NAV_STANDIN_vSetWaypointPoint(U32 nIndex, POINT tPoint);
-void NAV_STANDIN_vSetMOB(BOOLEAN bInProgress);
 void NAV_STANDIN_vReset(void);

@@ -152,6 +152,11 @@ BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GM
   return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
 }
 
+BOOLEAN U_GMSG_bRequest(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                        const G_DATA_TYPE *pDataType, const void *pData, U64) {
+  return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
+}
+
 BOOLEAN U_GMSG_bSendMsgNoWaitAsync(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
                                    const G_DATA_TYPE *pDataType, const void *pData, U64, U32) {
   return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);

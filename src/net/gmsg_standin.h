@@ -92,6 +92,9 @@ BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const
 BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive);
 BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
                                const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken);
+// A request: sent like U_GMSG_bSendMsgNoReply; the reply arrives later as CMD_ID_GMSG_RECEIVE.
+BOOLEAN U_GMSG_bRequest(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                        const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken);
 // Waits for the socket task's result of the send (the name says the opposite).
 BOOLEAN U_GMSG_bSendMsgNoWaitAsync(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
                                    const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken,

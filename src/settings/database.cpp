@@ -301,6 +301,21 @@ void H_DATABASE_vInit(void) {
   s_u32Pending = 0;
 }
 
+void H_DATABASE_vEmptyForTest(void) {
+  DbLock lock;
+  for (DATABASE_LIST_NODE *&pHead : s_pDataBase) {
+    while (DATABASE_LIST_NODE *pNode = pHead) {
+      pHead = pNode->pNext;
+      while (MAILBOX_LIST_NODE *r = pNode->Element.pMboxList) {
+        pNode->Element.pMboxList = r->pNext;
+        H_MEMORY_vFree(r);
+      }
+      H_MEMORY_vFree(pNode);
+    }
+  }
+  s_u32Pending = 0;
+}
+
 BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID Id, DB_DATA_TYPE dbValue, U32 u32Priority) {
   return bWrite(Id, dbValue, u32Priority, nullptr, 0);
 }

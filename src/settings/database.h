@@ -169,6 +169,9 @@ typedef enum {
 
 // Empties the store (nodes of an earlier run are not given back).
 void H_DATABASE_vInit(void);
+// Tests that start the store over before every case: empties it and gives its nodes back to the pool, which
+// would otherwise run dry. No other task may hold or use an item meanwhile.
+void H_DATABASE_vEmptyForTest(void);
 
 // Writes: TRUE when the write was refused and the item keeps another value; FALSE when the item now holds
 // the offered value (also for a refused write of an equal value).

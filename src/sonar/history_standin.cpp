@@ -23,6 +23,7 @@ BOOLEAN s_bShortTransmit = FALSE;
 void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable) { s_bShortTransmit = bEnable; }
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void) { return s_bShortTransmit; }
 BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32, BOOLEAN bReverseScroll) { return bReverseScroll; }
+void T_N_HISTORY_vDrawSonarSplit(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 namespace {
 std::atomic<U32> s_au32Columns[4];

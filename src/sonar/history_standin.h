@@ -10,6 +10,8 @@ void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void);
 // Whether the history scrolls backwards in a playback mode; keeps the current direction for now.
 BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
+// The sonar history's split-view draw function; draws nothing until the history task exists.
+void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 // Columns due in the history (drawn by the history code in the processing task). The stand-in only counts
 // them per beam.
 void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8 u8Transducer);

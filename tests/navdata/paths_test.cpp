@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "autopilot/autopilot_standin.h"
-#include "nav/nav_track_standin.h"
+#include "nav/nav_task.h"
 #include "nav_fixture.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
@@ -26,7 +26,7 @@ class PathsTest : public NavStoreTest {
     H_DATABASE_vDeleteEntry(FCID("SIBT"));
     NAVDATA_STANDIN_vTakeCalls();
   }
-  void TearDown() override { NAV_TRACK_STANDIN_vSetCurrentTrack(nullptr); }
+  void TearDown() override { U_NAV_vClearTrack(&T_NAV_pGetCurrentTrackPtr()->sHeader); }
 
   // A shown path through the points, dated 1.
   static std::unique_ptr<WENDRIX> path(std::initializer_list<POINT> points, U64 u64Uid = 0) {
@@ -178,18 +178,17 @@ class BackTrackTest : public PathsTest {
  protected:
   void SetUp() override {
     PathsTest::SetUp();
-    m_pTrack = std::make_unique<TRACK>();
+    m_pTrack = T_NAV_pGetCurrentTrackPtr();  // the navigation task's own track
     U_NAV_vClearTrack(&m_pTrack->sHeader);
-    NAV_TRACK_STANDIN_vSetCurrentTrack(m_pTrack.get());
   }
   // Near 10 degrees north, where 10 Mercator metres are 9.9 m on the ground.
   static constexpr S32 kBase = 1110000;
   void walk(S32 nFrom, S32 nTo, S32 nStep) {
     for (S32 y = nFrom; nStep > 0 ? y <= nTo : y >= nTo; y += nStep) {
-      U_NAV_vAddTrackPoint(m_pTrack.get(), POINT{0, kBase + y}, 0, FALSE);
+      U_NAV_vAddTrackPoint(m_pTrack, POINT{0, kBase + y}, 0, FALSE);
     }
   }
-  std::unique_ptr<TRACK> m_pTrack;
+  TRACK *m_pTrack = nullptr;
 };
 
 TEST_F(BackTrackTest, EverySixthPointNamedFromTheCounter) {
@@ -228,7 +227,7 @@ TEST_F(BackTrackTest, ShortTrackMakesNothing) {
   walk(0, 30, 10);  // four points
   T_NAV_TWR_vCreateBackTrackWndx(5.0);
   EXPECT_EQ(T_NAV_TWR_u16GetWendrixCount(), 0);
-  NAV_TRACK_STANDIN_vSetCurrentTrack(nullptr);
+  U_NAV_vClearTrack(&m_pTrack->sHeader);
   T_NAV_TWR_vCreateBackTrackWndx(5.0);
   EXPECT_EQ(T_NAV_TWR_u16GetWendrixCount(), 0);
 }

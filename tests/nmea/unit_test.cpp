@@ -127,7 +127,7 @@ class Keypad {
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
     press(kRight);
-    for (int i = 0; i < 7; ++i) press(kDown);
+    for (int i = 0; i < 8; ++i) press(kDown);
     ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
         << "the seventh row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
   }

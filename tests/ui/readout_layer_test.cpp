@@ -6,6 +6,7 @@
 #include "readout_test_env.h"
 #include "ui/info/navbox.h"
 #include "ui/info/readout.h"
+#include "nav/nav_task_internal.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(ReadoutLayerTest, WeatherViewsRaiseTheWaypointBar) {
   EXPECT_EQ(frameTop(SATWEATHER_VIEW_PRIORITY), yChart + 26);
   EXPECT_EQ(frameTop(CHART_PLUS_SATWEATHER_VIEW_PRIORITY), yChart + 26);
   // With a man-overboard in progress the man-overboard bar takes its place.
-  NAV_STANDIN_vSetMOB(TRUE);
+  NAV_vSetMOBWaypoint(1);
   TestBitmap bmp(800, 480, kPicture);
   WINDOW_SPECIFICATION spec = window(CHART_VIEW_PRIORITY);
   T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(bmp.p(), &spec);

@@ -13,7 +13,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
-#include "nav/nav_track_standin.h"
+#include "nav/nav_task.h"
 #include "nav/track.h"
 #include "nav/u_nav.h"
 #include "navdata/paths/nav_wendrix.h"

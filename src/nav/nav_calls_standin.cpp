@@ -1,0 +1,173 @@
+// Stand-ins of the navigation task's later parts and of the store services it calls that are not written
+// yet: each records its call and does nothing else; answers that a caller branches on come from the test hooks.
+#include "nav/nav_calls_standin.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "kernel/log.h"
+
+namespace {
+std::mutex s_mutex;
+std::vector<std::string> s_calls;
+U16 s_u16WaypointAnswer = 0xFFFF;
+BOOLEAN s_bFollowContourAnswer = FALSE;
+
+void record(const std::string &sCall) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_calls.push_back(sCall);
+}
+std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
+  char ac[96];
+  if (nArgs == 1) {
+    snprintf(ac, sizeof ac, "%s(%ld)", pcName, a);
+  } else {
+    snprintf(ac, sizeof ac, "%s(%ld,%ld)", pcName, a, b);
+  }
+  return ac;
+}
+}  // namespace
+
+const ARRAY_OF_STRING_PTRS GPS_Fix_Required = SAME22("GPS Fix required for this operation");
+const ARRAY_OF_STRING_PTRS Out_Of_Waypoint_Memory = SAME22("No more waypoints can be saved. Out of waypoint memory.");
+
+#define NAV_STANDIN_RECORD(name) \
+  void name(void) { record(#name); }
+NAV_STANDIN_RECORD(T_NAV_vHandleUpdateTimer)
+NAV_STANDIN_RECORD(T_NAV_vInitSimulation)
+NAV_STANDIN_RECORD(T_NAV_vSetBoatSimulationStartPosition)
+NAV_STANDIN_RECORD(T_NAV_ALARM_vInit)
+NAV_STANDIN_RECORD(T_NAV_vStartMOB)
+NAV_STANDIN_RECORD(T_NAV_vEndNavigationNow)
+NAV_STANDIN_RECORD(T_NAV_vGoToLastWaypoint)
+NAV_STANDIN_RECORD(T_NAV_vTravelForward)
+NAV_STANDIN_RECORD(T_NAV_vTravelReverse)
+NAV_STANDIN_RECORD(T_NAV_vReverseRoute)
+NAV_STANDIN_RECORD(T_NAV_vForwardFromPoint0)
+NAV_STANDIN_RECORD(T_NAV_vForwardFromPoint1)
+NAV_STANDIN_RECORD(T_NAV_vForwardFromPoint2)
+NAV_STANDIN_RECORD(T_NAV_vForwardFromPoint3)
+NAV_STANDIN_RECORD(T_NAV_vForwardFromPoint4)
+NAV_STANDIN_RECORD(T_NAV_vReverseFromPoint0)
+NAV_STANDIN_RECORD(T_NAV_vReverseFromPoint1)
+NAV_STANDIN_RECORD(T_NAV_vReverseFromPoint2)
+NAV_STANDIN_RECORD(T_NAV_vReverseFromPoint3)
+NAV_STANDIN_RECORD(T_NAV_vReverseFromPoint4)
+NAV_STANDIN_RECORD(T_NAV_vTravelForwardRoute0)
+NAV_STANDIN_RECORD(T_NAV_vTravelForwardRoute1)
+NAV_STANDIN_RECORD(T_NAV_vTravelForwardRoute2)
+NAV_STANDIN_RECORD(T_NAV_vTravelForwardRoute3)
+NAV_STANDIN_RECORD(T_NAV_vTravelForwardRoute4)
+NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute0)
+NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute1)
+NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute2)
+NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute3)
+NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute4)
+NAV_STANDIN_RECORD(T_NAV_vDeleteLastSavedRoute)
+NAV_STANDIN_RECORD(T_NAV_vTrackDefaults)
+NAV_STANDIN_RECORD(T_NAV_vSaveCurrentTrack)
+NAV_STANDIN_RECORD(T_NAV_vClearCurrentTrack)
+NAV_STANDIN_RECORD(T_NAV_vCurrentTrackAppearance)
+NAV_STANDIN_RECORD(T_NAV_vStopTrack)
+NAV_STANDIN_RECORD(T_NAV_vMakeCursorInactive)
+NAV_STANDIN_RECORD(T_NAV_vEditLastWaypoint)
+NAV_STANDIN_RECORD(T_NAV_vDeleteLastWaypoint)
+NAV_STANDIN_RECORD(T_NAV_vEditLastSavedRoute)
+NAV_STANDIN_RECORD(T_NAV_vTargetLastWaypoint)
+NAV_STANDIN_RECORD(T_NAV_vGridLastWaypoint)
+NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
+NAV_STANDIN_RECORD(T_NAV_vRegisterWaypointAndRouteMenuItems)
+NAV_STANDIN_RECORD(T_NAV_vRegisterChartDetailMenuItem)
+NAV_STANDIN_RECORD(T_NAV_vSelectLakeListToCursorTo)
+NAV_STANDIN_RECORD(T_NAV_vHandleInfo)
+NAV_STANDIN_RECORD(T_NAV_vClearMapOffset)
+NAV_STANDIN_RECORD(T_NAV_vSetMapOffset)
+NAV_STANDIN_RECORD(T_NAV_vWipeNav)
+NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
+NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
+NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
+#undef NAV_STANDIN_RECORD
+
+void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText) {
+  // The error box is a later part; the log keeps the text meanwhile.
+  log_me("navigation error \"%s\"", (*pText)[0]);
+  record(std::string("T_NAV_vSetNavUIError(") + (*pText)[0] + ")");
+}
+void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex) {
+  record(withArgs("T_NAV_vSetSimulateSquare", bSquare, u32AimIndex, 2));
+}
+void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) { record(withArgs("T_NAV_vHandleKeys", pMsg->key)); }
+void T_NAV_vEndNavigation(BOOLEAN bForce, void (*)(void)) { record(withArgs("T_NAV_vEndNavigation", bForce)); }
+void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split) {
+  record(withArgs("T_NAV_vCheckKeyRegistration", s32View, s32Split, 2));
+}
+void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE, S32 nSlot) {
+  record(withArgs("T_NAV_vUnregister_Routes_Under_Cursor_Menu", view, nSlot, 2));
+}
+void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID, SPLIT_WINDOW_TYPE, S32 nSlot, S32 nRoute) {
+  record(withArgs("T_NAV_vRegister_Routes_Under_Cursor_Menu", nSlot, nRoute, 2));
+}
+void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
+void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable) { record(withArgs("T_NAV_vEnableSonar2DDisplays", bEnable)); }
+void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind) {
+  record(withArgs("T_NAV_vEnableSonarAdvancedDisplays", bEnable, u32Kind, 2));
+}
+void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin) {
+  record(withArgs("T_NAV_vRegisterBaseChartMenuItem", u32Folders0 + u32Folders1, bZephrin, 2));
+}
+void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin) {
+  record(withArgs("T_NAV_vRegisterOverlayChartMenuItem", u32Folders0 + u32Folders1, bZephrin, 2));
+}
+void T_NAV_CONF_vReset(U32 u32Priority) { record(withArgs("T_NAV_CONF_vReset", u32Priority)); }
+
+// No peer exchange until the network requests are written: nothing is registered and no peer is known.
+const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {{0, nullptr, nullptr, nullptr, nullptr}};
+void NAV_vWaypointCallback(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count, const WAYPOINT *, NAV_NETWORK_OP eOp) {
+  char ac[96];
+  snprintf(ac, sizeof ac, "NAV_vWaypointCallback(%u,%u,%u,%d)", u32IpAddress, u16StartIndex, u16Count,
+           static_cast<int>(eOp));
+  record(ac);
+}
+namespace {
+const G_DATA_TYPE *const kRequestMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
+}  // namespace
+const G_DATA_TYPE DT_NAV_REQUEST_DATA = {"DT_NAV_REQUEST_DATA", G_DF_STRUCT, 1,
+                                         static_cast<S32>(sizeof(DT_NAV_REQUEST_DATA_BODY)), kRequestMembers};
+
+void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg) {
+  record(withArgs("T_NAV_VANTREL_vExecuteFTCCmd", pMsg->eVnSubCmd));
+}
+void T_NAV_VANTREL_vPlayWaterDepthAlarmSound(BOOLEAN bAlarm) {
+  record(withArgs("T_NAV_VANTREL_vPlayWaterDepthAlarmSound", bAlarm));
+}
+void T_NAV_VANTREL_vCheckForMinDepth(void *) { record("T_NAV_VANTREL_vCheckForMinDepth"); }
+BOOLEAN T_NAV_VANTREL_bFollowContour(void *, S32 eCmd, float fOffsetMetres) {
+  record(withArgs("T_NAV_VANTREL_bFollowContour", eCmd, static_cast<long>(fOffsetMetres * 100.0f), 2));
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_bFollowContourAnswer;
+}
+U16 T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos(POINT pt) {
+  record(withArgs("T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos", pt.x, pt.y, 2));
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_u16WaypointAnswer;
+}
+void T_NAV_VANTREL_vClearNavWendrixInfo(void) {
+  record("T_NAV_VANTREL_vClearNavWendrixInfo");
+}
+
+
+std::vector<std::string> NAV_CALLS_STANDIN_vTake(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  std::vector<std::string> taken;
+  taken.swap(s_calls);
+  return taken;
+}
+void NAV_CALLS_STANDIN_vSetWaypointAnswer(U16 u16Link) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_u16WaypointAnswer = u16Link;
+}
+void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_bFollowContourAnswer = bAnswer;
+}

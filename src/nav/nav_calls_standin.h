@@ -1,0 +1,119 @@
+// Stand-in declarations of the navigation task's later parts (update, alarms, simulator, keys, current route,
+// go-to, route travel, man overboard, track, cursor actions, menus, network requests, confirmation boxes,
+// contour following, snapshot) and of the store services the task calls that are not written yet. Each
+// records its call; none does the work. The real headers replace this one.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "nav/nav_store_standin.h"
+#include "nav/nav_task.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+
+// Once-a-second update, simulator, alarms and navigation notices.
+void T_NAV_vHandleUpdateTimer(void);
+void T_NAV_vInitSimulation(void);
+void T_NAV_vSetBoatSimulationStartPosition(void);
+void T_NAV_ALARM_vInit(void);
+void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText);
+extern const ARRAY_OF_STRING_PTRS GPS_Fix_Required;
+extern const ARRAY_OF_STRING_PTRS Out_Of_Waypoint_Memory;
+// Simulator state written by the reset: drive the square, aim point 0.
+void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex);
+
+// Keys, navigation and its end.
+void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
+void T_NAV_vStartMOB(void);
+void T_NAV_vEndNavigationNow(void);
+void T_NAV_vEndNavigation(BOOLEAN bForce, void (*pfnComplete)(void));
+void T_NAV_vGoToLastWaypoint(void);
+void T_NAV_vTravelForward(void);
+void T_NAV_vTravelReverse(void);
+void T_NAV_vReverseRoute(void);
+void T_NAV_vForwardFromPoint0(void);
+void T_NAV_vForwardFromPoint1(void);
+void T_NAV_vForwardFromPoint2(void);
+void T_NAV_vForwardFromPoint3(void);
+void T_NAV_vForwardFromPoint4(void);
+void T_NAV_vReverseFromPoint0(void);
+void T_NAV_vReverseFromPoint1(void);
+void T_NAV_vReverseFromPoint2(void);
+void T_NAV_vReverseFromPoint3(void);
+void T_NAV_vReverseFromPoint4(void);
+void T_NAV_vTravelForwardRoute0(void);
+void T_NAV_vTravelForwardRoute1(void);
+void T_NAV_vTravelForwardRoute2(void);
+void T_NAV_vTravelForwardRoute3(void);
+void T_NAV_vTravelForwardRoute4(void);
+void T_NAV_vTravelReverseRoute0(void);
+void T_NAV_vTravelReverseRoute1(void);
+void T_NAV_vTravelReverseRoute2(void);
+void T_NAV_vTravelReverseRoute3(void);
+void T_NAV_vTravelReverseRoute4(void);
+void T_NAV_vDeleteLastSavedRoute(void);
+
+// The breadcrumb track's menu actions.
+void T_NAV_vTrackDefaults(void);
+void T_NAV_vSaveCurrentTrack(void);
+void T_NAV_vClearCurrentTrack(void);
+void T_NAV_vCurrentTrackAppearance(void);
+void T_NAV_vStopTrack(void);
+
+// Cursor actions and menus.
+void T_NAV_vMakeCursorInactive(void);
+void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split);
+void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot);
+void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot, S32 nRoute);
+void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
+void T_NAV_vEditLastWaypoint(void);
+void T_NAV_vDeleteLastWaypoint(void);
+void T_NAV_vEditLastSavedRoute(void);
+void T_NAV_vTargetLastWaypoint(void);
+void T_NAV_vGridLastWaypoint(void);
+void T_NAV_vStrelloqLastWaypoint(void);
+void T_NAV_vRegisterWaypointAndRouteMenuItems(void);
+void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable);
+void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind);
+void T_NAV_vRegisterChartDetailMenuItem(void);
+void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin);
+void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin);
+void T_NAV_vSelectLakeListToCursorTo(void);
+
+// Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
+void T_NAV_CONF_vReset(U32 u32Priority);
+void T_NAV_vHandleInfo(void);
+void T_NAV_vClearMapOffset(void);
+void T_NAV_vSetMapOffset(void);
+void T_NAV_vWipeNav(void);
+void T_NAV_vViewSnapshot(void);
+void T_NAV_vUnregisterForAllNetworkData(void);
+extern const GMSG_MAP_INFO s_NAV_MsgMapInfo[];
+void NAV_vWaypointCallback(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count, const WAYPOINT *pWaypoint,
+                           NAV_NETWORK_OP eOp);
+// The body of GMSG_ID_NAV_REQUEST_DATA.
+constexpr GMSG_ID_TYPE GMSG_ID_NAV_REQUEST_DATA = 0x1A0001;
+typedef struct {
+  U32 registerFlag;
+  U32 source;
+} DT_NAV_REQUEST_DATA_BODY;
+extern const G_DATA_TYPE DT_NAV_REQUEST_DATA;
+
+// Contour following.
+void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg);
+void T_NAV_VANTREL_vPlayWaterDepthAlarmSound(BOOLEAN bAlarm);
+void T_NAV_VANTREL_vCheckForMinDepth(void *pHandle);
+BOOLEAN T_NAV_VANTREL_bFollowContour(void *pHandle, S32 eCmd, float fOffsetMetres);
+U16 T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos(POINT pt);
+void T_NAV_VANTREL_vClearNavWendrixInfo(void);
+void T_NAV_VANTREL_vOnSetNewAPHeading(void);
+
+// Store services not written yet.
+
+// Tests: the calls recorded so far ("name" or "name(args)"), taken; the answers of the stand-ins.
+std::vector<std::string> NAV_CALLS_STANDIN_vTake(void);
+void NAV_CALLS_STANDIN_vSetWaypointAnswer(U16 u16Link);
+void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer);
