@@ -22,7 +22,6 @@
 #include "n2k/nmea_adaptor_standin.h"
 #include "nav/nav_standin.h"
 #include "nmea/nmea_parse.h"
-#include "nmea/nmea_standin.h"
 #include "nmea/nmea_task.h"
 #include "parse_fixture.h"
 #include "platform/clock.h"
@@ -125,7 +124,6 @@ class LogReplayTest : public ::testing::Test {
     T_NMEA_vCaptureOutputForTest(TRUE);
     while (T_NMEA_nOutputStepForTest() != 0) T_NMEA_vHandleTransmit();
     T_NMEA_sTakeOutputForTest();
-    NMEA_STANDIN_vTake();
   }
   void TearDown() override { T_NMEA_vCaptureOutputForTest(FALSE); }
 

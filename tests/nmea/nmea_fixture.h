@@ -22,36 +22,12 @@
 #include "kernel/task.h"
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
+#include "task_runner.h"
 #include "nmea/uart_task.h"
 #include "platform/clock.h"
 #include "platform/uart.h"
 #include "settings/database.h"
 #include "test_environment.h"
-
-inline std::function<void()> &TEST_taskBody(TASK task) {
-  static std::function<void()> s_afnBody[MAINTHREAD + 1];
-  return s_afnBody[task];
-}
-
-template <TASK task>
-void TEST_vTaskEntry(void) {
-  TEST_taskBody(task)();
-}
-
-// Runs the function as the numbered task and waits until it has returned.
-template <TASK task>
-void TEST_vRunAsTask(const std::function<void()> &fnBody) {
-  std::atomic<bool> bDone{false};
-  TEST_taskBody(task) = [&] {
-    fnBody();
-    bDone = true;
-  };
-  TEST_vSetEntry(task, TEST_vTaskEntry<task>);
-  ERC erc;
-  while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
-  ASSERT_EQ(erc, 0);
-  TEST_vWaitFor([&] { return bDone.load(); });
-}
 
 // Sends a message to the UART task and waits for its answer; the message is freed here.
 template <typename MSG>

@@ -1,0 +1,142 @@
+// The NMEA task started on the serial-channel fixture: menu registrations kept for the test, ticks and
+// commands handled to their end on the test clock, and what the unit sent on a channel's pty.
+#pragma once
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/ethbcast_standin.h"
+#include "net/gmsg_standin.h"
+#include "n2k/nmea_adaptor_standin.h"
+#include "nmea/nmea_parse.h"
+#include "nmea/nmea_task.h"
+#include "nmea_fixture.h"
+#include "ui/menu/menu.h"
+
+class NmeaTaskTest : public SerialTest {
+ protected:
+  void SetUp() override {
+    SerialTest::SetUp();
+    if (IsSkipped()) return;
+    // Menu registrations arrive in a mailbox the test reads.
+    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+    GMSG_STANDIN_vSetAddressReady(TRUE);
+    T_NMEA_vRecordParsedForTest(TRUE);
+    N2K_STANDIN_vSetSatellites("", {});
+    ETHBCAST_STANDIN_vSetPosition(FALSE, 0, 0);
+  }
+  void TearDown() override {
+    if (m_bNmeaStarted) endTask(NMEATASK, M_NMEA, SEMA_MBOX_NMEA);
+    T_NMEA_vRecordParsedForTest(FALSE);
+    drainMenu();
+    N2K_STANDIN_vTakeAdapted();
+    SerialTest::TearDown();
+  }
+  void startNmea() {
+    startUartAndEndInitPeriod();
+    m_bNmeaStarted = true;
+    startTask(NMEATASK, FCID("TNME"), T_NMEA_bRunningForTest);
+  }
+  void post(void *pvMsg) { ASSERT_EQ(L_MBOX_Send(M_NMEA, pvMsg, NORMAL_PRIORITY, 0), 0); }
+  // Sends the message and waits until the task has released it.
+  void ask(GENERIC_MESSAGE *pMsg) {
+    ASSERT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, NORMAL_PRIORITY, SEMA_TEST_PARAMS), 0);
+    H_MEMORY_vFree(pMsg);
+  }
+  // A message that the task handles after everything posted before it (notices included).
+  void sync() {
+    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    pMsg->Cmd = CMD_ID_INVALID_ID;
+    ASSERT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, EXTREMELY_LOW_PRIORITY, SEMA_TEST_PARAMS), 0);
+    H_MEMORY_vFree(pMsg);
+  }
+  // Menu items registered since the last call: (title, choices, values).
+  struct MenuItem {
+    std::string sTitle;
+    std::vector<std::string> asChoices;
+    std::vector<U32> au32Values;
+  };
+  std::vector<MenuItem> takeMenuItems(std::vector<std::string> *pasRemoved = nullptr) {
+    std::vector<MenuItem> aItems;
+    while (void *pvMsg = L_MBOX_Receive(M_MENU)) {
+      auto *pGeneric = static_cast<GENERIC_MESSAGE *>(pvMsg);
+      if (pGeneric->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
+        const auto *pItem = static_cast<MSG_ADD_MENU_ITEM *>(pvMsg);
+        MenuItem item;
+        item.sTitle = (*pItem->descriptor.pMenuName)[0];
+        const M_SELECTION_BOX_PARAMETERS &sel = pItem->descriptor.parameters.selector;
+        for (U32 i = 0; i < sel.numberSelections; ++i) {
+          item.asChoices.push_back((*sel.pSelectionList[i])[0]);
+          item.au32Values.push_back(sel.pSelectionValueArray[i]);
+        }
+        aItems.push_back(item);
+      } else if (pGeneric->Cmd == CMD_ID_UNREGISTER_MENU_ITEM && pasRemoved != nullptr) {
+        pasRemoved->push_back((*static_cast<MSG_REMOVE_MENU *>(pvMsg)->pMenuName)[0]);
+      }
+      H_MEMORY_vDumpMail(pvMsg);
+    }
+    return aItems;
+  }
+  void drainMenu() { takeMenuItems(); }
+  // Run-system in the given state; returns once the task has registered its output menu (its last step but two).
+  void runSystem(U32 u32State) { TEST_vRunNmeaSystem(u32State); }
+  // One 500 ms tick, handled to its end; the clock moves on to the end of each wait of the task inside it.
+  void tick() {
+    const U32 u32Target = T_NMEA_u32TicksDoneForTest() + 1;
+    PLATFORM_CLOCK_vAdvanceTestClockMs(500);
+    TIMER_vSyncForTest();
+    runClockUntil([&] { return T_NMEA_u32TicksDoneForTest() >= u32Target; });
+  }
+  // Moves the clock to the end of each sleep of the task until the condition holds.
+  static void runClockUntil(const std::function<bool()> &fnDone) {
+    while (!fnDone()) {
+      const U64 u64Until = TASK_u64SleepingUntilForTest(NMEATASK);
+      struct timespec tNow;
+      PLATFORM_CLOCK_vNow(&tNow);
+      const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull + static_cast<U64>(tNow.tv_nsec);
+      if (u64Until > u64Now) {
+        PLATFORM_CLOCK_vAdvanceTestClock(u64Until - u64Now);
+        TIMER_vSyncForTest();
+      }
+      usleep(100);
+    }
+  }
+  // As sync(), for commands whose handling waits on the clock.
+  void syncWithClock() {
+    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    pMsg->Cmd = CMD_ID_INVALID_ID;
+    std::atomic<bool> bDone{false};
+    const pthread_t tThread = TEST_tPlainThread([&] {
+      EXPECT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, EXTREMELY_LOW_PRIORITY, SEMA_TEST_PARAMS), 0);
+      bDone = true;
+    });
+    runClockUntil([&] { return bDone.load(); });
+    pthread_join(tThread, nullptr);
+    H_MEMORY_vFree(pMsg);
+  }
+  // What the unit sent on a channel since the last call, once it holds the text (or 10 s passed).
+  std::string sentUntil(U8 u8Port, const std::string &sWanted) {
+    std::string &sBuffer = m_asSent[u8Port];
+    for (;;) {
+      const size_t szAt = sBuffer.find(sWanted);
+      if (!sWanted.empty() && szAt != std::string::npos) {
+        std::string sOut = sBuffer.substr(0, szAt + sWanted.size());
+        sBuffer.erase(0, szAt + sWanted.size());
+        return sOut;
+      }
+      struct pollfd tPoll = {m_anMaster[u8Port], POLLIN, 0};
+      if (poll(&tPoll, 1, sWanted.empty() ? 50 : 10000) != 1) break;
+      char acBuf[512];
+      const ssize_t n = read(m_anMaster[u8Port], acBuf, sizeof(acBuf));
+      if (n <= 0) break;
+      sBuffer.append(acBuf, static_cast<size_t>(n));
+    }
+    std::string sOut;
+    sOut.swap(sBuffer);
+    return sOut;
+  }
+  std::string m_asSent[UART_CHANNELS];
+
+  bool m_bNmeaStarted = false;
+};
