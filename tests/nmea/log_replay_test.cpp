@@ -323,10 +323,11 @@ TEST_F(LogReplayTest, FixesAndSatellitesAgreeWithGpsdecode) {
         ASSERT_TRUE(fetchFloat("IHDG", &f));
         EXPECT_NEAR(f, jsonNumber(s, "track"), 0.01) << s;
       }
-      // The speed is a ten-sample average: compare once ten RMCs of this speed have filled it.
+      // The speed is a ten-sample average written at every second sample while the source is the selected one:
+      // compare once eleven RMCs of this speed have passed.
       nSteady = dSpeed == dLastSpeed ? nSteady + 1 : 1;
       dLastSpeed = dSpeed;
-      if (nSteady >= 10 && fetchFloat("ISOG", &f)) {
+      if (nSteady >= 11 && fetchFloat("ISOG", &f)) {
         EXPECT_NEAR(dConvertFromInternal(f, D_SPEED, U_MPS), dSpeed, 0.005) << s;
         ++nSpeeds;
       }
