@@ -202,7 +202,7 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   EXPECT_FLOAT_EQ(f, 12.34f);
   EXPECT_TRUE(m_pExternal->bBinaryMsgReceived);
   EXPECT_EQ(takeQueued(), "");
-  TEST_vRunAsTaskWithClock<NMEATASK>([&] { receive(sirf({2, 0, 0})); });
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([&] { receive(sirf({2, 0, 0})); });
   U8 au8Frame[40];
   const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
   EXPECT_EQ(takeQueued(), std::string(au8Frame, au8Frame + u32Frame));
@@ -385,7 +385,7 @@ TEST_F(NmeaParseTest, SatelliteSlots) {
 
 TEST_F(NmeaParseTest, ReceiverKindSentences) {
   // A receiver's notice asks it for a hot start: a legacy receiver is sent the SiRF five-hertz command.
-  TEST_vRunAsTaskWithClock<NMEATASK>([] { parse("GPTXT,01,01,02,ANTSTATUS=OK"); });
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { parse("GPTXT,01,01,02,ANTSTATUS=OK"); });
   EXPECT_EQ(takeQueued(), checksummed("PSRF103,00,6,00,0"));
   parse("PSRFTXT,Version");
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_NAVMAN);

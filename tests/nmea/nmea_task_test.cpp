@@ -131,6 +131,7 @@ TEST_F(NmeaTaskTest, DefaultsAreWrittenAtPriority14OrAt2AfterTheFactoryReset) {
   // 'SCCG' true at 14, 'GPSE' 0 at 2.
   EXPECT_EQ(fetchU32("SCCG"), 1u);
   EXPECT_TRUE(refusesAt(FCID("GPSE"), P_NVR));
+  syncWithClock();  // the probes' notices switch the output rate, which waits on the clock
   auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
   pMsg->Cmd = CMD_ID_RESET_POS;
   ask(pMsg);
@@ -643,17 +644,17 @@ TEST_F(NmeaTaskTest, NmeaOutputSwitchesChannelZeroBetween4800And38400) {
   startNmea();
   NMEA_PORT_INFO *pExternal = T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS);
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
-  sync();
+  syncWithClock();
   TEST_vWaitFor([] { return T_UART_u32BaudRateForTest(0) == 4800; });
   EXPECT_EQ(pExternal->pSerialInfo->nBaudRate, 4800);
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), FALSE, P_NORMAL);
-  sync();
+  syncWithClock();
   TEST_vWaitFor([] { return T_UART_u32BaudRateForTest(0) == 38400; });
   EXPECT_EQ(pExternal->eSentenceRate, NMEA_SENTENCE_RATE_CHART);
   // A compass on the port keeps its rate.
   pExternal->eGPSType = GPS_TYPE_COMPASS;
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
-  sync();
+  syncWithClock();
   EXPECT_EQ(pExternal->pSerialInfo->nBaudRate, 38400);
 }
 
