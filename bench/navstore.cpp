@@ -3,13 +3,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
+#include <vector>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "navdata/nav_nvram.h"
 #include "navdata/nav_records.h"
+#include "navdata/nav_waypoint_search.h"
+#include "navdata/nav_waypoint_bank.h"
+#include "navdata/nav_waypoint_table.h"
+#include "settings/database.h"
 #include "platform/datadir.h"
 
 namespace {
@@ -74,5 +81,85 @@ void BM_SaveTrack(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 131080);
 }
 BENCHMARK(BM_SaveTrack)->Unit(benchmark::kMicrosecond);
+
+// 2,999 waypoints in each of the four banks (slot 2999 never holds one), on a grid of about 1 km with every
+// 50th waypoint repeated from bank 0, so both duplicates and overlapping symbols exist.
+void vFillBanks() {
+  NAV_vClearTables();
+  H_DATABASE_bUpdateEverythingS32(FCID("SNCS"), 22, P_NORMAL, D_SIGNED32, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("SNCL"), 20, P_NORMAL, D_SIGNED32, nullptr, DB_NO_TIMEOUT);
+  for (U32 nBank = 0; nBank < NAV_WAYPOINT_BANKS; ++nBank) {
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS - 1; ++i) {
+      WAYPOINT &w = NAV_pWaypointTable()[nBank][i];
+      w.u8Status = WP_STATUS_NORMAL;
+      w.u32DateTime = 1000 + i;
+      const U32 n = nBank > 0 && i % 50 == 0 ? i : nBank * NAV_WAYPOINT_SLOTS + i;
+      w.pt = POINT{static_cast<S32>(n % 110) * 900, static_cast<S32>(n / 110) * 1100};
+      std::snprintf(w.sName, sizeof w.sName, "WP%05u", i);
+    }
+    NAV_pnMaxUsedWaypointIndex()[nBank] = NAV_WAYPOINT_SLOTS - 1;
+  }
+}
+
+void BM_DuplicateScan(benchmark::State &state) {
+  vFillBanks();
+  for (auto _ : state) T_NAV_TWR_vScanForDuplicates();
+}
+BENCHMARK(BM_DuplicateScan)->Unit(benchmark::kMillisecond);
+
+// Peer: the same equality classes found by sorting the compared fields once.
+void BM_DuplicatesBySortingPeer(benchmark::State &state) {
+  vFillBanks();
+  using Key = std::tuple<S32, S32, U32, U16, U8, std::string, U32>;
+  for (auto _ : state) {
+    std::vector<Key> keys;
+    keys.reserve(4 * NAV_WAYPOINT_SLOTS);
+    for (U32 nBank = 0; nBank < NAV_WAYPOINT_BANKS; ++nBank) {
+      for (U32 i = 0; i < NAV_WAYPOINT_SLOTS - 1; ++i) {
+        const WAYPOINT &w = NAV_pWaypointTable()[nBank][i];
+        keys.emplace_back(w.pt.x, w.pt.y, w.u32DateTime, w.u16Depth, w.u8Icon, std::string(w.sName, 12),
+                          nBank << 12 | i);
+      }
+    }
+    std::sort(keys.begin(), keys.end());
+    benchmark::DoNotOptimize(keys.data());
+  }
+}
+BENCHMARK(BM_DuplicatesBySortingPeer)->Unit(benchmark::kMillisecond);
+
+void BM_DeclutterRebuildBothTables(benchmark::State &state) {
+  vFillBanks();
+  T_NAV_TWR_vScanForDuplicates();
+  for (auto _ : state) T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+}
+BENCHMARK(BM_DeclutterRebuildBothTables)->Unit(benchmark::kMillisecond);
+
+// One add outside a bulk change into a nearly full store (hash, duplicates from the slot, declutter of the slot,
+// flash file), then its deletion (rescans) so the next round finds the same store.
+void BM_AddOutsideBulkChange(benchmark::State &state) {
+  T_NAV_NVRAM_vInit();
+  vFillBanks();
+  for (U32 i = 1999; i < NAV_WAYPOINT_SLOTS - 1; ++i) NAV_pWaypointTable()[0][i].u8Status = WP_STATUS_FREE;
+  T_NAV_TWR_vStatisticWaypointStore(FALSE);
+  T_NAV_TWR_vInitialScan();
+  WAYPOINT w{};
+  w.u8Status = WP_STATUS_NORMAL;
+  w.u32DateTime = 5;
+  w.pt = POINT{12345, 6789};
+  std::strcpy(w.sName, "BENCH");
+  for (auto _ : state) {
+    const U16 nSlot = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    if (nSlot == NAV_LINK_NONE) {
+      state.SkipWithError("no slot");
+      break;
+    }
+    state.PauseTiming();
+    NAV_pOwnBankState()->bMultiWaypointAddDelete = TRUE;
+    T_NAV_bDeleteWaypoint(nSlot, TRUE);
+    NAV_pOwnBankState()->bMultiWaypointAddDelete = FALSE;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddOutsideBulkChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

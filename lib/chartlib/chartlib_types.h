@@ -95,15 +95,40 @@ enum : ERRORCODE {
   CH2_WARN_NO_UNIQUE_ID = 0x1000812Bu,
 
   // Port services
-  BP_WARN_OUT_OF_TABLE = 0x10009u,         // record position outside the service table
-  BP_WARN_ENTRIES_PAST_TABLE = 0x1000Cu,   // port entry list runs past the site data
-  BP_WARN_NO_COMMON_KEY = 0x10011u,        // no common-data entry of that key
-  BP_WARN_NO_SITE_DATA = 0x10010001u,      // no site data or name index
+  BP_ERR_NULL_POINTER = 0x10001u,          // a required pointer argument is missing
+  BP_ERR_NO_TABLE = 0x10008u,              // a needed sub-table is absent
+  BP_WARN_OUT_OF_TABLE = 0x10009u,         // record offset, number or list index outside its sub-table or list
+  BP_ERR_QUALIFIER_CODE = 0x1000Au,        // a site's qualifier code is not a known one
+  BP_WARN_ENTRIES_PAST_TABLE = 0x1000Cu,   // a list, string or record runs to or past the end of its sub-table
+  BP_ERR_DIRECTORY = 0x1000Du,             // 8 or fewer directory entries, or a required kind missing
+  BP_WARN_NO_COMMON_KEY = 0x10011u,        // no common-data entry of that key, or no map entry of that item
+  BP_ERR_STORAGE_TYPE = 0x10025u,          // extended-data value of a storage type or kind not handled
+  BP_ERR_FILE_NAME_LENGTH = 0x10027u,      // external file name of 127 characters or more
+  BP_WARN_NO_SITE_DATA = 0x10010001u,      // no site data, name index or geographic index
+  BP_WARN_MAIN_PORT = 0x10010002u,         // the port is a main port
+  BP_WARN_NOTHING_FOUND = 0x10010003u,     // a search found nothing
+  BP_WARN_NO_SERVICES = 0x10010004u,       // the port offers no services or has no external files
+  BP_WARN_LIST_FULL = 0x10010005u,         // the caller's list or node array is full; more entries exist
+  BP_WARN_NO_TREE = 0x10010006u,           // no service tree, or no top-level service
+  BP_WARN_NO_ICON = 0x10010007u,
+  BP_WARN_NO_LANGUAGE = 0x10010008u,
+  BP_WARN_NO_ICON_SET = 0x10010009u,
+  BP_WARN_ITEM_HAS_NO_CHILDREN = 0x1001000Au,  // sub-services asked of an item
+  BP_WARN_NO_SUB_SERVICES = 0x1001000Bu,
+  BP_WARN_SERVICE_CODE = 0x1001000Cu,      // service record number 0 or above the record count
   BP_WARN_NAME_NOT_FOUND = 0x1001000Du,    // no name begins with the text, or text too long
-  BP_WARN_MAX_REACHED = 0x10010010u,       // name walk reached the caller's maximum
-  BP_WARN_QUALIFIER = 0x10010012u,         // port of another site qualifier
-  BP_WARN_ZERO_POSITION = 0x10010014u,     // service entry with position 0
-  BP_WARN_ITEM_NOT_LISTED = 0x10010020u,   // fixed item number not in the item table
+  BP_WARN_NO_X_RANGE = 0x1001000Eu,        // no geographic-index entry in the x range of an area
+  BP_WARN_NO_SITE_IN_AREA = 0x1001000Fu,
+  BP_WARN_MAX_REACHED = 0x10010010u,       // the list was filled; more entries follow
+  BP_WARN_BAD_HEAD = 0x10010011u,          // the format-1 head is not valid
+  BP_WARN_QUALIFIER = 0x10010012u,         // site outside the site-qualifier filter
+  BP_WARN_NOT_PRESENT = 0x10010013u,       // the table's presence marker is missing (card exchanged)
+  BP_WARN_ZERO_POSITION = 0x10010014u,     // no data for the item (or listed with offset 0)
+  BP_WARN_NO_ITEM_MAP = 0x10010015u,       // the item-to-table map is absent
+  BP_WARN_NO_EXTENDED_DATA = 0x10010017u,  // no extended data, or a value marked as not given
+  BP_WARN_ITEM_NOT_LISTED = 0x10010020u,   // the map has no entry for the service number
+  BP_WARN_END_OF_LISTING = 0x10010022u,    // a continued listing has reached its end
+  BP_WARN_UNDETERMINED = 0x10010023u,      // a value marked as undetermined
 
   // Tides and currents
   TC_WARN_DERIVATIVE_NOT_NULL = 0x10018u,  // secondary time without enclosing points

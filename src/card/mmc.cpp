@@ -14,6 +14,8 @@
 #include <string>
 
 #include "card/mmc_jobs_standin.h"
+#include "card/mmc_profile.h"
+#include "card/movinand.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
 #include "draw/string.h"
@@ -85,6 +87,14 @@ std::atomic<U32> s_u32ImportStart{0};
 // The import refusal is on the layer; it is no job's report, so the message box's flag stays as it is.
 std::atomic<bool> s_bImportShown{false};
 std::atomic<U32> s_u32Polls{0};
+// The mount steps called, for tests: "profile0 update0 movinand0 " and so on.
+std::mutex s_mtxSteps;
+std::string s_sSteps;
+
+void noteStep(const char *pcStep, int nSlot) {
+  std::lock_guard<std::mutex> lock(s_mtxSteps);
+  s_sSteps += pcStep + std::to_string(nSlot) + " ";
+}
 int (*s_pfnStatvfs)(const char *, struct statvfs *) = statvfs;
 
 U32 now() { return H_TICK_u32ReadFreeRunningTimerInSystemTicks(); }
@@ -189,10 +199,13 @@ void handleInsertion(int nSlot) {
     if (u32State != STATE_UPDATING_CODE) s_eSystemState = u32State;
     if (s_eSystemState != STATE_BURN_IN && s_eSystemState != STATE_DIAGNOSTIC &&
         s_eSystemState != STATE_INLINE_TEST && !bVendor) {
+      noteStep("profile", nSlot);
       T_MMC_bReadProfileFile(nSlot);
     }
   }
+  noteStep("update", nSlot);
   T_MMC_vUpdateFlash(nSlot);
+  noteStep("movinand", nSlot);
   U_MOVINAND_bUpdateMoviNAND(nSlot);
   if (!s_bFirstPoll && holdsNavigationExport(sMount)) offerImport(nSlot);
   writeSlotItems(nSlot, TRUE);
@@ -653,4 +666,19 @@ void T_MMC_vResetForTest(void) {
   s_bImportShown = false;
   s_u32Polls = 0;
   s_pfnStatvfs = statvfs;
+}
+
+const char *T_MMC_pcMountStepsForTest(void) {
+  static std::string s_sCopy;
+  std::lock_guard<std::mutex> lock(s_mtxSteps);
+  s_sCopy = s_sSteps;
+  return s_sCopy.c_str();
+}
+
+void T_MMC_vResetStepsForTest(void) {
+  {
+    std::lock_guard<std::mutex> lock(s_mtxSteps);
+    s_sSteps.clear();
+  }
+  T_MMC_vResetStaleForTest();
 }

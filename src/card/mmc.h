@@ -104,3 +104,7 @@ BOOLEAN T_MMC_bRunningForTest(void);
 // Polls completed since start.
 U32 T_MMC_u32PollsForTest(void);
 void T_MMC_vResetForTest(void);
+// The mount steps called since the last reset, as "profile0 update0 movinand0 " and so on; the reset also clears
+// the thumbnail list's stale mark.
+const char *T_MMC_pcMountStepsForTest(void);
+void T_MMC_vResetStepsForTest(void);

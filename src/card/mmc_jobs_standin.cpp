@@ -3,36 +3,20 @@
 #include "card/mmc_jobs_standin.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
 
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 
 namespace {
-std::mutex s_mtxSteps;
-std::string s_sSteps;
 std::atomic<bool> s_bStale{false};
-
-void noteStep(const char *pcStep, int nSlot) {
-  std::lock_guard<std::mutex> lock(s_mtxSteps);
-  s_sSteps += pcStep + std::to_string(nSlot) + " ";
-}
 }  // namespace
 
 void T_MMC_vClearRecordingState(void) {}
 
-BOOLEAN T_MMC_bReadProfileFile(int numDeviceID) {
-  noteStep("profile", numDeviceID);
-  return FALSE;
-}
+void T_MMC_vUpdateFlash(int) {}
 
-void T_MMC_vUpdateFlash(int numID) { noteStep("update", numID); }
 
-BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID) {
-  noteStep("movinand", numID);
-  return FALSE;
-}
 
 void T_MMC_vMarkThumbnailListStale(void) { s_bStale = true; }
 
@@ -61,15 +45,5 @@ void T_MMC_vVantrelScreenshot(MSG_VANTREL_SCREENSHOT *pMsg) {
   pMsg->pData = nullptr;
 }
 
-const char *T_MMC_pcMountStepsForTest(void) {
-  static std::string s_sCopy;
-  std::lock_guard<std::mutex> lock(s_mtxSteps);
-  s_sCopy = s_sSteps;
-  return s_sCopy.c_str();
-}
 BOOLEAN T_MMC_bThumbnailListStaleForTest(void) { return s_bStale ? TRUE : FALSE; }
-void T_MMC_vResetStepsForTest(void) {
-  std::lock_guard<std::mutex> lock(s_mtxSteps);
-  s_sSteps.clear();
-  s_bStale = false;
-}
+void T_MMC_vResetStaleForTest(void) { s_bStale = false; }

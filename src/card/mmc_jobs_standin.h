@@ -1,5 +1,5 @@
-// Stand-in declarations of the card jobs that later work writes: the recorder's and player's state, the owner
-// profile, software update and internal chart store steps of a mount, the thumbnail list's stale mark, and the
+// Stand-in declarations of the card jobs that later work writes: the recorder's and player's state, the software
+// update step of a mount, the thumbnail list's stale mark, and the
 // jobs of the picture, snapshot and screenshot messages. Each ends as its failure path does.
 #pragma once
 #include "card/mmc.h"
@@ -8,9 +8,7 @@
 // Start-up: clears the recorder's and player's handles, controls and recording path (nothing yet).
 void T_MMC_vClearRecordingState(void);
 // The mount steps: nothing is read or offered; FALSE.
-BOOLEAN T_MMC_bReadProfileFile(int numDeviceID);
 void T_MMC_vUpdateFlash(int numID);
-BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID);
 // The thumbnail list is rebuilt at its next query.
 void T_MMC_vMarkThumbnailListStale(void);
 
@@ -24,8 +22,6 @@ void T_MMC_vReadWeatherBMP(BITMAP *pBitmap);
 void T_MMC_vReadTorvalinBMP(BITMAP *pBitmap);
 void T_MMC_vVantrelScreenshot(MSG_VANTREL_SCREENSHOT *pMsg);
 
-// Tests: the mount steps called since the last reset, as "profile0 update0 movinand0 " and so on, and the
-// stale mark (cleared by the reset).
-const char *T_MMC_pcMountStepsForTest(void);
+// Tests: the stale mark (cleared with the mount steps' record, card/mmc.h).
 BOOLEAN T_MMC_bThumbnailListStaleForTest(void);
-void T_MMC_vResetStepsForTest(void);
+void T_MMC_vResetStaleForTest(void);

@@ -13,4 +13,5 @@ struct CH_MEM_CURSOR {
 SINT ch_ReadByteCache(CH_MEM_CURSOR *cursor);        // signed 8 bits
 SINT ch_ReadWordCache(CH_MEM_CURSOR *cursor);        // signed 16 bits
 ULONG ch_GetChUDblWordCache(CH_MEM_CURSOR *cursor);  // unsigned 32 bits
+SLONG ch_GetChSDblWordCache(CH_MEM_CURSOR *cursor);  // the same 32 bits, signed
 DOUBLE ch_ReadFloatCache(CH_MEM_CURSOR *cursor);     // IEEE single, or the no-value marker

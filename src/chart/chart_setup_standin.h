@@ -1,5 +1,4 @@
-// Stand-in declarations of the chart display's start-up entries until the chart display is built.
+// Stand-in declaration of the 3-D chart's start-up entry until the 3-D chart is built.
 #pragma once
 
-void U_CHART_CACHE_vInit(void);
 void T_CHART_3D_vInitImageToolkit(void);

@@ -74,7 +74,6 @@ const StandIn kStandIns[] = {
     {DOWNRIGGERTASK,     {FCID("TX04")}, {M_DOWNRIGGER},     {SEMA_MBOX_DOWNRIGGER},     "Somebody else registered the Downrigger Task Mailbox"},
     {CHART3DTASK,        {FCID("TC3D")}, {M_CHART3D},        {SEMA_MBOX_CHART3D},        "Somebody else registered the Chart 3D Task Mailbox"},
     {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
-    {GATEWAYTASK,        {FCID("TX03")}, {M_GATEWAY},        {SEMA_MBOX_GATEWAY},        "Somebody else registered the Gateway Task Mailbox"},
     {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
     {ETHERNETTASK,       {FCID("TETH")}, {M_ETHERNET},       {SEMA_MBOX_ETHERNET},       "Somebody else registered the Ethernet Task Mailbox"},
     {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
@@ -115,6 +114,8 @@ const StandIn kStandIns[] = {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
   log_me("stand-in running");
+  // The processing task waits for the history task before it reads its mail.
+  if (task == HISTORYTASK) L_SEMA_Signal(SEMA_TNHIST_WAIT);
   STANDIN_vServe(pStandIn->semas, pStandIn->mboxes);
 }
 
@@ -135,7 +136,6 @@ STANDIN_ENTRY(T_CHART_INFO_vMain, CHARTINFOTASK)
 STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
 STANDIN_ENTRY(T_CHART_3D_vMain, CHART3DTASK)
 STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
-STANDIN_ENTRY(T_GATEWAY_vMain, GATEWAYTASK)
 STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
 STANDIN_ENTRY(T_ETHERNET_vMain, ETHERNETTASK)
 STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)

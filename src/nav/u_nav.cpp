@@ -1,5 +1,7 @@
 #include "nav/u_nav.h"
 
+#include <initializer_list>
+
 namespace {
 
 // 65536 x sin(i degrees) to the nearest integer, i = 0..90.
@@ -36,4 +38,24 @@ S32 U_NAV_nIntSin(S32 nAngle) {
 
 S32 U_NAV_nIntCos(S32 nAngle) {
   return U_NAV_nIntSin(static_cast<S32>((static_cast<long long>(nAngle) + 90) % 360));
+}
+
+S32 U_NAV_nIntLog2(S32 nVal) {
+  U32 u = nVal < 0 ? 0u - static_cast<U32>(nVal) : static_cast<U32>(nVal);
+  S32 nBit = 0;
+  for (S32 nStep : {16, 8, 4, 2, 1}) {
+    if (u >> nStep) {
+      u >>= nStep;
+      nBit += nStep;
+    }
+  }
+  return nBit;
+}
+
+void U_NAV_vConvertMMToPixelNoRotation(POINT *pPoint, const POINT *pCenterOffset, S32 nPixelsPerMMM) {
+  // 64-bit products: the store converts whole-world distances, which a 32-bit product would wrap.
+  const long long llX = (static_cast<long long>(pPoint->x) * nPixelsPerMMM + 0x80000) >> 20;
+  const long long llY = (static_cast<long long>(pPoint->y) * nPixelsPerMMM + 0x80000) >> 20;
+  pPoint->x = static_cast<S32>(llX) + pCenterOffset->x;
+  pPoint->y = static_cast<S32>(llY) + pCenterOffset->y;
 }

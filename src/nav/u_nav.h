@@ -1,7 +1,13 @@
 // Integer navigation geometry shared by the drawing and the AIS code.
 #pragma once
+#include "corvan/point.h"
 #include "corvan/types.h"
 
 // Sine and cosine of whole degrees (any sign), 16.16 fixed point: 65,536 is 1.0.
 S32 U_NAV_nIntSin(S32 nAngle);
 S32 U_NAV_nIntCos(S32 nAngle);
+// floor(log2 |n|); 0 for 0 and 1.
+S32 U_NAV_nIntLog2(S32 nVal);
+// Mercator metres to pixels without rotation: (v x factor + 2^19) >> 20 plus the centre offset; the factor is
+// pixels per 2^20 metres.
+void U_NAV_vConvertMMToPixelNoRotation(POINT *pPoint, const POINT *pCenterOffset, S32 nPixelsPerMMM);

@@ -6,6 +6,8 @@
 #include "kernel/log.h"
 #include "navdata/nav_route_table.h"
 #include "navdata/nav_waypoint_bank.h"
+#include "navdata/nav_waypoint_search.h"
+#include "settings/database.h"
 
 static_assert(sizeof(WAYPOINT) == NAV_WAYPOINT_BYTES && sizeof(GROUP_HEADER) == NAV_WAYPOINT_BYTES &&
               sizeof(GROUP_BODY) == NAV_WAYPOINT_BYTES && sizeof(GROUP_SLOT) == NAV_WAYPOINT_BYTES);
@@ -165,6 +167,7 @@ void NAV_vClearTables(void) {
   std::memset(&s_Derived, 0, sizeof s_Derived);
   NAV_vResetOwnBankState();
   NAV_vResetRouteState();
+  NAV_vResetSearchState();
 }
 
 void NAV_vPackWaypoint(const WAYPOINT *pSlot, U8 *pu8Out) {
@@ -232,15 +235,17 @@ void NAV_vPackRoute(const ROUTE *pRoute, U8 *pu8Out) {
   for (U32 i = 0; i < NAV_ROUTE_POINTS; ++i) NAV_vPut16(pu8Out + 28 + 2 * i, pRoute->anWaypoint[i], false);
 }
 
-void NAV_vUnpackRoute(const U8 *pu8In, ROUTE *pRoute) {
-  U32 u32Word = NAV_u32Get(pu8In, false);
+void NAV_vUnpackRouteOrder(const U8 *pu8In, ROUTE *pRoute, bool bBig) {
+  U32 u32Word = NAV_u32Get(pu8In, bBig);
   pRoute->nCount = u32Word & 0x3FFFFFFF;
   pRoute->bHide = (u32Word >> 30) & 1;
   pRoute->bRtNotShared = (u32Word >> 31) & 1;
-  pRoute->u32DateTime = NAV_u32Get(pu8In + 4, false);
+  pRoute->u32DateTime = NAV_u32Get(pu8In + 4, bBig);
   std::memcpy(pRoute->sName, pu8In + 8, 20);
-  for (U32 i = 0; i < NAV_ROUTE_POINTS; ++i) pRoute->anWaypoint[i] = NAV_u16Get(pu8In + 28 + 2 * i, false);
+  for (U32 i = 0; i < NAV_ROUTE_POINTS; ++i) pRoute->anWaypoint[i] = NAV_u16Get(pu8In + 28 + 2 * i, bBig);
 }
+
+void NAV_vUnpackRoute(const U8 *pu8In, ROUTE *pRoute) { NAV_vUnpackRouteOrder(pu8In, pRoute, false); }
 
 void NAV_vPackTrackHeader(const TRACK_HEADER *pHeader, U8 *pu8Out) {
   NAV_vPut16(pu8Out, pHeader->u16Count, false);
@@ -368,4 +373,11 @@ BOOLEAN NAV_bTrackHeaderIsSound(const TRACK_HEADER *pHeader, const char *pcWhere
     return FALSE;
   }
   return TRUE;
+}
+
+void NAV_vStampDate(U32 *pu32DateTime) {
+  if (*pu32DateTime != 0) return;
+  U32 u32Now = 0;
+  BOOLEAN bValid = FALSE;
+  if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid) *pu32DateTime = u32Now;
 }

@@ -211,6 +211,8 @@ typedef struct {
   ROUTE aBigendianRoute[NAV_ROUTES];
 } NAV_DERIVED_TABLES;
 NAV_DERIVED_TABLES *NAV_pDerivedTables(void);
+// A date of 0 becomes the current date and time ('IDTM') when that can be read and is valid.
+void NAV_vStampDate(U32 *pu32DateTime);
 // Empties every table and the own-bank state (start-up and tests).
 void NAV_vClearTables(void);
 
@@ -219,6 +221,8 @@ void NAV_vPackWaypoint(const WAYPOINT *pSlot, U8 *pu8Out);
 void NAV_vUnpackWaypoint(const U8 *pu8In, WAYPOINT *pSlot);
 void NAV_vPackRoute(const ROUTE *pRoute, U8 *pu8Out);
 void NAV_vUnpackRoute(const U8 *pu8In, ROUTE *pRoute);
+// The same layout in either byte order (the big-endian record form of the record streams).
+void NAV_vUnpackRouteOrder(const U8 *pu8In, ROUTE *pRoute, bool bBig);
 void NAV_vPackTrackHeader(const TRACK_HEADER *pHeader, U8 *pu8Out);
 void NAV_vUnpackTrackHeader(const U8 *pu8In, TRACK_HEADER *pHeader);
 void NAV_vPackTrack(const TRACK *pTrack, U8 *pu8Out);

@@ -10,6 +10,13 @@
 void T_NAV_GROUP_vShutdown(void);
 // A target left the AIS pool (its MMSI and former index); the stand-in records the call.
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex);
+// The next default waypoint name, "WP%03d" of the largest number in use + 1 (at most 99,999), which also goes
+// into 'SWID'. The text lives until the next call.
+const char *T_NAV_GROUP_pGetDefaultWaypointName(void);
+// The manager's view of the store; the stand-in has no tree and no list, so these are only journalled.
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
+void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
+void T_NAV_GROUP_vSetCurrentHighlight(U16 link);
 
 // Tests: the (MMSI, index) pairs reported so far, taken.
 std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void);

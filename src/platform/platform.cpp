@@ -1,7 +1,8 @@
 #include "platform/platform.h"
 
+#include "chart/chart_cache.h"
 #include "chart/chart_setup_standin.h"
-#include "chartlib/plt_setup_standin.h"
+#include "chartlib/present/plt_present.h"
 #include "chartlib/raster/gp_gl.h"
 #include "draw/color.h"
 #include "draw/icon.h"

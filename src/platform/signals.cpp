@@ -1,6 +1,8 @@
 #include "platform/signals.h"
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +13,13 @@
 namespace {
 
 int s_aPipe[2] = {-1, -1};
+
+void termination(sigset_t *pSet) {
+  sigemptyset(pSet);
+  sigaddset(pSet, SIGTERM);
+  sigaddset(pSet, SIGINT);
+}
+
 std::atomic<void (*)(int)> s_pfHandler{nullptr};
 
 // Runs inside the signal: only async-signal-safe calls.
@@ -22,22 +31,43 @@ void onSignal(int sig, siginfo_t *, void *) {
   errno = savedErrno;
 }
 
+// The signals come by a signalfd where every thread blocks them, or by the pipe
+// from the handler where a thread started before the routing still takes them.
+// No handler runs on this thread: ThreadSanitizer holds a signal that lands on
+// a thread sitting in read() until that read returns.
 void *signalThread(void *) {
+  sigset_t set;
+  termination(&set);
+  const int nSignalFd = signalfd(-1, &set, SFD_CLOEXEC);
   for (;;) {
-    unsigned char u8Sig = 0;
-    const ssize_t rc = read(s_aPipe[0], &u8Sig, 1);
-    if (rc == 1) {
-      void (*pfHandler)(int) = s_pfHandler.load();
-      if (pfHandler != nullptr) pfHandler(u8Sig);
-    } else if (rc < 0 && errno == EINTR) {
-      continue;
-    } else {
+    pollfd aFds[2] = {{nSignalFd, POLLIN, 0}, {s_aPipe[0], POLLIN, 0}};
+    if (poll(aFds, 2, -1) < 0) {
+      if (errno == EINTR)
+        continue;
       return nullptr;
     }
+    int nSig = 0;
+    if (nSignalFd >= 0 && (aFds[0].revents & POLLIN) != 0) {
+      signalfd_siginfo info = {};
+      if (read(nSignalFd, &info, sizeof(info)) ==
+          static_cast<ssize_t>(sizeof(info)))
+        nSig = static_cast<int>(info.ssi_signo);
+    } else if ((aFds[1].revents & POLLIN) != 0) {
+      unsigned char u8Sig = 0;
+      if (read(s_aPipe[0], &u8Sig, 1) == 1)
+        nSig = u8Sig;
+    } else if ((aFds[1].revents & (POLLHUP | POLLERR)) != 0) {
+      return nullptr;
+    }
+    if (nSig == 0)
+      continue;
+    void (*pfHandler)(int) = s_pfHandler.load();
+    if (pfHandler != nullptr)
+      pfHandler(nSig);
   }
 }
 
-}  // namespace
+} // namespace
 
 void PLATFORM_SIGNALS_vIgnoreBrokenPipe(void) { signal(SIGPIPE, SIG_IGN); }
 
@@ -45,9 +75,16 @@ void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int)) {
   static std::once_flag s_once;
   std::call_once(s_once, [pfHandler] {
     s_pfHandler = pfHandler;
-    if (pipe(s_aPipe) != 0) return;
+    if (pipe(s_aPipe) != 0)
+      return;
+    // The caller, and every thread it starts from now on (the signal thread
+    // too), leaves the two signals pending for the signalfd.
+    sigset_t set;
+    termination(&set);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, signalThread, nullptr) != 0) return;
+    if (pthread_create(&thread, nullptr, signalThread, nullptr) != 0)
+      return;
     pthread_detach(thread);
     struct sigaction action = {};
     action.sa_sigaction = onSignal;

@@ -5,5 +5,7 @@
 void PLATFORM_SIGNALS_vIgnoreBrokenPipe(void);
 
 // From now on SIGINT and SIGTERM call pfHandler(signal number) on a dedicated thread, never inside the
-// signal handler itself, so the handler may print, allocate and take locks. Only the first call installs.
+// signal handler itself, so the handler may print, allocate and take locks. Only the first call installs;
+// it blocks the two signals in the calling thread, so every thread started from it leaves them to the
+// signal thread. Send them to the process (kill), not to a thread (raise).
 void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int));

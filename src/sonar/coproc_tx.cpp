@@ -1,8 +1,6 @@
 // Every field is stored byte by byte, low byte first, so the block is right whatever the host's byte order.
 #include "sonar/coproc_tx.h"
 
-U32 g_u32SpeedOfSoundInWater = 1463;
-
 namespace {
 
 constexpr U8 kNoiseSamples = 50;

@@ -1,5 +1,6 @@
 // Stand-in declaration of the sonar history task's view test, until that task is written.
 #pragma once
+#include "sonar/coproc_tx.h"
 #include "view/view.h"
 
 // The sonar cursor applies: views 48 to 51 on any side, 35, 52 and 60 on the left side; -3 for the current ones.
@@ -9,3 +10,13 @@ void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void);
 // Whether the history scrolls backwards in a playback mode; keeps the current direction for now.
 BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
+// Columns due in the history (drawn by the history code in the processing task). The stand-in only counts
+// them per beam.
+void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8 u8Transducer);
+// The history's playback hooks; the stand-in draws nothing and finds no column time stamps (all 0).
+void T_N_HISTORY_vPrepareForPlayback(void);
+void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverseScroll, BOOLEAN bEndFill);
+void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps);
+// Tests: the columns asked for so far per beam (0-3), and back to none.
+U32 T_N_HISTORY_u32ColumnsAddedForTest(BEAM Beam);
+void T_N_HISTORY_vResetColumnsForTest(void);

@@ -118,6 +118,15 @@ TEST_F(CardUnitRun, CardAtStartMountsAndPutBackRefusesTheImportWhileNavigationIs
   unit.signal(SIGTERM);
   unit.wait();
   close(nKeys);
+  // The blank card got the unit's owner profile: 18 lines ended by CR LF, the unit's version on the second.
+  std::ifstream profile(m_sDevRoot + "/slot0/profile.txt", std::ios::binary);
+  const std::string sProfile{std::istreambuf_iterator<char>(profile), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(sProfile.rfind("Profile:Ver.1.000\r\nVer.7.660;Dat.", 0), 0u) << sProfile;
+  size_t szLines = 0;
+  for (size_t at = 0; (at = sProfile.find("\r\n", at)) != std::string::npos; at += 2) szLines++;
+  EXPECT_EQ(szLines, 18u);
+  EXPECT_NE(sProfile.find("\r\nSEDB;0x"), std::string::npos);
+  EXPECT_NE(sProfile.find("\r\nP4;"), std::string::npos);
   // Nothing in this unit writes 'INIP', which then counts as navigating: the import is refused on screen
   // instead of asked. Never at start.
   EXPECT_EQ(unit.out().find("navigation import from card"), std::string::npos);

@@ -72,8 +72,10 @@ void ChartFiles::Poke(int slot, uint32_t address, uint8_t value) {
   slots_[slot].image.at(address) = value;
 }
 
-BOOL ChartFiles::ReadCallback(void *owner, SINT slot, UINT32 address, UCHAR *dst, UINT32 count) {
-  return static_cast<ChartFiles *>(owner)->Read(slot, address, dst, count) ? TRUE : FALSE;
+BOOL ChartFiles::ReadCallback(void *owner, SINT slot, UINT32 *address, UCHAR *dst, UINT32 count) {
+  if (!static_cast<ChartFiles *>(owner)->Read(slot, *address, dst, count)) return FALSE;
+  *address += count;
+  return TRUE;
 }
 
 BOOL ChartFiles::CheckFileCallback(void *owner, SINT slot, const char *path) {

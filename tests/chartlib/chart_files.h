@@ -42,7 +42,7 @@ class ChartFiles {
     std::string cardRoot;
   };
 
-  static BOOL ReadCallback(void *owner, SINT slot, UINT32 address, UCHAR *dst, UINT32 count);
+  static BOOL ReadCallback(void *owner, SINT slot, UINT32 *address, UCHAR *dst, UINT32 count);
   static BOOL CheckFileCallback(void *owner, SINT slot, const char *path);
   bool Read(int slot, uint32_t address, uint8_t *dst, uint32_t count);
   bool FetchBlock(int slot, uint32_t block, uint8_t *out, uint32_t *got);

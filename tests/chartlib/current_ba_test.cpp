@@ -65,6 +65,7 @@ TEST(TideBACurrent, ThroughThePortServices) {
   PortDouble::get().reset();
   PortDouble::get().set_common(RecordBytes().raw32(2000).raw32(1).raw32(20).b);
   auto table = std::make_unique<BPTABLE>();
+  PortDouble::get().attach(table.get());
   const RecordBytes tide = ba_tide_record();
   StationRecord tr;
   tr.format = 0x80;
@@ -110,6 +111,7 @@ TEST(TideBACurrent, SeriesAnchorsAndSteps) {
   PortDouble::get().reset();
   PortDouble::get().set_common(RecordBytes().raw32(2000).raw32(1).raw32(20).b);
   auto table = std::make_unique<BPTABLE>();
+  PortDouble::get().attach(table.get());
   const RecordBytes tide = ba_tide_record();
   StationRecord tr;
   tr.format = 0x80;

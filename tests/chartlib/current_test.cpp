@@ -22,6 +22,7 @@ struct Currents : ::testing::Test {
   std::unique_ptr<BPTABLE> table = std::make_unique<BPTABLE>();
   void SetUp() override {
     PortDouble::get().reset();
+    PortDouble::get().attach(table.get());
     add(7, "NARROWS", 0, reversing(0.0f, 2.0f));
     add(8, "ROTARY POINT", 8, reversing(0.0f, 2.0f));
   }
@@ -93,7 +94,7 @@ TEST_F(Currents, SeriesAbsoluteSingleSigned) {
   EXPECT_TRUE(saw_ebb);
   EXPECT_EQ(tc_GetCurrentsByPortCode(table.get(), 7, UT_DATETIME{150600, 0}, 25, 0, series, 100), TC_WARN_BAD_STEP);
   DAILY_CURRENTS d;
-  EXPECT_EQ(tc_DailyCurrentsByPortCode(table.get(), 99, 150600, &d), BP_WARN_ENTRIES_PAST_TABLE);
+  EXPECT_EQ(tc_DailyCurrentsByPortCode(table.get(), 99, 150600, &d), BP_WARN_OUT_OF_TABLE);  // no such site
   EXPECT_EQ(d.Curr[0].Type, NOCURR);
 }
 
@@ -208,6 +209,7 @@ RecordBytes rotary_record() {
 TEST_F(Currents, RotaryStation) {
   PortDouble::get().records[{PortDouble::CURRENT_ITEM, PortDouble::get().ports_[8].services[PortDouble::CURRENT_ITEM]}]
       .data = rotary_record().b;
+  PortDouble::get().sync();
   CURRENT series[100];
   ASSERT_EQ(tc_GetCurrentsByPortCode(table.get(), 8, UT_DATETIME{150600, 0}, 25, 5, series, 100), CL_SUCCESS);
   for (const CURRENT &c : series) {

@@ -16,16 +16,22 @@ namespace chart_fixture {
 constexpr int32_t kLeft = -9830000, kBottom = 5390000, kRight = -9770000, kTop = 5450000;
 constexpr int32_t kViewWest = -9810000, kViewEast = -9790000;
 
+// The fixture's map, without layers.
+inline MapSpec FixtureMap() {
+  MapSpec m;
+  m.left = kLeft;
+  m.bottom = kBottom;
+  m.right = kRight;
+  m.top = kTop;
+  return m;
+}
+
 class Ch2Features : public ::testing::Test {
  protected:
   // Builds a one-layer chart whose features the function writes; opens the layer.
   void Open(const std::function<void(FeatureWriter &)> &write, uint8_t unit = 0) {
     ChartSpec spec;
-    MapSpec m;
-    m.left = kLeft;
-    m.bottom = kBottom;
-    m.right = kRight;
-    m.top = kTop;
+    MapSpec m = FixtureMap();
     LayerSpec layer = Layer(140, 0, 0, unit);
     layer.presence = presence;
     m.layers = {layer};

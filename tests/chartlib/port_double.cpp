@@ -3,93 +3,110 @@
 #include <algorithm>
 #include <cctype>
 
+#include "chartlib/tide/tide_load.h"
+#include "port/port_writer.h"
+
+using namespace chart_fixture;
+
+namespace {
+
+constexpr uint16_t kRecordSize = 16;  // one data record per position, in each data sub-table
+
+uint16_t QualifierCode(UINT q) {
+  switch (q) {
+    case POINT_OF_INTEREST: return 1;
+    case LAKE_POND: return 9;
+    case TOWN: return 2;
+    case TIDE_STATION: return 17;
+    case CURRENT_STATION: return 25;
+    case HUT: return 33;
+    case STARTING_POINT: return 41;
+    case RESORT: return 49;
+    case PARK: return 57;
+    default: return 0;
+  }
+}
+
+bool passes(const BPTABLE *t, UINT qualifier) { return t->SiteQual == GENERIC_SITE || t->SiteQual == qualifier; }
+
+}  // namespace
+
 PortDouble &PortDouble::get() {
   static PortDouble d;
   return d;
 }
 
-void PortDouble::reset() { *this = PortDouble(); }
+void PortDouble::reset() {
+  files_.reset();  // gives up the read callbacks before the next owner takes them
+  records.clear();
+  ports_.clear();
+  common_.clear();
+  tables_.clear();
+  next_position_ = 12;
+  files_ = std::make_unique<ChartFiles>();
+  sync();
+}
 
 ULONG PortDouble::add_record(UINT item_id, const StationRecord &r) {
-  const ULONG position = 16 * (static_cast<ULONG>(records.size()) + 1);
+  const ULONG position = next_position_;
+  next_position_ += kRecordSize;
   records[{item_id, position}] = r;
+  sync();
   return position;
 }
 
-namespace {
-
-const StationRecord *find(UINT item, ULONG position) {
-  auto &d = PortDouble::get();
-  auto it = d.records.find({item, position});
-  return it == d.records.end() ? nullptr : &it->second;
+void PortDouble::attach(BPTABLE *t) {
+  bp_ResetBPTable(t);
+  bp_SetPortPagesStatus(t, BP_FORMAT_OWN_FILE, 0);
+  bp_ReadBPTableAddr(t, kSlot);
+  tables_.push_back(t);
 }
 
-ULONG length_of(const StationRecord &r) {
-  return r.declared_length ? r.declared_length : static_cast<ULONG>(r.data.size());
-}
-
-ERRORCODE copy_data(UINT item, ULONG position, ULONG start, ULONG *length, UC_BUFFER *b, ULONG max) {
-  const StationRecord *r = find(item, position);
-  if (r == nullptr) return BP_WARN_OUT_OF_TABLE;
-  ++PortDouble::get().data_reads;
-  const ULONG len = length_of(*r);
-  ULONG n = 0;
-  for (ULONG i = start; i < r->data.size() && n < max && n < UC_BUFFER_SIZE; ++i) b->Buff[n++] = r->data[i];
-  b->Count = static_cast<SINT>(n);
-  *length = len;
-  return CL_SUCCESS;
-}
-
-bool passes(const BPTABLE *t, UINT qualifier) {
-  return t->SiteQualifierFilter == GENERIC_SITE || t->SiteQualifierFilter == qualifier;
-}
-
-}  // namespace
-
-ERRORCODE bp_GetItemId(BPTABLE *, UINT number, UINT *id) {
-  if (number != BP_ITEM_TIDE_DATA && number != BP_ITEM_CURRENT_DATA) return BP_WARN_ITEM_NOT_LISTED;
-  *id = number + 100;
-  return CL_SUCCESS;
+void PortDouble::sync() {
+  if (!files_) return;
+  PortTableSpec spec;
+  spec.items.resize(CURRENT_ITEM);
+  spec.itemMap = true;
+  spec.map = {{BP_ITEM_TIDE_DATA, TIDE_ITEM}, {BP_ITEM_CURRENT_DATA, CURRENT_ITEM}};
+  spec.commonData = true;
+  if (!common_.empty()) spec.common = {{static_cast<uint16_t>(BP_COMMON_HARMONIC_KEY), common_}};
+  // Positions are shared by both items: each data sub-table holds a record at every position, empty where the
+  // position belongs to the other item.
+  const size_t slots = (next_position_ - 12) / kRecordSize;
+  for (auto [kind, item] : {std::pair{BP_ITEM_TIDE_DATA, TIDE_ITEM}, {BP_ITEM_CURRENT_DATA, CURRENT_ITEM}}) {
+    PortDataTable t{static_cast<uint16_t>(kind), kRecordSize, std::vector<PortDataRecord>(slots)};
+    for (auto &[key, r] : records) {
+      if (key.first != item) continue;
+      PortDataRecord &d = t.records[(key.second - 12) / kRecordSize];
+      d.format = r.format;
+      d.first = static_cast<uint16_t>(r.reference_item);
+      d.second = r.reference_position;
+      d.data = r.data;
+      if (r.declared_length) d.declaredLength = static_cast<int32_t>(r.declared_length);
+    }
+    spec.dataTables.push_back(t);
+  }
+  // Port codes are site record numbers: codes the model skips are ports with no services.
+  const ULONG last = ports_.empty() ? 0 : ports_.rbegin()->first;
+  spec.sites.resize(last);
+  for (auto &[code, port] : ports_) {
+    PortSite &s = spec.sites[code - 1];
+    s.name = port.name;
+    s.flags = SiteFlags(QualifierCode(port.qualifier));
+    for (auto [item, position] : port.services)
+      s.items.push_back({static_cast<uint16_t>(item), static_cast<uint32_t>(position)});
+  }
+  files_->OpenImage(kSlot, PortFileImage(spec));
+  for (BPTABLE *t : tables_) {
+    const SITE_QUALIFIER filter = t->SiteQual;
+    bp_ReadBPTableAddr(t, kSlot);
+    t->SiteQual = filter;
+  }
 }
 
 ERRORCODE bp_SetFilterQualifier(BPTABLE *t, UINT qualifier) {
-  t->SiteQualifierFilter = qualifier;
+  t->SiteQual = static_cast<SITE_QUALIFIER>(qualifier);
   return CL_SUCCESS;
-}
-
-ERRORCODE bp_CheckPortDataService(BPTABLE *t, ULONG code, UINT item, ULONG *position) {
-  auto &d = PortDouble::get();
-  auto it = d.ports_.find(code);
-  if (it == d.ports_.end()) return BP_WARN_ENTRIES_PAST_TABLE;
-  if (!passes(t, it->second.qualifier)) return BP_WARN_QUALIFIER;
-  auto s = it->second.services.find(item);
-  if (s == it->second.services.end()) {
-    *position = 0;
-    return CL_SUCCESS;
-  }
-  if (s->second == 0) return BP_WARN_ZERO_POSITION;
-  *position = s->second;
-  return CL_SUCCESS;
-}
-
-ERRORCODE bp_GetPortServiceDataInfo(BPTABLE *, UINT item, ULONG position, UINT16 *format, ULONG *length,
-                                    UINT *reference_item, ULONG *reference_position) {
-  const StationRecord *r = find(item, position);
-  if (r == nullptr) return BP_WARN_OUT_OF_TABLE;
-  *format = r->format;
-  *length = length_of(*r);
-  *reference_item = r->reference_item;
-  *reference_position = r->reference_position;
-  return CL_SUCCESS;
-}
-
-ERRORCODE bp_GetPortServiceData(BPTABLE *, UINT item, ULONG position, ULONG *length, UC_BUFFER *b, ULONG max) {
-  return copy_data(item, position, 0, length, b, max);
-}
-
-ERRORCODE bp_GetPortServiceDataOffset(BPTABLE *, UINT item, ULONG position, ULONG *offset, UC_BUFFER *b,
-                                      ULONG max) {
-  return copy_data(item, position, *offset, offset, b, max);
 }
 
 ERRORCODE bp_GetPortCodesByName(BPTABLE *t, const char *text, SINT, void *, BOOL, UC_BUFFER *b, SINT) {
@@ -112,11 +129,4 @@ ERRORCODE bp_GetPortCodesByName(BPTABLE *t, const char *text, SINT, void *, BOOL
     return CL_SUCCESS;
   }
   return BP_WARN_NAME_NOT_FOUND;
-}
-
-ERRORCODE bp_GetCommonData(BPTABLE *, UINT, UCHAR *buffer, ULONG length) {
-  auto &d = PortDouble::get();
-  if (d.common_.empty()) return BP_WARN_NO_COMMON_KEY;
-  for (ULONG i = 0; i < length && i < d.common_.size(); ++i) buffer[i] = d.common_[i];
-  return CL_SUCCESS;
 }

@@ -1,11 +1,15 @@
-// Test double of the port services: serves station records from fixtures built in the tests.
+// Port services for the tide tests: stations, records and common data kept in a model, written as a generated
+// port-services file that the tables the tests attach read through the real calls. Only the site filter and the
+// name search are still answered from the model.
 #pragma once
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chart_files.h"
 #include "chartlib/bp_services.h"
 
 // Little-endian record bytes.
@@ -66,13 +70,21 @@ struct Port {
 class PortDouble {
  public:
   static PortDouble &get();
+  // Empties the model and detaches every table.
   void reset();
+  // Opens t on the generated file; it is read again whenever the model changes through the calls below.
+  void attach(BPTABLE *t);
+  // Writes the file again and rereads the attached tables (after editing the maps directly).
+  void sync();
 
-  // Item numbers 13 and 14 map to item ids 113 and 114.
+  // Service numbers 13 and 14 map to item ids 113 and 114.
   static constexpr UINT TIDE_ITEM = 113, CURRENT_ITEM = 114;
 
   ULONG add_record(UINT item_id, const StationRecord &r);  // returns its position
-  void add_port(ULONG code, const Port &p) { ports_[code] = p; }
+  void add_port(ULONG code, const Port &p) {
+    ports_[code] = p;
+    sync();
+  }
   // A port with one station record of the item; returns the record's position.
   ULONG add_station(ULONG code, const char *name, UINT qualifier, UINT item, const StationRecord &r) {
     Port p;
@@ -83,10 +95,18 @@ class PortDouble {
     add_port(code, p);
     return position;
   }
-  void set_common(std::vector<unsigned char> bytes) { common_ = std::move(bytes); }
+  void set_common(std::vector<unsigned char> bytes) {
+    common_ = std::move(bytes);
+    sync();
+  }
 
-  int data_reads = 0;
   std::map<std::pair<UINT, ULONG>, StationRecord> records;
   std::map<ULONG, Port> ports_;
   std::vector<unsigned char> common_;
+
+ private:
+  static constexpr int kSlot = 200;
+  std::unique_ptr<chart_fixture::ChartFiles> files_;
+  std::vector<BPTABLE *> tables_;
+  ULONG next_position_ = 12;
 };

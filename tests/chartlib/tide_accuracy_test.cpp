@@ -190,6 +190,7 @@ std::vector<std::pair<double, bool>> predicted_extremes(const Station &s, int64_
 TEST(TideAccuracy, HeightsAndExtremesOverAYear) {
   PortDouble::get().reset();
   auto table = std::make_unique<BPTABLE>();
+  PortDouble::get().attach(table.get());
   std::vector<Station> stations = read_stations();
   ASSERT_EQ(stations.size(), 3u);
   // Semidiurnal, diurnal, shallow water. Measured: 0.9, 1.5 and 1.8 mm; daily times (rounded to the minute)

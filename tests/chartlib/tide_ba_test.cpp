@@ -83,6 +83,7 @@ TEST(TideBA, HeightsAndExtremesFollowTheSum) {
 TEST(TideBA, EntryPointsThroughThePortServices) {
   PortDouble::get().reset();
   auto table = std::make_unique<BPTABLE>();
+  PortDouble::get().attach(table.get());
   const RecordBytes r = ba_tide_record();
   StationRecord rec;
   rec.format = 0x80;
@@ -178,6 +179,7 @@ TEST(TideBASecondary, HeightsBetweenLevels) {
 TEST(TideBASecondary, SeriesThroughThePortServices) {
   PortDouble::get().reset();
   auto table = std::make_unique<BPTABLE>();
+  PortDouble::get().attach(table.get());
   const RecordBytes ref = ba_tide_record({5.0f, 4.0f, 1.5f, 0.5f});
   StationRecord rr;
   rr.format = 0x80;

@@ -20,6 +20,7 @@ struct Interface : ::testing::Test {
   std::unique_ptr<BPTABLE> table = std::make_unique<BPTABLE>();
   void SetUp() override {
     PortDouble::get().reset();
+    PortDouble::get().attach(table.get());
     add_station(1, "SEATTLE", TIDE_STATION, PortDouble::TIDE_ITEM, simple_tide(0.1f));
     add_station(2, "SEAHAM", CURRENT_STATION, PortDouble::CURRENT_ITEM, simple_tide(0.1f));
     add_station(3, "Brest", TIDE_STATION, PortDouble::TIDE_ITEM, simple_tide(0.1f));

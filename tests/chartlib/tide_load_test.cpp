@@ -14,6 +14,7 @@ struct LoadTest : ::testing::Test {
   std::unique_ptr<TC_GLOBALS> g = std::make_unique<TC_GLOBALS>();
   void SetUp() override {
     PortDouble::get().reset();
+    PortDouble::get().attach(table.get());
     table->HarmonicInfoTable.LocalTimeOffset = 3600;
     tc_InitGlobalsStruct(g.get(), 0, table.get());
   }

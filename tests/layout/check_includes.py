@@ -52,6 +52,7 @@ EXCEPTIONS = {
     ("src/settings/profile.h", "ui/menu/menu_priority.h"): "the profile keeps the menu priorities",
     ("src/platform/lcd.cpp", "chart/chart3d_standin.h"): "the display hands frames to the 3-D chart",
     ("src/platform/platform.cpp", "chart/chart_setup_standin.h"): "platform set-up starts the chart set-up",
+    ("src/platform/platform.cpp", "chart/chart_cache.h"): "platform set-up prepares the chart-file cache",
     ("lib/jp2/jp2_unit_allocator.cpp", "kernel/memory.h"): "the decoder's built-in allocator",
     ("lib/chartlib/tide/tide_util.h", "chart/ch_cache.h"): "tide tables are read with the chart display's readers",
 }

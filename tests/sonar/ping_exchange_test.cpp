@@ -30,7 +30,6 @@
 #include "sonar/ping_task.h"
 #include "ui/startup/startup.h"
 
-void T_N_PROCESS_vHandleMessageStandIn(void *pvMsg);
 
 TEST_RUN_APART(PingExchange);
 
@@ -129,7 +128,7 @@ std::vector<void *> takeMailbox(MBOX mbox) {
 }
 
 void drainProcessing() {
-  while (void *pvMsg = L_MBOX_Receive(M_PROCESS)) T_N_PROCESS_vHandleMessageStandIn(pvMsg);
+  while (void *pvMsg = L_MBOX_Receive(M_PROCESS)) PING_TEST_vReturnMessage(pvMsg);
 }
 
 class PingExchange : public ::testing::Test {
@@ -547,7 +546,7 @@ TEST_F(PingExchange, NetworkCopyOfPings) {
   ASSERT_NE(pMsg, nullptr);
   EXPECT_EQ(pMsg->pReturnDescriptor->u32NumberOfSamples, 1000u);
   EXPECT_TRUE(pMsg->pReturnDescriptor->bIsLocal);
-  T_N_PROCESS_vHandleMessageStandIn(pMsg);
+  PING_TEST_vReturnMessage(pMsg);
 
   ASSERT_EQ(L_QUEUE_Get(Q_PING, &pPing), 0);
   pPing->Beam = 2;
@@ -570,7 +569,7 @@ TEST_F(PingExchange, NetworkCopyOfPings) {
   pMsg = static_cast<PING_MESSAGE *>(L_MBOX_Receive(M_PROCESS));
   ASSERT_NE(pMsg, nullptr);
   EXPECT_EQ(pMsg->pReturnDescriptor->u32NumberOfSamples, PING_MAX_SAMPLES);
-  T_N_PROCESS_vHandleMessageStandIn(pMsg);
+  PING_TEST_vReturnMessage(pMsg);
 }
 
 // The legal beam selection and side frequency for each transducer kind.

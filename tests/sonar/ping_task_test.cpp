@@ -23,7 +23,6 @@
 #include "ping_test_util.h"
 #include "run_apart.h"
 
-void T_N_PROCESS_vHandleMessageStandIn(void *pvMsg);
 
 // They change the shared sonar state (system state, client states, depths) that other suites read at start.
 TEST_RUN_APART(PingTask);
@@ -47,7 +46,7 @@ std::vector<Handed> drainProcessing() {
       const PING_DESCRIPTOR *pPing = static_cast<PING_MESSAGE *>(pvMsg)->pReturnDescriptor;
       handed.push_back({pPing->Beam, pPing->u32TransmitFrequencyHertz, pPing->u32NumberOfSamples, pPing->bIsLocal});
     }
-    T_N_PROCESS_vHandleMessageStandIn(pvMsg);
+    PING_TEST_vReturnMessage(pvMsg);
   }
   return handed;
 }

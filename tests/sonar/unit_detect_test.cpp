@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "card/movinand_standin.h"
+#include "card/movinand.h"
 #include "draw/fonts.h"
 #include "draw/string.h"
 #include "platform/png.h"

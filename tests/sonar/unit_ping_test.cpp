@@ -30,7 +30,8 @@ float depthOf(const std::string &hex) {
 }
 
 TEST(UnitPing, AFreshUnitPingsDeeperUntilItsRangeThenHoldsItsCommand) {
-  UnitRun run({"nodisclaimer"}, {}, "CCST,CMNU,CSPD");
+  // A bottom far below the range: no depth is ever found.
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "5000"}}, "CCST,CMNU,CSPD");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("system state 3")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
@@ -86,9 +87,10 @@ constexpr unsigned short kRight = 49;
 TEST(UnitPing, InTheSimulatorEveryPulseIsSimulated) {
   UnitRun run({"nodisclaimer"}, {}, "CCST,CMNU,CSPD");
   UnitProcess &unit = run.unit();
-  // The start-up keys are filed by the time the transducer test pings, within the splash; a key already held
-  // when they are filed would never be seen pressed.
-  ASSERT_TRUE(unit.waitForLine("attempt #0 ")) << unit.out();
+  // The start-up keys are filed by the time the transducer test sends its pings, within the splash; a key already
+  // held when they are filed would never be seen pressed. (No attempt may follow: a transducer line read as
+  // connected ends the test at once, and on a loaded machine the ping task's first transfers publish it first.)
+  ASSERT_TRUE(unit.waitForLine("kHz mode 2 samples 32]")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMenu, "start-up menu open"));
   run.press(kDown);
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));

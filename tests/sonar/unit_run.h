@@ -18,8 +18,9 @@
 class UnitRun {
  public:
   // The unit inherits the environment; the variables of the host device models not named in env are unset.
+  // The data directory is a fresh one unless dataDir names one an earlier run left.
   UnitRun(const std::vector<std::string> &words, const std::map<std::string, std::string> &env,
-          const std::string &loggedKeys) {
+          const std::string &loggedKeys, const std::string &dataDir = "") {
     m_dir = TEST_dataDirectory() + "/unit-XXXXXX";
     if (mkdtemp(m_dir.data()) == nullptr) std::abort();
     const std::string fifo = m_dir + "/keys";
@@ -34,7 +35,7 @@ class UnitRun {
       unsetenv(pcName);
     }
     for (const auto &[name, value] : all) setenv(name.c_str(), value.c_str(), 1);
-    m_unit.emplace(words, m_dir + "/data");
+    m_unit.emplace(words, dataDir.empty() ? m_dir + "/data" : dataDir);
     for (const auto &entry : all) unsetenv(entry.first.c_str());
   }
   ~UnitRun() {

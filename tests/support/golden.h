@@ -36,16 +36,16 @@ struct TestBitmap {
     }
 };
 
-// Compares the bitmap with tests/graphics/data/NAME.png pixel for pixel.
-// CORVAN_UPDATE_GOLDEN=1 rewrites the file instead (only on purpose, after checking the picture).
-inline void vExpectGolden(const BITMAP *pBitmap, const char *szName)
+// Compares width x height pixels (rows u32Stride apart, top row first in memory) with CORVAN_TEST_DATA/NAME.png
+// pixel for pixel. CORVAN_UPDATE_GOLDEN=1 rewrites the file instead (only on purpose, after checking the
+// picture). bLogicalY reports a difference in the bitmaps' logical coordinates (y up) instead of rows.
+inline void vExpectGoldenPixels(const COLOR *pcol, U32 w, U32 h, U32 u32Stride, const char *szName,
+                                bool bLogicalY = false)
 {
     const std::string sPath = std::string(CORVAN_TEST_DATA) + "/" + szName + ".png";
-    const COLOR *pcol = G_BITMAP_pcolPixels(pBitmap);
-    const U32 w = (U32)pBitmap->pixels_wide, h = (U32)pBitmap->pixels_high;
     const char *szUpdate = std::getenv("CORVAN_UPDATE_GOLDEN");
     if (szUpdate != nullptr && *szUpdate == '1') {
-        ASSERT_TRUE(PNG_bWriteRgb565(sPath.c_str(), pcol, w, h, pBitmap->__u32PixelWidthOfBuffer));
+        ASSERT_TRUE(PNG_bWriteRgb565(sPath.c_str(), pcol, w, h, u32Stride));
         return;
     }
     std::vector<COLOR> vGolden;
@@ -55,13 +55,21 @@ inline void vExpectGolden(const BITMAP *pBitmap, const char *szName)
     ASSERT_EQ(gh, h);
     for (U32 y = 0; y < h; y++) {
         for (U32 x = 0; x < w; x++) {
-            const COLOR got = pcol[y * pBitmap->__u32PixelWidthOfBuffer + x];
+            const COLOR got = pcol[y * u32Stride + x];
             if (got != vGolden[y * w + x]) {
                 const std::string sActual = std::string(szName) + ".actual.png";
-                PNG_bWriteRgb565(sActual.c_str(), pcol, w, h, pBitmap->__u32PixelWidthOfBuffer);
-                FAIL() << szName << ": first difference at logical (" << x << ", " << (h - 1 - y) << "): got 0x"
-                       << std::hex << got << ", golden 0x" << vGolden[y * w + x] << "; picture in " << sActual;
+                PNG_bWriteRgb565(sActual.c_str(), pcol, w, h, u32Stride);
+                FAIL() << szName << ": first difference at " << (bLogicalY ? "logical " : "") << "(" << x << ", "
+                       << (bLogicalY ? h - 1 - y : y) << "): got 0x" << std::hex << got << ", golden 0x"
+                       << vGolden[y * w + x] << "; picture in " << sActual;
             }
         }
     }
+}
+
+// Compares the bitmap with tests/graphics/data/NAME.png pixel for pixel (see vExpectGoldenPixels).
+inline void vExpectGolden(const BITMAP *pBitmap, const char *szName)
+{
+    vExpectGoldenPixels(G_BITMAP_pcolPixels(pBitmap), (U32)pBitmap->pixels_wide, (U32)pBitmap->pixels_high,
+                        pBitmap->__u32PixelWidthOfBuffer, szName, true);
 }

@@ -5,7 +5,10 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "kernel/task.h"
 #include "kernel/task_table.h"
@@ -40,4 +43,30 @@ inline pthread_t TEST_tPlainThread(std::function<void()> fnBody) {
 // Waits (polling, no limit but the test time-out) until the condition holds.
 inline void TEST_vWaitFor(const std::function<bool()> &fnDone) {
   while (!fnDone()) usleep(200);
+}
+
+// The body a test gave to each task number.
+inline std::function<void()> &TEST_taskBody(TASK task) {
+  static std::function<void()> s_afnBody[MAINTHREAD + 1];
+  return s_afnBody[task];
+}
+
+template <TASK task>
+void TEST_vTaskEntry(void) {
+  TEST_taskBody(task)();
+}
+
+// Runs the function as the numbered task and waits until it has returned.
+template <TASK task>
+void TEST_vRunAsTask(const std::function<void()> &fnBody) {
+  std::atomic<bool> bDone{false};
+  TEST_taskBody(task) = [&] {
+    fnBody();
+    bDone = true;
+  };
+  TEST_vSetEntry(task, TEST_vTaskEntry<task>);
+  ERC erc;
+  while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
+  ASSERT_EQ(erc, 0);
+  TEST_vWaitFor([&] { return bDone.load(); });
 }

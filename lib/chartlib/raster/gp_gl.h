@@ -36,6 +36,8 @@ constexpr ERRORCODE GR_ERR_FONT_SLOT = 0x0404u;       // font slot above 69
 constexpr ERRORCODE GR_ERR_PIXEL_SIZE = 0x0419u;      // brush size 0 or negative
 constexpr ERRORCODE GR_ERR_DIRECTION = 0x041Du;       // a direction of 360 degrees or more, or turned text measured
 constexpr ERRORCODE GR_ERR_EDGE_TABLE_FULL = 0x041Eu; // a ring would take the edge table past its size
+constexpr ERRORCODE GR_ERR_CANCELLED = 0x0400u;       // the caller's cancel test answered yes
+constexpr ERRORCODE GR_WARN_NOTHING = 0x10000407u;    // nothing collected or nothing to draw; empty plane
 
 constexpr SINT GL_EDGESTABLE_SIZE = 65536;
 
@@ -76,8 +78,22 @@ typedef struct gl_polyfill_tag {
   VSCREENPTR inversefillmask; // or none
 } GL_POLYFILL, *GL_POLYFILL_PTR;
 
+// Asked while a long scan or transfer runs; TRUE stops it.
+typedef BOOL (*GL_CANCELTEST)(void);
+
+struct gr_context_tag;
+
+// Scan conversion into the one-bit plane and transfer of its set bits (plane rows are device rows).
+ERRORCODE gr_PolyFillInit(GL_POLYFILL_PTR pPolyFill, SINT width, SINT height, VSCREENPTR plane);
+ERRORCODE gr_PolyFillStart(GL_POLYFILL_PTR pPolyFill, const GL_BOUNDINGBOX *pBox, SINT clear);
 // Adds the edges between consecutive vertices (logical coordinates; the ring is not closed for the caller).
 ERRORCODE gr_PolyFillAddVertices(GL_POLYFILL_PTR pPolyFill, const PIXELPOS *pVertices, SINT nVertices);
+ERRORCODE gr_PolyFillProcess(GL_POLYFILL_PTR pPolyFill, GL_CANCELTEST cancel);
+ERRORCODE gr_PolyFillDraw(GL_POLYFILL_PTR pPolyFill, struct gr_context_tag *gc, UINT32 colour, GL_CANCELTEST cancel);
+ERRORCODE gr_PolyFillClearInverseMask(GL_POLYFILL_PTR pPolyFill);
+ERRORCODE gr_PolyFillAddToInverseMask(GL_POLYFILL_PTR pPolyFill);
+ERRORCODE gr_PolyFillDrawInverseMask(GL_POLYFILL_PTR pPolyFill, struct gr_context_tag *gc, UINT32 colour,
+                                     GL_CANCELTEST cancel);
 
 // ---- Graphics context ----
 
@@ -143,7 +159,7 @@ typedef struct {
   ZOOMFACTOR zxcounter;
 } PATTERNATTRIB;
 
-typedef struct {
+typedef struct gr_context_tag {
   VSCREENPTR vsptr;
   SINT npix;
   UINT32 nbytes;

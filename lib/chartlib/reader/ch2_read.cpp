@@ -10,21 +10,22 @@ const CH2_READ_CALLBACKS *g_table = nullptr;
 void *g_owner = nullptr;
 thread_local int t_recoveryDepth = 0;
 
-// Fills dst from the image; false (after throwing when a recovery point is armed) on failure.
-bool Fetch(SINT slot, UINT32 address, UCHAR *dst, UINT32 count) {
+// Fills dst from the image and advances *address past it; false (after throwing when a recovery point is
+// armed) on failure, the address then moved past the whole request.
+bool Fetch(SINT slot, UINT32 *address, UCHAR *dst, UINT32 count) {
+  const UINT32 at = *address;
   bool ok = slot >= 0 && slot < CH2_MAX_CHART_SLOTS && g_table != nullptr && g_table->pfRead != nullptr &&
             g_table->pfRead(g_owner, slot, address, dst, count);
+  *address = at + count;
   if (ok) return true;
-  if (t_recoveryDepth > 0) throw CH2_ReadFailure(slot, address);
+  if (t_recoveryDepth > 0) throw CH2_ReadFailure(slot, at);
   return false;
 }
 
 // count bytes little-endian (count <= 4); -1 on failure. The address advances either way.
 int64_t ReadLE(SINT slot, UINT32 *address, UINT32 count) {
   UCHAR b[4] = {};
-  const UINT32 at = *address;
-  *address = at + count;
-  if (!Fetch(slot, at, b, count)) return -1;
+  if (!Fetch(slot, address, b, count)) return -1;
   uint32_t v = 0;
   for (UINT32 i = count; i-- > 0;) v = (v << 8) | b[i];
   return v;
@@ -51,10 +52,8 @@ SINT ch2_ReadWord(CHARTCONTEXT2 *ctx) { return static_cast<SINT>(ReadLE(ctx->Cha
 UINT32 ch2_ReadLong(CHARTCONTEXT2 *ctx) { return static_cast<UINT32>(ReadLE(ctx->ChartId, &ctx->Address, 4)); }
 
 SINT ch2_ReadBlock(UCHAR *dst, UINT32 count, CHARTCONTEXT2 *ctx) {
-  const UINT32 at = ctx->Address;
-  ctx->Address = at + count;
   if (count == 0) return 0;
-  if (!Fetch(ctx->ChartId, at, dst, count)) {
+  if (!Fetch(ctx->ChartId, &ctx->Address, dst, count)) {
     std::memset(dst, 0, count);
     return -1;
   }

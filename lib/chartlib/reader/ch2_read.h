@@ -7,7 +7,7 @@
 
 // Read position in one open chart image; every read advances Address.
 typedef struct tag_chartcontext2 {
-  SINT ChartId;        // slot of the open chart image, 0..255
+  SINT ChartId;        // slot of the open chart image, 0..471
   UINT32 Address;      // byte offset of the next read
   SINT ReadingType;    // 0 headers and directories, 2 layers, 3 features and attributes, 4 coordinates
 } CHARTCONTEXT2;
@@ -18,13 +18,14 @@ typedef struct tag_chart_context {
   UINT32 Address;
 } CHART_CONTEXT;
 
-constexpr SINT CH2_MAX_CHART_SLOTS = 256;
+constexpr SINT CH2_MAX_CHART_SLOTS = 472;
 
 // What the owner of the open chart files provides. Filled once at start-up, before any chart is read.
 struct CH2_READ_CALLBACKS {
-  // Copies count bytes from address of the image in slot into dst; FALSE when the slot holds no open image, the
-  // range runs past its end or the medium fails.
-  BOOL (*pfRead)(void *owner, SINT slot, UINT32 address, UCHAR *dst, UINT32 count);
+  // Copies count bytes from *address of the image in slot into dst, advancing *address by each byte it delivers;
+  // FALSE when the slot holds no open image, the range runs past its end or the medium fails. An owner may
+  // instead throw CH2_ReadFailure itself; the bytes and the advance delivered before the failure then stay.
+  BOOL (*pfRead)(void *owner, SINT slot, UINT32 *address, UCHAR *dst, UINT32 count);
   // TRUE when path (relative to the root of the storage device holding the image in slot) names a readable file.
   BOOL (*pfCheckFile)(void *owner, SINT slot, const char *path);
 };

@@ -371,7 +371,7 @@ ERRORCODE tc_BATideDataLoad(BA_STATION *s, UINT item_id, ULONG position, ULONG r
 
 ERRORCODE tc_GetGlobalCommonConstituents(BPTABLE *t) {
   HARMONICINFOTABLE &h = info(t);
-  const ERRORCODE e = bp_GetCommonData(t, BP_COMMON_HARMONIC_KEY, h.UC_Buffer.Buff, 12);
+  const ERRORCODE e = bp_GetCommonData(t, BP_COMMON_HARMONIC_KEY, &h.UC_Buffer, 12);
   if (e != CL_SUCCESS) return e;
   CH_MEM_CURSOR c{h.UC_Buffer.Buff, 0, 12};
   h.first_year = static_cast<SINT>(ch_GetChUDblWordCache(&c));

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "kernel/log.h"
 #include "kernel/tick.h"
 #include "platform/tone.h"
 
@@ -13,6 +14,9 @@ std::vector<BEEPER_EVENT> s_events;
 constexpr size_t kMaxEvents = 4096;
 
 void vRecord(S32 s32Hertz) {
+  // The running unit's tunes are read from its log.
+  if (s32Hertz != 0) log_me("beeper: tone %d Hz", s32Hertz);
+  else log_me("beeper: off");
   std::lock_guard<std::mutex> lock(s_mutex);
   if (s_events.size() >= kMaxEvents) s_events.erase(s_events.begin(), s_events.begin() + kMaxEvents / 2);
   s_events.push_back({H_TICK_u32ReadFreeRunningTimerInMilliSeconds(), s32Hertz});

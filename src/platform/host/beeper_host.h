@@ -1,4 +1,5 @@
-// The simulator's beeper: every tone start and stop is recorded with its time, for tests and the log.
+// The simulator's beeper: every tone start and stop is logged, and recorded in memory with its time for
+// in-process tests.
 #pragma once
 #include <vector>
 

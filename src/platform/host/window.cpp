@@ -3,6 +3,7 @@
 #include "platform/host/window.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 #include <linux/input-event-codes.h>
 
 #include <atomic>
@@ -175,7 +176,7 @@ void vWindowThread()
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 // Closing the window is switching the unit off: the orderly end.
-                std::raise(SIGTERM);
+                kill(getpid(), SIGTERM);  // to the process: this thread leaves it to the signal thread
             } else if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
                 const bool bDown = event.type == SDL_KEYDOWN;
                 if (event.key.keysym.scancode == SDL_SCANCODE_F12) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "card/movinand_standin.h"
+#include "card/movinand.h"
 #include "draw/icon_data.h"
 #include "draw/truetype.h"
 #include "settings/database.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "card/movinand_standin.h"
+#include "card/movinand.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/fonts.h"

@@ -1,0 +1,23 @@
+// Stand-in declarations of the unit link's services to the navigation store, until the unit link is written;
+// the real header replaces this one.
+#pragma once
+#include "navdata/nav_records.h"
+
+// Reports to the linked unit; the stand-in sends nothing (no link box exists) and only records the call.
+U16 U_RAVENDOR_u16SendStorageUpdate(void);
+U16 U_RAVENDOR_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
+U16 U_RAVENDOR_u16SendWayPointEdit(U32 nIndex, const WAYPOINT *pWaypoint);
+U16 U_RAVENDOR_u16SendWayPointDel(const WAYPOINT *pWaypoint);
+U16 U_RAVENDOR_u16SendRouteAdd(const ROUTE *pRoute);
+U16 U_RAVENDOR_u16SendRouteDelete(const ROUTE *pRoute);
+U16 U_RAVENDOR_u16SendRouteSave(U32 nIndex, const ROUTE *pRoute);
+
+// Places on the linked unit: without a linked unit, all of them are free.
+S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void);
+S16 T_GATEWAY_NAV_s16GetRavendorEmptyRoutes(void);
+S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);
+
+// Test hooks: the places the linked unit reports (negative: back to the default).
+void RAVENDOR_STANDIN_vSetPlaces(S16 nEmptyWaypoints, S16 nEmptyRoutes, S16 nAvailableLocalRoutes);
+// Test hook: called inside U_RAVENDOR_u16SendRouteAdd, as the gateway task would run while the report waits.
+void RAVENDOR_STANDIN_vSetRouteAddProbe(void (*pfnProbe)(void));

@@ -1,0 +1,16 @@
+// Stand-in declarations of the navigation task's services that follow the store's contents (cursor, last
+// waypoint and route, target, grid hot menus), until the navigation task's menus are written; the real
+// headers replace this one.
+#pragma once
+#include "navdata/nav_records.h"
+
+// 'ICWP' (owner priority 2); the cursor's menus are not there yet.
+void T_NAV_vUpdateCursorWaypoint(U32 nIndex);
+void T_NAV_vUnregister_Last_Waypoint_Menu(void);
+void T_NAV_vUnregister_Last_Saved_Route_Menu(void);
+void T_NAV_vUpdateCursorToWaypointMenuRegistration(void);
+// 0xFFFF into 'ITWP' / 'IGWP' (owner priority 2).
+void T_NAV_vRemoveTargetNow(void);
+void T_NAV_vRemoveGridNow(void);
+// Ends the navigation when the travelled route has the same points and name; no route is travelled yet.
+void T_NAV_vDeleteRouteMenuInZephrinMenu(const ROUTE *pRoute);

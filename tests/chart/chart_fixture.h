@@ -1,0 +1,49 @@
+// Shared set-up of the chart display tests: the device test's directories, the chart-file cache prepared,
+// and cards put in and mounted through the device layer.
+#pragma once
+#include <string>
+
+#include "../platform/platform_fixture.h"
+#include "chart/chart_cache.h"
+#include "kernel/memory.h"
+#include "platform/host/card_slots.h"
+#include "platform/sd.h"
+#include "util/filename.h"
+
+class ChartTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    U_CHART_CACHE_vInit();
+  }
+  void TearDown() override {
+    U_CHART_CACHE_vCloseAllChartFiles();
+    DeviceTest::TearDown();
+  }
+  // Puts a card into the slot and mounts it; the directory holding its files.
+  std::string mountCard(U32 u32Slot) {
+    if (!m_bDriver) {
+      DD_SD_vInit();
+      TEST_vWaitFor(DD_SD_bWatchingForTest);
+      m_bDriver = true;
+    }
+    if (!m_abMounted[u32Slot]) {
+      HOST_CARD_vInsert(u32Slot, HOST_CARD());
+      BOOLEAN bMounted = FALSE;
+      TEST_vRunAdvancing([&] { bMounted = DD_SD_bInitCard(u32Slot); });
+      EXPECT_TRUE(bMounted);
+      m_abMounted[u32Slot] = true;
+    }
+    return HOST_CARD_sSlotDir(u32Slot) + "/";
+  }
+  static std::string mountFolder(U32 u32Slot) {
+    char *pcMount = U_FILE_psCreateDeviceName("mmc", static_cast<int>(u32Slot));
+    const std::string sMount = pcMount;
+    H_MEMORY_vFree(pcMount);
+    return sMount;
+  }
+
+ private:
+  bool m_bDriver = false;
+  bool m_abMounted[2] = {false, false};
+};

@@ -1,0 +1,156 @@
+// Sonar processing in the running unit: `corvan nodisclaimer` with the host sonar model, judged from the key
+// log of the depths, the alarm and beeper lines of its log, the gateway stand-in's records and its last screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "draw/fonts.h"
+#include "draw/string.h"
+#include "platform/png.h"
+#include "settings/nvram.h"
+#include "test_environment.h"
+#include "unit_run.h"
+
+namespace {
+
+constexpr unsigned short kExit = 30;
+
+float floatOf(const std::string &hex) {
+  const unsigned u = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+// Every value the key log shows for a key, in order.
+std::vector<float> logged(const std::vector<std::string> &lines, const std::string &key, size_t from = 0) {
+  std::vector<float> values;
+  const std::regex line("key " + key + R"( = -?\d+ \(0x([0-9A-F]{8})\))");
+  for (size_t i = from; i < lines.size(); ++i) {
+    std::smatch m;
+    if (std::regex_search(lines[i], m, line)) values.push_back(floatOf(m[1]));
+  }
+  return values;
+}
+
+TEST(UnitProcess, TheBottomOfTheSonarModelIsTheUnitsDepthAndSetsThePingDepth) {
+  // The model times its echoes at 1,500 m/s: its 4.0 m lie at 3.90 m for the unit's 1,463 m/s.
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}}, "CMNU,IDEP,CSPD");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key CSPD = 1095237632 (0x41480000)")) << unit.out();
+  // The key log shows changes only; the ping task's summary comes after many more pings.
+  ASSERT_TRUE(unit.waitForLine("client states")) << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  const std::vector<std::string> lines = unit.outLines();
+  const std::vector<float> depths = logged(lines, "IDEP");
+  ASSERT_FALSE(depths.empty());
+  // The bottom search reports where its moving average first reaches the threshold: 7 samples (0.13 m) before
+  // the model's echo begins.
+  EXPECT_NEAR(depths.back(), 3.90f, 0.15f) << unit.out();
+  for (float f : depths) EXPECT_GT(f, 0.0f);
+  size_t at = 0;
+  while (at < lines.size() && lines[at].find("key CSPD = 1095237632 (0x41480000)") == std::string::npos) ++at;
+  for (float f : logged(lines, "CSPD", at)) EXPECT_EQ(f, 12.5f) << "the ping depth stays at 10 m x 1.25";
+}
+
+// The saved depth alarm written into the settings files of a data directory.
+void saveDepthAlarm(const std::string &dir, float fMetres) {
+  const S32 s32Slot = H_NVRAM_s32SlotOfKey(FCID("SSDA"));
+  ASSERT_GE(s32Slot, 0);
+  const size_t slot = static_cast<size_t>(s32Slot);
+  std::fstream entries(dir + "/nvr_entries.dat", std::ios::in | std::ios::out | std::ios::binary);
+  std::fstream bits(dir + "/nvr_statbit.dat", std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(entries && bits);
+  U32 u32Value;
+  std::memcpy(&u32Value, &fMetres, 4);
+  const U8 au8Value[4] = {static_cast<U8>(u32Value), static_cast<U8>(u32Value >> 8), static_cast<U8>(u32Value >> 16),
+                          static_cast<U8>(u32Value >> 24)};
+  entries.seekp(static_cast<std::streamoff>(4 * slot));
+  entries.write(reinterpret_cast<const char *>(au8Value), 4);
+  U8 au8Word[4] = {};
+  bits.seekg(static_cast<std::streamoff>(4 * (slot / 32)));
+  bits.read(reinterpret_cast<char *>(au8Word), 4);
+  au8Word[(slot % 32) / 8] |= static_cast<U8>(1u << (slot % 8));
+  bits.seekp(static_cast<std::streamoff>(4 * (slot / 32)));
+  bits.write(reinterpret_cast<const char *>(au8Word), 4);
+}
+
+TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
+  const std::string shot = TEST_dataDirectory() + "/depth-alarm.png";
+  std::string dataDir;
+  {
+    // A first start saves the settings files and finishes the quick set-up.
+    UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}}, "CMNU");
+    UnitProcess &unit = run.unit();
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    dataDir = run.dir() + "/data";
+  }
+  ASSERT_NO_FATAL_FAILURE(saveDepthAlarm(dataDir, 5.0f));
+  const std::string cancelled = TEST_dataDirectory() + "/depth-alarm-cancelled.png";
+  {
+    // The alarm raised and left on the screen as the unit ends; its tune on the beeper.
+    UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "YSDA", dataDir);
+    UnitProcess &unit = run.unit();
+    ASSERT_TRUE(unit.waitForLine("depth alarm raised: Depth Alarm")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("beeper: tone 2500 Hz")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("beeper: off")) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  {
+    // EXIT cancels it: the linked unit is told (gateway data 31 holding 1) and no new alarm follows.
+    UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", cancelled}}, "YSDA",
+                dataDir);
+    UnitProcess &unit = run.unit();
+    ASSERT_TRUE(unit.waitForLine("depth alarm raised: Depth Alarm")) << unit.out();
+    // EXIT pressed again until the alarm takes it: a slow unit may raise the alarm before its box takes keys.
+    // Found with waitForNext, so that the next look starts after it.
+    bool bCancelled = false;
+    for (int n = 0; n < 20 && !bCancelled; ++n) {
+      run.press(kExit);
+      bCancelled = unit.waitForNext("depth alarm cancelled by the user", 3000);
+    }
+    ASSERT_TRUE(bCancelled) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("gateway stand-in: data type 31 source 0 first byte 1")) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("depth alarm raised", 3000)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  std::vector<COLOR> raised, gone;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &raised, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  ASSERT_TRUE(PNG_bReadRgb565(cancelled.c_str(), &gone, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  // The box: a region around the middle of the screen where the two pictures differ, at least as wide as its text.
+  size_t left = 800, right = 0;
+  for (size_t y = 200; y < 280; ++y) {
+    for (size_t x = 0; x < 800; ++x) {
+      if (raised[y * 800 + x] != gone[y * 800 + x]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  ASSERT_LT(left, right) << "no alarm box";
+  EXPECT_LT(left, 400u);
+  EXPECT_GT(right, 400u);
+  EXPECT_GE(right - left + 1, G_STRING_u32GetWidth(std_11x14_font_def_ptr, "Depth Alarm"));
+}
+
+}  // namespace
