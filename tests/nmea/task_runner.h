@@ -1,4 +1,4 @@
-// Running a function as one of the unit's numbered tasks: its sends, queues and waits are that task's.
+// Running a function as one of the unit's numbered tasks while the test clock follows its sleeps.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,31 +10,6 @@
 #include "kernel_test_util.h"
 #include "platform/clock.h"
 #include "kernel/timer.h"
-
-inline std::function<void()> &TEST_taskBody(TASK task) {
-  static std::function<void()> s_afnBody[MAINTHREAD + 1];
-  return s_afnBody[task];
-}
-
-template <TASK task>
-void TEST_vTaskEntry(void) {
-  TEST_taskBody(task)();
-}
-
-// Runs the function as the numbered task and waits until it has returned.
-template <TASK task>
-void TEST_vRunAsTask(const std::function<void()> &fnBody) {
-  std::atomic<bool> bDone{false};
-  TEST_taskBody(task) = [&] {
-    fnBody();
-    bDone = true;
-  };
-  TEST_vSetEntry(task, TEST_vTaskEntry<task>);
-  ERC erc;
-  while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
-  ASSERT_EQ(erc, 0);
-  TEST_vWaitFor([&] { return bDone.load(); });
-}
 
 // As TEST_vRunAsTask, moving the test clock to the end of each of the task's sleeps.
 template <TASK task>
