@@ -504,6 +504,7 @@ void T_NMEA_vSendBaudRateCommand(int nTargetRate, NMEA_SERIAL_INFO *pSerial, con
   }
   switchChannel(pSerial->u8Port, nTargetRate);
   pSerial->nBaudRate = nTargetRate;
+  log_me("NMEA: channel %u to %d baud", static_cast<unsigned>(pSerial->u8Port), nTargetRate);
   L_CLOCK_Sleep(100);
   purgeQueues(pSerial);
 }

@@ -271,7 +271,7 @@ void T_NMEA_SetupNetworkInterface(void) {
   s_bNetworkSetUp = true;
   U_GMSG_bRegisterMailbox(M_NMEA, RES_NMEA, SEMA_GMSG_NMEA, s_NMEA_MsgMapInfo, kNmeaPort);
   s_pvNetworkDestinations = U_NETWORKDEST_pvNew();
-  s_s32ServerMonitorHandle = U_SERVER_MONITOR_u32Allocate();
+  if (s_s32ServerMonitorHandle == SERVER_MONITOR_NONE) s_s32ServerMonitorHandle = U_SERVER_MONITOR_u32Allocate();
   U_SERVER_MONITOR_vSetUserName(s_s32ServerMonitorHandle, "T_NMEA");
   U_SERVER_MONITOR_vSetMailbox(s_s32ServerMonitorHandle, M_NMEA);
   U_SERVER_MONITOR_vSetTimeoutInterval(s_s32ServerMonitorHandle, kMonitorMs);
@@ -365,4 +365,5 @@ void NMEA_vResetSharingForTest(void) {
   s_u32SendConsecutiveErrorCount = 0;
   s_bUsingNetworkServer = FALSE;
   s_sServerAddress = {};
+  U_SERVER_MONITOR_vSetActive(s_s32ServerMonitorHandle, FALSE);
 }

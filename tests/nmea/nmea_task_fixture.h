@@ -9,6 +9,7 @@
 #include "net/ethbcast_standin.h"
 #include "net/gmsg_standin.h"
 #include "n2k/nmea_adaptor_standin.h"
+#include "nmea/nmea_internal.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/nmea_task.h"
 #include "nmea_fixture.h"
@@ -28,6 +29,8 @@ class NmeaTaskTest : public SerialTest {
   }
   void TearDown() override {
     if (m_bNmeaStarted) endTask(NMEATASK, M_NMEA, SEMA_MBOX_NMEA);
+    // The next start sets sharing up again on the network stand-in.
+    NMEA_vResetSharingForTest();
     T_NMEA_vRecordParsedForTest(FALSE);
     drainMenu();
     N2K_STANDIN_vTakeAdapted();
@@ -81,12 +84,14 @@ class NmeaTaskTest : public SerialTest {
   void drainMenu() { takeMenuItems(); }
   // Run-system in the given state; returns once the task has registered its output menu (its last step but two).
   void runSystem(U32 u32State) { TEST_vRunNmeaSystem(u32State); }
-  // One 500 ms tick, handled to its end; the clock moves on to the end of each wait of the task inside it.
+  // One 500 ms tick, handled to its end with the notices it raised (a rewritten 'SNOE' sweeps the baud rates);
+  // the clock moves on to the end of each wait of the task inside them.
   void tick() {
     const U32 u32Target = T_NMEA_u32TicksDoneForTest() + 1;
     PLATFORM_CLOCK_vAdvanceTestClockMs(500);
     TIMER_vSyncForTest();
     runClockUntil([&] { return T_NMEA_u32TicksDoneForTest() >= u32Target; });
+    syncWithClock();
   }
   // Moves the clock to the end of each sleep of the task until the condition holds.
   static void runClockUntil(const std::function<bool()> &fnDone) {

@@ -365,6 +365,7 @@ TEST_F(NmeaTaskTest, TickReleasesChannelZeroAfterTwentySecondsWithoutAGpsAndKeep
   EXPECT_EQ(aItems.back().asChoices, (std::vector<std::string>{"Off", "On"}));
   const U32 u32Outputs = T_NMEA_u32OutputCallsForTest();
   EXPECT_EQ(T_NMEA_nTimerCtrForTest(), 1);
+  const U32 u32AcquisitionEnd = T_NMEA_u32TicksDoneForTest() + 40;
   for (int i = 0; i < 38; ++i) tick();
   EXPECT_EQ(T_UART_taskOwnerForTest(0), NMEATASK);
   EXPECT_TRUE(waitListHas(SEMA_QUEUE_RX0));
@@ -387,10 +388,13 @@ TEST_F(NmeaTaskTest, TickReleasesChannelZeroAfterTwentySecondsWithoutAGpsAndKeep
   EXPECT_EQ(T_UART_taskOwnerForTest(0), NMEATASK);
   TEST_vWaitFor([] { return waitListHas(SEMA_QUEUE_RX0); });
   // The acquisition period ends with its fortieth tick: channels locked, 'SNOE' written again; output follows
-  // every second tick.
+  // every second tick from the third on. The rewritten 'SNOE' sweeps the receiver's baud rates, and the timer
+  // goes on meanwhile: the ticks are counted as the task handled them.
   for (U8 u8Channel = 0; u8Channel < UART_CHANNELS; ++u8Channel) EXPECT_TRUE(T_NMEA_bChannelLockedForTest(u8Channel));
   for (int i = 0; i < 10; ++i) tick();
-  EXPECT_EQ(T_NMEA_u32OutputCallsForTest() - u32Outputs, 4u);
+  const U32 u32After = T_NMEA_u32TicksDoneForTest() - u32AcquisitionEnd;
+  EXPECT_GE(u32After, 10u);
+  EXPECT_EQ(T_NMEA_u32OutputCallsForTest() - u32Outputs, (u32After - 1) / 2);
 }
 
 TEST_F(NmeaTaskTest, NoOutputAndNoCaptureInTheQuietStates) {

@@ -48,9 +48,21 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   // Under heavy load gpscat has been seen to report one unframed 6-byte packet before the frame, with no
   // printable content, while a raw reader of the same terminal receives the frame alone: such lines are skipped.
   char acLine[512] = "";
-  std::string sFirst;
-  while (sFirst.find("(32@") == std::string::npos && fgets(acLine, sizeof(acLine), pTool) != nullptr) sFirst = acLine;
-  EXPECT_EQ(sFirst.rfind("4 (32@0): \\xa0\\xa2\\x00\\x18\\x81\\x02", 0), 0u) << sFirst;
+  std::string sFirst, sBefore;
+  while (sFirst.find("(32@") == std::string::npos && fgets(acLine, sizeof(acLine), pTool) != nullptr) {
+    sBefore += sFirst;
+    sFirst = acLine;
+  }
+  // Before it only the baud-rate commands of the output setting's sweep, whole sentences.
+  EXPECT_EQ(sFirst.rfind("4 (32@", 0), 0u) << sBefore << sFirst;
+  EXPECT_NE(sFirst.find("): \\xa0\\xa2\\x00\\x18\\x81\\x02"), std::string::npos) << sFirst;
+  std::istringstream before(sBefore);
+  for (std::string sLine; std::getline(before, sLine);) {
+    if (sLine.empty()) continue;
+    EXPECT_TRUE(sLine.find("): $PUBX,41,") != std::string::npos || sLine.find("): $PSRF100,") != std::string::npos)
+        << sLine;
+    EXPECT_EQ(sLine.rfind("1 (", 0), 0u) << sLine;
+  }
   EXPECT_NE(sFirst.find("\\x96\\x00\\x01'\\xb0\\xb3"), std::string::npos) << sFirst;
   unit.signal(SIGTERM);
   unit.wait();
