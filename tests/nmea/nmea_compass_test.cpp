@@ -8,13 +8,7 @@
 
 namespace {
 
-std::string checksummed(const std::string &sBody) {
-  unsigned u = 0;
-  for (char c : sBody) u ^= static_cast<unsigned char>(c);
-  char acSum[8];
-  std::snprintf(acSum, sizeof(acSum), "*%02X\r\n", u);
-  return "$" + sBody + acSum;
-}
+std::string checksummed(const std::string &sBody) { return TEST_sChecksummed(sBody); }
 U8 checksumOf(const std::string &sBody) {
   U8 u = 0;
   for (char c : sBody) u ^= static_cast<U8>(c);

@@ -13,13 +13,7 @@
 
 namespace {
 
-std::string checksummed(const std::string &sBody) {
-  unsigned u = 0;
-  for (char c : sBody) u ^= static_cast<unsigned char>(c);
-  char acSum[8];
-  std::snprintf(acSum, sizeof(acSum), "*%02X\r\n", u);
-  return "$" + sBody + acSum;
-}
+std::string checksummed(const std::string &sBody) { return TEST_sChecksummed(sBody); }
 
 const char *const kGGA = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
 

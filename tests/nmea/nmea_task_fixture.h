@@ -2,6 +2,7 @@
 // commands handled to their end on the test clock, and what the unit sent on a channel's pty.
 #pragma once
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@
 #include "nmea/nmea_task.h"
 #include "nmea_fixture.h"
 #include "ui/menu/menu.h"
+
+// The sentence as a talker sends it: '$', body, '*', checksum, CR LF.
+inline std::string TEST_sChecksummed(const std::string &sBody) {
+  unsigned u = 0;
+  for (char c : sBody) u ^= static_cast<unsigned char>(c);
+  char acSum[8];
+  std::snprintf(acSum, sizeof(acSum), "*%02X\r\n", u);
+  return "$" + sBody + acSum;
+}
 
 class NmeaTaskTest : public SerialTest {
  protected:
@@ -93,31 +103,12 @@ class NmeaTaskTest : public SerialTest {
     runClockUntil([&] { return T_NMEA_u32TicksDoneForTest() >= u32Target; });
     syncWithClock();
   }
-  // Moves the clock to the end of each sleep of the task until the condition holds.
-  static void runClockUntil(const std::function<bool()> &fnDone) {
-    while (!fnDone()) {
-      const U64 u64Until = TASK_u64SleepingUntilForTest(NMEATASK);
-      struct timespec tNow;
-      PLATFORM_CLOCK_vNow(&tNow);
-      const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull + static_cast<U64>(tNow.tv_nsec);
-      if (u64Until > u64Now) {
-        PLATFORM_CLOCK_vAdvanceTestClock(u64Until - u64Now);
-        TIMER_vSyncForTest();
-      }
-      usleep(100);
-    }
-  }
+  static void runClockUntil(const std::function<bool()> &fnDone) { TEST_vRunClockUntil(NMEATASK, fnDone); }
   // As sync(), for commands whose handling waits on the clock.
   void syncWithClock() {
     auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
     pMsg->Cmd = CMD_ID_INVALID_ID;
-    std::atomic<bool> bDone{false};
-    const pthread_t tThread = TEST_tPlainThread([&] {
-      EXPECT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, EXTREMELY_LOW_PRIORITY, SEMA_TEST_PARAMS), 0);
-      bDone = true;
-    });
-    runClockUntil([&] { return bDone.load(); });
-    pthread_join(tThread, nullptr);
+    TEST_vSendWaitWithClock(pMsg, EXTREMELY_LOW_PRIORITY);
     H_MEMORY_vFree(pMsg);
   }
   // What the unit sent on a channel since the last call, once it holds the text (or 10 s passed).
