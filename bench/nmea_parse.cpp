@@ -12,7 +12,6 @@
 #include <string>
 
 #include "nmea/nmea_parse.h"
-#include "nmea/nmea_standin.h"
 #include "nmea/nmea_task.h"
 #include "platform/clock.h"
 #include "settings/database.h"
@@ -71,7 +70,6 @@ void BM_NmeaReceiveAndParse(benchmark::State &state) {
   const Log &log = oneMegabyteLog();
   for (auto _ : state) {
     for (unsigned char c : log.sBytes) T_NMEA_vReceiveEntry(pPort, PORT_INDEX_EXTERNAL_GPS, c);
-    NMEA_STANDIN_vTake();  // the recorded calls of the stand-ins would grow without end
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(log.sBytes.size()));
   state.counters["messages_per_s"] =

@@ -18,7 +18,7 @@
 #include "n2k/nmea_adaptor_standin.h"
 #include "nav/nav_standin.h"
 #include "nmea/ais/ais_nmea.h"
-#include "nmea/nmea_standin.h"
+#include "nmea/nmea_internal.h"
 #include "nmea/task_post.h"
 #include "util/byte_number_clock.h"
 #include "util/convert.h"
@@ -469,7 +469,7 @@ void handleUBX(NMEA_PORT_INFO *pPort, PORT_INDEX ePort) {
     char acText[64];
     std::snprintf(acText, sizeof(acText) - 5, "$PUBXEPE,%f*", static_cast<double>(pPort->fPositionError));
     T_NMEA_vAppendChecksum(acText);
-    T_NMEA_bSendToNetworkDestinations(acText + 1);
+    T_NMEA_bSendToNetworkDestinations(acText + 1, pPort->eSourceID);
   } else if (u8Class == 0x01 && u8Id == 0x12 && pPort->bCalculateCOG && u32Length >= 36) {
     pPort->bReceivedVELNED = TRUE;
     const double dNorth = static_cast<S32>(le32(4)) * 0.01, dEast = static_cast<S32>(le32(8)) * 0.01;
@@ -735,7 +735,7 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
     }
   }
   if (pPort->ePortType != NMEA_PORT_TYPE_NETWORK && pPort->ePortType != NMEA_PORT_TYPE_NMEA2K) {
-    T_NMEA_bSendToNetworkDestinations(acText);
+    T_NMEA_bSendToNetworkDestinations(acText, pPort->eSourceID);
   }
   const U32 u32State = systemState();
   if (u32State == 11) return;

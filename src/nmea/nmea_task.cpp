@@ -22,7 +22,7 @@
 #include "net/gmsg_standin.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_parse.h"
-#include "nmea/nmea_standin.h"
+#include "nmea/nmea_internal.h"
 #include "nmea/task_post.h"
 #include "nmea/uart_task.h"
 #include "ui/menu/menu.h"
@@ -72,10 +72,9 @@ U32 s_u32SystemState = 1;
 std::atomic<S32> timerCtr{1};
 S32 s_nTimeDivider = 2;
 std::atomic<U32> s_u32Ticks{0};
+std::atomic<U32> s_u32TicksDone{0};
 std::atomic<bool> s_bRunning{false};
 TIMER_INFO *s_pNMEATimer = nullptr;
-BOOLEAN s_bcompassIdentified = FALSE;
-BOOLEAN s_balready_disconnected = TRUE;
 BOOLEAN s_bDiagnosticEntered = FALSE;
 BOOLEAN s_bSavedSVGD = FALSE;
 
@@ -196,7 +195,9 @@ void startReceiving() {
   s_aWaitList[6] = 0;
 }
 
-void T_NMEA_vRegenerateGPSSourcePriorityMenu() {
+}  // namespace
+
+void T_NMEA_vRegenerateGPSSourcePriorityMenu(void) {
   U32 u32Count = 0;
   s_apSourceChoices[u32Count] = &kAuto;
   s_au32SourceValues[u32Count++] = ID_AUTO_SELECT;
@@ -224,6 +225,8 @@ void T_NMEA_vRegenerateGPSSourcePriorityMenu() {
   U_MENU_bRegisterMainSelectorMenu(&kGpsReceiverOverride, &kNavTab, MENU_GPS_RECEIVER_OVERRIDE, FCID("SGPP"),
                                    u32Count, s_apSourceChoices, s_au32SourceValues, M_ADVANCED);
 }
+
+namespace {
 
 void applySelectedSource(U32 u32Selected) {
   for (GPS_SOURCE_ID eSource : {ID_NETWORK_GPS, ID_GATEWAY_ATTACHED_GPS, ID_EXTERNAL_GPS, ID_REMOTE_EXTERNAL_GPS,
@@ -255,7 +258,7 @@ void handleNmeaOutput(BOOLEAN bOn) {
     pPort->eSentenceRate = NMEA_SENTENCE_RATE_CHART;
     T_NMEA_vConfigureGPS(-3);
   }
-  T_NMEA_vChangeBaudRate(pPort);
+  T_NMEA_vChangeBaudRate(pPort->pSerialInfo->nNewBaudRate, pPort);
 }
 
 void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
@@ -275,7 +278,9 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
     return;
   }
   if (key == FCID("IERD")) {
-    T_NMEA_vSetupNetwork();
+    T_NMEA_SetupNetworkInterface();
+  } else if (key == FCID("CHDR")) {
+    if (pMsg->bValid) T_NMEA_vHandleCompassRateSetting(pMsg->dbValue.s32Val);
   } else if (key == FCID("SNOE")) {
     handleNmeaOutput(pMsg->bValid && pMsg->dbValue.u32Val != 0 ? TRUE : FALSE);
   } else if (key == FCID("SCCG")) {
@@ -289,7 +294,7 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
     if (pMsg->bValid) s_u32SystemState = pMsg->dbValue.u32Val;
   } else if (key == FCID("CVEW")) {
     const U32 u32View = pMsg->dbValue.u32Val;
-    T_NMEA_vTellServersDiagnosticView(u32View == 331 || u32View == 153 ? TRUE : FALSE);
+    T_NMEA_vRequestGPSMessageDetail(u32View == 331 || u32View == 153 ? TRUE : FALSE);
     T_NMEA_vConfigureGPS(static_cast<S32>(u32View));
   }
 }
@@ -364,11 +369,6 @@ void handleNmea2k(const NMEA2K_MESSAGE *pMsg) {
   }
 }
 
-void waitTransmitEmpty(U8 u8Channel) {
-  while (L_QUEUE_Inquire(T_UART_nGetQueue(u8Channel, TRUE)) > 0) L_CLOCK_Sleep(100);
-  L_CLOCK_Sleep(100);
-}
-
 void runSystem() {
   const U32 u32State = systemState();
   NMEA_PORT_INFO *pExternal = port(PORT_INDEX_EXTERNAL_GPS);
@@ -382,9 +382,9 @@ void runSystem() {
     const U32 u32Length = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
     U_UART_bTransmitData(0, au8Frame, static_cast<int>(u32Length));
     log_me("NMEA: switch-to-NMEA frame sent on channel 0");
-    waitTransmitEmpty(0);
+    NMEA_vWaitTransmitEmpty(0);
   }
-  if (pExternal != nullptr) T_NMEA_vChangeBaudRate(pExternal);
+  if (pExternal != nullptr) T_NMEA_vChangeBaudRate(pExternal->pSerialInfo->nNewBaudRate, pExternal);
   L_TIMER_Start(s_pNMEATimer, kTickMs, kTickMs, SEMA_TIMER_NMEA);
   s_s8AcquisitionPeriod = kAcquisitionTicks;
   if (u32State == 6 || u32State == 2) lockChannels(4800);
@@ -422,29 +422,32 @@ void T_NMEA_vHandleTimer() {
     if (pPort == nullptr) continue;
     ++pPort->nDataTimeout;
     ++pPort->nStateTimeout;
-    T_NMEA_vRunPortState(static_cast<PORT_INDEX>(i));
+    T_NMEA_vHandlePortStateMachine(static_cast<PORT_INDEX>(i));
   }
+  U_SERVER_MONITOR_vPoll();
   const U32 u32State = s_u32SystemState;
-  if (u32State == 6 || u32State == 8 || u32State == 9) return;
+  if (u32State == 6 || u32State == 8 || u32State == 9) {
+    s_u32TicksDone.fetch_add(1);
+    return;
+  }
   if (s_s8AcquisitionPeriod >= 0) {
     if (--s_s8AcquisitionPeriod == 0) {
       if (s_sbNmeaOutOn) H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
       lockChannels(0);
       s_bPortScanTimeOut = TRUE;
     }
-    return;
-  }
-  if (--s_nTimeDivider < 1) {
+  } else if (--s_nTimeDivider < 1) {
     T_NMEA_vHandleTransmit();
     s_nTimeDivider = 2;
   }
+  s_u32TicksDone.fetch_add(1);
 }
 
 void handleCommand(GENERIC_MESSAGE *pMsg) {
   switch (pMsg->Cmd) {
     case CMD_ID_SHUTDOWN:
       if (s_bDiagnosticEntered) H_DATABASE_bUpdateValueBoolean(FCID("SVGD"), s_bSavedSVGD, P_NORMAL);
-      T_NMEA_vUnregisterNetworkServer();
+      T_NMEA_vUnregisterForNetworkData();
       break;
     case CMD_ID_NEW_DATA: handleNewData(reinterpret_cast<MESSAGE_NEW_DATA *>(pMsg)); break;
     case CMD_ID_RESET_POS: T_NMEA_vSetDefaultSettings(TRUE); break;
@@ -480,19 +483,7 @@ void handleCommand(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_NMEA_GPS_RESET: {
       const auto *pReset = reinterpret_cast<GPS_RESET_MSG *>(pMsg);
       const PORT_INDEX eIndex = T_NMEA_eGetPortIndex(pReset->eSourceID);
-      const NMEA_PORT_INFO *pPort = port(eIndex);
-      if (pPort == nullptr || pPort->ePortType != NMEA_PORT_TYPE_SERIAL) break;
-      if (pPort->eGPSType == GPS_TYPE_UBLOX) {
-        T_NMEA_vTransmitUBloxInitialization(eIndex, pReset->eNMEAReset);
-      } else if (pPort->eGPSType == GPS_TYPE_COMPASS) {
-        if (!s_balready_disconnected) {
-          H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-          s_bcompassIdentified = FALSE;
-          s_balready_disconnected = TRUE;
-        }
-      } else {
-        T_NMEA_vTransmitNavmanInitialization(eIndex, pReset->eNMEAReset);
-      }
+      T_NMEA_vInitializeGPS(eIndex, pReset->eNMEAReset);
       break;
     }
     case CMD_ID_COMPASS_HDG_RATE:
@@ -604,15 +595,6 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   s_bcompassIdentified = FALSE;
 }
 
-void T_NMEA_vChangeBaudRate(NMEA_PORT_INFO *pPortInfo) {
-  if (pPortInfo == nullptr || pPortInfo->pSerialInfo == nullptr) return;
-  const U32 u32State = systemState();
-  const S32 nRate = (u32State == 2 || u32State == 6) ? 4800 : pPortInfo->pSerialInfo->nNewBaudRate;
-  log_me("NMEA: channel %u to %d baud", static_cast<unsigned>(pPortInfo->pSerialInfo->u8Port), static_cast<int>(nRate));
-  pPortInfo->pSerialInfo->nBaudRate = nRate;
-  U_UART_bChangeBaudRate(pPortInfo->pSerialInfo->u8Port, static_cast<U32>(nRate));
-}
-
 void T_NMEA_vMain(void) {
   // A fresh start of the task (a test may start it again in one process).
   s_bRunning = false;
@@ -621,6 +603,7 @@ void T_NMEA_vMain(void) {
   timerCtr = 1;
   s_nTimeDivider = 2;
   s_u32Ticks = 0;
+  s_u32TicksDone = 0;
   s_s8AcquisitionPeriod = 0;
   s_bDiagnosticEntered = FALSE;
   s_sN2k = {};
@@ -636,7 +619,7 @@ void T_NMEA_vMain(void) {
   registerKey("CCST");
   registerKey("SFEF");
   registerKey("IERD");
-  T_NMEA_vSetupNetwork();
+  T_NMEA_SetupNetworkInterface();
   registerKey("CVEW");
   H_DATABASE_bUpdateEverythingBoolean(FCID("SCCG"), TRUE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   registerKey("SCCG");
@@ -865,3 +848,37 @@ S32 T_NMEA_nTimerCtrForTest(void) { return timerCtr.load(); }
 BOOLEAN T_NMEA_bChannelLockedForTest(U8 u8Channel) { return s_aLocked[u8Channel].load(); }
 BOOLEAN T_NMEA_bIgnoreInputForTest(void) { return s_bIgnoreInput.load(); }
 U32 T_NMEA_u32TicksForTest(void) { return s_u32Ticks.load(); }
+U32 T_NMEA_u32TicksDoneForTest(void) { return s_u32TicksDone.load(); }
+
+NMEA_PORT_INFO *NMEA_pPort(PORT_INDEX eIndex) { return port(eIndex); }
+U32 NMEA_u32SystemState(void) { return systemState(); }
+void NMEA_vLockChannel(U8 u8Channel) {
+  if (u8Channel >= UART_CHANNELS) return;
+  s_aPortStatusArray[u8Channel].bLocked = TRUE;
+  s_aLocked[u8Channel] = TRUE;
+}
+BOOLEAN NMEA_bChannelLocked(U8 u8Channel) { return u8Channel < UART_CHANNELS ? s_aLocked[u8Channel].load() : TRUE; }
+void NMEA_vSetIgnoreInput(BOOLEAN bIgnore) { s_bIgnoreInput = bIgnore; }
+BOOLEAN NMEA_bAcquisitionOver(void) { return s_bPortScanTimeOut; }
+BOOLEAN NMEA_bNmeaOutOn(void) { return s_sbNmeaOutOn; }
+
+void NMEA_vWaitTransmitEmpty(U8 u8Channel) {
+  // Bounded: a channel nobody reads never drains.
+  for (int i = 0; i < 50 && L_QUEUE_Inquire(T_UART_nGetQueue(u8Channel, TRUE)) > 0; ++i) L_CLOCK_Sleep(100);
+  L_CLOCK_Sleep(100);
+}
+
+void NMEA_vSendSentence(U8 u8Channel, const char *pcText) {
+  char acText[160];
+  std::snprintf(acText, sizeof(acText) - 5, "%s", pcText);
+  T_NMEA_vAppendChecksum(acText);
+  U_UART_bTransmitData(u8Channel, acText, static_cast<int>(std::strlen(acText)));
+}
+
+U8 NMEA_u8Checksum(const char *pcText) {
+  const char *p = std::strchr(pcText, '$');
+  p = p != nullptr ? p + 1 : pcText;
+  U8 u8Sum = 0;
+  for (; *p != '\0' && *p != '*'; ++p) u8Sum ^= static_cast<U8>(*p);
+  return u8Sum;
+}

@@ -214,6 +214,35 @@ typedef struct {
   char *pcSentence;
 } NETWORK_NMEA_MESSAGE;
 
+// Compass requests (commands 81 to 85), posted to the NMEA task.
+typedef enum : S32 { HDG_MSG = 1, PNR_MSG = 2 } COMPASS_MSG_TYPE;
+typedef enum : S32 { COMPASS_BAUD_4800 = 4800, COMPASS_BAUD_9600 = 9600, COMPASS_BAUD_38400 = 38400 } COMPASS_BAUD;
+typedef enum : S32 {
+  COMPASS_TEST_MODE = 1,
+  COMPASS_NORMAL_MODE = 2,
+  COMPASS_DIAG_MODE = 3,
+  COMPASS_ALL_MSG_MODE = 4,
+} COMPASS_MODE;
+typedef enum : S32 {
+  TEST_SEND_VERSION = 1,
+  TEST_RUN_ZERO_TILT_CAL = 2,
+  TEST_RUN_HARD_IRON_CAL = 3,
+  TEST_STOP_HARD_IRON_CAL = 4,
+  TEST_SEND_CAL_DATA = 5,
+} COMPASS_TEST;
+typedef struct {
+  GENERIC_MESSAGE header;
+  S32 s32CompassCmd;
+} COMPASS_MSG;
+
+void T_NMEA_vSetCompassMsgRate(COMPASS_MSG_TYPE eMsg, S8 rateInHz);
+void T_NMEA_vSetCompassBaudRate(COMPASS_BAUD baud);
+void T_NMEA_vRunCompassTest(COMPASS_TEST eTest);
+void T_NMEA_vSetCompassMode(COMPASS_MODE eMode);
+// Menu actions (menu task).
+void T_NMEA_vCompassCalibrationStart(void);
+void T_NMEA_vCompassCalibrationStop(void);
+
 void T_NMEA_vMain(void);
 
 PORT_INDEX T_NMEA_eGetPortIndex(GPS_SOURCE_ID eSourceID);
@@ -242,8 +271,9 @@ float T_NMEA_fUpdateHeading_RMC(BOOLEAN bCOGValid, float fCourseOvrGnd, float fS
 void T_NMEA_vCalulateMovingAvgSOGAndCOG(float fNewValue, U8 u8WindowSize, U32 u32SampleCounter, float *pfSamples,
                                         float *pfAverage);
 void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults);
-// Sets a serial port's channel to its baud rate (4800 in burn-in and point-of-sale states).
-void T_NMEA_vChangeBaudRate(NMEA_PORT_INFO *pPortInfo);
+// Moves the receiver and its channel to the rate (4800 in burn-in and point-of-sale states): the rate command
+// is sent at every rate the receiver may listen at, then the channel follows.
+void T_NMEA_vChangeBaudRate(int nBaudRate, NMEA_PORT_INFO *pPortInfo);
 
 // The SiRF binary frame: start 0xA0 0xA2, 15-bit big-endian length, payload, 15-bit sum, end 0xB0 0xB3.
 // The frame's length, 0 when the payload does not fit or is longer than 0x7FFF.
@@ -258,3 +288,6 @@ S32 T_NMEA_nTimerCtrForTest(void);
 BOOLEAN T_NMEA_bChannelLockedForTest(U8 u8Channel);
 BOOLEAN T_NMEA_bIgnoreInputForTest(void);
 U32 T_NMEA_u32TicksForTest(void);
+// Tests: ticks whose handling has ended; the first-detection flag cleared.
+U32 T_NMEA_u32TicksDoneForTest(void);
+void NMEA_vResetDetectionForTest(void);

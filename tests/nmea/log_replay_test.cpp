@@ -22,7 +22,6 @@
 #include "n2k/nmea_adaptor_standin.h"
 #include "nav/nav_standin.h"
 #include "nmea/nmea_parse.h"
-#include "nmea/nmea_standin.h"
 #include "nmea/nmea_task.h"
 #include "parse_fixture.h"
 #include "platform/clock.h"
@@ -125,7 +124,6 @@ class LogReplayTest : public ::testing::Test {
     T_NMEA_vCaptureOutputForTest(TRUE);
     while (T_NMEA_nOutputStepForTest() != 0) T_NMEA_vHandleTransmit();
     T_NMEA_sTakeOutputForTest();
-    NMEA_STANDIN_vTake();
   }
   void TearDown() override { T_NMEA_vCaptureOutputForTest(FALSE); }
 
@@ -325,10 +323,11 @@ TEST_F(LogReplayTest, FixesAndSatellitesAgreeWithGpsdecode) {
         ASSERT_TRUE(fetchFloat("IHDG", &f));
         EXPECT_NEAR(f, jsonNumber(s, "track"), 0.01) << s;
       }
-      // The speed is a ten-sample average: compare once ten RMCs of this speed have filled it.
+      // The speed is a ten-sample average written at every second sample while the source is the selected one:
+      // compare once eleven RMCs of this speed have passed.
       nSteady = dSpeed == dLastSpeed ? nSteady + 1 : 1;
       dLastSpeed = dSpeed;
-      if (nSteady >= 10 && fetchFloat("ISOG", &f)) {
+      if (nSteady >= 11 && fetchFloat("ISOG", &f)) {
         EXPECT_NEAR(dConvertFromInternal(f, D_SPEED, U_MPS), dSpeed, 0.005) << s;
         ++nSpeeds;
       }

@@ -17,7 +17,8 @@
 #include "n2k/nmea_adaptor_standin.h"
 #include "nav/nav_standin.h"
 #include "nmea/nmea_parse.h"
-#include "nmea/nmea_standin.h"
+#include "nmea/uart_task.h"
+#include "task_runner.h"
 #include "nmea/nmea_task.h"
 #include "parse_fixture.h"
 #include "platform/clock.h"
@@ -54,7 +55,7 @@ class NmeaParseTest : public ::testing::Test {
     if (!TEST_bFreshParsers()) GTEST_SKIP() << "needs the test clock";
     m_pExternal = T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS);
     T_NMEA_vRecordParsedForTest(TRUE);
-    NMEA_STANDIN_vTake();
+    takeQueued();
   }
   void TearDown() override {
     T_NMEA_vRecordParsedForTest(FALSE);
@@ -77,6 +78,13 @@ class NmeaParseTest : public ::testing::Test {
   static void advance(U32 u32Ms) {
     PLATFORM_CLOCK_vAdvanceTestClockMs(u32Ms);
     TIMER_vSyncForTest();
+  }
+  // What the task queued for channel 0 (no UART task drains it here), emptied.
+  static std::string takeQueued() {
+    std::string s;
+    U8 u8;
+    while (L_QUEUE_Get(T_UART_nGetQueue(0, TRUE), &u8) == 0) s += static_cast<char>(u8);
+    return s;
   }
   NMEA_PORT_INFO *m_pExternal = nullptr;
 };
@@ -152,14 +160,15 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   receive(ubx(0x01, 0x02, au8Pos));
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 2.5f);
-  const std::string sShared = checksummed("PUBXEPE,2.500000").substr(1);
-  std::vector<std::string> asCalls = NMEA_STANDIN_vTake();
-  EXPECT_EQ(asCalls, (std::vector<std::string>{"share " + sShared, "detected 2"}));
+  // The frame counts as a detection: the data time-out starts again and the kind is at least legacy.
+  EXPECT_EQ(m_pExternal->nDataTimeout, 0);
+  EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_LEGACY);
   // A short frame writes nothing but is still handled.
   H_DATABASE_vDeleteEntry(FCID("IEPE"));
+  m_pExternal->nDataTimeout = 5;
   receive(ubx(0x01, 0x02, std::vector<U8>(20)));
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
-  EXPECT_EQ(NMEA_STANDIN_vTake(), std::vector<std::string>{"detected 2"});
+  EXPECT_EQ(m_pExternal->nDataTimeout, 0);
 
   // VELNED: 100 cm/s north and east, course accuracy within 360 degrees: 45 unfiltered.
   m_pExternal->bCalculateCOG = TRUE;
@@ -185,7 +194,6 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   au8Geo[48] = 0x04;
   au8Geo[49] = 0xD2;  // 1234
   H_DATABASE_vDeleteEntry(FCID("IEPE"));
-  NMEA_STANDIN_vTake();
   receive(sirf(au8Geo, 1));
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FALSE(m_pExternal->bBinaryMsgReceived);
@@ -193,8 +201,11 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 12.34f);
   EXPECT_TRUE(m_pExternal->bBinaryMsgReceived);
-  receive(sirf({2, 0, 0}));
-  EXPECT_EQ(NMEA_STANDIN_vTake(), (std::vector<std::string>{"detected 2", "sirf to nmea 2", "detected 2"}));
+  EXPECT_EQ(takeQueued(), "");
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([&] { receive(sirf({2, 0, 0})); });
+  U8 au8Frame[40];
+  const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
+  EXPECT_EQ(takeQueued(), std::string(au8Frame, au8Frame + u32Frame));
 }
 
 TEST_F(NmeaParseTest, DamagedTwinStreamWritesOnlyItsIntactSentences) {
@@ -373,8 +384,9 @@ TEST_F(NmeaParseTest, SatelliteSlots) {
 }
 
 TEST_F(NmeaParseTest, ReceiverKindSentences) {
-  parse("GPTXT,01,01,02,ANTSTATUS=OK");
-  EXPECT_EQ(NMEA_STANDIN_vTake(), (std::vector<std::string>{"share GPTXT,01,01,02,ANTSTATUS=OK", "initialize 2 2"}));
+  // A receiver's notice asks it for a hot start: a legacy receiver is sent the SiRF five-hertz command.
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { parse("GPTXT,01,01,02,ANTSTATUS=OK"); });
+  EXPECT_EQ(takeQueued(), checksummed("PSRF103,00,6,00,0"));
   parse("PSRFTXT,Version");
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_NAVMAN);
   EXPECT_EQ(m_pExternal->pSerialInfo->nNewBaudRate, 38400);
@@ -386,10 +398,9 @@ TEST_F(NmeaParseTest, ReceiverKindSentences) {
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 1.75f);
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_UBLOX);
-  NMEA_STANDIN_vTake();
   // Remote-control sentences go nowhere else; the first AIS sentence registers the menus once.
   parse("ZODI101,1,2");
-  EXPECT_EQ(NMEA_STANDIN_vTake(), std::vector<std::string>{"remote 2 ZODI101,1,2"});
+  EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_UBLOX);
   parse("AIVDO,1,1,,A,x,0", PORT_INDEX_EXTERNAL_AIS);
   parse("AIVDM,1,1,,A,x,0", PORT_INDEX_EXTERNAL_AIS);
   EXPECT_EQ(NAV_STANDIN_u32AISMenuSetups(), 1u);

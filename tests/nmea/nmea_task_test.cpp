@@ -13,21 +13,14 @@
 #include "net/gmsg_standin.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_parse.h"
-#include "nmea/nmea_standin.h"
 #include "nmea/nmea_task.h"
-#include "nmea_fixture.h"
+#include "nmea_task_fixture.h"
 #include "ui/menu/menu.h"
 #include "util/datum.h"
 #include "util/geomag.h"
 
 namespace {
 
-bool contains(const std::vector<std::string> &asCalls, const std::string &sCall) {
-  return std::find(asCalls.begin(), asCalls.end(), sCall) != asCalls.end();
-}
-long count(const std::vector<std::string> &asCalls, const std::string &sCall) {
-  return std::count(asCalls.begin(), asCalls.end(), sCall);
-}
 bool waitListHas(SEMA sema) {
   for (const SEMA *p = T_NMEA_pWaitListForTest(); *p != 0; ++p) {
     if (*p == sema) return true;
@@ -57,84 +50,6 @@ bool refusesAt(FOURCHARID key, U32 u32Priority) {
   return H_DATABASE_bUpdateValue(key, probe, u32Priority) == TRUE;
 }
 
-class NmeaTaskTest : public SerialTest {
- protected:
-  void SetUp() override {
-    SerialTest::SetUp();
-    if (IsSkipped()) return;
-    // Menu registrations arrive in a mailbox the test reads.
-    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    GMSG_STANDIN_vSetAddressReady(TRUE);
-    T_NMEA_vRecordParsedForTest(TRUE);
-    N2K_STANDIN_vSetSatellites("", {});
-    ETHBCAST_STANDIN_vSetPosition(FALSE, 0, 0);
-  }
-  void TearDown() override {
-    if (m_bNmeaStarted) endTask(NMEATASK, M_NMEA, SEMA_MBOX_NMEA);
-    T_NMEA_vRecordParsedForTest(FALSE);
-    drainMenu();
-    NMEA_STANDIN_vTake();
-    N2K_STANDIN_vTakeAdapted();
-    SerialTest::TearDown();
-  }
-  void startNmea() {
-    startUartAndEndInitPeriod();
-    m_bNmeaStarted = true;
-    startTask(NMEATASK, FCID("TNME"), T_NMEA_bRunningForTest);
-  }
-  void post(void *pvMsg) { ASSERT_EQ(L_MBOX_Send(M_NMEA, pvMsg, NORMAL_PRIORITY, 0), 0); }
-  // Sends the message and waits until the task has released it.
-  void ask(GENERIC_MESSAGE *pMsg) {
-    ASSERT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, NORMAL_PRIORITY, SEMA_TEST_PARAMS), 0);
-    H_MEMORY_vFree(pMsg);
-  }
-  // A message that the task handles after everything posted before it (notices included).
-  void sync() {
-    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
-    pMsg->Cmd = CMD_ID_INVALID_ID;
-    ASSERT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, EXTREMELY_LOW_PRIORITY, SEMA_TEST_PARAMS), 0);
-    H_MEMORY_vFree(pMsg);
-  }
-  // Menu items registered since the last call: (title, choices, values).
-  struct MenuItem {
-    std::string sTitle;
-    std::vector<std::string> asChoices;
-    std::vector<U32> au32Values;
-  };
-  std::vector<MenuItem> takeMenuItems(std::vector<std::string> *pasRemoved = nullptr) {
-    std::vector<MenuItem> aItems;
-    while (void *pvMsg = L_MBOX_Receive(M_MENU)) {
-      auto *pGeneric = static_cast<GENERIC_MESSAGE *>(pvMsg);
-      if (pGeneric->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
-        const auto *pItem = static_cast<MSG_ADD_MENU_ITEM *>(pvMsg);
-        MenuItem item;
-        item.sTitle = (*pItem->descriptor.pMenuName)[0];
-        const M_SELECTION_BOX_PARAMETERS &sel = pItem->descriptor.parameters.selector;
-        for (U32 i = 0; i < sel.numberSelections; ++i) {
-          item.asChoices.push_back((*sel.pSelectionList[i])[0]);
-          item.au32Values.push_back(sel.pSelectionValueArray[i]);
-        }
-        aItems.push_back(item);
-      } else if (pGeneric->Cmd == CMD_ID_UNREGISTER_MENU_ITEM && pasRemoved != nullptr) {
-        pasRemoved->push_back((*static_cast<MSG_REMOVE_MENU *>(pvMsg)->pMenuName)[0]);
-      }
-      H_MEMORY_vDumpMail(pvMsg);
-    }
-    return aItems;
-  }
-  void drainMenu() { takeMenuItems(); }
-  // Run-system in the given state; returns once the task has registered its output menu (its last step but two).
-  void runSystem(U32 u32State) { TEST_vRunNmeaSystem(u32State); }
-  // One 500 ms tick, handled.
-  void tick() {
-    const U32 u32Before = T_NMEA_u32TicksForTest();
-    PLATFORM_CLOCK_vAdvanceTestClockMs(500);
-    TIMER_vSyncForTest();
-    TEST_vWaitFor([&] { return T_NMEA_u32TicksForTest() == u32Before + 1; });
-  }
-
-  bool m_bNmeaStarted = false;
-};
 
 TEST_F(NmeaTaskTest, StartCreatesThePortRecordsOfTheTableAndNoneForTheInternalGps) {
   startNmea();
@@ -184,9 +99,8 @@ TEST_F(NmeaTaskTest, StartCreatesThePortRecordsOfTheTableAndNoneForTheInternalGp
   EXPECT_EQ(T_NMEA_u32GetGPSType(FALSE), 0u);
   EXPECT_TRUE(T_NMEA_bHandleStatus());
   // The start registered '$' and '!' on channel 0 and '!' on 2 and 3: lines starting so capture for the task.
-  const std::vector<std::string> asCalls = NMEA_STANDIN_vTake();
   EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), 0u);
-  EXPECT_TRUE(contains(asCalls, "network set-up"));
+  EXPECT_NE(GMSG_STANDIN_pMap(M_NMEA), nullptr);  // sharing set up: the address was ready
   feed(2, "\r!AIVDM,1\r");
   EXPECT_EQ(T_UART_taskOwnerForTest(2), NMEATASK);
   feed(3, "\r$GPGGA\r");
@@ -217,6 +131,7 @@ TEST_F(NmeaTaskTest, DefaultsAreWrittenAtPriority14OrAt2AfterTheFactoryReset) {
   // 'SCCG' true at 14, 'GPSE' 0 at 2.
   EXPECT_EQ(fetchU32("SCCG"), 1u);
   EXPECT_TRUE(refusesAt(FCID("GPSE"), P_NVR));
+  syncWithClock();  // the probes' notices switch the output rate, which waits on the clock
   auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
   pMsg->Cmd = CMD_ID_RESET_POS;
   ask(pMsg);
@@ -448,9 +363,9 @@ TEST_F(NmeaTaskTest, TickReleasesChannelZeroAfterTwentySecondsWithoutAGpsAndKeep
   ASSERT_FALSE(aItems.empty());
   EXPECT_EQ(aItems.back().sTitle, "NMEA 0183 Output");
   EXPECT_EQ(aItems.back().asChoices, (std::vector<std::string>{"Off", "On"}));
-  NMEA_STANDIN_vTake();
   const U32 u32Outputs = T_NMEA_u32OutputCallsForTest();
   EXPECT_EQ(T_NMEA_nTimerCtrForTest(), 1);
+  const U32 u32AcquisitionEnd = T_NMEA_u32TicksDoneForTest() + 40;
   for (int i = 0; i < 38; ++i) tick();
   EXPECT_EQ(T_UART_taskOwnerForTest(0), NMEATASK);
   EXPECT_TRUE(waitListHas(SEMA_QUEUE_RX0));
@@ -465,10 +380,7 @@ TEST_F(NmeaTaskTest, TickReleasesChannelZeroAfterTwentySecondsWithoutAGpsAndKeep
   // AIS input is still read after the release.
   feed(2, "\r!AIVDM,1\r");
   TEST_vWaitFor([] { return L_QUEUE_Inquire(T_UART_nGetQueue(2, FALSE)) == 0; });
-  // Every port ran its state at every tick; no output before the acquisition period ended.
-  std::vector<std::string> asCalls = NMEA_STANDIN_vTake();
-  EXPECT_EQ(count(asCalls, "state 2"), 40);
-  EXPECT_EQ(count(asCalls, "state 3"), 0);
+  // No output before the acquisition period ended.
   EXPECT_EQ(T_NMEA_u32OutputCallsForTest(), u32Outputs);
   EXPECT_TRUE(T_NMEA_pGetPortInfo(ID_EXTERNAL_AIS)->bDataReceived);
   // A '$' line on the free channel hands it back to the task and receiving resumes.
@@ -476,10 +388,13 @@ TEST_F(NmeaTaskTest, TickReleasesChannelZeroAfterTwentySecondsWithoutAGpsAndKeep
   EXPECT_EQ(T_UART_taskOwnerForTest(0), NMEATASK);
   TEST_vWaitFor([] { return waitListHas(SEMA_QUEUE_RX0); });
   // The acquisition period ends with its fortieth tick: channels locked, 'SNOE' written again; output follows
-  // every second tick.
+  // every second tick from the third on. The rewritten 'SNOE' sweeps the receiver's baud rates, and the timer
+  // goes on meanwhile: the ticks are counted as the task handled them.
   for (U8 u8Channel = 0; u8Channel < UART_CHANNELS; ++u8Channel) EXPECT_TRUE(T_NMEA_bChannelLockedForTest(u8Channel));
   for (int i = 0; i < 10; ++i) tick();
-  EXPECT_EQ(T_NMEA_u32OutputCallsForTest() - u32Outputs, 4u);
+  const U32 u32After = T_NMEA_u32TicksDoneForTest() - u32AcquisitionEnd;
+  EXPECT_GE(u32After, 10u);
+  EXPECT_EQ(T_NMEA_u32OutputCallsForTest() - u32Outputs, (u32After - 1) / 2);
 }
 
 TEST_F(NmeaTaskTest, NoOutputAndNoCaptureInTheQuietStates) {
@@ -675,35 +590,6 @@ TEST_F(NmeaTaskTest, StoreValuesGoToTheNmea2000SideUnderItsKeys) {
 
 // A new view tells the GPS servers whether the diagnostic view shows and asks for its sentence set; the course
 // setting asks for the current view's set. Only ports with a receiver kind get one.
-TEST_F(NmeaTaskTest, ViewAndCourseNoticesAskForSentenceSets) {
-  startNmea();
-  T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS)->eGPSType = GPS_TYPE_UBLOX;
-  sync();
-  NMEA_STANDIN_vTake();
-  struct Case {
-    U32 u32View;
-    std::vector<std::string> asCalls;
-  } const kCases[] = {
-      {331, {"diagnostic view shown 1", "sentences 2 331"}},
-      {50, {"diagnostic view shown 0", "sentences 2 50"}},
-      {153, {"diagnostic view shown 1", "sentences 2 153"}},
-  };
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.u32View);
-    H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), c.u32View, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    sync();
-    EXPECT_EQ(NMEA_STANDIN_vTake(), c.asCalls);
-  }
-  H_DATABASE_bUpdateEverythingBoolean(FCID("SCCG"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  sync();
-  EXPECT_EQ(NMEA_STANDIN_vTake(), std::vector<std::string>{"sentences 2 -3"});
-  // Without a receiver kind the port gets no sentence set.
-  T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS)->eGPSType = GPS_TYPE_DISCONNECTED;
-  H_DATABASE_bUpdateEverythingBoolean(FCID("SCCG"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  sync();
-  EXPECT_TRUE(NMEA_STANDIN_vTake().empty());
-}
-
 // Every GPS sentence sends the gateway task a record with a block of its own: the gateway's stand-in frees both,
 // so a long run of sentences never runs the memory out.
 TEST_F(NmeaTaskTest, GatewayStandInFreesEachRecordWithItsBlock) {
@@ -725,41 +611,6 @@ TEST_F(NmeaTaskTest, GatewayStandInFreesEachRecordWithItsBlock) {
   H_DATABASE_vDeleteEntry(FCID("TX03"));
 }
 
-TEST_F(NmeaTaskTest, CommandsReachTheirHandlersOnlyForExistingPorts) {
-  startNmea();
-  NMEA_STANDIN_vTake();
-  NMEA_PORT_INFO *pExternal = T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS);
-  T_NMEA_vGPSDetectedByID(ID_INTERNAL_GPS);
-  T_NMEA_vGPSDetectedByID(ID_EXTERNAL_GPS);
-  sync();
-  EXPECT_TRUE(pExternal->bSentenceReceived);
-  std::vector<std::string> asCalls = NMEA_STANDIN_vTake();
-  EXPECT_EQ(asCalls, (std::vector<std::string>{"detected 2"}));
-  // Sentence sets for serial ports with a receiver kind, in index order.
-  pExternal->eGPSType = GPS_TYPE_UBLOX;
-  T_NMEA_pGetPortInfo(ID_EXTERNAL_AIS2)->eGPSType = GPS_TYPE_LEGACY;
-  T_NMEA_pGetPortInfo(ID_NMEA2K_GPS)->eGPSType = GPS_TYPE_LEGACY;
-  T_NMEA_vConfigureGPS(153);
-  T_NMEA_vResetGPS(NMEA_RESET_COLD, ID_EXTERNAL_GPS);
-  T_NMEA_vResetGPS(NMEA_RESET_HOT, ID_EXTERNAL_AIS2);
-  T_NMEA_vResetGPS(NMEA_RESET_HOT, ID_NMEA2K_GPS);
-  sync();
-  asCalls = NMEA_STANDIN_vTake();
-  EXPECT_EQ(asCalls, (std::vector<std::string>{"sentences 2 153", "sentences 7 153", "ublox 2 1", "navman 7 2"}));
-  // A compass reset clears 'GPSC' once.
-  pExternal->eGPSType = GPS_TYPE_COMPASS;
-  T_NMEA_vResetGPS(NMEA_RESET_COLD, ID_EXTERNAL_GPS);
-  sync();
-  EXPECT_EQ(fetchU32("GPSC"), 6u);  // already disconnected at start
-  // Network sentences are parsed on the network port and freed.
-  auto *pNet = static_cast<NETWORK_NMEA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_NMEA_MESSAGE)));
-  pNet->header.Cmd = CMD_ID_NETWORK_NMEA_MESSAGE;
-  pNet->pcSentence = static_cast<char *>(H_MEMORY_pvMalloc(16));
-  std::strcpy(pNet->pcSentence, "$GPGGA,net");
-  ask(&pNet->header);
-  EXPECT_EQ(T_NMEA_asTakeParsedForTest(), (std::vector<std::string>{"0 $GPGGA,net"}));
-}
-
 TEST_F(NmeaTaskTest, DiagnosticStateSavesTheViewSettingAndShutdownRestoresIt) {
   startNmea();
   runSystem(7);
@@ -768,7 +619,6 @@ TEST_F(NmeaTaskTest, DiagnosticStateSavesTheViewSettingAndShutdownRestoresIt) {
   pMsg->Cmd = CMD_ID_SHUTDOWN;
   ask(pMsg);
   EXPECT_EQ(fetchU32("SVGD"), 0u);
-  EXPECT_TRUE(contains(NMEA_STANDIN_vTake(), "network unregister"));
 }
 
 class NmeaTaskDeathTest : public NmeaTaskTest {};
@@ -798,17 +648,17 @@ TEST_F(NmeaTaskTest, NmeaOutputSwitchesChannelZeroBetween4800And38400) {
   startNmea();
   NMEA_PORT_INFO *pExternal = T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS);
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
-  sync();
+  syncWithClock();
   TEST_vWaitFor([] { return T_UART_u32BaudRateForTest(0) == 4800; });
   EXPECT_EQ(pExternal->pSerialInfo->nBaudRate, 4800);
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), FALSE, P_NORMAL);
-  sync();
+  syncWithClock();
   TEST_vWaitFor([] { return T_UART_u32BaudRateForTest(0) == 38400; });
   EXPECT_EQ(pExternal->eSentenceRate, NMEA_SENTENCE_RATE_CHART);
   // A compass on the port keeps its rate.
   pExternal->eGPSType = GPS_TYPE_COMPASS;
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
-  sync();
+  syncWithClock();
   EXPECT_EQ(pExternal->pSerialInfo->nBaudRate, 38400);
 }
 

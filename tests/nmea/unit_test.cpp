@@ -48,9 +48,20 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   // Under heavy load gpscat has been seen to report one unframed 6-byte packet before the frame, with no
   // printable content, while a raw reader of the same terminal receives the frame alone: such lines are skipped.
   char acLine[512] = "";
-  std::string sFirst;
-  while (sFirst.find("(32@") == std::string::npos && fgets(acLine, sizeof(acLine), pTool) != nullptr) sFirst = acLine;
-  EXPECT_EQ(sFirst.rfind("4 (32@0): \\xa0\\xa2\\x00\\x18\\x81\\x02", 0), 0u) << sFirst;
+  std::string sFirst, sBefore;
+  while (sFirst.find("(32@") == std::string::npos && fgets(acLine, sizeof(acLine), pTool) != nullptr) {
+    sBefore += sFirst;
+    sFirst = acLine;
+  }
+  // Before it only the text commands of the output setting's baud-rate sweep ($PUBX,41 and $PSRF100).
+  EXPECT_EQ(sFirst.rfind("4 (32@", 0), 0u) << sBefore << sFirst;
+  EXPECT_NE(sFirst.find("): \\xa0\\xa2\\x00\\x18\\x81\\x02"), std::string::npos) << sFirst;
+  std::istringstream before(sBefore);
+  for (std::string sLine; std::getline(before, sLine);) {
+    if (!sLine.empty()) {
+      EXPECT_EQ(sLine.rfind("1 (", 0), 0u) << sBefore;
+    }
+  }
   EXPECT_NE(sFirst.find("\\x96\\x00\\x01'\\xb0\\xb3"), std::string::npos) << sFirst;
   unit.signal(SIGTERM);
   unit.wait();

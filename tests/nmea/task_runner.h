@@ -1,0 +1,42 @@
+// Running a function as one of the unit's numbered tasks while the test clock follows its sleeps.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+
+#include "kernel/task.h"
+#include "kernel_test_util.h"
+#include "platform/clock.h"
+#include "kernel/timer.h"
+
+// Moves the test clock to the end of each sleep of the task until the condition holds.
+inline void TEST_vRunClockUntil(TASK task, const std::function<bool()> &fnDone) {
+  while (!fnDone()) {
+    const U64 u64Until = TASK_u64SleepingUntilForTest(task);
+    struct timespec tNow;
+    PLATFORM_CLOCK_vNow(&tNow);
+    const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull + static_cast<U64>(tNow.tv_nsec);
+    if (u64Until > u64Now) {
+      PLATFORM_CLOCK_vAdvanceTestClock(u64Until - u64Now);
+      TIMER_vSyncForTest();
+    }
+    usleep(100);
+  }
+}
+
+// As TEST_vRunAsTask, moving the test clock to the end of each of the task's sleeps.
+template <TASK task>
+void TEST_vRunAsTaskWithClock(const std::function<void()> &fnBody) {
+  std::atomic<bool> bDone{false};
+  TEST_taskBody(task) = [&] {
+    fnBody();
+    bDone = true;
+  };
+  TEST_vSetEntry(task, TEST_vTaskEntry<task>);
+  ERC erc;
+  while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
+  ASSERT_EQ(erc, 0);
+  TEST_vRunClockUntil(task, [&] { return bDone.load(); });
+}
