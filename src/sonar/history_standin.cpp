@@ -22,7 +22,6 @@ BOOLEAN s_bShortTransmit = FALSE;
 
 void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable) { s_bShortTransmit = bEnable; }
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void) { return s_bShortTransmit; }
-BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32, BOOLEAN bReverseScroll) { return bReverseScroll; }
 
 namespace {
 std::atomic<U32> s_au32Columns[4];

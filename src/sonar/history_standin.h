@@ -8,8 +8,6 @@ BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The short-transmit pulse of the down-looking ping: on or off.
 void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void);
-// Whether the history scrolls backwards in a playback mode; keeps the current direction for now.
-BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
 // Columns due in the history (drawn by the history code in the processing task). The stand-in only counts
 // them per beam.
 void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8 u8Transducer);

@@ -321,9 +321,16 @@ TEST_F(Process, PlaybackMultipliesTheColumns) {
     U32 u32Mode;
     U32 u32PerPing;
   };
+  bool bReverse = false;
   for (const Case c : {Case{8, 1}, Case{9, 2}, Case{10, 4}, Case{3, 2}, Case{2, 4}}) {
     T_N_PROCESS_vSetPlaybackMode(c.u32Mode);
     T_N_HISTORY_vResetColumnsForTest();
+    if (bReverse != (c.u32Mode <= 5)) {
+      // A change of direction: six pings refill the accumulators without adding columns.
+      bReverse = !bReverse;
+      for (int i = 0; i < 6; ++i) send(take(1, 2000, 0));
+      EXPECT_EQ(T_N_HISTORY_u32ColumnsAddedForTest(1), 0u) << c.u32Mode;
+    }
     send(take(1, 2000, 0));
     send(take(1, 2000, 0));
     EXPECT_EQ(T_N_HISTORY_u32ColumnsAddedForTest(1), 2 * c.u32PerPing) << c.u32Mode;
