@@ -11,10 +11,8 @@ BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void);
 // Columns due in the history (drawn by the history code in the processing task). The stand-in only counts
 // them per beam.
 void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8 u8Transducer);
-// The history's playback hooks; the stand-in draws nothing and finds no column time stamps (all 0).
+// The history's preparation for playback; the stand-in prepares nothing.
 void T_N_HISTORY_vPrepareForPlayback(void);
-void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverseScroll, BOOLEAN bEndFill);
-void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps);
 // Tests: the columns asked for so far per beam (0-3), and back to none.
 U32 T_N_HISTORY_u32ColumnsAddedForTest(BEAM Beam);
 void T_N_HISTORY_vResetColumnsForTest(void);
