@@ -12,25 +12,9 @@ namespace {
 
 BOOLEAN s_bReverseScroll = FALSE;
 
-// Holds the ring's resource for the life of one primitive.
-class RingLock {
- public:
-  explicit RingLock(const SONAR_HISTORY *pHistory) : m_Resource(pHistory->Resource) { L_MUTEX_LockWait(m_Resource); }
-  ~RingLock() { L_MUTEX_Unlock(m_Resource); }
-  RingLock(const RingLock &) = delete;
-  RingLock &operator=(const RingLock &) = delete;
-
- private:
-  RESOURCE m_Resource;
-};
-
 U32 u32Width(const SONAR_HISTORY *pHistory) { return static_cast<U32>(pHistory->pBmp->pixels_wide); }
 U32 u32Height(const SONAR_HISTORY *pHistory) { return static_cast<U32>(pHistory->pBmp->pixels_high); }
 
-// Pixel of ring column c at row r (rows from the top).
-COLOR &pixel(const BITMAP *pBmp, U32 c, U32 r) {
-  return G_BITMAP_pcolPixels(pBmp)[static_cast<size_t>(r) * pBmp->__u32PixelWidthOfBuffer + c];
-}
 
 U16 u16Step(const SONAR_HISTORY *pHistory, U32 u32Column, bool bForward) {
   const U32 w = u32Width(pHistory);
@@ -49,10 +33,13 @@ Rows rows(const SONAR_HISTORY *pHistory, U32 u32UpperPixel, U32 u32LowerPixel) {
 }
 
 void vFill(const SONAR_HISTORY *pHistory, U32 u32Column, U32 u32First, U32 u32Last, COLOR c) {
-  for (U32 r = u32First; r <= u32Last && r < u32Height(pHistory); ++r) pixel(pHistory->pBmp, u32Column, r) = c;
+  for (U32 r = u32First; r <= u32Last && r < u32Height(pHistory); ++r) HISTORY_rPixel(pHistory->pBmp, u32Column, r) = c;
 }
 
 }  // namespace
+
+HistoryLock::HistoryLock(RESOURCE Resource) : m_Resource(Resource) { L_MUTEX_LockWait(m_Resource); }
+HistoryLock::~HistoryLock() { L_MUTEX_Unlock(m_Resource); }
 
 void HISTORY_vSetRingsReversed(BOOLEAN bReverse) { s_bReverseScroll = bReverse ? TRUE : FALSE; }
 BOOLEAN HISTORY_bRingsReversed(void) { return s_bReverseScroll; }
@@ -62,36 +49,36 @@ U16 u16GetFreeColumn(const SONAR_HISTORY *pHistory, BOOLEAN bNext) {
 }
 
 void vAdvanceHistory(SONAR_HISTORY *pHistory) {
-  RingLock lock(pHistory);
+  HistoryLock lock(pHistory->Resource);
   pHistory->u16NextFreeColumn = u16GetFreeColumn(pHistory, TRUE);
 }
 
 void vDrawColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32 u32UpperPixel, U32 u32LowerPixel) {
-  RingLock lock(pHistory);
+  HistoryLock lock(pHistory->Resource);
   const U32 c = pHistory->u16NextFreeColumn;
   const Rows r = rows(pHistory, u32UpperPixel, u32LowerPixel);
-  for (U32 i = r.u32First; i <= r.u32Last; ++i) pixel(pHistory->pBmp, c, i) = pNewColumn[i - r.u32First];
+  for (U32 i = r.u32First; i <= r.u32Last; ++i) HISTORY_rPixel(pHistory->pBmp, c, i) = pNewColumn[i - r.u32First];
   vFill(pHistory, c, r.u32Last + 1, u32Height(pHistory) - 1, T_N_HISTORY_colorBackground());
   vAdvanceHistory(pHistory);
 }
 
 void vDuplicateColumnInHistory(SONAR_HISTORY *pHistory, U32, U32) {
-  RingLock lock(pHistory);
+  HistoryLock lock(pHistory->Resource);
   const U32 c = pHistory->u16NextFreeColumn;
   const U32 from = u16Step(pHistory, c, s_bReverseScroll);
-  for (U32 r = 0; r < u32Height(pHistory); ++r) pixel(pHistory->pBmp, c, r) = pixel(pHistory->pBmp, from, r);
+  for (U32 r = 0; r < u32Height(pHistory); ++r) HISTORY_rPixel(pHistory->pBmp, c, r) = HISTORY_rPixel(pHistory->pBmp, from, r);
   vAdvanceHistory(pHistory);
 }
 
 void vClearColumnInHistory(SONAR_HISTORY *pHistory, U32 u32UpperPixel, U32 u32LowerPixel) {
-  RingLock lock(pHistory);
+  HistoryLock lock(pHistory->Resource);
   const Rows r = rows(pHistory, u32UpperPixel, u32LowerPixel);
   vFill(pHistory, pHistory->u16NextFreeColumn, r.u32First, r.u32Last, T_N_HISTORY_colorBackground());
 }
 
 void vBlendColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32 u32UpperPixel, U32 u32LowerPixel,
                            U32 u32UpperSample, U32 u32LowerSample, BLENDING_FUNCTION pfBlend, BOOLEAN bNoiseTooHigh) {
-  RingLock lock(pHistory);
+  HistoryLock lock(pHistory->Resource);
   const Rows r = rows(pHistory, u32UpperPixel, u32LowerPixel);
   if (r.u32Last < r.u32First) return;
   const U32 u32Rows = r.u32Last - r.u32First + 1;
@@ -103,7 +90,7 @@ void vBlendColumnInHistory(const COLOR *pNewColumn, SONAR_HISTORY *pHistory, U32
   for (U32 j = 0; j < u32Rows; ++j) {
     const U32 u32Sample = ((u32UpperSample << 8) + j * u32Step) >> 8;
     const COLOR c = pfBlend(pNewColumn[j], u32Sample, bNoiseTooHigh);
-    if (c != background) pixel(pHistory->pBmp, pHistory->u16NextFreeColumn, r.u32First + j) = c;
+    if (c != background) HISTORY_rPixel(pHistory->pBmp, pHistory->u16NextFreeColumn, r.u32First + j) = c;
   }
 }
 
@@ -114,7 +101,7 @@ void vCopyHistoryToBitmap(const BITMAP *pBmp, const SONAR_HISTORY *pHistory, U32
     ERROR_error(__FILE__, __LINE__, "Invalid Columns/Offset");
     U_RESET_vReset();
   }
-  RingLock lock(pHistory);
+  HistoryLock lock(pHistory->Resource);
   const U32 R = u32Width(pHistory);
   const U32 N = pHistory->u16NextFreeColumn;
   const U32 u32Rows = std::min(u32Height(pHistory), static_cast<U32>(pBmp->pixels_high));
@@ -123,7 +110,7 @@ void vCopyHistoryToBitmap(const BITMAP *pBmp, const SONAR_HISTORY *pHistory, U32
     if (x >= static_cast<U32>(pBmp->pixels_wide)) return;
     for (U32 r = 0; r < u32Rows; ++r) {
       G_BITMAP_pcolPixels(pBmp)[G_BITMAP_szIndex(pBmp, static_cast<PIXEL>(x), pBmp->pixels_high - 1 - static_cast<PIXEL>(r))] =
-          pixel(pHistory->pBmp, c, r);
+          HISTORY_rPixel(pHistory->pBmp, c, r);
     }
   };
   const U32 n = N == 0 ? std::min(R, W) : std::min(N, W);

@@ -6,11 +6,28 @@
 #include "kernel/kernel_defs.h"
 #include "view/view.h"
 
+// Holds a resource (RES_HISTORY, RES_TSU, RES_S_INFO) for the life of a scope; the resources are recursive.
+class HistoryLock {
+ public:
+  explicit HistoryLock(RESOURCE Resource);
+  ~HistoryLock();
+  HistoryLock(const HistoryLock &) = delete;
+  HistoryLock &operator=(const HistoryLock &) = delete;
+
+ private:
+  RESOURCE m_Resource;
+};
+
 typedef struct {
   BITMAP *pBmp;
   U16 u16NextFreeColumn;  // where the next column goes
   RESOURCE Resource;      // held by each primitive while it works
 } SONAR_HISTORY;
+
+// Pixel of a ring column at a row counted from the top.
+inline COLOR &HISTORY_rPixel(const BITMAP *pBmp, U32 u32Column, U32 u32Row) {
+  return G_BITMAP_pcolPixels(pBmp)[static_cast<size_t>(u32Row) * pBmp->__u32PixelWidthOfBuffer + u32Column];
+}
 
 // Colour filter of a beam blended into another's window: colour, depth in samples, noise-too-high flag.
 typedef COLOR (*BLENDING_FUNCTION)(COLOR color, U32 u32DepthInSamples, BOOLEAN bNoiseTooHigh);

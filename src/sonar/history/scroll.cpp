@@ -39,7 +39,7 @@ void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverseScroll, BOOLEAN bEndFill) {
 }
 
 void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps) {
-  L_MUTEX_LockWait(RES_TSU);
+  HistoryLock lock(RES_TSU);
   for (BEAM b = 0; b < 4; ++b) {
     const FULL_SCREEN_TSU *p = HISTORY_pTsuStore(b);
     if (p == nullptr) {
@@ -50,5 +50,4 @@ void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32Ti
                                          : (p->u32NextFreeColumn + TSU_STORE_COLUMNS - 1) % TSU_STORE_COLUMNS;
     pu32TimeStamps[b] = p->aTsuStore[u32Column].u32TimeStamp;
   }
-  L_MUTEX_Unlock(RES_TSU);
 }

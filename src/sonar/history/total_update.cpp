@@ -34,20 +34,6 @@ void vLinkStores() {
   bStoresLinked = true;
 }
 
-class Lock {
- public:
-  explicit Lock(RESOURCE r) : m_r(r) { L_MUTEX_LockWait(m_r); }
-  ~Lock() { L_MUTEX_Unlock(m_r); }
-  Lock(const Lock &) = delete;
-  Lock &operator=(const Lock &) = delete;
-
- private:
-  RESOURCE m_r;
-};
-
-COLOR &pixel(const BITMAP *pBmp, U32 c, U32 r) {
-  return G_BITMAP_pcolPixels(pBmp)[static_cast<size_t>(r) * pBmp->__u32PixelWidthOfBuffer + c];
-}
 
 bool bIsDownBeam(BEAM Beam) {
   U32 u32Down = 0;
@@ -110,7 +96,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
   const BEAM Beam = pSonarWindow->Beam;
   if (pBmp == nullptr || (Beam >= kDownBeams && Beam != BLENDED_BEAM)) return;
   vLinkStores();
-  Lock ring(pHistory->Resource);
+  HistoryLock ring(pHistory->Resource);
   const U32 R = static_cast<U32>(pBmp->pixels_wide);
   const U32 u32Height = std::min({u32ScreenHeight, static_cast<U32>(pBmp->pixels_high), kMaxRows});
   const U32 W = HISTORY_bRingsReversed() ? R : std::min(u32Width, R);
@@ -119,7 +105,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
   const bool bBottomBlack = BottomView == POST_PROCESS_BOTTOM_BLACK && bIsDownBeam(Beam);
   U8 au8Samples[kMaxRows];
   COLOR acColors[kMaxRows];
-  Lock tsu(RES_TSU);
+  HistoryLock tsu(RES_TSU);
   const U32 u32FirstStore = (s_aStores[Beam == BLENDED_BEAM ? 1 : Beam].u32NextFreeColumn + TSU_STORE_COLUMNS -
                              W % TSU_STORE_COLUMNS) % TSU_STORE_COLUMNS;
   U32 u32BlackRow = u32Height, u32Held = kBottomBlackHold;
@@ -140,11 +126,11 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
       vBoost(Beam, au8Samples, u32Height);
       S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &StandardBeamGrayScaleTable, u32BlackRow,
                               s_as8Gain[Beam]);
-      for (U32 r = 0; r < u32Height; ++r) pixel(pBmp, c, r) = acColors[r];
-      for (U32 r = u32Height; r < static_cast<U32>(pBmp->pixels_high); ++r) pixel(pBmp, c, r) = background;
+      for (U32 r = 0; r < u32Height; ++r) HISTORY_rPixel(pBmp, c, r) = acColors[r];
+      for (U32 r = u32Height; r < static_cast<U32>(pBmp->pixels_high); ++r) HISTORY_rPixel(pBmp, c, r) = background;
       continue;
     }
-    for (U32 r = 0; r < static_cast<U32>(pBmp->pixels_high); ++r) pixel(pBmp, c, r) = background;
+    for (U32 r = 0; r < static_cast<U32>(pBmp->pixels_high); ++r) HISTORY_rPixel(pBmp, c, r) = background;
     const U32 D = bBottomLockZoom ? T_N_PROCESS_u32SelectBestDepthInSamples(
                                         s_aStores[1].aTsuStore[s].u32SmoothedDepthInSamples,
                                         s_aStores[0].aTsuStore[s].u32SmoothedDepthInSamples)
@@ -161,7 +147,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
         const U32 u32Sample =
             pSonarWindow->u32UpperSample + (u32Height > 1 ? static_cast<U32>(static_cast<U64>(r) * u32Span / (u32Height - 1)) : 0);
         const COLOR color = pBeam->pfBlend(acColors[r], u32Sample, FALSE);
-        if (color != background) pixel(pBmp, c, r) = color;
+        if (color != background) HISTORY_rPixel(pBmp, c, r) = color;
       }
     }
   }

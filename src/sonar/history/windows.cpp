@@ -51,15 +51,6 @@ float s_fLastDepth = 0.0f;
 float s_fDeepestDepth = 0.0f;
 U32 s_TimeStamp = 0;
 
-// Holds RES_S_INFO for the life of a call; the lock is recursive, callers usually hold it already.
-class InfoLock {
- public:
-  InfoLock() { L_MUTEX_LockWait(RES_S_INFO); }
-  ~InfoLock() { L_MUTEX_Unlock(RES_S_INFO); }
-  InfoLock(const InfoLock &) = delete;
-  InfoLock &operator=(const InfoLock &) = delete;
-};
-
 SONAR_WINDOW &window(U32 n) { return SonarViewInfo.Window[n]; }
 
 U32 u32Digits(float fMetres) {
@@ -358,7 +349,7 @@ void vSelectPingMode(void) {
 }
 
 void vTriggerAllTotalScreenUpdate(void) {
-  InfoLock lock;
+  HistoryLock lock(RES_S_INFO);
   for (SONAR_WINDOW &w : SonarViewInfo.Window) w.bTriggerTotalScreenUpdate = TRUE;
 }
 

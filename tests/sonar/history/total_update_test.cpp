@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "history_test_util.h"
 #include "kernel/mutex.h"
 #include "settings/database.h"
 #include "sonar/history/color_table.h"
@@ -18,12 +19,7 @@ constexpr COLOR kUntouched = 0x1234;
 class TotalUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    g_u32SpeedOfSoundInWater = 1463;
-    T_N_HISTORY_vSet2DColorTable(PALETTE1);
-    SonarViewInfo = SONAR_VIEW_INFO{};
-    SonarViewInfo.unitsDepth = U_METRES;
+    HISTORY_TEST_vFreshSettings();
     // Sample values as colours; 0 is the background.
     GRAYSCALE_TABLE *pTable = HISTORY_pStandardGrayScaleTable();
     for (U32 i = 0; i < 256; ++i) pTable->acColor[i] = static_cast<COLOR>(i);

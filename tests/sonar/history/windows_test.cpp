@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "history_test_util.h"
 #include "kernel/mutex.h"
 #include "settings/database.h"
 #include "sonar/history/color_table.h"
@@ -36,12 +37,7 @@ float feet(double d) { return static_cast<float>(dConvertToInternal(d, D_DEPTH, 
 class Windows : public ::testing::Test {
  protected:
   void SetUp() override {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    g_u32SpeedOfSoundInWater = 1463;
-    T_N_HISTORY_vSet2DColorTable(PALETTE1);
-    SonarViewInfo = SONAR_VIEW_INFO{};
-    SonarViewInfo.unitsDepth = U_METRES;
+    HISTORY_TEST_vFreshSettings();
     HISTORY_vSetBeamSelect(1);
     HISTORY_vSetCurrentDepth(0.0f);
     L_MUTEX_LockWait(RES_S_INFO);
