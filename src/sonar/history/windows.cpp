@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "kernel/error.h"
 #include "kernel/log.h"
@@ -14,6 +15,7 @@
 #include "sonar/ping_server.h"
 #include "sonar/process/process.h"
 #include "sonar/transducer.h"
+#include "view/view.h"
 #include "ui/startup/startup_state.h"
 #include "util/convert.h"
 
@@ -380,4 +382,36 @@ void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId) {
   vTriggerAllTotalScreenUpdate();
   bForceResample = TRUE;
   vSelectPingMode();
+}
+
+void vCopyHistoryToBitmapGeneric(const BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
+                                 const POINT *pShallowYoungest) {
+  const SONAR_HISTORY &h = pWindow->ScreenHistory;
+  if (h.pBmp == nullptr) return;
+  HistoryLock lock(h.Resource);
+  const S32 R = h.pBmp->pixels_wide, H = h.pBmp->pixels_high;
+  const S32 dx = pDeepOldest->x >= pShallowYoungest->x ? 1 : -1, dy = pDeepOldest->y >= pShallowYoungest->y ? 1 : -1;
+  const S32 nWide = std::abs(pDeepOldest->x - pShallowYoungest->x) + 1;
+  const S32 nHigh = std::abs(pDeepOldest->y - pShallowYoungest->y) + 1;
+  // Ring columns run along x (or y when scrolling downwards), ring rows across.
+  const S32 nColumns = std::min(pWindow->bVerticalScroll ? nHigh : nWide, R);
+  const S32 nRows = std::min(pWindow->bVerticalScroll ? nWide : nHigh, H);
+  auto put = [&](S32 x, S32 y, COLOR c) {
+    if (x >= 0 && y >= 0 && x < pBmp->pixels_wide && y < pBmp->pixels_high) {
+      G_BITMAP_pcolPixels(pBmp)[G_BITMAP_szIndex(pBmp, x, y)] = c;
+    }
+  };
+  for (S32 k = 0; k < nColumns; ++k) {
+    const U32 u32Column = static_cast<U32>((h.u16NextFreeColumn + 2 * R - 1 - k) % R);
+    if (pWindow->bVerticalScroll && T_VIEW_bViewUpdateCancelled()) return;
+    for (S32 j = 0; j < nRows; ++j) {
+      if (!pWindow->bVerticalScroll && T_VIEW_bViewUpdateCancelled()) return;
+      const COLOR c = HISTORY_rPixel(h.pBmp, u32Column, static_cast<U32>(j));
+      if (pWindow->bVerticalScroll) {
+        put(pShallowYoungest->x + j * dx, pShallowYoungest->y + k * dy, c);
+      } else {
+        put(pShallowYoungest->x + k * dx, pShallowYoungest->y + j * dy, c);
+      }
+    }
+  }
 }

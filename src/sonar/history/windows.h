@@ -82,6 +82,11 @@ void vTriggerAllTotalScreenUpdate(void);
 // The zoom factor of a stored zoom level: 2, 4, 6 or 8, any level above 3 taken as 3.
 U32 HISTORY_u32ZoomLevel(U32 u32StoredLevel);
 U8 HISTORY_u8ZoomFactor(U32 u32StoredLevel);
+// The window's ring into any rectangle of the frame in any of the four orientations: the newest column at
+// the shallow-young point, the oldest drawn at the deep-old one; a vertically scrolling window's columns
+// become screen rows. Stops once the view task cancels the redraw.
+void vCopyHistoryToBitmapGeneric(const BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
+                                 const POINT *pShallowYoungest);
 // Sample number of a depth in whole display units.
 U32 u32CalculateSamples(U32 u32Digits);
 // Row of a depth in a window, from the top: 0 at or above the top, the height when deeper than the bottom.
