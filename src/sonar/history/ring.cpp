@@ -15,7 +15,6 @@ BOOLEAN s_bReverseScroll = FALSE;
 U32 u32Width(const SONAR_HISTORY *pHistory) { return static_cast<U32>(pHistory->pBmp->pixels_wide); }
 U32 u32Height(const SONAR_HISTORY *pHistory) { return static_cast<U32>(pHistory->pBmp->pixels_high); }
 
-
 U16 u16Step(const SONAR_HISTORY *pHistory, U32 u32Column, bool bForward) {
   const U32 w = u32Width(pHistory);
   return static_cast<U16>(bForward ? (u32Column + 1) % w : (u32Column + w - 1) % w);

@@ -1,6 +1,7 @@
 #include "sonar/history/total_update.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "kernel/mutex.h"
@@ -17,23 +18,23 @@ constexpr U32 kMaxRows = 800;
 constexpr U32 kBottomBlackHold = 5;  // columns a bottom-black row outlives its depth
 
 FULL_SCREEN_TSU s_aStores[kDownBeams];
-std::vector<U8> s_storeData(static_cast<size_t>(kDownBeams) * TSU_STORE_COLUMNS * TSU_COLUMN_BYTES);
+std::vector<U8> s_storeData;  // 6.7 MB, taken when a store is first used
 GRAYSCALE_TABLE StandardBeamGrayScaleTable;
 S8 s_as8Gain[SONAR_BEAMS];
 
-bool bStoresLinked = false;
+std::once_flag s_storesLinked;
 void vLinkStores() {
-  if (bStoresLinked) return;
-  for (U32 b = 0; b < kDownBeams; ++b) {
-    for (U32 c = 0; c < TSU_STORE_COLUMNS; ++c) {
-      TSU_STORE_COLUMN &col = s_aStores[b].aTsuStore[c];
-      col.au8Data = &s_storeData[(static_cast<size_t>(b) * TSU_STORE_COLUMNS + c) * TSU_COLUMN_BYTES];
-      col.u32TSUDataLength = TSU_COLUMN_BYTES;
+  std::call_once(s_storesLinked, [] {
+    s_storeData.assign(static_cast<size_t>(kDownBeams) * TSU_STORE_COLUMNS * TSU_COLUMN_BYTES, 0);
+    for (U32 b = 0; b < kDownBeams; ++b) {
+      for (U32 c = 0; c < TSU_STORE_COLUMNS; ++c) {
+        TSU_STORE_COLUMN &col = s_aStores[b].aTsuStore[c];
+        col.au8Data = &s_storeData[(static_cast<size_t>(b) * TSU_STORE_COLUMNS + c) * TSU_COLUMN_BYTES];
+        col.u32TSUDataLength = TSU_COLUMN_BYTES;
+      }
     }
-  }
-  bStoresLinked = true;
+  });
 }
-
 
 bool bIsDownBeam(BEAM Beam) {
   U32 u32Down = 0;
