@@ -2,6 +2,7 @@
 // and GPS detection, and the small state accessors other tasks call without a lock.
 #pragma once
 #include "navdata/records/nav_records.h"
+#include "net/gmsg_standin.h"
 #include "settings/database.h"
 
 // Kinds of recorded path the autopilot navigates or records.
@@ -51,15 +52,6 @@ typedef struct {
   POINT ptBoatAtFTCSegStart;
 } ST_NAV_WENDRIX_DATA;
 
-// CMD_ID_NETWORK_REGISTER_4DATA.
-typedef struct {
-  GENERIC_MESSAGE header;
-  BOOLEAN bRegister;
-  U32 ip;
-  U32 port;
-  U32 userData;
-  U32 userDataLocal;
-} NETWORK_REGISTER_4DATA_MESSAGE;
 
 // Waypoints sorted by the navigation drawing.
 typedef struct {

@@ -8,17 +8,13 @@ BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The short-transmit pulse of the down-looking ping: on or off.
 void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void);
-// Whether the history scrolls backwards in a playback mode; keeps the current direction for now.
-BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
 // The sonar history's split-view draw function; draws nothing until the history task exists.
 void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 // Columns due in the history (drawn by the history code in the processing task). The stand-in only counts
 // them per beam.
 void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8 u8Transducer);
-// The history's playback hooks; the stand-in draws nothing and finds no column time stamps (all 0).
+// The history's preparation for playback; the stand-in prepares nothing.
 void T_N_HISTORY_vPrepareForPlayback(void);
-void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverseScroll, BOOLEAN bEndFill);
-void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps);
 // Tests: the columns asked for so far per beam (0-3), and back to none.
 U32 T_N_HISTORY_u32ColumnsAddedForTest(BEAM Beam);
 void T_N_HISTORY_vResetColumnsForTest(void);

@@ -204,7 +204,7 @@ TEST_F(CoprocTest, BeamsAndBandwidthsOutsideTheirRangesAreFatal) {
 
 TEST_F(CoprocTest, ModelEchoesTheSequenceAndInterleavesTheChannels) {
   H_COPROC_vInitialize();
-  HOST_SONAR_vSetBottom(1000, 200);  // 10 m: sample 10 * 2 / 1500 / 26 us = 512
+  HOST_SONAR_vSetBottom(1000, 200);  // 10 m: sample 10 * 2 / 1500 / 26 us = 512, its peak 7 samples later
   Sequence first;
   first.u16Samples = 1000;
   Sequence second = first;
@@ -221,7 +221,7 @@ TEST_F(CoprocTest, ModelEchoesTheSequenceAndInterleavesTheChannels) {
     EXPECT_NEAR(u32Noise, 20, 4);
     EXPECT_GE(mean(block, 50, 0, 0, 32), u32Noise + 91);     // transmit ring-down
     EXPECT_LE(mean(block, 50, 0, 100, 500), u32Noise + 4);   // water column
-    EXPECT_GE(mean(block, 50, 0, 512, 516), u32Noise + 91);  // the bottom
+    EXPECT_GE(mean(block, 50, 0, 519, 523), u32Noise + 91);  // the bottom
     // Channels 1 and 2 carry samples only when the sequence enables the side channels.
     EXPECT_EQ(mean(block, 50, 1, 0, 1000) == 0, k == 0) << k;
     EXPECT_EQ(mean(block, 50, 2, 0, 1000) == 0, k == 0) << k;

@@ -336,8 +336,11 @@ TEST_F(CoprocTx, ModelBlockSplitsIntoTheSamplesOfEachChannel) {
       for (U8 s : noise) ASSERT_NEAR(s, 20, 4) << int(u8Channel);
       for (int k = 0; k < 40; ++k) ASSERT_NEAR(data[k], 200, 4) << int(u8Channel) << " " << k;
       for (int k = 40; k < 512; ++k) ASSERT_NEAR(data[k], 20, 4) << int(u8Channel) << " " << k;
-      for (int k = 512; k < 536; ++k) ASSERT_NEAR(data[k], 200 - 4 * (k - 512), 4) << int(u8Channel) << " " << k;
-      for (int k = 536; k < kData; ++k) ASSERT_NEAR(data[k], 20, 4) << int(u8Channel) << " " << k;
+      // The echo rises over 7 samples to its peak, then fades.
+      for (int k = 512; k < 519; ++k) ASSERT_NEAR(data[k], 20 + 180 * (k - 511) / 8, 4) << int(u8Channel) << " " << k;
+      ASSERT_EQ(data[519], 200) << int(u8Channel);
+      for (int k = 520; k < 544; ++k) ASSERT_NEAR(data[k], 196 - 4 * (k - 519), 4) << int(u8Channel) << " " << k;
+      for (int k = 544; k < kData; ++k) ASSERT_NEAR(data[k], 20, 4) << int(u8Channel) << " " << k;
     }
   }
 }

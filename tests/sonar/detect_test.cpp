@@ -225,7 +225,7 @@ TEST_F(Detect, ModelTakesItsBottomAndReadingsFromTheEnvironment) {
   EXPECT_EQ(le16(pu8Trailer + 2), 1023);  // a connected transducer whose line reads open
   EXPECT_EQ(le16(pu8Trailer + 4), 900);
   const size_t szBottom = 35 + 3 * (50 + 1025);  // 20 m at 1500 m/s: data sample 1025
-  EXPECT_GT(block[szBottom], 150);
+  EXPECT_GT(block[szBottom + 3 * 7], 150) << "the echo's peak";
   EXPECT_LT(block[szBottom - 3 * 10], 40);
   close(nFd);
 

@@ -14,11 +14,13 @@
 #include "settings/database.h"
 #include "sonar/history_standin.h"
 #include "util/convert.h"
+#include "sonar/process/depth_alarm.h"
 #include "sonar/process/process.h"
 #include "sonar/process/process_internal.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
 #include "test_environment.h"
+#include "ui/info/alarm.h"
 
 TEST_RUN_APART(Process);
 
@@ -199,7 +201,92 @@ TEST_F(Process, BeamKeysAndTheirTimeOut) {
         << c.pcKey;
     EXPECT_EQ(attr.u32TimeOut, 2u) << c.pcKey;
     EXPECT_EQ(attr.DataType, D_DEPTH);
+    // A beam that stops pinging leaves a key that is no longer valid 2 s after its last depth.
+    PLATFORM_CLOCK_vAdvanceTestClockMs(1999);
+    H_DATABASE_bFetchFloat(FCID(reinterpret_cast<const char(&)[5]>(*c.pcKey)), &f, &bValid, nullptr);
+    EXPECT_TRUE(bValid) << c.pcKey;
+    PLATFORM_CLOCK_vAdvanceTestClockMs(1);
+    H_DATABASE_bFetchFloat(FCID(reinterpret_cast<const char(&)[5]>(*c.pcKey)), &f, &bValid, nullptr);
+    EXPECT_FALSE(bValid) << c.pcKey;
   }
+}
+
+TEST_F(Process, DepthIsPublishedAtMostEvery251MsNeverAtOrBelowZeroAndExpires) {
+  struct Step {
+    U32 u32AfterMs;  // since the step before
+    float fDepth;
+    float fExpected;  // 'IDEP' afterwards
+  };
+  const Step steps[] = {
+      {0, 3.0f, 3.0f},   {100, 4.0f, 3.0f},  // too soon
+      {151, 4.0f, 4.0f},                     // 251 ms after the last write
+      {251, 0.0f, 4.0f}, {251, -1.0f, 4.0f}, // no bottom never shows
+      {251, 5.0f, 5.0f},
+  };
+  for (const Step &st : steps) {
+    PLATFORM_CLOCK_vAdvanceTestClockMs(st.u32AfterMs);
+    T_N_PROCESS_vUpdateDepthInDatabase(st.fDepth);
+    float f = 0;
+    ASSERT_TRUE(floatOf("IDEP", &f)) << st.fDepth;
+    EXPECT_FLOAT_EQ(f, st.fExpected) << st.fDepth << " after " << st.u32AfterMs;
+  }
+  BOOLEAN bValid = FALSE;
+  float f = 0;
+  PLATFORM_CLOCK_vAdvanceTestClockMs(5999);
+  H_DATABASE_bFetchFloat(FCID("IDEP"), &f, &bValid, nullptr);
+  EXPECT_TRUE(bValid);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1);
+  H_DATABASE_bFetchFloat(FCID("IDEP"), &f, &bValid, nullptr);
+  EXPECT_FALSE(bValid) << "6 s without a depth";
+  // Switching the sonar off deletes the depth.
+  T_N_PROCESS_vUpdateDepthInDatabase(6.0f);
+  ASSERT_TRUE(floatOf("IDEP", &f));
+  setU32("ISEN", 0);
+  pump();
+  EXPECT_FALSE(floatOf("IDEP", &f));
+  // Played back depths never expire.
+  setU32("CCST", STATE_PLAYBACK);
+  pump();
+  PLATFORM_CLOCK_vAdvanceTestClockMs(251);
+  T_N_PROCESS_vUpdateDepthInDatabase(7.0f);
+  DB_ATTRIBUTES attr{};
+  ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IDEP"), &f, &bValid, &attr));
+  EXPECT_EQ(f, 7.0f);
+  EXPECT_EQ(attr.u32TimeOut, DB_NO_TIMEOUT);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(60000);
+  H_DATABASE_bFetchFloat(FCID("IDEP"), &f, &bValid, nullptr);
+  EXPECT_TRUE(bValid);
+}
+
+TEST_F(Process, AProcessedPingOfTheStripBeamWakesTheStrip) {
+  struct Case {
+    U32 u32StripBeam;  // 'CSRB'
+    BEAM Beam;
+    bool bSignalled;
+  };
+  for (const Case c : {Case{1, 1, true}, Case{0, 0, true}, Case{0, 1, false}, Case{255, 1, false}}) {
+    setU32("CSRB", c.u32StripBeam);
+    L_SEMA_SetPending(SEMA_RTS);
+    send(take(c.Beam));
+    EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_RTS), c.bSignalled ? -5 : -4) << c.u32StripBeam << " " << int(c.Beam);
+  }
+}
+
+TEST_F(Process, RemoteDepthIsComparedWithTheRemoteSetPoint) {
+  S_DEPTHALARM_vResetForTest();
+  H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vFree(pv);
+  setFloat("CRDA", 2.0f);
+  setFloat("IDER", 1.0f);
+  pump();
+  auto *pMsg = static_cast<ALARM_SET_MESSAGE *>(L_MBOX_Receive(M_DUMMY));
+  ASSERT_NE(pMsg, nullptr);
+  EXPECT_EQ(pMsg->header.Cmd, CMD_ID_SET_ALARM);
+  EXPECT_EQ(static_cast<int>(pMsg->Priority), 4);
+  EXPECT_STREQ(pMsg->pMessageString, "Remote Depth Alarm");
+  H_MEMORY_vFree(pMsg);
+  EXPECT_EQ(L_MBOX_Receive(M_DUMMY), nullptr) << "one alarm";
+  H_DATABASE_vDeleteEntry(FCID("TALR"));
 }
 
 TEST_F(Process, ColumnsFollowTheChartSpeed) {
@@ -234,9 +321,16 @@ TEST_F(Process, PlaybackMultipliesTheColumns) {
     U32 u32Mode;
     U32 u32PerPing;
   };
+  bool bReverse = false;
   for (const Case c : {Case{8, 1}, Case{9, 2}, Case{10, 4}, Case{3, 2}, Case{2, 4}}) {
     T_N_PROCESS_vSetPlaybackMode(c.u32Mode);
     T_N_HISTORY_vResetColumnsForTest();
+    if (bReverse != (c.u32Mode <= 5)) {
+      // A change of direction: six pings refill the accumulators without adding columns.
+      bReverse = !bReverse;
+      for (int i = 0; i < 6; ++i) send(take(1, 2000, 0));
+      EXPECT_EQ(T_N_HISTORY_u32ColumnsAddedForTest(1), 0u) << c.u32Mode;
+    }
     send(take(1, 2000, 0));
     send(take(1, 2000, 0));
     EXPECT_EQ(T_N_HISTORY_u32ColumnsAddedForTest(1), 2 * c.u32PerPing) << c.u32Mode;

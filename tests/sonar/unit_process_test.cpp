@@ -56,9 +56,8 @@ TEST(UnitProcess, TheBottomOfTheSonarModelIsTheUnitsDepthAndSetsThePingDepth) {
   const std::vector<std::string> lines = unit.outLines();
   const std::vector<float> depths = logged(lines, "IDEP");
   ASSERT_FALSE(depths.empty());
-  // The bottom search reports where its moving average first reaches the threshold: 7 samples (0.13 m) before
-  // the model's echo begins.
-  EXPECT_NEAR(depths.back(), 3.90f, 0.15f) << unit.out();
+  // 205 samples of 26 us: the 200 kHz echo's peak less the 7 samples of its rise. One sample is 0.019 m.
+  EXPECT_NEAR(depths.back(), 3.899f, 0.02f) << unit.out();
   for (float f : depths) EXPECT_GT(f, 0.0f);
   size_t at = 0;
   while (at < lines.size() && lines[at].find("key CSPD = 1095237632 (0x41480000)") == std::string::npos) ++at;

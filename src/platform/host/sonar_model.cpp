@@ -22,6 +22,9 @@ constexpr size_t kSequences = 6;
 constexpr size_t kSampleStart = 35;
 constexpr size_t kTrailer = 6;
 constexpr U32 kRingDownSamples = 40;
+// A bottom echo rises for 7 samples (the transducer's ring-up and the receiver's envelope filter) to its peak,
+// which the bottom search takes back for the 200 kHz beam, then fades over 24 samples.
+constexpr U32 kEchoRiseSamples = 7;
 constexpr U32 kEchoSamples = 24;
 constexpr U8 kModeNone = 3;
 
@@ -154,8 +157,13 @@ std::vector<U8> buildBlock(MODEL &m, size_t size) {
     if (bEcho && u32Index >= u32Noise) {
       const U32 u32Sample = u32Index - u32Noise;
       if (u32Sample < kRingDownSamples) nValue = m.u8Echo + jitter(m);
-      if (u32Sample >= u32Bottom && u32Sample < u32Bottom + kEchoSamples) {
-        nValue = m.u8Echo - static_cast<int>(u32Sample - u32Bottom) * 4 + jitter(m);
+      if (u32Sample >= u32Bottom && u32Sample < u32Bottom + kEchoRiseSamples) {
+        const int nStep = static_cast<int>(u32Sample - u32Bottom) + 1;
+        nValue = m.u8Noise + (m.u8Echo - m.u8Noise) * nStep / static_cast<int>(kEchoRiseSamples + 1) + jitter(m);
+      } else if (u32Sample == u32Bottom + kEchoRiseSamples) {
+        nValue = m.u8Echo;  // no jitter: the peak stays on its sample
+      } else if (u32Sample > u32Bottom + kEchoRiseSamples && u32Sample <= u32Bottom + kEchoRiseSamples + kEchoSamples) {
+        nValue = m.u8Echo - 4 - static_cast<int>(u32Sample - u32Bottom - kEchoRiseSamples) * 4 + jitter(m);
       }
     }
     block[i] = clampSample(nValue);

@@ -22,6 +22,8 @@
 #include "sonar/analysis/filter.h"
 #include "sonar/analysis/fishid.h"
 #include "sonar/analysis/tvg.h"
+#include "sonar/history/ring.h"
+#include "sonar/history/scroll.h"
 #include "sonar/history_standin.h"
 #include "sonar/process/depth_alarm.h"
 #include "sonar/process/process_internal.h"
