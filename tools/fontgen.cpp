@@ -263,8 +263,9 @@ std::string generateFonts(FT_Library lib, const std::vector<std::vector<uint8_t>
     if (f.hasPtr) defs << "const FONT_DEF *" << f.name << "_font_def_ptr = &" << f.name << "_font_def;\n";
   }
   o << "} // namespace\n\n" << defs.str();
-  o << "\nconst FONT_DEF *std_16x17_font_def_ptr = &corvan_16x17_font_def;\n"
-       "const FONT_DEF *std_11x14_font_def_ptr = &corvan_11x14_font_def;\n";
+  // The language's font set is chosen by one task while others draw.
+  o << "\nstd::atomic<const FONT_DEF *> std_16x17_font_def_ptr{&corvan_16x17_font_def};\n"
+       "std::atomic<const FONT_DEF *> std_11x14_font_def_ptr{&corvan_11x14_font_def};\n";
   return o.str();
 }
 

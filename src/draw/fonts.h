@@ -1,5 +1,7 @@
 // Bitmap fonts: one-bit glyph tables with per-character widths, and the built-in fonts.
 #pragma once
+#include <atomic>
+
 #include "draw/bitmap.h"
 
 // One glyph: rows of (width + 7) / 8 bytes, top row first, leftmost pixel in the top bit.
@@ -50,5 +52,5 @@ extern const FONT_DEF corvan_16x17_font_def;
 extern const FONT_DEF corvan_16x17_Cro_Rus_font_def;
 extern const FONT_DEF corvan_11x14_font_def;
 extern const FONT_DEF corvan_11x14_Cro_Rus_font_def;
-extern const FONT_DEF *std_16x17_font_def_ptr;
-extern const FONT_DEF *std_11x14_font_def_ptr;
+extern std::atomic<const FONT_DEF *> std_16x17_font_def_ptr;
+extern std::atomic<const FONT_DEF *> std_11x14_font_def_ptr;

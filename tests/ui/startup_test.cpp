@@ -251,10 +251,25 @@ TEST_F(StartupTest, DisclaimerKeyWaitsUntilSixSecondsAtMostThree) {
   ASSERT_EQ(st().eDisclaimerState, DISCLAIMER_ACTIVE);
   const U32 u32Before = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
   ASSERT_LT(u32Before, 3000u);
-  runAdvancing([&] { key(KEY_BIT_EXIT); });
-  const U32 u32Waited = H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - u32Before;
+  // The clock moves in 10 ms steps; the wait is read when the disclaimer goes, right after the sleep, since
+  // the work after it would carry the clock on by a slow machine's time.
+  std::atomic<bool> bDone{false};
+  std::thread thread([&] {
+    key(KEY_BIT_EXIT);
+    bDone = true;
+  });
+  U32 u32Waited = 0;
+  while (!bDone) {
+    if (u32Waited == 0 && st().eDisclaimerState != DISCLAIMER_ACTIVE) {
+      u32Waited = H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - u32Before;
+    }
+    PLATFORM_CLOCK_vAdvanceTestClockMs(10);
+    usleep(300);
+  }
+  thread.join();
+  if (u32Waited == 0) u32Waited = H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - u32Before;
   EXPECT_GE(u32Waited, 3000u);
-  EXPECT_LT(u32Waited, 5000u);  // capped: 6 s would be the full wait
+  EXPECT_LT(u32Waited, 4000u);  // capped: 6 s would be the full wait
   EXPECT_TRUE(st().bSystemStarted);
   // In normal mode the key never waits, and the pre-demonstration state runs as normal.
   for (SYSTEM_STATE eState : {STATE_NORMAL_RUN, STATE_PRE_POINT_OF_SALE}) {
