@@ -29,14 +29,5 @@ inline void TEST_vRunClockUntil(TASK task, const std::function<bool()> &fnDone) 
 // As TEST_vRunAsTask, moving the test clock to the end of each of the task's sleeps.
 template <TASK task>
 void TEST_vRunAsTaskWithClock(const std::function<void()> &fnBody) {
-  std::atomic<bool> bDone{false};
-  TEST_taskBody(task) = [&] {
-    fnBody();
-    bDone = true;
-  };
-  TEST_vSetEntry(task, TEST_vTaskEntry<task>);
-  ERC erc;
-  while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
-  ASSERT_EQ(erc, 0);
-  TEST_vRunClockUntil(task, [&] { return bDone.load(); });
+  TEST_vRunAsTask<task>(fnBody, [](const std::function<bool()> &fnDone) { TEST_vRunClockUntil(task, fnDone); });
 }

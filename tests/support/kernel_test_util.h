@@ -56,9 +56,11 @@ void TEST_vTaskEntry(void) {
   TEST_taskBody(task)();
 }
 
-// Runs the function as the numbered task and waits until it has returned.
+// Runs the function as the numbered task and waits until it has returned: by polling, or by the given wait,
+// which gets the condition that the body has returned.
 template <TASK task>
-void TEST_vRunAsTask(const std::function<void()> &fnBody) {
+void TEST_vRunAsTask(const std::function<void()> &fnBody,
+                     const std::function<void(const std::function<bool()> &)> &fnWait = TEST_vWaitFor) {
   std::atomic<bool> bDone{false};
   TEST_taskBody(task) = [&] {
     fnBody();
@@ -68,5 +70,5 @@ void TEST_vRunAsTask(const std::function<void()> &fnBody) {
   ERC erc;
   while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
   ASSERT_EQ(erc, 0);
-  TEST_vWaitFor([&] { return bDone.load(); });
+  fnWait([&] { return bDone.load(); });
 }
