@@ -21,6 +21,19 @@
 
 namespace {
 
+// Whether a frame with the alarm layer (314) among its overlays was shown, waiting for the next frames if not yet.
+bool alarmBoxShown(UnitProcess &unit) {
+  for (;;) {
+    for (const std::string &line : unit.outLines()) {
+      if (line.find("view task: showing view") != std::string::npos &&
+          (line.find(" 314 ") != std::string::npos || line.find(" 314\r") != std::string::npos)) {
+        return true;
+      }
+    }
+    if (!unit.waitForNext("view task: showing view", 30000)) return false;
+  }
+}
+
 constexpr unsigned short kExit = 30;
 
 float floatOf(const std::string &hex) {
@@ -108,6 +121,8 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
     ASSERT_TRUE(unit.waitForLine("depth alarm raised: Depth Alarm")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("beeper: tone 2500 Hz")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("beeper: off")) << unit.out();
+    // The stop's picture is what the view task last showed: wait for a frame with the alarm layer in it.
+    ASSERT_TRUE(alarmBoxShown(unit)) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }
