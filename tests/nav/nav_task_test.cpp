@@ -527,7 +527,9 @@ TEST_F(NavTaskTest, RepeatedGPSDetectionMakesOneTimerAndOnePairOfTabs) {
   T_NAV_vHandleGPSDetected();
   CLKBLK *pTimer = NAV_state().pUpdateTimer;
   ASSERT_NE(pTimer, nullptr);
-  EXPECT_EQ(L_TIMER_GetRemaining(pTimer), 1000u);
+  // A one-second timer; the real clock may have moved on a little since it was armed.
+  EXPECT_LE(L_TIMER_GetRemaining(pTimer), 1000u);
+  EXPECT_GT(L_TIMER_GetRemaining(pTimer), 500u);
   std::vector<Registration> first = menus();
   EXPECT_EQ(itemsTitled(first, "Nav", CMD_ID_REGISTER_MENU_TAB).size(), 1u);
   EXPECT_EQ(itemsTitled(first, "Chart", CMD_ID_REGISTER_MENU_TAB).size(), 1u);
