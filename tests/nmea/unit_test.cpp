@@ -58,6 +58,8 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   EXPECT_NE(sFirst.find("): \\xa0\\xa2\\x00\\x18\\x81\\x02"), std::string::npos) << sFirst;
   std::istringstream before(sBefore);
   for (std::string sLine; std::getline(before, sLine);) {
+    // The tool may start reading in the middle of the first command: an unframed piece at offset 0.
+    if (sLine.rfind("-1 (", 0) == 0 && sLine.find("@0)") != std::string::npos) continue;
     if (!sLine.empty()) {
       EXPECT_EQ(sLine.rfind("1 (", 0), 0u) << sBefore;
     }
