@@ -13,14 +13,13 @@
 namespace {
 
 int s_aPipe[2] = {-1, -1};
+std::atomic<void (*)(int)> s_pfHandler{nullptr};
 
 void termination(sigset_t *pSet) {
   sigemptyset(pSet);
   sigaddset(pSet, SIGTERM);
   sigaddset(pSet, SIGINT);
 }
-
-std::atomic<void (*)(int)> s_pfHandler{nullptr};
 
 // A blocked mask survives exec: a forked child takes the two signals back.
 void unblockInChild() {
@@ -38,10 +37,9 @@ void onSignal(int sig, siginfo_t *, void *) {
   errno = savedErrno;
 }
 
-// The signals come by a signalfd where every thread blocks them, or by the pipe
-// from the handler where a thread started before the routing still takes them.
-// No handler runs on this thread: ThreadSanitizer holds a signal that lands on
-// a thread sitting in read() until that read returns.
+// The signals come by a signalfd where every thread blocks them, or by the pipe from the handler where a thread
+// started before the routing still takes them. No handler runs on this thread: ThreadSanitizer holds a signal
+// that lands on a thread sitting in read() until that read returns.
 void *signalThread(void *) {
   sigset_t set;
   termination(&set);
@@ -49,32 +47,28 @@ void *signalThread(void *) {
   for (;;) {
     pollfd aFds[2] = {{nSignalFd, POLLIN, 0}, {s_aPipe[0], POLLIN, 0}};
     if (poll(aFds, 2, -1) < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       return nullptr;
     }
     int nSig = 0;
     if (nSignalFd >= 0 && (aFds[0].revents & POLLIN) != 0) {
       signalfd_siginfo info = {};
-      if (read(nSignalFd, &info, sizeof(info)) ==
-          static_cast<ssize_t>(sizeof(info)))
+      if (read(nSignalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
         nSig = static_cast<int>(info.ssi_signo);
+      }
     } else if ((aFds[1].revents & POLLIN) != 0) {
       unsigned char u8Sig = 0;
-      if (read(s_aPipe[0], &u8Sig, 1) == 1)
-        nSig = u8Sig;
+      if (read(s_aPipe[0], &u8Sig, 1) == 1) nSig = u8Sig;
     } else if ((aFds[1].revents & (POLLHUP | POLLERR)) != 0) {
       return nullptr;
     }
-    if (nSig == 0)
-      continue;
+    if (nSig == 0) continue;
     void (*pfHandler)(int) = s_pfHandler.load();
-    if (pfHandler != nullptr)
-      pfHandler(nSig);
+    if (pfHandler != nullptr) pfHandler(nSig);
   }
 }
 
-} // namespace
+}  // namespace
 
 void PLATFORM_SIGNALS_vIgnoreBrokenPipe(void) { signal(SIGPIPE, SIG_IGN); }
 
@@ -82,17 +76,15 @@ void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int)) {
   static std::once_flag s_once;
   std::call_once(s_once, [pfHandler] {
     s_pfHandler = pfHandler;
-    if (pipe(s_aPipe) != 0)
-      return;
-    // The caller, and every thread it starts from now on (the signal thread
-    // too), leaves the two signals pending for the signalfd.
+    if (pipe(s_aPipe) != 0) return;
+    // The caller, and every thread it starts from now on (the signal thread too), leaves the two signals
+    // pending for the signalfd.
     sigset_t set;
     termination(&set);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_atfork(nullptr, nullptr, unblockInChild);
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, signalThread, nullptr) != 0)
-      return;
+    if (pthread_create(&thread, nullptr, signalThread, nullptr) != 0) return;
     pthread_detach(thread);
     struct sigaction action = {};
     action.sa_sigaction = onSignal;
