@@ -89,8 +89,9 @@ TEST_F(FsTest, TenClosesWithinASecondGiveOneSync) {
     LS_fclose(pFile);
     advanceMs(50);
   }
-  // Let the thread see the flag: step the clock until the sync happened, then well past its pause.
-  for (int n = 0; n < 200 && LS_u32SyncCount() == u32Before; n++) {
+  // Let the thread see the flag: step the clock until the sync happened (a starved thread may need many steps;
+  // the test's time-out bounds it), then well past its pause.
+  while (LS_u32SyncCount() == u32Before) {
     advanceMs(100);
     usleep(2000);
   }
