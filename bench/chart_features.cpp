@@ -21,18 +21,9 @@ struct Chart {
   FEATURECONTEXT2 fc{};
 
   explicit Chart(const std::function<uint32_t(FeatureWriter &)> &write) {
-    ChartSpec spec;
     MapSpec m;
     m.left = kLeft, m.bottom = kBottom, m.right = kRight, m.top = kTop;
-    m.layers = {Layer(140)};
-    spec.maps = {m};
-    ChartLayout layout;
-    ChartWriter w(BuildChart(spec, &layout));
-    FeatureWriter f(w);
-    const uint32_t first = write(f);
-    std::vector<uint8_t> image = w.Data();
-    SetFirstFeature(image, layout.firstLayer[0], first);
-    files.OpenImage(0, image);
+    files.OpenImage(0, OneLayerChart(m, Layer(140), [&](FeatureWriter &f, uint32_t) { return write(f); }));
     MapContextFor(0, 0, &ctx);
     ctx.sMapView.sLeftBottomInMM = {kLeft, kBottom};
     ctx.sMapView.sRightTopInMM = {kRight, kTop};

@@ -39,18 +39,9 @@ struct LayerPass {
   // One layer of the code whose features the function writes (blocks in front, the first feature returned).
   LayerPass(uint8_t code, const std::function<uint32_t(FeatureWriter &)> &write)
   {
-    ChartSpec spec;
     MapSpec m;
     m.left = kLeft, m.bottom = kBottom, m.right = kRight, m.top = kTop;
-    m.layers = {Layer(code, 0, 50, 0)};
-    spec.maps = {m};
-    ChartLayout layout;
-    ChartWriter w(BuildChart(spec, &layout));
-    FeatureWriter f(w);
-    const uint32_t first = write(f);
-    std::vector<uint8_t> data = w.Data();
-    SetFirstFeature(data, layout.firstLayer[0], first);
-    files.OpenImage(0, data);
+    files.OpenImage(0, OneLayerChart(m, Layer(code, 0, 50, 0), [&](FeatureWriter &f, uint32_t) { return write(f); }));
     MapContextFor(0, 0, &ctx);
     ctx.sMapView.sLeftBottomInMM = {kLeft, kBottom};
     ctx.sMapView.sRightTopInMM = {kRight, kTop};

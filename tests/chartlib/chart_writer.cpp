@@ -489,4 +489,19 @@ uint32_t PhotoDirectoryWriter::Other(uint8_t type) { return w_.Record(type, Byte
 
 uint32_t PhotoDirectoryWriter::End() { return w_.Record(0, Bytes().U32(0xFFFFFFFFu), Width::Two); }
 
+std::vector<uint8_t> OneLayerChart(MapSpec map, const LayerSpec &layer,
+                                   const std::function<uint32_t(FeatureWriter &, uint32_t)> &write) {
+  ChartSpec spec;
+  map.layers = {layer};
+  spec.maps = {map};
+  ChartLayout layout;
+  ChartWriter w(BuildChart(spec, &layout));
+  const uint32_t here = w.Here();
+  FeatureWriter f(w);
+  const uint32_t first = write(f, here);
+  std::vector<uint8_t> image = w.Data();
+  SetFirstFeature(image, layout.firstLayer[0], first);
+  return image;
+}
+
 }  // namespace chart_fixture

@@ -2,6 +2,7 @@
 // constants with the reader, so a test proves the reader against the layout, not against itself.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -257,5 +258,10 @@ class PhotoDirectoryWriter {
  private:
   ChartWriter w_{std::vector<uint8_t>{}};
 };
+
+// A chart of the one map holding the one layer, whose features the function writes behind the map data; the
+// function gets the address they start at and returns the layer's first feature.
+std::vector<uint8_t> OneLayerChart(MapSpec map, const LayerSpec &layer,
+                                   const std::function<uint32_t(FeatureWriter &, uint32_t)> &write);
 
 }  // namespace chart_fixture

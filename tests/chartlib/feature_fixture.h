@@ -30,20 +30,13 @@ class Ch2Features : public ::testing::Test {
  protected:
   // Builds a one-layer chart whose features the function writes; opens the layer.
   void Open(const std::function<void(FeatureWriter &)> &write, uint8_t unit = 0) {
-    ChartSpec spec;
-    MapSpec m = FixtureMap();
     LayerSpec layer = Layer(layerCode, layerLower, layerUpper, unit);
     layer.presence = presence;
-    m.layers = {layer};
-    spec.maps = {m};
-    ChartLayout layout;
-    ChartWriter w(BuildChart(spec, &layout));
-    firstFeature = w.Here();
-    FeatureWriter f(w);
-    write(f);
-    std::vector<uint8_t> image = w.Data();
-    SetFirstFeature(image, layout.firstLayer[0], firstFeature);
-    files.OpenImage(0, image);
+    files.OpenImage(0, OneLayerChart(FixtureMap(), layer, [&](FeatureWriter &f, uint32_t here) {
+                      firstFeature = here;
+                      write(f);
+                      return here;
+                    }));
     ASSERT_TRUE(MapContextFor(0, 0, &ctx));
     ctx.sMapView.sLeftBottomInMM = {kViewWest, kBottom};
     ctx.sMapView.sRightTopInMM = {kViewEast, kTop};
