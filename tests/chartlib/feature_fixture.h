@@ -33,9 +33,9 @@ class Ch2Features : public ::testing::Test {
     LayerSpec layer = Layer(layerCode, layerLower, layerUpper, unit);
     layer.presence = presence;
     files.OpenImage(0, OneLayerChart(FixtureMap(), layer, [&](FeatureWriter &f, uint32_t here) {
-                      firstFeature = here;
+                      firstFeature = here;  // the function may name another feature first
                       write(f);
-                      return here;
+                      return firstFeature;
                     }));
     ASSERT_TRUE(MapContextFor(0, 0, &ctx));
     ctx.sMapView.sLeftBottomInMM = {kViewWest, kBottom};
