@@ -619,6 +619,12 @@ const char *U_MOVINAND_pcMessage(void) { return s_cMvnMessage; }
 
 void U_MOVINAND_vDrawProgressScreen(BITMAP *pBitmap,
                                     WINDOW_SPECIFICATION_POINTER) {
+  // Each new text once: the account of this screen a headless run has.
+  static char s_acLastDrawn[kTextChars];
+  if (std::strcmp(s_acLastDrawn, s_cMvnMessage) != 0) {
+    std::memcpy(s_acLastDrawn, s_cMvnMessage, sizeof s_acLastDrawn);
+    log_me("MOVINAND: on screen: %s", s_acLastDrawn);
+  }
   G_BMP_vSet(pBitmap, 0x2080);
   U_DIALOG_vDrawDialog(pBitmap, s_cMvnMessage, std_16x17_font_def_ptr, 2,
                        static_cast<U16>(pBitmap->pixels_wide * 2 / 3), nullptr,

@@ -13,6 +13,9 @@
 
 #include "platform/keyboard.h"
 #include "draw/color.h"
+#include "draw/fonts.h"
+#include "golden.h"
+#include "ui/menu/dialog.h"
 #include "platform/png.h"
 #include "test_environment.h"
 
@@ -74,6 +77,27 @@ bool waitForFrame(UnitProcess &unit, size_t *pCount, const std::string &sText, b
   }
 }
 
+// How much of a card test picture's box (its pixels other than the plain 0x1234 background) the final screen shows.
+struct BoxMatch {
+  size_t szBox = 0, szSame = 0;
+};
+BoxMatch boxOnScreen(const std::string &sShot, const std::string &sPicture) {
+  std::vector<COLOR> vPixels, vBox;
+  U32 u32W = 0, u32H = 0;
+  BoxMatch match;
+  if (!PNG_bReadRgb565(sShot.c_str(), &vPixels, &u32W, &u32H) || u32W * u32H != 800u * 480u) return match;
+  if (!PNG_bReadRgb565((CORVAN_TEST_DATA "/" + sPicture).c_str(), &vBox, &u32W, &u32H) ||
+      vBox.size() != vPixels.size()) {
+    return match;
+  }
+  for (size_t i = 0; i < vBox.size(); ++i) {
+    if (vBox[i] == 0x1234) continue;
+    ++match.szBox;
+    if (vPixels[i] == vBox[i]) ++match.szSame;
+  }
+  return match;
+}
+
 TEST_F(CardUnitRun, CardAtStartMountsAndPutBackRefusesTheImportWhileNavigationIsUnknown) {
   // The card's files, with a navigation export in its "CORVAN" folder.
   fs::create_directories(m_sDevRoot + "/slot0/CORVAN");
@@ -132,20 +156,114 @@ TEST_F(CardUnitRun, CardAtStartMountsAndPutBackRefusesTheImportWhileNavigationIs
   EXPECT_EQ(unit.out().find("navigation import from card"), std::string::npos);
   // The refusal box on the screen is the one of the card tests' picture, pixel for pixel (that picture has it
   // on a plain background of 0x1234).
-  std::vector<COLOR> vPixels, vBox;
+  const BoxMatch match = boxOnScreen(m_sDir + "/shot.png", "import_refused.png");
+  EXPECT_GT(match.szBox, 400u * 70u);
+  EXPECT_EQ(match.szSame, match.szBox);
+}
+
+// A software update file for this unit at 7.661, put in slot 0's files.
+void putUpdateFile(const std::string &sSlot) {
+  fs::create_directories(sSlot);
+  std::string sTrailer;
+  for (const char *pc : {"model=all", "version=7661", ""}) sTrailer += std::string(pc) + '\0';
+  sTrailer.resize(512, '\0');
+  std::ofstream(sSlot + "/UPDATE.BIN", std::ios::binary) << std::string(4096, '\x5a') << sTrailer;
+}
+
+// Closes the fresh unit's quick set-up with EXIT so that nothing covers what comes next.
+void closeQuickSetUp(UnitProcess &unit, int nKeys, size_t *pFrames) {
+  ASSERT_TRUE(waitForFrame(unit, pFrames, " 329", true));
+  ASSERT_TRUE(unit.waitForLine("run-system sent"));
+  ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, 30, 1));
+  ASSERT_TRUE(waitForFrame(unit, pFrames, " 329", false));
+  ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, 30, 0));
+}
+
+void pressAndRelease(int nKeys, DKEY_ID eKey) {
+  ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, DD_KEYBOARD_u16CodeOfIndex(eKey), 1));
+  ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, DD_KEYBOARD_u16CodeOfIndex(eKey), 0));
+}
+
+TEST_F(CardUnitRun, UpdateCardPutInAfterStartAsksAndRightThenLeftHandsItOver) {
+  putUpdateFile(m_sDevRoot + "/slot0");
+  const std::string sHandOff = m_sDir + "/handoff.txt";
+  setenv("CORVAN_UPDATE_HANDOFF", sHandOff.c_str(), 1);
+  for (const bool bAnswer : {false, true}) {
+    SCOPED_TRACE(bAnswer ? "answered" : "left on the question");
+    fs::remove(sHandOff);
+    const std::string sFifo = m_sDir + (bAnswer ? "/keys2" : "/keys1");
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    const int nKeys = open(sFifo.c_str(), O_RDWR);
+    setenv("CORVAN_KEYS", sFifo.c_str(), 1);
+    // Each run on a fresh unit of its own (the quick set-up shows only there).
+    const std::string sData = m_sDir + (bAnswer ? "/answered" : "/left");
+    fs::create_directories(sData);
+    UnitProcess unit({"nodisclaimer"}, sData);
+    ASSERT_TRUE(unit.waitForLine("key CSD0 = 0 "));
+    size_t frames = 0;
+    ASSERT_NO_FATAL_FAILURE(closeQuickSetUp(unit, nKeys, &frames));
+    insert();
+    // The question opens with the warning about factory defaults; the log line is too short for its end.
+    ASSERT_TRUE(unit.waitForLine("MMC: update offered: Replacing the software on this unit"));
+    ASSERT_TRUE(waitForFrame(unit, &frames, " 316", true));
+    if (!bAnswer) {
+      unit.signal(SIGTERM);
+      unit.wait();
+      // The question box of the card tests' picture (asked there for 7.700: two digits of the text differ).
+      const BoxMatch match = boxOnScreen(m_sDir + "/shot.png", "update_question_first.png");
+      EXPECT_GT(match.szBox, 400u * 70u);
+      EXPECT_GT(match.szSame, match.szBox * 98 / 100);
+      EXPECT_LT(match.szSame, match.szBox);
+    } else {
+      pressAndRelease(nKeys, DKEY_CURSOR_RIGHT);
+      ASSERT_TRUE(unit.waitForLine("MMC: update question: Abort software update to version 7.661"));
+      pressAndRelease(nKeys, DKEY_CURSOR_LEFT);
+      EXPECT_EQ(unit.wait(), 20);
+      std::ifstream in(sHandOff, std::ios::binary);
+      const std::string sNamed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      EXPECT_EQ(sNamed, m_sDevRoot + "/mnt/mmc0/UPDATE.BIN");
+    }
+    close(nKeys);
+    remove();
+  }
+  unsetenv("CORVAN_UPDATE_HANDOFF");
+}
+
+TEST_F(CardUnitRun, StoreCompareCardShowsTheProgressViewThenStaysOnItsResult) {
+  // The store (the data directory) holds a chart set; the card asks to compare a folder equal to it.
+  const std::string sSignature = "MOVINAND_SIGNATURE_BICMAP 2026";
+  std::ofstream(m_sDir + "/movinand.sig", std::ios::binary) << sSignature;
+  fs::create_directories(m_sDevRoot + "/slot0/SET");
+  std::ofstream(m_sDevRoot + "/slot0/SET/movinand.sig", std::ios::binary) << sSignature;
+  std::ofstream(m_sDevRoot + "/slot0/movinand.inf") << "FILE=SET\nMETHOD=COMPARE\nSIGNATURE=" << sSignature << "\n";
+  insert();
+  UnitProcess unit({"nodisclaimer"}, m_sDir);
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: compare of " + m_sDevRoot + "/mnt/mmc0/SET"));
+  // The store's full-screen view (83) comes up while it works.
+  size_t frames = 0;
+  ASSERT_TRUE(waitForFrame(unit, &frames, "showing view 83 ", true));
+  // The view draws the result (cut to 99 characters: this test's folder names are long).
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: on screen: DONE: "));
+  const std::string sLine = nthLine(unit.out(), "MOVINAND: on screen: DONE: ", 1);
+  std::string sShown = sLine.substr(sLine.find("DONE: "));
+  if (!sShown.empty() && sShown.back() == '\r') sShown.pop_back();
+  const std::string sDone = "DONE: Directory " + m_sDevRoot + "/mnt/mmc0/SET was compared successfully";
+  EXPECT_EQ(sShown, sDone.substr(0, 99));
+  // The result as the store's view draws it.
+  TestBitmap expected(800, 480, 0x2080);
+  U_DIALOG_vDrawDialog(expected.p(), sShown.c_str(), std_16x17_font_def_ptr, 2, 800 * 2 / 3, nullptr, nullptr,
+                       JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+  unit.signal(SIGTERM);
+  unit.wait();
+  EXPECT_EQ(unit.out().find("MOVINAND: ERROR"), std::string::npos);
+  std::vector<COLOR> vPixels;
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565((m_sDir + "/shot.png").c_str(), &vPixels, &u32W, &u32H));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
-  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/import_refused.png", &vBox, &u32W, &u32H));
-  ASSERT_EQ(vBox.size(), vPixels.size());
-  size_t szBox = 0, szSame = 0;
-  for (size_t i = 0; i < vBox.size(); ++i) {
-    if (vBox[i] == 0x1234) continue;
-    ++szBox;
-    if (vPixels[i] == vBox[i]) ++szSame;
-  }
-  EXPECT_GT(szBox, 400u * 70u);
-  EXPECT_EQ(szSame, szBox);
+  const COLOR *pcolExpected = reinterpret_cast<const COLOR *>(expected.vWords.data());
+  size_t szDiffer = 0;
+  for (size_t i = 0; i < vPixels.size(); ++i) szDiffer += vPixels[i] != pcolExpected[i] ? 1 : 0;
+  EXPECT_EQ(szDiffer, 0u);
 }
 
 }  // namespace
