@@ -147,7 +147,8 @@ TEST_F(ObjectSearch, ByIdWithoutAMapOfTheChart) {
 namespace chart_fixture {
 namespace {
 
-std::vector<uint8_t> Ring(std::initializer_list<std::pair<int, int>> steps) {
+// A path of straight moves of at most 127 map pixels each, as a block's codes.
+std::vector<uint8_t> Path(std::initializer_list<std::pair<int, int>> steps) {
   std::vector<uint8_t> codes;
   for (auto [dx, dy] : steps) {
     codes.push_back(0x89);
@@ -162,8 +163,8 @@ struct Areas : Ch2Features {
   // A square of 100 pixels with a hole of 20 in its middle, both closed rings.
   void SetUp() override {
     Open([this](FeatureWriter &f) {
-      const uint32_t outer = f.Block(0, 0, Ring({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
-      const uint32_t hole = f.Block(40, 40, Ring({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
+      const uint32_t outer = f.Block(0, 0, Path({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+      const uint32_t hole = f.Block(40, 40, Path({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
       // The feature chain starts at the record, behind the blocks.
       firstFeature = f.Line(true, {0, 0, 100, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | outer, CH2_POINTER_NEW_PART | hole});
       f.End();
@@ -195,18 +196,6 @@ TEST_F(Areas, AHoleIsOutsideAndTheRingBetweenInside) {
 
 namespace chart_fixture {
 namespace {
-
-// Straight moves of at most 127 map pixels each, as a block's codes.
-std::vector<uint8_t> Moves(std::initializer_list<std::pair<int, int>> steps) {
-  std::vector<uint8_t> codes;
-  for (auto [dx, dy] : steps) {
-    codes.push_back(0x89);
-    codes.push_back(static_cast<uint8_t>(dx));
-    codes.push_back(static_cast<uint8_t>(dy));
-  }
-  codes.push_back(0);
-  return codes;
-}
 
 // Line and area passes: the chart view's pixels are map pixels, and so is the search position's view position.
 struct GeometrySearch : Ch2Features {
@@ -254,9 +243,9 @@ struct GeometrySearch : Ch2Features {
 TEST_F(GeometrySearch, LinesBySegmentOrVertexDistance) {
   OpenLayer(141, [](FeatureWriter &f) {
     // 42: (0, 50)-(120, 50); 43: (130, 0)-(130, 100); 44: (90, 70)-(90, 200).
-    const uint32_t a = f.Block(0, 50, Moves({{120, 0}}));
-    const uint32_t b = f.Block(130, 0, Moves({{0, 100}}));
-    const uint32_t c = f.Block(90, 70, Moves({{0, 65}, {0, 65}}));
+    const uint32_t a = f.Block(0, 50, Path({{120, 0}}));
+    const uint32_t b = f.Block(130, 0, Path({{0, 100}}));
+    const uint32_t c = f.Block(90, 70, Path({{0, 65}, {0, 65}}));
     const uint32_t first = f.Line(false, {0, 0, 120, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | a});
     f.Line(false, {130, 0, 130, 100}, 43, 0xF0, {}, {CH2_POINTER_NEW_PART | b});
     f.Line(false, {80, 0, 100, 200}, 44, 0xF0, {}, {CH2_POINTER_NEW_PART | c});
@@ -289,9 +278,9 @@ TEST_F(GeometrySearch, LinesBySegmentOrVertexDistance) {
 TEST_F(GeometrySearch, AreasByInsideTestOrNearestBox) {
   OpenLayer(142, [](FeatureWriter &f) {
     // 42: a square of 100 with a hole of 20 in its middle; 43: a square of 100 beside it.
-    const uint32_t outer = f.Block(0, 0, Moves({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
-    const uint32_t hole = f.Block(40, 40, Moves({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
-    const uint32_t other = f.Block(120, 0, Moves({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+    const uint32_t outer = f.Block(0, 0, Path({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+    const uint32_t hole = f.Block(40, 40, Path({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
+    const uint32_t other = f.Block(120, 0, Path({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
     const uint32_t first =
         f.Line(true, {0, 0, 100, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | outer, CH2_POINTER_NEW_PART | hole});
     f.Line(true, {120, 0, 220, 100}, 43, 0xF0, {}, {CH2_POINTER_NEW_PART | other});
