@@ -56,6 +56,7 @@ EXCEPTIONS = {
     ("lib/jp2/jp2_unit_allocator.cpp", "kernel/memory.h"): "the decoder's built-in allocator",
     ("lib/chartlib/tide/tide_util.h", "chart/ch_cache.h"): "tide tables are read with the chart display's readers",
     ("lib/chartlib/present/plt_area.cpp", "draw/poly.h"): "area fills are clipped by the drawing library's clipper",
+    ("lib/chartlib/raster/gl_context.cpp", "kernel/log.h"): "drawing with tables not yet installed is logged",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

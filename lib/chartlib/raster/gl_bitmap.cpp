@@ -19,6 +19,15 @@ inline void iconPixel(GR_CONTEXT *gc, SINT x, SINT r, UCHAR n, ERRORCODE *res)
   }
 }
 
+// Icons take their colours from the palette.
+ERRORCODE iconsReady(const GR_CONTEXT *gc)
+{
+  if (BitmapInfo[gc->bmpattrib.type].data == nullptr) {
+    return gl_NotInstalled(GL_TABLE_ICONS, gc->bmpattrib.type);
+  }
+  return gl_pucPalette == nullptr ? gl_NotInstalled(GL_TABLE_PALETTE, 0) : CL_SUCCESS;
+}
+
 const UCHAR *selectIcon(GR_CONTEXT *gc, BMAPTABLENDX index)
 {
   const GR_BITMAPINFO &t = BitmapInfo[gc->bmpattrib.type];
@@ -33,6 +42,7 @@ ERRORCODE gr_InitBitmap(GR_CONTEXT *gc, const UCHAR *data, BMAPTYPE type, SINT w
                         SINT bytesperbitmap)
 {
   BitmapInfo[type] = GR_BITMAPINFO{data, width, height, bytesperbitmap, height ? bytesperbitmap / height : 0};
+  gl_Installed(GL_TABLE_ICONS);
   BITMAPATTRIB &b = gc->bmpattrib;
   b.type = type;
   b.index = 0;
@@ -64,6 +74,9 @@ ERRORCODE gr_SetTranspAttr(GR_CONTEXT *gc, SINT flag, GL_COLOUR colour)
 
 ERRORCODE gf_PrintFastBitmap(GR_CONTEXT *gc, BMAPTABLENDX index)
 {
+  if (const ERRORCODE ready = iconsReady(gc); CL_IsError(ready)) {
+    return ready;
+  }
   const GR_BITMAPINFO &t = BitmapInfo[gc->bmpattrib.type];
   const UCHAR *row = selectIcon(gc, index);
   const GL_COLOUR saved = gc->colour;
@@ -85,6 +98,9 @@ ERRORCODE gf_PrintFastBitmap(GR_CONTEXT *gc, BMAPTABLENDX index)
 
 ERRORCODE gf_PrintBitmap(GR_CONTEXT *gc, BMAPTABLENDX index)
 {
+  if (const ERRORCODE ready = iconsReady(gc); CL_IsError(ready)) {
+    return ready;
+  }
   // Device steps of a pixel along an icon row and of one icon row, by direction.
   static const SINT kDirs[5][4] = {{1, 0, 0, -1}, {0, 1, 1, 0}, {-1, 0, 0, 1}, {0, -1, -1, 0}, {0, -1, 1, 0}};
   const GR_BITMAPINFO &t = BitmapInfo[gc->bmpattrib.type];
@@ -117,6 +133,10 @@ ERRORCODE gr_PrintBitmapWithType(GR_CONTEXT *gc, BMAPTYPE type, BMAPTABLENDX ind
   BITMAPATTRIB &b = gc->bmpattrib;
   b.type = type;
   b.index = 0;
+  if (BitmapInfo[type].data == nullptr) {
+    b.ptr = nullptr;
+    return gl_NotInstalled(GL_TABLE_ICONS, type);
+  }
   b.ptr = BitmapInfo[type].data + BitmapInfo[type].bytesperbitmap;
   if (b.bmpdir == 0 && b.zx == 1 && b.zy == 1) {
     return gf_PrintFastBitmap(gc, index);
@@ -128,7 +148,7 @@ void gf_HorLineWithPattern(GR_CONTEXT *gc, SINT x, SINT r, SINT n)
 {
   const PATTERNATTRIB &p = gc->ptrnattrib;
   const GR_PATTERNINFO &t = PatternInfo[p.type];
-  if (n == 0 || t.width <= 0 || t.height <= 0) {
+  if (n == 0 || t.width <= 0 || t.height <= 0 || p.ptr == nullptr) {
     return;
   }
   const SINT start = n > 0 ? x : x + n + 1, count = n > 0 ? n : -n;

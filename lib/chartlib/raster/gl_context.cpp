@@ -1,10 +1,31 @@
 // Graphics context, the pixel and span primitives and the line-pattern state.
 #include "chartlib/raster/gl_pixel.h"
 
+#include "kernel/log.h"
+
 const UINT16 *gl_pucPalette = nullptr;
 GR_PATTERNINFO PatternInfo[GR_PATTERN_TABLES];
 GR_BITMAPINFO BitmapInfo[GR_BITMAP_TABLES];
 FONT *FontsRack[GR_FONTS_RACK_SIZE];
+
+namespace {
+
+// A redraw repeats the refused call for every object: one line per kind is enough.
+bool s_abLogged[GL_TABLE_FONT + 1];
+
+} // namespace
+
+ERRORCODE gl_NotInstalled(GlTable table, SINT number)
+{
+  static const char *const kNames[] = {"palette", "pattern table", "icon table", "font slot"};
+  if (!s_abLogged[table]) {
+    s_abLogged[table] = true;
+    log_me("chart drawing: %s %d used before it was installed, nothing drawn", kNames[table], (int)number);
+  }
+  return GR_ERR_NOT_INSTALLED;
+}
+
+void gl_Installed(GlTable table) { s_abLogged[table] = false; }
 
 ERRORCODE gr_InitGC(GR_CONTEXT *gc, SINT width, SINT height, VSCREENPTR image)
 {
@@ -77,6 +98,9 @@ ERRORCODE gr_GetLogicPosition(GR_CONTEXT *gc, PIXELPOS *pos)
 
 ERRORCODE gr_SetColor(GR_CONTEXT *gc, GL_COLOUR colour)
 {
+  if (!(colour & 0x80000000u) && gl_pucPalette == nullptr) {
+    return gl_NotInstalled(GL_TABLE_PALETTE, (SINT)colour);
+  }
   gc->colour = (colour & 0x80000000u) ? (colour & 0x7FFFFFFFu) : gl_pucPalette[colour];
   return CL_SUCCESS;
 }
@@ -86,6 +110,7 @@ GL_COLOUR gr_GetColor(GR_CONTEXT *gc) { return gc->colour; }
 ERRORCODE gr_SetColorPalette(const UINT16 *palette)
 {
   gl_pucPalette = palette;
+  gl_Installed(GL_TABLE_PALETTE);
   return CL_SUCCESS;
 }
 
@@ -138,6 +163,7 @@ ERRORCODE gr_SetPrintingDirection(GR_CONTEXT *gc, UINT32 degrees)
 ERRORCODE gr_InitPattern(const UCHAR *data, PTTRNTYPE type, SINT width, SINT height, SINT bytesperpattern)
 {
   PatternInfo[type] = GR_PATTERNINFO{data, width, height, bytesperpattern};
+  gl_Installed(GL_TABLE_PATTERN);
   return CL_SUCCESS;
 }
 
@@ -201,6 +227,9 @@ SINT gf_CheckPattern(GR_CONTEXT *gc)
   PATTERNATTRIB &p = gc->ptrnattrib;
   if (!p.status) {
     return 1;
+  }
+  if (!gl_PatternReady(gc)) {
+    return 0;
   }
   // A zoom of 0 would divide by zero: it steps like 1.
   p.zxcounter = p.zx > 1 ? (ZOOMFACTOR)((p.zxcounter + 1) % p.zx) : 0;

@@ -45,6 +45,7 @@ ERRORCODE gr_AddFont(FONT *font, FONTINDEX slot)
     return GR_ERR_FONT_SLOT;
   }
   FontsRack[slot] = font;
+  gl_Installed(GL_TABLE_FONT);
   return CL_SUCCESS;
 }
 
@@ -175,6 +176,12 @@ ERRORCODE gr_PrintString(GR_CONTEXT *gc, const UCHAR *text)
     return CL_SUCCESS;
   }
   const FONTATTRIB &fa = gc->fntattrib;
+  if (fa.Fptr == nullptr) {
+    return gl_NotInstalled(GL_TABLE_FONT, fa.Ftyp);
+  }
+  if (gl_pucPalette == nullptr && !gc->transpflag) {
+    return gl_NotInstalled(GL_TABLE_PALETTE, 0);
+  }
   const bool fast = fa.fntdir == 0 && fa.zx == 1 && fa.zy == 1 && gc->PrintDir == 0;
   const bool backwards = !fast && fa.fntdir == 0 && gc->PrintDir >= 90 && gc->PrintDir <= 269;
   ERRORCODE res = CL_SUCCESS;
@@ -199,6 +206,10 @@ SINT gf_GetPStrLen(GR_CONTEXT *gc, const FONT *font, const UCHAR *text, UCHAR ki
   } else {
     return -1;
   }
+  if (font == nullptr) {
+    gl_NotInstalled(GL_TABLE_FONT, gc->fntattrib.Ftyp);
+    return -1;
+  }
   SINT width = 0;
   for (size_t k = 0; k < n; k++) width += gc->fntattrib.zx * glyphOf(font, text[k])[0];
   return width;
@@ -213,6 +224,9 @@ ERRORCODE gr_StringPixelDim(GR_CONTEXT *gc, const UCHAR *text, SINT *dim)
 {
   if (gc->fntattrib.fntdir != 0 || gc->PrintDir != 0) {
     return GR_ERR_DIRECTION;
+  }
+  if (gc->fntattrib.Fptr == nullptr) {
+    return gl_NotInstalled(GL_TABLE_FONT, gc->fntattrib.Ftyp);
   }
   dim[0] = gf_GetPStrLen(gc, gc->fntattrib.Fptr, text, 'S');
   dim[1] = gc->fntattrib.zy * gc->fntattrib.Fptr->PixHeight;

@@ -178,6 +178,9 @@ ERRORCODE gf_DrawPttrnLine(GR_CONTEXT *gc, SINT x0, SINT r0, SINT x1, SINT r1, S
   if (p.type == 0 && p.index == 254) {
     return gf_DrawCrossLine(gc, x0, r0, x1, r1, 1);
   }
+  if (!gl_PatternReady(gc)) {
+    return gl_NotInstalled(GL_TABLE_PATTERN, p.type);
+  }
   return drawStepped(gc, x0, r0, x1, r1, clip, true);
 }
 
@@ -264,6 +267,9 @@ ERRORCODE gl_SetPixelAt(GR_CONTEXT *gc, SINT x, SINT r)
   gc->cp = {x, r};
   if (!gf_Inside(gc, x, r)) {
     return GR_WARN_CLIPPED;
+  }
+  if (gc->ptrnattrib.status && !gl_PatternReady(gc)) {
+    return gl_NotInstalled(GL_TABLE_PATTERN, gc->ptrnattrib.type);
   }
   if (!gf_CheckPattern(gc)) {
     return CL_SUCCESS;

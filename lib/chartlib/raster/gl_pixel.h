@@ -6,6 +6,17 @@
 
 enum : UCHAR { GL_MODE_COPY = 0, GL_MODE_AND = 8, GL_MODE_OR = 16, GL_MODE_XOR = 24 };
 
+// What start-up installs, and drawing before it is refused.
+enum GlTable { GL_TABLE_PALETTE, GL_TABLE_PATTERN, GL_TABLE_ICONS, GL_TABLE_FONT };
+// The error for a missing table; the first refusal of each kind is logged, and again after the kind is installed.
+ERRORCODE gl_NotInstalled(GlTable table, SINT number);
+void gl_Installed(GlTable table);
+// The selected line or area pattern has its bytes.
+inline bool gl_PatternReady(const GR_CONTEXT *gc)
+{
+  return gc->ptrnattrib.ptr != nullptr && PatternInfo[gc->ptrnattrib.type].bytesperpattern > 0;
+}
+
 // count words combined with cc under the raster mode.
 void gl_FillWords(UINT32 *w, SINT count, UINT32 cc, UCHAR mode);
 

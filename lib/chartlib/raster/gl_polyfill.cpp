@@ -132,8 +132,14 @@ void resetCounts(GL_POLYFILL &pf)
 ERRORCODE transfer(const GL_POLYFILLCTX &c, const SINT *plane, const GL_BOUNDINGBOX &box, GR_CONTEXT *gc,
                    UINT32 colour, GL_CANCELTEST cancel)
 {
+  if (gc->ptrnattrib.status && !gl_PatternReady(gc)) {
+    return gl_NotInstalled(GL_TABLE_PATTERN, gc->ptrnattrib.type);
+  }
   const GL_COLOUR saved = gc->colour;
-  gr_SetColor(gc, colour);
+  const ERRORCODE set = gr_SetColor(gc, colour);
+  if (CL_IsError(set)) {
+    return set;
+  }
   void (*span)(GR_CONTEXT *, SINT, SINT, SINT) = gc->ptrnattrib.status ? gf_HorLineWithPattern : gf_HorLine;
   // Never past the plane or the image, whatever box the caller left behind.
   const SINT r0 = std::max({box.ymin, gc->cliporig.py, (SINT)0});

@@ -38,6 +38,7 @@ constexpr ERRORCODE GR_ERR_DIRECTION = 0x041Du;       // a direction of 360 degr
 constexpr ERRORCODE GR_ERR_EDGE_TABLE_FULL = 0x041Eu; // a ring would take the edge table past its size
 constexpr ERRORCODE GR_ERR_CANCELLED = 0x0400u;       // the caller's cancel test answered yes
 constexpr ERRORCODE GR_WARN_NOTHING = 0x10000407u;    // nothing collected or nothing to draw; empty plane
+constexpr ERRORCODE GR_ERR_NOT_INSTALLED = 0x0420u;   // palette, pattern table, icon table or font not installed yet
 
 constexpr SINT GL_EDGESTABLE_SIZE = 65536;
 

@@ -147,7 +147,8 @@ TEST_F(ObjectSearch, ByIdWithoutAMapOfTheChart) {
 namespace chart_fixture {
 namespace {
 
-std::vector<uint8_t> Ring(std::initializer_list<std::pair<int, int>> steps) {
+// A path of straight moves of at most 127 map pixels each, as a block's codes.
+std::vector<uint8_t> Path(std::initializer_list<std::pair<int, int>> steps) {
   std::vector<uint8_t> codes;
   for (auto [dx, dy] : steps) {
     codes.push_back(0x89);
@@ -162,8 +163,8 @@ struct Areas : Ch2Features {
   // A square of 100 pixels with a hole of 20 in its middle, both closed rings.
   void SetUp() override {
     Open([this](FeatureWriter &f) {
-      const uint32_t outer = f.Block(0, 0, Ring({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
-      const uint32_t hole = f.Block(40, 40, Ring({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
+      const uint32_t outer = f.Block(0, 0, Path({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+      const uint32_t hole = f.Block(40, 40, Path({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
       // The feature chain starts at the record, behind the blocks.
       firstFeature = f.Line(true, {0, 0, 100, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | outer, CH2_POINTER_NEW_PART | hole});
       f.End();
@@ -188,6 +189,196 @@ TEST_F(Areas, AHoleIsOutsideAndTheRingBetweenInside) {
   };
   const Case cases[] = {{{20, 20}, 0.0}, {{50, 50}, -1.0}, {{70, 50}, 0.0}, {{150, 50}, -1.0}, {{50, -5}, -1.0}};
   for (const Case &c : cases) EXPECT_EQ(Inside(c.p), c.want) << c.p.x << "," << c.p.y;
+}
+
+}  // namespace
+}  // namespace chart_fixture
+
+namespace chart_fixture {
+namespace {
+
+// Line and area passes: the chart view's pixels are map pixels, and so is the search position's view position.
+struct GeometrySearch : Ch2Features {
+  std::unique_ptr<SEARCHCONTEXT2> sc = std::make_unique<SEARCHCONTEXT2>();
+  FEATURECONTEXT2 out{};
+  // write returns the first feature: the chain starts behind the coordinate blocks.
+  void OpenLayer(uint8_t code, const std::function<uint32_t(FeatureWriter &)> &write) {
+    layerCode = code;
+    Open([&](FeatureWriter &f) {
+      firstFeature = write(f);
+      f.End();
+    });
+    ctx.sChartView.ulViewOrigX = 0;
+    ctx.sChartView.ulViewOrigY = 0;
+    ctx.sMapView.sPointScreenOrg = {0, 0};
+  }
+  // Criteria at the Mercator position of a view pixel.
+  void At(POINT view, FLOAT max = 0) {
+    POINT px{}, m{};
+    ch2_AbsolutePixels(&ctx, &view, &px);
+    px.x += 1 << 13;  // the middle of the pixel, clear of rounding on the way back
+    px.y += 1 << 13;
+    ch2_PixelToMeter(&ctx, &px, &m);
+    sc->sCriteria = SEARCHCRITERIA2{0, 0, 1, m.y, m.x, max};
+    POINT back{};
+    ch2_MeterToPixel(&ctx, &m, &px);
+    ch2_RelativePixels(&ctx, &px, &back);
+    ASSERT_EQ(back.x, view.x);
+    ASSERT_EQ(back.y, view.y);
+  }
+  // The S-57 types handed out, one per call until the end.
+  template <class FindFn>
+  std::vector<int> Types(FindFn find) {
+    std::vector<int> types;
+    ERRORCODE e = find(true);
+    while (e == CL_SUCCESS && types.size() < 20) {
+      types.push_back(out.sFeatureRecordInfo.ucS57Type);
+      e = find(false);
+    }
+    EXPECT_EQ(e, CH2_WARN_END_OF_FEATURES);
+    return types;
+  }
+};
+
+TEST_F(GeometrySearch, LinesBySegmentOrVertexDistance) {
+  OpenLayer(141, [](FeatureWriter &f) {
+    // 42: (0, 50)-(120, 50); 43: (130, 0)-(130, 100); 44: (90, 70)-(90, 200).
+    const uint32_t a = f.Block(0, 50, Path({{120, 0}}));
+    const uint32_t b = f.Block(130, 0, Path({{0, 100}}));
+    const uint32_t c = f.Block(90, 70, Path({{0, 65}, {0, 65}}));
+    const uint32_t first = f.Line(false, {0, 0, 120, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | a});
+    f.Line(false, {130, 0, 130, 100}, 43, 0xF0, {}, {CH2_POINTER_NEW_PART | b});
+    f.Line(false, {80, 0, 100, 200}, 44, 0xF0, {}, {CH2_POINTER_NEW_PART | c});
+    return first;
+  });
+  struct Case {
+    const char *what;
+    SINT mode;
+    FLOAT max;
+    std::vector<int> types;
+  };
+  // From (100, 60): 42's perpendicular foot is 10 away, 44's foot falls outside it (its end is 14.1 away); 43 lies
+  // beside the position's box. By vertices: 44 14.1, 42 22.4, 43 50.
+  const Case cases[] = {
+      {"segments", 0, 0, {42, 44}},
+      {"segments within 12 pixels", 0, 12, {42}},
+      {"vertices", 1, 0, {44, 42, 43}},
+      {"vertices within 40 pixels", 1, 40, {44, 42}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    At({100, 60}, c.max);
+    EXPECT_EQ(Types([&](bool start) { return ch2_FindLine(&ctx, 0, &out, sc.get(), start, 0, 1, c.mode); }),
+              c.types);
+    // Lines ignore the point kinds: the start forces the flag to 0.
+    EXPECT_EQ(sc->sCriteria.usVALFLAG, 0);
+  }
+}
+
+TEST_F(GeometrySearch, AreasByInsideTestOrNearestBox) {
+  OpenLayer(142, [](FeatureWriter &f) {
+    // 42: a square of 100 with a hole of 20 in its middle; 43: a square of 100 beside it.
+    const uint32_t outer = f.Block(0, 0, Path({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+    const uint32_t hole = f.Block(40, 40, Path({{20, 0}, {0, 20}, {-20, 0}, {0, -20}}));
+    const uint32_t other = f.Block(120, 0, Path({{100, 0}, {0, 100}, {-100, 0}, {0, -100}}));
+    const uint32_t first =
+        f.Line(true, {0, 0, 100, 100}, 42, 0xF0, {}, {CH2_POINTER_NEW_PART | outer, CH2_POINTER_NEW_PART | hole});
+    f.Line(true, {120, 0, 220, 100}, 43, 0xF0, {}, {CH2_POINTER_NEW_PART | other});
+    return first;
+  });
+  struct Case {
+    const char *what;
+    POINT at;
+    SINT mode;
+    std::vector<int> types;
+  };
+  const Case cases[] = {
+      {"between the rings", {20, 20}, 0, {42}},
+      {"in the hole", {50, 50}, 0, {}},
+      {"in the second", {150, 50}, 0, {43}},
+      {"outside both", {110, 50}, 0, {}},
+      // The box pass ends at the first feature offered, wherever the position lies.
+      {"box", {150, 50}, 1, {42}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    At(c.at);
+    EXPECT_EQ(Types([&](bool start) { return ch2_FindArea(&ctx, 0, &out, sc.get(), start, 0, 1, c.mode); }),
+              c.types);
+  }
+}
+
+// Points carrying unique ids, found over a directory of the one map.
+struct IdSearch : Ch2Features {
+  static constexpr int32_t kNear = kX + 1000, kFar = kX + 20000;
+  void SetUp() override {
+    presence = {{129, 0x80000000u, 0}};  // the unique id alone
+    Open([](FeatureWriter &f) {
+      f.Point(129, ZoomAll(), AttributeWriter().Value('P', 7).Data(), kNear, kY);
+      f.Point(129, ZoomAll(), AttributeWriter().Value('P', 8).Data(), kFar, kY);
+      f.Point(129, ZoomAll(), AttributeWriter().Value('P', 9).Data(), kNear + 500, kY);
+      f.End();
+    });
+    headers[0] = ctx.sMapHeader;
+  }
+  MAPHEADER2 headers[1]{};
+  MAPDIRECTORY2 dir{1, 1, headers};
+  std::unique_ptr<MAPCONTEXT2> found = std::make_unique<MAPCONTEXT2>();
+  std::unique_ptr<MULTIPLEIDS2> many = std::make_unique<MULTIPLEIDS2>();
+  FEATURECONTEXT2 out{};
+};
+
+TEST_F(IdSearch, OneIdOverTheDirectoryAndWithinAnArea) {
+  struct Case {
+    ULONG id;
+    bool inArea;
+    ERRORCODE code;
+    int32_t x;
+  };
+  // The area holds the two near points only.
+  const Case cases[] = {{8, false, CL_SUCCESS, kFar}, {9, false, CL_SUCCESS, kNear + 500},
+                        {10, false, CH2_WARN_NO_UNIQUE_ID, 0}, {7, true, CL_SUCCESS, kNear},
+                        {9, true, CL_SUCCESS, kNear + 500}, {8, true, CH2_WARN_NO_UNIQUE_ID, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << (c.inArea ? " in the area" : ""));
+    out = FEATURECONTEXT2{};
+    const ERRORCODE e = c.inArea ? ch2_FindPointByIDInArea(0, kX, kY - 5000, kX + 5000, kY + 5000, &dir, c.id,
+                                                           found.get(), &out)
+                                 : ch2_FindPointByID(0, &dir, c.id, found.get(), &out);
+    EXPECT_EQ(e, c.code);
+    if (e != CL_SUCCESS) continue;
+    EXPECT_EQ(out.sFeatureRecordInfo.lLongitudeCoordinates, c.x);
+    EXPECT_EQ(found->sMapHeader.iMapId, headers[0].iMapId);
+    EXPECT_EQ(found->sMapHeader.iChartDeviceId, 0);
+  }
+}
+
+TEST_F(IdSearch, SeveralIdsFillSlotsFromTheCount) {
+  struct Case {
+    const char *what;
+    UINT32 startCount;
+    std::vector<ULONG> ids;
+    ERRORCODE code;
+    std::vector<int32_t> xs;  // the slots filled, from the starting count
+  };
+  const Case cases[] = {
+      {"all found, in card order", 0, {9, 7}, CL_SUCCESS, {kNear, kNear + 500}},
+      {"some found: the count says how many", 0, {7, 42, 9}, CL_SUCCESS, {kNear, kNear + 500}},
+      {"the count carries over", 3, {7}, CL_SUCCESS, {kNear}},
+      {"outside the area", 0, {8}, CH2_WARN_NO_UNIQUE_ID, {}},
+      {"slots run out", 9, {7, 9}, CH2_WARN_BUFFER_FULL, {kNear}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    *many = MULTIPLEIDS2{};
+    many->ulCount = c.startCount;
+    EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(0, kX, kY - 5000, kX + 5000, kY + 5000, &dir, c.ids.data(),
+                                              static_cast<SINT>(c.ids.size()), many.get()),
+              c.code);
+    ASSERT_EQ(many->ulCount, c.startCount + c.xs.size());
+    for (size_t k = 0; k < c.xs.size(); ++k)
+      EXPECT_EQ(many->sFeatureContext[c.startCount + k].sFeatureRecordInfo.lLongitudeCoordinates, c.xs[k]) << k;
+  }
 }
 
 }  // namespace

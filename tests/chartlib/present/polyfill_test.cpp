@@ -274,4 +274,34 @@ TEST(PolyFill, PatternSpansAndFarOffVerticesStayInsideThePlane)
   EXPECT_EQ(q.set(), box(0, 39, 0, 19));
 }
 
+// A fill in a palette colour before the palette, or with an area pattern before its table, draws nothing.
+TEST(PolyFill, DrawRefusesAColourOrPatternNotInstalled)
+{
+  struct Case {
+    const char *what;
+    bool palette;
+    PTTRNTYPE pattern;  // 0: no pattern
+  };
+  gr_InitPattern(nullptr, 47, 0, 0, 0);
+  const Case cases[] = {{"palette", false, 0}, {"pattern table", true, 47}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Plane p(64, 32);
+    RasterImage img(64, 32);
+    gr_PolyFillStart(p.fill.get(), nullptr, 1);
+    p.ring(square(2, 2, 20));
+    ASSERT_EQ(gr_PolyFillProcess(p.fill.get(), never), CL_SUCCESS);
+    if (c.pattern != 0) {
+      gr_SetPatternType(&img.gc, c.pattern);
+      gr_SetPatternStatus(&img.gc, 1);
+    }
+    if (!c.palette) gr_SetColorPalette(nullptr);
+    img.gc.colour = 0x4321;
+    EXPECT_EQ(gr_PolyFillDraw(p.fill.get(), &img.gc, 3, never), GR_ERR_NOT_INSTALLED);
+    EXPECT_EQ(img.gc.colour, 0x4321);
+    EXPECT_TRUE(img.drawn().empty());
+    gr_SetColorPalette(rasterTestPalette());
+  }
+}
+
 }  // namespace

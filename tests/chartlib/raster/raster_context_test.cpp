@@ -1,6 +1,8 @@
 // Graphics context: image layout, clip rectangle, pen, colours, raster modes, spans and the line pattern.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "raster_fixture.h"
 
 namespace {
@@ -247,6 +249,95 @@ TEST(RasterContext, LinePatternStepsFromBitOne)
   EXPECT_EQ(run, "11111110000000011111111");
   gr_SetPatternStatus(&img.gc, 0);
   EXPECT_EQ(gf_CheckPattern(&img.gc), 1);
+}
+
+// Start-up installs the palette, then the fonts, icon and pattern tables: drawing that needs one still missing is
+// refused with an error and one log line per kind (again after an install), and writes nothing.
+TEST(RasterContext, DrawingWithATableNotInstalledIsRefusedAndLogged)
+{
+  struct Case {
+    const char *what;
+    std::function<void(GR_CONTEXT *)> setUp; // leaves the table missing
+    std::function<ERRORCODE(GR_CONTEXT *)> draw;
+    const char *log;
+  };
+  static const UCHAR kIcon[4] = {0x12, 0x34, 0x56, 0x78};
+  const Case cases[] = {
+      {"colour number", [](GR_CONTEXT *) { gr_SetColorPalette(nullptr); },
+       [](GR_CONTEXT *gc) { return gr_SetColor(gc, 5); }, "palette 5 used before it was installed"},
+      {"patterned line",
+       [](GR_CONTEXT *gc) {
+         gr_InitPattern(nullptr, 48, 0, 0, 0);
+         gr_SetPatternType(gc, 48);
+         gr_SetPatternIndex(gc, 3);
+         gr_SetPatternStatus(gc, 1);
+       },
+       [](GR_CONTEXT *gc) {
+         gr_SetAbsPenPos(gc, 1, 1);
+         return gr_DrawAbsLine(gc, 20, 9);
+       },
+       "pattern table 48 used before"},
+      {"patterned point",
+       [](GR_CONTEXT *gc) {
+         gr_InitPattern(nullptr, 48, 0, 0, 0);
+         gr_SetPatternType(gc, 48);
+         gr_SetPatternStatus(gc, 1);
+       },
+       [](GR_CONTEXT *gc) { return gr_SetPixel(gc, 4, 4); }, "pattern table 48 used before"},
+      {"icon", [](GR_CONTEXT *gc) { gr_InitBitmap(gc, nullptr, 98, 0, 0, 0); },
+       [](GR_CONTEXT *gc) {
+         gr_SetAbsPenPos(gc, 2, 8);
+         return gr_PrintBitmapWithType(gc, 98, 1);
+       },
+       "icon table 98 used before"},
+      {"icon colours",
+       [](GR_CONTEXT *gc) {
+         gr_InitBitmap(gc, kIcon, 97, 4, 1, 2);
+         gr_SetColorPalette(nullptr);
+       },
+       [](GR_CONTEXT *gc) {
+         gr_SetAbsPenPos(gc, 2, 8);
+         return gr_PrintBitmapWithType(gc, 97, 0);
+       },
+       "palette 0 used before"},
+      {"text", [](GR_CONTEXT *gc) { gr_AddFont(nullptr, 67), gr_SetFontType(gc, 67); },
+       [](GR_CONTEXT *gc) {
+         gr_SetAbsPenPos(gc, 2, 8);
+         return gr_PrintString(gc, (const UCHAR *)"AB");
+       },
+       "font slot 67 used before"},
+      {"text size", [](GR_CONTEXT *gc) { gr_AddFont(nullptr, 67), gr_SetFontType(gc, 67); },
+       [](GR_CONTEXT *gc) {
+         SINT dim[2] = {-1, -1};
+         const ERRORCODE e = gr_StringPixelDim(gc, (const UCHAR *)"AB", dim);
+         EXPECT_EQ(dim[0], -1);
+         return e;
+       },
+       "font slot 67 used before"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RasterImage img(24, 12);
+    gr_SetColor(&img.gc, 0x80000000u | 0x0F0F);
+    c.setUp(&img.gc);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.draw(&img.gc), GR_ERR_NOT_INSTALLED);
+    EXPECT_EQ(c.draw(&img.gc), GR_ERR_NOT_INSTALLED);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const size_t at = log.find(c.log);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(c.log, at + 1), std::string::npos) << "logged twice: " << log;
+    EXPECT_TRUE(img.drawn().empty());
+    EXPECT_EQ(gr_GetColor(&img.gc), 0x0F0Fu);
+    gr_SetColorPalette(rasterTestPalette());
+    gr_SetPatternStatus(&img.gc, 0);
+  }
+  // A direct colour needs no palette.
+  RasterImage img(4, 4);
+  gr_SetColorPalette(nullptr);
+  EXPECT_EQ(gr_SetColor(&img.gc, 0x80000000u | 0x0123), CL_SUCCESS);
+  EXPECT_EQ(gr_GetColor(&img.gc), 0x0123u);
+  gr_SetColorPalette(rasterTestPalette());
 }
 
 } // namespace
