@@ -43,11 +43,33 @@ constexpr size_t kMarkerStep = 16384;
 constexpr size_t kTextChars = 100;
 constexpr U32 kResultSeconds = 10;
 
+// How a copy ended, saved so that the next start can say it again without the
+// copy: the texts take the card's path (a file of a copied folder: the folder's).
+enum : U32 {
+  COPY_DONE = 0,
+  COPY_NOT_FOUND,
+  COPY_OPEN_FAILED,
+  COPY_READ_FAILED,
+  COPY_WRITE_FAILED,
+  COPY_SIGNATURE_FAILED,
+  COPY_FILE_FAILED,
+  COPY_OUTCOMES
+};
+constexpr const char *kCopyOutcomes[COPY_OUTCOMES] = {
+    "Signature mismatch",
+    "Couldn't find image/directory %s for copy",
+    "Couldn't open image %s",
+    "Read failed on image copy from %s",
+    "Write failed on image copy from %s",
+    "Signature write failure",
+    "Copy failed on %s"};
+
 std::atomic<bool> s_bCheckedMoviNANDState{false};
 std::atomic<MOVINAND_STATE> s_eState{MOVINAND_STATE_BLANK};
 char s_cMvnMessage[kTextChars];
 char s_cMvnSubMsg[kTextChars];
 bool s_bNoTakeOver = false;
+U32 s_u32CopyOutcome = COPY_DONE;
 std::string s_sShownForTest; // every progress text, one a line, while tests run
                              // without the take-over
 
@@ -77,6 +99,12 @@ void setText(char (&ac)[kTextChars], const char *pcFormat, ...) {
 }
 
 // Asks the view task to draw the progress text again.
+// A copy's failure: its text, and its code for the record.
+void copyFailed(U32 u32Outcome, const std::string &sArgument) {
+  s_u32CopyOutcome = u32Outcome;
+  setText(s_cMvnSubMsg, kCopyOutcomes[u32Outcome], sArgument.c_str());
+}
+
 void shown() {
   if (s_bNoTakeOver)
     s_sShownForTest += std::string(s_cMvnMessage) + "\n";
@@ -168,7 +196,7 @@ bool copyTree(const std::string &sFrom, const std::string &sTo) {
       if (pIn != nullptr)
         std::fclose(pIn);
       if (!bOk)
-        setText(s_cMvnSubMsg, "Copy failed on %s", sName.c_str());
+        copyFailed(COPY_FILE_FAILED, sName);
     }
     if (!bOk)
       break;
@@ -182,7 +210,10 @@ bool copyTree(const std::string &sFrom, const std::string &sTo) {
 bool imageBlocks(const std::string &sPath, bool bCompare) {
   FILE *pFile = std::fopen(sPath.c_str(), "rb");
   if (pFile == nullptr) {
-    setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
+    if (!bCompare)
+      copyFailed(COPY_OPEN_FAILED, sPath);
+    else
+      setText(s_cMvnSubMsg, "Couldn't open image %s", sPath.c_str());
     return false;
   }
   const char *pcProgress = bCompare ? "Comparing SD Image to MoviNAND (%d%%)"
@@ -196,10 +227,11 @@ bool imageBlocks(const std::string &sPath, bool bCompare) {
     showProgress(pcProgress, nullptr, u64Done, u64Size);
     const size_t n = std::fread(vCard.data(), 1, kChunk, pFile);
     if (n == 0) {
-      setText(s_cMvnSubMsg,
-              bCompare ? "MMC Read failed on compare image %s"
-                       : "Read failed on image copy from %s",
-              sPath.c_str());
+      if (bCompare)
+        setText(s_cMvnSubMsg, "MMC Read failed on compare image %s",
+                sPath.c_str());
+      else
+        copyFailed(COPY_READ_FAILED, sPath);
       break;
     }
     const U32 u32Blocks =
@@ -218,8 +250,7 @@ bool imageBlocks(const std::string &sPath, bool bCompare) {
                 vCard.begin() + static_cast<long>(u32Blocks) * MVN_BLOCK_BYTES,
                 0);
       if (!DD_MVN_bWriteBlocks(u32Block, u32Blocks, vCard.data())) {
-        setText(s_cMvnSubMsg, "Write failed on image copy from %s",
-                sPath.c_str());
+        copyFailed(COPY_WRITE_FAILED, sPath);
         break;
       }
     }
@@ -236,9 +267,9 @@ bool imageBlocks(const std::string &sPath, bool bCompare) {
 }
 
 bool copyMethod(const std::string &sPath, const char *pcSignature) {
+  s_u32CopyOutcome = COPY_DONE;
   if (!exists(sPath)) {
-    setText(s_cMvnSubMsg, "Couldn't find image/directory %s for copy",
-            sPath.c_str());
+    copyFailed(COPY_NOT_FOUND, sPath);
     return false;
   }
   bool bOk;
@@ -253,7 +284,7 @@ bool copyMethod(const std::string &sPath, const char *pcSignature) {
   // The store's folder lives inside the blocks on the board, not here: the
   // signature is written once the data is in.
   if (bOk && !writeSignature(pcSignature)) {
-    setText(s_cMvnSubMsg, "Signature write failure");
+    copyFailed(COPY_SIGNATURE_FAILED, "");
     bOk = false;
   }
   return bOk;
@@ -355,7 +386,8 @@ U32 textHash(const char *pc) {
 }
 
 // A copy runs at most once per script signature: 'SMVA' keeps the hash of the
-// last attempted signature and 'SMVO' whether it failed (1) or its signature
+// last attempted signature and 'SMVO' how it ended (a COPY_ code; COPY_DONE:
+// its signature
 // did not show afterwards (2).
 bool copyAttemptedBefore(const char *pcSignature, U32 *pu32Outcome) {
   U32 u32Hash = 0;
@@ -371,7 +403,8 @@ bool copyAttemptedBefore(const char *pcSignature, U32 *pu32Outcome) {
 // shut down by now and the restart that follows saves nothing.
 void recordCopyAttempt(const char *pcSignature, bool bOk) {
   const std::pair<FOURCHARID, U32> values[] = {
-      {FCID("SMVA"), textHash(pcSignature)}, {FCID("SMVO"), bOk ? 0u : 1u}};
+      {FCID("SMVA"), textHash(pcSignature)},
+      {FCID("SMVO"), bOk ? U32{COPY_DONE} : s_u32CopyOutcome}};
   for (const auto &value : values) {
     H_DATABASE_bUpdateEverythingU32(value.first, value.second, P_NORMAL,
                                     D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -649,10 +682,13 @@ BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID) {
       copyAttemptedBefore(inf.pSignature, &u32Before)) {
     // The copy for this signature ran before and the restart found it still
     // wanting: no second attempt.
+    const U32 u32Outcome = u32Before < COPY_OUTCOMES ? u32Before : COPY_DONE;
     log_me("MOVINAND: copy of %s already attempted (%s); card used as usual",
-           inf.pFileName, u32Before == 1 ? "it failed" : "signature mismatch");
-    const std::string sNote = std::string("ERROR: ") +
-                              (u32Before == 1 ? "copy failed" : "Signature mismatch");
+           inf.pFileName, u32Outcome == COPY_DONE ? "signature mismatch" : "it failed");
+    char acText[kTextChars];
+    std::snprintf(acText, sizeof acText, kCopyOutcomes[u32Outcome],
+                  (sMount + inf.pFileName).c_str());
+    const std::string sNote = std::string("ERROR: ") + acText;
     log_me("MOVINAND: %s", sNote.c_str());
     T_NAV_ALARM_vSetNavUIRawNote(sNote.c_str());
     freeInf(inf);

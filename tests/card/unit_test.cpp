@@ -266,4 +266,29 @@ TEST_F(CardUnitRun, StoreCompareCardShowsTheProgressViewThenStaysOnItsResult) {
   EXPECT_EQ(szDiffer, 0u);
 }
 
+TEST_F(CardUnitRun, FailedStoreCopyRunsOnceAndIsReportedAtTheNextStart) {
+  // A copy script whose image is empty: the copy fails at its first read.
+  fs::create_directories(m_sDevRoot + "/slot0");
+  std::ofstream(m_sDevRoot + "/slot0/EMPTY.IMG").close();
+  std::ofstream(m_sDevRoot + "/slot0/movinand.inf") << "FILE=EMPTY.IMG\nMETHOD=COPY\nSIGNATURE=MOVINAND_SIGNATURE_KARTVO 9\n";
+  insert();
+  // Texts are cut to 99 characters on screen (this test's folder names are long).
+  const std::string sError =
+      ("ERROR: Read failed on image copy from " + m_sDevRoot + "/mnt/mmc0/EMPTY.IMG").substr(0, 99);
+  {
+    UnitProcess unit({"nodisclaimer"}, m_sDir);
+    ASSERT_TRUE(unit.waitForLine("MOVINAND: copy of " + m_sDevRoot + "/mnt/mmc0/EMPTY.IMG"));
+    ASSERT_TRUE(unit.waitForLine("MOVINAND: on screen: " + sError));
+    EXPECT_EQ(unit.wait(), 10);  // the restart after a copy, whatever its outcome
+  }
+  // The next start copies nothing, uses the card as usual and says why.
+  UnitProcess unit({"nodisclaimer"}, m_sDir);
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: copy of EMPTY.IMG already attempted (it failed); card used as usual"));
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: " + sError));
+  ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 "));
+  unit.signal(SIGTERM);
+  unit.wait();
+  EXPECT_EQ(unit.out().find("MOVINAND: copy of " + m_sDevRoot), std::string::npos);
+}
+
 }  // namespace
