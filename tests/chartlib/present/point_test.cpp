@@ -226,6 +226,39 @@ TEST_F(PointLayer, NavaidGroupsChooseLightIconsFromTheMembersBefore)
   EXPECT_EQ(iconName(Next().Icon), "64/15");
 }
 
+// Object information: no default icons, the hot spots of the table last selected, and a closed group cleared.
+TEST_F(PointLayer, ObjectInformationUsesNoDefaultsAndClearsAClosedGroup)
+{
+  POINT_LAYER_DATA d;
+  Write(20, {{kBuisgl, {}}});
+  ASSERT_EQ(Ch2Features::Next(3), CL_SUCCESS);
+  ASSERT_EQ(plr_GetPointData(nullptr, &db, &ctx, &resources, &fc, 20, 1, &d, &navaids, &lights, 0), CL_SUCCESS);
+  EXPECT_EQ(iconName(d.Icon), "none");
+
+  Write(16, {{kAnnota, {{kSubcat, value(kSubcat, 1)}}}});
+  ASSERT_EQ(Ch2Features::Next(3), CL_SUCCESS);
+  for (SINT selector : {1, 0}) {
+    SCOPED_TRACE(selector);
+    ASSERT_EQ(plr_ProcessPointLayer(nullptr, &db, &ctx, &resources, &fc, 16, selector, &d, &navaids, &lights, 208),
+              CL_SUCCESS);
+    const SINT(*table)[2] = selector == 0 ? Pivot_Table_Point_PLTK : Pivot_Table_Point_ObjInfo;
+    ASSERT_EQ(plr_GetPointData(nullptr, &db, &ctx, &resources, &fc, 16, 1, &d, &navaids, &lights, 208), CL_SUCCESS);
+    EXPECT_EQ(iconName(d.Icon), "55/40");
+    EXPECT_EQ(d.HotSpot.x, table[40][0]);
+    EXPECT_EQ(d.HotSpot.y, table[40][1]);
+  }
+
+  Write(88, {{kBoylat, {{kColour, list({4})}}, true}, {kLights, {{kColour, list({4})}}}});
+  ASSERT_EQ(Ch2Features::Next(3), CL_SUCCESS);
+  ASSERT_EQ(plr_GetPointData(nullptr, &db, &ctx, &resources, &fc, 88, 1, &d, &navaids, &lights, 0), CL_SUCCESS);
+  EXPECT_EQ(navaids.iIndex, 0);
+  ASSERT_EQ(Ch2Features::Next(3), CL_SUCCESS);
+  ASSERT_EQ(plr_GetPointData(nullptr, &db, &ctx, &resources, &fc, 88, 1, &d, &navaids, &lights, 0), CL_SUCCESS);
+  EXPECT_EQ(iconName(d.Icon), "57/3");
+  EXPECT_EQ(navaids.iIndex, -1);
+  EXPECT_EQ(lights.iIndex, -1);
+}
+
 TEST(NavaidIcons, ChoosersByPresentationClassAndPattern)
 {
   struct Case {
