@@ -479,6 +479,7 @@ ERRORCODE ChartCanvas::Draw(MAPCONTEXT2 *ctx, RESOURCECONTEXT2 *resources, UINT1
   for (SINT &w : words) w = static_cast<SINT>(background | static_cast<UINT32>(background) << 16);
   const ERRORCODE res = plt_SetLayerOnOff(&wi, ctx, 2, nullptr, nullptr);
   if (CL_IsError(res)) return res;
+  pl_NatureOfSeabedOn(natureOfSeabed);
   return DrawAllLayers(&wi, ctx, resources, &db);
 }
 

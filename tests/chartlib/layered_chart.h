@@ -67,7 +67,7 @@ bool ViewContext(int slot, MAPCONTEXT2 *ctx, int32_t x, int32_t y, SINT scaling,
 void InstallChartDrawing();
 
 // An image with what a drawing pass needs: graphics context, polygon fill, rotation about the centre, and the
-// settings of a day chart in metres with every light sector and all chart detail.
+// settings of a day chart in metres with every light sector, all chart detail and the nature of the seabed.
 struct ChartCanvas {
   ChartCanvas(SINT width, SINT height);
   // Clears the image, switches every layer on and draws them all.
@@ -80,6 +80,7 @@ struct ChartCanvas {
   POINT centre;
   PLTK_WINDOWINFO wi{};
   PLT_CONSTDBASE db{};
+  BOOL natureOfSeabed = 1;  // the user's switch, applied after the layers are switched on
 };
 // Every layer of the map through the layer dispatch, until the end of the layers.
 ERRORCODE DrawAllLayers(PLTK_WINDOWINFO *wi, MAPCONTEXT2 *ctx, RESOURCECONTEXT2 *resources, PLT_CONSTDBASE *db);
