@@ -50,7 +50,7 @@ ChartWriter::ChartWriter(const std::vector<uint8_t> &image) { image_.Append(imag
 
 uint32_t ChartWriter::Record(uint8_t type, const Bytes &data, const RecordOptions &opt) {
   const uint32_t at = image_.Size();
-  image_.U16(Header(type, opt.width, opt.valid, opt.value));
+  image_.U16(Header(type, opt.width, opt.valid, opt.value) | (opt.groupFollows ? 0x4000u : 0u));
   const uint64_t length = opt.lengthOverride >= 0 ? static_cast<uint64_t>(opt.lengthOverride) : data.Size();
   switch (LengthBytes(opt.width)) {
     case 1: image_.U8(static_cast<uint32_t>(length)); break;
@@ -142,6 +142,7 @@ std::vector<uint8_t> BuildChart(const ChartSpec &spec, ChartLayout *layout) {
     for (uint32_t a : spec.portTables) d.U32(a);
     out.portDirectory = w.Record(6, d, Width::Two);
   }
+  const uint32_t languages = spec.texts.empty() ? 0 : LanguageDirectory(w, {{"en", false, 0}});
   w.Link(kEndOfChain);
 
   for (const MapSpec &m : spec.maps) {
@@ -163,6 +164,11 @@ std::vector<uint8_t> BuildChart(const ChartSpec &spec, ChartLayout *layout) {
                               : mapCount;
     for (uint32_t i = 0; i < room && i < mapCount; ++i)
       w.Image().PatchU32(out.mapDirectory + 6 + 4 * i, out.mapHeaders[i]);
+  }
+  if (!spec.texts.empty()) {
+    PatchLanguageAddress(w, languages, 0, w.Here());
+    TextRecord(w, spec.texts.front().first, spec.texts.back().first, spec.texts);
+    w.Record(0, Bytes(), Width::One);
   }
   return w.Data();
 }
@@ -412,11 +418,15 @@ uint32_t FeatureWriter::PackedLines(bool area, PixelBox box, uint8_t s57, int sh
   return w_.Record(type, b, width_);
 }
 
-uint32_t FeatureWriter::Point(uint8_t s57, uint8_t zoom, const std::vector<uint8_t> &attributes, int32_t x, int32_t y) {
+uint32_t FeatureWriter::Point(uint8_t s57, uint8_t zoom, const std::vector<uint8_t> &attributes, int32_t x, int32_t y,
+                              bool groupFollows) {
   Bytes b;
   b.U8(s57).U8(zoom);
   Attributes(b, attributes).S32(x).S32(y);
-  return w_.Record(40, b, width_);
+  RecordOptions opt;
+  opt.width = width_;
+  opt.groupFollows = groupFollows;
+  return w_.Record(40, b, opt);
 }
 
 uint32_t FeatureWriter::Sounding(uint8_t s57, uint8_t zoom, const std::vector<uint8_t> &attributes, uint16_t depth,
@@ -490,8 +500,10 @@ uint32_t PhotoDirectoryWriter::Other(uint8_t type) { return w_.Record(type, Byte
 uint32_t PhotoDirectoryWriter::End() { return w_.Record(0, Bytes().U32(0xFFFFFFFFu), Width::Two); }
 
 std::vector<uint8_t> OneLayerChart(MapSpec map, const LayerSpec &layer,
-                                   const std::function<uint32_t(FeatureWriter &, uint32_t)> &write) {
+                                   const std::function<uint32_t(FeatureWriter &, uint32_t)> &write,
+                                   const std::vector<std::pair<uint16_t, std::string>> &texts) {
   ChartSpec spec;
+  spec.texts = texts;
   map.layers = {layer};
   spec.maps = {map};
   ChartLayout layout;

@@ -35,6 +35,7 @@ struct RecordOptions {
   bool valid = true;
   uint8_t value = 0;               // header bits 8-10
   int64_t lengthOverride = -1;     // a length field that lies about the data
+  bool groupFollows = false;       // header bit 14: more members of the feature's group follow
 };
 
 // Raw records: each call appends one record and returns its address.
@@ -115,6 +116,7 @@ struct ChartSpec {
   bool deletedDirectoryFirst = false;  // a deleted map directory in front of the real one
   bool portDirectory = false;
   std::vector<uint32_t> portTables;  // addresses listed by the port-services directory
+  std::vector<std::pair<uint16_t, std::string>> texts;  // chart texts of one language, "en", in increasing id order
 };
 
 // Addresses of what BuildChart wrote, for tests that look at the image.
@@ -212,7 +214,8 @@ class FeatureWriter {
                 const std::vector<uint32_t> &pointers, const std::vector<uint32_t> &second = {});
   // Types 25/26 (areas) and 33/34 (lines): shared zoom when sharedZoom >= 0.
   uint32_t PackedLines(bool area, PixelBox box, uint8_t s57, int sharedZoom, const std::vector<PackedLine> &items);
-  uint32_t Point(uint8_t s57, uint8_t zoom, const std::vector<uint8_t> &attributes, int32_t x, int32_t y);
+  uint32_t Point(uint8_t s57, uint8_t zoom, const std::vector<uint8_t> &attributes, int32_t x, int32_t y,
+                 bool groupFollows = false);
   uint32_t Sounding(uint8_t s57, uint8_t zoom, const std::vector<uint8_t> &attributes, uint16_t depth, int32_t x,
                     int32_t y);
   uint32_t PointsTyped(MetreBox box, uint8_t zoom, const std::vector<PackedPoint> &items);
@@ -262,6 +265,7 @@ class PhotoDirectoryWriter {
 // A chart of the one map holding the one layer, whose features the function writes behind the map data; the
 // function gets the address they start at and returns the layer's first feature.
 std::vector<uint8_t> OneLayerChart(MapSpec map, const LayerSpec &layer,
-                                   const std::function<uint32_t(FeatureWriter &, uint32_t)> &write);
+                                   const std::function<uint32_t(FeatureWriter &, uint32_t)> &write,
+                                   const std::vector<std::pair<uint16_t, std::string>> &texts = {});
 
 }  // namespace chart_fixture

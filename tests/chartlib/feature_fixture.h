@@ -9,6 +9,7 @@
 #include "chart_files.h"
 #include "chart_writer.h"
 #include "chartlib/reader/ch2_feature.h"
+#include "chartlib/reader/ch2_text.h"
 
 namespace chart_fixture {
 
@@ -36,7 +37,7 @@ class Ch2Features : public ::testing::Test {
                       firstFeature = here;  // the function may name another feature first
                       write(f);
                       return firstFeature;
-                    }));
+                    }, texts));
     ASSERT_TRUE(MapContextFor(0, 0, &ctx));
     ctx.sMapView.sLeftBottomInMM = {kViewWest, kBottom};
     ctx.sMapView.sRightTopInMM = {kViewEast, kTop};
@@ -61,7 +62,16 @@ class Ch2Features : public ::testing::Test {
     EXPECT_EQ(e, CH2_WARN_END_OF_FEATURES);
     return out;
   }
+  // Loads the chart's texts into the resource context.
+  void LoadTexts() {
+    UINT32 count = 0;
+    ASSERT_EQ(ch2_LoadLanguageDirectory(0, &resources, &count), CL_SUCCESS);
+    ASSERT_EQ(ch2_SetLanguage("en", &resources), CL_SUCCESS);
+    ASSERT_EQ(ch2_LoadTextResourceTable(&resources), CL_SUCCESS);
+  }
   ChartFiles files;
+  std::vector<std::pair<uint16_t, std::string>> texts;  // the chart's texts, "en"
+  RESOURCECONTEXT2 resources{};
   uint8_t layerCode = 140;  // the layer Open writes, with its depth limits
   int32_t layerLower = 0, layerUpper = 0;
   uint32_t firstFeature = 0;

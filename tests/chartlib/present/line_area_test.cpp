@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart_files.h"
+#include "attribute_fixture.h"
 #include "chart_writer.h"
 #include "chartlib/present/plt_present.h"
 #include "chartlib/reader/ch2_s57.h"
@@ -26,30 +27,6 @@ enum : UINT16 {
   kCatobs = 42, kCatlnd = 37, kCatveg = 67, kCatrea = 52, kCattrk = 65, kNatsur = 108, kRestrn = 120,
   kValdco = 138, kCatroa = 158, kJrsdtn = 99,
 };
-
-Presence presenceOf(UCHAR cls, std::vector<UINT16> codes)
-{
-  Presence p{cls, 0, 0};
-  for (UINT16 code : codes) {
-    const SINT pos = ch2_PositionOfAttributeInList(cls, code);
-    EXPECT_GE(pos, 0) << "class " << int(cls) << " attribute " << code;
-    if (pos < 32) p.mask1 |= 1u << (31 - pos);
-    else p.mask2 |= 1u << (63 - pos);
-  }
-  return p;
-}
-
-std::vector<uint8_t> value(UINT16 code, int64_t v)
-{
-  return AttributeWriter().Value((char)ch2_GetAttributeStorageType(code), v).Data();
-}
-
-std::vector<uint8_t> concat(std::vector<std::vector<uint8_t>> parts)
-{
-  std::vector<uint8_t> out;
-  for (auto &p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 class LineAreaPresentation : public Ch2Features {
  protected:
@@ -260,6 +237,31 @@ TEST_F(LineAreaPresentation, ClassRulesAndOverlays)
   d = Areas(Info(94));
   EXPECT_EQ(d.DrawStyle, PL_DRAW_OUTLINE);
   EXPECT_EQ(d.NumOfAreas, 0);
+}
+
+TEST_F(LineAreaPresentation, TimberObstructionByTheChartText)
+{
+  constexpr UINT16 kInform = 98;
+  texts = {{20, "FLOODED TIMBER"}, {21, "SUBMERGED TIMBER"}, {22, "FLOODED"}};
+  struct Case {
+    UINT16 text;
+    int fills;
+    UCHAR index;
+  };
+  for (const Case &c : {Case{20, 1, 1}, Case{21, 1, 2}, Case{22, 0, 0}}) {
+    SCOPED_TRACE(c.text);
+    Feature(kObstrn, concat({value(kCatobs, 6), value(kInform, c.text)}), {presenceOf(kObstrn, {kCatobs, kInform})});
+    LoadTexts();
+    AREA_DRAW_INFO info = Info(94);
+    info.pResources = &resources;
+    const AREA_LAYER_DATA d = Areas(info);
+    ASSERT_EQ(d.NumOfAreas, c.fills);
+    if (c.fills == 0) continue;
+    EXPECT_EQ(d.AreaData[0].AreaPttrnType, 3);
+    EXPECT_EQ(d.AreaData[0].AreaPttrnNdx, c.index);
+    ASSERT_EQ(d.NumOfLines, 1);
+    EXPECT_EQ(d.BorderData[0].LineType, 2);
+  }
 }
 
 TEST_F(LineAreaPresentation, SeabedByTheTwoFlags)

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "chartlib/reader/ch2_s57.h"
+#include "s57_catalogue.h"
+
+using chart_fixture::ReadCsv;
 
 namespace {
 
@@ -90,34 +93,6 @@ TEST(S57Tables, EnumTexts) {
   EXPECT_STREQ(ch2_SystemTexts[0], "ERROR TEXT (ENGLISH)");
   EXPECT_STREQ(ch2_SystemTexts[2856], "UNKNOWN S57 CODE");
   EXPECT_STREQ(ch2_SystemTexts[10], "Conical (nun, ogival)");
-}
-
-// The catalogue as gdal-data ships it; one row per line, fields split at commas outside quotes.
-std::vector<std::vector<std::string>> ReadCsv(const std::string &name) {
-  std::vector<std::vector<std::string>> rows;
-  std::ifstream in("/usr/share/gdal/" + name);
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> f(1);
-    bool quoted = false, escaped = false;
-    for (char ch : line) {
-      if (escaped) {
-        f.back() += ch;
-        escaped = false;
-      } else if (ch == '\\') {
-        escaped = true;
-      } else if (ch == '"')
-        quoted = !quoted;
-      else if (ch == ',' && !quoted)
-        f.emplace_back();
-      else
-        f.back() += ch;
-    }
-    rows.push_back(f);
-  }
-  return rows;
 }
 
 bool Upper(const char *acr) { return acr[0] >= 'A' && acr[0] <= 'Z'; }
