@@ -69,6 +69,12 @@ void HISTORY_vSetUnzoomedWidth(U32 u32Width);
 // Set when a window's columns must be resampled from the stores; cleared by the column step.
 BOOLEAN *HISTORY_pbForceResample(void);
 
+// The range of one window into another: flags, metres, digits and samples.
+void HISTORY_vCopyRange(const SONAR_WINDOW *pFrom, SONAR_WINDOW *pTo);
+// Unzoomed width of the zoom view, the live strip's updates and the beam of the single-beam views.
+U32 HISTORY_u32UnzoomedWidth(void);
+BEAM HISTORY_BeamSelect(void);
+
 void vSetupSonarWindows(void);
 void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId);
 void vCalculateDisplayedDepthRanges(BOOLEAN bForceRecalculation);
