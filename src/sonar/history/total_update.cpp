@@ -109,7 +109,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
                              W % TSU_STORE_COLUMNS) % TSU_STORE_COLUMNS;
   U32 u32BlackRow = u32Height, u32Held = kBottomBlackHold;
   for (U32 k = 0; k < W; ++k) {
-    if (k % 16 == 15 && T_VIEW_bViewChangedWhileRendering()) return;
+    if (k != 0 && k % 16 == 0 && T_VIEW_bViewChangedWhileRendering()) return;  // after every 16 columns
     const U32 c = (u32FirstRing + k) % R;
     const U32 s = (u32FirstStore + k) % TSU_STORE_COLUMNS;
     if (Beam != BLENDED_BEAM) {
