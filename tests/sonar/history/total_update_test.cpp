@@ -37,12 +37,12 @@ class TotalUpdate : public ::testing::Test {
       }
     }
   }
-  // Window 0 of a view over samples 0-480, its ring's first ten columns marked untouched.
-  static SONAR_WINDOW &window(LAYER_ID eView, BEAM beamSelect) {
+  // Window n of a view over samples 0-480, its ring's first ten columns marked untouched.
+  static SONAR_WINDOW &window(LAYER_ID eView, BEAM beamSelect, U32 n = 0) {
     HISTORY_vSetBeamSelect(beamSelect);
     vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
     vVerifyAndUpdateWindowSettings(eView);
-    SONAR_WINDOW &w = SonarViewInfo.Window[0];
+    SONAR_WINDOW &w = SonarViewInfo.Window[n];
     w.u32UpperSample = 0;
     w.u32LowerSample = 480;
     w.ScreenHistory.u16NextFreeColumn = 10;
@@ -128,11 +128,9 @@ TEST_F(TotalUpdate, BottomLockedZoomStartsAtTheSurfaceWhenTheBottomIsShallow) {
   for (const Case c : {Case{40, 240}, Case{500, 0}}) {
     SetUp();
     HISTORY_vSetCurrentDepth(30.0f);
-    SONAR_WINDOW &z = window(SONAR_ZOOM_VIEW_PRIORITY, 1);  // window 0; the zoom window is redrawn below
-    SONAR_WINDOW &w1 = SonarViewInfo.Window[1];
+    SONAR_WINDOW &w1 = window(SONAR_ZOOM_VIEW_PRIORITY, 1, 1);
     w1.u32UpperSample = 100;  // samples above the bottom
     w1.u32LowerSample = 20;   // and below it
-    w1.ScreenHistory.u16NextFreeColumn = 10;
     for (U32 s = 0; s < 10; ++s) {
       column(1, s, 77, 2000);
       HISTORY_pTsuStore(1)->aTsuStore[s].u32SmoothedDepthInSamples = c.u32Depth;
@@ -143,20 +141,13 @@ TEST_F(TotalUpdate, BottomLockedZoomStartsAtTheSurfaceWhenTheBottomIsShallow) {
       EXPECT_EQ(pixelAt(w1, 3, c.u32FirstEchoRow - 1), kBack) << "above the surface";
     }
     EXPECT_EQ(pixelAt(w1, 3, c.u32FirstEchoRow), 77) << c.u32Depth;
-    (void)z;
   }
 }
 
 TEST_F(TotalUpdate, QuadBeamSideColumnsAreBoosted) {
   H_DATABASE_bUpdateValueU32(FCID("YST3"), 2, P_NORMAL);
   SonarViewInfo.eQuadLayout = QUAD_LAYOUT_THREE_FLAT;
-  HISTORY_vSetBeamSelect(1);
-  vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
-  vVerifyAndUpdateWindowSettings(SONAR_SIDEVIEW_AND_DOWN);
-  SONAR_WINDOW &side = SonarViewInfo.Window[1];
-  side.u32UpperSample = 0;
-  side.u32LowerSample = 480;
-  side.ScreenHistory.u16NextFreeColumn = 10;
+  SONAR_WINDOW &side = window(SONAR_SIDEVIEW_AND_DOWN, 1, 1);
   for (U32 s = 0; s < 10; ++s) column(2, s, s < 5 ? 40 : 200, 480);
   vTotalScreenUpdate(&side, 480, 10, POST_PROCESS_NONE, FALSE);
   EXPECT_EQ(pixelAt(side, 0, 100), 100);
