@@ -250,4 +250,22 @@ TEST_F(AddColumns, BottomBlackFollowsTheNewestOfTheLastFiveDepths) {
   }
 }
 
+TEST_F(AddColumns, InReverseTheRightEdgeColumnPublishesItsPositionAndDepth) {
+  view(SONAR_VIEW_PRIORITY, 1);
+  T_N_HISTORY_vSetReverseScroll(TRUE, FALSE);
+  AnalysisPing p(1, 200000, 480);
+  p.d.fDepthMetres = 7.5f;
+  p.d.Location = SONAR_PING_LOCATION{TRUE, 2000, 1000};
+  PROCESS_vPlaceInAccumulator(&p.d, p.tvg.data(), nullptr);
+  T_N_HISTORY_vAddColumns(1, 1, 0);
+  S32 s32Lat = 0, s32Lon = 0;
+  float fDepth = 0.0f;
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, nullptr, nullptr));
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, nullptr, nullptr));
+  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("IDE2"), &fDepth, nullptr, nullptr));
+  EXPECT_EQ(s32Lat, 1000);
+  EXPECT_EQ(s32Lon, 2000);
+  EXPECT_FLOAT_EQ(fDepth, 7.5f);
+}
+
 }  // namespace
