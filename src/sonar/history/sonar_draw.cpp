@@ -160,7 +160,15 @@ WINDOW_LOCATION HISTORY_CursorWindow(void) { return CursorWindow; }
 void vDrawSonarWindow(BITMAP *pBitmap, const SONAR_WINDOW *pWindow, U32 u32LeftPixel, U32 u32RightPixel,
                       U32 u32Height, UNIT_TYPE unitsDepth, U32 u32DepthLines, BOOLEAN bFishID, BOOLEAN bDrawScale) {
   if (pWindow->ScreenHistory.pBmp == nullptr || u32RightPixel < u32LeftPixel) return;
-  vCopyHistoryToBitmap(pBitmap, &pWindow->ScreenHistory, u32RightPixel - u32LeftPixel + 1, u32RightPixel);
+  // Only the window's rows: a ring holds background below them, which must not cover what lies under a
+  // window lower than the frame.
+  BITMAP top = *pBitmap;
+  const PIXEL h = std::min<PIXEL>(static_cast<PIXEL>(u32Height), pBitmap->pixels_high_full_screen);
+  top.pixels_high = top.pixels_high_full_screen = h;
+  const PIXEL below = pBitmap->pixels_high_full_screen - h;  // logical rows under the window
+  top.s32ClipTop -= below;
+  top.s32ClipBottom = std::max<S32>(0, top.s32ClipBottom - below);
+  vCopyHistoryToBitmap(&top, &pWindow->ScreenHistory, u32RightPixel - u32LeftPixel + 1, u32RightPixel);
   if (bFishID) {
     vDrawFish(pBitmap, *pWindow, static_cast<S32>(u32LeftPixel), static_cast<S32>(u32RightPixel),
               480 - static_cast<S32>(u32Height), 479, unitsDepth);

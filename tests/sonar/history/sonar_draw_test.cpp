@@ -269,4 +269,25 @@ TEST_F(SonarDraw, DownriggerOverlayGivesWindowZerosDepthsInWholeFeet) {
   }
 }
 
+// Drawing entries no layer registers: the combined overlay (a 133-wide box with a 66 strip draws its scale at
+// the right edge with a line beside the strip) and the simple overlay's lines and scale.
+TEST_F(SonarDraw, CombinedAndSimpleOverlays) {
+  SonarViewInfo.u32RTSWidth = 66;
+  H_DATABASE_bUpdateValueU32(FCID("CSCW"), 133, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CSCH"), 300, P_NORMAL);
+  windows(CHART_PLUS_2D_VIEW_PRIORITY, 20.0f);
+  ping(1, 200, 480);
+  WINDOW_SPECIFICATION spec{};
+  spec.currentLayer = CHART_PLUS_2D_VIEW_PRIORITY;
+  spec.activeWindow = spec.drawWindowType = SPLIT_FULL_WINDOW;
+  spec.drawWindow = {0, 479, 799, 0};
+  TestBitmap combined(800, 480, 0x7BEF);
+  T_N_HISTORY_vDrawComboViewSonarOverlay(combined.p(), &spec);
+  vExpectGolden(combined.p(), "overlay_combined");
+  EXPECT_EQ(combined.at(798 - 66, 300), gCOLOR_pcolColorTable[SONAR_COLOR_TEXT]);
+  TestBitmap simple(800, 480, 0x7BEF);
+  T_N_HISTORY_vDrawSonarSimpleOverlay(simple.p(), 600, 30.0f, 10.0f, 80);
+  vExpectGolden(simple.p(), "overlay_simple");
+}
+
 }  // namespace
