@@ -1,6 +1,7 @@
 // The sonar views composed by the view task over scripted rings, compared with golden frames
 // (CORVAN_UPDATE_GOLDEN=1 rewrites them), and the depth-line labels, expedited redraws and the downrigger
 // overlay's depths.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,16 @@ class SonarDraw : public ViewFixture {
     }
     w.ScreenHistory.u16NextFreeColumn = static_cast<U16>(123 % W);
   }
-  // Registers the draw function as the view's layer, shows the view and composes a frame.
+  // Registers the draw function as the view's layer (once), shows the view and composes a frame.
   void show(LAYER_ID eView, DRAW_FUNCTION *pfn) {
-    reg(eView, USED_BY_NONE, 0, 0, TRUE, pfn);
-    set(FCID("CVEW"), eView);
+    if (!m_bRegistered) {
+      reg(eView, USED_BY_NONE, 0, 0, TRUE, pfn);
+      set(FCID("CVEW"), eView);
+      m_bRegistered = true;
+    }
     compose();
   }
+  bool m_bRegistered = false;
   void compose() {
     const int before = shown();
     advance(200);
@@ -138,13 +143,33 @@ TEST_F(SonarDraw, FullScreenWithColourBarStripAndTemperature) {
   EXPECT_EQ(pixel(767, 240), gCOLOR_pcolColorTable[SONAR_COLOR_TEXT]);
 }
 
-TEST_F(SonarDraw, FullScreenWithAScope) {
-  SonarViewInfo.u32RTSWidth = 100;
-  windows(SONAR_VIEW_PRIORITY, 50.0f);
+// A width of 100 makes the strip an A-scope; the big-digits view over 0-2 m labels its lines in tenths.
+struct SingleWindowView {
+  LAYER_ID eView;
+  DRAW_FUNCTION *pfn;
+  U32 u32Strip;
+  float fLower;
+  const char *pcGolden;
+};
+void PrintTo(const SingleWindowView &c, std::ostream *os) { *os << c.pcGolden; }
+class SingleWindowViews : public SonarDraw, public ::testing::WithParamInterface<SingleWindowView> {};
+
+TEST_P(SingleWindowViews, Frame) {
+  const SingleWindowView &c = GetParam();
+  SonarViewInfo.u32RTSWidth = c.u32Strip;
+  windows(c.eView, c.fLower);
   ping(1, 200, 480);
-  show(SONAR_VIEW_PRIORITY, T_N_HISTORY_vDrawFullScreenSonar);
-  expectFrame("view49_ascope");
+  show(c.eView, c.pfn);
+  expectFrame(c.pcGolden);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SingleWindowViews,
+    ::testing::Values(
+        SingleWindowView{SONAR_VIEW_PRIORITY, T_N_HISTORY_vDrawFullScreenSonar, 100, 50.0f, "view49_ascope"},
+        SingleWindowView{MEGA_DIGIT_VIEW_PRIORITY, T_N_HISTORY_vDrawMegaDigitsScreenSonar, 66, 2.0f,
+                         "view53_small_range"}),
+    [](const ::testing::TestParamInfo<SingleWindowView> &info) { return std::string(info.param.pcGolden); });
 
 // Any stored zoom level above 3 is the 8x zoom.
 TEST_F(SonarDraw, ZoomViewFramesTheBandAndAStoredLevelAbove3Is8x) {
@@ -153,11 +178,7 @@ TEST_F(SonarDraw, ZoomViewFramesTheBandAndAStoredLevelAbove3Is8x) {
     windows(SONAR_ZOOM_VIEW_PRIORITY, 50.0f);
     const SONAR_WINDOW &z = SonarViewInfo.Window[1];
     EXPECT_EQ(z.u32LowerDigits - z.u32UpperDigits, 6u) << "50 m / 8, in whole metres";
-    if (u32Level == 3) {
-      show(SONAR_ZOOM_VIEW_PRIORITY, T_N_HISTORY_vDrawZoomSonar);
-    } else {
-      compose();
-    }
+    show(SONAR_ZOOM_VIEW_PRIORITY, T_N_HISTORY_vDrawZoomSonar);
     expectFrame("view50_zoom_8x");
     vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
   }
@@ -184,11 +205,7 @@ TEST_F(SonarDraw, DualBeamLabelsItsLowFrequency) {
     vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
     windows(SONAR_DUAL_BEAM_VIEW_PRIORITY, 20.0f);
     EXPECT_EQ(SonarViewInfo.Window[1].Beam, c.u32Transducer == 15 ? 2 : 0);
-    if (c.u32Transducer == 1) {
-      show(SONAR_DUAL_BEAM_VIEW_PRIORITY, T_N_HISTORY_vDrawDualBeamView);
-    } else {
-      compose();
-    }
+    show(SONAR_DUAL_BEAM_VIEW_PRIORITY, T_N_HISTORY_vDrawDualBeamView);
     expectFrame(c.pcGolden);
   }
 }
@@ -200,11 +217,7 @@ TEST_F(SonarDraw, SideAndDownInItsFourLayouts) {
     SonarViewInfo.eQuadLayout = static_cast<QUAD_LAYOUT>(q);
     vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
     windows(SONAR_SIDEVIEW_AND_DOWN, 30.0f);
-    if (q == 0) {
-      show(SONAR_SIDEVIEW_AND_DOWN, T_N_HISTORY_vDrawDownAndSidebeamView);
-    } else {
-      compose();
-    }
+    show(SONAR_SIDEVIEW_AND_DOWN, T_N_HISTORY_vDrawDownAndSidebeamView);
     expectFrame(apcGolden[q]);
   }
 }
@@ -217,14 +230,6 @@ TEST_F(SonarDraw, SplitPaneBesideTheChart) {
   set(FCID("CVEW"), CHART_PLUS_2D_VIEW_PRIORITY);
   compose();
   expectFrame("view35_split");
-}
-
-TEST_F(SonarDraw, BigDigitsViewOverASmallRange) {
-  SonarViewInfo.u32RTSWidth = 66;
-  windows(MEGA_DIGIT_VIEW_PRIORITY, 2.0f);
-  ping(1, 150, 480);
-  show(MEGA_DIGIT_VIEW_PRIORITY, T_N_HISTORY_vDrawMegaDigitsScreenSonar);
-  expectFrame("view53_small_range");
 }
 
 TEST_F(SonarDraw, AnExpeditedRedrawRunsNoTotalUpdateAndLeavesTheWindowFlagged) {
