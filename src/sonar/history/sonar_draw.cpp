@@ -9,6 +9,7 @@
 #include "draw/line.h"
 #include "draw/string.h"
 #include "draw/icon_data.h"
+#include "kernel/log.h"
 #include "settings/database.h"
 #include "settings/language.h"
 #include "sonar/history/add_columns.h"
@@ -70,7 +71,15 @@ void vSetCursorWindow(const Frame &f, SPLIT_WINDOW_TYPE eSide, const WINDOW_LOCA
   if (T_N_HISTORY_bIsMyCursorView(f.eView, eSide)) CursorWindow = area;
 }
 
-U32 u32StripWidth(const Frame &f) { return f.s.RTSBeam < 4 ? f.s.u32RTSWidth : 0; }
+// The echo strip's width; a stored width that leaves the sonar no room is refused.
+U32 u32StripWidth(const Frame &f) {
+  if (f.s.RTSBeam >= 4) return 0;
+  if (f.s.u32RTSWidth > HISTORY_MAX_STRIP_WIDTH) {
+    log_me("echo strip width %u is above %u: no strip drawn", f.s.u32RTSWidth, HISTORY_MAX_STRIP_WIDTH);
+    return 0;
+  }
+  return f.s.u32RTSWidth;
+}
 
 // The live echo strip at x, u32Width wide and u32Height rows from the top, over window 0's samples.
 void vDrawStrip(BITMAP *pBitmap, const Frame &f, U32 x, U32 u32Width, U32 u32Height, bool bFullScreen) {

@@ -7,6 +7,8 @@
 
 // Colour-table entries of the sonar frames: label background, depth lines, text and frame lines.
 enum { SONAR_COLOR_LABEL = 128, SONAR_COLOR_DEPTH_LINE = 130, SONAR_COLOR_TEXT = 131 };
+// Settings that size the drawing, refused above these: the echo strip's width and the number of depth lines.
+enum { HISTORY_MAX_STRIP_WIDTH = 400, HISTORY_MAX_DEPTH_LINES = 20 };
 // The alpha vector of the label boxes.
 constexpr U32 SONAR_LABEL_ALPHA_VECTOR = 0x8C8C56;
 

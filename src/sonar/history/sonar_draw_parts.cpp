@@ -11,6 +11,7 @@
 #include "draw/line.h"
 #include "draw/string.h"
 #include "draw/icon_data.h"
+#include "kernel/log.h"
 #include "settings/database.h"
 #include "sonar/display/grayscale.h"
 #include "sonar/history/add_columns.h"
@@ -71,6 +72,10 @@ U32 HISTORY_u32DepthLineTenths(U32 i, U32 N, U32 u32UpperDigits, U32 u32LowerDig
 void vDrawDepthLines(BITMAP *pBitmap, U32 u32DepthLines, U32 u32LeftPixel, U32 u32RightPixel, U32 u32Height,
                      U32 u32TopOffset, U32 u32UpperDigits, U32 u32LowerDigits) {
   if (u32DepthLines == 0 || u32UpperDigits >= u32LowerDigits) return;
+  if (u32DepthLines > HISTORY_MAX_DEPTH_LINES) {
+    log_me("%u depth lines asked for, at most %u: none drawn", u32DepthLines, HISTORY_MAX_DEPTH_LINES);
+    return;
+  }
   const FONT_DEF *pFont = std_11x14_font_def_ptr;
   const U32 N = u32DepthLines, u32Range = u32LowerDigits - u32UpperDigits;
   const LAYER_ID eView = HISTORY_eDrawingView();

@@ -295,4 +295,25 @@ TEST_F(SonarDraw, CombinedAndSimpleOverlays) {
   vExpectGolden(simple.p(), "overlay_simple");
 }
 
+// 'SSRW' and 'SSDL' arrive from the PC link unchecked: a strip wider than the frame or billions of depth lines
+// are refused (logged), and the picture is drawn as without them.
+TEST_F(SonarDraw, OutlandishStripWidthAndDepthLineCountDrawNeither) {
+  windows(SONAR_VIEW_PRIORITY, 50.0f);
+  WINDOW_SPECIFICATION spec{};
+  spec.currentLayer = SONAR_VIEW_PRIORITY;
+  spec.activeWindow = spec.drawWindowType = SPLIT_FULL_WINDOW;
+  spec.bExpedited = TRUE;
+  SonarViewInfo.u32RTSWidth = 0;
+  SonarViewInfo.u32DepthLines = 0;
+  TestBitmap plain(800, 480);
+  T_N_HISTORY_vDrawFullScreenSonar(plain.p(), &spec);
+  for (const std::pair<U32, U32> &bad : {std::pair<U32, U32>{5000, 0}, {0, 0xFFFFFFFFu}, {0xFFFFFFFFu, 1000}}) {
+    SonarViewInfo.u32RTSWidth = bad.first;
+    SonarViewInfo.u32DepthLines = bad.second;
+    TestBitmap bmp(800, 480);
+    T_N_HISTORY_vDrawFullScreenSonar(bmp.p(), &spec);
+    EXPECT_EQ(bmp.vWords, plain.vWords) << bad.first << " " << bad.second;
+  }
+}
+
 }  // namespace
