@@ -316,4 +316,36 @@ TEST_F(SonarDraw, OutlandishStripWidthAndDepthLineCountDrawNeither) {
   }
 }
 
+// The full-screen strip shows the latest ping, in reverse scroll the stored column at the store's next free
+// position, and nothing in end fill.
+TEST_F(SonarDraw, FullScreenStripFollowsThePlaybackDirection) {
+  GRAYSCALE_TABLE *pTable = HISTORY_pStandardGrayScaleTable();
+  for (U32 i = 0; i < 256; ++i) pTable->acColor[i] = static_cast<COLOR>(i + 1);
+  SonarViewInfo.u32RTSWidth = 66;
+  windows(SONAR_VIEW_PRIORITY, 50.0f);
+  AnalysisPing live(1, 200000, 480);
+  std::fill(live.tvg.begin(), live.tvg.begin() + 480, 50);
+  PROCESS_vPlaceInAccumulator(&live.d, live.tvg.data(), nullptr);
+  FULL_SCREEN_TSU *p = HISTORY_pTsuStore(1);
+  p->u32NextFreeColumn = 7;
+  TSU_STORE_COLUMN &col = p->aTsuStore[7];
+  col.u8SampleFactor = 1;
+  col.u32SamplesInStore = 2000;
+  std::fill(col.au8Data, col.au8Data + 2000, 200);
+  WINDOW_SPECIFICATION spec{};
+  spec.currentLayer = SONAR_VIEW_PRIORITY;
+  spec.activeWindow = spec.drawWindowType = SPLIT_FULL_WINDOW;
+  spec.bExpedited = TRUE;
+  struct Case {
+    BOOLEAN bReverse, bEndFill;
+    COLOR expected;
+  };
+  for (const Case c : {Case{FALSE, FALSE, 51}, Case{TRUE, FALSE, 201}, Case{TRUE, TRUE, 1}}) {
+    T_N_HISTORY_vSetReverseScroll(c.bReverse, c.bEndFill);
+    TestBitmap bmp(800, 480);
+    T_N_HISTORY_vDrawFullScreenSonar(bmp.p(), &spec);
+    EXPECT_EQ(bmp.at(790, 469), c.expected) << "reverse " << c.bReverse << " end fill " << c.bEndFill;
+  }
+}
+
 }  // namespace
