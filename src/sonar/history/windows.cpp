@@ -132,6 +132,12 @@ void HISTORY_vSetUnzoomedWidth(U32 u32Width) { s_u32UnZoomedWidth = u32Width; }
 U32 HISTORY_u32UnzoomedWidth(void) { return s_u32UnZoomedWidth; }
 BEAM HISTORY_BeamSelect(void) { return s_beamSelect; }
 BOOLEAN *HISTORY_pbForceResample(void) { return &bForceResample; }
+void HISTORY_vResetRangeTrackingForTest(void) {
+  s_fDeepestDepth = s_fLastDepth = s_fUpperZoomDisplayedDepthMetres = s_fCurrentDisplayedLowerRange = 0.0f;
+  s_TimeStamp = 0;
+  s_fOldUpperDisplayedDepthMetres = s_fOldLowerDisplayedDepthMetres = s_fOldLeftLowerDisplayedMetres = -1.0f;
+  s_u32OldUpperZoomDepthDigits = s_u32OldLowerZoomDepthDigits = 0xFFFFFFFFu;
+}
 
 U32 HISTORY_u32ZoomLevel(U32 u32StoredLevel) { return std::min<U32>(u32StoredLevel, 3); }
 U8 HISTORY_u8ZoomFactor(U32 u32StoredLevel) { return u8ZoomLevelTable[HISTORY_u32ZoomLevel(u32StoredLevel)]; }

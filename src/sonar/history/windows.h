@@ -66,6 +66,8 @@ LAYER_ID HISTORY_eCurrentView(void);
 void HISTORY_vSetBeamSelect(BEAM Beam);
 void HISTORY_vSetCurrentDepth(float fMetres);
 void HISTORY_vSetUnzoomedWidth(U32 u32Width);
+// Tests: the deepest-depth tracker and the remembered ranges back to their start.
+void HISTORY_vResetRangeTrackingForTest(void);
 // Set when a window's columns must be resampled from the stores; cleared by the column step.
 BOOLEAN *HISTORY_pbForceResample(void);
 

@@ -43,6 +43,7 @@ class SonarDraw : public ViewFixture {
     HISTORY_vSetBeamSelect(1);
     vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
     SonarViewInfo = SONAR_VIEW_INFO{};
+    HISTORY_vResetRangeTrackingForTest();
     SonarViewInfo.unitsDepth = U_METRES;
     SonarViewInfo.u32DepthLines = 3;
     SonarViewInfo.Window[0].fLowerDisplayedMetres = 50.0f;
