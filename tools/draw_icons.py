@@ -345,6 +345,17 @@ def main(out):
     c = Canvas(20, 20); c.circle(10, 10, 9, WHITE); c.ring(10, 10, 9, 1.5, NAVY); c.rect(4, 9, 13, 11, RED)
     c.poly([(12, 5.5), (17, 10), (12, 14.5)], RED); icons['NavChartCurrent'] = (c, 'table')
 
+    # Sonar: the manual depth-range mark (a hand-set "M" on a plate) and the side-view mark (a hull seen from
+    # astern with its two side beams fanning out).
+    c = Canvas(16, 16); c.rect(0.5, 0.5, 15.5, 15.5, AMBER); c.rect(1.5, 1.5, 14.5, 14.5, BLACK)
+    c.rect(3.5, 3.5, 5, 12.5, AMBER); c.rect(11, 3.5, 12.5, 12.5, AMBER)
+    c.line(4.5, 4, 8, 9, 1.4, AMBER); c.line(11.5, 4, 8, 9, 1.4, AMBER)
+    icons['SonarManualRange_icon'] = (c, 4)
+    c = Canvas(40, 20)
+    c.poly([(1, 19), (15, 6), (15, 13)], SKY); c.poly([(39, 19), (25, 6), (25, 13)], SKY)
+    c.poly([(13, 2), (27, 2), (24, 9), (16, 9)], WHITE); c.rect(19, 9, 21, 12, GREY)
+    icons['SonarSideView_icon'] = (c, 4)
+
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'icons.txt'), 'w') as f:
         f.write('# name kind (see tools/imagegen.cpp); the PNG files are drawn by tools/draw_icons.py\n')

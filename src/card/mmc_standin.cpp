@@ -2,6 +2,10 @@
 // recording opens.
 #include "card/mmc_standin.h"
 
+#include <atomic>
+
+#include "kernel/log.h"
+
 U32 T_MMC_u32ThumbNailsInList(void) { return 0; }
 THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char *, U32 *) { return THUMBNAIL_NONE; }
 THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char *, U32 *) { return THUMBNAIL_NONE; }
@@ -15,3 +19,12 @@ THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char *, THUMBNAIL_TYPE, U32 *) { retur
 BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN, const char *) { return FALSE; }
 void T_MMC_vCleanupDatabaseAfterPlayback(void) {}
 
+
+namespace {
+std::atomic<U32> s_u32EndFillDone{0};
+}
+void T_MMC_vSetEndFillDone(void) {
+  ++s_u32EndFillDone;
+  log_me("end fill done (no recording is played back yet)");
+}
+U32 MMC_STANDIN_u32EndFillDoneCalls(void) { return s_u32EndFillDone.load(); }

@@ -21,3 +21,6 @@ BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN bOpenFile, const char *pcFileName);
 // Puts back the settings that playback replaced.
 void T_MMC_vCleanupDatabaseAfterPlayback(void);
 
+// Playback's end fill reached the start of the stores; the stand-in only counts the calls.
+void T_MMC_vSetEndFillDone(void);
+U32 MMC_STANDIN_u32EndFillDoneCalls(void);

@@ -1,7 +1,6 @@
-// Stand-in for the sonar history task's cursor view test, until that task is written.
+// Stand-ins for the sonar history task's cursor view test, short transmit and playback preparation, until
+// that task is written.
 #include "sonar/history_standin.h"
-
-#include <atomic>
 
 #include "settings/database.h"
 
@@ -21,17 +20,4 @@ BOOLEAN s_bShortTransmit = FALSE;
 
 void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable) { s_bShortTransmit = bEnable; }
 BOOLEAN T_N_HISTORY_bShortTransmitEnabled(void) { return s_bShortTransmit; }
-void T_N_HISTORY_vDrawSonarSplit(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-
-namespace {
-std::atomic<U32> s_au32Columns[4];
-}
-
-void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8) {
-  if (Beam < 4 && iNewColumns > 0) s_au32Columns[Beam] += static_cast<U32>(iNewColumns);
-}
 void T_N_HISTORY_vPrepareForPlayback(void) {}
-U32 T_N_HISTORY_u32ColumnsAddedForTest(BEAM Beam) { return Beam < 4 ? s_au32Columns[Beam].load() : 0; }
-void T_N_HISTORY_vResetColumnsForTest(void) {
-  for (auto &n : s_au32Columns) n = 0;
-}

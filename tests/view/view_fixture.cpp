@@ -197,3 +197,5 @@ COLOR ViewFixture::pixel(S32 x, S32 y) const {
 }
 
 std::vector<DrawCall> &ViewFixture::calls() { return s_calls; }
+
+const std::vector<COLOR> &ViewFixture::frame() const { return fake().last; }

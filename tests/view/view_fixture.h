@@ -55,6 +55,8 @@ class ViewFixture : public ::testing::Test {
   int shown() const;
   int freed() const;
   COLOR pixel(S32 x, S32 y) const;
+  // The last shown frame, top row first (empty before the first frame).
+  const std::vector<COLOR> &frame() const;
   std::vector<DrawCall> &calls();
 };
 

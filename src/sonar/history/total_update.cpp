@@ -36,22 +36,22 @@ void vLinkStores() {
   });
 }
 
-bool bIsDownBeam(BEAM Beam) {
-  U32 u32Down = 0;
-  H_DATABASE_bFetchU32(FCID("YST2"), &u32Down, nullptr, nullptr);
-  if (u32Down == 15 || u32Down == 17 || u32Down == 18) return Beam != 3;
-  return Beam == 0 || Beam == 1 || Beam == 4;
-}
-
 bool bQuadBeamSide(BEAM Beam) {
   U32 u32Imaging = 0;
   return (Beam == 2 || Beam == 3) && H_DATABASE_bFetchU32(FCID("YST3"), &u32Imaging, nullptr, nullptr) &&
          u32Imaging == 2;
 }
 
-// The window's samples of one stored column onto u32Height rows; in bottom lock around the column's bottom
-// D with A samples above and B below, rows above the surface 0.
-void vResample(const TSU_STORE_COLUMN &col, const SONAR_WINDOW *w, U32 u32Height, BOOLEAN bBottomLock, U32 D,
+}  // namespace
+
+BOOLEAN HISTORY_bIsDownBeam(BEAM Beam) {
+  U32 u32Down = 0;
+  H_DATABASE_bFetchU32(FCID("YST2"), &u32Down, nullptr, nullptr);
+  if (u32Down == 15 || u32Down == 17 || u32Down == 18) return Beam != 3;
+  return Beam == 0 || Beam == 1 || Beam == 4;
+}
+
+void HISTORY_vResampleStored(const TSU_STORE_COLUMN &col, const SONAR_WINDOW *w, U32 u32Height, BOOLEAN bBottomLock, U32 D,
                U8 *pu8Out) {
   const U32 f = std::max<U32>(col.u8SampleFactor, 1);
   U32 u32Start = w->u32UpperSample, u32Length = w->u32LowerSample - std::min(w->u32LowerSample, w->u32UpperSample);
@@ -75,12 +75,10 @@ void vResample(const TSU_STORE_COLUMN &col, const SONAR_WINDOW *w, U32 u32Height
                             pu8Out + u32FirstRow, u32Height - u32FirstRow);
 }
 
-void vBoost(BEAM Beam, U8 *pu8, U32 n) {
+void HISTORY_vBoostQuadBeamSide(BEAM Beam, U8 *pu8, U32 n) {
   if (!bQuadBeamSide(Beam)) return;
   for (U32 i = 0; i < n; ++i) pu8[i] = static_cast<U8>(std::min<U32>(pu8[i] * 2u + pu8[i] / 2u, 255));
 }
-
-}  // namespace
 
 FULL_SCREEN_TSU *HISTORY_pTsuStore(BEAM Beam) {
   if (Beam >= kDownBeams) return nullptr;
@@ -103,7 +101,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
   const U32 W = HISTORY_bRingsReversed() ? R : std::min(u32Width, R);
   const U32 u32FirstRing = (pHistory->u16NextFreeColumn + R - W % R) % R;
   const COLOR background = T_N_HISTORY_colorBackground();
-  const bool bBottomBlack = BottomView == POST_PROCESS_BOTTOM_BLACK && bIsDownBeam(Beam);
+  const bool bBottomBlack = BottomView == POST_PROCESS_BOTTOM_BLACK && HISTORY_bIsDownBeam(Beam);
   U8 au8Samples[kMaxRows];
   COLOR acColors[kMaxRows];
   HistoryLock tsu(RES_TSU);
@@ -111,7 +109,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
                              W % TSU_STORE_COLUMNS) % TSU_STORE_COLUMNS;
   U32 u32BlackRow = u32Height, u32Held = kBottomBlackHold;
   for (U32 k = 0; k < W; ++k) {
-    if (k % 16 == 15 && T_VIEW_bViewChangedWhileRendering()) return;
+    if (k != 0 && k % 16 == 0 && T_VIEW_bViewChangedWhileRendering()) return;  // after every 16 columns
     const U32 c = (u32FirstRing + k) % R;
     const U32 s = (u32FirstStore + k) % TSU_STORE_COLUMNS;
     if (Beam != BLENDED_BEAM) {
@@ -123,8 +121,8 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
       } else if (++u32Held > kBottomBlackHold) {
         u32BlackRow = u32Height;
       }
-      vResample(col, pSonarWindow, u32Height, bBottomLockZoom, col.u32SmoothedDepthInSamples, au8Samples);
-      vBoost(Beam, au8Samples, u32Height);
+      HISTORY_vResampleStored(col, pSonarWindow, u32Height, bBottomLockZoom, col.u32SmoothedDepthInSamples, au8Samples);
+      HISTORY_vBoostQuadBeamSide(Beam, au8Samples, u32Height);
       S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &StandardBeamGrayScaleTable, u32BlackRow,
                               s_as8Gain[Beam]);
       for (U32 r = 0; r < u32Height; ++r) HISTORY_rPixel(pBmp, c, r) = acColors[r];
@@ -141,7 +139,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
       const TSU_STORE_COLUMN &col = s_aStores[b].aTsuStore[s];
       if (pBeam->beamBlend != BLENDED_BEAM || pBeam->pfBlend == nullptr || col.u32SamplesInStore == 0) continue;
       if (b == 0 && col.bNoiseTooHighForBlend) continue;
-      vResample(col, pSonarWindow, u32Height, bBottomLockZoom, D, au8Samples);
+      HISTORY_vResampleStored(col, pSonarWindow, u32Height, bBottomLockZoom, D, au8Samples);
       S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &StandardBeamGrayScaleTable, u32Height, s_as8Gain[b]);
       const U32 u32Span = pSonarWindow->u32LowerSample - std::min(pSonarWindow->u32LowerSample, pSonarWindow->u32UpperSample);
       for (U32 r = 0; r < u32Height; ++r) {

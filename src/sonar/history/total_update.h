@@ -17,3 +17,12 @@ S8 *HISTORY_ps8BeamGain(BEAM Beam);
 // changes. Beam 4 is the blend of the beams that blend into it.
 void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U32 u32Width,
                         POST_PROCESS_MODE BottomView, BOOLEAN bBottomLockZoom);
+
+// The window's samples of one stored column onto u32Height rows; in bottom lock around the bottom D with the
+// window's samples above and below it, rows above the surface 0.
+void HISTORY_vResampleStored(const TSU_STORE_COLUMN &col, const SONAR_WINDOW *w, U32 u32Height, BOOLEAN bBottomLock,
+                             U32 D, U8 *pu8Out);
+// Quad Beam side columns are boosted 2.5 times (at most 255).
+void HISTORY_vBoostQuadBeamSide(BEAM Beam, U8 *pu8, U32 n);
+// The beam looks down (bottom black applies): by the down-looking transducer selection 'YST2'.
+BOOLEAN HISTORY_bIsDownBeam(BEAM Beam);

@@ -68,16 +68,7 @@ void vFlag(SONAR_WINDOW &w) {
   bForceResample = TRUE;
 }
 
-// The range of one window into another: flags, metres, digits and samples.
-void vCopyRange(const SONAR_WINDOW &from, SONAR_WINDOW &to) {
-  to.bManualDepthRange = from.bManualDepthRange;
-  to.fUpperDisplayedMetres = from.fUpperDisplayedMetres;
-  to.fLowerDisplayedMetres = from.fLowerDisplayedMetres;
-  to.u32UpperDigits = from.u32UpperDigits;
-  to.u32LowerDigits = from.u32LowerDigits;
-  to.u32UpperSample = from.u32UpperSample;
-  to.u32LowerSample = from.u32LowerSample;
-}
+void vCopyRange(const SONAR_WINDOW &from, SONAR_WINDOW &to) { HISTORY_vCopyRange(&from, &to); }
 
 void vShapeRing(U32 n) {
   SONAR_WINDOW &w = window(n);
@@ -123,12 +114,30 @@ bool bWindowShows(BEAM Beam) {
 
 }  // namespace
 
+void HISTORY_vCopyRange(const SONAR_WINDOW *pFrom, SONAR_WINDOW *pTo) {
+  pTo->bManualDepthRange = pFrom->bManualDepthRange;
+  pTo->fUpperDisplayedMetres = pFrom->fUpperDisplayedMetres;
+  pTo->fLowerDisplayedMetres = pFrom->fLowerDisplayedMetres;
+  pTo->u32UpperDigits = pFrom->u32UpperDigits;
+  pTo->u32LowerDigits = pFrom->u32LowerDigits;
+  pTo->u32UpperSample = pFrom->u32UpperSample;
+  pTo->u32LowerSample = pFrom->u32LowerSample;
+}
+
 BEAM_WINDOWS *HISTORY_pBeamWindows(BEAM Beam) { return Beam < SONAR_BEAMS ? &s_aBeams[Beam] : nullptr; }
 LAYER_ID HISTORY_eCurrentView(void) { return CurrentView; }
 void HISTORY_vSetBeamSelect(BEAM Beam) { s_beamSelect = Beam; }
 void HISTORY_vSetCurrentDepth(float fMetres) { s_fCurrentDepth = fMetres; }
 void HISTORY_vSetUnzoomedWidth(U32 u32Width) { s_u32UnZoomedWidth = u32Width; }
+U32 HISTORY_u32UnzoomedWidth(void) { return s_u32UnZoomedWidth; }
+BEAM HISTORY_BeamSelect(void) { return s_beamSelect; }
 BOOLEAN *HISTORY_pbForceResample(void) { return &bForceResample; }
+void HISTORY_vResetRangeTrackingForTest(void) {
+  s_fDeepestDepth = s_fLastDepth = s_fUpperZoomDisplayedDepthMetres = s_fCurrentDisplayedLowerRange = 0.0f;
+  s_TimeStamp = 0;
+  s_fOldUpperDisplayedDepthMetres = s_fOldLowerDisplayedDepthMetres = s_fOldLeftLowerDisplayedMetres = -1.0f;
+  s_u32OldUpperZoomDepthDigits = s_u32OldLowerZoomDepthDigits = 0xFFFFFFFFu;
+}
 
 U32 HISTORY_u32ZoomLevel(U32 u32StoredLevel) { return std::min<U32>(u32StoredLevel, 3); }
 U8 HISTORY_u8ZoomFactor(U32 u32StoredLevel) { return u8ZoomLevelTable[HISTORY_u32ZoomLevel(u32StoredLevel)]; }

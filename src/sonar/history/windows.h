@@ -66,8 +66,16 @@ LAYER_ID HISTORY_eCurrentView(void);
 void HISTORY_vSetBeamSelect(BEAM Beam);
 void HISTORY_vSetCurrentDepth(float fMetres);
 void HISTORY_vSetUnzoomedWidth(U32 u32Width);
+// Tests: the deepest-depth tracker and the remembered ranges back to their start.
+void HISTORY_vResetRangeTrackingForTest(void);
 // Set when a window's columns must be resampled from the stores; cleared by the column step.
 BOOLEAN *HISTORY_pbForceResample(void);
+
+// The range of one window into another: flags, metres, digits and samples.
+void HISTORY_vCopyRange(const SONAR_WINDOW *pFrom, SONAR_WINDOW *pTo);
+// Unzoomed width of the zoom view, the live strip's updates and the beam of the single-beam views.
+U32 HISTORY_u32UnzoomedWidth(void);
+BEAM HISTORY_BeamSelect(void);
 
 void vSetupSonarWindows(void);
 void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId);

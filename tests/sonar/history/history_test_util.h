@@ -12,5 +12,6 @@ inline void HISTORY_TEST_vFreshSettings() {
   g_u32SpeedOfSoundInWater = 1463;
   T_N_HISTORY_vSet2DColorTable(PALETTE1);
   SonarViewInfo = SONAR_VIEW_INFO{};
+  HISTORY_vResetRangeTrackingForTest();
   SonarViewInfo.unitsDepth = U_METRES;
 }

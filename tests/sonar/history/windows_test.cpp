@@ -215,4 +215,39 @@ TEST_F(Windows, DepthToPixelAndPlaybackPingMode) {
   for (BEAM b = 0; b < 4; ++b) EXPECT_EQ(HISTORY_pBeamWindows(b)->bPinging, b == 0 || b == 2 ? TRUE : FALSE) << int(b);
 }
 
+TEST_F(Windows, LivePingModePerBeam) {
+  struct Case {
+    BEAM select;
+    LAYER_ID eView;
+    U32 u32Transducer, u32LocalSources, u32State;
+    float fDepth;
+    std::vector<BOOLEAN> pinging;  // beams 0-3
+  };
+  const Case cases[] = {
+      {1, SONAR_VIEW_PRIORITY, 1, 1, 3, 20.0f, {FALSE, TRUE, FALSE, FALSE}},
+      {BLENDED_BEAM, SONAR_VIEW_PRIORITY, 1, 1, 3, 20.0f, {TRUE, TRUE, FALSE, FALSE}},
+      {0, SONAR_VIEW_PRIORITY, 1, 1, 3, 20.0f, {TRUE, TRUE, FALSE, FALSE}},
+      {1, SONAR_SIDEVIEW_AND_DOWN, 1, 1, 3, 20.0f, {FALSE, TRUE, TRUE, FALSE}},  // beam 3 needs source 1 or 2
+      {1, SONAR_SIDEVIEW_AND_DOWN, 1, 6, 3, 20.0f, {FALSE, FALSE, FALSE, TRUE}},  // beams 0-2 need source 0
+      {1, SONAR_VIEW_PRIORITY, 9, 7, 3, 20.0f, {FALSE, TRUE, TRUE, TRUE}},       // side-looking kind
+      {1, SONAR_VIEW_PRIORITY, 15, 7, 3, 20.0f, {FALSE, TRUE, FALSE, TRUE}},     // down-looking kind, deep
+      {1, SONAR_VIEW_PRIORITY, 15, 7, 3, 5.0f, {FALSE, TRUE, TRUE, TRUE}},       // ... shallow
+      {1, SONAR_VIEW_PRIORITY, 1, 7, STATE_POINT_OF_SALE, 20.0f, {FALSE, TRUE, TRUE, TRUE}},
+      {1, SONAR_VIEW_PRIORITY, 1, 0, 3, 20.0f, {FALSE, FALSE, FALSE, FALSE}},
+  };
+  for (const Case &c : cases) {
+    setU32("SSTS", c.u32Transducer);
+    setU32("ELPM", c.u32LocalSources);
+    setU32("CCST", c.u32State);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), c.fDepth, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);
+    HISTORY_vSetBeamSelect(c.select);
+    view(c.eView);
+    std::vector<BOOLEAN> pinging;
+    for (BEAM b = 0; b < 4; ++b) pinging.push_back(HISTORY_pBeamWindows(b)->bPinging);
+    EXPECT_EQ(pinging, c.pinging) << "select " << int(c.select) << " view " << c.eView << " kind "
+                                  << c.u32Transducer << " sources " << c.u32LocalSources << " state " << c.u32State
+                                  << " depth " << c.fDepth;
+  }
+}
+
 }  // namespace
