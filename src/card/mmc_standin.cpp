@@ -2,6 +2,8 @@
 // recording opens.
 #include "card/mmc_standin.h"
 
+#include "kernel/log.h"
+
 U32 T_MMC_u32ThumbNailsInList(void) { return 0; }
 THUMBNAIL_TYPE T_MMC_eFindFirstThumbNail(char *, U32 *) { return THUMBNAIL_NONE; }
 THUMBNAIL_TYPE T_MMC_eFindLastThumbNail(char *, U32 *) { return THUMBNAIL_NONE; }
@@ -12,6 +14,9 @@ THUMBNAIL_TYPE T_MMC_eFindLastThumbNailImage(char *, U32 *) { return THUMBNAIL_N
 THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char *, char *, U32 *) { return THUMBNAIL_NONE; }
 THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char *, char *, U32 *) { return THUMBNAIL_NONE; }
 THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char *, THUMBNAIL_TYPE, U32 *) { return THUMBNAIL_NONE; }
-BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN, const char *) { return FALSE; }
-void T_MMC_vCleanupDatabaseAfterPlayback(void) {}
+BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN bOpenFile, const char *) {
+  log_me(bOpenFile ? "card stand-in: no recording opens" : "card stand-in: no playback file to close");
+  return FALSE;
+}
+void T_MMC_vCleanupDatabaseAfterPlayback(void) { log_me("card stand-in: no settings to put back after playback"); }
 

@@ -13,6 +13,8 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
+#include "kernel/task.h"
+#include "kernel/task_table.h"
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
 #include "net/gmsg_standin.h"
@@ -493,6 +495,26 @@ TEST_F(PingExchange, ServerMonitorTimesOut) {
   H_MEMORY_vFree(pvNotice);
   U_SERVER_MONITOR_vPoll();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "once: the monitor is inactive now";
+}
+
+// In the running unit the message service's socket task keeps the monitors' time: nobody polls by hand.
+TEST_F(PingExchange, TheSocketTaskTimesTheMonitorsOut) {
+  const U32 u32Monitor = U_SERVER_MONITOR_u32Allocate();
+  ASSERT_NE(u32Monitor, SERVER_MONITOR_NONE);
+  U_SERVER_MONITOR_vSetMailbox(u32Monitor, M_PROCESS);
+  U_SERVER_MONITOR_vSetTimeoutInterval(u32Monitor, 5);
+  const GMSG_ADDRESS server = address(kServer);
+  U_SERVER_MONITOR_vSetServerAddress(u32Monitor, &server);
+  U_SERVER_MONITOR_vSetActive(u32Monitor, TRUE);
+  ERC erc;
+  while ((erc = L_TASK_Start(GMSGSOCKETTASK)) == -lsTASK_START) usleep(200);
+  ASSERT_EQ(erc, 0);
+  TEST_vWaitFor([] { return L_MBOX_u32Count(M_PROCESS) != 0; });
+  auto *pNotice = static_cast<MSG_GMSG_DISCONNECT *>(L_MBOX_Receive(M_PROCESS));
+  ASSERT_NE(pNotice, nullptr);
+  EXPECT_EQ(pNotice->header.Cmd, CMD_ID_SERVER_MONITOR_TIMEOUT);
+  EXPECT_EQ(pNotice->Address.uAddr.SocketAddress.u32Address, kServer);
+  H_MEMORY_vFree(pNotice);
 }
 
 struct Copy {
