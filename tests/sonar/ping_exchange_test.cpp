@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "kernel/mbox.h"
@@ -30,6 +31,7 @@
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
+#include "ui/info/alarm.h"
 #include "ui/startup/startup.h"
 
 
@@ -321,6 +323,60 @@ TEST_F(PingExchange, ReceivedValuesAreChecked) {
   }
 }
 
+// Registration by source: its client lists, its 'ECPM' bit, the alarm peer and the settings of its rows (none
+// for the rotating sonar); the unregister request undoes each.
+TEST_F(PingExchange, RegistrationPerSource) {
+  struct Case {
+    U32 u32Source;
+    std::set<U32> lists;
+    U32 u32ClientMask;
+    bool bSynced;  // the rotating sonar's clients get the destination and the peer only
+  };
+  const Case cases[] = {{0, {0}, 1, true}, {1, {1, 2}, 2, true}, {2, {1, 2}, 4, true}, {3, {}, 0, false}};
+  const FOURCHARID aSaved[] = {FCID("SSSR"), FCID("SSLD"), FCID("SSSV"), FCID("MS01")};
+  for (const FOURCHARID key : aSaved) writeU32(key, 2);
+  auto peerMessages = [] {
+    std::vector<bool> adds;
+    for (void *pv : takeMailbox(M_ALARM)) {
+      const auto *pPeer = static_cast<ALARM_NETWORK_PEER_ADD_MSG *>(pv);
+      EXPECT_EQ(pPeer->gmsgAddress.uAddr.SocketAddress.u32Address, kClientA);
+      adds.push_back(pPeer->bAdd != FALSE);
+      H_MEMORY_vFree(pv);
+    }
+    return adds;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "source " << c.u32Source);
+    request(kClientA, 1, c.u32Source);
+    std::set<U32> lists;
+    for (U32 n = 0; n < 4; ++n) {
+      if (T_N_PING_bCheckActiveClientList(n)) lists.insert(n);
+    }
+    EXPECT_EQ(lists, c.lists);
+    EXPECT_EQ(u32Fetch(FCID("ECPM")), c.u32ClientMask);
+    EXPECT_EQ(peerMessages(), std::vector<bool>{true});
+    std::set<FOURCHARID> synced;
+    for (const Sent &s : controlChanges(takeSent())) {
+      const FCID_TRANSLATE_TYPE *pRow = T_N_PING_pFindTranslateRow(s.words.at(1));
+      ASSERT_NE(pRow, nullptr);
+      EXPECT_EQ(pRow->fcidSavedSetting, s.words[1]);
+      EXPECT_NE(pRow->u32SonarSources >> c.u32Source & 1, 0u);
+      EXPECT_EQ(s.words[3], 1u);
+      synced.insert(s.words[1]);
+    }
+    for (const FOURCHARID key : aSaved) {
+      EXPECT_EQ(synced.count(key) != 0,
+                c.bSynced && (T_N_PING_pFindTranslateRow(key)->u32SonarSources >> c.u32Source & 1) != 0);
+    }
+    request(kClientA, 0, c.u32Source);
+    for (U32 n = 0; n < 4; ++n) EXPECT_FALSE(T_N_PING_bCheckActiveClientList(n)) << n;
+    EXPECT_EQ(u32Fetch(FCID("ECPM")), 0u);
+    EXPECT_EQ(peerMessages(), std::vector<bool>{false});
+    U32 u32Index = 0;
+    EXPECT_EQ(U_NETWORKDEST_gapNext(T_N_PING_pvNetworkDestinations(), &u32Index, nullptr), nullptr);
+  }
+}
+
 // A new client gets every valid saved setting of its source with advise 1; the failure count drops a client
 // after its twelfth failed send in a row, not its eleventh.
 TEST_F(PingExchange, NewClientSynchronisationAndSendFailures) {
@@ -409,13 +465,16 @@ TEST_F(PingExchange, LostServersAndClients) {
       {0, CMD_ID_GMSG_DISCONNECT, CONNECTION_LOST_DISCONNECT, "239.0.0.9", 50880},
       {1, CMD_ID_SERVER_MONITOR_TIMEOUT, CONNECTION_LOST_TIMEOUT, "239.2.0.9", 50882},
       {0, CMD_ID_CLIENT_MONITOR_TIMEOUT, CONNECTION_LOST_DISCONNECT, "239.0.0.9", 50880},
+      {2, CMD_ID_GMSG_DISCONNECT, CONNECTION_LOST_DISCONNECT, "239.2.0.9", 50882},
+      {3, CMD_ID_SERVER_MONITOR_TIMEOUT, CONNECTION_LOST_TIMEOUT, nullptr, 0},  // no stream to leave
   };
-  const FOURCHARID aYst[] = {FCID("YST1"), FCID("YST2")};
+  const FOURCHARID aYst[] = {FCID("YST1"), FCID("YST2"), FCID("YST3"), FCID("YST4")};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "source " << c.u16Source << " command " << c.eCmd);
     U_PING_vSetServerAddress(address(kServer), c.u16Source);
     U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_CONNECTED, c.u16Source);
-    writeU32(FCID("ENPM"), 1u << c.u16Source | 8u);
+    const U32 u32OtherSource = c.u16Source == 3 ? 2u : 8u;  // another network-fed source, left alone
+    writeU32(FCID("ENPM"), 1u << c.u16Source | u32OtherSource);
     writeU32(aYst[c.u16Source], 4);
     MSG_GMSG_DISCONNECT notice{};
     notice.header.Cmd = c.eCmd;
@@ -430,13 +489,15 @@ TEST_F(PingExchange, LostServersAndClients) {
     EXPECT_EQ(pLost->sServerAddress.uAddr.SocketAddress.u32Address, kServer);
     H_MEMORY_vFree(msgs[0]);
     msgs = takeMailbox(M_SUDPIN);
-    ASSERT_EQ(msgs.size(), 1u);
-    const auto *pLeave = static_cast<MSG_SUDP_IN_REGISTER *>(msgs[0]);
-    EXPECT_EQ(pLeave->doRegister, 0u);
-    EXPECT_EQ(pLeave->port, c.u32Port);
-    EXPECT_STREQ(pLeave->mcastAddress, c.pcGroup);
-    H_MEMORY_vFree(msgs[0]);
-    EXPECT_EQ(u32Fetch(FCID("ENPM")), 8u);
+    ASSERT_EQ(msgs.size(), c.pcGroup != nullptr ? 1u : 0u);
+    if (c.pcGroup != nullptr) {
+      const auto *pLeave = static_cast<MSG_SUDP_IN_REGISTER *>(msgs[0]);
+      EXPECT_EQ(pLeave->doRegister, 0u);
+      EXPECT_EQ(pLeave->port, c.u32Port);
+      EXPECT_STREQ(pLeave->mcastAddress, c.pcGroup);
+      H_MEMORY_vFree(msgs[0]);
+    }
+    EXPECT_EQ(u32Fetch(FCID("ENPM")), u32OtherSource);
     EXPECT_EQ(u32Fetch(aYst[c.u16Source]), 0u);
     EXPECT_EQ(U_PING_eGetNetworkClientState(c.u16Source), NETWORK_CLIENT_STATE_DISCONNECTED);
     GMSG_ADDRESS server{};
@@ -585,8 +646,11 @@ TEST_F(PingExchange, NetworkCopyOfPings) {
   ASSERT_EQ(L_QUEUE_Get(Q_PING, &pPing), 0);
   pPing->Beam = 1;
   pPing->u32NumberOfSamples = PING_MAX_SAMPLES;
+  testing::internal::CaptureStdout();
   X_pingDataDirector(SONAR_SOURCE_2D, FALSE, NETWORK_SONAR_PROCESS, 0, pPing, nullptr, nullptr);
+  const std::string out = testing::internal::GetCapturedStdout();
   for (void *pv : held) H_MEMORY_vFree(pv);
+  EXPECT_NE(out.find("T_N_PING_myPDSerializer malloc failed!! 55276 bytes"), std::string::npos) << out;
   EXPECT_TRUE(takeCopies().empty());
   pMsg = static_cast<PING_MESSAGE *>(L_MBOX_Receive(M_PROCESS));
   ASSERT_NE(pMsg, nullptr);
