@@ -696,11 +696,9 @@ TEST_F(PingExchange, SourceSwitches) {
   EXPECT_EQ(u32Fetch(FCID("YST2")), 0u);
 
   writeU32(FCID("SSTS"), 16);
-  if ((S_TRANSDUCER_u32GetSonarSources(16) & 8) != 0) {
-    EXPECT_TRUE(T_N_PING_vSwitchToLocalSonar(SONAR_SOURCE_360));
-    EXPECT_EQ(u32Fetch(FCID("YST4")), 16u);
-    EXPECT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_360), NETWORK_CLIENT_STATE_LOCAL);
-  }
+  EXPECT_TRUE(T_N_PING_vSwitchToLocalSonar(SONAR_SOURCE_360));
+  EXPECT_EQ(u32Fetch(FCID("YST4")), 16u);
+  EXPECT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_360), NETWORK_CLIENT_STATE_LOCAL);
 
   T_N_PING_vSwitchToNetworkSonar(SONAR_SOURCE_2D, 4, 0xAB123456);
   EXPECT_EQ(u32Fetch(FCID("ELPM")) & 1, 0u);
@@ -739,7 +737,11 @@ TEST_F(PingExchange, RegistrationDefaults) {
   writeU32(FCID("SSF5"), 700);
   writeU32(FCID("SUDP"), U_FATHOMS);
   H_DATABASE_bUpdateEverythingFloat(FCID("CSPD"), 33.0f, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);
+  writeU32(FCID("SRPS"), 5);
+  writeU32(FCID("SLFD"), 40);
   T_N_PING_vRegisterDatabaseItems(FALSE);
+  EXPECT_EQ(u32Fetch(FCID("SRPS")), 5u) << "read back and kept";
+  EXPECT_EQ(u32Fetch(FCID("SLFD")), 0u) << "the task's own delay";
   EXPECT_EQ(u32Fetch(FCID("CSFL")), 50u);
   EXPECT_EQ(u32Fetch(FCID("SSF5")), 700u);
   EXPECT_EQ(u32Fetch(FCID("SUDP")), static_cast<U32>(U_FATHOMS));
@@ -778,14 +780,20 @@ TEST_F(PingExchange, SettingReactions) {
   T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(TRUE), TRUE);
   EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
   EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads + 1) << "a null ping";
-  // In the simulator the mask stays as it is.
-  U_PING_vSetSystemState(STATE_SIMULATION);
-  T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(FALSE), TRUE);
-  EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
-  u32Reads = HOST_SONAR_u32Reads();
-  T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(TRUE), TRUE);
-  EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
-  EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads + 1);
+  // In the simulator and at the point of sale the mask stays as it is: a log line and a null ping.
+  for (const SYSTEM_STATE eState : {STATE_SIMULATION, STATE_POINT_OF_SALE}) {
+    SCOPED_TRACE(eState);
+    U_PING_vSetSystemState(eState);
+    T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(FALSE), TRUE);
+    EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
+    u32Reads = HOST_SONAR_u32Reads();
+    testing::internal::CaptureStdout();
+    T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(TRUE), TRUE);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("System State SIM or POS DO NOT zero ELPM"), std::string::npos) << out;
+    EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
+    EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads + 1);
+  }
   U_PING_vSetSystemState(STATE_NORMAL_RUN);
 
   // A playback-mode notice of the current mode tells processing nothing; another mode does.
