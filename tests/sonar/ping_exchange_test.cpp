@@ -533,14 +533,28 @@ TEST_F(PingExchange, LostServersAndClients) {
   EXPECT_EQ(left, std::set<U32>{kClientB});
 }
 
-// A server monitor that hears nothing for its interval tells its mailbox once, with the server's address.
-TEST_F(PingExchange, ServerMonitorTimesOut) {
+// A monitor of kServer that tells mailbox 9 after 5 ms without a message; inactive.
+U32 u32QuickMonitor() {
   const U32 u32Monitor = U_SERVER_MONITOR_u32Allocate();
-  ASSERT_NE(u32Monitor, SERVER_MONITOR_NONE);
+  EXPECT_NE(u32Monitor, SERVER_MONITOR_NONE);
   U_SERVER_MONITOR_vSetMailbox(u32Monitor, M_PROCESS);
   U_SERVER_MONITOR_vSetTimeoutInterval(u32Monitor, 5);
   const GMSG_ADDRESS server = address(kServer);
   U_SERVER_MONITOR_vSetServerAddress(u32Monitor, &server);
+  return u32Monitor;
+}
+
+void expectTimeOutNotice(void *pvNotice) {
+  ASSERT_NE(pvNotice, nullptr);
+  const auto *pNotice = static_cast<MSG_GMSG_DISCONNECT *>(pvNotice);
+  EXPECT_EQ(pNotice->header.Cmd, CMD_ID_SERVER_MONITOR_TIMEOUT);
+  EXPECT_EQ(pNotice->Address.uAddr.SocketAddress.u32Address, kServer);
+  H_MEMORY_vFree(pvNotice);
+}
+
+// A server monitor that hears nothing for its interval tells its mailbox once, with the server's address.
+TEST_F(PingExchange, ServerMonitorTimesOut) {
+  const U32 u32Monitor = u32QuickMonitor();
   U_SERVER_MONITOR_vPoll();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "inactive";
   U_SERVER_MONITOR_vSetActive(u32Monitor, TRUE);
@@ -550,32 +564,19 @@ TEST_F(PingExchange, ServerMonitorTimesOut) {
     pvNotice = L_MBOX_Receive(M_PROCESS);
     return pvNotice != nullptr;
   });
-  const auto *pNotice = static_cast<MSG_GMSG_DISCONNECT *>(pvNotice);
-  EXPECT_EQ(pNotice->header.Cmd, CMD_ID_SERVER_MONITOR_TIMEOUT);
-  EXPECT_EQ(pNotice->Address.uAddr.SocketAddress.u32Address, kServer);
-  H_MEMORY_vFree(pvNotice);
+  expectTimeOutNotice(pvNotice);
   U_SERVER_MONITOR_vPoll();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "once: the monitor is inactive now";
 }
 
 // In the running unit the message service's socket task keeps the monitors' time: nobody polls by hand.
 TEST_F(PingExchange, TheSocketTaskTimesTheMonitorsOut) {
-  const U32 u32Monitor = U_SERVER_MONITOR_u32Allocate();
-  ASSERT_NE(u32Monitor, SERVER_MONITOR_NONE);
-  U_SERVER_MONITOR_vSetMailbox(u32Monitor, M_PROCESS);
-  U_SERVER_MONITOR_vSetTimeoutInterval(u32Monitor, 5);
-  const GMSG_ADDRESS server = address(kServer);
-  U_SERVER_MONITOR_vSetServerAddress(u32Monitor, &server);
-  U_SERVER_MONITOR_vSetActive(u32Monitor, TRUE);
+  U_SERVER_MONITOR_vSetActive(u32QuickMonitor(), TRUE);
   ERC erc;
   while ((erc = L_TASK_Start(GMSGSOCKETTASK)) == -lsTASK_START) usleep(200);
   ASSERT_EQ(erc, 0);
   TEST_vWaitFor([] { return L_MBOX_u32Count(M_PROCESS) != 0; });
-  auto *pNotice = static_cast<MSG_GMSG_DISCONNECT *>(L_MBOX_Receive(M_PROCESS));
-  ASSERT_NE(pNotice, nullptr);
-  EXPECT_EQ(pNotice->header.Cmd, CMD_ID_SERVER_MONITOR_TIMEOUT);
-  EXPECT_EQ(pNotice->Address.uAddr.SocketAddress.u32Address, kServer);
-  H_MEMORY_vFree(pNotice);
+  expectTimeOutNotice(L_MBOX_Receive(M_PROCESS));
 }
 
 struct Copy {
