@@ -21,6 +21,7 @@
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
+#include "sonar/synthsim_standin.h"
 #include "ui/startup/startup.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
@@ -108,16 +109,18 @@ TEST_F(PingTask, DecisionByKindAndState) {
     U32 u32Client;
     bool bHanded;     // a ping reached processing
     bool bTransfers;  // the coprocessor was used at all
+    bool bSide;       // a side-looking ping was asked for
   };
   const Case cases[] = {
-      {1, STATE_NORMAL_RUN, 1, 0, true, true},    {4, STATE_NORMAL_RUN, 1, 0, true, true},
-      {11, STATE_NORMAL_RUN, 1, 0, true, true},   {1, STATE_NORMAL_RUN, 0, 1, true, true},
-      {1, STATE_NORMAL_RUN, 0, 0, false, true},   {2, STATE_NORMAL_RUN, 1, 0, false, true},
-      {5, STATE_NORMAL_RUN, 1, 0, false, true},   {9, STATE_NORMAL_RUN, 1, 0, false, true},
-      {10, STATE_NORMAL_RUN, 1, 0, false, true},  {16, STATE_NORMAL_RUN, 1, 0, false, false},
-      {16, STATE_SIMULATION, 1, 0, false, true},  {17, STATE_NORMAL_RUN, 1, 0, false, true},
-      {3, STATE_NORMAL_RUN, 1, 0, false, true},   {1, STATE_SIMULATION, 1, 0, true, true},
-      {1, STATE_POINT_OF_SALE, 1, 0, true, true}, {1, STATE_DIAGNOSTIC, 1, 0, false, true},
+      {1, STATE_NORMAL_RUN, 1, 0, true, true, false},    {4, STATE_NORMAL_RUN, 1, 0, true, true, false},
+      {11, STATE_NORMAL_RUN, 1, 0, true, true, false},   {1, STATE_NORMAL_RUN, 0, 1, true, true, false},
+      {1, STATE_NORMAL_RUN, 0, 0, false, true, false},   {2, STATE_NORMAL_RUN, 1, 0, false, true, true},
+      {5, STATE_NORMAL_RUN, 1, 0, false, true, true},    {9, STATE_NORMAL_RUN, 1, 0, false, true, true},
+      {10, STATE_NORMAL_RUN, 1, 0, false, true, true},   {2, STATE_NORMAL_RUN, 0, 0, false, true, false},
+      {16, STATE_NORMAL_RUN, 1, 0, false, false, false}, {16, STATE_SIMULATION, 1, 0, false, true, true},
+      {16, STATE_POINT_OF_SALE, 1, 0, false, true, true}, {17, STATE_NORMAL_RUN, 1, 0, false, true, false},
+      {3, STATE_NORMAL_RUN, 1, 0, false, true, false},   {1, STATE_SIMULATION, 1, 0, true, true, false},
+      {1, STATE_POINT_OF_SALE, 1, 0, true, true, false}, {1, STATE_DIAGNOSTIC, 1, 0, false, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.u32Kind << " state " << c.eState);
@@ -125,9 +128,11 @@ TEST_F(PingTask, DecisionByKindAndState) {
     T_N_PING_vSetStateForTest(TRUE, FALSE, c.u32Kind, FALSE, 11);
     T_N_PING_vSetMasks(c.u32Local, c.u32Client, 0);
     const U32 u32Reads = HOST_SONAR_u32Reads();
+    const U32 u32SidePings = SYNTHSIM_STANDIN_u32SideScanPings();
     T_N_PING_vPingDecisionForTest();
     EXPECT_EQ(!drainProcessing().empty(), c.bHanded);
     EXPECT_EQ(HOST_SONAR_u32Reads() != u32Reads, c.bTransfers);
+    EXPECT_EQ(SYNTHSIM_STANDIN_u32SideScanPings() != u32SidePings, c.bSide);
     EXPECT_EQ(L_QUEUE_Inquire(Q_PING), static_cast<ERC>(PING_POOL_SIZE));
   }
 }
