@@ -3,6 +3,7 @@
 // and read back from the network stand-in's record of sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -750,7 +751,25 @@ TEST_F(PingExchange, RegistrationDefaults) {
   MBOX mbox = 0;
   ASSERT_TRUE(H_DATABASE_bFetchMailbox(FCID("TPNG"), &mbox));
   EXPECT_EQ(mbox, M_PING);
+  // A task that waits for 'TPNG' finds every other setting in place: it is written last.
+  const char *const apcWritten[] = {"CSFL", "CSF2", "SSEN", "SSMD", "SSSF", "CSPD", "SRPS", "SLFD", "TPNG"};
+  for (const char *pcKey : apcWritten) {
+    H_DATABASE_bRegisterForDataWithConditions(FCID(reinterpret_cast<const char(&)[5]>(*pcKey)), M_PROCESS, TRUE,
+                                              FALSE, TRUE);
+  }
   T_N_PING_vRegisterDatabaseItems(TRUE);
+  std::vector<FOURCHARID> notices;
+  for (void *pv : takeMailbox(M_PROCESS)) {
+    notices.push_back(static_cast<MESSAGE_NEW_DATA *>(pv)->FourCharId);
+    H_MEMORY_vDumpMail(pv);
+  }
+  for (const char *pcKey : apcWritten) {
+    const FOURCHARID key = FCID(reinterpret_cast<const char(&)[5]>(*pcKey));
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), key), 1) << pcKey;
+    H_DATABASE_vUnregisterMailbox(key, M_PROCESS);
+  }
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back(), FCID("TPNG"));
   EXPECT_EQ(u32Fetch(FCID("CSFL")), 83u);
   EXPECT_EQ(u32Fetch(FCID("SSF5")), 800u);
   EXPECT_EQ(u32Fetch(FCID("SSSF")), FCID("SSF4"));
