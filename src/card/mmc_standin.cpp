@@ -16,9 +16,11 @@ THUMBNAIL_TYPE T_MMC_eFindLastThumbNailImage(char *, U32 *) { return THUMBNAIL_N
 THUMBNAIL_TYPE T_MMC_eFindNextThumbNailImage(const char *, char *, U32 *) { return THUMBNAIL_NONE; }
 THUMBNAIL_TYPE T_MMC_eFindPreviousThumbNailImage(const char *, char *, U32 *) { return THUMBNAIL_NONE; }
 THUMBNAIL_TYPE T_MMC_eFindLatestThumbnail(char *, THUMBNAIL_TYPE, U32 *) { return THUMBNAIL_NONE; }
-BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN, const char *) { return FALSE; }
-void T_MMC_vCleanupDatabaseAfterPlayback(void) {}
-
+BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN bOpenFile, const char *) {
+  log_me(bOpenFile ? "card stand-in: no recording opens" : "card stand-in: no playback file to close");
+  return FALSE;
+}
+void T_MMC_vCleanupDatabaseAfterPlayback(void) { log_me("card stand-in: no settings to put back after playback"); }
 
 namespace {
 std::atomic<U32> s_u32EndFillDone{0};

@@ -80,7 +80,6 @@ const StandIn kStandIns[] = {
     {SATWEATHERDATATASK, {FCID("TWDA")}, {M_SATWEATHER_DATA}, {SEMA_MBOX_SATWEATHER_DATA}, "Somebody else registered the Sat Weather Data Task Mailbox"},
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
     {GMSGTASK,           {FCID("TMSG")}, {M_GMSG},           {SEMA_MBOX_GMSG},           "Somebody else registered the GMSG Task Mailbox"},
-    {GMSGSOCKETTASK,     {},             {},                 {},                         nullptr},
     {SLPCLIENTTASK,      {FCID("TSLC")}, {M_SLPCLIENT},      {SEMA_MBOX_SLPCLIENT},      "Somebody else registered the SLP Client Task Mailbox"},
     {SUDPIN,             {},             {M_SUDPIN},         {SEMA_MBOX_SUDPIN},         nullptr},
     {SUDPOUT,            {},             {M_SUDPOUT},        {SEMA_MBOX_SUDPOUT},        nullptr},
@@ -142,7 +141,6 @@ STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
 STANDIN_ENTRY(T_SATWEATHER_DATA_vMain, SATWEATHERDATATASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
 STANDIN_ENTRY(T_GMSG_vMain, GMSGTASK)
-STANDIN_ENTRY(T_GMSG_vSocketMain, GMSGSOCKETTASK)
 STANDIN_ENTRY(T_SLP_CLIENT_vMain, SLPCLIENTTASK)
 STANDIN_ENTRY(T_SUDP_IN_vMain, SUDPIN)
 STANDIN_ENTRY(T_SUDP_OUT_vMain, SUDPOUT)

@@ -11,6 +11,7 @@
 
 #include "kernel/log.h"
 #include "kernel/memory.h"
+#include "kernel/task_table.h"
 #include "kernel/tick.h"
 
 const G_DATA_TYPE DT_UNSIGNED8 = {"DT_UNSIGNED8", G_DF_UNSIGNED8, 0, 1, nullptr};
@@ -288,6 +289,15 @@ void U_SERVER_MONITOR_vPoll(void) {
     }
   }
   for (const auto &d : due) GMSG_STANDIN_vInjectDisconnect(d.first, CMD_ID_SERVER_MONITOR_TIMEOUT, &d.second);
+}
+
+// The message service's socket task: until it carries real sockets it only keeps the server monitors' time.
+void T_GMSG_vSocketMain(void) {
+  log_me("stand-in running");
+  for (;;) {
+    L_CLOCK_Sleep(SERVER_MONITOR_POLL_MS);
+    U_SERVER_MONITOR_vPoll();
+  }
 }
 
 void GMSG_STANDIN_vSetAddress(U32 u32Address) {

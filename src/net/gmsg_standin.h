@@ -134,8 +134,10 @@ void U_SERVER_MONITOR_vSetTimeoutInterval(U32 u32Handle, U32 u32Ms);
 void U_SERVER_MONITOR_vSetServerAddress(U32 u32Handle, const GMSG_ADDRESS *pAddress);
 void U_SERVER_MONITOR_vSetActive(U32 u32Handle, BOOLEAN bActive);
 void U_SERVER_MONITOR_vReceivedMessage(U32 u32Handle);
-// Posts the time-outs that are due on the kernel clock.
+// Posts the time-outs that are due on the kernel clock; the socket task calls it every
+// SERVER_MONITOR_POLL_MS.
 void U_SERVER_MONITOR_vPoll(void);
+constexpr U32 SERVER_MONITOR_POLL_MS = 1000;
 
 // The unit's multicast group of a source type (0 2-D: 239.0.c.d, else 239.2.c.d) from its address a.b.c.d.
 void T_ETHERNET_vGetMulticastIpAddress(U32 u32SourceType, U32 *pu32Group);

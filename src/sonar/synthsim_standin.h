@@ -5,6 +5,8 @@
 
 // A null ping for now.
 void vPerformSideScanPing(void);
+// Tests: how many side-looking pings were asked for.
+U32 SYNTHSIM_STANDIN_u32SideScanPings(void);
 void vMenuSideScanFrequency(BOOLEAN bEnable);
 // Fills nothing and returns 0 (no simulator files).
 float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *pPing);

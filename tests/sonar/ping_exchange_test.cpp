@@ -3,16 +3,20 @@
 // and read back from the network stand-in's record of sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
+#include "kernel/task.h"
+#include "kernel/task_table.h"
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
 #include "net/gmsg_standin.h"
@@ -28,6 +32,7 @@
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
+#include "ui/info/alarm.h"
 #include "ui/startup/startup.h"
 
 
@@ -319,6 +324,60 @@ TEST_F(PingExchange, ReceivedValuesAreChecked) {
   }
 }
 
+// Registration by source: its client lists, its 'ECPM' bit, the alarm peer and the settings of its rows (none
+// for the rotating sonar); the unregister request undoes each.
+TEST_F(PingExchange, RegistrationPerSource) {
+  struct Case {
+    U32 u32Source;
+    std::set<U32> lists;
+    U32 u32ClientMask;
+    bool bSynced;  // the rotating sonar's clients get the destination and the peer only
+  };
+  const Case cases[] = {{0, {0}, 1, true}, {1, {1, 2}, 2, true}, {2, {1, 2}, 4, true}, {3, {}, 0, false}};
+  const FOURCHARID aSaved[] = {FCID("SSSR"), FCID("SSLD"), FCID("SSSV"), FCID("MS01")};
+  for (const FOURCHARID key : aSaved) writeU32(key, 2);
+  auto peerMessages = [] {
+    std::vector<bool> adds;
+    for (void *pv : takeMailbox(M_ALARM)) {
+      const auto *pPeer = static_cast<ALARM_NETWORK_PEER_ADD_MSG *>(pv);
+      EXPECT_EQ(pPeer->gmsgAddress.uAddr.SocketAddress.u32Address, kClientA);
+      adds.push_back(pPeer->bAdd != FALSE);
+      H_MEMORY_vFree(pv);
+    }
+    return adds;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "source " << c.u32Source);
+    request(kClientA, 1, c.u32Source);
+    std::set<U32> lists;
+    for (U32 n = 0; n < 4; ++n) {
+      if (T_N_PING_bCheckActiveClientList(n)) lists.insert(n);
+    }
+    EXPECT_EQ(lists, c.lists);
+    EXPECT_EQ(u32Fetch(FCID("ECPM")), c.u32ClientMask);
+    EXPECT_EQ(peerMessages(), std::vector<bool>{true});
+    std::set<FOURCHARID> synced;
+    for (const Sent &s : controlChanges(takeSent())) {
+      const FCID_TRANSLATE_TYPE *pRow = T_N_PING_pFindTranslateRow(s.words.at(1));
+      ASSERT_NE(pRow, nullptr);
+      EXPECT_EQ(pRow->fcidSavedSetting, s.words[1]);
+      EXPECT_NE(pRow->u32SonarSources >> c.u32Source & 1, 0u);
+      EXPECT_EQ(s.words[3], 1u);
+      synced.insert(s.words[1]);
+    }
+    for (const FOURCHARID key : aSaved) {
+      EXPECT_EQ(synced.count(key) != 0,
+                c.bSynced && (T_N_PING_pFindTranslateRow(key)->u32SonarSources >> c.u32Source & 1) != 0);
+    }
+    request(kClientA, 0, c.u32Source);
+    for (U32 n = 0; n < 4; ++n) EXPECT_FALSE(T_N_PING_bCheckActiveClientList(n)) << n;
+    EXPECT_EQ(u32Fetch(FCID("ECPM")), 0u);
+    EXPECT_EQ(peerMessages(), std::vector<bool>{false});
+    U32 u32Index = 0;
+    EXPECT_EQ(U_NETWORKDEST_gapNext(T_N_PING_pvNetworkDestinations(), &u32Index, nullptr), nullptr);
+  }
+}
+
 // A new client gets every valid saved setting of its source with advise 1; the failure count drops a client
 // after its twelfth failed send in a row, not its eleventh.
 TEST_F(PingExchange, NewClientSynchronisationAndSendFailures) {
@@ -407,13 +466,16 @@ TEST_F(PingExchange, LostServersAndClients) {
       {0, CMD_ID_GMSG_DISCONNECT, CONNECTION_LOST_DISCONNECT, "239.0.0.9", 50880},
       {1, CMD_ID_SERVER_MONITOR_TIMEOUT, CONNECTION_LOST_TIMEOUT, "239.2.0.9", 50882},
       {0, CMD_ID_CLIENT_MONITOR_TIMEOUT, CONNECTION_LOST_DISCONNECT, "239.0.0.9", 50880},
+      {2, CMD_ID_GMSG_DISCONNECT, CONNECTION_LOST_DISCONNECT, "239.2.0.9", 50882},
+      {3, CMD_ID_SERVER_MONITOR_TIMEOUT, CONNECTION_LOST_TIMEOUT, nullptr, 0},  // no stream to leave
   };
-  const FOURCHARID aYst[] = {FCID("YST1"), FCID("YST2")};
+  const FOURCHARID aYst[] = {FCID("YST1"), FCID("YST2"), FCID("YST3"), FCID("YST4")};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "source " << c.u16Source << " command " << c.eCmd);
     U_PING_vSetServerAddress(address(kServer), c.u16Source);
     U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_CONNECTED, c.u16Source);
-    writeU32(FCID("ENPM"), 1u << c.u16Source | 8u);
+    const U32 u32OtherSource = c.u16Source == 3 ? 2u : 8u;  // another network-fed source, left alone
+    writeU32(FCID("ENPM"), 1u << c.u16Source | u32OtherSource);
     writeU32(aYst[c.u16Source], 4);
     MSG_GMSG_DISCONNECT notice{};
     notice.header.Cmd = c.eCmd;
@@ -428,13 +490,15 @@ TEST_F(PingExchange, LostServersAndClients) {
     EXPECT_EQ(pLost->sServerAddress.uAddr.SocketAddress.u32Address, kServer);
     H_MEMORY_vFree(msgs[0]);
     msgs = takeMailbox(M_SUDPIN);
-    ASSERT_EQ(msgs.size(), 1u);
-    const auto *pLeave = static_cast<MSG_SUDP_IN_REGISTER *>(msgs[0]);
-    EXPECT_EQ(pLeave->doRegister, 0u);
-    EXPECT_EQ(pLeave->port, c.u32Port);
-    EXPECT_STREQ(pLeave->mcastAddress, c.pcGroup);
-    H_MEMORY_vFree(msgs[0]);
-    EXPECT_EQ(u32Fetch(FCID("ENPM")), 8u);
+    ASSERT_EQ(msgs.size(), c.pcGroup != nullptr ? 1u : 0u);
+    if (c.pcGroup != nullptr) {
+      const auto *pLeave = static_cast<MSG_SUDP_IN_REGISTER *>(msgs[0]);
+      EXPECT_EQ(pLeave->doRegister, 0u);
+      EXPECT_EQ(pLeave->port, c.u32Port);
+      EXPECT_STREQ(pLeave->mcastAddress, c.pcGroup);
+      H_MEMORY_vFree(msgs[0]);
+    }
+    EXPECT_EQ(u32Fetch(FCID("ENPM")), u32OtherSource);
     EXPECT_EQ(u32Fetch(aYst[c.u16Source]), 0u);
     EXPECT_EQ(U_PING_eGetNetworkClientState(c.u16Source), NETWORK_CLIENT_STATE_DISCONNECTED);
     GMSG_ADDRESS server{};
@@ -470,14 +534,28 @@ TEST_F(PingExchange, LostServersAndClients) {
   EXPECT_EQ(left, std::set<U32>{kClientB});
 }
 
-// A server monitor that hears nothing for its interval tells its mailbox once, with the server's address.
-TEST_F(PingExchange, ServerMonitorTimesOut) {
+// A monitor of kServer that tells mailbox 9 after 5 ms without a message; inactive.
+U32 u32QuickMonitor() {
   const U32 u32Monitor = U_SERVER_MONITOR_u32Allocate();
-  ASSERT_NE(u32Monitor, SERVER_MONITOR_NONE);
+  EXPECT_NE(u32Monitor, SERVER_MONITOR_NONE);
   U_SERVER_MONITOR_vSetMailbox(u32Monitor, M_PROCESS);
   U_SERVER_MONITOR_vSetTimeoutInterval(u32Monitor, 5);
   const GMSG_ADDRESS server = address(kServer);
   U_SERVER_MONITOR_vSetServerAddress(u32Monitor, &server);
+  return u32Monitor;
+}
+
+void expectTimeOutNotice(void *pvNotice) {
+  ASSERT_NE(pvNotice, nullptr);
+  const auto *pNotice = static_cast<MSG_GMSG_DISCONNECT *>(pvNotice);
+  EXPECT_EQ(pNotice->header.Cmd, CMD_ID_SERVER_MONITOR_TIMEOUT);
+  EXPECT_EQ(pNotice->Address.uAddr.SocketAddress.u32Address, kServer);
+  H_MEMORY_vFree(pvNotice);
+}
+
+// A server monitor that hears nothing for its interval tells its mailbox once, with the server's address.
+TEST_F(PingExchange, ServerMonitorTimesOut) {
+  const U32 u32Monitor = u32QuickMonitor();
   U_SERVER_MONITOR_vPoll();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "inactive";
   U_SERVER_MONITOR_vSetActive(u32Monitor, TRUE);
@@ -487,12 +565,19 @@ TEST_F(PingExchange, ServerMonitorTimesOut) {
     pvNotice = L_MBOX_Receive(M_PROCESS);
     return pvNotice != nullptr;
   });
-  const auto *pNotice = static_cast<MSG_GMSG_DISCONNECT *>(pvNotice);
-  EXPECT_EQ(pNotice->header.Cmd, CMD_ID_SERVER_MONITOR_TIMEOUT);
-  EXPECT_EQ(pNotice->Address.uAddr.SocketAddress.u32Address, kServer);
-  H_MEMORY_vFree(pvNotice);
+  expectTimeOutNotice(pvNotice);
   U_SERVER_MONITOR_vPoll();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "once: the monitor is inactive now";
+}
+
+// In the running unit the message service's socket task keeps the monitors' time: nobody polls by hand.
+TEST_F(PingExchange, TheSocketTaskTimesTheMonitorsOut) {
+  U_SERVER_MONITOR_vSetActive(u32QuickMonitor(), TRUE);
+  ERC erc;
+  while ((erc = L_TASK_Start(GMSGSOCKETTASK)) == -lsTASK_START) usleep(200);
+  ASSERT_EQ(erc, 0);
+  TEST_vWaitFor([] { return L_MBOX_u32Count(M_PROCESS) != 0; });
+  expectTimeOutNotice(L_MBOX_Receive(M_PROCESS));
 }
 
 struct Copy {
@@ -563,8 +648,11 @@ TEST_F(PingExchange, NetworkCopyOfPings) {
   ASSERT_EQ(L_QUEUE_Get(Q_PING, &pPing), 0);
   pPing->Beam = 1;
   pPing->u32NumberOfSamples = PING_MAX_SAMPLES;
+  testing::internal::CaptureStdout();
   X_pingDataDirector(SONAR_SOURCE_2D, FALSE, NETWORK_SONAR_PROCESS, 0, pPing, nullptr, nullptr);
+  const std::string out = testing::internal::GetCapturedStdout();
   for (void *pv : held) H_MEMORY_vFree(pv);
+  EXPECT_NE(out.find("T_N_PING_myPDSerializer malloc failed!! 55276 bytes"), std::string::npos) << out;
   EXPECT_TRUE(takeCopies().empty());
   pMsg = static_cast<PING_MESSAGE *>(L_MBOX_Receive(M_PROCESS));
   ASSERT_NE(pMsg, nullptr);
@@ -610,11 +698,9 @@ TEST_F(PingExchange, SourceSwitches) {
   EXPECT_EQ(u32Fetch(FCID("YST2")), 0u);
 
   writeU32(FCID("SSTS"), 16);
-  if ((S_TRANSDUCER_u32GetSonarSources(16) & 8) != 0) {
-    EXPECT_TRUE(T_N_PING_vSwitchToLocalSonar(SONAR_SOURCE_360));
-    EXPECT_EQ(u32Fetch(FCID("YST4")), 16u);
-    EXPECT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_360), NETWORK_CLIENT_STATE_LOCAL);
-  }
+  EXPECT_TRUE(T_N_PING_vSwitchToLocalSonar(SONAR_SOURCE_360));
+  EXPECT_EQ(u32Fetch(FCID("YST4")), 16u);
+  EXPECT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_360), NETWORK_CLIENT_STATE_LOCAL);
 
   T_N_PING_vSwitchToNetworkSonar(SONAR_SOURCE_2D, 4, 0xAB123456);
   EXPECT_EQ(u32Fetch(FCID("ELPM")) & 1, 0u);
@@ -653,7 +739,11 @@ TEST_F(PingExchange, RegistrationDefaults) {
   writeU32(FCID("SSF5"), 700);
   writeU32(FCID("SUDP"), U_FATHOMS);
   H_DATABASE_bUpdateEverythingFloat(FCID("CSPD"), 33.0f, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);
+  writeU32(FCID("SRPS"), 5);
+  writeU32(FCID("SLFD"), 40);
   T_N_PING_vRegisterDatabaseItems(FALSE);
+  EXPECT_EQ(u32Fetch(FCID("SRPS")), 5u) << "read back and kept";
+  EXPECT_EQ(u32Fetch(FCID("SLFD")), 0u) << "the task's own delay";
   EXPECT_EQ(u32Fetch(FCID("CSFL")), 50u);
   EXPECT_EQ(u32Fetch(FCID("SSF5")), 700u);
   EXPECT_EQ(u32Fetch(FCID("SUDP")), static_cast<U32>(U_FATHOMS));
@@ -661,7 +751,25 @@ TEST_F(PingExchange, RegistrationDefaults) {
   MBOX mbox = 0;
   ASSERT_TRUE(H_DATABASE_bFetchMailbox(FCID("TPNG"), &mbox));
   EXPECT_EQ(mbox, M_PING);
+  // A task that waits for 'TPNG' finds every other setting in place: it is written last.
+  const char *const apcWritten[] = {"CSFL", "CSF2", "SSEN", "SSMD", "SSSF", "CSPD", "SRPS", "SLFD", "TPNG"};
+  for (const char *pcKey : apcWritten) {
+    H_DATABASE_bRegisterForDataWithConditions(FCID(reinterpret_cast<const char(&)[5]>(*pcKey)), M_PROCESS, TRUE,
+                                              FALSE, TRUE);
+  }
   T_N_PING_vRegisterDatabaseItems(TRUE);
+  std::vector<FOURCHARID> notices;
+  for (void *pv : takeMailbox(M_PROCESS)) {
+    notices.push_back(static_cast<MESSAGE_NEW_DATA *>(pv)->FourCharId);
+    H_MEMORY_vDumpMail(pv);
+  }
+  for (const char *pcKey : apcWritten) {
+    const FOURCHARID key = FCID(reinterpret_cast<const char(&)[5]>(*pcKey));
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), key), 1) << pcKey;
+    H_DATABASE_vUnregisterMailbox(key, M_PROCESS);
+  }
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back(), FCID("TPNG"));
   EXPECT_EQ(u32Fetch(FCID("CSFL")), 83u);
   EXPECT_EQ(u32Fetch(FCID("SSF5")), 800u);
   EXPECT_EQ(u32Fetch(FCID("SSSF")), FCID("SSF4"));
@@ -692,14 +800,20 @@ TEST_F(PingExchange, SettingReactions) {
   T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(TRUE), TRUE);
   EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
   EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads + 1) << "a null ping";
-  // In the simulator the mask stays as it is.
-  U_PING_vSetSystemState(STATE_SIMULATION);
-  T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(FALSE), TRUE);
-  EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
-  u32Reads = HOST_SONAR_u32Reads();
-  T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(TRUE), TRUE);
-  EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
-  EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads + 1);
+  // In the simulator and at the point of sale the mask stays as it is: a log line and a null ping.
+  for (const SYSTEM_STATE eState : {STATE_SIMULATION, STATE_POINT_OF_SALE}) {
+    SCOPED_TRACE(eState);
+    U_PING_vSetSystemState(eState);
+    T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(FALSE), TRUE);
+    EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
+    u32Reads = HOST_SONAR_u32Reads();
+    testing::internal::CaptureStdout();
+    T_N_PING_vHandleNewData(FCID("SSEN"), u32Value(TRUE), TRUE);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("System State SIM or POS DO NOT zero ELPM"), std::string::npos) << out;
+    EXPECT_EQ(u32Fetch(FCID("ELPM")), 3u);
+    EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads + 1);
+  }
   U_PING_vSetSystemState(STATE_NORMAL_RUN);
 
   // A playback-mode notice of the current mode tells processing nothing; another mode does.

@@ -3,9 +3,11 @@
 // which takes mailbox 9's messages and returns their descriptors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "kernel/mbox.h"
@@ -19,6 +21,7 @@
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
+#include "sonar/synthsim_standin.h"
 #include "ui/startup/startup.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
@@ -35,6 +38,8 @@ struct Handed {
   U32 u32Frequency;
   U32 u32Samples;
   BOOLEAN bIsLocal;
+  U8 u8Noise;
+  U8 u8PeakNoise;
 };
 
 // Takes every message of mailbox 9 as processing would, returning the descriptors to the pool.
@@ -44,7 +49,8 @@ std::vector<Handed> drainProcessing() {
     auto *pHeader = static_cast<GENERIC_MESSAGE *>(pvMsg);
     if (pHeader->Cmd == CMD_ID_SONAR_PROCESS_PING) {
       const PING_DESCRIPTOR *pPing = static_cast<PING_MESSAGE *>(pvMsg)->pReturnDescriptor;
-      handed.push_back({pPing->Beam, pPing->u32TransmitFrequencyHertz, pPing->u32NumberOfSamples, pPing->bIsLocal});
+      handed.push_back({pPing->Beam, pPing->u32TransmitFrequencyHertz, pPing->u32NumberOfSamples, pPing->bIsLocal,
+                        pPing->u8NoiseLevel, pPing->u8PeakNoiseLevel});
     }
     PING_TEST_vReturnMessage(pvMsg);
   }
@@ -103,16 +109,18 @@ TEST_F(PingTask, DecisionByKindAndState) {
     U32 u32Client;
     bool bHanded;     // a ping reached processing
     bool bTransfers;  // the coprocessor was used at all
+    bool bSide;       // a side-looking ping was asked for
   };
   const Case cases[] = {
-      {1, STATE_NORMAL_RUN, 1, 0, true, true},    {4, STATE_NORMAL_RUN, 1, 0, true, true},
-      {11, STATE_NORMAL_RUN, 1, 0, true, true},   {1, STATE_NORMAL_RUN, 0, 1, true, true},
-      {1, STATE_NORMAL_RUN, 0, 0, false, true},   {2, STATE_NORMAL_RUN, 1, 0, false, true},
-      {5, STATE_NORMAL_RUN, 1, 0, false, true},   {9, STATE_NORMAL_RUN, 1, 0, false, true},
-      {10, STATE_NORMAL_RUN, 1, 0, false, true},  {16, STATE_NORMAL_RUN, 1, 0, false, false},
-      {16, STATE_SIMULATION, 1, 0, false, true},  {17, STATE_NORMAL_RUN, 1, 0, false, true},
-      {3, STATE_NORMAL_RUN, 1, 0, false, true},   {1, STATE_SIMULATION, 1, 0, true, true},
-      {1, STATE_POINT_OF_SALE, 1, 0, true, true}, {1, STATE_DIAGNOSTIC, 1, 0, false, true},
+      {1, STATE_NORMAL_RUN, 1, 0, true, true, false},    {4, STATE_NORMAL_RUN, 1, 0, true, true, false},
+      {11, STATE_NORMAL_RUN, 1, 0, true, true, false},   {1, STATE_NORMAL_RUN, 0, 1, true, true, false},
+      {1, STATE_NORMAL_RUN, 0, 0, false, true, false},   {2, STATE_NORMAL_RUN, 1, 0, false, true, true},
+      {5, STATE_NORMAL_RUN, 1, 0, false, true, true},    {9, STATE_NORMAL_RUN, 1, 0, false, true, true},
+      {10, STATE_NORMAL_RUN, 1, 0, false, true, true},   {2, STATE_NORMAL_RUN, 0, 0, false, true, false},
+      {16, STATE_NORMAL_RUN, 1, 0, false, false, false}, {16, STATE_SIMULATION, 1, 0, false, true, true},
+      {16, STATE_POINT_OF_SALE, 1, 0, false, true, true}, {17, STATE_NORMAL_RUN, 1, 0, false, true, false},
+      {3, STATE_NORMAL_RUN, 1, 0, false, true, false},   {1, STATE_SIMULATION, 1, 0, true, true, false},
+      {1, STATE_POINT_OF_SALE, 1, 0, true, true, false}, {1, STATE_DIAGNOSTIC, 1, 0, false, true, false},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.u32Kind << " state " << c.eState);
@@ -120,9 +128,11 @@ TEST_F(PingTask, DecisionByKindAndState) {
     T_N_PING_vSetStateForTest(TRUE, FALSE, c.u32Kind, FALSE, 11);
     T_N_PING_vSetMasks(c.u32Local, c.u32Client, 0);
     const U32 u32Reads = HOST_SONAR_u32Reads();
+    const U32 u32SidePings = SYNTHSIM_STANDIN_u32SideScanPings();
     T_N_PING_vPingDecisionForTest();
     EXPECT_EQ(!drainProcessing().empty(), c.bHanded);
     EXPECT_EQ(HOST_SONAR_u32Reads() != u32Reads, c.bTransfers);
+    EXPECT_EQ(SYNTHSIM_STANDIN_u32SideScanPings() != u32SidePings, c.bSide);
     EXPECT_EQ(L_QUEUE_Inquire(Q_PING), static_cast<ERC>(PING_POOL_SIZE));
   }
 }
@@ -131,7 +141,10 @@ TEST_F(PingTask, StartUpWithoutTransducerOnlyLogs) {
   U_PING_vSetSystemState(STATE_STARTUP);
   T_STARTUP_vResetForTest(STATE_STARTUP, FALSE);
   const U32 u32Reads = HOST_SONAR_u32Reads();
+  testing::internal::CaptureStdout();
   T_N_PING_vPingDecisionForTest();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("DO NOT Call vPerformNullPing, DMA channel not ready"), std::string::npos) << out;
   EXPECT_EQ(HOST_SONAR_u32Reads(), u32Reads);
   EXPECT_TRUE(drainProcessing().empty());
 }
@@ -291,16 +304,55 @@ TEST_F(PingTask, TypedPingsFromAServerAreChecked) {
   U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, SONAR_SOURCE_2D);
 }
 
-TEST_F(PingTask, ChannelZeroNeedsTheLowFrequency) {
-  U_PING_vSetBeamSelected(0);  // both beams
-  H_DATABASE_bUpdateEverythingU32(FCID("CSFL"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+// The echoed sequence decides each channel: a low pulse that is not 'CSFL' leaves channel 0 without a ping and
+// a high one that is not 'CSF2' channel 1 (their descriptors go straight back, as TearDown checks); a sample
+// count past the buffer gives a full buffer; the noise level is the sum of the 50 noise samples / 50 and the
+// peak their largest.
+TEST_F(PingTask, EchoedSequenceDecidesEachChannel) {
+  U_PING_vSetBeamSelected(0);  // both beams in one sequence: pulse 0 low, pulse 1 high
   T_N_PING_vPingDecisionForTest();
-  // The command asked for 50 kHz; a different low frequency by the time the channel is read matches nothing.
-  H_DATABASE_bUpdateEverythingU32(FCID("CSFL"), 83, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   drainProcessing();
-  T_N_PING_vPingDecisionForTest();
-  std::vector<Handed> handed = drainProcessing();
-  ASSERT_EQ(handed.size(), 2u);
+  constexpr U32 kEcho = 4;  // the echoed sequence in the receive block
+  auto noiseAt = [](U8 u8Channel, U32 u32Sample) { return S_DEMULTIPLEX_SAMPLE_START + 3 * u32Sample + u8Channel; };
+  struct Case {
+    const char *pcWhat;
+    std::vector<U32> flips;
+    std::set<BEAM> beams;
+    bool bFullBuffer;
+  };
+  const Case cases[] = {
+      {"clean", {}, {0, 1}, false},
+      {"low pulse not CSFL", {kEcho + 0}, {1}, false},
+      {"high pulse not CSF2", {kEcho + TX_PULSE_SIZE}, {0}, false},
+      {"sample count past the buffer", {kEcho + TXSEQ_SAMPLES + 1}, {0, 1}, true},
+      {"one loud noise sample per channel", {noiseAt(0, 20), noiseAt(1, 49)}, {0, 1}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcWhat);
+    HOST_SONAR_DAMAGE damage;
+    damage.flips = c.flips;
+    HOST_SONAR_vDamageNextRead(damage);
+    T_N_PING_vPingDecisionForTest();
+    const std::vector<Handed> handed = drainProcessing();
+    std::set<BEAM> beams;
+    for (const Handed &h : handed) {
+      beams.insert(h.Beam);
+      if (c.bFullBuffer) {
+        EXPECT_EQ(h.u32Samples, PING_MAX_SAMPLES);
+      }
+      EXPECT_LE(h.u32Samples, PING_MAX_SAMPLES);
+      U32 u32Sum = 0;
+      U8 u8Peak = 0;
+      for (U32 i = 0; i < 50; ++i) {
+        const U8 u8Noise = gpu8NonCachedDataBlock[noiseAt(h.Beam, i)];
+        u32Sum += u8Noise;
+        u8Peak = std::max(u8Peak, u8Noise);
+      }
+      EXPECT_EQ(h.u8Noise, u32Sum / 50) << "beam " << int(h.Beam);
+      EXPECT_EQ(h.u8PeakNoise, u8Peak) << "beam " << int(h.Beam);
+    }
+    EXPECT_EQ(beams, c.beams);
+  }
 }
 
 TEST_F(PingTask, AThousandPingsLeaveThePoolWhole) {
@@ -338,25 +390,57 @@ TEST(PingTaskSystemState, ShouldSystemPing) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
 }
 
-TEST(PingTaskSystemState, SimulationRegistersTheDepthsAndPlaybackTheBeamCounter) {
+// Whether a transmit command reaches the sonar model with its pulses or silenced, as in simulation.
+bool bCommandSilenced() {
+  MULTI_TX command{};
+  vSetTxPulse(command.MultiSonar[0].au8Bytes, 200, 10, TXMODE_TIMER, 1, TRUE);
+  command.u8NumberOfSequences = 1;
+  H_COPROC_u32Transfer(reinterpret_cast<U8 *>(&command), MULTI_TX_SIZE, SEND_TO_COPROC);
+  return HOST_SONAR_lastTransmitBlock().at(3) == TXMODE_NONE;
+}
+
+// Simulation and point of sale silence the coprocessor and register the depths at 0 for good; playback clears the
+// beam counter; leaving playback closes its file and, back to normal run only, puts the settings back.
+TEST(PingTaskSystemState, StateChanges) {
+  PING_TEST_vFreshPingTask();
+  struct Step {
+    SYSTEM_STATE eState;
+    bool bSilenced;
+    bool bPlayback;
+    bool bClosed;    // the playback file was closed
+    bool bPutBack;   // the settings playback replaced were put back
+  };
+  const Step steps[] = {
+      {STATE_SIMULATION, true, false, false, false},   {STATE_NORMAL_RUN, false, false, false, false},
+      {STATE_POINT_OF_SALE, true, false, false, false}, {STATE_PLAYBACK, false, true, false, false},
+      {STATE_NORMAL_RUN, false, false, true, true},    {STATE_PLAYBACK, false, true, false, false},
+      {STATE_SIMULATION, true, false, true, false},
+  };
   U_PING_vSetSystemState(STATE_NORMAL_RUN);
-  H_DATABASE_bUpdateEverythingFloat(FCID("IDE2"), 5.0f, P_NORMAL, D_DEPTH, nullptr, 4);
-  T_N_PING_vUpdateSystemState(STATE_SIMULATION);
-  float fDepth = -1;
-  BOOLEAN bValid = FALSE;
-  DB_ATTRIBUTES attributes{};
-  ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IDE2"), &fDepth, &bValid, &attributes));
-  EXPECT_EQ(fDepth, 0.0f);
-  EXPECT_EQ(attributes.u32TimeOut, DB_NO_TIMEOUT);
-  EXPECT_EQ(U_PING_eGetSystemState(), STATE_SIMULATION);
-  H_DATABASE_bUpdateEverythingU32(FCID("CSBP"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  T_N_PING_vUpdateSystemState(STATE_PLAYBACK);
-  EXPECT_TRUE(U_PING_bGetPlayback());
-  U32 u32Count = 9;
-  H_DATABASE_bFetchU32(FCID("CSBP"), &u32Count, &bValid, nullptr);
-  EXPECT_EQ(u32Count, 0u);
+  for (const Step &s : steps) {
+    SCOPED_TRACE(testing::Message() << "to state " << s.eState);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDE2"), 5.0f, P_NORMAL, D_DEPTH, nullptr, 4);
+    H_DATABASE_bUpdateEverythingU32(FCID("CSBP"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    testing::internal::CaptureStdout();
+    T_N_PING_vUpdateSystemState(s.eState);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(U_PING_eGetSystemState(), s.eState);
+    EXPECT_EQ(bCommandSilenced(), s.bSilenced);
+    EXPECT_EQ(U_PING_bGetPlayback() != FALSE, s.bPlayback);
+    EXPECT_EQ(out.find("no playback file to close") != std::string::npos, s.bClosed) << out;
+    EXPECT_EQ(out.find("no settings to put back after playback") != std::string::npos, s.bPutBack) << out;
+    float fDepth = -1;
+    BOOLEAN bValid = FALSE;
+    DB_ATTRIBUTES attributes{};
+    ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IDE2"), &fDepth, &bValid, &attributes));
+    const bool bDepthsRegistered = s.bSilenced || s.bPlayback;
+    EXPECT_EQ(fDepth, bDepthsRegistered ? 0.0f : 5.0f);
+    EXPECT_EQ(attributes.u32TimeOut == DB_NO_TIMEOUT, bDepthsRegistered);
+    U32 u32Count = 9;
+    H_DATABASE_bFetchU32(FCID("CSBP"), &u32Count, &bValid, nullptr);
+    EXPECT_EQ(u32Count, s.bPlayback ? 0u : 7u);
+  }
   T_N_PING_vUpdateSystemState(STATE_NORMAL_RUN);
-  EXPECT_FALSE(U_PING_bGetPlayback());
 }
 
 TEST(PingImage, FieldsAtTheirOffsets) {
