@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,13 @@
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "platform/clock.h"
+#include "platform/datadir.h"
 #include "settings/model.h"
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
+#include "ui/menu/menu_store.h"
+#include "ui/menu/menu_task.h"
+#include "ui/remote/remote_internal.h"
 #include "util/convert.h"
 #include "util/filename.h"
 
@@ -653,10 +659,71 @@ TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {
   T_NAV_NETWORK_nDeletePeer(0x0A000002);
 }
 
-// The mailbox key already owned by another writer is the fatal path; the process restarts (status 10).
-TEST_F(NavTaskTest, SecondOwnerOfTheMailboxKeyIsFatal) {
-  H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), 99, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-  EXPECT_EXIT(NAV_vStart(), ::testing::ExitedWithCode(10), "");
+// The remote names the navigation task's items by the same title arrays: its MENU row for 'SCOR' in the chart view
+// opens "Chart Orientation" of the "Nav" tab in the menu task and steps it once.
+TEST_F(NavTaskTest, RemoteMenuRowForChartOrientationOpensTheNavItem) {
+  start();
+  T_MENU_vResetForTest();
+  T_MENU_vInit();  // 'TMNU' now names the menu task, which takes the detection's registrations
+  auto runMenu = [] {
+    while (void *pv = L_MBOX_Receive(M_MENU)) T_MENU_vHandleMessage(pv);
+  };
+  T_NAV_vHandleGPSDetected();
+  runMenu();
+  H_DATABASE_bUpdateEverythingU32(FCID("SCOR"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  T_BTREMOTE_vResetForTest();
+  BTREMOTE_state().eCurrentView = CHART_VIEW_PRIORITY;
+  ASSERT_EQ(T_BTREMOTE_eActiveView(), REMOTE_VIEW_CHART_NAV);
+  T_BTREMOTE_vKeyMenu(REMOTE_VIEW_CHART_NAV, 2);  // the chart view's MENU row 2: 'SCOR'
+  runMenu();
+  const MENU_DATA &d = *T_MENU_psData();
+  EXPECT_EQ(d.activeMenu, SINGLE_CENTERED_MENU);
+  ASSERT_LT(d.activeMenuItemIndex, d.numActiveMenuItems);
+  EXPECT_EQ(d.activeMenuList[d.activeMenuItemIndex]->pMenuTitle, &Chart_Orientation);
+  EXPECT_EQ(u32("SCOR"), 1u);  // "Head-Up"
+  T_BTREMOTE_vResetForTest();
+  T_MENU_vResetForTest();
+  runMenu();
+}
+
+std::string fatalLog() {
+  std::ifstream in(std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What the task cannot start without takes the fatal path: the text in FATAL.LOG, the process restarts (status
+// 10). The mailbox key already owned by another writer; no timer left for the hide-status tick (one left goes to
+// the auto-zoom timer, which the task allocates first).
+TEST_F(NavTaskTest, StartWithoutItsMailboxKeyOrHideStatusTimerIsFatal) {
+  std::remove((std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG").c_str());
+  EXPECT_EXIT((H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), 99, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT),
+               NAV_vStart()),
+              ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("Somebody else registered the Nav Task Mailbox"), std::string::npos) << fatalLog();
+  EXPECT_EXIT(
+      {
+        CLKBLK *pLast = nullptr;
+        while (CLKBLK *p = L_TIMER_Allocate()) pLast = p;
+        L_TIMER_Release(pLast);
+        NAV_vStart();
+      },
+      ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("Could allocate waypoint management hide status timer"), std::string::npos)
+      << fatalLog();
+}
+
+// Without an auto-zoom timer the task runs on; only the restore of 'IAZR' is gone.
+TEST_F(NavTaskTest, WithoutAnAutoZoomTimerTheRestoreDoesNothing) {
+  start();
+  H_DATABASE_bUpdateValueU32(FCID("IAZR"), FALSE, P_NORMAL);
+  NAV_vHandleSemaphore(SEMA_NAVI_AUTOZOOM_RESTORE);
+  EXPECT_EQ(u32("IAZR") & 0xFF, 1u);
+  H_DATABASE_bUpdateValueU32(FCID("IAZR"), FALSE, P_NORMAL);
+  L_TIMER_Release(NAV_state().pAutoZoom);
+  NAV_state().pAutoZoom = nullptr;
+  NAV_vHandleSemaphore(SEMA_NAVI_AUTOZOOM_RESTORE);
+  EXPECT_EQ(u32("IAZR") & 0xFF, 0u);
 }
 
 }  // namespace
