@@ -22,6 +22,7 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
+#include "nav/track.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/navmgr_nav_standin.h"
@@ -346,9 +347,35 @@ TEST_F(NavTaskTest, StartPositionPriorityFollowsTheSystemState) {
 TEST_F(NavTaskTest, RunSystemRegistersItsMenusInOrder) {
   start();
   menus();
+  // A current track on flash: its ring file with only an origin.
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  const std::string sRing = std::string(L_UTILS_cpGetPathnamePtr()) + "/cr_track";
+  std::filesystem::create_directories(sRing);
+  {
+    std::ofstream ring(sRing + "/track.2", std::ios::binary | std::ios::trunc);
+    const U8 au8Origin[10] = {0x10, 0x27, 0, 0, 0xF0, 0xD8, 0xFF, 0xFF, 0, 0};  // (10000, -10000), depth 0
+    ring.write(reinterpret_cast<const char *>(au8Origin), sizeof au8Origin);
+  }
+  U_NAV_vClearTrack(&T_NAV_pGetCurrentTrackPtr()->sHeader);
   postCommand(CMD_ID_RUN_SYSTEM);
   drainNav();
+  std::filesystem::remove_all(sRing);
+  const TRACK_HEADER &rebuilt = T_NAV_pGetCurrentTrackPtr()->sHeader;
+  EXPECT_EQ(rebuilt.u16Count, 1u);
+  EXPECT_EQ(rebuilt.ptFirst.x, 10000);
+  EXPECT_EQ(rebuilt.ptFirst.y, -10000);
+  // The hide-status tick: first after 500 ms (the real clock may have moved on a little).
+  EXPECT_LE(L_TIMER_GetRemaining(NAV_state().pUpdateHideStatusTimer), 500u);
+  EXPECT_GT(L_TIMER_GetRemaining(NAV_state().pUpdateHideStatusTimer), 250u);
   const std::vector<Registration> all = menus();
+  size_t szInfoActions = 0, szGoToActions = 0;
+  for (const Registration &r : all) {
+    if (r.cmd != CMD_ID_REGISTER_MENU_ITEM || r.title == "Route") continue;
+    szInfoActions += r.where == "Waypoint Info" ? 1 : 0;
+    szGoToActions += r.where == "GoTo Menu" ? 1 : 0;
+  }
+  EXPECT_EQ(szInfoActions, 2u);
+  EXPECT_EQ(szGoToActions, 5u);
   std::vector<std::string> order;
   for (const Registration &r : all) {
     if (r.cmd == CMD_ID_REGISTER_INFO_MENU || r.cmd == CMD_ID_REGISTER_MENU_ITEM) order.push_back(r.title);
