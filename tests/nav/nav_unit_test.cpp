@@ -65,6 +65,19 @@ class NavUnitRun : public ::testing::Test {
     }
     return false;
   }
+  // The simulator chosen in the start-up menu, past the disclaimer, until the navigation task has seen the GPS.
+  void bootToGPSDetection(UnitProcess &unit) {
+    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kMenu, "start-up menu open")) << unit.out();
+    key(kDown);
+    key(kRight);
+    ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
+    key(kExit);
+    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("run system: navigation menus registered", 60000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
+        << unit.out();
+  }
   std::string m_sDir;
   int m_nKeys = -1;
 };
@@ -72,15 +85,8 @@ class NavUnitRun : public ::testing::Test {
 TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
   UnitProcess unit({"quit_sec", "120"}, m_sDir);
   ASSERT_TRUE(unit.waitForLine("navigation task started, 8 chart icon tables")) << unit.out();
-  ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-  ASSERT_TRUE(keyUntil(unit, kMenu, "start-up menu open")) << unit.out();
-  key(kDown);
-  key(kRight);
-  ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
-  key(kExit);
-  ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
-  ASSERT_TRUE(unit.waitForNext("run system: navigation menus registered", 60000)) << unit.out();
-  ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
+  bootToGPSDetection(unit);
+  if (HasFatalFailure()) return;
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   // Detection comes after the task's start and only once the system runs.
@@ -178,14 +184,8 @@ TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
   {
     UnitProcess unit({"quit_sec", "120"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    ASSERT_TRUE(keyUntil(unit, kMenu, "start-up menu open")) << unit.out();
-    key(kDown);
-    key(kRight);
-    ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
-    key(kExit);
-    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
-        << unit.out();
+    bootToGPSDetection(unit);
+    if (HasFatalFailure()) return;
     // A fresh unit offers its quick set-up first; EXIT closes it. MENU opens the view's hot menu first where it
     // has one, then the main menu on its first tab.
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
