@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -584,6 +585,51 @@ TEST_F(NavTaskTest, RepeatedGPSDetectionMakesOneTimerAndOnePairOfTabs) {
   EXPECT_TRUE(itemsTitled(menus(), "Nav", CMD_ID_REGISTER_MENU_TAB).empty());
 }
 
+// Details of GPS detection: the international time zones carry their minutes, 'BTTG' ends without a name table
+// (its second write), and the sonar-and-chart split of view 35 follows 'YST1' on a repeated detection.
+TEST_F(NavTaskTest, DetectionTimeZonesTimeToGoAndTheSonarSplit) {
+  start();
+  H_DATABASE_bUpdateEverythingU32(FCID("YST1"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ISEN"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  menus();
+  layers();
+  T_NAV_vHandleGPSDetected();
+  std::map<std::string, U32> zones;
+  while (void *pv = L_MBOX_Receive(kMenuBox)) {
+    auto *p = static_cast<MSG_ADD_MENU_ITEM *>(pv);
+    if (p->header.Cmd == CMD_ID_REGISTER_MENU_ITEM && text(p->descriptor.pMenuName) == "Local Time Zone") {
+      const M_SELECTION_BOX_PARAMETERS &sel = p->descriptor.parameters.selector;
+      for (U32 i = 0; i < sel.numberSelections; ++i) zones[text(sel.pSelectionList[i])] = sel.pSelectionValueArray[i];
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  EXPECT_EQ(zones["UTC+5:45"], 345u);
+  EXPECT_EQ(zones["CHAST (UTC+12:45)"], 765u);
+  DB_ATTRIBUTES attributes{};
+  ASSERT_TRUE(H_DATABASE_bFetch(FCID("BTTG"), nullptr, nullptr, &attributes));
+  EXPECT_EQ(attributes.ppcText, nullptr);
+  auto splitsOf35 = [](CMD_ID cmd) {
+    size_t n = 0;
+    while (void *pv = L_MBOX_Receive(kViewBox)) {
+      const auto *pMsg = static_cast<GENERIC_MESSAGE *>(pv);
+      if (pMsg->Cmd == cmd && cmd == CMD_ID_REGISTER_LAYER) {
+        n += static_cast<MSG_REGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
+      } else if (pMsg->Cmd == cmd && cmd == CMD_ID_UNREGISTER_LAYER) {
+        n += static_cast<MSG_UNREGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return n;
+  };
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 2u);
+  T_NAV_vHandleGPSDetected();  // 'YST1' still set: the split stays, not registered twice
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 0u);
+  H_DATABASE_bUpdateValueU32(FCID("YST1"), 0, P_NORMAL);
+  T_NAV_vHandleGPSDetected();
+  EXPECT_EQ(splitsOf35(CMD_ID_UNREGISTER_LAYER), 2u);
+  menus();
+}
+
 TEST_F(NavTaskTest, LakeChartSourceAndMapOffsetChooseTheChartMenus) {
   start();
   H_DATABASE_bUpdateEverythingU32(FCID("IPCS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -717,6 +763,34 @@ TEST_F(NavTaskTest, RemoteMenuRowForChartOrientationOpensTheNavItem) {
 std::string fatalLog() {
   std::ifstream in(std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG");
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A peer that disconnects or whose server monitor runs out leaves the destination list with every entry of its
+// address; other peers stay.
+TEST_F(NavTaskTest, DisconnectRemovesEveryEntryOfThePeer) {
+  start();
+  NAV_vTryNetworkRegistration();
+  void *pList = NAV_state().pNetworkDestinations;
+  ASSERT_NE(pList, nullptr);
+  GMSG_ADDRESS gone{}, other{};
+  GMSG_vMakeSocketAddress(&gone, 0x0A000002, 50816);
+  GMSG_vMakeSocketAddress(&other, 0x0A000003, 50816);
+  for (CMD_ID cmd : {CMD_ID_GMSG_DISCONNECT, CMD_ID_SERVER_MONITOR_TIMEOUT}) {
+    for (U32 u32User : {1u, 2u, 3u}) ASSERT_TRUE(U_NETWORKDEST_bRegisterNetworkDestination(pList, &gone, TRUE, u32User));
+    ASSERT_TRUE(U_NETWORKDEST_bRegisterNetworkDestination(pList, &other, TRUE, 1));
+    auto *p = static_cast<MSG_GMSG_DISCONNECT *>(H_MEMORY_pvCalloc(1, sizeof(MSG_GMSG_DISCONNECT)));
+    p->header.Cmd = cmd;
+    p->Address = gone;
+    post(p);
+    drainNav();
+    std::vector<U32> left;
+    U32 u32Index = 0, u32User = 0;
+    while (GMSG_ADDRESS *pAddress = U_NETWORKDEST_gapNext(pList, &u32Index, &u32User)) {
+      left.push_back(pAddress->uAddr.SocketAddress.u32Address);
+    }
+    EXPECT_EQ(left, std::vector<U32>{0x0A000003}) << cmd;
+    U_NETWORKDEST_bRegisterNetworkDestination(pList, &other, FALSE, 0xFFFFFFFF);
+  }
 }
 
 // What the task cannot start without takes the fatal path: the text in FATAL.LOG, the process restarts (status
