@@ -14,6 +14,7 @@
 
 #include "autopilot/vantrel_ftc_standin.h"
 #include "card/movinand.h"
+#include "chart/chart_view_standin.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
@@ -653,6 +654,34 @@ TEST_F(NavTaskTest, LakeChartSourceAndMapOffsetChooseTheChartMenus) {
   std::vector<Registration> plain = menus();
   EXPECT_EQ(itemsTitled(plain, "Clear Map Offset").size(), 1u);
   EXPECT_TRUE(itemsTitled(plain, "Set Map Offset").empty());
+}
+
+// In lake-chart mode "Chart Card" (quick item of view 26, right side) comes with two lake-chart base maps, or one
+// beside a card of user depth-chart folders.
+TEST_F(NavTaskTest, LakeChartCardItemNeedsTwoCardsToChooseFrom) {
+  start();
+  H_DATABASE_bUpdateEverythingU32(FCID("IPCS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  drainNav();
+  const struct {
+    BOOLEAN bBase0, bBase1;
+    U32 u32Folders0, u32Folders1;
+    size_t szChartCard;
+  } kCases[] = {{TRUE, TRUE, 0, 0, 1}, {TRUE, FALSE, 0, 0, 0}, {FALSE, TRUE, 3, 0, 1}, {FALSE, FALSE, 2, 0, 0}};
+  for (const auto &c : kCases) {
+    CHART_VIEW_STANDIN_vSetLakeBaseMaps(c.bBase0, c.bBase1);
+    CHART_VIEW_STANDIN_vSetMappelin(c.u32Folders0, c.u32Folders1);
+    menus();
+    T_NAV_vHandleGPSDetected();
+    const std::vector<Registration> cards = itemsTitled(menus(), "Chart Card");
+    EXPECT_EQ(cards.size(), c.szChartCard) << c.bBase0 << c.bBase1 << c.u32Folders0;
+    for (const Registration &r : cards) {
+      EXPECT_EQ(r.view, CHART_PLUS_CHART_VIEW_PRIORITY);
+      EXPECT_EQ(r.split, SPLIT_RIGHT_WINDOW);
+    }
+  }
+  CHART_VIEW_STANDIN_vSetLakeBaseMaps(FALSE, FALSE);
+  CHART_VIEW_STANDIN_vSetMappelin(0, 0);
+  layers();
 }
 
 TEST_F(NavTaskTest, LongGotoDuringManOverboardDoesNothing) {
