@@ -174,18 +174,20 @@ const ARRAY_OF_STRING_PTRS *const kMapBorders[] = {&Hidden, &Mb_Sd, &Mb_All};
 const U32 kMapBorderValues[] = {0, 1, 2};
 const ARRAY_OF_STRING_PTRS *const kChartCards[] = {&Left_Chart_Card, &Right_Chart_Card};
 
-const MENU_LIMITS kOffsetSpeed[] = {{U_KPH, 8.0f, 95.0f, 1.0f}};
-const MENU_LIMITS kAlarmLimits[] = {{U_METRES, 0.0f, 1000.0f, 10.0f}};
+// A limits table ends with its U_NONE row, which the menu task reads for every other unit; here it keeps the
+// same figures.
+const MENU_LIMITS kOffsetSpeed[] = {{U_KPH, 8.0f, 95.0f, 1.0f}, {U_NONE, 8.0f, 95.0f, 1.0f}};
+const MENU_LIMITS kAlarmLimits[] = {{U_METRES, 0.0f, 1000.0f, 10.0f}, {U_NONE, 0.0f, 1000.0f, 10.0f}};
 const MENU_LIMITS kGridRotation[] = {{U_NONE, 0.0f, 89.0f, 1.0f}};
-const MENU_LIMITS kCastingRings[] = {{U_METRES, 0.0f, 50.0f, 1.0f}};
-const MENU_LIMITS kTrackColorRange[] = {{U_METRES, 20.0f, 1000.0f, 20.0f}};
-const MENU_LIMITS kTrackMinDistance[] = {{U_METRES, 1.0f, 100.0f, 1.0f}};
-const MENU_LIMITS kShadedDepth[] = {{U_METRES, 0.0f, 60.0f, 1.0f}};
+const MENU_LIMITS kCastingRings[] = {{U_METRES, 0.0f, 50.0f, 1.0f}, {U_NONE, 0.0f, 50.0f, 1.0f}};
+const MENU_LIMITS kTrackColorRange[] = {{U_METRES, 20.0f, 1000.0f, 20.0f}, {U_NONE, 20.0f, 1000.0f, 20.0f}};
+const MENU_LIMITS kTrackMinDistance[] = {{U_METRES, 1.0f, 100.0f, 1.0f}, {U_NONE, 1.0f, 100.0f, 1.0f}};
+const MENU_LIMITS kShadedDepth[] = {{U_METRES, 0.0f, 60.0f, 1.0f}, {U_NONE, 0.0f, 60.0f, 1.0f}};
 const MENU_LIMITS kDepthColors[] = {{U_NONE, 0.0f, 10.0f, 1.0f}};
-const MENU_LIMITS kHighlightDepth[] = {{U_METRES, 0.0f, 260.0f, 0.25f}};
-const MENU_LIMITS kHighlightRange[] = {{U_METRES, 0.0f, 20.0f, 0.25f}};
-const MENU_LIMITS kLakeLevel[] = {{U_METRES, -60.0f, 10.0f, 0.25f}};
-const MENU_LIMITS kSafetyDepth[] = {{U_METRES, 0.0f, 10.0f, 0.25f}};
+const MENU_LIMITS kHighlightDepth[] = {{U_METRES, 0.0f, 260.0f, 0.25f}, {U_NONE, 0.0f, 260.0f, 0.25f}};
+const MENU_LIMITS kHighlightRange[] = {{U_METRES, 0.0f, 20.0f, 0.25f}, {U_NONE, 0.0f, 20.0f, 0.25f}};
+const MENU_LIMITS kLakeLevel[] = {{U_METRES, -60.0f, 10.0f, 0.25f}, {U_NONE, -60.0f, 10.0f, 0.25f}};
+const MENU_LIMITS kSafetyDepth[] = {{U_METRES, 0.0f, 10.0f, 0.25f}, {U_NONE, 0.0f, 10.0f, 0.25f}};
 
 void selector(MENU_TITLE pTitle, MENU_TITLE pTab, MENU_PRIORITY id, const char (&acKey)[5], U32 u32Count,
               MENU_TITLE_LIST pChoices, const U32 *pValues, MENU_USER_LEVEL level) {

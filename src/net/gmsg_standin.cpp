@@ -347,16 +347,19 @@ BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *pvList, const GMSG_ADDRE
                                                   U32 u32UserData) {
   auto *pList = static_cast<DestinationList *>(pvList);
   if (pList == nullptr || pMsgAddress == nullptr) return FALSE;
+  BOOLEAN bRemoved = FALSE;
   for (U32 i = 0; i < kSlots; ++i) {
     if (!GMSG_bAddressEqual(&pList->slot[i], pMsgAddress)) continue;
     if (bRegister) {
       if (pList->userData[i] == u32UserData) return TRUE;
     } else if (u32UserData == 0xFFFFFFFFu || pList->userData[i] == u32UserData) {
+      // The address alone (user data 0xFFFFFFFF) removes every pair it is in.
       memset(&pList->slot[i], 0, sizeof pList->slot[i]);
-      return TRUE;
+      bRemoved = TRUE;
+      if (u32UserData != 0xFFFFFFFFu) return TRUE;
     }
   }
-  if (!bRegister) return FALSE;
+  if (!bRegister) return bRemoved;
   for (U32 i = 0; i < kSlots; ++i) {
     if (bIsNull(pList->slot[i])) {
       pList->slot[i] = *pMsgAddress;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "kernel/log.h"
+#include "nav/nav_titles.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
@@ -26,7 +27,6 @@ constexpr TICKS kCompassAnswerTicks = 10;
 constexpr int kCalibrationStopTries = 10;
 constexpr U32 kCompassTimeout = 4;  // seconds
 
-const ARRAY_OF_STRING_PTRS kNavTab = SAME22("Nav");
 const ARRAY_OF_STRING_PTRS kHeadingOffset = SAME22("Heading Offset");
 const ARRAY_OF_STRING_PTRS kHeadingLine = SAME22("Heading Line");
 const ARRAY_OF_STRING_PTRS kHdgFrequency = SAME22("/HDG Frequency (Hz)");
@@ -286,13 +286,13 @@ void T_NMEA_vParseCompassSentence(PORT_INDEX ePort, const char *pcSentence) {
 
 void T_NMEA_vSetupNavCompassMenus(BOOLEAN bRegister) {
   if (!bRegister) {
-    U_MENU_bUnregisterMainMenuItem(&kHeadingOffset, &kNavTab);
-    U_MENU_bUnregisterMainMenuItem(&kHeadingLine, &kNavTab);
+    U_MENU_bUnregisterMainMenuItem(&kHeadingOffset, &Nav);
+    U_MENU_bUnregisterMainMenuItem(&kHeadingLine, &Nav);
     return;
   }
-  U_MENU_bRegisterMainSliderMenu(&kHeadingOffset, &kNavTab, MENU_HEADING_OFFSET, FCID("SCHO"), kOffsetLimits,
+  U_MENU_bRegisterMainSliderMenu(&kHeadingOffset, &Nav, MENU_HEADING_OFFSET, FCID("SCHO"), kOffsetLimits,
                                  nullptr, nullptr, nullptr, M_ADVANCED);
-  U_MENU_bRegisterMainSelectorMenu(&kHeadingLine, &kNavTab, MENU_HEADING_LINE, FCID("SNHL"), 2, kOffOn, kOffOnValues,
+  U_MENU_bRegisterMainSelectorMenu(&kHeadingLine, &Nav, MENU_HEADING_LINE, FCID("SNHL"), 2, kOffOn, kOffOnValues,
                                    M_ADVANCED);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/log.h"
+#include "nav/nav_titles.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
@@ -26,7 +27,6 @@ constexpr TICKS kBaudAckTicks = 192;
 
 BOOLEAN s_bGPSDetected = FALSE;
 
-const ARRAY_OF_STRING_PTRS kNavTab = SAME22("Nav");
 const ARRAY_OF_STRING_PTRS kGpsDiagnosticView = SAME22("GPS Diagnostic View");
 
 // u-blox output per sentence set, RMC GGA GSV GSA VTG GLL: every n-th navigation solution, 0 off.
@@ -524,7 +524,7 @@ void T_NMEA_vGPSDetected(PORT_INDEX ePort) {
     s_bGPSDetected = TRUE;
     log_me("NMEA: first GPS detected (source %d)", static_cast<int>(pPort->eSourceID));
     T_NMEA_vRegisterDiagnosticView();
-    U_MENU_bRegisterTab(&kNavTab, NAV_TAB_PRIORITY, nullptr, M_BASIC);
+    U_MENU_bRegisterTab(&Nav, NAV_TAB_PRIORITY, nullptr, M_BASIC);
     T_NMEA_vRegenerateGPSSourcePriorityMenu();
     L_SEMA_Signal(SEMA_GPS_DETECTED);
   }

@@ -11,6 +11,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/error.h"
 #include "kernel/log.h"
+#include "nav/nav_titles.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
 #include "kernel/reset.h"
@@ -97,7 +98,6 @@ const ARRAY_OF_STRING_PTRS kOn = SAME22("On");
 const MENU_TITLE kOffOnList[] = {&kOff, &kOn};
 const U32 kOffOnValues[] = {0, 1};
 const ARRAY_OF_STRING_PTRS kGpsReceiverOverride = SAME22("GPS Receiver Override");
-const ARRAY_OF_STRING_PTRS kNavTab = SAME22("Nav");
 const ARRAY_OF_STRING_PTRS kAuto = SAME22("Auto");
 const ARRAY_OF_STRING_PTRS kGatewayGps = SAME22("Ravendor GPS");
 const ARRAY_OF_STRING_PTRS kExternalGps = SAME22("External GPS");
@@ -217,12 +217,12 @@ void T_NMEA_vRegenerateGPSSourcePriorityMenu(void) {
     s_apSourceChoices[u32Count] = choice.pTitle;
     s_au32SourceValues[u32Count++] = choice.eSource;
   }
-  U_MENU_bUnregisterMainMenuItem(&kGpsReceiverOverride, &kNavTab);
+  U_MENU_bUnregisterMainMenuItem(&kGpsReceiverOverride, &Nav);
   BOOLEAN bValid = FALSE;
   const BOOLEAN bEthernetFound = fetchBool(FCID("SFEF"), &bValid);
   if (bValid && bEthernetFound) return;
   if (T_ETHERNET_bIsAddressReady()) return;
-  U_MENU_bRegisterMainSelectorMenu(&kGpsReceiverOverride, &kNavTab, MENU_GPS_RECEIVER_OVERRIDE, FCID("SGPP"),
+  U_MENU_bRegisterMainSelectorMenu(&kGpsReceiverOverride, &Nav, MENU_GPS_RECEIVER_OVERRIDE, FCID("SGPP"),
                                    u32Count, s_apSourceChoices, s_au32SourceValues, M_ADVANCED);
 }
 

@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "autopilot/vantrel_ftc_standin.h"
 #include "card/movinand.h"
+#include "chart/chart_view_standin.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
@@ -20,13 +24,18 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
+#include "nav/track.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "platform/clock.h"
+#include "platform/datadir.h"
 #include "settings/model.h"
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
+#include "ui/menu/menu_store.h"
+#include "ui/menu/menu_task.h"
+#include "ui/remote/remote_internal.h"
 #include "util/convert.h"
 #include "util/filename.h"
 
@@ -340,9 +349,35 @@ TEST_F(NavTaskTest, StartPositionPriorityFollowsTheSystemState) {
 TEST_F(NavTaskTest, RunSystemRegistersItsMenusInOrder) {
   start();
   menus();
+  // A current track on flash: its ring file with only an origin.
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  const std::string sRing = std::string(L_UTILS_cpGetPathnamePtr()) + "/cr_track";
+  std::filesystem::create_directories(sRing);
+  {
+    std::ofstream ring(sRing + "/track.2", std::ios::binary | std::ios::trunc);
+    const U8 au8Origin[10] = {0x10, 0x27, 0, 0, 0xF0, 0xD8, 0xFF, 0xFF, 0, 0};  // (10000, -10000), depth 0
+    ring.write(reinterpret_cast<const char *>(au8Origin), sizeof au8Origin);
+  }
+  U_NAV_vClearTrack(&T_NAV_pGetCurrentTrackPtr()->sHeader);
   postCommand(CMD_ID_RUN_SYSTEM);
   drainNav();
+  std::filesystem::remove_all(sRing);
+  const TRACK_HEADER &rebuilt = T_NAV_pGetCurrentTrackPtr()->sHeader;
+  EXPECT_EQ(rebuilt.u16Count, 1u);
+  EXPECT_EQ(rebuilt.ptFirst.x, 10000);
+  EXPECT_EQ(rebuilt.ptFirst.y, -10000);
+  // The hide-status tick: first after 500 ms (the real clock may have moved on a little).
+  EXPECT_LE(L_TIMER_GetRemaining(NAV_state().pUpdateHideStatusTimer), 500u);
+  EXPECT_GT(L_TIMER_GetRemaining(NAV_state().pUpdateHideStatusTimer), 250u);
   const std::vector<Registration> all = menus();
+  size_t szInfoActions = 0, szGoToActions = 0;
+  for (const Registration &r : all) {
+    if (r.cmd != CMD_ID_REGISTER_MENU_ITEM || r.title == "Route") continue;
+    szInfoActions += r.where == "Waypoint Info" ? 1 : 0;
+    szGoToActions += r.where == "GoTo Menu" ? 1 : 0;
+  }
+  EXPECT_EQ(szInfoActions, 2u);
+  EXPECT_EQ(szGoToActions, 5u);
   std::vector<std::string> order;
   for (const Registration &r : all) {
     if (r.cmd == CMD_ID_REGISTER_INFO_MENU || r.cmd == CMD_ID_REGISTER_MENU_ITEM) order.push_back(r.title);
@@ -551,6 +586,51 @@ TEST_F(NavTaskTest, RepeatedGPSDetectionMakesOneTimerAndOnePairOfTabs) {
   EXPECT_TRUE(itemsTitled(menus(), "Nav", CMD_ID_REGISTER_MENU_TAB).empty());
 }
 
+// Details of GPS detection: the international time zones carry their minutes, 'BTTG' ends without a name table
+// (its second write), and the sonar-and-chart split of view 35 follows 'YST1' on a repeated detection.
+TEST_F(NavTaskTest, DetectionTimeZonesTimeToGoAndTheSonarSplit) {
+  start();
+  H_DATABASE_bUpdateEverythingU32(FCID("YST1"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ISEN"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  menus();
+  layers();
+  T_NAV_vHandleGPSDetected();
+  std::map<std::string, U32> zones;
+  while (void *pv = L_MBOX_Receive(kMenuBox)) {
+    auto *p = static_cast<MSG_ADD_MENU_ITEM *>(pv);
+    if (p->header.Cmd == CMD_ID_REGISTER_MENU_ITEM && text(p->descriptor.pMenuName) == "Local Time Zone") {
+      const M_SELECTION_BOX_PARAMETERS &sel = p->descriptor.parameters.selector;
+      for (U32 i = 0; i < sel.numberSelections; ++i) zones[text(sel.pSelectionList[i])] = sel.pSelectionValueArray[i];
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  EXPECT_EQ(zones["UTC+5:45"], 345u);
+  EXPECT_EQ(zones["CHAST (UTC+12:45)"], 765u);
+  DB_ATTRIBUTES attributes{};
+  ASSERT_TRUE(H_DATABASE_bFetch(FCID("BTTG"), nullptr, nullptr, &attributes));
+  EXPECT_EQ(attributes.ppcText, nullptr);
+  auto splitsOf35 = [](CMD_ID cmd) {
+    size_t n = 0;
+    while (void *pv = L_MBOX_Receive(kViewBox)) {
+      const auto *pMsg = static_cast<GENERIC_MESSAGE *>(pv);
+      if (pMsg->Cmd == cmd && cmd == CMD_ID_REGISTER_LAYER) {
+        n += static_cast<MSG_REGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
+      } else if (pMsg->Cmd == cmd && cmd == CMD_ID_UNREGISTER_LAYER) {
+        n += static_cast<MSG_UNREGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return n;
+  };
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 2u);
+  T_NAV_vHandleGPSDetected();  // 'YST1' still set: the split stays, not registered twice
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 0u);
+  H_DATABASE_bUpdateValueU32(FCID("YST1"), 0, P_NORMAL);
+  T_NAV_vHandleGPSDetected();
+  EXPECT_EQ(splitsOf35(CMD_ID_UNREGISTER_LAYER), 2u);
+  menus();
+}
+
 TEST_F(NavTaskTest, LakeChartSourceAndMapOffsetChooseTheChartMenus) {
   start();
   H_DATABASE_bUpdateEverythingU32(FCID("IPCS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -574,6 +654,34 @@ TEST_F(NavTaskTest, LakeChartSourceAndMapOffsetChooseTheChartMenus) {
   std::vector<Registration> plain = menus();
   EXPECT_EQ(itemsTitled(plain, "Clear Map Offset").size(), 1u);
   EXPECT_TRUE(itemsTitled(plain, "Set Map Offset").empty());
+}
+
+// In lake-chart mode "Chart Card" (quick item of view 26, right side) comes with two lake-chart base maps, or one
+// beside a card of user depth-chart folders.
+TEST_F(NavTaskTest, LakeChartCardItemNeedsTwoCardsToChooseFrom) {
+  start();
+  H_DATABASE_bUpdateEverythingU32(FCID("IPCS"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  drainNav();
+  const struct {
+    BOOLEAN bBase0, bBase1;
+    U32 u32Folders0, u32Folders1;
+    size_t szChartCard;
+  } kCases[] = {{TRUE, TRUE, 0, 0, 1}, {TRUE, FALSE, 0, 0, 0}, {FALSE, TRUE, 3, 0, 1}, {FALSE, FALSE, 2, 0, 0}};
+  for (const auto &c : kCases) {
+    CHART_VIEW_STANDIN_vSetLakeBaseMaps(c.bBase0, c.bBase1);
+    CHART_VIEW_STANDIN_vSetMappelin(c.u32Folders0, c.u32Folders1);
+    menus();
+    T_NAV_vHandleGPSDetected();
+    const std::vector<Registration> cards = itemsTitled(menus(), "Chart Card");
+    EXPECT_EQ(cards.size(), c.szChartCard) << c.bBase0 << c.bBase1 << c.u32Folders0;
+    for (const Registration &r : cards) {
+      EXPECT_EQ(r.view, CHART_PLUS_CHART_VIEW_PRIORITY);
+      EXPECT_EQ(r.split, SPLIT_RIGHT_WINDOW);
+    }
+  }
+  CHART_VIEW_STANDIN_vSetLakeBaseMaps(FALSE, FALSE);
+  CHART_VIEW_STANDIN_vSetMappelin(0, 0);
+  layers();
 }
 
 TEST_F(NavTaskTest, LongGotoDuringManOverboardDoesNothing) {
@@ -653,10 +761,99 @@ TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {
   T_NAV_NETWORK_nDeletePeer(0x0A000002);
 }
 
-// The mailbox key already owned by another writer is the fatal path; the process restarts (status 10).
-TEST_F(NavTaskTest, SecondOwnerOfTheMailboxKeyIsFatal) {
-  H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), 99, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-  EXPECT_EXIT(NAV_vStart(), ::testing::ExitedWithCode(10), "");
+// The remote names the navigation task's items by the same title arrays: its MENU row for 'SCOR' in the chart view
+// opens "Chart Orientation" of the "Nav" tab in the menu task and steps it once.
+TEST_F(NavTaskTest, RemoteMenuRowForChartOrientationOpensTheNavItem) {
+  start();
+  T_MENU_vResetForTest();
+  T_MENU_vInit();  // 'TMNU' now names the menu task, which takes the detection's registrations
+  auto runMenu = [] {
+    while (void *pv = L_MBOX_Receive(M_MENU)) T_MENU_vHandleMessage(pv);
+  };
+  T_NAV_vHandleGPSDetected();
+  runMenu();
+  H_DATABASE_bUpdateEverythingU32(FCID("SCOR"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  T_BTREMOTE_vResetForTest();
+  BTREMOTE_state().eCurrentView = CHART_VIEW_PRIORITY;
+  ASSERT_EQ(T_BTREMOTE_eActiveView(), REMOTE_VIEW_CHART_NAV);
+  T_BTREMOTE_vKeyMenu(REMOTE_VIEW_CHART_NAV, 2);  // the chart view's MENU row 2: 'SCOR'
+  runMenu();
+  const MENU_DATA &d = *T_MENU_psData();
+  EXPECT_EQ(d.activeMenu, SINGLE_CENTERED_MENU);
+  ASSERT_LT(d.activeMenuItemIndex, d.numActiveMenuItems);
+  EXPECT_EQ(d.activeMenuList[d.activeMenuItemIndex]->pMenuTitle, &Chart_Orientation);
+  EXPECT_EQ(u32("SCOR"), 1u);  // "Head-Up"
+  T_BTREMOTE_vResetForTest();
+  T_MENU_vResetForTest();
+  runMenu();
+}
+
+std::string fatalLog() {
+  std::ifstream in(std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A peer that disconnects or whose server monitor runs out leaves the destination list with every entry of its
+// address; other peers stay.
+TEST_F(NavTaskTest, DisconnectRemovesEveryEntryOfThePeer) {
+  start();
+  NAV_vTryNetworkRegistration();
+  void *pList = NAV_state().pNetworkDestinations;
+  ASSERT_NE(pList, nullptr);
+  GMSG_ADDRESS gone{}, other{};
+  GMSG_vMakeSocketAddress(&gone, 0x0A000002, 50816);
+  GMSG_vMakeSocketAddress(&other, 0x0A000003, 50816);
+  for (CMD_ID cmd : {CMD_ID_GMSG_DISCONNECT, CMD_ID_SERVER_MONITOR_TIMEOUT}) {
+    for (U32 u32User : {1u, 2u, 3u}) ASSERT_TRUE(U_NETWORKDEST_bRegisterNetworkDestination(pList, &gone, TRUE, u32User));
+    ASSERT_TRUE(U_NETWORKDEST_bRegisterNetworkDestination(pList, &other, TRUE, 1));
+    auto *p = static_cast<MSG_GMSG_DISCONNECT *>(H_MEMORY_pvCalloc(1, sizeof(MSG_GMSG_DISCONNECT)));
+    p->header.Cmd = cmd;
+    p->Address = gone;
+    post(p);
+    drainNav();
+    std::vector<U32> left;
+    U32 u32Index = 0, u32User = 0;
+    while (GMSG_ADDRESS *pAddress = U_NETWORKDEST_gapNext(pList, &u32Index, &u32User)) {
+      left.push_back(pAddress->uAddr.SocketAddress.u32Address);
+    }
+    EXPECT_EQ(left, std::vector<U32>{0x0A000003}) << cmd;
+    U_NETWORKDEST_bRegisterNetworkDestination(pList, &other, FALSE, 0xFFFFFFFF);
+  }
+}
+
+// What the task cannot start without takes the fatal path: the text in FATAL.LOG, the process restarts (status
+// 10). The mailbox key already owned by another writer; no timer left for the hide-status tick (one left goes to
+// the auto-zoom timer, which the task allocates first).
+TEST_F(NavTaskTest, StartWithoutItsMailboxKeyOrHideStatusTimerIsFatal) {
+  std::remove((std::string(L_UTILS_cpGetPathnamePtr()) + "/FATAL.LOG").c_str());
+  EXPECT_EXIT((H_DATABASE_bUpdateEverythingU32(FCID("TNAV"), 99, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT),
+               NAV_vStart()),
+              ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("Somebody else registered the Nav Task Mailbox"), std::string::npos) << fatalLog();
+  EXPECT_EXIT(
+      {
+        CLKBLK *pLast = nullptr;
+        while (CLKBLK *p = L_TIMER_Allocate()) pLast = p;
+        L_TIMER_Release(pLast);
+        NAV_vStart();
+      },
+      ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("Could allocate waypoint management hide status timer"), std::string::npos)
+      << fatalLog();
+}
+
+// Without an auto-zoom timer the task runs on; only the restore of 'IAZR' is gone.
+TEST_F(NavTaskTest, WithoutAnAutoZoomTimerTheRestoreDoesNothing) {
+  start();
+  H_DATABASE_bUpdateValueU32(FCID("IAZR"), FALSE, P_NORMAL);
+  NAV_vHandleSemaphore(SEMA_NAVI_AUTOZOOM_RESTORE);
+  EXPECT_EQ(u32("IAZR") & 0xFF, 1u);
+  H_DATABASE_bUpdateValueU32(FCID("IAZR"), FALSE, P_NORMAL);
+  L_TIMER_Release(NAV_state().pAutoZoom);
+  NAV_state().pAutoZoom = nullptr;
+  NAV_vHandleSemaphore(SEMA_NAVI_AUTOZOOM_RESTORE);
+  EXPECT_EQ(u32("IAZR") & 0xFF, 0u);
 }
 
 }  // namespace

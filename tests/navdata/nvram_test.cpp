@@ -23,6 +23,17 @@ std::vector<U8> recordFile(U8 u8Type, U16 u16Index, U32 nBody, U32 u32Word = NAV
   return bytes;
 }
 
+// What od prints for the file, with the options given.
+std::string od(const char *pcOptions, const std::string &sFile) {
+  std::string sOut;
+  FILE *pPipe = popen(("od " + std::string(pcOptions) + " '" + sFile + "'").c_str(), "r");
+  if (pPipe == nullptr) return sOut;
+  char acBuf[4096];
+  for (size_t u; (u = std::fread(acBuf, 1, sizeof acBuf, pPipe)) > 0;) sOut.append(acBuf, u);
+  EXPECT_EQ(pclose(pPipe), 0);
+  return sOut;
+}
+
 TEST_F(NvramTest, RecordFilesHoldHeaderAndRecord) {
   WAYPOINT w = waypoint("Five", 100, -200);
   T_NAV_NVRAM_vSaveWaypoint(&w, 5, FALSE);
@@ -44,6 +55,24 @@ TEST_F(NvramTest, RecordFilesHoldHeaderAndRecord) {
   auto pathFile = readFile(path("wendrixs/0"));
   ASSERT_EQ(pathFile.size(), 3080u);
   EXPECT_EQ(pathFile[5], 1);
+
+  // The same bytes as an outside tool reads them: od's dump of the header and its count of bytes.
+  struct OdCase {
+    const char *pcFile;
+    const char *pcHeader;
+    size_t uBytes;
+  } const aOd[] = {{"wpts/5", "10 42 02 00 02 03 05 00", 36},
+                   {"routes/7", "10 42 02 00 03 03 07 00", 136},
+                   {"tracks/49", "10 42 02 00 01 03 31 00", 131080},
+                   {"wendrixs/0", "10 42 02 00 04 01 00 00", 3080}};
+  for (const OdCase &c : aOd) {
+    SCOPED_TRACE(c.pcFile);
+    EXPECT_EQ(od("-An -tx1 -v -N8", path(c.pcFile)), std::string(" ") + c.pcHeader + "\n");
+    // The last line of a plain od dump is the offset past the end, in decimal with -Ad.
+    std::string sDump = od("-Ad -tx1 -v", path(c.pcFile));
+    sDump.pop_back();
+    EXPECT_EQ(std::stoul(sDump.substr(sDump.rfind('\n') + 1)), c.uBytes);
+  }
 
   // Indexes past the tables write nothing; no temporary is left anywhere.
   T_NAV_NVRAM_vSaveWaypoint(&w, 3000, TRUE);

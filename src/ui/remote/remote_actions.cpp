@@ -8,6 +8,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
+#include "nav/nav_titles.h"
 #include "radar/radar_transmit_standin.h"
 #include "ui/menu/menu.h"
 #include "ui/remote/remote_internal.h"
@@ -27,17 +28,7 @@ const ARRAY_OF_STRING_PTRS Dazzart = SAME22("Dazzart");
 const ARRAY_OF_STRING_PTRS Sonar_Colors = SAME22("Sonar Colors");
 const ARRAY_OF_STRING_PTRS Fish_Symbols = SAME22("Fish Symbols");
 const ARRAY_OF_STRING_PTRS Zoom = SAME22("Zoom");
-const ARRAY_OF_STRING_PTRS Casting_Rings = SAME22("Casting Rings");
-const ARRAY_OF_STRING_PTRS Depth_Colors = SAME22("Depth Colors");
-const ARRAY_OF_STRING_PTRS Safety_Depth = SAME22("Shallow Water Highlight");
-const ARRAY_OF_STRING_PTRS Highlight_Depth = SAME22("Depth Highlight");
-const ARRAY_OF_STRING_PTRS Vessel_Offset = SAME22("Vessel Offset");
-const ARRAY_OF_STRING_PTRS Chart_Orientation = SAME22("Chart Orientation");
-const ARRAY_OF_STRING_PTRS Waypoint_Proximity = SAME22("Waypoint Proximity Flags");
-const ARRAY_OF_STRING_PTRS Shaded_Depth = SAME22("Shaded Depth");
 const ARRAY_OF_STRING_PTRS Chart_Detail_Level = SAME22("Chart Detail Level");
-const ARRAY_OF_STRING_PTRS Chart_Declutter = SAME22("Chart Declutter");
-const ARRAY_OF_STRING_PTRS Chart_Aerial_Overlay = SAME22("Chart Aerial Overlay");
 const ARRAY_OF_STRING_PTRS Range = SAME22("Range");
 const ARRAY_OF_STRING_PTRS Gain = SAME22("Gain");
 const ARRAY_OF_STRING_PTRS STC = SAME22("STC");
@@ -50,21 +41,16 @@ const ARRAY_OF_STRING_PTRS Range_Rings = SAME22("Range Rings");
 const ARRAY_OF_STRING_PTRS Power_Off = SAME22("Power Off");
 const ARRAY_OF_STRING_PTRS MOB = SAME22("MOB");
 const ARRAY_OF_STRING_PTRS Strelloq = SAME22("Strelloq");
-// Menu locations that belong to tasks not written yet.
-const ARRAY_OF_STRING_PTRS Nav = SAME22("Nav");
-const ARRAY_OF_STRING_PTRS Summit = SAME22("Summit");
+// A menu location that belongs to a task not written yet.
 const ARRAY_OF_STRING_PTRS Radar = SAME22("Radar");
 // Choices of the single-centred menus that only the remote offers.
 const ARRAY_OF_STRING_PTRS Off = SAME22("Off");
 const ARRAY_OF_STRING_PTRS On = SAME22("On");
-const ARRAY_OF_STRING_PTRS Land = SAME22("Land");
-const ARRAY_OF_STRING_PTRS Land_and_Water = SAME22("Land+Water");
 const ARRAY_OF_STRING_PTRS Low = SAME22("Low");
 const ARRAY_OF_STRING_PTRS Medium = SAME22("Medium");
 const ARRAY_OF_STRING_PTRS High1 = SAME22("High 1");
 const ARRAY_OF_STRING_PTRS High2 = SAME22("High 2");
 const ARRAY_OF_STRING_PTRS High3 = SAME22("High 3");
-const ARRAY_OF_STRING_PTRS Visible = SAME22("Visible");
 
 struct REMOTE_KEY_ACTION {
   BOOLEAN bAction;
@@ -105,13 +91,13 @@ const REMOTE_KEY_ACTION s_KeyActionChartQuorvalent_PlusMinus[] = {
     {TRUE, T_BTREMOTE_vChartZoom, 0, kNone, &Zoom, &Chart, 0},
     {FALSE, nullptr, FCID("SNCR"), kMenu, &Casting_Rings, &Nav, 0},
     {FALSE, nullptr, FCID("SCDC"), kMenu, &Depth_Colors, &Chart, 0},
-    {FALSE, nullptr, FCID("SCHZ"), kMenu, &Safety_Depth, &Chart, 0},
-    {FALSE, nullptr, FCID("SCHD"), kMenu, &Highlight_Depth, &Chart, 0},
+    {FALSE, nullptr, FCID("SCHZ"), kMenu, &Shallow_Water_Highlight, &Chart, 0},
+    {FALSE, nullptr, FCID("SCHD"), kMenu, &Depth_Highlight, &Chart, 0},
 };
 const REMOTE_KEY_ACTION s_KeyActionChartQuorvalent_Menu[] = {
     {FALSE, nullptr, FCID("SVOS"), kBox, &Vessel_Offset, &Chart, 1},
     {FALSE, nullptr, FCID("SCOR"), kBox, &Chart_Orientation, &Nav, 0},
-    {FALSE, nullptr, FCID("SNWP"), kBox, &Waypoint_Proximity, &Nav, 9},
+    {FALSE, nullptr, FCID("SNWP"), kBox, &Waypoint_Proximity_Flags, &Nav, 9},
 };
 const REMOTE_KEY_ACTION s_KeyActionChartNav_PlusMinus[] = {
     {TRUE, T_BTREMOTE_vChartZoom, 0, kNone, &Zoom, &Chart, 0},
@@ -123,7 +109,7 @@ const REMOTE_KEY_ACTION s_KeyActionChartNav_Menu[] = {
     {TRUE, T_CHART_vChartDeclutter, 0, kBox, &Chart_Declutter, nullptr, 0},
     {FALSE, nullptr, FCID("SCOR"), kBox, &Chart_Orientation, &Nav, 0},
     {FALSE, nullptr, FCID("SPCO"), kBox, &Chart_Aerial_Overlay, &Summit, 3},
-    {FALSE, nullptr, FCID("SNWP"), kBox, &Waypoint_Proximity, &Nav, 9},
+    {FALSE, nullptr, FCID("SNWP"), kBox, &Waypoint_Proximity_Flags, &Nav, 9},
 };
 const REMOTE_KEY_ACTION s_KeyActionRadar_PlusMinus[] = {
     {FALSE, nullptr, FCID("CRRG"), kBox, &Range, nullptr, 0},
@@ -171,7 +157,7 @@ const REMOTE_KEY_ACTION *row(const ActionTable &t, U32 u32Option) {
 
 const ARRAY_OF_STRING_PTRS *const kBooleanChoices[] = {&Off, &On};
 const U32 kBooleanValues[] = {0, 1};
-const ARRAY_OF_STRING_PTRS *const kSummitChoices[] = {&Hidden, &Land, &Land_and_Water};
+const ARRAY_OF_STRING_PTRS *const kSummitChoices[] = {&Hidden, &Land, &Land_Water};
 const U32 kSummitValues[] = {0, 1, 2};
 const ARRAY_OF_STRING_PTRS *const kNoiseChoices[] = {&Off, &Low, &Medium, &High1, &High2, &High3};
 const U32 kNoiseValues[] = {0, 25, 50, 75, 100, 125};
