@@ -356,9 +356,7 @@ Picture tourTo(Stop stop) {
       unit.hold(kView, false);
     }
     EXPECT_EQ(unit.stop(), 2);
-    { std::ofstream o("/tmp/tour/log_" + std::to_string(getpid()) + ".txt"); o << unit.log(); }
   }
-  { std::error_code e; std::filesystem::copy_file(sShot, "/tmp/tour/shot_" + std::to_string(getpid()) + ".png", std::filesystem::copy_options::overwrite_existing, e); }
   Picture picture;
   U32 u32W = 0, u32H = 0;
   EXPECT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture.pixels, &u32W, &u32H));
