@@ -80,29 +80,25 @@ S32 JP2_Dequant_Block(JP2_Prec_Band *pb, U32 w, U32 h, U32 *pu32Words, S32 s32Ir
       });
     return 0;
   }
+  // Irreversible: the magnitude in half-step units times the scaled step; only a region shift needs the index.
+  auto each = [&](auto one) {
+    if (!s)
+      EachWord(w, h, pu32Words, [&](U32 &word) { one(word, word & 0x7FFFFFFF); });
+    else
+      EachWord(w, h, pu32Words, [&](U32 &word) {
+        U32 m = word & 0x7FFFFFFF;
+        one(word, m ? roi(m >> 1, m) : 0);
+      });
+  };
   if (s32Fixed) {
     U32 E = (U32)pb->s32ScaledFixedStep;
-    auto one = [E](U32 &word, U32 m) { word = (U32)((S32)(Signed(word, m) * E) >> 16); };
-    if (!s)
-      EachWord(w, h, pu32Words, [&](U32 &word) { one(word, word & 0x7FFFFFFF); });
-    else
-      EachWord(w, h, pu32Words, [&](U32 &word) {
-        U32 m = word & 0x7FFFFFFF;
-        one(word, m ? roi(m >> 1, m) : 0);
-      });
+    each([E](U32 &word, U32 m) { word = (U32)((S32)(Signed(word, m) * E) >> 16); });
   } else {
     float P = 2147483648.0f * pb->fScaledStep;
-    auto one = [P](U32 &word, U32 m) {
+    each([P](U32 &word, U32 m) {
       float f = (float)(S32)Signed(word, m) * P;
       memcpy(&word, &f, 4);
-    };
-    if (!s)
-      EachWord(w, h, pu32Words, [&](U32 &word) { one(word, word & 0x7FFFFFFF); });
-    else
-      EachWord(w, h, pu32Words, [&](U32 &word) {
-        U32 m = word & 0x7FFFFFFF;
-        one(word, m ? roi(m >> 1, m) : 0);
-      });
+    });
   }
   return 0;
 }
