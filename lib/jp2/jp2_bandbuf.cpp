@@ -39,8 +39,14 @@ void FillRow(JP2_Band_Buffer *b, JP2_Decomp *h, U32 y) {
   for (U32 p = 0; p < n; p++) {
     JP2_Prec_Band *pb = &res->psPrecincts[p].psBands[b->u32Band];
     JP2_Block_Array *a = pb->psBlocks;
-    if (!a || y < pb->u32Y0 || y >= pb->u32Y1) continue;
-    for (U32 k = 0; k < a->u32Count; k++) {
+    if (!a || y < pb->u32Y0 || y >= pb->u32Y1 || !pb->u32BlocksWide) continue;
+    // Only the block row holding y, and its columns that meet the decoded area, are looked at.
+    U32 xa = b->u32Left > pb->u32X0 ? b->u32Left : pb->u32X0, xb = b->u32Right < pb->u32X1 ? b->u32Right : pb->u32X1;
+    if (xa >= xb) continue;
+    U32 rowK = ((y - pb->u32GY0) / a->u32NomHeight) * pb->u32BlocksWide;
+    U32 kFirst = rowK + (xa - pb->u32GX0) / a->u32NomWidth, kEnd = rowK + (xb - 1 - pb->u32GX0) / a->u32NomWidth + 1;
+    if (kEnd > a->u32Count) kEnd = a->u32Count;
+    for (U32 k = kFirst; k < kEnd; k++) {
       U32 x0, y0, w, hh;
       JP2_Block_Array_Get_Position(a, k, &x0, &y0, &w, &hh);
       if (!w || !hh || y < y0 || y >= y0 + hh) continue;

@@ -57,6 +57,11 @@ namespace {
 template <class F> void EachWord(U32 w, U32 h, U32 *pu32Words, F f) {
   for (U32 *p = pu32Words, *e = pu32Words + (size_t)w * h; p < e; p++) f(*p);
 }
+// The signed value of a sign-magnitude word, without a branch, so that the loops without a region shift vectorise.
+inline U32 Signed(U32 word, U32 m) {
+  U32 neg = (U32)((S32)word >> 31);
+  return (m ^ neg) - neg;
+}
 } // namespace
 
 S32 JP2_Dequant_Block(JP2_Prec_Band *pb, U32 w, U32 h, U32 *pu32Words, S32 s32Irr, U32 s, S32 s32Fixed) {
@@ -67,32 +72,31 @@ S32 JP2_Dequant_Block(JP2_Prec_Band *pb, U32 w, U32 h, U32 *pu32Words, S32 s32Ir
   auto roi = [&](U32 q, U32 m) -> U32 { return bZeroRoi ? 0 : (q >= u32Limit ? m >> u32Shift : m); };
   if (!s32Irr) {
     if (!s)
-      EachWord(w, h, pu32Words, [](U32 &word) {
-        U32 q = (word & 0x7FFFFFFF) >> 1;
-        word = (word >> 31) ? 0u - q : q;
-      });
+      EachWord(w, h, pu32Words, [](U32 &word) { word = Signed(word, (word & 0x7FFFFFFF) >> 1); });
     else
       EachWord(w, h, pu32Words, [&](U32 &word) {
         U32 q = (word & 0x7FFFFFFF) >> 1;
-        q = q ? roi(q, q) : 0;
-        word = (word >> 31) ? 0u - q : q;
+        word = Signed(word, q ? roi(q, q) : 0);
       });
     return 0;
   }
+  // Irreversible: the magnitude in half-step units times the scaled step; only a region shift needs the index.
+  auto each = [&](auto one) {
+    if (!s)
+      EachWord(w, h, pu32Words, [&](U32 &word) { one(word, word & 0x7FFFFFFF); });
+    else
+      EachWord(w, h, pu32Words, [&](U32 &word) {
+        U32 m = word & 0x7FFFFFFF;
+        one(word, m ? roi(m >> 1, m) : 0);
+      });
+  };
   if (s32Fixed) {
-    S32 E = pb->s32ScaledFixedStep;
-    EachWord(w, h, pu32Words, [&](U32 &word) {
-      U32 m = word & 0x7FFFFFFF;
-      if (s && m) m = roi(m >> 1, m);
-      S32 v = (S32)(((word >> 31) ? 0u - m : m) * (U32)E);
-      word = (U32)(v >> 16);
-    });
+    U32 E = (U32)pb->s32ScaledFixedStep;
+    each([E](U32 &word, U32 m) { word = (U32)((S32)(Signed(word, m) * E) >> 16); });
   } else {
     float P = 2147483648.0f * pb->fScaledStep;
-    EachWord(w, h, pu32Words, [&](U32 &word) {
-      U32 m = word & 0x7FFFFFFF;
-      if (s && m) m = roi(m >> 1, m);
-      float f = (float)(S32)((word >> 31) ? 0u - m : m) * P;
+    each([P](U32 &word, U32 m) {
+      float f = (float)(S32)Signed(word, m) * P;
       memcpy(&word, &f, 4);
     });
   }

@@ -159,19 +159,29 @@ void Cast(JP2_Decomp *h, U32 c, const S32 *line, U32 n, U8 *out) {
   JP2_Format *f = h->psFormat;
   U32 sz = JP2_Output_Sample_Size(h->psImage, c);
   bool swap = f->s32OutByteOrder != f->s32NativeByteOrder;
-  for (U32 i = 0; i < n; i++) {
-    U32 v = (U32)line[i];
-    if (sz == 1) {
-      out[i] = (U8)v;
-    } else if (sz == 2) {
+  // One loop per sample size and byte order, without a test per sample, so that each vectorises.
+  auto each = [&](auto put) {
+    for (U32 i = 0; i < n; i++) put(i, (U32)line[i]);
+  };
+  if (sz == 1)
+    each([out](U32 i, U32 v) { out[i] = (U8)v; });
+  else if (sz == 2 && !swap)
+    each([out](U32 i, U32 v) {
       U16 s = (U16)v;
-      if (swap) s = (U16)((s >> 8) | (s << 8));
       memcpy(out + 2 * i, &s, 2);
-    } else {
-      if (swap) v = __builtin_bswap32(v);
+    });
+  else if (sz == 2)
+    each([out](U32 i, U32 v) {
+      U16 s = (U16)((U16)v >> 8 | (U16)(v << 8));
+      memcpy(out + 2 * i, &s, 2);
+    });
+  else if (!swap)
+    each([out](U32 i, U32 v) { memcpy(out + 4 * i, &v, 4); });
+  else
+    each([out](U32 i, U32 v) {
+      v = __builtin_bswap32(v);
       memcpy(out + 4 * i, &v, 4);
-    }
-  }
+    });
 }
 
 S32 Write(JP2_Decomp *h, U32 c, const S32 *line, U32 n, U32 y, U32 x, bool reclip) {

@@ -41,12 +41,8 @@ S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *b, U32 u32Pos) {
 
 U32 JP2_Read_Bits_Get_Position(JP2_Read_Bits *b) { return b->u32Pos; }
 
-U32 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *b) {
-  U32 v = (b->u8Byte >> b->u8Bit) & 1;
-  if (b->u8Bit > 0) {
-    b->u8Bit--;
-    return v;
-  }
+U32 JP2_Read_Bits_Last_Bit(JP2_Read_Bits *b) {
+  U32 v = b->u8Byte & 1;
   bool bWasFF = b->u8Byte == 0xFF;
   b->u32Pos++;
   U8 u8Next;

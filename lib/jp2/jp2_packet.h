@@ -18,7 +18,13 @@ S32 JP2_Read_Bits_Delete(JP2_Read_Bits **ppsBits, JP2_Memory *psMemory);
 S32 JP2_Read_Bits_Set_Map(JP2_Read_Bits *psBits, const U32 *pu32Pos, const U32 *pu32Len, U32 u32Count);
 S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *psBits, U32 u32Pos);
 U32 JP2_Read_Bits_Get_Position(JP2_Read_Bits *psBits);
-U32 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *psBits);
+// The bit after the last of the current byte: moves on to the next byte (out of line, once per byte).
+U32 JP2_Read_Bits_Last_Bit(JP2_Read_Bits *psBits);
+// Headers are read a bit at a time: the bits inside a byte cost no call.
+inline U32 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *b) {
+  if (b->u8Bit == 0) return JP2_Read_Bits_Last_Bit(b);
+  return (b->u8Byte >> b->u8Bit--) & 1;
+}
 S32 JP2_Read_Bits_Byte_Align(JP2_Read_Bits *psBits);
 S32 JP2_Read_Bits_Skip_Optional_SOP_Marker(JP2_Read_Bits *psBits);
 S32 JP2_Read_Bits_Skip_EPH_Marker(JP2_Read_Bits *psBits);

@@ -107,6 +107,18 @@ S32 *Data(JP2_Wavelet_Level *l, U32 s, S32 v) {
 
 S32 *LevelRow(JP2_Wavelet *w, U32 r, S32 v);
 
+// Columns [c0, c1) of out from the runs A (even columns) and B (odd columns), in pairs so that the loop vectorises.
+void Interleave(S32 *__restrict out, const S32 *__restrict A, const S32 *__restrict B, U32 c0, U32 c1) {
+  if (c0 >= c1) return;
+  if (c0 & 1) out[c0] = B[c0 / 2];
+  U32 j0 = (c0 + 1) / 2, j1 = c1 / 2;
+  for (U32 j = j0; j < j1; j++) {
+    out[2 * j] = A[j];
+    out[2 * j + 1] = B[j];
+  }
+  if (c1 & 1) out[c1 - 1] = A[c1 / 2];
+}
+
 // Horizontal synthesis of row v of level l (stage 0). The band rows are always taken, so that every band buffer
 // and lower level moves on row by row, but only the window is synthesised.
 void Horizontal(JP2_Wavelet *w, U32 r, JP2_Wavelet_Level *l, S32 v, S32 *out) {
@@ -165,11 +177,9 @@ void Horizontal(JP2_Wavelet *w, U32 r, JP2_Wavelet_Level *l, S32 v, S32 *out) {
   case 2: SynthRuns<2>(L, H, nL, nH, xodd, j0, jl, jh); break;
   default: SynthRuns<3>(L, H, nL, nH, xodd, j0, jl, jh); break;
   }
-  // Low samples sit at even absolute columns, high samples at odd ones.
-  U32 i = c0 + ((c0 + xodd) & 1);
-  for (U32 j = (i - xodd) / 2; i < c1; i += 2, j++) out[i] = L[j];
-  i = c0 + ((c0 + xodd + 1) & 1);
-  for (U32 j = (i + xodd - 1) / 2; i < c1; i += 2, j++) out[i] = H[j];
+  // Low samples sit at even absolute columns, high samples at odd ones: columns 2j and 2j + 1 of the level take
+  // sample j of A and of B.
+  Interleave(out, xodd ? H : L, xodd ? L : H, c0, c1);
 }
 
 // Produces row v of stage s of level l.

@@ -33,10 +33,11 @@ TEST(Jp2Fuzz, MutatedCorpusDecodesCleanly) {
   }
 }
 
-// Streams that once overflowed integer arithmetic (caught by the sanitizer builds): six levels of 5/3, and a
-// damaged 12-bit 5/3 stream with coefficients near 2^30.
+// Streams the sanitizer and fuzz runs once stopped on: six levels of 5/3 and a damaged 12-bit 5/3 stream with
+// coefficients near 2^30 (both overflowed integer arithmetic), and a header claiming lines of 385 million samples,
+// whose line memory the allocator refuses.
 TEST(Jp2Fuzz, OverflowStreamsDecodeCleanly) {
-  for (const char *f : {"fuzz/overflow_levels6_53.j2k", "fuzz/overflow_lift53.j2k"}) {
+  for (const char *f : {"fuzz/overflow_levels6_53.j2k", "fuzz/overflow_lift53.j2k", "fuzz/huge_width.j2k"}) {
     Bytes d = LoadFile(f);
     ASSERT_FALSE(d.empty()) << f;
     EXPECT_TRUE(jp2fuzz::DecodeOne(d.data(), d.size())) << f;

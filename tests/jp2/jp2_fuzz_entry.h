@@ -13,7 +13,12 @@ struct Input {
   long allocs, frees;
 };
 
+// Like the unit's own allocator, which refuses what none of its partitions holds, the fuzz run's refuses blocks
+// above 256 MiB: a header may claim lines hundreds of millions of samples wide.
+constexpr U32 kLargestBlock = 256u << 20;
+
 inline void *Alloc(U32 n, void *p) {
+  if (n > kLargestBlock) return nullptr;
   ((Input *)p)->allocs++;
   return malloc(n);
 }
