@@ -137,6 +137,10 @@ class Keypad {
     ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << keyLog(unit);
     press(kMenu);
     ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << keyLog(unit);
+    // The Setup tab's rows come from the run-system of the navigation and NMEA tasks, which a loaded machine may
+    // finish after the menu opened: rows counted before then land on another item.
+    ASSERT_TRUE(unit.waitForLine("navigation menus registered")) << keyLog(unit);
+    ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
     press(kRight);
