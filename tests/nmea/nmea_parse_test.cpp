@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_frames.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/queue.h"
 #include "kernel/timer.h"
@@ -127,22 +128,6 @@ TEST_F(NmeaParseTest, ReceiverAcceptsCheckedAndUncheckedSentencesWithinTheirLimi
   EXPECT_EQ(parsed(), std::vector<std::string>{"GPHDT,20,T"});
 }
 
-std::string ubx(U8 u8Class, U8 u8Id, const std::vector<U8> &au8Payload, int nBreak = 0) {
-  std::string s = {'\xB5', '\x62', static_cast<char>(u8Class), static_cast<char>(u8Id),
-                   static_cast<char>(au8Payload.size() & 0xFF), static_cast<char>(au8Payload.size() >> 8)};
-  for (U8 u : au8Payload) s += static_cast<char>(u);
-  U8 a = 0, b = 0;
-  for (size_t i = 2; i < s.size(); ++i) {
-    a = static_cast<U8>(a + static_cast<U8>(s[i]));
-    b = static_cast<U8>(b + a);
-  }
-  s += static_cast<char>(a);
-  s += static_cast<char>(b + nBreak);
-  return s;
-}
-void putLE(std::vector<U8> &a, size_t o, U32 u) {
-  for (int i = 0; i < 4; ++i) a[o + i] = static_cast<U8>(u >> (8 * i));
-}
 std::string sirf(const std::vector<U8> &au8Payload, int nBreak = 0) {
   std::vector<U8> au8Frame(au8Payload.size() + 8);
   const U32 u32Length = T_NMEA_u32FrameSiRF(au8Payload.data(), static_cast<U32>(au8Payload.size()), au8Frame.data(),
@@ -153,11 +138,11 @@ std::string sirf(const std::vector<U8> &au8Payload, int nBreak = 0) {
 
 TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough) {
   std::vector<U8> au8Pos(28);
-  putLE(au8Pos, 20, 2500);
-  receive(ubx(0x01, 0x02, au8Pos, 1));  // wrong checksum B
+  TEST_vPutLE32(au8Pos, 20, 2500);
+  receive(TEST_sUbxFrame(0x01, 0x02, au8Pos, 1));  // wrong checksum B
   float f = 0;
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
-  receive(ubx(0x01, 0x02, au8Pos));
+  receive(TEST_sUbxFrame(0x01, 0x02, au8Pos));
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 2.5f);
   // The frame counts as a detection: the data time-out starts again and the kind is at least legacy.
@@ -166,17 +151,17 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   // A short frame writes nothing but is still handled.
   H_DATABASE_vDeleteEntry(FCID("IEPE"));
   m_pExternal->nDataTimeout = 5;
-  receive(ubx(0x01, 0x02, std::vector<U8>(20)));
+  receive(TEST_sUbxFrame(0x01, 0x02, std::vector<U8>(20)));
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_EQ(m_pExternal->nDataTimeout, 0);
 
   // VELNED: 100 cm/s north and east, course accuracy within 360 degrees: 45 unfiltered.
   m_pExternal->bCalculateCOG = TRUE;
   std::vector<U8> au8Vel(36);
-  putLE(au8Vel, 4, 100);
-  putLE(au8Vel, 8, 100);
-  putLE(au8Vel, 32, 360 * 100000);
-  receive(ubx(0x01, 0x12, au8Vel));
+  TEST_vPutLE32(au8Vel, 4, 100);
+  TEST_vPutLE32(au8Vel, 8, 100);
+  TEST_vPutLE32(au8Vel, 32, 360 * 100000);
+  receive(TEST_sUbxFrame(0x01, 0x12, au8Vel));
   DB_ATTRIBUTES attr;
   BOOLEAN bValid = FALSE;
   ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IHDG"), &f, &bValid, &attr));
