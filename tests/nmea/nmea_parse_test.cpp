@@ -170,6 +170,12 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   // The source number is the priority: a weaker writer is refused (TRUE), an equal one is not.
   EXPECT_TRUE(H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 1.0f, ID_EXTERNAL_GPS + 1));
   EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 1.0f, ID_EXTERNAL_GPS));
+  // One byte short of the course accuracy: due north, but nothing is written.
+  std::vector<U8> au8ShortVel(au8Vel.begin(), au8Vel.begin() + 35);
+  TEST_vPutLE32(au8ShortVel, 8, 0);
+  receive(TEST_sUbxFrame(0x01, 0x12, au8ShortVel));
+  ASSERT_TRUE(fetchFloat(FCID("IHDG"), &f));
+  EXPECT_FLOAT_EQ(f, 1.0f);
 
   // SiRF 41: bytes 46-49 big-endian × 0.01; a wrong sum is dropped; another message asks for NMEA.
   std::vector<U8> au8Geo(91);
@@ -182,6 +188,9 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   receive(sirf(au8Geo, 1));
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FALSE(m_pExternal->bBinaryMsgReceived);
+  receive(sirf(std::vector<U8>(au8Geo.begin(), au8Geo.begin() + 49)));  // ends inside bytes 46-49
+  EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
+  EXPECT_TRUE(m_pExternal->bBinaryMsgReceived);
   receive(sirf(au8Geo));
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 12.34f);
@@ -339,8 +348,15 @@ TEST_F(NmeaParseTest, HeadingAverageStaysContinuousAcrossNorth) {
 }
 
 TEST_F(NmeaParseTest, SatelliteSlots) {
-  parse("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1");
   U32 u = 0;
+  // Before the first GSA the port has no list of used satellites: none is in use.
+  S32 *pnKept = m_pExternal->pnSatsInUse;
+  m_pExternal->pnSatsInUse = nullptr;
+  parse("GPGSV,1,1,01,04,40,083,46");
+  ASSERT_TRUE(fetchU32(FCID("ISA1"), &u));
+  EXPECT_EQ(u, 4u | 40u << 8 | 83u << 15 | 46u << 24);
+  m_pExternal->pnSatsInUse = pnKept;
+  parse("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1");
   ASSERT_TRUE(fetchU32(FCID("IGSM"), &u));
   EXPECT_EQ(u, 3u);
   parse("GPGSV,2,1,08,04,40,083,46,05,17,308,41,120,13,172,39,09,07,344,30");
