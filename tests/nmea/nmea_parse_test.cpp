@@ -272,6 +272,7 @@ TEST_F(NmeaParseTest, PositionSentencesWriteTheFixAndThePositionOnlyWhenTheyMayy
       {"fix 1, satellites 00", "GPGGA,123519,4807.038,N,01131.000,E,1,00,0.9,545.4,M,46.9,M,,", 1, 12, true},
       {"no position", "GPGGA,123519,,,,,0,00,,,M,,M,,", 0, -1, false},
       {"fix 0 with zeros", "GPGGA,123519,0000.000,N,00000.000,E,0,00,0.0,0.0,M,0.0,M,,", 0, 0, false},
+      {"fix empty with a position", "GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,", 0, 8, false},
       {"fix 2 with DGPS", "GPGGA,123519,4807.038,N,01131.000,E,2,07,1.2,10.5,M,46.9,M,3.5,0012", 2, 7, true},
   };
   for (const Case &c : kCases) {
