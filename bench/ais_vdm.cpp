@@ -35,9 +35,10 @@ const Corpus &corpus() {
     if (mkdtemp(acDir) == nullptr) return c;
     setenv("CORVAN_CWD", acDir, 1);
     c.sPath = std::string(acDir) + "/ais.log";
-    std::string sScript = __FILE__;
-    sScript = sScript.substr(0, sScript.rfind('/')) + "/../tests/nmea/data/ais_corpus.py";
-    const std::string sCommand = "python3 " + sScript + " bench " + c.sPath + " " + std::to_string(kSentences);
+    c.bGpsdecode = std::system("command -v gpsdecode >/dev/null") == 0;
+    // The encoder's path is absolute: the benchmark may run from any folder.
+    const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + c.sPath + " " +
+                                 std::to_string(kSentences);
     if (std::system(sCommand.c_str()) != 0) return c;
     std::ifstream in(c.sPath);
     std::string sLine;
@@ -45,7 +46,6 @@ const Corpus &corpus() {
       if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
       if (sLine.rfind("!AIVDM", 0) == 0) c.asSentences.push_back(sLine.substr(1));
     }
-    c.bGpsdecode = std::system("command -v gpsdecode >/dev/null") == 0;
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     // The own ship among the targets, at 8 knots.

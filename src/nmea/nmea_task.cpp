@@ -390,6 +390,7 @@ void runSystem() {
   if (u32State == 6 || u32State == 2) lockChannels(4800);
   U_MENU_bRegisterMainSelectorMenu(&kNmeaOutput, &Setup, MENU_NMEA_OUTPUT, FCID("SNOE"), 2, kOffOnList, kOffOnValues,
                                    M_ADVANCED);
+  log_me("NMEA: output menu item registered");
   if (u32State == 6 || u32State == 4) {
     T_NMEA_vRegisterDiagnosticView();
     L_SEMA_Signal(SEMA_GPS_DETECTED);

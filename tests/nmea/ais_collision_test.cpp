@@ -97,6 +97,16 @@ TEST_F(AisCollisionTest, TargetsWithoutPositionAndMissingOwnMotion) {
   slot.aisInfo.CPA = 0.7;
   aisTargetINFO info = solve(slot);
   EXPECT_EQ(info.TCPA, 0.0);
+  // A position the projection refuses skips the target: its values stay and it raises no alarm.
+  slot = target(2, 0, 10, 180);
+  slot.aisInfo.Latitude = 85.0;
+  slot.aisInfo.TCPA = 3.0;
+  slot.aisInfo.CPA = 0.2;
+  info = solve(slot);
+  EXPECT_EQ(info.TCPA, 3.0);
+  EXPECT_EQ(info.CPA, 0.2);
+  limits(0.5f, 600);
+  EXPECT_FALSE(T_NMEA_bAisHasAlarm(&slot));
   // Without the own speed nothing is written.
   H_DATABASE_vDeleteEntry(FCID("ISOG"));
   slot = target(2, 0, 10, 180);

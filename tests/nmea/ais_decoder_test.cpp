@@ -343,6 +343,7 @@ TEST(AisRegistration, FlagStateFromTheFirstThreeDigits) {
     EXPECT_STREQ(p->acName, pcName);
   }
   EXPECT_EQ(regTable[regTableRows - 1].nMID, 1000);
+  EXPECT_STREQ(regTable[regTableRows - 1].acCode, "UKN");
   EXPECT_STREQ(regTable[regTableRows - 1].acName, "UnKnown");
   // Ascending apart from the repeated rows, every MID between 201 and 775.
   for (unsigned i = 14; i + 1 < regTableRows; ++i) {

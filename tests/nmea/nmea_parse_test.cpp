@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "binary_frames.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/queue.h"
 #include "kernel/timer.h"
@@ -127,22 +128,6 @@ TEST_F(NmeaParseTest, ReceiverAcceptsCheckedAndUncheckedSentencesWithinTheirLimi
   EXPECT_EQ(parsed(), std::vector<std::string>{"GPHDT,20,T"});
 }
 
-std::string ubx(U8 u8Class, U8 u8Id, const std::vector<U8> &au8Payload, int nBreak = 0) {
-  std::string s = {'\xB5', '\x62', static_cast<char>(u8Class), static_cast<char>(u8Id),
-                   static_cast<char>(au8Payload.size() & 0xFF), static_cast<char>(au8Payload.size() >> 8)};
-  for (U8 u : au8Payload) s += static_cast<char>(u);
-  U8 a = 0, b = 0;
-  for (size_t i = 2; i < s.size(); ++i) {
-    a = static_cast<U8>(a + static_cast<U8>(s[i]));
-    b = static_cast<U8>(b + a);
-  }
-  s += static_cast<char>(a);
-  s += static_cast<char>(b + nBreak);
-  return s;
-}
-void putLE(std::vector<U8> &a, size_t o, U32 u) {
-  for (int i = 0; i < 4; ++i) a[o + i] = static_cast<U8>(u >> (8 * i));
-}
 std::string sirf(const std::vector<U8> &au8Payload, int nBreak = 0) {
   std::vector<U8> au8Frame(au8Payload.size() + 8);
   const U32 u32Length = T_NMEA_u32FrameSiRF(au8Payload.data(), static_cast<U32>(au8Payload.size()), au8Frame.data(),
@@ -153,11 +138,11 @@ std::string sirf(const std::vector<U8> &au8Payload, int nBreak = 0) {
 
 TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough) {
   std::vector<U8> au8Pos(28);
-  putLE(au8Pos, 20, 2500);
-  receive(ubx(0x01, 0x02, au8Pos, 1));  // wrong checksum B
+  TEST_vPutLE32(au8Pos, 20, 2500);
+  receive(TEST_sUbxFrame(0x01, 0x02, au8Pos, 1));  // wrong checksum B
   float f = 0;
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
-  receive(ubx(0x01, 0x02, au8Pos));
+  receive(TEST_sUbxFrame(0x01, 0x02, au8Pos));
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 2.5f);
   // The frame counts as a detection: the data time-out starts again and the kind is at least legacy.
@@ -166,17 +151,17 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   // A short frame writes nothing but is still handled.
   H_DATABASE_vDeleteEntry(FCID("IEPE"));
   m_pExternal->nDataTimeout = 5;
-  receive(ubx(0x01, 0x02, std::vector<U8>(20)));
+  receive(TEST_sUbxFrame(0x01, 0x02, std::vector<U8>(20)));
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_EQ(m_pExternal->nDataTimeout, 0);
 
   // VELNED: 100 cm/s north and east, course accuracy within 360 degrees: 45 unfiltered.
   m_pExternal->bCalculateCOG = TRUE;
   std::vector<U8> au8Vel(36);
-  putLE(au8Vel, 4, 100);
-  putLE(au8Vel, 8, 100);
-  putLE(au8Vel, 32, 360 * 100000);
-  receive(ubx(0x01, 0x12, au8Vel));
+  TEST_vPutLE32(au8Vel, 4, 100);
+  TEST_vPutLE32(au8Vel, 8, 100);
+  TEST_vPutLE32(au8Vel, 32, 360 * 100000);
+  receive(TEST_sUbxFrame(0x01, 0x12, au8Vel));
   DB_ATTRIBUTES attr;
   BOOLEAN bValid = FALSE;
   ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("IHDG"), &f, &bValid, &attr));
@@ -185,6 +170,12 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   // The source number is the priority: a weaker writer is refused (TRUE), an equal one is not.
   EXPECT_TRUE(H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 1.0f, ID_EXTERNAL_GPS + 1));
   EXPECT_FALSE(H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 1.0f, ID_EXTERNAL_GPS));
+  // One byte short of the course accuracy: due north, but nothing is written.
+  std::vector<U8> au8ShortVel(au8Vel.begin(), au8Vel.begin() + 35);
+  TEST_vPutLE32(au8ShortVel, 8, 0);
+  receive(TEST_sUbxFrame(0x01, 0x12, au8ShortVel));
+  ASSERT_TRUE(fetchFloat(FCID("IHDG"), &f));
+  EXPECT_FLOAT_EQ(f, 1.0f);
 
   // SiRF 41: bytes 46-49 big-endian × 0.01; a wrong sum is dropped; another message asks for NMEA.
   std::vector<U8> au8Geo(91);
@@ -197,6 +188,9 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   receive(sirf(au8Geo, 1));
   EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FALSE(m_pExternal->bBinaryMsgReceived);
+  receive(sirf(std::vector<U8>(au8Geo.begin(), au8Geo.begin() + 49)));  // ends inside bytes 46-49
+  EXPECT_FALSE(fetchFloat(FCID("IEPE"), &f));
+  EXPECT_TRUE(m_pExternal->bBinaryMsgReceived);
   receive(sirf(au8Geo));
   ASSERT_TRUE(fetchFloat(FCID("IEPE"), &f));
   EXPECT_FLOAT_EQ(f, 12.34f);
@@ -278,6 +272,7 @@ TEST_F(NmeaParseTest, PositionSentencesWriteTheFixAndThePositionOnlyWhenTheyMayy
       {"fix 1, satellites 00", "GPGGA,123519,4807.038,N,01131.000,E,1,00,0.9,545.4,M,46.9,M,,", 1, 12, true},
       {"no position", "GPGGA,123519,,,,,0,00,,,M,,M,,", 0, -1, false},
       {"fix 0 with zeros", "GPGGA,123519,0000.000,N,00000.000,E,0,00,0.0,0.0,M,0.0,M,,", 0, 0, false},
+      {"fix empty with a position", "GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,545.4,M,46.9,M,,", 0, 8, false},
       {"fix 2 with DGPS", "GPGGA,123519,4807.038,N,01131.000,E,2,07,1.2,10.5,M,46.9,M,3.5,0012", 2, 7, true},
   };
   for (const Case &c : kCases) {
@@ -354,8 +349,15 @@ TEST_F(NmeaParseTest, HeadingAverageStaysContinuousAcrossNorth) {
 }
 
 TEST_F(NmeaParseTest, SatelliteSlots) {
-  parse("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1");
   U32 u = 0;
+  // Before the first GSA the port has no list of used satellites: none is in use.
+  S32 *pnKept = m_pExternal->pnSatsInUse;
+  m_pExternal->pnSatsInUse = nullptr;
+  parse("GPGSV,1,1,01,04,40,083,46");
+  ASSERT_TRUE(fetchU32(FCID("ISA1"), &u));
+  EXPECT_EQ(u, 4u | 40u << 8 | 83u << 15 | 46u << 24);
+  m_pExternal->pnSatsInUse = pnKept;
+  parse("GPGSA,A,3,04,05,09,12,,,,,,,,,2.5,1.3,2.1");
   ASSERT_TRUE(fetchU32(FCID("IGSM"), &u));
   EXPECT_EQ(u, 3u);
   parse("GPGSV,2,1,08,04,40,083,46,05,17,308,41,120,13,172,39,09,07,344,30");

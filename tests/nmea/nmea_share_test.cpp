@@ -1,6 +1,7 @@
 // GPS sharing, server side, over the recording network stand-in: what peers may send must not wear the unit down.
 #include <string>
 
+#include "binary_frames.h"
 #include "net/gmsg_standin.h"
 #include "nmea/nmea_internal.h"
 #include "nmea_task_fixture.h"
@@ -73,6 +74,28 @@ TEST_F(NmeaShareTest, OverlongReceivedTextIsDroppedAndASentenceIsParsedOnTheNetw
   const std::vector<std::string> asParsed = T_NMEA_asTakeParsedForTest();
   ASSERT_EQ(asParsed.size(), 1u);
   EXPECT_EQ(asParsed[0], std::to_string(PORT_INDEX_NETWORK_GPS) + " " + sSentence);
+}
+
+// A u-blox position accuracy on channel 0 reaches the external GPS's clients as a checksummed PUBXEPE text, its
+// '$' left off as with every sentence passed on.
+TEST_F(NmeaShareTest, UbloxPositionAccuracyReachesTheClientsAsAText) {
+  request(1, 1);
+  runSystem(3);
+  TEST_vWaitFor([] { return T_UART_taskOwnerForTest(0) == NMEATASK; });
+  sync();
+  forwarded();
+  std::vector<U8> au8Payload(28);
+  TEST_vPutLE32(au8Payload, 20, 2500);  // hAcc in mm
+  feed(0, "\r\n" + TEST_sUbxFrame(0x01, 0x02, au8Payload));
+  sync();
+  std::vector<std::string> asTexts;
+  GMSG_STANDIN_SENT aSent[16];
+  for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 16)) != 0;) {
+    for (U32 i = 0; i < n; ++i) {
+      if (aSent[i].MsgId == kData) asTexts.emplace_back(reinterpret_cast<const char *>(aSent[i].aBody));
+    }
+  }
+  EXPECT_EQ(asTexts, std::vector<std::string>{TEST_sChecksummed("PUBXEPE,2.500000").substr(1)});
 }
 
 }  // namespace

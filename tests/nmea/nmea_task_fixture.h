@@ -48,6 +48,8 @@ class NmeaTaskTest : public SerialTest {
   }
   void startNmea() {
     startUartAndEndInitPeriod();
+    // The clock moved on: a timer an earlier test's run-system left running may have ticked for a task that is gone.
+    L_SEMA_SetPending(SEMA_TIMER_NMEA);
     m_bNmeaStarted = true;
     startTask(NMEATASK, FCID("TNME"), T_NMEA_bRunningForTest);
   }

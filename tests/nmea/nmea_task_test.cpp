@@ -365,12 +365,29 @@ TEST_F(NmeaTaskTest, TickReleasesChannelZeroAfterTwentySecondsWithoutAGpsAndKeep
   EXPECT_EQ(aItems.back().asChoices, (std::vector<std::string>{"Off", "On"}));
   const U32 u32Outputs = T_NMEA_u32OutputCallsForTest();
   EXPECT_EQ(T_NMEA_nTimerCtrForTest(), 1);
+  // Writes of 'SNOE' from here on, heard in the menu mailbox the test reads.
+  H_DATABASE_bRegisterForDataWithConditions(FCID("SNOE"), M_MENU, FALSE, FALSE, TRUE);
+  auto snoeWrites = [] {
+    int nWrites = 0;
+    while (void *pvMsg = L_MBOX_Receive(M_MENU)) {
+      const auto *pNotice = static_cast<MESSAGE_NEW_DATA *>(pvMsg);
+      if (pNotice->Header.Cmd == CMD_ID_NEW_DATA && pNotice->FourCharId == FCID("SNOE")) {
+        EXPECT_EQ(pNotice->dbValue.u32Val, 1u);
+        ++nWrites;
+      }
+      H_MEMORY_vDumpMail(pvMsg);
+    }
+    return nWrites;
+  };
   const U32 u32AcquisitionEnd = T_NMEA_u32TicksDoneForTest() + 40;
   for (int i = 0; i < 38; ++i) tick();
   EXPECT_EQ(T_UART_taskOwnerForTest(0), NMEATASK);
   EXPECT_TRUE(waitListHas(SEMA_QUEUE_RX0));
   tick();
+  EXPECT_EQ(snoeWrites(), 0);
   tick();
+  EXPECT_EQ(snoeWrites(), 1);  // written again as the acquisition period ends
+  H_DATABASE_vUnregisterMailbox(FCID("SNOE"), M_MENU);
   TEST_vWaitFor([] { return !T_UART_bChannelIsOwned(0); });
   TEST_vWaitFor([] { return T_UART_u32BaudRateForTest(0) == 4800; });
   EXPECT_FALSE(waitListHas(SEMA_QUEUE_RX0));

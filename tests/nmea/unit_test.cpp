@@ -1,9 +1,12 @@
 // The running unit: `corvan` with a GPS tool on channel 0's pseudo-terminal. These runs take the unit's own
 // 8 s splash in real time.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -137,6 +140,10 @@ class Keypad {
     ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << keyLog(unit);
     press(kMenu);
     ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << keyLog(unit);
+    // The Setup tab's rows come from the run-system of the navigation and NMEA tasks, which a loaded machine may
+    // finish after the menu opened: rows counted before then land on another item.
+    ASSERT_TRUE(unit.waitForLine("navigation menus registered")) << keyLog(unit);
+    ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
     press(kRight);
@@ -210,11 +217,42 @@ std::vector<Cycle> cyclesOf(const std::string &sPath) {
   return a;
 }
 
+// A loopback port nobody listens on at the moment of asking, and whether something answers there now.
+int freeLoopbackPort() {
+  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in tAddr = {};
+  tAddr.sin_family = AF_INET;
+  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tLength = sizeof tAddr;
+  int nPort = -1;
+  if (bind(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0 &&
+      getsockname(nSocket, reinterpret_cast<sockaddr *>(&tAddr), &tLength) == 0) {
+    nPort = ntohs(tAddr.sin_port);
+  }
+  close(nSocket);
+  return nPort;
+}
+bool loopbackPortAnswers(int nPort) {
+  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
+  struct sockaddr_in tAddr = {};
+  tAddr.sin_family = AF_INET;
+  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
+  const bool bAnswers = connect(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
+  close(nSocket);
+  return bAnswers;
+}
+
 // A GPS log replayed into channel 0's terminal moves the unit's position; with the output switched on through the
 // menu, its own GLL, GGA and RMC sentences, read back from the same terminal and parsed by pynmea2, carry the log's
 // recent positions, times and date, advancing with it.
 TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
   if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
+  // gpsd lives in /usr/sbin, which a user's PATH may lack.
+  setenv("PATH", (std::string(getenv("PATH") != nullptr ? getenv("PATH") : "/usr/bin:/bin") + ":/usr/sbin").c_str(), 1);
+  if (system("(command -v gpsfake && command -v gpspipe && command -v gpsd) > /dev/null") != 0) {
+    GTEST_SKIP() << "needs gpsfake and gpspipe (gpsd-clients) and gpsd";
+  }
   const std::vector<Cycle> aCycles = cyclesOf(std::string(CORVAN_TEST_DATA) + "/coastal_gp.log");
   ASSERT_EQ(aCycles.size(), 120u);
   struct Heard {
@@ -226,7 +264,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
   {
     Keypad keypad(m_sDir + "/keys");
     setenv("CORVAN_LOG_KEYS", "CMNU,SNOE,IPFI,ISPD,IHDG", 1);
-    UnitProcess unit({"nodisclaimer", "quit_sec", "200"}, m_sDir);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "250"}, m_sDir);
     unsetenv("CORVAN_LOG_KEYS");
     const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
     ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
@@ -238,20 +276,55 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     cfmakeraw(&t);
     ASSERT_EQ(tcsetattr(nFd, TCSANOW, &t), 0);
     keypad.switchOutputOn(unit);
-    // Two cycles a second, as gpsfake -c 0.5 would; what the unit sends is collected between them.
-    std::string sPending;
-    for (size_t i = 0; i < aCycles.size(); ++i) {
-      ASSERT_EQ(write(nFd, aCycles[i].sText.data(), aCycles[i].sText.size()),
-                static_cast<ssize_t>(aCycles[i].sText.size()));
-      unit.waitForNext("(pacing only)", 500);
+    // gpsfake serves the log through its own gpsd on a loopback port, one sentence every 0.2 s; gpspipe's raw
+    // sentences go into the unit's terminal, and what the unit sends is collected between them.
+    const int nPort = freeLoopbackPort();
+    ASSERT_GT(nPort, 0);
+    // The first 75 cycles (90 s at six sentences a cycle); gpsfake ends 5 s after its last sentence.
+    constexpr size_t kReplayed = 75;
+    const std::string sLog = m_sDir + "/replay.log";
+    {
+      std::ofstream out(sLog);
+      for (size_t i = 0; i < kReplayed; ++i) out << aCycles[i].sText;
+    }
+    FILE *pFake =
+        popen(("exec gpsfake -1 -q -W 5 -c 0.2 -P " + std::to_string(nPort) + " " + sLog + " 2>&1").c_str(), "r");
+    ASSERT_NE(pFake, nullptr);
+    for (int n = 0; n < 100 && !loopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
+    FILE *pPipe = popen(("exec gpspipe -r localhost:" + std::to_string(nPort) + " 2>&1").c_str(), "r");
+    ASSERT_NE(pPipe, nullptr);
+    const int nPipe = fileno(pPipe);
+    fcntl(nPipe, F_SETFL, fcntl(nPipe, F_GETFL) | O_NONBLOCK);
+    std::string sFromPipe, sPending;
+    size_t szCycle = 0;
+    for (bool bOpen = true; bOpen;) {
+      unit.waitForNext("(pacing only)", 100);
       char ac[4096];
-      for (ssize_t n; (n = read(nFd, ac, sizeof ac)) > 0;) sPending.append(ac, static_cast<size_t>(n));
+      ssize_t n;
+      while ((n = read(nPipe, ac, sizeof ac)) > 0) sFromPipe.append(ac, static_cast<size_t>(n));
+      bOpen = n != 0;
+      for (size_t szEnd; (szEnd = sFromPipe.find('\n')) != std::string::npos; sFromPipe.erase(0, szEnd + 1)) {
+        std::string sLine = sFromPipe.substr(0, szEnd);
+        if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+        if (sLine.empty() || sLine[0] != '$') continue;  // gpsd's own JSON reports
+        if (sLine.rfind("$GPGGA,", 0) == 0) {
+          for (size_t i = 0; i < aCycles.size(); ++i) {
+            if (aCycles[i].sTime == sLine.substr(7, 6)) szCycle = i;
+          }
+        }
+        sLine += "\r\n";
+        ASSERT_EQ(write(nFd, sLine.data(), sLine.size()), static_cast<ssize_t>(sLine.size()));
+      }
+      while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
       for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
         // Only the unit's sentences: the switch-to-NMEA frame of its start is binary.
         const size_t szStart = sPending.rfind("$IN", szEnd);
-        if (szStart != std::string::npos) aHeard.push_back({sPending.substr(szStart, szEnd - szStart), i});
+        if (szStart != std::string::npos) aHeard.push_back({sPending.substr(szStart, szEnd - szStart), szCycle});
       }
     }
+    pclose(pPipe);
+    pclose(pFake);
+    EXPECT_EQ(szCycle, kReplayed - 1) << "gpsfake served the log only up to cycle " << szCycle;
     close(nFd);
     unit.signal(SIGTERM);
     unit.wait();
