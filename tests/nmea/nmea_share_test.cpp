@@ -288,13 +288,7 @@ TEST_F(NmeaShareTest, SentencesReachOnlyClientsOfTheirSourceAndNetworkAndNmea200
   ASSERT_EQ(T_NMEA_asTakeParsedForTest().size(), 1u);
   // The NMEA 2000 side's pieces make its sentences.
   ETHBCAST_STANDIN_vSetPosition(TRUE, -43.5f, 170.25f);
-  auto send = [&](const char(&acKey)[5], DB_DATA_TYPE value) {
-    auto *pMsg = static_cast<NMEA2K_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NMEA2K_MESSAGE)));
-    pMsg->header.Cmd = CMD_ID_NMEA2K_MESSAGE;
-    pMsg->FourCharId = FCID(acKey);
-    pMsg->dbValue = value;
-    ask(&pMsg->header);
-  };
+  const auto send = [&](const char (&acKey)[5], DB_DATA_TYPE value) { sendNmea2k(acKey, value); };
   DB_DATA_TYPE v = {};
   v.u32Val = 1765453445;
   send("IDTM", v);
