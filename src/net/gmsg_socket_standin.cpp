@@ -134,8 +134,7 @@ U32 GMSG_SOCKET_u32ConfiguredAddress(void) {
     in_addr addr = {};
     if (pcAddress == nullptr) return U32{0};
     if (inet_pton(AF_INET, pcAddress, &addr) != 1) {
-      log_me("network stand-in: CORVAN_NET_ADDRESS '%s' is not an IPv4 address; messages are only recorded",
-             pcAddress);
+      log_me("network stand-in: CORVAN_NET_ADDRESS '%s' is not an IPv4 address; messages are only recorded", pcAddress);
       return U32{0};
     }
     U8 au8[4];
@@ -168,7 +167,8 @@ void GMSG_SOCKET_vListen(MBOX Mailbox, U16 u16Port) {
   }).detach();
 }
 
-BOOLEAN GMSG_SOCKET_bSend(const GMSG_ADDRESS *pDst, U16 u16SrcPort, GMSG_ID_TYPE eMsgId, const std::vector<U8> &au8Body) {
+BOOLEAN GMSG_SOCKET_bSend(const GMSG_ADDRESS *pDst, U16 u16SrcPort, GMSG_ID_TYPE eMsgId,
+                          const std::vector<U8> &au8Body) {
   const U32 u32Own = GMSG_SOCKET_u32ConfiguredAddress();
   if (u32Own == 0 || pDst == nullptr || pDst->MsgAddressType != 0) return FALSE;
   std::vector<U8> au8Frame;

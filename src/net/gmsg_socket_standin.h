@@ -11,5 +11,6 @@ U32 GMSG_SOCKET_u32ConfiguredAddress(void);
 // CMD_ID_GMSG_RECEIVE with its body rebuilt by the map's type.
 void GMSG_SOCKET_vListen(MBOX Mailbox, U16 u16Port);
 // Sends a serialised body; FALSE when the peer cannot be reached.
-BOOLEAN GMSG_SOCKET_bSend(const GMSG_ADDRESS *pDst, U16 u16SrcPort, GMSG_ID_TYPE eMsgId, const std::vector<U8> &au8Body);
+BOOLEAN GMSG_SOCKET_bSend(const GMSG_ADDRESS *pDst, U16 u16SrcPort, GMSG_ID_TYPE eMsgId,
+                          const std::vector<U8> &au8Body);
 void GMSG_SOCKET_vDisconnect(const GMSG_ADDRESS *pAddress);

@@ -18,7 +18,8 @@ void SOURCE_SELECTION_STANDIN_vMailboxRegistered(MBOX Mailbox) {
     log_me("source selection stand-in: CORVAN_GPS_SERVER '%s' is not an IPv4 address; no GPS server", pcServer);
     return;
   }
-  auto *pMsg = static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
+  auto *pMsg =
+      static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
   pMsg->header.Cmd = CMD_ID_NETWORK_REGISTER_4DATA;
   pMsg->bRegister = TRUE;
   std::memcpy(&pMsg->ip, &addr.s_addr, 4);  // first octet in the lowest byte

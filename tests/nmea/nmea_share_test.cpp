@@ -38,7 +38,8 @@ class NmeaShareTest : public NmeaTaskTest {
   }
   void TearDown() override {
     if (!IsSkipped()) {
-      for (U32 u32Host = 1; u32Host <= 60; ++u32Host) GMSG_STANDIN_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, FALSE);
+      for (U32 u32Host = 1; u32Host <= 60; ++u32Host)
+        GMSG_STANDIN_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, FALSE);
       while (void *pvMsg = L_MBOX_Receive(M_SLPCLIENT)) H_MEMORY_vDumpMail(pvMsg);
       GMSG_ADDRESS aGone[32];
       while (GMSG_STANDIN_u32TakeDisconnects(aGone, 32) != 0) {
@@ -91,7 +92,8 @@ class NmeaShareTest : public NmeaTaskTest {
       if (pGeneric->Cmd == CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE) {
         a.push_back({pGeneric->Cmd, static_cast<NETWORK_SERVER_CONNECT_MESSAGE *>(pvMsg)->eService});
       } else if (pGeneric->Cmd == CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE) {
-        a.push_back({pGeneric->Cmd, static_cast<NETWORK_SERVER_CONNECTION_LOST_MESSAGE *>(pvMsg)->eConnectionLostReason});
+        a.push_back(
+            {pGeneric->Cmd, static_cast<NETWORK_SERVER_CONNECTION_LOST_MESSAGE *>(pvMsg)->eConnectionLostReason});
       }
       H_MEMORY_vDumpMail(pvMsg);
     }
@@ -189,7 +191,8 @@ TEST_F(NmeaShareClientTest, RegistrationAsksForItsSourceAndDetailAndANewServerIs
     aWanted.push_back({c.u32Host, 50560, kRequest, 1, c.u32Source});
     aWanted.push_back({c.u32Host, 50560, c.detail, 0, 0});
     EXPECT_EQ(aSeen, aWanted);
-    EXPECT_EQ(selectionNotices(), (std::vector<std::pair<U32, U32>>{{CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, SERVICE_SEL_GPS}}));
+    EXPECT_EQ(selectionNotices(),
+              (std::vector<std::pair<U32, U32>>{{CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, SERVICE_SEL_GPS}}));
     U32 u = 0;
     EXPECT_TRUE(validU32("SGPP", &u) && u == ID_AUTO_SELECT) << u;
     EXPECT_TRUE(validU32("GPSC", &u) && u == 0) << u;
@@ -214,8 +217,9 @@ TEST_F(NmeaShareClientTest, FailedRegistrationIsReportedAndAFailedUnregistration
   H_DATABASE_bUpdateValueU32(FCID("SGPP"), ID_EXTERNAL_GPS, P_NORMAL);
   connect(TRUE, 9, 0);
   EXPECT_EQ(takeSent().size(), 1u);  // no detail request
-  EXPECT_EQ(selectionNotices(),
-            (std::vector<std::pair<U32, U32>>{{CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, CONNECTION_LOST_REG_FAILED}}));
+  EXPECT_EQ(
+      selectionNotices(),
+      (std::vector<std::pair<U32, U32>>{{CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, CONNECTION_LOST_REG_FAILED}}));
   U32 u = 0;
   EXPECT_TRUE(validU32("SGPP", &u) && u == ID_AUTO_SELECT);
   GMSG_STANDIN_vFailSendsTo(u32Server, FALSE);
@@ -342,10 +346,14 @@ TEST_F(NmeaShareClientTest, SilentServerIsLostAfterTenSecondsAndThePositionLapse
   serverSays(9, kGGA);
   U32 u = 0;
   ASSERT_TRUE(validU32("ILAT", &u));
+  // Written at the network GPS's priority: a weaker source is refused, an equal one taken (at the same moment).
   const U32 u32Lat = u;
-  H_DATABASE_bUpdateValueU32(FCID("ILAT"), u + 1, P_NETWORK_GPS + 1);  // a weaker source is refused
-  ASSERT_TRUE(validU32("ILAT", &u));
-  EXPECT_EQ(u, u32Lat);
+  for (const auto &[u32Priority, u32Expected] :
+       {std::pair<U32, U32>{P_NETWORK_GPS + 1, u32Lat}, {P_NETWORK_GPS, u32Lat + 1}}) {
+    H_DATABASE_bUpdateValueU32(FCID("ILAT"), u32Lat + 1, u32Priority);
+    ASSERT_TRUE(validU32("ILAT", &u));
+    EXPECT_EQ(u, u32Expected) << u32Priority;
+  }
   std::vector<std::pair<U32, U32>> aNotices;
   int nLapsedAt = 0, nLostAt = 0;
   for (int nTick = 1; nTick <= 22 && nLostAt == 0; ++nTick) {

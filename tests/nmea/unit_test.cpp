@@ -418,7 +418,8 @@ TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
   ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
   const int nFd = openGpsEnd(sLink);
   ASSERT_GE(nFd, 0);
-  const std::string sRate = {'\xB5', '\x62', '\x06', '\x08', '\x06', '\x00', '\xFA', '\x00', '\x01', '\x00', '\x00', '\x00'};
+  const std::string sRate = {'\xB5', '\x62', '\x06', '\x08', '\x06', '\x00',
+                             '\xFA', '\x00', '\x01', '\x00', '\x00', '\x00'};
   std::string sAll;   // everything the unit sent
   size_t szSeen = 0;  // how far its sentences were answered
   enum { kGps, kHello, kAcked, kPressed, kDone } eStep = kGps;
