@@ -8,6 +8,7 @@
 #include "net/gmsg_standin.h"
 #include "nmea/nmea_internal.h"
 #include "nmea_task_fixture.h"
+#include "ui/info/alarm.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ class NmeaShareTest : public NmeaTaskTest {
       for (U32 u32Host = 1; u32Host <= 60; ++u32Host)
         GMSG_STANDIN_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, FALSE);
       while (void *pvMsg = L_MBOX_Receive(M_SLPCLIENT)) H_MEMORY_vDumpMail(pvMsg);
+      while (void *pvMsg = L_MBOX_Receive(M_ALARM)) H_MEMORY_vDumpMail(pvMsg);
       GMSG_ADDRESS aGone[32];
       while (GMSG_STANDIN_u32TakeDisconnects(aGone, 32) != 0) {
       }
@@ -304,6 +306,28 @@ TEST_F(NmeaShareTest, SentencesReachOnlyClientsOfTheirSourceAndNetworkAndNmea200
   send("ISOG", v);
   EXPECT_EQ(T_NMEA_asTakeParsedForTest().size(), 2u);
   EXPECT_TRUE(forwardedTo().empty());
+}
+
+// A client whose connection breaks or whose monitor times out is dropped and no longer told of alarms.
+TEST_F(NmeaShareTest, LostClientIsDroppedAndRemovedAsAlarmPeer) {
+  for (CMD_ID eCmd : {CMD_ID_GMSG_DISCONNECT, CMD_ID_CLIENT_MONITOR_TIMEOUT}) {
+    SCOPED_TRACE(eCmd);
+    while (void *pvMsg = L_MBOX_Receive(M_ALARM)) H_MEMORY_vDumpMail(pvMsg);
+    request(5, 1);
+    request(6, 1);
+    EXPECT_EQ(forwardOne(), 2u);
+    const GMSG_ADDRESS lost = peer(5);
+    GMSG_STANDIN_vInjectDisconnect(M_NMEA, eCmd, &lost);
+    sync();
+    EXPECT_EQ(forwardOne(), 1u);
+    auto *pPeer = static_cast<ALARM_NETWORK_PEER_ADD_MSG *>(L_MBOX_Receive(M_ALARM));
+    ASSERT_NE(pPeer, nullptr);
+    EXPECT_EQ(pPeer->header.Cmd, CMD_ID_ALARM_ADD_PEER);
+    EXPECT_FALSE(pPeer->bAdd);
+    EXPECT_TRUE(GMSG_bAddressEqual(&pPeer->gmsgAddress, &lost));
+    H_MEMORY_vDumpMail(pPeer);
+    request(6, 0);
+  }
 }
 
 // The failure count is shared by all clients: the twelfth failure in a row drops the client it was for, the
