@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "gpscat.h"
+#include "nmea/nmea_task.h"
 #include "platform/keyboard.h"
 #include "draw/color.h"
 #include "platform/png.h"
@@ -408,30 +409,66 @@ std::string checksummed(const std::string &sBody) {
   return "$" + sBody + acSum;
 }
 
+// A receiver twin on channel 0 of a unit it starts: it talks a GGA each round (half a second of the unit's time)
+// and reads whatever the unit sent, keeping all of it.
+class ChannelZeroTwin {
+ public:
+  explicit ChannelZeroTwin(const std::string &sDir) : m_unit({"nodisclaimer", "quit_sec", "150"}, sDir) {
+    const std::string sLink = sDir + "/devroot/dev/ttyS0";
+    if (m_unit.waitForLine("linked as " + sLink)) m_nFd = openGpsEnd(sLink);
+  }
+  ~ChannelZeroTwin() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool open() const { return m_nFd >= 0; }
+  UnitProcess &unit() { return m_unit; }
+  void say(const std::string &s) { ASSERT_EQ(write(m_nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // One round; the unit's lines completed in it.
+  std::vector<std::string> round() {
+    say(checksummed("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    m_unit.waitForNext("(pacing only)", 250);
+    char ac[4096];
+    for (ssize_t n; (n = read(m_nFd, ac, sizeof ac)) > 0;) m_sAll.append(ac, static_cast<size_t>(n));
+    std::vector<std::string> asLines;
+    for (size_t szEnd; (szEnd = m_sAll.find("\r\n", m_szSeen)) != std::string::npos; m_szSeen = szEnd + 2) {
+      asLines.push_back(m_sAll.substr(m_szSeen, szEnd - m_szSeen));
+    }
+    return asLines;
+  }
+  const std::string &all() const { return m_sAll; }
+
+ private:
+  UnitProcess m_unit;
+  int m_nFd = -1;
+  std::string m_sAll;  // everything the unit sent
+  size_t m_szSeen = 0;
+};
+
+// Whole packets only, of the kinds the unit sends (1 NMEA, 4 SiRF, 11 UBX); the count of each.
+std::map<std::string, int> checkedWholePackets(const std::string &sBytes, const std::string &sFile) {
+  std::string sTool;
+  std::map<std::string, int> types = TEST_gpscatPacketTypes(sBytes, sFile, &sTool);
+  for (const auto &[sType, nCount] : types) {
+    EXPECT_TRUE(sType == "1" || sType == "4" || sType == "11") << sType << " x" << nCount << "\n" << sTool;
+  }
+  return types;
+}
+
 // A u-blox receiver and the remote's receiver on channel 0: the receiver's time reply names it and the unit sets it
 // up; the remote says hello, its status request is acknowledged with the checksum the unit reported to the remote
 // task, and its button arrives there as a press and a release. Everything the unit sent is whole packets for
 // gpscat.
 TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
-  UnitProcess unit({"nodisclaimer", "quit_sec", "150"}, m_sDir);
-  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
-  ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
-  const int nFd = openGpsEnd(sLink);
-  ASSERT_GE(nFd, 0);
+  ChannelZeroTwin twin(m_sDir);
+  ASSERT_TRUE(twin.open());
+  UnitProcess &unit = twin.unit();
   const std::string sRate = {'\xB5', '\x62', '\x06', '\x08', '\x06', '\x00',
                              '\xFA', '\x00', '\x01', '\x00', '\x00', '\x00'};
-  std::string sAll;   // everything the unit sent
-  size_t szSeen = 0;  // how far its sentences were answered
   enum { kGps, kHello, kAcked, kPressed, kDone } eStep = kGps;
   std::string sStatusSum;
-  auto say = [&](const std::string &s) { ASSERT_EQ(write(nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); };
+  auto say = [&](const std::string &s) { twin.say(s); };
   for (int nRound = 0; nRound < 240 && eStep != kDone; ++nRound) {
-    say(checksummed("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
-    unit.waitForNext("(pacing only)", 250);
-    char ac[4096];
-    for (ssize_t n; (n = read(nFd, ac, sizeof ac)) > 0;) sAll.append(ac, static_cast<size_t>(n));
-    for (size_t szEnd; (szEnd = sAll.find("\r\n", szSeen)) != std::string::npos; szSeen = szEnd + 2) {
-      const std::string sLine = sAll.substr(szSeen, szEnd - szSeen);
+    for (const std::string &sLine : twin.round()) {
       if (sLine.find("$PUBX,04*") != std::string::npos) {
         say(checksummed("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
       }
@@ -444,7 +481,7 @@ TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
         eStep = kAcked;
       }
     }
-    if (eStep == kGps && sAll.find(sRate) != std::string::npos) {
+    if (eStep == kGps && twin.all().find(sRate) != std::string::npos) {
       say(checksummed("ZODI102"));
       eStep = kHello;
     } else if (eStep == kAcked && unit.waitForNext("BLUETOOTH_TYPE_ACK", 5000)) {
@@ -457,9 +494,9 @@ TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
       eStep = kDone;  // one more round collects the last output
     }
   }
-  close(nFd);
   unit.signal(SIGTERM);
   unit.wait();
+  const std::string &sAll = twin.all();
   ASSERT_EQ(eStep, kDone) << sAll;
   // The hello was acknowledged with its own checksum characters.
   EXPECT_NE(sAll.find("$ZODI125," + checksummed("ZODI102").substr(9, 2) + "*"), std::string::npos);
@@ -481,12 +518,54 @@ TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
   EXPECT_NE(unit.out().find("press&hold=0"), std::string::npos);
   // The set-up of the receiver: the chart sentence set, 250 ms, and only whole packets.
   EXPECT_NE(sAll.find(checksummed("PUBX,40,RMC,0,1,0,0")), std::string::npos);
-  std::string sTool;
-  std::map<std::string, int> types = TEST_gpscatPacketTypes(sAll, m_sDir + "/sent.bin", &sTool);
-  for (const auto &[sType, nCount] : types) {
-    EXPECT_TRUE(sType == "1" || sType == "4" || sType == "11") << sType << " x" << nCount << "\n" << sTool;
+  std::map<std::string, int> types = checkedWholePackets(sAll, m_sDir + "/sent.bin");
+  EXPECT_GE(types["11"], 5);  // rate, SBAS, notices, two message rates
+}
+
+
+std::string sirfFrame(const std::vector<U8> &au8Payload) {
+  std::vector<U8> au8Frame(au8Payload.size() + 8);
+  const U32 u32Length = T_NMEA_u32FrameSiRF(au8Payload.data(), static_cast<U32>(au8Payload.size()), au8Frame.data(),
+                                            static_cast<U32>(au8Frame.size()));
+  return std::string(au8Frame.begin(), au8Frame.begin() + u32Length);
+}
+
+// A SiRF receiver on channel 0: its text names it; switched to binary, its geodetic message makes the unit choose
+// the SBAS source (message 0x85) and switch it back to NMEA (0x81), then send its chart sentence set. Everything the
+// unit sent is whole packets for gpscat.
+TEST_F(UnitRun, SiRFReceiverOnChannelZeroIsSetUpForSbasWithWholeFrames) {
+  ChannelZeroTwin twin(m_sDir);
+  ASSERT_TRUE(twin.open());
+  UnitProcess &unit = twin.unit();
+  std::vector<U8> au8Geodetic(91);
+  au8Geodetic[0] = 41;
+  bool bNamed = false, bBinary = false, bDone = false;
+  for (int nRound = 0; nRound < 240 && !bDone; ++nRound) {
+    const bool bSetUp = twin.all().find(checksummed("PSRF103,00,00,05,01")) != std::string::npos;
+    for (const std::string &sLine : twin.round()) {
+      // Identification asks for the time (u-blox) and warm-starts (SiRF); a SiRF receiver answers with its text.
+      if (!bNamed && sLine.find("$PSRF101,0,0,0,0,0,0,12,1*") != std::string::npos) {
+        twin.say(checksummed("PSRFTXT,SiRF Version GSW3"));
+        bNamed = true;
+      }
+      if (!bBinary && sLine.find("$PSRF100,0,38400,8,1,0*") != std::string::npos) {
+        twin.say(sirfFrame(au8Geodetic));
+        bBinary = true;
+      }
+    }
+    bDone = bSetUp;  // one more round after the set collects the last output
   }
-  EXPECT_GE(types["11"], 5) << sTool;  // rate, SBAS, notices, two message rates
+  unit.signal(SIGTERM);
+  unit.wait();
+  const std::string &sAll = twin.all();
+  ASSERT_TRUE(bDone) << sAll;
+  EXPECT_NE(sAll.find(sirfFrame({0x85, 1, 0, 0, 0, 0, 0})), std::string::npos);
+  U8 au8Frame[40];
+  const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
+  const std::string sToNmea(au8Frame, au8Frame + u32Frame);
+  EXPECT_NE(sAll.find(sToNmea, sAll.find(sirfFrame({0x85, 1, 0, 0, 0, 0, 0}))), std::string::npos);
+  std::map<std::string, int> types = checkedWholePackets(sAll, m_sDir + "/sent.bin");
+  EXPECT_GE(types["4"], 3);  // the start's switch to NMEA, the SBAS source, the switch back
 }
 
 }  // namespace
