@@ -9,3 +9,12 @@ typedef U32 (*TRANSMIT_BLOCK_FUNCTION)(U8 *pu8Buffer, void *pParam);
 // padded with SUB; TRUE when the receiver acknowledged the end of transmission.
 BOOLEAN U_XMODEM_bTransmit(U8 u8Port, char *pcBuffer, S32 s32SizeOfBufferBytes, TRANSMIT_BLOCK_FUNCTION pfnBlock,
                            void *pParam);
+
+// Consumes u32Count received bytes from the buffer; called once more with (0, NULL) when the transfer ends.
+typedef void (*RECEIVE_BLOCK_FUNCTION)(U32 u32Count, U8 *pu8Buffer, void *pParam);
+
+// Receives 128- and 1024-byte blocks into the buffer (or, with pfnBlock, hands each to it through the buffer);
+// *ps32SizeOfBufferBytes is the buffer's size in and the bytes received out (with pfnBlock, the last block's).
+// TRUE when the sender ended the transfer with EOT.
+BOOLEAN U_XMODEM_bReceive(U8 u8Port, char *pcBuffer, S32 *ps32SizeOfBufferBytes, RECEIVE_BLOCK_FUNCTION pfnBlock,
+                          void *pParam);
