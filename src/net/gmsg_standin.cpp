@@ -1,5 +1,6 @@
 // Stand-in of the typed message layer: registrations are kept so that a received message can be handed to
-// its handler, sends are only recorded, and the destination lists are plain tables of 20 slots.
+// its handler, sends are recorded (and carried over TCP when the unit has a configured address), and the
+// destination lists are plain tables of 20 slots.
 #include "net/gmsg_standin.h"
 
 #include <string.h>
@@ -13,6 +14,8 @@
 #include "kernel/memory.h"
 #include "kernel/task_table.h"
 #include "kernel/tick.h"
+#include "net/gmsg_socket_standin.h"
+#include "net/source_selection_standin.h"
 
 const G_DATA_TYPE DT_UNSIGNED8 = {"DT_UNSIGNED8", G_DF_UNSIGNED8, 0, 1, nullptr};
 const G_DATA_TYPE DT_UNSIGNED32 = {"DT_UNSIGNED32", G_DF_UNSIGNED32, 0, 4, nullptr};
@@ -23,6 +26,7 @@ namespace {
 struct Registration {
   MBOX mbox;
   const GMSG_MAP_INFO *pMap;
+  U16 u16Port;
 };
 
 std::mutex s_mutex;
@@ -32,6 +36,7 @@ std::vector<GMSG_STANDIN_SEGMENTED> s_segmented;
 std::vector<GMSG_ADDRESS> s_disconnects;
 std::vector<U32> s_failingAddresses;
 U32 s_u32Address = 0;
+bool s_bAddressSet = false;  // by a test; else the configured one
 U32 s_u32ServiceTransducer = 0;
 
 struct Monitor {
@@ -90,10 +95,24 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
     sent.u32SerialisedLength =
         serialise(pDataType, static_cast<const U8 *>(pData), sent.aSerialised, sizeof sent.aSerialised);
   }
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_sent.push_back(sent);
-  return std::find(s_failingAddresses.begin(), s_failingAddresses.end(),
-                   pDstAddress->uAddr.SocketAddress.u32Address) == s_failingAddresses.end();
+  U16 u16SrcPort = 0;
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_sent.push_back(sent);
+    if (std::find(s_failingAddresses.begin(), s_failingAddresses.end(), pDstAddress->uAddr.SocketAddress.u32Address) !=
+        s_failingAddresses.end()) {
+      return FALSE;
+    }
+    for (const Registration &r : s_registrations) u16SrcPort = r.mbox == Mailbox ? r.u16Port : u16SrcPort;
+  }
+  if (GMSG_SOCKET_u32ConfiguredAddress() == 0) return TRUE;
+  std::vector<U8> au8Body(4096);
+  U32 u32Length = 0;
+  if (pData != nullptr && pDataType != nullptr) {
+    u32Length = serialise(pDataType, static_cast<const U8 *>(pData), au8Body.data(), static_cast<U32>(au8Body.size()));
+  }
+  au8Body.resize(u32Length);
+  return GMSG_SOCKET_bSend(pDstAddress, u16SrcPort, eMsgId, au8Body);
 }
 
 constexpr U32 kSlots = 20;
@@ -109,15 +128,19 @@ bool bIsNull(const GMSG_ADDRESS &a) {
 }  // namespace
 
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE, SEMA, const GMSG_MAP_INFO *pMsgMapInfo, U16 u16Port) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  for (Registration &r : s_registrations) {
-    if (r.mbox == Mailbox) {
-      r.pMap = pMsgMapInfo;
-      return TRUE;
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    for (Registration &r : s_registrations) {
+      if (r.mbox == Mailbox) {
+        r.pMap = pMsgMapInfo;
+        return TRUE;
+      }
     }
+    s_registrations.push_back({Mailbox, pMsgMapInfo, u16Port});
   }
-  s_registrations.push_back({Mailbox, pMsgMapInfo});
   log_me("network stand-in: mailbox %d registered on port %u", Mailbox, u16Port);
+  GMSG_SOCKET_vListen(Mailbox, u16Port);
+  SOURCE_SELECTION_STANDIN_vMailboxRegistered(Mailbox);
   return TRUE;
 }
 
@@ -188,6 +211,7 @@ BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX, const GMSG_ADDRESS *pDstAddress, GMSG_ID
 
 BOOLEAN U_GMSG_bDisconnect(MBOX, const GMSG_ADDRESS *pAddress) {
   if (pAddress == nullptr) return FALSE;
+  GMSG_SOCKET_vDisconnect(pAddress);
   std::lock_guard<std::mutex> lock(s_mutex);
   s_disconnects.push_back(*pAddress);
   return TRUE;
@@ -303,11 +327,15 @@ void T_GMSG_vSocketMain(void) {
 void GMSG_STANDIN_vSetAddress(U32 u32Address) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_u32Address = u32Address;
+  s_bAddressSet = true;
 }
 
 U32 GMSG_STANDIN_u32Address(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_u32Address;
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_bAddressSet) return s_u32Address;
+  }
+  return GMSG_SOCKET_u32ConfiguredAddress();
 }
 
 void T_ETHERNET_vGetMulticastIpAddress(U32 u32SourceType, U32 *pu32Group) {

@@ -1,11 +1,9 @@
 // Receiver detection and set-up on channel 0's pty, driven by receiver twins that answer only at the rate the unit
 // set on the channel, all on the test clock; what the unit sends is checked whole by gpsd's packet sniffer.
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <map>
 
+#include "gpscat.h"
 #include "kernel/log.h"
 #include "nmea/nmea_task.h"
 #include "nmea_task_fixture.h"
@@ -82,30 +80,12 @@ class NmeaDetectTest : public NmeaTaskTest {
   void checkWholePackets() {
     m_sAllSent += sentUntil(0, "");
     if (m_sAllSent.empty()) return;
-    const std::string sFile = m_sDataDir + "/sent.bin";
-    std::ofstream(sFile, std::ios::binary) << m_sAllSent;
-    FILE *pPipe = popen(("gpscat -t " + sFile + " 2>&1").c_str(), "r");
-    ASSERT_NE(pPipe, nullptr);
     std::string sOut;
-    char acLine[1024];
-    while (std::fgets(acLine, sizeof(acLine), pPipe) != nullptr) sOut += acLine;
-    const int nStatus = pclose(pPipe);
-    ASSERT_TRUE(WIFEXITED(nStatus)) << sOut;
-    std::istringstream in(sOut);
-    std::string sLine;
-    size_t szPackets = 0;
-    // A packet's line starts "TYPE (LENGTH@OFFSET): "; a binary packet's own line-feed bytes continue it.
-    while (std::getline(in, sLine)) {
-      const size_t szParen = sLine.find(" (");
-      if (szParen == std::string::npos || sLine.find("): ", szParen) == std::string::npos ||
-          sLine.find_first_not_of("-0123456789") != szParen) {
-        continue;
-      }
-      ++szPackets;
-      const std::string sType = sLine.substr(0, sLine.find(' '));
-      EXPECT_TRUE(sType == "1" || sType == "4" || sType == "11") << sLine << "\n" << sOut;
+    const std::map<std::string, int> types = TEST_gpscatPacketTypes(m_sAllSent, m_sDataDir + "/sent.bin", &sOut);
+    EXPECT_FALSE(types.empty()) << sOut;
+    for (const auto &[sType, nCount] : types) {
+      EXPECT_TRUE(sType == "1" || sType == "4" || sType == "11") << sType << " x" << nCount << "\n" << sOut;
     }
-    EXPECT_GT(szPackets, 0u);
   }
 
   NMEA_PORT_INFO *m_pExternal = nullptr;
@@ -152,8 +132,9 @@ TEST_F(NmeaDetectTest, UbloxTwinAt9600IsFoundInOneScanCycleLockedIdentifiedAndCo
   // A cold reset sends the reset frame first.
   T_NMEA_vResetGPS(NMEA_RESET_COLD, ID_EXTERNAL_GPS);
   syncWithClock();
-  EXPECT_EQ(sentUntil(0, ubxFrame(0x06, 0x04, {0xFF, 0xFF, 2, 0})).find(ubxFrame(0x06, 0x04, {0xFF, 0xFF, 2, 0})),
-            0u);
+  const std::string sCold = sentUntil(0, ubxFrame(0x06, 0x04, {0xFF, 0xFF, 2, 0}));
+  m_sAllSent += sCold;  // checked whole too
+  EXPECT_EQ(sCold.find(ubxFrame(0x06, 0x04, {0xFF, 0xFF, 2, 0})), 0u);
 }
 
 TEST_F(NmeaDetectTest, PlainTalkerStaysInIdentIsAskedEveryElevenTicksAndIsParsed) {
@@ -322,6 +303,16 @@ TEST_F(NmeaDetectTest, SentenceSetFollowsTheViewAndAnUnchangedSetSendsNothing) {
     }
     for (const char *pc : c.apcLines) EXPECT_NE(s.find(checksummed(pc)), std::string::npos) << pc;
   }
+  // A compass is asked for the diagnostic mode in the diagnostic view only.
+  m_pExternal->eGPSType = GPS_TYPE_COMPASS;
+  for (const auto &[u32View, pcMode] : {std::pair<U32, const char *>{153, "ZODI150,3"}, {331, "ZODI150,2"},
+                                        {50, "ZODI150,2"}}) {
+    SCOPED_TRACE(u32View);
+    H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), u32View, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    syncWithClock();
+    EXPECT_EQ(sent(), checksummed(pcMode));
+  }
+  m_pExternal->eGPSType = GPS_TYPE_UBLOX;
   // Channel 0 with NMEA output on takes the diagnostic set whatever the view.
   H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
   syncWithClock();

@@ -48,7 +48,8 @@ class NmeaTaskTest : public SerialTest {
   }
   void startNmea() {
     startUartAndEndInitPeriod();
-    // The clock moved on: a timer an earlier test's run-system left running may have ticked for a task that is gone.
+    // The tick timer of an earlier start still runs until this start stops it; a tick it gave in the start-up
+    // period is not this start's.
     L_SEMA_SetPending(SEMA_TIMER_NMEA);
     m_bNmeaStarted = true;
     startTask(NMEATASK, FCID("TNME"), T_NMEA_bRunningForTest);
@@ -58,6 +59,14 @@ class NmeaTaskTest : public SerialTest {
   void ask(GENERIC_MESSAGE *pMsg) {
     ASSERT_EQ(L_MBOX_SendWait(M_NMEA, pMsg, NORMAL_PRIORITY, SEMA_TEST_PARAMS), 0);
     H_MEMORY_vFree(pMsg);
+  }
+  // A value from the NMEA 2000 side, handled to its end.
+  void sendNmea2k(const char (&acKey)[5], DB_DATA_TYPE value) {
+    auto *pMsg = static_cast<NMEA2K_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NMEA2K_MESSAGE)));
+    pMsg->header.Cmd = CMD_ID_NMEA2K_MESSAGE;
+    pMsg->FourCharId = FCID(acKey);
+    pMsg->dbValue = value;
+    ask(&pMsg->header);
   }
   // A message that the task handles after everything posted before it (notices included).
   void sync() {

@@ -495,13 +495,7 @@ TEST_F(NmeaTaskTest, GpsReceiverOverrideOnlyWithoutNetworkAddressAndEthernet) {
 TEST_F(NmeaTaskTest, Nmea2000PiecesMakeSentencesOnlyWhenAllAreFreshAndValuesGoToTheAdaptor) {
   startNmea();
   ETHBCAST_STANDIN_vSetPosition(TRUE, -43.5f, 170.25f);
-  auto send = [&](const char (&acKey)[5], DB_DATA_TYPE value) {
-    auto *pMsg = static_cast<NMEA2K_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NMEA2K_MESSAGE)));
-    pMsg->header.Cmd = CMD_ID_NMEA2K_MESSAGE;
-    pMsg->FourCharId = FCID(acKey);
-    pMsg->dbValue = value;
-    ask(&pMsg->header);
-  };
+  const auto send = [&](const char (&acKey)[5], DB_DATA_TYPE value) { sendNmea2k(acKey, value); };
   auto parsed = [] {
     std::vector<std::string> asOut;
     for (const std::string &s : T_NMEA_asTakeParsedForTest()) {

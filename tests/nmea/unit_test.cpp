@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +20,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "gpscat.h"
+#include "nmea/nmea_task.h"
 #include "platform/keyboard.h"
 #include "draw/color.h"
 #include "platform/png.h"
@@ -188,6 +193,15 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   EXPECT_GT(nValueInk, 20);
 }
 
+// The GPS end of a unit's channel 0: raw, no echo (an echo would feed the unit's sentences back to it).
+int openGpsEnd(const std::string &sLink) {
+  const int nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  struct termios t;
+  if (nFd < 0 || tcgetattr(nFd, &t) != 0) return -1;
+  cfmakeraw(&t);
+  return tcsetattr(nFd, TCSANOW, &t) == 0 ? nFd : -1;
+}
+
 // One receiver cycle of a log: its text and its fix.
 struct Cycle {
   std::string sText;
@@ -268,13 +282,8 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     unsetenv("CORVAN_LOG_KEYS");
     const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
     ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
-    // The GPS end of the line: raw, no echo (an echo would feed the unit's sentences back to it).
-    const int nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int nFd = openGpsEnd(sLink);
     ASSERT_GE(nFd, 0);
-    struct termios t;
-    ASSERT_EQ(tcgetattr(nFd, &t), 0);
-    cfmakeraw(&t);
-    ASSERT_EQ(tcsetattr(nFd, TCSANOW, &t), 0);
     keypad.switchOutputOn(unit);
     // gpsfake serves the log through its own gpsd on a loopback port, one sentence every 0.2 s; gpspipe's raw
     // sentences go into the unit's terminal, and what the unit sends is collected between them.
@@ -384,6 +393,252 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
   EXPECT_GE(counts["GGA"], 5);
   EXPECT_GE(counts["RMC"], 10) << sUnitLog;
   EXPECT_GT(dLastLat - dFirstLat, 10.0 / 111195.0);  // the boat runs north-east at 3 m/s
+}
+
+
+std::vector<long> loggedValues(const UnitProcess &unit, const std::string &sKey) {
+  std::vector<long> a;
+  for (const std::string &sLine : unit.outLines()) {
+    const size_t szAt = sLine.find("key " + sKey + " = ");
+    if (szAt != std::string::npos) a.push_back(std::stol(sLine.substr(szAt + 11)));
+  }
+  return a;
+}
+
+// Two units on loopback addresses of their own: the client, told of the server by the source selection,
+// registers for its external GPS and asks for the chart detail at once; the GPS log replayed into the server's
+// channel 0 comes to the client as its network GPS, whose position follows the server's; the client leaving
+// at its end unregisters.
+TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
+  const std::vector<Cycle> aCycles = cyclesOf(std::string(CORVAN_TEST_DATA) + "/coastal_gp.log");
+  ASSERT_GE(aCycles.size(), 30u);
+  // Addresses of this process only, so that parallel runs do not meet.
+  const int nPid = static_cast<int>(getpid());
+  const std::string sNet = "127." + std::to_string(nPid >> 8 & 0xFF) + "." + std::to_string(nPid & 0xFF) + ".";
+  const std::string sServerDir = m_sDir + "/server", sClientDir = m_sDir + "/client";
+  std::filesystem::create_directories(sServerDir);
+  std::filesystem::create_directories(sClientDir);
+  setenv("CORVAN_LOG_KEYS", "ILAT,ILON", 1);
+  setenv("CORVAN_NET_ADDRESS", (sNet + "2").c_str(), 1);
+  UnitProcess server({"nodisclaimer", "quit_sec", "150"}, sServerDir);
+  ASSERT_TRUE(server.waitForLine("listens on " + sNet + "2:50560"));
+  ASSERT_TRUE(server.waitForLine("linked as " + sServerDir + "/devroot/dev/ttyS0"));
+  setenv("CORVAN_NET_ADDRESS", (sNet + "3").c_str(), 1);
+  setenv("CORVAN_GPS_SERVER", (sNet + "2").c_str(), 1);
+  UnitProcess client({"nodisclaimer", "quit_sec", "150"}, sClientDir);
+  unsetenv("CORVAN_GPS_SERVER");
+  unsetenv("CORVAN_NET_ADDRESS");
+  unsetenv("CORVAN_LOG_KEYS");
+  ASSERT_TRUE(client.waitForLine("T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!")) << client.out();
+  ASSERT_TRUE(server.waitForNext("nmeaRequest->registerFlag = 1 nmeaRequest->source = 6", 30000)) << server.out();
+  // The next sharing line of the server is the detail request.
+  ASSERT_TRUE(server.waitForNext("T_NMEA_", 30000));
+  const std::vector<std::string> asServer = server.outLines();
+  std::string sAfter;
+  for (size_t i = 0; i < asServer.size(); ++i) {
+    if (asServer[i].find("registerFlag = 1") != std::string::npos) {
+      for (size_t j = i + 1; j < asServer.size() && sAfter.empty(); ++j) {
+        if (asServer[j].find("T_NMEA_") != std::string::npos) sAfter = asServer[j];
+      }
+    }
+  }
+  EXPECT_NE(sAfter.find("T_NMEA_bHandleBriefGPSData: pClientData = (6,0)"), std::string::npos) << sAfter;
+  const int nFd = openGpsEnd(sServerDir + "/devroot/dev/ttyS0");
+  ASSERT_GE(nFd, 0);
+  // Two cycles a second until the client has taken a dozen positions (the server takes the first ones while it
+  // identifies its receiver).
+  for (size_t i = 0; i < aCycles.size() && loggedValues(client, "ILAT").size() < 12; ++i) {
+    ASSERT_EQ(write(nFd, aCycles[i].sText.data(), aCycles[i].sText.size()),
+              static_cast<ssize_t>(aCycles[i].sText.size()));
+    server.waitForNext("(pacing only)", 250);
+    client.waitForNext("(pacing only)", 250);
+    char ac[4096];
+    while (read(nFd, ac, sizeof ac) > 0) {
+    }
+  }
+  close(nFd);
+  client.signal(SIGTERM);
+  client.wait();
+  EXPECT_TRUE(server.waitForNext("nmeaRequest->registerFlag = 0", 30000)) << client.out();
+  server.signal(SIGTERM);
+  server.wait();
+  // Every position the client took is one the server took from its own receiver.
+  for (const char *pcKey : {"ILAT", "ILON"}) {
+    SCOPED_TRACE(pcKey);
+    const std::vector<long> alServer = loggedValues(server, pcKey), alClient = loggedValues(client, pcKey);
+    EXPECT_GE(alClient.size(), 12u) << client.out();
+    for (long l : alClient) {
+      EXPECT_NE(std::find(alServer.begin(), alServer.end(), l), alServer.end()) << l;
+    }
+  }
+}
+
+
+std::string checksummed(const std::string &sBody) {
+  unsigned u = 0;
+  for (char c : sBody) u ^= static_cast<unsigned char>(c);
+  char acSum[8];
+  std::snprintf(acSum, sizeof(acSum), "*%02X\r\n", u);
+  return "$" + sBody + acSum;
+}
+
+// A receiver twin on channel 0 of a unit it starts: it talks a GGA each round (half a second of the unit's time)
+// and reads whatever the unit sent, keeping all of it.
+class ChannelZeroTwin {
+ public:
+  explicit ChannelZeroTwin(const std::string &sDir) : m_unit({"nodisclaimer", "quit_sec", "150"}, sDir) {
+    const std::string sLink = sDir + "/devroot/dev/ttyS0";
+    if (m_unit.waitForLine("linked as " + sLink)) m_nFd = openGpsEnd(sLink);
+  }
+  ~ChannelZeroTwin() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool open() const { return m_nFd >= 0; }
+  UnitProcess &unit() { return m_unit; }
+  void say(const std::string &s) { ASSERT_EQ(write(m_nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // One round; the unit's lines completed in it.
+  std::vector<std::string> round() {
+    say(checksummed("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"));
+    m_unit.waitForNext("(pacing only)", 250);
+    char ac[4096];
+    for (ssize_t n; (n = read(m_nFd, ac, sizeof ac)) > 0;) m_sAll.append(ac, static_cast<size_t>(n));
+    std::vector<std::string> asLines;
+    for (size_t szEnd; (szEnd = m_sAll.find("\r\n", m_szSeen)) != std::string::npos; m_szSeen = szEnd + 2) {
+      asLines.push_back(m_sAll.substr(m_szSeen, szEnd - m_szSeen));
+    }
+    return asLines;
+  }
+  const std::string &all() const { return m_sAll; }
+
+ private:
+  UnitProcess m_unit;
+  int m_nFd = -1;
+  std::string m_sAll;  // everything the unit sent
+  size_t m_szSeen = 0;
+};
+
+// Whole packets only, of the kinds the unit sends (1 NMEA, 4 SiRF, 11 UBX); the count of each.
+std::map<std::string, int> checkedWholePackets(const std::string &sBytes, const std::string &sFile) {
+  std::string sTool;
+  std::map<std::string, int> types = TEST_gpscatPacketTypes(sBytes, sFile, &sTool);
+  for (const auto &[sType, nCount] : types) {
+    EXPECT_TRUE(sType == "1" || sType == "4" || sType == "11") << sType << " x" << nCount << "\n" << sTool;
+  }
+  return types;
+}
+
+// A u-blox receiver and the remote's receiver on channel 0: the receiver's time reply names it and the unit sets it
+// up; the remote says hello, its status request is acknowledged with the checksum the unit reported to the remote
+// task, and its button arrives there as a press and a release. Everything the unit sent is whole packets for
+// gpscat.
+TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
+  ChannelZeroTwin twin(m_sDir);
+  ASSERT_TRUE(twin.open());
+  UnitProcess &unit = twin.unit();
+  const std::string sRate = {'\xB5', '\x62', '\x06', '\x08', '\x06', '\x00',
+                             '\xFA', '\x00', '\x01', '\x00', '\x00', '\x00'};
+  enum { kGps, kHello, kAcked, kPressed, kDone } eStep = kGps;
+  std::string sStatusSum;
+  auto say = [&](const std::string &s) { twin.say(s); };
+  for (int nRound = 0; nRound < 240 && eStep != kDone; ++nRound) {
+    for (const std::string &sLine : twin.round()) {
+      if (sLine.find("$PUBX,04*") != std::string::npos) {
+        say(checksummed("PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
+      }
+      const size_t szStatus = sLine.find("$ZODI127,01*");
+      if (szStatus != std::string::npos && eStep == kHello) {
+        sStatusSum = sLine.substr(szStatus + 12, 2);
+        std::string sUpper = sStatusSum;
+        for (char &c : sUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        say(checksummed("ZODI125," + sUpper));
+        eStep = kAcked;
+      }
+    }
+    if (eStep == kGps && twin.all().find(sRate) != std::string::npos) {
+      say(checksummed("ZODI102"));
+      eStep = kHello;
+    } else if (eStep == kAcked && unit.waitForNext("BLUETOOTH_TYPE_ACK", 5000)) {
+      say(checksummed("ZODI100,3E,01"));  // the data button
+      ASSERT_TRUE(unit.waitForNext("BLUETOOTH_TYPE_BUTTON Key=5  press=1", 10000));
+      say(checksummed("ZODI100,3E,00"));
+      ASSERT_TRUE(unit.waitForNext("BLUETOOTH_TYPE_BUTTON Key=5  press=0", 10000));
+      eStep = kPressed;
+    } else if (eStep == kPressed) {
+      eStep = kDone;  // one more round collects the last output
+    }
+  }
+  unit.signal(SIGTERM);
+  unit.wait();
+  const std::string &sAll = twin.all();
+  ASSERT_EQ(eStep, kDone) << sAll;
+  // The hello was acknowledged with its own checksum characters.
+  EXPECT_NE(sAll.find("$ZODI125," + checksummed("ZODI102").substr(9, 2) + "*"), std::string::npos);
+  // The remote task was told the status request's checksum and took the receiver's acknowledgement of it.
+  ASSERT_EQ(sStatusSum.size(), 2u);
+  const int nSum = std::stoi(sStatusSum, nullptr, 16);
+  auto endsALine = [&](const std::string &sText) {
+    for (std::string sLine : unit.outLines()) {
+      if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+      if (sLine.size() >= sText.size() && sLine.compare(sLine.size() - sText.size(), sText.size(), sText) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(endsALine("BLUETOOTH_TYPE_CHECKSUM sent cs=" + std::to_string(nSum)));
+  EXPECT_TRUE(endsALine("BLUETOOTH_TYPE_ACK cs=" + std::to_string(nSum)));
+  EXPECT_NE(unit.out().find("s_eKey=4"), std::string::npos);  // a press of the data button
+  EXPECT_NE(unit.out().find("press&hold=0"), std::string::npos);
+  // The set-up of the receiver: the chart sentence set, 250 ms, and only whole packets.
+  EXPECT_NE(sAll.find(checksummed("PUBX,40,RMC,0,1,0,0")), std::string::npos);
+  std::map<std::string, int> types = checkedWholePackets(sAll, m_sDir + "/sent.bin");
+  EXPECT_GE(types["11"], 5);  // rate, SBAS, notices, two message rates
+}
+
+
+std::string sirfFrame(const std::vector<U8> &au8Payload) {
+  std::vector<U8> au8Frame(au8Payload.size() + 8);
+  const U32 u32Length = T_NMEA_u32FrameSiRF(au8Payload.data(), static_cast<U32>(au8Payload.size()), au8Frame.data(),
+                                            static_cast<U32>(au8Frame.size()));
+  return std::string(au8Frame.begin(), au8Frame.begin() + u32Length);
+}
+
+// A SiRF receiver on channel 0: its text names it; switched to binary, its geodetic message makes the unit choose
+// the SBAS source (message 0x85) and switch it back to NMEA (0x81), then send its chart sentence set. Everything the
+// unit sent is whole packets for gpscat.
+TEST_F(UnitRun, SiRFReceiverOnChannelZeroIsSetUpForSbasWithWholeFrames) {
+  ChannelZeroTwin twin(m_sDir);
+  ASSERT_TRUE(twin.open());
+  UnitProcess &unit = twin.unit();
+  std::vector<U8> au8Geodetic(91);
+  au8Geodetic[0] = 41;
+  bool bNamed = false, bBinary = false, bDone = false;
+  for (int nRound = 0; nRound < 240 && !bDone; ++nRound) {
+    const bool bSetUp = twin.all().find(checksummed("PSRF103,00,00,05,01")) != std::string::npos;
+    for (const std::string &sLine : twin.round()) {
+      // Identification asks for the time (u-blox) and warm-starts (SiRF); a SiRF receiver answers with its text.
+      if (!bNamed && sLine.find("$PSRF101,0,0,0,0,0,0,12,1*") != std::string::npos) {
+        twin.say(checksummed("PSRFTXT,SiRF Version GSW3"));
+        bNamed = true;
+      }
+      if (!bBinary && sLine.find("$PSRF100,0,38400,8,1,0*") != std::string::npos) {
+        twin.say(sirfFrame(au8Geodetic));
+        bBinary = true;
+      }
+    }
+    bDone = bSetUp;  // one more round after the set collects the last output
+  }
+  unit.signal(SIGTERM);
+  unit.wait();
+  const std::string &sAll = twin.all();
+  ASSERT_TRUE(bDone) << sAll;
+  EXPECT_NE(sAll.find(sirfFrame({0x85, 1, 0, 0, 0, 0, 0})), std::string::npos);
+  U8 au8Frame[40];
+  const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
+  const std::string sToNmea(au8Frame, au8Frame + u32Frame);
+  EXPECT_NE(sAll.find(sToNmea, sAll.find(sirfFrame({0x85, 1, 0, 0, 0, 0, 0}))), std::string::npos);
+  std::map<std::string, int> types = checkedWholePackets(sAll, m_sDir + "/sent.bin");
+  EXPECT_GE(types["4"], 3);  // the start's switch to NMEA, the SBAS source, the switch back
 }
 
 }  // namespace
