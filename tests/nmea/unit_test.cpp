@@ -423,16 +423,41 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   UnitProcess server({"nodisclaimer", "quit_sec", "150"}, sServerDir);
   ASSERT_TRUE(server.waitForLine("listens on " + sNet + "2:50560"));
   ASSERT_TRUE(server.waitForLine("linked as " + sServerDir + "/devroot/dev/ttyS0"));
+  const int nFd = openGpsEnd(sServerDir + "/devroot/dev/ttyS0");
+  ASSERT_GE(nFd, 0);
+  // One receiver cycle into the server's channel 0, paced by the server taking its position (a cycle the
+  // server skips while it identifies its receiver waits a second at most).
+  size_t szNext = 0;
+  auto feed = [&]() {
+    const std::string &sText = aCycles[szNext++ % aCycles.size()].sText;
+    ASSERT_EQ(write(nFd, sText.data(), sText.size()), static_cast<ssize_t>(sText.size()));
+    server.waitForNext("key ILAT = ", 1000);
+    char ac[4096];
+    while (read(nFd, ac, sizeof ac) > 0) {
+    }
+  };
+  // The server has its receiver and its position before the client comes: a server silent for 10 s is lost.
+  while (szNext < 4 * aCycles.size() && loggedValues(server, "ILAT").size() < 3) feed();
+  ASSERT_GE(loggedValues(server, "ILAT").size(), 3u) << server.out();
   setenv("CORVAN_NET_ADDRESS", (sNet + "3").c_str(), 1);
   setenv("CORVAN_GPS_SERVER", (sNet + "2").c_str(), 1);
   UnitProcess client({"nodisclaimer", "quit_sec", "150"}, sClientDir);
   unsetenv("CORVAN_GPS_SERVER");
   unsetenv("CORVAN_NET_ADDRESS");
   unsetenv("CORVAN_LOG_KEYS");
+  // The server's receiver goes on while the client starts and registers.
+  while (!client.waitForNext("T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!", 100) &&
+         szNext < 8 * aCycles.size()) {
+    feed();
+  }
   ASSERT_TRUE(client.waitForLine("T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!")) << client.out();
-  ASSERT_TRUE(server.waitForNext("nmeaRequest->registerFlag = 1 nmeaRequest->source = 6", 30000)) << server.out();
-  // The next sharing line of the server is the detail request.
-  ASSERT_TRUE(server.waitForNext("T_NMEA_", 30000));
+  ASSERT_TRUE(server.waitForLine("nmeaRequest->registerFlag = 1 nmeaRequest->source = 6")) << server.out();
+  // Until the client has taken a dozen positions, each after the server took its own.
+  while (szNext < 8 * aCycles.size() && loggedValues(client, "ILAT").size() < 12) {
+    feed();
+    client.waitForNext("key ILAT = ", 1000);
+  }
+  // The next sharing line of the server after the registration is the detail request.
   const std::vector<std::string> asServer = server.outLines();
   std::string sAfter;
   for (size_t i = 0; i < asServer.size(); ++i) {
@@ -443,19 +468,6 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
     }
   }
   EXPECT_NE(sAfter.find("T_NMEA_bHandleBriefGPSData: pClientData = (6,0)"), std::string::npos) << sAfter;
-  const int nFd = openGpsEnd(sServerDir + "/devroot/dev/ttyS0");
-  ASSERT_GE(nFd, 0);
-  // Two cycles a second until the client has taken a dozen positions (the server takes the first ones while it
-  // identifies its receiver).
-  for (size_t i = 0; i < aCycles.size() && loggedValues(client, "ILAT").size() < 12; ++i) {
-    ASSERT_EQ(write(nFd, aCycles[i].sText.data(), aCycles[i].sText.size()),
-              static_cast<ssize_t>(aCycles[i].sText.size()));
-    server.waitForNext("(pacing only)", 250);
-    client.waitForNext("(pacing only)", 250);
-    char ac[4096];
-    while (read(nFd, ac, sizeof ac) > 0) {
-    }
-  }
   close(nFd);
   client.signal(SIGTERM);
   client.wait();
