@@ -4,7 +4,7 @@
 #include <iterator>
 #include <mutex>
 
-#include "chart/chart_layer.h"
+#include "chart/layers/chart_layer.h"
 #include "kernel/log.h"
 
 namespace {

@@ -48,7 +48,7 @@ EXCEPTIONS = {
     ("src/kernel/process.cpp", "settings/database.h"): "process start opens the settings store",
     ("src/kernel/shutdown.h", "settings/database.h"): "shut-down hands the final save to the store",
     ("src/kernel/tasks_standin.h", "settings/database.h"): "stand-in tasks publish their mailboxes",
-    ("src/settings/profile.cpp", "chart/chart_layer.h"): "the profile keeps the chart layer choices",
+    ("src/settings/profile.cpp", "chart/layers/chart_layer.h"): "the profile keeps the chart layer choices",
     ("src/settings/profile.h", "ui/menu/menu_priority.h"): "the profile keeps the menu priorities",
     ("src/platform/lcd.cpp", "chart/chart3d_standin.h"): "the display hands frames to the 3-D chart",
     ("src/platform/platform.cpp", "chart/chart_setup_standin.h"): "platform set-up starts the chart set-up",

@@ -1,0 +1,48 @@
+// The speed-range history: a change counts only after three readings, and only one range at a time.
+#include "chart/view/chart_task_state.h"
+
+#include "settings/database.h"
+#include "util/convert.h"
+
+namespace {
+
+S32 s32LastSpeedRange[3] = {0, 0, 0};  // newest first
+
+}  // namespace
+
+double T_CHART_dSpeedOverGroundMph(void) {
+  float fMps = 0.0f;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchFloat(FCID("ISOG"), &fMps, &bValid, nullptr)) fMps = 0.0f;
+  return dGenericConvert(static_cast<double>(fMps) * 3.6, U_KPH, U_MPH);
+}
+
+S32 T_CHART_s32GetSpeedRange(double dMph) {
+  if (dMph < 6.0) return 0;
+  if (dMph <= 20.0) return 1;
+  if (dMph <= 49.0) return 2;
+  return 3;
+}
+
+S32 T_CHART_s32GetAutoZoomScale(void) {
+  static const S32 kScales[] = {0, 13, 14, 15};
+  return kScales[T_CHART_s32GetSpeedRange(T_CHART_dSpeedOverGroundMph())];
+}
+
+BOOLEAN T_CHART_bCrossSpeedRange(void) {
+  BOOLEAN bAutoZoom = FALSE;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchBoolean(FCID("SAZM"), &bAutoZoom, &bValid, nullptr) || !bAutoZoom) return FALSE;
+  const S32 s32New = T_CHART_s32GetSpeedRange(T_CHART_dSpeedOverGroundMph());
+  const S32 s32Step = s32New - s32LastSpeedRange[2];
+  if (s32New == s32LastSpeedRange[0] && s32New == s32LastSpeedRange[1] && (s32Step == 1 || s32Step == -1)) {
+    s32LastSpeedRange[0] = s32LastSpeedRange[1] = s32LastSpeedRange[2] = s32New;
+    return TRUE;
+  }
+  s32LastSpeedRange[2] = s32LastSpeedRange[1];
+  s32LastSpeedRange[1] = s32LastSpeedRange[0];
+  s32LastSpeedRange[0] = s32New;
+  return FALSE;
+}
+
+void T_CHART_vResetSpeedHistory(void) { s32LastSpeedRange[0] = s32LastSpeedRange[1] = s32LastSpeedRange[2] = 0; }

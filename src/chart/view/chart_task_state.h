@@ -1,0 +1,15 @@
+// State the chart task shares with the chart views' policies: the speed-range history behind auto zoom.
+#pragma once
+#include "corvan/types.h"
+
+// Speed over ground ('ISOG', m/s; 0 when missing) in miles per hour.
+double T_CHART_dSpeedOverGroundMph(void);
+// Speed range of a speed in mph: 0 below 6, 1 up to 20, 2 up to 49, 3 above.
+S32 T_CHART_s32GetSpeedRange(double dMph);
+// The chart scale auto zoom asks for at the current speed; 0 for none.
+S32 T_CHART_s32GetAutoZoomScale(void);
+// With auto zoom on, classifies the current speed into the history; TRUE when the speed has settled one range
+// away from where it was. FALSE with the history untouched when auto zoom is off.
+BOOLEAN T_CHART_bCrossSpeedRange(void);
+// Empties the speed-range history (all range 0).
+void T_CHART_vResetSpeedHistory(void);
