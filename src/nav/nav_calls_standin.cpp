@@ -34,9 +34,6 @@ const ARRAY_OF_STRING_PTRS Out_Of_Waypoint_Memory = SAME22("No more waypoints ca
 
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
-NAV_STANDIN_RECORD(T_NAV_vHandleUpdateTimer)
-NAV_STANDIN_RECORD(T_NAV_vInitSimulation)
-NAV_STANDIN_RECORD(T_NAV_vSetBoatSimulationStartPosition)
 NAV_STANDIN_RECORD(T_NAV_ALARM_vInit)
 NAV_STANDIN_RECORD(T_NAV_vStartMOB)
 NAV_STANDIN_RECORD(T_NAV_vEndNavigationNow)

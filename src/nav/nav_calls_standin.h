@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "nav/nav_simulator.h"
 #include "nav/nav_store_standin.h"
+#include "nav/nav_update.h"
 #include "nav/nav_task.h"
 #include "navdata/peers/nav_peers.h"
 #include "net/gmsg_standin.h"
@@ -15,9 +17,6 @@
 #include "view/view.h"
 
 // Once-a-second update, simulator, alarms and navigation notices.
-void T_NAV_vHandleUpdateTimer(void);
-void T_NAV_vInitSimulation(void);
-void T_NAV_vSetBoatSimulationStartPosition(void);
 void T_NAV_ALARM_vInit(void);
 void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText);
 extern const ARRAY_OF_STRING_PTRS GPS_Fix_Required;
