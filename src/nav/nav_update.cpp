@@ -164,10 +164,17 @@ void recordPoint(NAV_TASK_STATE &s, const POINT &ptBoat, U32 u32State) {
     if (s.u32PreviousSystemState != 11 && u32State == 3 && t.sHeader.u16Count >= 2 && u32OldCount >= 1) {
       const U32 u32FirstNew = (u32OldFirst + u32OldCount - 1) % NAV_TRACK_DELTAS;
       const U32 u32LastNew = (t.sHeader.u16FirstDelta + t.sHeader.u16Count - 2u) % NAV_TRACK_DELTAS;
-      for (U32 i = u32FirstNew;; i = (i + 1) % NAV_TRACK_DELTAS) {
-        T_NAV_NVRAM_vAddCurrentTrackPoint(&t, static_cast<U16>(i), static_cast<U16>(u32LastNew),
-                                          U_NAV_bTrackDeltaIsGapPoint(&t, static_cast<U16>(i)));
-        if (i == u32LastNew) break;
+      // A marker pair goes to the files in one call with the step after it.
+      for (U32 i = u32FirstNew;;) {
+        const BOOLEAN bPair = U_NAV_bTrackDeltaIsGapPoint(&t, static_cast<U16>(i));
+        T_NAV_NVRAM_vAddCurrentTrackPoint(&t, static_cast<U16>(i), static_cast<U16>(u32LastNew), bPair);
+        const U32 nNext = bPair ? 3 : 1;
+        bool bDone = false;
+        for (U32 k = 0; k < nNext && !bDone; ++k) {
+          bDone = i == u32LastNew;
+          i = (i + 1) % NAV_TRACK_DELTAS;
+        }
+        if (bDone) break;
       }
     }
   }

@@ -154,7 +154,9 @@ TEST_F(TrackTest, CutBackToTheFirstPointOfATwoPointTrack) {
     add(1000 + c.dx, 1000 + c.dy);
     EXPECT_TRUE(U_NAV_bRemoveTrackPoint(m_p.get(), POINT{1000, 1000})) << c.dx << "," << c.dy;
     EXPECT_EQ(m_p->sHeader.u16Count, c.u16Count) << c.dx << "," << c.dy;
-    if (c.u16Count == 1) EXPECT_EQ(m_p->sHeader.ptLast.y, 1000);
+    if (c.u16Count == 1) {
+      EXPECT_EQ(m_p->sHeader.ptLast.y, 1000);
+    }
   }
 }
 
