@@ -80,7 +80,7 @@ void toDatum(double *pdLat, double *pdLon) {
 
 }  // namespace
 
-const BOAT_DESCRIPTOR *NAV_SIM_pBoat(void) { return &s_sim.tBoat; }
+BOAT_DESCRIPTOR *NAV_SIM_pBoat(void) { return &s_sim.tBoat; }
 POINT NAV_SIM_ptAim(void) { return s_sim.ptAim; }
 U32 NAV_SIM_u32AimIndex(void) { return s_sim.u32Index; }
 void NAV_SIM_vResetForTest(void) { s_sim = SimState{}; }

@@ -23,7 +23,7 @@ void T_NAV_vSetBoatSimulationStartPosition(void);
 void NAV_vSimulationStep(void);
 
 // Tests: the boat, the current aim and its index in the square; back to power-on.
-const BOAT_DESCRIPTOR *NAV_SIM_pBoat(void);
+BOAT_DESCRIPTOR *NAV_SIM_pBoat(void);
 POINT NAV_SIM_ptAim(void);
 U32 NAV_SIM_u32AimIndex(void);
 void NAV_SIM_vResetForTest(void);
