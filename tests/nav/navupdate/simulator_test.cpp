@@ -11,12 +11,6 @@ namespace {
 
 constexpr POINT kStart{-9346567, 4048494};
 
-bool takeSignal(SEMA sema) {
-  if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
-  L_SEMA_Wait(sema);
-  return true;
-}
-
 class SimulatorTest : public UpdateTest {
  protected:
   void SetUp() override {

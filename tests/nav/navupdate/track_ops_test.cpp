@@ -39,11 +39,6 @@ class TrackOpsTest : public UpdateTest {
     while (takeSignal(SEMA_KEYCLICK_GOOD)) {
     }
   }
-  static bool takeSignal(SEMA sema) {
-    if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
-    L_SEMA_Wait(sema);
-    return true;
-  }
   static Seen menus() {
     Seen seen;
     while (void *pv = L_MBOX_Receive(kMenuBox)) {

@@ -8,6 +8,7 @@
 
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
+#include "kernel/sema.h"
 #include "nav/nav_simulator.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update.h"
@@ -77,6 +78,12 @@ class UpdateTest : public ::testing::Test {
     p->u8Status = WP_STATUS_NORMAL;
     p->pt = pt;
     L_MUTEX_Unlock(RES_NAV_DATA);
+  }
+  // Whether the semaphore is signalled; a signalled one is cleared.
+  static bool takeSignal(SEMA sema) {
+    if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
+    L_SEMA_Wait(sema);
+    return true;
   }
   static std::vector<std::string> calls() { return NAV_UPDATE_STANDIN_vTake(); }
   static std::vector<std::string> alarms() {

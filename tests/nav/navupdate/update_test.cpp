@@ -70,6 +70,7 @@ TEST_F(UpdateTest, WithoutAValidNonZeroPositionNothingIsEvaluated) {
 }
 
 TEST_F(UpdateTest, ZoomPressPendingLongerThan1799MsSetsHeldWithoutAFix) {
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1000);  // a reading of 0 means no press
   NAV_vSetZoomKeyDownTime(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
   PLATFORM_CLOCK_vAdvanceTestClockMs(1799);
   T_NAV_vHandleUpdateTimer();
