@@ -34,9 +34,6 @@ const ARRAY_OF_STRING_PTRS Out_Of_Waypoint_Memory = SAME22("No more waypoints ca
 
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
-NAV_STANDIN_RECORD(T_NAV_vHandleUpdateTimer)
-NAV_STANDIN_RECORD(T_NAV_vInitSimulation)
-NAV_STANDIN_RECORD(T_NAV_vSetBoatSimulationStartPosition)
 NAV_STANDIN_RECORD(T_NAV_ALARM_vInit)
 NAV_STANDIN_RECORD(T_NAV_vStartMOB)
 NAV_STANDIN_RECORD(T_NAV_vEndNavigationNow)
@@ -65,11 +62,7 @@ NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute2)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute3)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute4)
 NAV_STANDIN_RECORD(T_NAV_vDeleteLastSavedRoute)
-NAV_STANDIN_RECORD(T_NAV_vTrackDefaults)
 NAV_STANDIN_RECORD(T_NAV_vSaveCurrentTrack)
-NAV_STANDIN_RECORD(T_NAV_vClearCurrentTrack)
-NAV_STANDIN_RECORD(T_NAV_vCurrentTrackAppearance)
-NAV_STANDIN_RECORD(T_NAV_vStopTrack)
 NAV_STANDIN_RECORD(T_NAV_vMakeCursorInactive)
 NAV_STANDIN_RECORD(T_NAV_vEditLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vDeleteLastWaypoint)

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "nav/nav_simulator.h"
 #include "nav/nav_store_standin.h"
+#include "nav/nav_update.h"
+#include "nav/track_ops.h"
 #include "nav/nav_task.h"
 #include "navdata/peers/nav_peers.h"
 #include "net/gmsg_standin.h"
@@ -15,9 +18,6 @@
 #include "view/view.h"
 
 // Once-a-second update, simulator, alarms and navigation notices.
-void T_NAV_vHandleUpdateTimer(void);
-void T_NAV_vInitSimulation(void);
-void T_NAV_vSetBoatSimulationStartPosition(void);
 void T_NAV_ALARM_vInit(void);
 void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText);
 extern const ARRAY_OF_STRING_PTRS GPS_Fix_Required;
@@ -57,11 +57,7 @@ void T_NAV_vTravelReverseRoute4(void);
 void T_NAV_vDeleteLastSavedRoute(void);
 
 // The breadcrumb track's menu actions.
-void T_NAV_vTrackDefaults(void);
 void T_NAV_vSaveCurrentTrack(void);
-void T_NAV_vClearCurrentTrack(void);
-void T_NAV_vCurrentTrackAppearance(void);
-void T_NAV_vStopTrack(void);
 
 // Cursor actions and menus.
 void T_NAV_vMakeCursorInactive(void);

@@ -10,6 +10,7 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
+#include "nav/track_ops.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "settings/model.h"
 #include "sonar/history_standin.h"
@@ -57,33 +58,6 @@ const ARRAY_OF_STRING_PTRS Chart_Birds_Eye_Combo_Name = SAME22("Chart/Bird's Eye
 const ARRAY_OF_STRING_PTRS Chart_Chart_Combo_Name = SAME22("Chart/Chart Combo View");
 const ARRAY_OF_STRING_PTRS Chart_Sonar_Combo_Name = SAME22("Chart/Sonar Combo View");
 const ARRAY_OF_STRING_PTRS Chart_2D_Combo_Name = SAME22("Chart/2D Combo View");
-
-const ARRAY_OF_STRING_PTRS *const kCurrentTrackChoices[] = {&Save, &Clear, &Appearance, &Stop_Tracking};
-const MENU_FUNCTION kCurrentTrackFunctions[] = {T_NAV_vSaveCurrentTrack, T_NAV_vClearCurrentTrack,
-                                                T_NAV_vCurrentTrackAppearance, T_NAV_vStopTrack};
-const BOOLEAN kCurrentTrackConfirm[] = {FALSE, TRUE, FALSE, FALSE};
-
-void registerCurrentTrackList(void) {
-  U_MENU_bRegisterMainActionListMenu(&Current_Track, &Nav, MENU_CURRENT_TRACK, kCurrentTrackChoices,
-                                     kCurrentTrackFunctions, 4, M_BASIC, 0, kCurrentTrackConfirm);
-}
-
-void registerTrackQuickItems(const VIEW_AND_SPLIT &v) {
-  U_MENU_bRegisterHotActionMenu(&Clear_Current_Track, &clear_icon, MENU_CLEAR_CTRACK, T_NAV_vClearCurrentTrack, TRUE,
-                                M_BASIC, v.eView, v.eSplit);
-  U_MENU_bRegisterHotActionMenu(&Save_Current_Track, &Save_icon, MENU_SAVE_CTRACK, T_NAV_vSaveCurrentTrack, TRUE,
-                                M_BASIC, v.eView, v.eSplit);
-}
-
-// Recording on, as the track's own start does.
-void startTrack(void) {
-  NAV_TASK_STATE &s = NAV_state();
-  registerCurrentTrackList();
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) registerTrackQuickItems(v);
-  s.bTrackEnable = TRUE;
-  boolAt("CTRE", TRUE, P_NORMAL);
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-}
 
 // ---- GPS detection: the menu table ----
 
@@ -223,7 +197,7 @@ void registerMenuTable(void) {
                                  FALSE, M_BASIC);
   U_MENU_bRegisterMainActionMenu(&Waypoint_Settings, &Nav, MENU_WAYPOINT_SETTINGS,
                                  T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
-  registerCurrentTrackList();
+  NAV_vRegisterCurrentTrackList(TRUE);
   selector(&Map_Datum, &Nav, MENU_MAP_DATUM, "SDTM", 30, kDatums, kDatumValues, M_ADVANCED);
   selector(&Course_Projection_Line, &Nav, MENU_COURSE_PROJECTION_LINE, "SCCP", 4, kProjection, kProjectionValues,
            M_BASIC);
@@ -529,7 +503,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   if (s.bTrackEnable) {
     boolAt("CTRE", TRUE, P_NORMAL);
   } else {
-    startTrack();
+    T_NAV_vStartTrack();
   }
 }
 
@@ -546,7 +520,7 @@ void T_NAV_vHandleGPSDetected(void) {
   }
   for (const VIEW_AND_SPLIT &v : s_aNavViews) {
     U_MENU_bRegisterZephrinMenu(v.eView, v.eSplit);
-    if (s.bTrackEnable) registerTrackQuickItems(v);
+    if (s.bTrackEnable) NAV_vRegisterTrackQuickItems(v);
     const bool bBirdsEye = v.eView == BIRDS_EYE_VIEW_PRIORITY ||
                            (v.eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY && v.eSplit == SPLIT_LEFT_WINDOW);
     if (!bBirdsEye) {

@@ -420,6 +420,8 @@ void NAV_vResetForTest(void) {
   std::memset(&s_state, 0, sizeof s_state);
   s_state.u16MOBWaypoint = kNoLink;
   s_state.tNavWndxData.u16wpt = kNoLink;
+  NAV_UPDATE_vResetForTest();
+  NAV_SIM_vResetForTest();
 }
 
 void NAV_vStart(void) {

@@ -2,6 +2,7 @@
 #include "nav/track.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -102,25 +103,88 @@ TRACKPOINT_TYPE U_NAV_eScanTrack(TRACK *pTrack, U16 *pu16Iterator, POINT *ppt, U
   return eType;
 }
 
+BOOLEAN U_NAV_bRemoveTrackPoint(TRACK *pTrack, POINT ptRemove) {
+  TRACK_HEADER &h = pTrack->sHeader;
+  if (h.u16Count == 0) return FALSE;
+  if (h.u16Count == 1) {
+    if (ptRemove.x != h.ptLast.x || ptRemove.y != h.ptLast.y) return FALSE;
+    h.u16Count = 0;
+    return TRUE;
+  }
+  // Walk from the newest entry back. A gap marker pair is no step: the position stays and neither half is
+  // tested (its (0x8000, 0x8000) half would pass the sign test anywhere), and a cut never leaves a pair as the
+  // newest entries: it goes with the step after it.
+  const S32 nEntries = h.u16Count - 1;
+  auto entry = [&](S32 j) -> const TRACK_DELTA_DEPTH_TRIPLE & {
+    return pTrack->aDelta[(h.u16FirstDelta + static_cast<U32>(j)) % NAV_TRACK_DELTAS];
+  };
+  auto pairEndsAt = [&](S32 j) {
+    return j >= 1 && entry(j).x == -32768 && entry(j).y == -32768 && entry(j - 1).x == 0x7FFF &&
+           entry(j - 1).y == 0x7FFF;
+  };
+  POINT w = h.ptLast;
+  for (S32 j = nEntries - 1; j >= 0; --j) {
+    if (pairEndsAt(j)) {
+      --j;
+      continue;
+    }
+    const TRACK_DELTA_DEPTH_TRIPLE &d = entry(j);
+    const S16 rx = static_cast<S16>(static_cast<U16>(s32ShortWayX(w.x, ptRemove.x)));
+    const S16 ry = static_cast<S16>(static_cast<U16>(static_cast<U32>(ptRemove.y) - static_cast<U32>(w.y)));
+    const S16 rxd = static_cast<S16>(static_cast<U16>(rx + d.x));
+    const S16 ryd = static_cast<S16>(static_cast<U16>(ry + d.y));
+    const POINT ptBefore{NAV_s32WrapX(static_cast<S64>(w.x) - d.x), NAV_s32ClampY(static_cast<S64>(w.y) - d.y)};
+    if ((rx == 0 || (rx < 0) != (rxd < 0)) && (ry == 0 || (ry < 0) != (ryd < 0))) {
+      S32 nKeep = pairEndsAt(j - 1) ? j - 2 : j;
+      h.u16Count = static_cast<U16>(nKeep + 1);
+      h.ptLast = ptBefore;
+      // The box over what remains (marker pairs are no points).
+      h.ptLowerLeft = h.ptUpperRight = h.ptFirst;
+      U16 nIt = 0, u16Depth = 0;
+      POINT pt{};
+      while (U_NAV_eScanTrack(pTrack, &nIt, &pt, &u16Depth) != TRACKPOINT_INVALID) {
+        if (pt.x < h.ptLowerLeft.x) h.ptLowerLeft.x = pt.x;
+        if (pt.y < h.ptLowerLeft.y) h.ptLowerLeft.y = pt.y;
+        if (pt.x > h.ptUpperRight.x) h.ptUpperRight.x = pt.x;
+        if (pt.y > h.ptUpperRight.y) h.ptUpperRight.y = pt.y;
+      }
+      return TRUE;
+    }
+    w = ptBefore;
+  }
+  if (ptRemove.x != h.ptFirst.x || ptRemove.y != h.ptFirst.y) return FALSE;
+  h.u16Count = 0;
+  return TRUE;
+}
+
 namespace {
 
-// Entry i: Mercator metres per 1,024 ground metres at the northing 65,536 x i, for the grid of the chart
-// library (a sphere of 6,378,388 m on the geocentric latitude) and ground distances counted as the chart
-// library counts them, one nautical mile of 1,852 m per minute of latitude.
+// Mercator metres per 1,024 ground metres: the listed entries are fixed; between them the secant of the
+// spherical latitude at northing 65,536 x i, scaled by a factor interpolated between the listed entries, so the
+// curve meets every listed value and never falls.
 struct ScaleTable {
   U16 au16[256];
   ScaleTable() {
-    constexpr double kRadius = 6378388.0;
-    constexpr double kGeocentric = 0.9932811555305968;  // tan(geocentric) / tan(geodetic)
+    static const int kIndex[] = {0, 20, 40, 60, 80, 100, 120, 140, 160, 180, 200, 220, 235, 240, 255};
+    static const int kValue[] = {1019, 1041, 1109, 1224, 1392, 1619, 1915, 2293,
+                                 2767, 3359, 4094, 5002, 5820, 6122, 7129};
     constexpr double kPi = 3.14159265358979323846;
-    constexpr double kMetresPerRadian = 1852.0 * 10800.0 / kPi;
-    for (int i = 0; i < 256; ++i) {
-      const double dGeocentric = 2.0 * std::atan(std::exp(65536.0 * i / kRadius)) - kPi / 2.0;
-      const double dGeodetic = std::atan(std::tan(dGeocentric) / kGeocentric);
-      const double dScale = kRadius * kGeocentric * std::cos(dGeocentric) /
-                            (std::cos(dGeodetic) * std::cos(dGeodetic) * kMetresPerRadian);
-      au16[i] = static_cast<U16>(std::lround(dScale * 1024.0));
+    auto secant = [&](int i) {
+      const double dLat = 2.0 * std::atan(std::exp(65536.0 * i / 6378137.0)) - kPi / 2.0;
+      return 1019.0 / std::cos(dLat);
+    };
+    for (size_t n = 0; n + 1 < std::size(kIndex); ++n) {
+      const int i0 = kIndex[n], i1 = kIndex[n + 1];
+      const double f0 = kValue[n] / secant(i0), f1 = kValue[n + 1] / secant(i1);
+      for (int i = i0; i < i1; ++i) {
+        const double f = f0 + (f1 - f0) * (i - i0) / (i1 - i0);
+        au16[i] = static_cast<U16>(std::lround(secant(i) * f));
+      }
     }
+    au16[255] = 7129;
+    for (size_t n = 0; n < std::size(kIndex); ++n) au16[kIndex[n]] = static_cast<U16>(kValue[n]);
+    for (int i = 1; i < 256; ++i)
+      if (au16[i] < au16[i - 1]) au16[i] = au16[i - 1];
   }
 };
 

@@ -11,3 +11,5 @@ BOOLEAN U_NAV_bTrackDeltaIsGapPoint(const TRACK *pTrack, U16 nDeltaIndex);
 
 // Mercator metres that 1,024 metres on the ground span at a northing (Mercator metres).
 U16 U_NAV_u16ScalingMMPerKm(S32 nLatMM);
+// Cuts the track back to the step ptRemove lies on (everything after its start goes); FALSE when on no step.
+BOOLEAN U_NAV_bRemoveTrackPoint(TRACK *pTrack, POINT ptRemove);

@@ -66,3 +66,16 @@ void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, const POINT *pptBefore, P
   const POINT after = {static_cast<S32>((x * c - y * s + 512) >> 10), static_cast<S32>((x * s + y * c + 512) >> 10)};
   *pptAfter = after;
 }
+
+BOOLEAN U_NAV_bDistanceLessThanOrEqual(POINT ptMM, S32 nThresholdMM) {
+  const S64 t = nThresholdMM;
+  const S64 x = ptMM.x < 0 ? -static_cast<S64>(ptMM.x) : ptMM.x;
+  const S64 y = ptMM.y < 0 ? -static_cast<S64>(ptMM.y) : ptMM.y;
+  if (x > t || y > t) return FALSE;
+  if (x + y <= t) return TRUE;
+  if (t < 32768) return t * t >= x * x + y * y ? TRUE : FALSE;
+  S32 s = U_NAV_nIntLog2(nThresholdMM) - 14;
+  if (s > 31) s = 31;
+  const S64 ts = t >> s, xs = x >> s, ys = y >> s;
+  return ts * ts >= xs * xs + ys * ys ? TRUE : FALSE;
+}

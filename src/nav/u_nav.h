@@ -14,3 +14,5 @@ S32 U_NAV_nIntLog2(S32 nVal);
 void U_NAV_vConvertMMToPixelNoRotation(POINT *pPoint, const POINT *pCenterOffset, S32 nPixelsPerMMM);
 // Turns a point by the rotation context's integer sine and cosine (scale 1,024), rounded to the nearest.
 void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, const POINT *pptBefore, POINT *pptAfter);
+// The point's distance from the origin is at most nThresholdMM (box checks first, then squared lengths).
+BOOLEAN U_NAV_bDistanceLessThanOrEqual(POINT ptMM, S32 nThresholdMM);

@@ -1,0 +1,20 @@
+// The user's operations on the current track: start and stop recording, clear, the appearance and default
+// dialogs, and the two forms of the "Current Track" list with the quick items that go with recording.
+#pragma once
+#include "corvan/types.h"
+#include "settings/language.h"
+#include "view/view.h"
+
+void T_NAV_vStartTrack(void);
+void T_NAV_vStopTrack(void);
+void T_NAV_vClearCurrentTrack(void);
+void T_NAV_vCurrentTrackAppearance(void);
+void T_NAV_vTrackDefaults(void);
+
+// The "Current Track" list in its recording (TRUE) or stopped form.
+void NAV_vRegisterCurrentTrackList(BOOLEAN bRecording);
+// "Clear Current Track" and "Save Current Track" in one navigation window.
+void NAV_vRegisterTrackQuickItems(const VIEW_AND_SPLIT &v);
+
+extern const ARRAY_OF_STRING_PTRS Start_Tracking;
+extern const ARRAY_OF_STRING_PTRS Track_cleared;
