@@ -12,7 +12,7 @@
 #include "nav/nav_titles.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "settings/model.h"
-#include "sonar/history_standin.h"
+#include "sonar/history/sonar_draw.h"
 #include "ui/info/navbox.h"
 #include "ui/info/readout.h"
 #include "ui/keys/keyboard.h"
