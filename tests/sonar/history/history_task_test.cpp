@@ -96,6 +96,35 @@ TEST_F(HistoryTask, TheCursorCountsInTheScrollingViewsAndOnTheLeftOfTheCombinati
   EXPECT_FALSE(T_N_HISTORY_bIsMyCursorView(SONAR_SIDEVIEW_AND_DOWN, SPLIT_LEFT_WINDOW));
 }
 
+TEST_F(HistoryTask, TheCursorStartsRightOfTheInfoColumnMovesJumpsTheGapAndStaysInside) {
+  HISTORY_vSetBeamSelect(1);
+  vVerifyAndUpdateWindowSettings(UNKNOWN_VIEW);
+  vVerifyAndUpdateWindowSettings(SONAR_DUAL_BEAM_VIEW_PRIORITY);
+  H_DATABASE_bUpdateValueU32(FCID("CVEW"), SONAR_DUAL_BEAM_VIEW_PRIORITY, P_NORMAL);
+  // The last view drawn left the whole screen to the cursor: x starts right of the 160-pixel column.
+  key(KEY_BIT_CURSOR);
+  ASSERT_TRUE(HISTORY_bCursorActive());
+  EXPECT_EQ(HISTORY_CursorPosition().x, (799 + 160) / 2);
+  EXPECT_EQ(HISTORY_CursorPosition().y, 239);
+  EXPECT_EQ(u32("ICAC"), 1u);
+  S32 s32X = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICPX"), &s32X, nullptr, nullptr));
+  EXPECT_EQ(s32X, 479);
+  // Left across the dual-beam gap: 479 - 1 lands in it and jumps to 477.
+  key(KEY_BIT_CURSOR, 1, CURSOR_WEST);
+  EXPECT_EQ(HISTORY_CursorPosition().x, 477);
+  // Steps are at most 200 pixels and end at the window's edges.
+  key(KEY_BIT_CURSOR, 500, CURSOR_NORTH_EAST);
+  EXPECT_EQ(HISTORY_CursorPosition().x, 677);
+  EXPECT_EQ(HISTORY_CursorPosition().y, 439);
+  key(KEY_BIT_CURSOR, 200, CURSOR_NORTH);
+  EXPECT_EQ(HISTORY_CursorPosition().y, 479);
+  // EXIT ends it.
+  key(KEY_BIT_EXIT);
+  EXPECT_FALSE(HISTORY_bCursorActive());
+  EXPECT_EQ(u32("ICAC"), 0u);
+}
+
 std::vector<std::pair<SONAR_ENABLE_FUNCTION, BOOLEAN>> g_calls;
 void recordCall(SONAR_ENABLE_FUNCTION pfn, BOOLEAN bEnable) { g_calls.emplace_back(pfn, bEnable); }
 
