@@ -69,7 +69,6 @@ const StandIn kStandIns[] = {
     {WTEMPTASK,          {FCID("TTEM")}, {M_WTEMP},          {SEMA_MBOX_WTEMP},          "Somebody else registered the Water Temp Task Mailbox"},
     {INLINETESTTASK,     {FCID("TTST")}, {M_INLINETEST},     {SEMA_MBOX_INLINETEST},     "Somebody else registered the Inline Test Task Mailbox"},
     {ACCCOMM,            {FCID("TACC")}, {M_ACC_COMM},       {SEMA_MBOX_ACC_COMM},       "Somebody else registered the Accessory Comm Task Mailbox"},
-    {HISTORYTASK,        {FCID("TSMG")}, {M_HISTORY},        {SEMA_MBOX_HISTORY},        "Somebody else registered the History Task Mailbox"},
     {CHARTINFOTASK,      {FCID("TCIN")}, {M_CHART_INFO},     {SEMA_MBOX_CHART_INFO},     "Somebody else registered the Chart Info Task Mailbox"},
     {DOWNRIGGERTASK,     {FCID("TX04")}, {M_DOWNRIGGER},     {SEMA_MBOX_DOWNRIGGER},     "Somebody else registered the Downrigger Task Mailbox"},
     {CHART3DTASK,        {FCID("TC3D")}, {M_CHART3D},        {SEMA_MBOX_CHART3D},        "Somebody else registered the Chart 3D Task Mailbox"},
@@ -104,17 +103,10 @@ const StandIn kStandIns[] = {
   if (task == ACCTASK) L_MBOX_DefineSema(M_ACC_REPLY, SEMA_ACC_REPLY);
   if (task == VANTRELTASK) L_MBOX_DefineSema(M_VANTREL, SEMA_MBOX_VANTREL);
   const U32 u32Priority = task == INLINETESTTASK ? P_TESTMODE : P_NORMAL;
-  if (task == HISTORYTASK) {
-    // The history task's registration: the default transducer (kind 1) and its sonar sources (the 2-D one).
-    H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), 1, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    H_DATABASE_bUpdateEverythingU32(FCID("SSES"), 1, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
   log_me("stand-in running");
-  // The processing task waits for the history task before it reads its mail.
-  if (task == HISTORYTASK) L_SEMA_Signal(SEMA_TNHIST_WAIT);
   STANDIN_vServe(pStandIn->semas, pStandIn->mboxes);
 }
 
@@ -130,7 +122,6 @@ STANDIN_ENTRY(T_ACC_vMain, ACCTASK)
 STANDIN_ENTRY(T_TEMP_vMain, WTEMPTASK)
 STANDIN_ENTRY(T_INLINETEST_vMain, INLINETESTTASK)
 STANDIN_ENTRY(T_ACC_COMM_vMain, ACCCOMM)
-STANDIN_ENTRY(T_N_HISTORY_vMain, HISTORYTASK)
 STANDIN_ENTRY(T_CHART_INFO_vMain, CHARTINFOTASK)
 STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
 STANDIN_ENTRY(T_CHART_3D_vMain, CHART3DTASK)

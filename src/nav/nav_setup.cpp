@@ -13,7 +13,7 @@
 #include "nav/track_ops.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "settings/model.h"
-#include "sonar/history_standin.h"
+#include "sonar/history/sonar_draw.h"
 #include "ui/info/navbox.h"
 #include "ui/info/readout.h"
 #include "ui/keys/keyboard.h"

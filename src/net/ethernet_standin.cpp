@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/log.h"
 #include "settings/database.h"
 
 BOOLEAN T_ETHERNET_bIsDynamic(void) {
@@ -41,4 +42,12 @@ BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pcInterface) {
   }
   freeifaddrs(pList);
   return bFound;
+}
+
+void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask) {
+  log_me("stand-in: no saved sonar source, local ping mask stays 0x%x", *pu32LocalPingMask);
+}
+
+void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac) {
+  log_me("stand-in: source list of key 0x%08x not updated for unit 0x%x", u32Fcid, u32Mac);
 }

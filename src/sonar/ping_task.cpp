@@ -25,7 +25,7 @@
 #include "sonar/synthsim_standin.h"
 #include "card/mmc_standin.h"
 #include "net/gmsg_standin.h"
-#include "sonar/history_standin.h"
+#include "sonar/history/history_task.h"
 #include "ui/startup/startup.h"
 
 namespace {

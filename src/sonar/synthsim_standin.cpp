@@ -1,4 +1,4 @@
-// Stand-ins until the side-looking ping, its menu and the simulator's returns are written.
+// Stand-ins until the side-looking ping and the simulator's returns are written.
 #include "sonar/synthsim_standin.h"
 
 #include <atomic>
@@ -14,5 +14,4 @@ void vPerformSideScanPing(void) {
   T_N_PING_vPerformNullPing();
 }
 U32 SYNTHSIM_STANDIN_u32SideScanPings(void) { return s_u32SideScanPings.load(); }
-void vMenuSideScanFrequency(BOOLEAN) {}
 float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *) { return 0.0f; }

@@ -167,4 +167,67 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
   EXPECT_GE(right - left + 1, G_STRING_u32GetWidth(std_11x14_font_def_ptr, "Depth Alarm"));
 }
 
+constexpr unsigned short kView = 28;
+
+// Steps VIEW until the view key reports the view.
+bool viewUntil(UnitRun &run, const std::string &view) {
+  for (int n = 0; n < 20; ++n) {
+    std::string last;
+    for (const std::string &line : run.unit().outLines()) {
+      const size_t at = line.find("key CVEW = ");
+      if (at != std::string::npos) last = line.substr(at);
+    }
+    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+    run.press(kView);
+    run.unit().waitForNext("key CVEW = ", 3000);
+  }
+  return false;
+}
+
+// Columns of the sonar view whose rows between from and to hold an echo colour (not the background).
+size_t echoColumns(const std::vector<COLOR> &pixels, size_t from, size_t to, COLOR background) {
+  size_t columns = 0;
+  for (size_t x = 160; x < 690; ++x) {
+    bool bEcho = false;
+    for (size_t y = from; y < to && !bEcho; ++y) bEcho = pixels[y * 800 + x] != background;
+    if (bEcho) ++columns;
+  }
+  return columns;
+}
+
+TEST(UnitProcess, TheSonarViewScrollsTheBottomAtItsDepthOnePingAColumn) {
+  const std::string shot = TEST_dataDirectory() + "/sonar-view.png";
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW,IDEP");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(viewUntil(run, "49")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
+  ASSERT_EQ(u32W, 800u);
+  ASSERT_EQ(u32H, 480u);
+  if (system("command -v pngcheck >/dev/null") == 0) {
+    EXPECT_EQ(system(("pngcheck -q " + shot).c_str()), 0);
+  }
+  // The history's background: the picture's left part before the first ping.
+  const COLOR background = pixels[300 * 800 + 300];
+  // 3.9 m of the automatic 0-5 m range lies at row 374; the band under it holds the echo.
+  const size_t band = echoColumns(pixels, 370, 420, background);
+  EXPECT_GT(band, 0u) << "no bottom band";
+  EXPECT_EQ(echoColumns(pixels, 150, 230, background), 0u) << "echoes above the bottom";
+  // Filled from the right edge: the newest column there holds the echo.
+  bool bRightEdge = false;
+  for (size_t y = 370; y < 420; ++y) bRightEdge = bRightEdge || pixels[y * 800 + 689] != background;
+  EXPECT_TRUE(bRightEdge);
+  // The colour bar at x 766-799 holds the palette.
+  size_t barColours = 0;
+  for (size_t y = 20; y < 440; y += 20) barColours += pixels[y * 800 + 780] != background ? 1 : 0;
+  EXPECT_GT(barColours, 15u);
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 #include "sonar/history/ring.h"
 #include "sonar/history/total_update.h"
 #include "sonar/history/windows.h"
-#include "sonar/history_standin.h"
+#include "sonar/history/add_columns.h"
+#include "sonar/history/history_task.h"
+#include "sonar/history/sonar_cursor.h"
+#include "sonar/history/sonar_draw.h"
 #include "sonar/process/process.h"
 
 namespace {

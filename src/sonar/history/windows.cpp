@@ -132,6 +132,7 @@ void HISTORY_vSetUnzoomedWidth(U32 u32Width) { s_u32UnZoomedWidth = u32Width; }
 U32 HISTORY_u32UnzoomedWidth(void) { return s_u32UnZoomedWidth; }
 BEAM HISTORY_BeamSelect(void) { return s_beamSelect; }
 BOOLEAN *HISTORY_pbForceResample(void) { return &bForceResample; }
+BOOLEAN HISTORY_bRtsWindowUpdateable(void) { return bRtsWindowUpdateable; }
 void HISTORY_vResetRangeTrackingForTest(void) {
   s_fDeepestDepth = s_fLastDepth = s_fUpperZoomDisplayedDepthMetres = s_fCurrentDisplayedLowerRange = 0.0f;
   s_TimeStamp = 0;

@@ -70,6 +70,8 @@ void HISTORY_vSetUnzoomedWidth(U32 u32Width);
 void HISTORY_vResetRangeTrackingForTest(void);
 // Set when a window's columns must be resampled from the stores; cleared by the column step.
 BOOLEAN *HISTORY_pbForceResample(void);
+// The current view shows the live echo strip in a window that the strip's updates redraw.
+BOOLEAN HISTORY_bRtsWindowUpdateable(void);
 
 // The range of one window into another: flags, metres, digits and samples.
 void HISTORY_vCopyRange(const SONAR_WINDOW *pFrom, SONAR_WINDOW *pTo);

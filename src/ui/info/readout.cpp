@@ -13,7 +13,7 @@
 #include "draw/string.h"
 #include "nav/nav_standin.h"
 #include "radar/radar_standin.h"
-#include "sonar/history_standin.h"
+#include "sonar/history/sonar_cursor.h"
 #include "ui/info/info_internal.h"
 #include "ui/info/navbox.h"
 
