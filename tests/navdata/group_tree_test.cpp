@@ -128,3 +128,39 @@ TEST_F(GroupTreeTest, ReplaceStopsOnALoopingChain) {
   group(u16Body & 0xFFF).tBody.u16NextIndex = u16Body;
   EXPECT_FALSE(T_NAV_GROUP_DATA_bReplaceLink(u16Group, 0x0042, 0x0043));
 }
+
+TEST_F(GroupTreeTest, GroupPlacesFollowWaypointsThePartitionMoves) {
+  for (U32 i = 0; i <= 9; ++i) slot(i) = waypoint("S", 1, static_cast<S32>(i));
+  slot(12) = waypoint("L", 2, 12);
+  slot(12).bWpNotShared = 1;
+  GROUP_SLOT b = body(NAV_LINK_NONE);
+  b.tBody.u16Item[3] = 12;
+  group(20) = b;
+  NAV_pnMaxUsedWaypointIndex()[0] = 21;
+  T_NAV_TWR_vStatisticWaypointStore(FALSE);
+  ASSERT_EQ(slot(2998).pt.y, 12);
+  EXPECT_EQ(group(20).tBody.u16Item[3], 2998);
+  const auto file = readFile(path("wpts/20"));
+  ASSERT_GE(file.size(), 28u);
+}
+
+TEST_F(GroupTreeTest, AFullLoopTableCutsNothingAndAddsNothing) {
+  // A sound chain longer than the loop check's table.
+  const U16 u16Root = buildRoot();
+  const U16 u16Group = newGroup(u16Root, "LONG");
+  const U32 nBodies = NAV_GROUP_BODY_TABLE + 5;
+  for (U32 i = 0; i < nBodies; ++i) {
+    GROUP_SLOT s = body(i + 1 < nBodies ? static_cast<U16>(NAV_LINK_GROUP | (100 + i + 1)) : NAV_LINK_NONE);
+    for (U16 &u : s.tBody.u16Item) u = 0x0005;
+    group(100 + i) = s;
+  }
+  group(u16Group & 0xFFF).tHeader.u16FirstBodyIndex = NAV_LINK_GROUP | 100;
+  const GROUP_SLOT last = group(100 + nBodies - 1);
+  slot(7) = waypoint("NEW", 3, 3);
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bAddLink(u16Group, 7));
+  EXPECT_EQ(std::memcmp(&last, &group(100 + nBodies - 1), sizeof last), 0);
+  U16 aLinks[1] = {7};
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bAddLinks(u16Group, aLinks, 1));
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bRemoveLink(u16Group, 7));
+  for (U32 i = 0; i + 1 < nBodies; ++i) ASSERT_EQ(group(100 + i).tBody.u16NextIndex, NAV_LINK_GROUP | (100 + i + 1));
+}
