@@ -5,6 +5,7 @@
 #include "navdata/files/navdata_gnd_standin.h"
 #include "navdata/sharing/nav_shared_sync.h"
 #include "navdata/sharing/nav_sharing.h"
+#include "nav/nav_menu_standin.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 
 using SharingTest = GroupTreeTest;
@@ -123,4 +124,30 @@ TEST_F(SharingTest, ReceivedRoutesMustNotReachALockedRoute) {
   T_NAV_vStoreAllSyncedGroupNavDataReceived(aWaypoints.data(), 3001, nullptr, 0);
   T_NAV_vStoreAllSyncedGroupNavDataReceived(aWaypoints.data(), 2999, nullptr, 0);
   EXPECT_STREQ(slot(2998).sName, "KEEP");
+}
+
+TEST_F(SharingTest, DeletingSharedDataKeepsLockedRoutePointsAndTemporaryWaypoints) {
+  buildRoot();
+  const U16 u16InLockedRoute = addWaypoint("INROUTE", 10);
+  const U16 u16Plain = addWaypoint("PLAIN", 20);
+  WAYPOINT temp = waypoint("TEMP", 30, 30);
+  temp.u8Status = WP_STATUS_TEMPORARY;
+  slot(40) = temp;
+  ROUTE locked = makeRoute("LOCKED", true);
+  locked.anWaypoint[0] = u16InLockedRoute;
+  NAV_pRouteTable()[45] = locked;
+  NAV_pRouteTable()[0] = makeRoute("SHARED", false);
+  ASSERT_NE(u16InLockedRoute, NAV_LINK_NONE);
+  T_NAV_TWR_vDeleteSharedNavData();
+  EXPECT_EQ(slot(u16InLockedRoute).u8Status, WP_STATUS_NORMAL);
+  EXPECT_TRUE(slot(u16InLockedRoute).bWpNotShared);
+  EXPECT_EQ(slot(u16Plain).u8Status, WP_STATUS_FREE);
+  EXPECT_EQ(slot(40).u8Status, WP_STATUS_TEMPORARY);
+  EXPECT_EQ(NAV_pRouteTable()[0].u32DateTime, 0u);
+  EXPECT_STREQ(NAV_pRouteTable()[45].sName, "LOCKED");
+  const ARRAY_OF_STRING_PTRS *pNote = NAV_STANDIN_pLastNote();
+  ASSERT_NE(pNote, nullptr);
+  EXPECT_STREQ((*pNote)[0], "All shared waypoints and routes have been deleted.  All locked data remain.");
+  const auto calls = NAVDATA_STANDIN_vTakeCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "U_RAVENDOR_vIncOfflineOperation"), 2);
 }

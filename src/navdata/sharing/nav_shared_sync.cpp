@@ -14,6 +14,16 @@
 #include "navdata/files/navdata_gnd_standin.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "navdata/groups/nav_group_tree.h"
+#include "navdata/peers/nav_peers.h"
+#include "accessory/ravendor_standin.h"
+#include "nav/nav_menu_standin.h"
+#include "nav/nav_store_standin.h"
+#include "navmgr/navmgr_standin.h"
+#include "settings/database.h"
+#include "settings/language.h"
 
 namespace {
 
@@ -158,4 +168,74 @@ BOOLEAN T_NAV_bReplaceSharedNavDataSpace(NAV_DATA_SPACE *pSrc) {
     r.nMaxShareRouteIndex = 0;
   }
   return TRUE;
+}
+
+namespace {
+
+const ARRAY_OF_STRING_PTRS Shared_WR_Deleted =
+    SAME22("All shared waypoints and routes have been deleted.  All locked data remain.");
+
+U32 u32Link(FOURCHARID fcid) {
+  U32 u32Value = NAV_LINK_NONE;
+  if (!H_DATABASE_bFetchU32(fcid, &u32Value, nullptr, nullptr)) return NAV_LINK_NONE;
+  return u32Value;
+}
+
+}  // namespace
+
+void T_NAV_TWR_vDeleteSharedNavData(void) {
+  bool bCursor = false, bTarget = false, bGrid = false;
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  NAV_OWN_BANK_STATE &s = *NAV_pOwnBankState();
+  s.bMultiWaypointAddDelete = TRUE;
+  const U32 u32Cursor = u32Link(FCID("ICWP"));
+  const U32 u32Target = u32Link(FCID("ITWP")), u32Grid = u32Link(FCID("IGWP"));
+  ROUTE *pRoutes = NAV_pRouteTable();
+  for (U32 r = 0; r < NAV_ROUTES; ++r) {
+    if (!pRoutes[r].bRtNotShared || pRoutes[r].nCount == 0) continue;
+    const U32 nPoints = std::min<U32>(pRoutes[r].nCount, NAV_ROUTE_POINTS);
+    for (U32 p = 0; p < nPoints; ++p) {
+      if (NAV_bIsWaypointLink(pRoutes[r].anWaypoint[p])) T_NAV_vLockWaypoint(pRoutes[r].anWaypoint[p], FALSE);
+    }
+  }
+  for (U32 r = 0; r < NAV_ROUTES; ++r) {
+    if (pRoutes[r].bRtNotShared || pRoutes[r].nCount == 0) continue;
+    T_NAV_NVRAM_vDeleteRoute(static_cast<U16>(r), FALSE);
+    std::memset(&NAV_pDerivedTables()->aRouteBackup[r], 0, sizeof(ROUTE));
+    --NAV_pRouteState()->nRoutesUsed;
+    NAV_pDerivedTables()->au16RouteHash[r] = 0;
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(NAV_LINK_ROUTE | r));
+    std::memset(&pRoutes[r], 0, sizeof(ROUTE));
+  }
+  U_RAVENDOR_vIncOfflineOperation();
+  WAYPOINT *pOwn = NAV_pWaypointTable()[0];
+  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+    WAYPOINT &w = pOwn[i];
+    if ((w.u8Status != WP_STATUS_NORMAL && w.u8Status != WP_STATUS_MOB) || w.bWpNotShared) continue;
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(i));
+    T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(i), FALSE);
+    bCursor = bCursor || u32Cursor == i;
+    bTarget = bTarget || u32Target == i;
+    bGrid = bGrid || u32Grid == i;
+    w.u8Status = WP_STATUS_FREE;
+    --NAV_pnWaypointsUsed()[0];
+    S32 &nMaxUsed = NAV_pnMaxUsedWaypointIndex()[0];
+    if (nMaxUsed == static_cast<S32>(i) + 1) nMaxUsed = static_cast<S32>(i);
+    NAV_pDerivedTables()->au16WaypointHash[i] = 0;
+    --s.nNumberSharedWaypoints;
+  }
+  U_RAVENDOR_vIncOfflineOperation();
+  T_NAV_vSetNavUINote(&Shared_WR_Deleted, nullptr, FALSE);
+  s.bMultiWaypointAddDelete = FALSE;
+  T_NAV_NETWORK_vMultiWaypointTransfer();
+  T_NAV_TWR_vScanForDuplicates();
+  T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+  T_NAV_NETWORK_vEditWaypoint(0, NAV_WAYPOINT_SLOTS, pOwn, 0);
+  L_MUTEX_Unlock(RES_NAV_DATA);
+  if (bCursor) T_NAV_vUpdateCursorWaypoint(NAV_LINK_NONE);
+  T_NAV_vUnregister_Last_Waypoint_Menu();
+  if (bTarget) T_NAV_vRemoveTargetNow();
+  if (bGrid) T_NAV_vRemoveGridNow();
+  T_NAV_vUpdateCursorToWaypointMenuRegistration();
+  T_NAV_GROUP_vRefreshDirectory();
 }

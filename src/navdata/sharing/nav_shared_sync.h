@@ -19,3 +19,6 @@ U8 *T_NAV_pGetGroupNavData(U8 *p);
 void T_NAV_vStoreAllSyncedGroupNavDataReceived(const U8 *pNetworkWaypoints, U32 nTotalSyncedWpts,
                                                   const U8 *pNetworkRoutes, U32 nTotalsyncedRoutes);
 BOOLEAN T_NAV_bReplaceSharedNavDataSpace(NAV_DATA_SPACE *pSrcNavData);
+// At the linked unit's request: every shared waypoint (status 1 or 3) and shared route is deleted; the points
+// of locked routes are locked first, so they stay.
+void T_NAV_TWR_vDeleteSharedNavData(void);
