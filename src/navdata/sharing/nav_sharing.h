@@ -12,3 +12,5 @@ BOOLEAN T_NAV_TWR_bIsWaypointShared(U32 nIndex);
 // route's; FALSE for every other link. No lock is taken.
 BOOLEAN T_NAV_bIsNotSharedLink(U16 indexLinkToAdd);
 BOOLEAN T_NAV_bIsNotSharedLinkEX(NAV_DATA_SPACE *pData, U16 indexLinkToAdd);
+// The data space holding the items selected for export; NULL until the export selection creates it.
+NAV_DATA_SPACE *T_NAV_nGetSelectNavDataSpace(void);
