@@ -1,5 +1,7 @@
 // The group tree in the own bank: slots, counts, default group, unit id and the membership queries.
 #include "group_fixture.h"
+#include "nav/nav_standin.h"
+#include "navdata/files/navdata_gnd_standin.h"
 
 TEST_F(GroupTreeTest, EmptyStoreClaimsRootSlotsAndResolvesLinks) {
   NAV_LOCK lock;
@@ -163,4 +165,23 @@ TEST_F(GroupTreeTest, AFullLoopTableCutsNothingAndAddsNothing) {
   EXPECT_FALSE(T_NAV_GROUP_DATA_bAddLinks(u16Group, aLinks, 1));
   EXPECT_FALSE(T_NAV_GROUP_DATA_bRemoveLink(u16Group, 7));
   for (U32 i = 0; i + 1 < nBodies; ++i) ASSERT_EQ(group(100 + i).tBody.u16NextIndex, NAV_LINK_GROUP | (100 + i + 1));
+}
+
+TEST_F(GroupTreeTest, CardSlotLoadAndClear) {
+  GROUP_SLOT b = body(0xC123);
+  b.tBody.u16Item[0] = 0x0042;
+  U8 au8Card[28];
+  T_NAV_DATA_vGNDHostToBigEndian(3, NAV_GND_WAYPOINT, &b, au8Card);
+  EXPECT_EQ(au8Card[2], 0xC1);  // big-endian on the card
+  T_NAV_vSaveGpWpSlot(7, au8Card);
+  EXPECT_EQ(group(7).tBody.u16NextIndex, 0xC123);
+  EXPECT_EQ(group(7).tBody.u16Item[0], 0x0042);
+  EXPECT_FALSE(readFile(path("wpts/7")).empty());
+  const U32 nRefreshes = NAV_STANDIN_u32CurrentRouteRefreshes();
+  T_NAV_vDeleteGpWpSlot(7);
+  EXPECT_EQ(NAV_STANDIN_u32CurrentRouteRefreshes(), nRefreshes + 1);
+  EXPECT_EQ(slot(7).u8Status, WP_STATUS_FREE);
+  EXPECT_EQ(NAV_pDerivedTables()->au16WaypointHash[7], 0);
+  T_NAV_vDeleteGpWpSlot(0xC007);  // not an own slot number: nothing
+  EXPECT_EQ(NAV_STANDIN_u32CurrentRouteRefreshes(), nRefreshes + 1);
 }
