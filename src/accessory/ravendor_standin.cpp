@@ -16,6 +16,8 @@ std::atomic<S16> s_nLocalRoutes{kLocalRoutes};
 std::atomic<void (*)(void)> s_pfnRouteAddProbe{nullptr};
 }  // namespace
 
+void U_RAVENDOR_vIncOfflineOperation(void) { NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_vIncOfflineOperation"); }
+
 U16 U_RAVENDOR_u16SendStorageUpdate(void) {
   NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStorageUpdate");
   return 0;

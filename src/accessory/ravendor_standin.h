@@ -5,6 +5,8 @@
 
 // Reports to the linked unit; the stand-in sends nothing (no link box exists) and only records the call.
 U16 U_RAVENDOR_u16SendStorageUpdate(void);
+// One change made while the link was down, to be reconciled at the next synchronisation; journalled.
+void U_RAVENDOR_vIncOfflineOperation(void);
 U16 U_RAVENDOR_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointEdit(U32 nIndex, const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointDel(const WAYPOINT *pWaypoint);

@@ -14,6 +14,7 @@ namespace {
 std::mutex s_lock;
 std::vector<std::pair<U32, U32>> s_aDeleted;
 char s_acDefaultName[16];
+std::pair<std::string, U32> s_LastNote;
 }  // namespace
 
 void T_NAV_GROUP_vShutdown(void) {}
@@ -52,3 +53,17 @@ void T_NAV_GROUP_vSetCurrentHighlight(U16 link) {
 }
 
 void T_NAV_GROUP_vRefreshDirectory(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vRefreshDirectory"); }
+
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Ticks) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_LastNote = {pcText, u32Ticks};
+}
+
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN, U16, U16 itemLink) { return itemLink; }
+
+std::pair<std::string, U32> NAVMGR_STANDIN_TakeLastNote(void) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  std::pair<std::string, U32> note;
+  note.swap(s_LastNote);
+  return note;
+}

@@ -1,6 +1,7 @@
 // Stand-in declarations of the navigation data manager, until the manager is written; the real header replaces
 // this one.
 #pragma once
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,13 @@ void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
 void T_NAV_GROUP_vSetCurrentHighlight(U16 link);
 void T_NAV_GROUP_vRefreshDirectory(void);
+// A note in the group manager for u32Ticks; the stand-in keeps the last text for the tests.
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Ticks);
+// The copy of an item whose shared/locked state differs from a target group's; the stand-in manager never
+// browses, edits or pastes, so the item's own link comes back.
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 itemLink);
 
 // Tests: the (MMSI, index) pairs reported so far, taken.
 std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void);
+// Tests: the last group-manager note and its ticks, taken (empty afterwards).
+std::pair<std::string, U32> NAVMGR_STANDIN_TakeLastNote(void);

@@ -12,6 +12,8 @@
 
 #include "nav/track.h"
 #include "navdata/files/nav_nvram.h"
+#include "navdata/groups/nav_group_links.h"
+#include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/records/nav_records.h"
@@ -32,6 +34,7 @@ class NavStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     NAV_vClearTables();
+    NAV_GROUP_vReset();
     std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
     for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
       std::filesystem::remove_all(data / pcDir);
@@ -72,4 +75,31 @@ inline void NAVTEST_vAppendPoint(TRACK *pTrack, POINT pt, bool bGap, U16 u16Dept
   U16 u16Last = static_cast<U16>((h.u16FirstDelta + h.u16Count - 2) % NAV_TRACK_DELTAS);
   U16 u16Delta = bGap ? static_cast<U16>((u16Last + NAV_TRACK_DELTAS - 2) % NAV_TRACK_DELTAS) : u16Last;
   T_NAV_NVRAM_vAddCurrentTrackPoint(pTrack, u16Delta, u16Last, bGap ? TRUE : FALSE);
+}
+
+// The root group as start-up builds it on an empty store (header 0, shared body 1, locked body 2999), made the
+// default group.
+inline U16 NAVTEST_u16BuildRoot() {
+  NAV_LOCK lock;
+  const U16 u16Header = T_NAV_nAllocGroupSlot(FALSE);
+  const U16 u16Shared = T_NAV_nAllocGroupSlot(FALSE);
+  T_NAV_nAllocGroupSlot(TRUE);
+  GROUP_SLOT h{};
+  h.tHeader.u8Status = WP_STATUS_GROUP_HEADER;
+  h.tHeader.u8Icon = 1;
+  h.tHeader.u16ParentIndex = NAV_LINK_NONE;
+  h.tHeader.u16FirstBodyIndex = u16Shared;
+  std::memcpy(h.tHeader.sName, "Home", 5);
+  EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Header, &h));
+  GROUP_SLOT b{};
+  b.tBody.u8Status = WP_STATUS_GROUP_BODY;
+  b.tBody.u16NextIndex = NAV_GROUP_LOCKED_BODY;
+  for (U16 &u : b.tBody.u16Item) u = NAV_LINK_NONE;
+  EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Shared, &b));
+  b.tBody.bWpNotShared = 1;
+  b.tBody.u16NextIndex = NAV_LINK_NONE;
+  EXPECT_TRUE(T_NAV_bSetGroupSlot(NAV_GROUP_LOCKED_BODY, &b));
+  NAV_GROUP_vSetRootGroup(u16Header);
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(u16Header));
+  return u16Header;
 }

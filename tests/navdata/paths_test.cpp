@@ -76,18 +76,21 @@ TEST_F(PathsTest, AddSaveDeleteAndCounters) {
 }
 
 TEST_F(PathsTest, FromAutopilotReplacesTheSameIdentityInPlace) {
+  NAVTEST_u16BuildRoot();
   auto first = path({{1, 1}, {2, 2}}, 0x6000123400000001ull);
   auto other = path({{5, 5}}, 0x6000123400000002ull);
   ASSERT_EQ(T_NAV_u16SaveWendrixFromVantrel(first.get()), 0);
   EXPECT_EQ(first->tHeader.u32Style, WENDRIX_STYLE_WIDE_LINE);
   EXPECT_EQ(first->tHeader.u32Color, NAV_WENDRIX_AUTOPILOT_COLOR);
   ASSERT_EQ(T_NAV_u16SaveWendrixFromVantrel(other.get()), 1);
-  EXPECT_EQ(count(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_DATA_bAddLink"), 2u);
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(NAV_LINK_WENDRIX | 0));
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(NAV_LINK_WENDRIX | 1));
+  const GROUP_BODY before = reinterpret_cast<GROUP_SLOT *>(&NAV_pWaypointTable()[0][1])->tBody;
   auto changed = path({{1, 1}, {3, 3}, {4, 4}}, 0x6000123400000001ull);
   EXPECT_EQ(T_NAV_u16SaveWendrixFromVantrel(changed.get()), 0);
   EXPECT_EQ(NAV_pWendrixTable()[0].tHeader.nCount, 3u);
   EXPECT_EQ(T_NAV_TWR_u16GetWendrixCount(), 2);
-  EXPECT_EQ(count(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_DATA_bAddLink"), 0u);
+  EXPECT_EQ(std::memcmp(&before, &NAV_pWaypointTable()[0][1], sizeof before), 0);  // not linked again
   WENDRIX fromFile{};
   NAV_vUnpackWendrix(readFile(NavStoreTest::path("wendrixs/0")).data() + 8, &fromFile);
   EXPECT_EQ(fromFile.tHeader.nCount, 3u);

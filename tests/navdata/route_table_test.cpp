@@ -106,7 +106,7 @@ TEST_F(RouteTableTest, AddSharesWaypointsAndReportsWithoutHoldingTheMutex) {
   EXPECT_TRUE(has(calls, "U_RAVENDOR_u16SendRouteAdd TRIP"));
   ROUTE fromAutopilot = route("VANTREL", {nWaypoint});
   const U16 nAutopilot = T_NAV_u16SaveRouteFromVantrel(&fromAutopilot);
-  EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_DATA_bAddLink ffff 88"));
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(static_cast<U16>(NAV_LINK_ROUTE | nAutopilot)));  // no tree yet
   EXPECT_EQ(s_nFree, 2) << "the route report was sent with RES_NAV_DATA held";
   EXPECT_NE(nAutopilot, NAV_LINK_NONE);
 }

@@ -216,14 +216,14 @@ TEST_F(WaypointTableTest, FailedRecomputeStillRemapsTheRoutesOfMovedWaypoints) {
   route.u32DateTime = 5;
   route.anWaypoint[0] = 2990;
   route.anWaypoint[1] = 2989;
-  NAVDATA_STANDIN_vTakeCalls();
+  testing::internal::CaptureStdout();
   T_NAV_TWR_vStatisticWaypointStore(FALSE);
+  const std::string sLog = testing::internal::GetCapturedStdout();
   EXPECT_EQ(route.anWaypoint[0], 2992);
   EXPECT_EQ(route.anWaypoint[1], 2989);
   EXPECT_EQ(T_NAV_pGetWaypoint(2992)->pt.y, 2990);
   EXPECT_EQ(T_NAV_pGetWaypoint(2990)->u8Status, WP_STATUS_FREE);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(),
-                         "T_NAV_GROUP_DATA_vDisplayGroupNavDataError ./Working/SOURCE/t_nav_twr 8316"));
+  EXPECT_NE(sLog.find("integrity check failed at ./Working/SOURCE/t_nav_twr line 8316"), std::string::npos) << sLog;
 }
 
 TEST_F(WaypointTableTest, PermanentLockAndTemporaryDeletes) {

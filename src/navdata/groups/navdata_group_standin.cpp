@@ -19,18 +19,6 @@ void T_NAV_GROUP_DATA_vInitGroups(void) {
   T_NAV_TWR_vStatisticRouteStore(FALSE);
 }
 
-U16 T_NAV_GROUP_DATA_nGetRootGroup(void) { return NAV_LINK_NONE; }
-U16 T_NAV_GROUP_DATA_nGetDefaultGroup(void) { return NAV_LINK_NONE; }
-
-BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 indexGroup, U16 indexLinkToAdd) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_DATA_bAddLink %04x %04x", indexGroup, indexLinkToAdd);
-  return FALSE;
-}
-
-void T_NAV_GROUP_DATA_vDisplayGroupNavDataError(const char *pFileName, U32 nLine) {
-  log_me("nav: integrity check failed at %s line %u", pFileName, nLine);
-  NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_DATA_vDisplayGroupNavDataError %s %u", pFileName, nLine);
-}
 
 void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE *, U16 groupID) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX %04x", groupID);

@@ -14,6 +14,7 @@
 #include "navdata/files/nav_nvram.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/navdata_group_standin.h"
 #include "navdata/peers/nav_peers.h"
 #include "navmgr/navmgr_standin.h"
@@ -527,6 +528,13 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic) {
       if (move.nNew != kNoSlot) aMoves.push_back(move);
     }
     vRemapRoutes(aMoves);
+    // The groups name the moved waypoints too; their old slots are free now.
+    std::vector<U16> aOld, aNew;
+    for (const MOVE &move : aMoves) {
+      aOld.push_back(static_cast<U16>(move.nOld));
+      aNew.push_back(static_cast<U16>(move.nNew));
+    }
+    NAV_GROUP_vRemapMovedWaypoints(aOld.data(), aNew.data(), static_cast<U32>(aOld.size()));
   }
   if (!bFailed && s.nMinLockWaypointIndex >= s.nMaxShareWaypointIndex) vRecomputeSeparator();
   L_MUTEX_Unlock(RES_NAV_DATA);
