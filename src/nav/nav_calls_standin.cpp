@@ -90,9 +90,6 @@ void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText) {
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex) {
   record(withArgs("T_NAV_vSetSimulateSquare", bSquare, u32AimIndex, 2));
 }
-void T_NAV_vUpdateCursorDistAndBearing(const POINT *pBoat, const POINT *pCursor) {
-  record(withArgs("T_NAV_vUpdateCursorDistAndBearing", pCursor->x - pBoat->x, pCursor->y - pBoat->y, 2));
-}
 void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) { record(withArgs("T_NAV_vHandleKeys", pMsg->key)); }
 void T_NAV_vEndNavigation(BOOLEAN bForce, void (*)(void)) { record(withArgs("T_NAV_vEndNavigation", bForce)); }
 void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split) {

@@ -18,7 +18,6 @@
 #include "view/view.h"
 
 // The cursor's bearing and distance from the boat (both in Mercator metres).
-void T_NAV_vUpdateCursorDistAndBearing(const POINT *pBoat, const POINT *pCursor);
 // Once-a-second update, simulator, alarms and navigation notices.
 void T_NAV_ALARM_vInit(void);
 void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText);

@@ -7,7 +7,7 @@
 #include "kernel/error.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
-#include "nav/nav_calls_standin.h"
+#include "nav/nav_update_standin.h"
 #include "settings/database.h"
 #include "sonar/history/add_columns.h"
 #include "sonar/history/sonar_draw.h"
