@@ -227,22 +227,22 @@ std::vector<const char *> join(std::vector<const char *> a, const std::vector<co
 }
 
 // A fresh unit runs at the advanced user level; "User Mode" (second row of "Setup") set to "Normal" gives the basic
-// one. The main menu opens on "Alarms"; "Nav" is the next tab, "Setup" the third after it; UP from the tab bar
-// shows the last rows of a list.
+// one. The main menu opens on "Alarms"; "Sonar" is the next tab, then "Nav", and "Setup" the second after it; UP
+// from the tab bar shows the last rows of a list.
 INSTANTIATE_TEST_SUITE_P(
     Tabs, NavMenuShot,
     ::testing::Values(
         MenuShot{"Alarms", "", {"Off Course Alarm", "Arrival Alarm", "Drift Alarm"}, {},
                  {{"Drift Alarm", "Off"}, {"Off Course Alarm", "328ft"}, {"Arrival Alarm", "164ft"}}},
-        MenuShot{"NavAdvancedFirst", "R", kNavFirstRows, {}, {}},
-        MenuShot{"NavAdvancedMiddle", "RDDDDDDDDDDDDDD",
+        MenuShot{"NavAdvancedFirst", "RR", kNavFirstRows, {}, {}},
+        MenuShot{"NavAdvancedMiddle", "RRDDDDDDDDDDDDDD",
                  join(kAdvancedOnly, {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range"}), {}, {}},
-        MenuShot{"NavAdvancedLast", "RU",
+        MenuShot{"NavAdvancedLast", "RRU",
                  {"Track Min Distance", "Track Color Range", "Map Datum", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  {}, {}},
-        MenuShot{"NavBasicFirst", "RRRDDHUULL", kNavFirstRows, kAdvancedOnly, {}},
-        MenuShot{"NavBasicLast", "RRRDDHUULLU",
+        MenuShot{"NavBasicFirst", "RRRRDDHUULL", kNavFirstRows, kAdvancedOnly, {}},
+        MenuShot{"NavBasicLast", "RRRRDDHUULLU",
                  {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  kAdvancedOnly, {}}),

@@ -151,6 +151,8 @@ class Keypad {
     ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
+    // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
+    press(kRight);
     press(kRight);
     for (int i = 0; i < 8; ++i) press(kDown);
     ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
