@@ -103,9 +103,23 @@ GROUP_BODY *pBodyOf(U16 u16Link) {
 
 // One walk of the tree for the queries and the unit-id rewrite; pfPlace answers for one place (TRUE ends the
 // walk), a FALSE group entry ends only that group.
+// A group met again inside itself recurses one level per visit: the step count alone would end it only after
+// tens of thousands of nested calls, beyond any task's stack. No real tree is this deep; deeper counts as
+// running out of steps.
+constexpr U32 kMaxGroupDepth = 64;
+thread_local U32 t_u32GroupDepth = 0;
+
 template <typename PLACE>
 BOOLEAN bWalkGroup(U16 uidGroup, U32 *pnCount, bool bVisibleOnly, PLACE &&place) {
   if (++*pnCount > NAV_GROUP_QUERY_STEPS) return FALSE;
+  if (t_u32GroupDepth >= kMaxGroupDepth) {
+    *pnCount = NAV_GROUP_QUERY_STEPS + 1;
+    return FALSE;
+  }
+  struct Depth {
+    Depth() { ++t_u32GroupDepth; }
+    ~Depth() { --t_u32GroupDepth; }
+  } depth;
   GROUP_HEADER *pHeader = pHeaderOf(uidGroup);
   if (pHeader == nullptr) return FALSE;
   if (bVisibleOnly && pHeader->bHide) return FALSE;
