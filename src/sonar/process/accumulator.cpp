@@ -46,15 +46,17 @@ bool s_bDepthStamped = false;
 
 const ARRAY_OF_STRING_PTRS Depth = SAME22("Depth");
 
+// Locks by the accumulator's place, not its Resource field: the processing task's start clears the whole
+// accumulator (that field too) under the same lock while the history task may already ask for it.
 class AccLock {
  public:
-  explicit AccLock(RETURN_ACCUMULATOR &acc) : m_acc(acc) { L_MUTEX_LockWait(acc.Resource); }
-  ~AccLock() { L_MUTEX_Unlock(m_acc.Resource); }
+  explicit AccLock(RETURN_ACCUMULATOR &acc) : m_resource(kMutexes[&acc - Accumulator]) { L_MUTEX_LockWait(m_resource); }
+  ~AccLock() { L_MUTEX_Unlock(m_resource); }
   AccLock(const AccLock &) = delete;
   AccLock &operator=(const AccLock &) = delete;
 
  private:
-  RETURN_ACCUMULATOR &m_acc;
+  RESOURCE m_resource;
 };
 
 RETURN_ACCUMULATOR *accumulatorOf(BEAM Beam) { return Beam < 4 ? &Accumulator[Beam] : nullptr; }
@@ -120,6 +122,7 @@ void readHalf(RETURN_ACCUMULATOR &acc, U32 h, TSU_STORE_COLUMN *pTsuStore, U8 *p
 void PROCESS_vInitializeAccumulators(void) {
   for (U32 b = 0; b < 4; ++b) {
     RETURN_ACCUMULATOR &acc = Accumulator[b];
+    AccLock lock(acc);
     std::memset(&acc, 0, sizeof acc);
     acc.Resource = kMutexes[b];
   }
