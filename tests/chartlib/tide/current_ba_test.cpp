@@ -61,16 +61,24 @@ TEST(TideBACurrent, EventHours) {
   EXPECT_EQ(tc_CheckBACurrent(flat.get()), TC_WARN_NO_DATA);
 }
 
-TEST(TideBACurrent, ThroughThePortServices) {
+namespace {
+
+// A fresh port-services table on the double holding the tide station the currents refer to; its position.
+ULONG attachTideStation(BPTABLE *table) {
   PortDouble::get().reset();
   PortDouble::get().set_common(RecordBytes().raw32(2000).raw32(1).raw32(20).b);
-  auto table = std::make_unique<BPTABLE>();
-  PortDouble::get().attach(table.get());
-  const RecordBytes tide = ba_tide_record();
+  PortDouble::get().attach(table);
   StationRecord tr;
   tr.format = 0x80;
-  tr.data = tide.b;
-  const ULONG tp = PortDouble::get().add_record(PortDouble::TIDE_ITEM, tr);
+  tr.data = ba_tide_record().b;
+  return PortDouble::get().add_record(PortDouble::TIDE_ITEM, tr);
+}
+
+}  // namespace
+
+TEST(TideBACurrent, ThroughThePortServices) {
+  auto table = std::make_unique<BPTABLE>();
+  const ULONG tp = attachTideStation(table.get());
   for (int k = 0; k < 2; ++k) {
     StationRecord cr;
     cr.format = 0x20;
@@ -108,15 +116,8 @@ TEST(TideBACurrent, ThroughThePortServices) {
 }
 
 TEST(TideBACurrent, SeriesAnchorsAndSteps) {
-  PortDouble::get().reset();
-  PortDouble::get().set_common(RecordBytes().raw32(2000).raw32(1).raw32(20).b);
   auto table = std::make_unique<BPTABLE>();
-  PortDouble::get().attach(table.get());
-  const RecordBytes tide = ba_tide_record();
-  StationRecord tr;
-  tr.format = 0x80;
-  tr.data = tide.b;
-  const ULONG tp = PortDouble::get().add_record(PortDouble::TIDE_ITEM, tr);
+  const ULONG tp = attachTideStation(table.get());
   StationRecord cr;
   cr.format = 0x20;
   cr.data = current_record(false).b;
