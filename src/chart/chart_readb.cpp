@@ -11,6 +11,7 @@
 #include "chart/chart_cache.h"
 #include "chart/chart_images.h"
 #include "chart/chart_display_standin.h"
+#include "chart/lake/chart_generic.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "settings/database.h"

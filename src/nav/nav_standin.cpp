@@ -63,6 +63,9 @@ BOOLEAN T_NAV_bIsMyChartView(S32 eView) {
   return s32View >= CHART_PLUS_CHART_VIEW_PRIORITY && s32View <= CHART_PLUS_SIDESCAN_VIEW_PRIORITY;
 }
 
+// The split panes are not tracked yet: no pane is known to be the left one.
+BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32, S32) { return FALSE; }
+
 // No bird's-eye view exists until the chart display is written.
 BOOLEAN T_NAV_bIsMyBirdsEyeView(S32) { return FALSE; }
 

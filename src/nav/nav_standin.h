@@ -25,6 +25,8 @@ BOOLEAN T_NAV_bIsMyBirdsEyeView(S32 eView);
 void T_NAV_vSetupAISMenuItems(void);
 U32 NAV_STANDIN_u32AISMenuSetups(void);
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// The view (-3: the current one) is the chart-plus-chart view with the split's left pane.
+BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32 eView, S32 eSplit);
 extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
 
 // Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset

@@ -10,11 +10,15 @@
 #include "chart/chart_display_standin.h"
 #include "chart/chart_images.h"
 #include "chart_fixture.h"
+#include "run_apart.h"
 #include "draw/bmp.h"
 #include "draw/color.h"
 #include "draw/pixel.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"
+
+TEST_RUN_APART(ChartImageLookupTest);
+TEST_RUN_APART(ChartPaneCopyTest);
 
 namespace {
 
@@ -174,8 +178,13 @@ TEST_F(ChartImageLookupTest, OffsetViewsSkipTurnedImagesAndFallbacksNeedASmallSh
 }
 
 TEST_F(ChartImageLookupTest, AnOpenLakeChartStretchesTheOffsetFromTheImageCentre) {
+  LAKE_STANDIN_DATASET d = lakeCard(0);
+  d.dScaleFactor = 2.0;
+  openLakeChart(0, d);
+  NAV_VIEW_INFO nvi = {};
+  nvi.nPixelsPerMMM = 1000;
+  ASSERT_DOUBLE_EQ(U_CHART_GENERIC_fScaleAdjustment(&nvi), 2.0);
   CHART_IMAGE *p = image();
-  CHART_LAKE_STANDIN_vSetOpen(TRUE, "", 2.0);
   Found f = find({612, 384});
   EXPECT_EQ(f.p, p);
   EXPECT_EQ(f.at.x, 712);
@@ -225,7 +234,7 @@ TEST_F(ChartImageLookupTest, SuitabilityFollowsTheViewChoice) {
         << c.what;
   }
   EXPECT_EQ(CHART_VIEW_STANDIN_nLastOverzoom(), 6);
-  CHART_LAKE_STANDIN_vSetOpen(TRUE);
+  openLakeChart(0, lakeCard(0));
   NAV_VIEW_INFO nvi = {};
   CHART_IMAGE target = {};
   T_CHART_bIsChartImageSuitable(&nvi, &target, nullptr, 0, 0, FALSE, TRUE, FALSE);
@@ -311,7 +320,7 @@ TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
   CHART_MAPPELIN_PANE left = {0, 0, "0A", ""};
   CHART_MAPPELIN_PANE right = {3, 128, "1", "1C"};
   CHART_SETUP_STANDIN_vSetMappelin(0, 2, left, right);
-  CHART_LAKE_STANDIN_vSetOpen(TRUE, "ZZ");
+  openLakeChart(0, lakeCard(0, "LAKES", 2), 2);  // path "0A0"
   CHART_IMAGE *pLeft = image(0, 0, "0A");
   CHART_IMAGE *pRight = image(0, 0, "11CO");
   pRight->MappelinTransparency = 128;
@@ -327,7 +336,7 @@ TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
   // Without folders the lake chart's path is the key.
   CHART_SETUP_STANDIN_vSetMappelin(0, 0, left, right);
   EXPECT_FALSE(copy(0));
-  image(0, 0, "ZZ");
+  image(0, 0, "0A0");
   EXPECT_TRUE(copy(0));
 }
 

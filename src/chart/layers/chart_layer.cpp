@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/chart_display_standin.h"
+#include "chart/lake/chart_generic.h"
 #include "chart/chart_readb.h"
 #include "chartlib/present/plt_present.h"
 #include "settings/database.h"
