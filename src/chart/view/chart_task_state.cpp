@@ -17,6 +17,8 @@ S32 s32LastSpeedRange[3] = {0, 0, 0};  // newest first
 std::atomic<bool> s_bDeclutter{false};
 TIMER_INFO *s_pDeclutterTimer = nullptr;  // allocated at the first declutter
 std::atomic<bool> s_bInvalidateImages{false};
+std::atomic<bool> s_bGrabInstaneousHeading{false};
+std::atomic<float> s_fGrabInstaneousHeading{0.0f};
 
 constexpr U32 kDeclutterMs = 10000;
 
@@ -88,3 +90,13 @@ U32 T_CHART_u32DeclutterRemainingMs(void) {
 
 void T_CHART_vInvalidateImages(void) { s_bInvalidateImages = true; }
 BOOLEAN T_CHART_bTakeInvalidateImages(void) { return s_bInvalidateImages.exchange(false) ? TRUE : FALSE; }
+
+BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading) {
+  if (!s_bGrabInstaneousHeading) return FALSE;
+  *pfHeading = s_fGrabInstaneousHeading;
+  return TRUE;
+}
+void T_CHART_vSetFrozenHeading(BOOLEAN bFrozen, float fHeading) {
+  s_fGrabInstaneousHeading = fHeading;
+  s_bGrabInstaneousHeading = bFrozen != FALSE;
+}

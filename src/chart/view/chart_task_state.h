@@ -28,3 +28,6 @@ U32 T_CHART_u32DeclutterRemainingMs(void);
 // The chart images are to be rendered anew; the chart task takes the flag.
 void T_CHART_vInvalidateImages(void);
 BOOLEAN T_CHART_bTakeInvalidateImages(void);
+// The heading the chart task froze for course up while the boat is slow; FALSE when none.
+BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading);
+void T_CHART_vSetFrozenHeading(BOOLEAN bFrozen, float fHeading);
