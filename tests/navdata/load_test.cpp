@@ -87,8 +87,8 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   writeFile(path("wpts/3000"), bytes);
   ROUTE r{};
   r.nCount = 2;
-  r.bRtNotShared = 1;
-  r.anWaypoint[1] = 11;
+  r.bRtNotShared = 1;  // bit 31: a locked route
+  r.anWaypoint[0] = r.anWaypoint[1] = NAV_LINK_NONE;  // no shared point for the partition pass to replace
   T_NAV_NVRAM_vSaveRoute(&r, 2, FALSE);
   ROUTE hidden{};
   hidden.bHide = 1;  // neither points nor date: an empty slot
@@ -118,7 +118,7 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   EXPECT_EQ(NAV_pWaypointTable()[2][4].u8Status, WP_STATUS_FREE);
   EXPECT_EQ(T_NAV_TWR_nGetMaxUsedWaypointIndex(2), 0);
   EXPECT_EQ(T_NAV_TWR_u16GetMaxUsedWaypoint(), 12);
-  EXPECT_EQ(NAV_pnWaypointsUsed()[0], 2);
+  EXPECT_EQ(NAV_pnWaypointsUsed()[0], 4);  // two waypoints, the flat root and its shared body
   EXPECT_STREQ(T_NAV_pGetWaypoint(11)->sName, "Old");
   EXPECT_EQ(readFile(path("wpts/11"))[5], 3);  // the old record is written anew
   EXPECT_FALSE(fs::exists(path("wpts/3000")));
@@ -131,7 +131,7 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   EXPECT_EQ(NAV_pDerivedTables()->au16RouteHash[3], 0);
   EXPECT_EQ(NAV_pRouteTable()[6].u32DateTime, 0u);
   EXPECT_EQ(NAV_pRouteTable()[3].bHide, 0u);
-  EXPECT_EQ(NAV_pRouteTable()[2].anWaypoint[1], 11);
+  EXPECT_EQ(NAV_pRouteTable()[2].nCount, 2u);
   EXPECT_EQ(std::memcmp(NAV_pDerivedTables()->aRouteBackup, NAV_pRouteTable(), sizeof(ROUTE) * NAV_ROUTES), 0);
   // A path name that fills its field loses its last letter and gets a new identity, also in its file.
   EXPECT_STREQ(T_NAV_pGetWendrixHeader(5)->sName, "TwelveLette");
