@@ -12,6 +12,7 @@
 
 #include "nav/track.h"
 #include "navdata/files/nav_nvram.h"
+#include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
@@ -80,26 +81,6 @@ inline void NAVTEST_vAppendPoint(TRACK *pTrack, POINT pt, bool bGap, U16 u16Dept
 // The root group as start-up builds it on an empty store (header 0, shared body 1, locked body 2999), made the
 // default group.
 inline U16 NAVTEST_u16BuildRoot() {
-  NAV_LOCK lock;
-  const U16 u16Header = T_NAV_nAllocGroupSlot(FALSE);
-  const U16 u16Shared = T_NAV_nAllocGroupSlot(FALSE);
-  T_NAV_nAllocGroupSlot(TRUE);
-  GROUP_SLOT h{};
-  h.tHeader.u8Status = WP_STATUS_GROUP_HEADER;
-  h.tHeader.u8Icon = 1;
-  h.tHeader.u16ParentIndex = NAV_LINK_NONE;
-  h.tHeader.u16FirstBodyIndex = u16Shared;
-  std::memcpy(h.tHeader.sName, "Home", 5);
-  EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Header, &h));
-  GROUP_SLOT b{};
-  b.tBody.u8Status = WP_STATUS_GROUP_BODY;
-  b.tBody.u16NextIndex = NAV_GROUP_LOCKED_BODY;
-  for (U16 &u : b.tBody.u16Item) u = NAV_LINK_NONE;
-  EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Shared, &b));
-  b.tBody.bWpNotShared = 1;
-  b.tBody.u16NextIndex = NAV_LINK_NONE;
-  EXPECT_TRUE(T_NAV_bSetGroupSlot(NAV_GROUP_LOCKED_BODY, &b));
-  NAV_GROUP_vSetRootGroup(u16Header);
-  EXPECT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(u16Header));
-  return u16Header;
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  return T_NAV_GROUP_DATA_nGetRootGroup();
 }
