@@ -99,23 +99,36 @@ void vFillStore() {
   for (U32 p = 0; p < NAV_WENDRIXS; ++p) {
     std::memset(pWendrix.get(), 0, sizeof(WENDRIX));
     pWendrix->tHeader.nCount = 100;
+    pWendrix->tHeader.u32DateTime = 55;
+    std::snprintf(pWendrix->tHeader.sName, sizeof pWendrix->tHeader.sName, "Path%u", p);
     pWendrix->tHeader.u64UID = 0x0000600000000000ull | p;
     const U16 u16Path = T_NAV_u16WendrixAdd(pWendrix.get());
     if (u16Path != NAV_LINK_NONE) link(p, static_cast<U16>(NAV_LINK_WENDRIX | u16Path));
   }
 }
 
+// Waypoints and group slots of the own bank, so a run shows that nothing was collected away.
+void vCount(benchmark::State &state) {
+  U32 nWaypoints = 0, nGroupSlots = 0;
+  for (const WAYPOINT &w : NAV_pWaypointTable()[0]) {
+    nWaypoints += w.u8Status == WP_STATUS_NORMAL;
+    nGroupSlots += w.u8Status == WP_STATUS_GROUP_HEADER || w.u8Status == WP_STATUS_GROUP_BODY;
+  }
+  state.counters["waypoints"] = nWaypoints;
+  state.counters["group_slots"] = nGroupSlots;
+}
+
 void BM_Collection(benchmark::State &state) {
   vFillStore();
   for (auto _ : state) T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
-  state.counters["slots"] = NAV_pnWaypointsUsed()[0];
+  vCount(state);
 }
 BENCHMARK(BM_Collection)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpLoad(benchmark::State &state) {
   vFillStore();
   for (auto _ : state) T_NAV_vInitTracksWaypointsRoutes();
-  state.counters["slots"] = NAV_pnWaypointsUsed()[0];
+  vCount(state);
 }
 BENCHMARK(BM_StartUpLoad)->Unit(benchmark::kMillisecond);
 

@@ -138,8 +138,8 @@ bool bMarkPlace(U16 u16Place) {
   }
   if (NAV_bIsLocalTrackLink(u16Place, T_NAV_GROUP_DATA_u16Getu7UnitID()) && (u16Place & 0x3F) < NAV_TRACKS) {
     s_pCheckBuffer[kTrackMarks + (u16Place & 0x3F)] = 1;
-  } else if (NAV_bIsWendrixLink(u16Place) && (u16Place & 0x03FF) < NAV_WENDRIXS) {
-    U8 &u8Count = s_pCheckBuffer[kWendrixMarks + (u16Place & 0x03FF)];
+  } else if (NAV_bIsWendrixLink(u16Place) && (u16Place & 0x01FF) < NAV_WENDRIXS) {
+    U8 &u8Count = s_pCheckBuffer[kWendrixMarks + (u16Place & 0x01FF)];
     if (u8Count < 0xFF) ++u8Count;
   }
   return false;
