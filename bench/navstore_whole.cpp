@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/kernel_defs.h"
+#include "bench_data_dir.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
@@ -25,19 +26,7 @@
 
 namespace {
 
-struct DataDir {
-  std::string sPath;
-  DataDir() {
-    char acTemplate[] = "/dev/shm/corvan-bench-XXXXXX";
-    const char *pc = mkdtemp(acTemplate);
-    sPath = pc != nullptr ? pc : "/tmp";
-    setenv("CORVAN_CWD", sPath.c_str(), 1);
-  }
-  ~DataDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(sPath, ignored);
-  }
-} s_dataDir;
+BENCH_DATA_DIR s_dataDir;
 
 // Fills the store through its own operations until the waypoint table has no room left.
 void vFillStore() {
