@@ -280,6 +280,7 @@ TEST_F(GroupStartTest, WithoutARootEveryItemLiesInAFlatRoot) {
   for (U16 u16Link : {U16{0}, u16Locked, U16{NAV_LINK_ROUTE | 0}, u16Track, U16{NAV_LINK_WENDRIX | 4}}) {
     EXPECT_NE(std::find(aPlaces.begin(), aPlaces.end(), u16Link), aPlaces.end()) << std::hex << u16Link;
   }
+  EXPECT_EQ(T_NAV_TWR_nGetGroupTotalCount(), 3);  // the lost tree's body is gone: a header and its two bodies
   // The next collection keeps all of them, the path too.
   T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(u16Root);
   EXPECT_EQ(NAV_pWendrixTable()[4].tHeader.nCount, 2u);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,25 @@ inline std::vector<U8> readFile(const std::string &sPath) {
 inline void writeFile(const std::string &sPath, const std::vector<U8> &bytes) {
   std::ofstream out(sPath, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The fields an independent struct parser (data/nav_records.py) reads from a record file or stream, as
+// "N.field" = value; "error" holds what it said when it failed.
+inline std::map<std::string, std::string> NAVTEST_parseRecords(const char *pcKind, const std::string &sFile) {
+  std::string sCommand = std::string("python3 ") + CORVAN_TEST_DATA + "/nav_records.py " + pcKind + " " +
+                         sFile + " 2>&1";
+  std::map<std::string, std::string> fields;
+  FILE *pPipe = popen(sCommand.c_str(), "r");
+  if (pPipe == nullptr) return fields;
+  char acLine[512];
+  while (std::fgets(acLine, sizeof acLine, pPipe) != nullptr) {
+    std::string s(acLine);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    size_t uEq = s.find('=');
+    fields[uEq == std::string::npos ? "error" : s.substr(0, uEq)] = uEq == std::string::npos ? s : s.substr(uEq + 1);
+  }
+  EXPECT_EQ(pclose(pPipe), 0) << (fields.count("error") ? fields["error"] : "");
+  return fields;
 }
 
 class NavStoreTest : public ::testing::Test {

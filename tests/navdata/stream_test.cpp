@@ -108,6 +108,48 @@ TEST_F(StreamOutTest, AnEmptyStoreStreamsNothingWithoutGroupsButItsRootWhole) {
   for (U32 i = 0; i < 3; ++i) EXPECT_EQ(NAV_u16Get(&bytes[36 * i + 4], true), au16Slots[i]);
 }
 
+// The whole store as the PC receives it (its last block padded with SUB) reads as the store's records.
+TEST_F(StreamOutTest, AnIndependentParserReadsTheWholeStore) {
+  const U16 u16Root = buildRoot();
+  static TRACK t{};
+  t.sHeader.u16Count = 2;
+  t.aDelta[1] = TRACK_DELTA_DEPTH_TRIPLE{3, -4, 5};
+  std::strcpy(t.sHeader.sName, "Wake");
+  T_NAV_NVRAM_vSaveTrack(&t, 1, FALSE);
+  NAV_pTrackHeaderTable()[1] = t.sHeader;
+  const U16 a = addWaypoint("Alpha", 100), b = addWaypoint("Bravo", 200);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, a));
+  ROUTE r{};
+  r.nCount = 2;
+  r.u32DateTime = 5;
+  r.anWaypoint[0] = a;
+  r.anWaypoint[1] = b;
+  std::strcpy(r.sName, "Run");
+  const U16 u16Route = T_NAV_u16RouteAdd(&r);
+
+  T_NAV_DATA_vFillBufferInit();
+  std::vector<U8> bytes;
+  drain(T_NAV_DATA_u32FillBufferSegment, &bytes);
+  bytes.resize((bytes.size() + 1023) / 1024 * 1024, 0x1A);
+  writeFile(path("stream.bin"), bytes);
+  auto fields = NAVTEST_parseRecords("stream", path("stream.bin"));
+  // Track 1, the root's header and shared body, two waypoints, the locked body, the route: seven records.
+  EXPECT_EQ(fields.count("6.type"), 1u);
+  EXPECT_EQ(fields.count("7.type"), 0u);
+  EXPECT_EQ(fields["0.index"], "1");
+  EXPECT_EQ(fields["0.name"], "Wake");
+  EXPECT_EQ(fields["0.delta1"], "3,-4,5");
+  EXPECT_EQ(fields["1.status"], "16");
+  EXPECT_EQ(fields["1.name"], "Home");
+  EXPECT_EQ(fields["2.item0"], std::to_string(a));
+  EXPECT_EQ(fields["3.name"], "Alpha");
+  EXPECT_EQ(fields["4.name"], "Bravo");
+  EXPECT_EQ(fields["4.x"], "200");
+  EXPECT_EQ(fields["5.index"], "2999");
+  EXPECT_EQ(fields["6.index"], std::to_string(u16Route));
+  EXPECT_EQ(fields["6.link1"], std::to_string(b));
+}
+
 TEST_F(StreamOutTest, AStreamEndedEarlyLetsOtherTasksIn) {
   T_NAV_DATA_vFillBufferInit();
   U8 au8Block[NAV_STREAM_BLOCK];

@@ -319,7 +319,8 @@ bool bCollectOnce(U16 u16Root) {
   vMarkGroup(u16Root);
   if (s_bOverflow) {
     log_me("nav: the tree holds more than %u groups or bodies; nothing collected", kHeaderTable);
-  } else {
+  } else if (u16Root == T_NAV_GROUP_DATA_nGetRootGroup()) {
+    // Only a walk from the root sees every item; one from another group only repairs.
     vMergeDuplicates();
     vSweep();
   }
@@ -500,8 +501,13 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID) {
     return;
   }
   NAV_LOCK lock;
-  if (T_NAV_pGetGroupSlot(groupID) == nullptr || pSlotAt(NAV_nGroupLinkSlot(groupID))->tHeader.u8Status !=
-                                                     WP_STATUS_GROUP_HEADER) {
+  const bool bHeader = T_NAV_pGetGroupSlot(groupID) != nullptr &&
+                       pSlotAt(NAV_nGroupLinkSlot(groupID))->tHeader.u8Status == WP_STATUS_GROUP_HEADER;
+  if (!bHeader && groupID != T_NAV_GROUP_DATA_nGetRootGroup()) {
+    log_me("nav: collection from 0x%04X, which holds no group; nothing collected", groupID);
+    return;
+  }
+  if (!bHeader) {
     // Without its root the walk reaches nothing and the sweep would empty the store.
     const U16 u16Root = u16FindRoot();
     log_me("nav: collection from 0x%04X, which holds no group; %s", groupID,
