@@ -15,6 +15,7 @@
 #include "navdata/store/nav_store_load.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/version.h"
 
 namespace {
 
@@ -243,6 +244,28 @@ TEST_F(GroupStartTest, ARootAboveItsWaypointsIsKept) {
     EXPECT_EQ(slot(i).u8Status, WP_STATUS_NORMAL) << i;
     EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(static_cast<U16>(i))) << i;
   }
+}
+
+TEST_F(GroupStartTest, AnUpgradeRebuildsTheTreeFlat) {
+  slot(0) = waypoint("A", 1, 1);
+  GROUP_SLOT h = header("Old");
+  h.tHeader.u16FirstBodyIndex = 0xC000 | 38;
+  group(37) = h;
+  group(38) = body(NAV_LINK_NONE);  // an old root that no longer holds the waypoint
+  toFlash();
+  H_DATABASE_vDeleteEntry(FCID("SFVR"));  // data of a version before groups
+  VERSION_bDetectVersionChange();
+  ASSERT_TRUE(VERSION_bIsUpgradingToGroupedWaypointManagement());
+  T_NAV_vInitTracksWaypointsRoutes();
+  EXPECT_EQ(slot(37).u8Status, WP_STATUS_FREE);
+  EXPECT_EQ(slot(38).u8Status, WP_STATUS_FREE);
+  EXPECT_NE(T_NAV_GROUP_DATA_nGetRootGroup(), 0xC000 | 37);
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(0));
+  // The next start with the settings of a grouped store keeps that tree.
+  H_DATABASE_bUpdateValueU32(FCID("SAGS"), 4, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SAGE"), 4, P_NORMAL);
+  VERSION_bDetectVersionChange();
+  ASSERT_FALSE(VERSION_bIsUpgradingToGroupedWaypointManagement());
 }
 
 TEST_F(GroupStartTest, WithoutARootEveryItemLiesInAFlatRoot) {
