@@ -18,6 +18,7 @@
 #include "navdata/store/nav_store_load.h"
 #include "navdata/streams/nav_stream.h"
 #include "navdata/streams/nav_unit_link_records.h"
+#include "navdata/tracks/nav_tracks.h"
 #include "navmgr/navmgr_standin.h"
 #include "platform/clock.h"
 #include "run_apart.h"
@@ -375,6 +376,30 @@ TEST_F(StreamInTest, TheWipeLeavesAFreshRootAndRestartsTheNames) {
   for (const auto &e : fs::directory_iterator(path("wpts"))) aFiles.push_back(e.path().filename());
   std::sort(aFiles.begin(), aFiles.end());
   EXPECT_EQ(aFiles, (std::vector<std::string>{"0", "1", "2999"}));
+}
+
+TEST_F(StreamInTest, TheNetworkWipeKeepsTheTableAndTheSolidStoreWritesItBack) {
+  buildRoot();
+  const U16 w = addWaypoint("Mine", 10);
+  ROUTE r{};
+  r.nCount = 1;
+  r.u32DateTime = 3;
+  r.anWaypoint[0] = w;
+  const U16 u16Route = T_NAV_u16RouteAdd(&r);
+  static TRACK t{};
+  t.sHeader.u16Count = 1;
+  const U16 u16Track = T_NAV_nAddTrack(&t, 9, "T", FALSE);
+  T_NAV_vDeleteAllTracksWaypointsRoutesForKeepDataOnNetwork(FALSE);
+  EXPECT_STREQ(slot(w).sName, "Mine");
+  EXPECT_FALSE(fs::exists(path("wpts/" + std::to_string(w))));
+  EXPECT_FALSE(fs::exists(path("wpts/0")));
+  EXPECT_EQ(NAV_pRouteTable()[u16Route].nCount, 0u);
+  EXPECT_EQ(NAV_pTrackHeaderTable()[u16Track].u16Count, 0);
+  T_NAV_vSolidStoreAllWaypointsRoutes();
+  EXPECT_EQ(readFile(path("wpts/" + std::to_string(w))).size(), 36u);
+  EXPECT_EQ(readFile(path("wpts/0")).size(), 36u);
+  T_NAV_TWR_vSetFlashHashCorrectFlag(TRUE);
+  EXPECT_TRUE(T_NAV_TWR_bIsFlashHashCorrect());
 }
 
 TEST_F(StreamInTest, RestoreWithoutBackupAndForeignRecords) {
