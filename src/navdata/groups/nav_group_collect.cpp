@@ -500,6 +500,10 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID) {
     vMarkGroup(groupID);
     return;
   }
+  if (groupID == kEmpty) {
+    log_me("nav: no group tree yet; nothing collected");
+    return;
+  }
   NAV_LOCK lock;
   const bool bHeader = T_NAV_pGetGroupSlot(groupID) != nullptr &&
                        pSlotAt(NAV_nGroupLinkSlot(groupID))->tHeader.u8Status == WP_STATUS_GROUP_HEADER;
