@@ -151,6 +151,28 @@ TEST_F(StreamOutTest, AnIndependentParserReadsTheWholeStore) {
   EXPECT_EQ(fields["6.link1"], std::to_string(b));
 }
 
+TEST_F(StreamOutTest, TheSelectionStreamsItsDataSpace) {
+  buildRoot();
+  slot(4) = waypoint("Own", 4, 4);  // the store's own waypoint stays home
+  static WAYPOINT aSpace[NAV_WAYPOINT_SLOTS];
+  static ROUTE aRoutes[NAV_ROUTES];
+  std::memset(aSpace, 0, sizeof aSpace);
+  std::memset(aRoutes, 0, sizeof aRoutes);
+  aSpace[2] = waypoint("Picked", 2, 2);
+  aSpace[3].u8Status = WP_STATUS_TEMPORARY;
+  aRoutes[1].u32DateTime = 8;
+  NAV_DATA_SPACE space{aSpace, NAV_WAYPOINT_SLOTS, aRoutes, NAV_ROUTES, nullptr, 0, nullptr, 0};
+  T_NAV_DATA_vFillBufferInit();
+  T_NAV_DATA_vFillBufferSetStage(FBS_WAYPOINTS);
+  U8 au8Block[NAV_STREAM_BLOCK];
+  ASSERT_EQ(T_NAV_DATA_u32FillSelectedBufferSegment(&space, au8Block), 36u + 136u);
+  EXPECT_EQ(NAV_u16Get(au8Block + 4, true), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(au8Block + 8 + 16)), "Picked");
+  EXPECT_EQ(au8Block[36], 3);
+  EXPECT_EQ(NAV_u16Get(au8Block + 36 + 4, true), 1);
+  EXPECT_EQ(T_NAV_DATA_u32FillSelectedBufferSegment(&space, au8Block), 0u);
+}
+
 TEST_F(StreamOutTest, AStreamEndedEarlyLetsOtherTasksIn) {
   T_NAV_DATA_vFillBufferInit();
   U8 au8Block[NAV_STREAM_BLOCK];
