@@ -3,8 +3,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "kernel/log.h"
+#include "kernel/memory.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 
 #include "settings/database.h"
 
@@ -31,3 +34,17 @@ void U_VANTREL_vFollowBackTrack(U16 u16Slot) {
 }
 
 U16 AUTOPILOT_STANDIN_u16LastFollowBackTrack(void) { return s_u16FollowBackTrack; }
+
+void U_VANTREL_vDeleteWptsWndxs(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wendrixs, U16 *pu16Wendrixs) {
+  std::string sList;
+  for (U16 i = 0; i < u16Waypoints && pu16Waypoints != nullptr; ++i) sList += " " + std::to_string(pu16Waypoints[i]);
+  sList += " /";
+  for (U16 i = 0; i < u16Wendrixs && pu16Wendrixs != nullptr; ++i) sList += " " + std::to_string(pu16Wendrixs[i]);
+  NAVDATA_STANDIN_vRecordCall("U_VANTREL_vDeleteWptsWndxs%.200s", sList.c_str());
+  log_me("autopilot: no autopilot attached; %u waypoints and %u paths left for it are not deleted", u16Waypoints,
+         u16Wendrixs);
+  H_MEMORY_vFree(pu16Waypoints);
+  H_MEMORY_vFree(pu16Wendrixs);
+}
+
+void U_VANTREL_vDeleteAllTWR(void) { NAVDATA_STANDIN_vRecordCall("U_VANTREL_vDeleteAllTWR"); }

@@ -14,3 +14,8 @@ BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void);
 void U_VANTREL_vFollowBackTrack(U16 u16Slot);
 // Tests: the slot of the last follow-back request (0xFFFF for none).
 U16 AUTOPILOT_STANDIN_u16LastFollowBackTrack(void);
+// Hands the autopilot task lists of own waypoint slots and recorded paths to delete; the lists belong to it from
+// then on (either may be NULL with count 0). No autopilot task runs: nothing is deleted, the call is journalled.
+void U_VANTREL_vDeleteWptsWndxs(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wendrixs, U16 *pu16Wendrixs);
+// Asks the autopilot to erase every waypoint, track and route it holds; journalled.
+void U_VANTREL_vDeleteAllTWR(void);

@@ -22,7 +22,7 @@
 #include "navdata/files/nav_nvram.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navdata/files/navdata_load_standin.h"
+#include "navdata/store/nav_store_load.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/peers/nav_peers.h"
 #include "navmgr/navmgr_nav_standin.h"

@@ -1,7 +1,7 @@
 // The group tree in the own bank: slots, counts, default group, unit id and the membership queries.
 #include "group_fixture.h"
 #include "nav/nav_standin.h"
-#include "navdata/files/navdata_gnd_standin.h"
+#include "navdata/streams/nav_unit_link_records.h"
 
 TEST_F(GroupTreeTest, EmptyStoreClaimsRootSlotsAndResolvesLinks) {
   NAV_LOCK lock;

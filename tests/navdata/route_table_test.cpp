@@ -215,7 +215,7 @@ TEST_F(RouteTableTest, LockAndDeletes) {
   EXPECT_FALSE(T_NAV_bDeleteRoute(50, FALSE));
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
   EXPECT_TRUE(has(calls, "T_NAV_vDeleteRouteMenuInZephrinMenu R"));
-  EXPECT_TRUE(has(calls, "T_NAV_TWR_vStatisticRouteStore 1"));
+  EXPECT_EQ(NAV_pRouteState()->nMinLockRouteIndex, 49);  // the partition is recounted
   EXPECT_TRUE(has(calls, "T_NAV_vUnregister_Last_Saved_Route_Menu"));
   EXPECT_EQ(NAV_pRouteState()->nRoutesUsed, 0);
   EXPECT_EQ(NAV_pRouteState()->nNumberLockedRoutes, 0);

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "group_fixture.h"
-#include "navdata/files/navdata_gnd_standin.h"
+#include "navdata/streams/nav_unit_link_records.h"
 #include "navdata/sharing/nav_shared_sync.h"
 #include "navdata/sharing/nav_sharing.h"
 #include "nav/nav_menu_standin.h"

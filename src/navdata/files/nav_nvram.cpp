@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,16 @@ void T_NAV_NVRAM_vSaveWendrix(const WENDRIX *pWendrix, U16 u16Index, BOOLEAN bOv
 }
 
 void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_WAYPOINT, u16Index, bOverride); }
+void T_NAV_NVRAM_vDeleteAllWaypoints(BOOLEAN bOverridePointOfSale) {
+  if (!bStateAllowsWrite(bOverridePointOfSale)) return;
+  const std::string sDir = sPath(kWpts);
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::directory_iterator(sDir, ec)) {
+    if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  }
+  ::sync();
+}
+
 void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_ROUTE, u16Index, bOverride); }
 void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_TRACK, u16Index, bOverride); }
 void T_NAV_NVRAM_vDeleteWendrix(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_WENDRIX, u16Index, bOverride); }

@@ -1,8 +1,6 @@
-// Stand-in of the store's start-up load: the steps whose pieces exist today (tables cleared, directories,
-// flash scans, old-record rewrite, empty routes, route backup, recorded paths with their identities, the group
-// tree's start-up, the waypoint name counter, the hash passes), recorded for tests and logged. The route
-// partition is not passed here.
-#include "navdata/files/navdata_load_standin.h"
+// The duplicate and declutter scans stay off through the load: every slot changes, and the group start-up
+// may move and delete many more.
+#include "navdata/store/nav_store_load.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,13 +19,15 @@
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_counter.h"
-#include "navdata/groups/navdata_group_standin.h"
+#include "navdata/groups/nav_group_collect.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
 #include "settings/database.h"
 
 namespace {
 
 std::mutex s_recordMutex;
-NAVDATA_LOAD_STANDIN_RECORD s_tRecord;
+NAV_LOAD_SUMMARY s_tRecord;
+BOOLEAN s_bIsFlashHashCorrect = FALSE;
 
 // Clears what the load fills: the status byte of every slot, the track and path counts, the route dates.
 void vClearForLoad(void) {
@@ -79,6 +79,8 @@ S32 nLoadWendrixs(S32 *pnTop) {
 
 void T_NAV_vInitTracksWaypointsRoutes(void) {
   L_MUTEX_LockWait(RES_NAV_DATA);
+  T_NAV_TWR_vTemporarilyDisableScanForDuplicates(TRUE);
+  T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(TRUE);
   vClearForLoad();
   T_NAV_NVRAM_vInit();
   S32 nTop = 0;
@@ -122,13 +124,18 @@ void T_NAV_vInitTracksWaypointsRoutes(void) {
          static_cast<int>(nTracks), static_cast<int>(nWendrixs));
   {
     std::lock_guard<std::mutex> lock(s_recordMutex);
-    s_tRecord = NAVDATA_LOAD_STANDIN_RECORD{s_tRecord.u32Loads + 1, nSlots,  nTop,   nRoutes,
+    s_tRecord = NAV_LOAD_SUMMARY{s_tRecord.u32Loads + 1, nSlots,  nTop,   nRoutes,
                                             nLocked,               nTracks, nWendrixs, nTopWendrix};
   }
+  T_NAV_TWR_vTemporarilyDisableScanForDuplicates(FALSE);
+  T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
   L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
-NAVDATA_LOAD_STANDIN_RECORD NAVDATA_LOAD_STANDIN_tRecordForTest(void) {
+BOOLEAN T_NAV_TWR_bIsFlashHashCorrect(void) { return s_bIsFlashHashCorrect; }
+void T_NAV_TWR_vSetFlashHashCorrectFlag(BOOLEAN bSetVal) { s_bIsFlashHashCorrect = bSetVal; }
+
+NAV_LOAD_SUMMARY NAV_tLastLoadSummary(void) {
   std::lock_guard<std::mutex> lock(s_recordMutex);
   return s_tRecord;
 }
