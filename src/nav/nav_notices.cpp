@@ -12,8 +12,11 @@ const ARRAY_OF_STRING_PTRS TrackMemoryWarning =
 
 namespace {
 void notice(BITMAP *pBitmap, const char *pcText, U32 u32Width) {
+  // The dialog's centring leaves the left 160 pixels to the readout column; a box wider than the rest would run
+  // off the right edge with its text, so it is centred on the whole bitmap instead.
+  const bool bWide = u32Width + 160 > static_cast<U32>(pBitmap->pixels_wide);
   U_DIALOG_vDrawDialog(pBitmap, pcText, std_11x14_font_def_ptr, 2, static_cast<U16>(u32Width), nullptr, nullptr,
-                       JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+                       JUSTIFICATION_CENTER, bWide ? JUSTIFICATION_SCREEN_CENTER : JUSTIFICATION_CENTER);
 }
 }  // namespace
 
