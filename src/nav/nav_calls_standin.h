@@ -57,9 +57,6 @@ void T_NAV_vTravelReverseRoute3(void);
 void T_NAV_vTravelReverseRoute4(void);
 void T_NAV_vDeleteLastSavedRoute(void);
 
-// The breadcrumb track's menu actions.
-void T_NAV_vSaveCurrentTrack(void);
-
 // Cursor actions and menus.
 void T_NAV_vMakeCursorInactive(void);
 void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split);

@@ -1,6 +1,8 @@
 // Stand-in declarations of the navigation services the menu task calls, until the navigation task is written;
 // the real headers replace this one.
 #pragma once
+#include <string>
+
 #include "nav/nav_task.h"
 #include "settings/language.h"
 
@@ -11,7 +13,8 @@ void T_NAV_vSetNavUINoteWithTimeout(const ARRAY_OF_STRING_PTRS *pText, const cha
                                     BOOLEAN bFlag);
 void T_NAV_vSetNavUINote(const ARRAY_OF_STRING_PTRS *pText, const char *pcParam, BOOLEAN bFlag);
 
-// Test hooks: the last note raised, the number of go-to requests.
+// Test hooks: the last note raised and its parameter, the number of go-to requests.
 const ARRAY_OF_STRING_PTRS *NAV_STANDIN_pLastNote(void);
+std::string NAV_STANDIN_sLastNoteParam(void);
 U32 NAV_STANDIN_u32GoToCount(void);
 void NAV_STANDIN_vResetMenuCalls(void);

@@ -54,8 +54,6 @@ void T_NAV_vUpdateCursorDistAndBearing(const POINT *pptBoat, const POINT *pptCur
 
 float T_NAV_fDistanceBetweenPoints(POINT *pptA, POINT *pptB) { return T_NAV_fRadarDistanceBetweenPoints(pptA, pptB); }
 
-void T_NAV_vTrackMemoryWarning(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-
 std::vector<std::string> NAV_UPDATE_STANDIN_vTake(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
   std::vector<std::string> out;

@@ -1,6 +1,6 @@
-// Stand-ins of the navigation alarms, the depth, the cursor readout and the tracking-memory warning drawing,
-// until they are written: each records its call with its arguments; the depth and the distance are computed as
-// the real ones will be. The real headers replace this one.
+// Stand-ins of the navigation alarms, the depth and the cursor readout, until they are written: each records
+// its call with its arguments; the depth and the distance are computed as the real ones will be. The real
+// headers replace this one.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,7 +20,6 @@ void T_NAV_vOnArrival(void (*pfnComplete)(void));
 U16 T_NAV_u16GetDepth(void);
 void T_NAV_vUpdateCursorDistAndBearing(const POINT *pptBoat, const POINT *pptCursor);
 float T_NAV_fDistanceBetweenPoints(POINT *pptA, POINT *pptB);
-void T_NAV_vTrackMemoryWarning(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 
 // Tests: the calls recorded so far ("name(args)"), taken.
 std::vector<std::string> NAV_UPDATE_STANDIN_vTake(void);

@@ -5,11 +5,19 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "chartlib/nav/nv_navig.h"
 
 #include "draw/color.h"
 #include "draw/string.h"
@@ -44,6 +52,10 @@ class NavUnitRun : public ::testing::Test {
     unsetenv("CORVAN_KEYS");
   }
   // A tap: down, then up, each held as long as a person would; the keypad is polled in real time.
+ public:
+  void tap(unsigned short u16Code) { key(u16Code); }
+
+ protected:
   void key(unsigned short u16Code) {
     for (int nValue : {1, 0}) {
       ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, nValue));
@@ -93,6 +105,147 @@ TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
   const std::string &sOut = unit.out();
   EXPECT_LT(sOut.find("navigation task started"), sOut.find("GPS detected: navigation menus"));
   EXPECT_EQ(sOut.find("Somebody else registered the Nav Task Mailbox"), std::string::npos);
+}
+
+// "NMEA 0183 Output" switched on: the thirteenth row of the Setup tab (below the navigation task's "Format Nav
+// Directories"), the fourth tab right of the one the main menu opens on once the navigation tab is there.
+void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
+  ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) run.tap(kExit);
+  run.tap(kMenu);
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << unit.out();
+  run.tap(kMenu);
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << unit.out();
+  for (int i = 0; i < 4; ++i) run.tap(kRight);
+  for (int i = 0; i < 13; ++i) run.tap(kDown);
+  bool bOn = false;
+  for (int n = 0; n < 6 && !bOn; ++n) {
+    run.tap(kRight);
+    bOn = unit.waitForNext("key SNOE = 1 ", 8000);
+  }
+  ASSERT_TRUE(bOn) << unit.out();
+  run.tap(kExit);
+  run.tap(kExit);
+}
+
+// The simulated boat in the unit's own RMC and VTG sentences on channel 0, read back with pynmea2: it leaves the
+// model's start position heading east, turns north, reaches 2.5 m/s, comes within 20 m of the square's first corner 1000
+// Mercator metres north of the start, then heads west at 2.0 m/s; the dates are the simulator's, 14 June 2008,
+// and the times advance with the updates. The corner takes about four minutes of real time.
+TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
+  if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
+  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
+  UnitProcess unit({"quit_sec", "800"}, m_sDir);
+  unsetenv("CORVAN_LOG_KEYS");
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
+  const int nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(nFd, 0);
+  struct termios t;
+  ASSERT_EQ(tcgetattr(nFd, &t), 0);
+  cfmakeraw(&t);
+  ASSERT_EQ(tcsetattr(nFd, TCSANOW, &t), 0);
+  bootToGPSDetection(unit);
+  if (HasFatalFailure()) return;
+  switchOutputOn(*this, unit);
+  if (HasFatalFailure()) return;
+  // Collects the sentences until an RMC shows the boat heading west at 3.9 kn (at most eight minutes).
+  std::vector<std::string> asHeard;
+  std::string sPending;
+  bool bWest = false;
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(8);
+  while (!bWest && std::chrono::steady_clock::now() < tEnd) {
+    unit.waitForNext("(pacing only)", 200);
+    char ac[4096];
+    ssize_t n;
+    while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
+    for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
+      const size_t szStart = sPending.rfind("$IN", szEnd);
+      if (szStart == std::string::npos) continue;
+      const std::string sLine = sPending.substr(szStart, szEnd - szStart);
+      if (sLine.rfind("$INRMC,", 0) != 0 && sLine.rfind("$INVTG,", 0) != 0) continue;
+      asHeard.push_back(sLine);
+      std::vector<std::string> f;
+      std::stringstream ss(sLine);
+      for (std::string sField; std::getline(ss, sField, ',');) f.push_back(sField);
+      bWest = bWest || (f[0] == "$INRMC" && f.size() > 8 && f[7] == "3.9" && !f[8].empty() &&
+                        std::fabs(std::stod(f[8]) - 270.0) < 10.0);
+    }
+  }
+  close(nFd);
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  ASSERT_TRUE(bWest) << asHeard.size() << " sentences, the last: " << (asHeard.empty() ? "" : asHeard.back());
+
+  // pynmea2: "RMC lat lon knots course ddmmyy seconds-of-day" and "VTG course knots".
+  const std::string sFile = m_sDir + "/heard.nmea", sScript = m_sDir + "/fields.py";
+  {
+    std::ofstream out(sFile);
+    for (const std::string &s : asHeard) out << s << "\n";
+  }
+  std::ofstream(sScript) << "import pynmea2, sys\n"
+                            "for line in open(sys.argv[1]):\n"
+                            "    m = pynmea2.parse(line.strip(), check=True)\n"
+                            "    if m.sentence_type == 'RMC':\n"
+                            "        ts = m.timestamp\n"
+                            "        print('RMC %.8f %.8f %s %s %s %d' % (m.latitude, m.longitude, m.spd_over_grnd,\n"
+                            "              m.true_course, m.datestamp.strftime('%d%m%y'),\n"
+                            "              ts.hour * 3600 + ts.minute * 60 + ts.second))\n"
+                            "    else:\n"
+                            "        print('VTG %s %s' % (m.true_track, m.spd_over_grnd_kts))\n";
+  FILE *pTool = popen(("/usr/bin/python3 " + sScript + " " + sFile + " 2>&1").c_str(), "r");
+  ASSERT_NE(pTool, nullptr);
+  // The start the defaults give the unit's model (an international one), in Mercator metres.
+  const POINT ptStart{-117220, 6532084};
+  double dNearestCorner = 1e9, dFarthest = 0, dMaxKnots = 0;
+  bool bNorth = false, bPastCorner = false, bWestAfterCorner = false;
+  int nPrevTime = -1, nRmc = 0, nVtg = 0;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pTool) != nullptr) {
+    SCOPED_TRACE(acLine);
+    char acKind[8] = "", acDate[16] = "";
+    double dLat = 0, dLon = 0, dKnots = 0, dCourse = 0;
+    int nTime = 0;
+    if (std::sscanf(acLine, "%7s", acKind) != 1) continue;
+    if (std::string(acKind) == "VTG") {
+      ASSERT_EQ(std::sscanf(acLine, "VTG %lf %lf", &dCourse, &dKnots), 2);
+      ++nVtg;
+    } else {
+      ASSERT_EQ(std::sscanf(acLine, "RMC %lf %lf %lf %lf %15s %d", &dLat, &dLon, &dKnots, &dCourse, acDate, &nTime), 6);
+      ++nRmc;
+      EXPECT_STREQ(acDate, "140608");
+      // 16:30:00 at the simulator's start, one second further per update.
+      EXPECT_GE(nTime, 16 * 3600 + 30 * 60);
+      if (nPrevTime >= 0) {
+        EXPECT_GT(nTime, nPrevTime);
+        EXPECT_LE(nTime - nPrevTime, 3);
+      }
+      nPrevTime = nTime;
+      const POSITION pos{dLat, dLon};
+      POINT pt{};
+      nv_DegrToMeter(&pos, &pt);
+      const double dFromStart = std::hypot(pt.x - ptStart.x, pt.y - ptStart.y);
+      const double dFromCorner = std::hypot(pt.x - ptStart.x, pt.y - (ptStart.y + 1000));
+      if (nRmc == 1) {
+        EXPECT_LT(dFromStart, 100.0);  // the output starts some seconds after the boat
+      }
+      dFarthest = std::max(dFarthest, dFromStart);
+      dNearestCorner = std::min(dNearestCorner, dFromCorner);
+      bPastCorner = bPastCorner || dFromCorner < 20.0;
+      if (bPastCorner && dKnots == 3.9 && std::fabs(dCourse - 270.0) < 10.0) bWestAfterCorner = true;
+    }
+    dMaxKnots = std::max(dMaxKnots, dKnots);
+    bNorth = bNorth || (dKnots > 4.0 && (dCourse < 5.0 || dCourse > 355.0));
+  }
+  pclose(pTool);
+  EXPECT_GT(nRmc, 50);
+  EXPECT_GT(nVtg, 50);
+  EXPECT_TRUE(bNorth);
+  EXPECT_DOUBLE_EQ(dMaxKnots, 4.9);
+  EXPECT_GT(dFarthest, 900.0);
+  EXPECT_LT(dNearestCorner, 20.0);
+  EXPECT_TRUE(bWestAfterCorner);
 }
 
 

@@ -27,6 +27,7 @@
 #include "platform/keyboard.h"
 #include "draw/color.h"
 #include "platform/png.h"
+#include "gps_replay.h"
 #include "test_environment.h"
 
 namespace {
@@ -233,32 +234,6 @@ std::vector<Cycle> cyclesOf(const std::string &sPath) {
   return a;
 }
 
-// A loopback port nobody listens on at the moment of asking, and whether something answers there now.
-int freeLoopbackPort() {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in tAddr = {};
-  tAddr.sin_family = AF_INET;
-  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t tLength = sizeof tAddr;
-  int nPort = -1;
-  if (bind(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0 &&
-      getsockname(nSocket, reinterpret_cast<sockaddr *>(&tAddr), &tLength) == 0) {
-    nPort = ntohs(tAddr.sin_port);
-  }
-  close(nSocket);
-  return nPort;
-}
-bool loopbackPortAnswers(int nPort) {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in tAddr = {};
-  tAddr.sin_family = AF_INET;
-  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
-  const bool bAnswers = connect(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
-  close(nSocket);
-  return bAnswers;
-}
-
 // A GPS log replayed into channel 0's terminal moves the unit's position; with the output switched on through the
 // menu, its own GLL, GGA and RMC sentences, read back from the same terminal and parsed by pynmea2, carry the log's
 // recent positions, times and date, advancing with it.
@@ -289,7 +264,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     keypad.switchOutputOn(unit);
     // gpsfake serves the log through its own gpsd on a loopback port, one sentence every 0.2 s; gpspipe's raw
     // sentences go into the unit's terminal, and what the unit sends is collected between them.
-    const int nPort = freeLoopbackPort();
+    const int nPort = TEST_nFreeLoopbackPort();
     ASSERT_GT(nPort, 0);
     // The first 75 cycles (90 s at six sentences a cycle); gpsfake ends 5 s after its last sentence.
     constexpr size_t kReplayed = 75;
@@ -301,7 +276,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     FILE *pFake =
         popen(("exec gpsfake -1 -q -W 5 -c 0.2 -P " + std::to_string(nPort) + " " + sLog + " 2>&1").c_str(), "r");
     ASSERT_NE(pFake, nullptr);
-    for (int n = 0; n < 100 && !loopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
+    for (int n = 0; n < 100 && !TEST_bLoopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
     FILE *pPipe = popen(("exec gpspipe -r localhost:" + std::to_string(nPort) + " 2>&1").c_str(), "r");
     ASSERT_NE(pPipe, nullptr);
     const int nPipe = fileno(pPipe);
@@ -312,12 +287,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
       unit.waitForNext("(pacing only)", 100);
       char ac[4096];
       ssize_t n;
-      while ((n = read(nPipe, ac, sizeof ac)) > 0) sFromPipe.append(ac, static_cast<size_t>(n));
-      bOpen = n != 0;
-      for (size_t szEnd; (szEnd = sFromPipe.find('\n')) != std::string::npos; sFromPipe.erase(0, szEnd + 1)) {
-        std::string sLine = sFromPipe.substr(0, szEnd);
-        if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-        if (sLine.empty() || sLine[0] != '$') continue;  // gpsd's own JSON reports
+      bOpen = TEST_bTakeSentences(nPipe, sFromPipe, [&](std::string &sLine) {
         if (sLine.rfind("$GPGGA,", 0) == 0) {
           for (size_t i = 0; i < aCycles.size(); ++i) {
             if (aCycles[i].sTime == sLine.substr(7, 6)) szCycle = i;
@@ -325,7 +295,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
         }
         sLine += "\r\n";
         ASSERT_EQ(write(nFd, sLine.data(), sLine.size()), static_cast<ssize_t>(sLine.size()));
-      }
+      });
       while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
       for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
         // Only the unit's sentences: the switch-to-NMEA frame of its start is binary.
