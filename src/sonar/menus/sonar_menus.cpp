@@ -302,7 +302,10 @@ void vMenuBottomLockZoom(BOOLEAN bEnable) {
 void vMenu455kHzSensitivity(BOOLEAN bEnable) { vMainSlider(k455kHzSensitivity, bEnable); }
 void vMenu50kHzSensitivity(BOOLEAN bEnable) { vMainSlider(k50kHzSensitivity, bEnable); }
 void vMenu83kHzSensitivity(BOOLEAN bEnable) { vMainSlider(k83kHzSensitivity, bEnable); }
-void vMenuDepthOffset(BOOLEAN bEnable) { vMainSlider(kDepthOffset, bEnable); }
+void vMenuDepthOffset(BOOLEAN bEnable) {
+  vMainSlider(kDepthOffset, bEnable);
+  if (bEnable) log_me("sonar menus: depth offset item registered");
+}
 void vMenuDepthAlarm(BOOLEAN bEnable) { vMainSlider(kDepthAlarm, bEnable); }
 void vMenuFishSensitivity(BOOLEAN bEnable) { vMainProgressBar(kFishSensitivity, bEnable); }
 void vMenuLFFrequency(BOOLEAN bEnable) { vSuperUserSlider(kLFFrequency, bEnable); }
