@@ -31,16 +31,8 @@ TEST_RUN_APART(SonarCursor);
 
 namespace {
 
-U32 u32(const char (&acKey)[5]) {
-  U32 u = 0xDEAD;
-  H_DATABASE_bFetchU32(FCID(acKey), &u, nullptr, nullptr);
-  return u;
-}
-float fl(const char (&acKey)[5]) {
-  float f = -1.0f;
-  H_DATABASE_bFetchFloat(FCID(acKey), &f, nullptr, nullptr);
-  return f;
-}
+U32 u32(const char (&acKey)[5]) { return HISTORY_TEST_u32(acKey); }
+float fl(const char (&acKey)[5]) { return HISTORY_TEST_f(acKey); }
 bool has(const char (&acKey)[5]) { return H_DATABASE_bFetchU32(FCID(acKey), nullptr, nullptr, nullptr); }
 
 void newData(const char (&acKey)[5], DB_DATA_TYPE v) {
@@ -262,13 +254,7 @@ class SonarCursor : public HistorySettings {
     HistorySettings::TearDown();
   }
   static void key(U32 u32Key, U32 u32Count = 1, CURSOR_POSITION eDirection = CURSOR_ILLEGAL) {
-    auto *pMsg = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_KEY_CHANGE)));
-    pMsg->header.Cmd = CMD_ID_KEY_CHANGE;
-    pMsg->key = u32Key;
-    pMsg->state = KEY_DOWN;
-    pMsg->count = u32Count;
-    pMsg->cursor = eDirection;
-    T_N_HISTORY_bHandleMessage(pMsg);
+    HISTORY_TEST_vKey(u32Key, u32Count, eDirection);
   }
 };
 
