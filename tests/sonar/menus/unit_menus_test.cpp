@@ -20,6 +20,7 @@ namespace {
 constexpr unsigned short kExit = 30;
 constexpr unsigned short kMenu = 50;
 constexpr unsigned short kRight = 49;
+constexpr unsigned short kZoomIn = 106;
 
 // Whether the screen shows the text in the menu rows' font: somewhere the glyphs' solid pixels all have one
 // colour that no pixel of the text's background around them has.
@@ -86,6 +87,22 @@ TEST(UnitSonarMenus, MenuTwiceInTheSonarViewOpensTheMainMenuWithTheTransducersSo
   // Not on the Alarms tab, and no item of another transducer.
   EXPECT_FALSE(textShown(pixels, "Depth Alarm"));
   EXPECT_FALSE(textShown(pixels, "Quad Layout"));
+}
+
+// The zoom and cursor keys reach the history task in its views; the key log shows what they changed.
+TEST(UnitSonarMenus, ZoomKeyInTheZoomViewAndCursorKeysInTheSonarView) {
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}}, "CMNU,CVEW,SSZL,ICAC,ICCD");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(viewUntil(run, "50")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("view task: showing view 50")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kZoomIn, "key SSZL = 1 "));
+  ASSERT_TRUE(viewUntil(run, "49")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "key ICAC = 1 "));
+  ASSERT_TRUE(unit.waitForLine("key ICCD = ")) << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
 }
 
 }  // namespace
