@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <set>
 #include <string>
 #include <thread>
@@ -59,19 +60,16 @@ void drain(MBOX box) {
   while (void *pv = L_MBOX_Receive(box)) H_MEMORY_vDumpMail(pv);
 }
 
-// The first start: every default weak (a saved value wins), the transducer keys only after the two seconds the
-// transducer test takes, the task's mailbox last and a notice of every key it follows.
-// The registration of a unit with its transducer 1 installed, the test clock driving the transducer test's wait.
-void vRegisterWithTransducer1() {
-  HISTORY_TEST_vFreshSettings();
-  drain(M_HISTORY);
-  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  std::thread start([] { T_N_HISTORY_vRegisterDatabaseItems(FALSE); });
-  while (!has("SZS2")) std::this_thread::yield();  // the last default before the transducer test's wait
-  // The clock runs on in steps until the transducer keys are there: no sooner than 2 s on.
+// The task's registration on another thread, the test clock run on in steps until it is done: the transducer
+// test's wait holds it no less than 2 s.
+void vRegister() {
+  std::atomic<bool> bDone{false};
+  std::thread start([&bDone] {
+    T_N_HISTORY_vRegisterDatabaseItems(FALSE);
+    bDone = true;
+  });
   U64 u64Ms = 0;
-  while (!has("SSTS")) {
+  while (!bDone) {
     PLATFORM_CLOCK_vAdvanceTestClockMs(10);
     u64Ms += 10;
     std::this_thread::yield();
@@ -80,6 +78,17 @@ void vRegisterWithTransducer1() {
   EXPECT_GE(u64Ms, 2000u);
 }
 
+// The registration of a unit with its transducer 1 installed, the test clock driving the transducer test's wait.
+void vRegisterWithTransducer1() {
+  HISTORY_TEST_vFreshSettings();
+  drain(M_HISTORY);
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  vRegister();
+}
+
+// The first start: every default weak (a saved value wins), the transducer keys only after the two seconds the
+// transducer test takes, the task's mailbox last and a notice of every key it follows.
 TEST(HistoryRegistration, DefaultsTransducerKeysAfterTwoSecondsAndTheMailboxLast) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
   vRegisterWithTransducer1();
@@ -128,6 +137,23 @@ class HistorySettings : public ::testing::Test {
   }
   void TearDown() override { drain(M_HISTORY); }
 };
+
+// Its blocks in the settings store (the items it creates, its notice registrations) are kept for the life of the
+// process: registering again adds none, only the notices it asks for.
+TEST(HistoryRegistration, RegisteringAgainKeepsNoNewBlocks) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  vRegisterWithTransducer1();
+  drain(M_HISTORY);
+  const U64 u64Before = H_MEMORY_u64AllocationCount();
+  vRegister();
+  U64 u64Notices = 0;
+  while (void *pv = L_MBOX_Receive(M_HISTORY)) {
+    ++u64Notices;
+    H_MEMORY_vDumpMail(pv);
+  }
+  EXPECT_GT(u64Notices, 0u);
+  EXPECT_EQ(H_MEMORY_u64AllocationCount() - u64Before, u64Notices);
+}
 
 TEST(HistoryRegistration, BeamSelectFallsBackToWhatTheTransducerHas) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
