@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <atomic>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 #include "history_test_util.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/sema.h"
+#include "kernel/timer.h"
 #include "platform/clock.h"
 #include "run_apart.h"
 #include "settings/model.h"
@@ -62,10 +65,10 @@ void drain(MBOX box) {
 
 // The task's registration on another thread, the test clock run on in steps until it is done: the transducer
 // test's wait holds it no less than 2 s.
-void vRegister() {
+void vRegister(void (*pfnStart)() = [] { T_N_HISTORY_vRegisterDatabaseItems(FALSE); }) {
   std::atomic<bool> bDone{false};
-  std::thread start([&bDone] {
-    T_N_HISTORY_vRegisterDatabaseItems(FALSE);
+  std::thread start([&bDone, pfnStart] {
+    pfnStart();
     bDone = true;
   });
   U64 u64Ms = 0;
@@ -153,6 +156,36 @@ TEST(HistoryRegistration, RegisteringAgainKeepsNoNewBlocks) {
   }
   EXPECT_GT(u64Notices, 0u);
   EXPECT_EQ(H_MEMORY_u64AllocationCount() - u64Before, u64Notices);
+}
+
+// Whether the semaphore was signalled, taking the signal.
+bool bTakeSignal(SEMA sema) {
+  TIMER_vSyncForTest();
+  if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
+  L_SEMA_Wait(sema);
+  return true;
+}
+
+TEST(HistoryRegistration, ASecondSourceChangeWithinTwoSecondsOnlyRestartsTheTimer) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  HISTORY_TEST_vFreshSettings();
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  vRegister(T_N_HISTORY_vStart);
+  drain(M_HISTORY);
+  bTakeSignal(SEMA_TIMER_TRANSELECTION);
+  newU32("ELPM", 1);  // the first sources enable their functions at once
+  EXPECT_FALSE(T_N_HISTORY_bTransducerTimerRunning());
+  newU32("ELPM", 3);
+  EXPECT_TRUE(T_N_HISTORY_bTransducerTimerRunning());
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1500);
+  newU32("ELPM", 1);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1500);
+  EXPECT_FALSE(bTakeSignal(SEMA_TIMER_TRANSELECTION)) << "the first change's two seconds ended the wait";
+  PLATFORM_CLOCK_vAdvanceTestClockMs(500);
+  EXPECT_TRUE(bTakeSignal(SEMA_TIMER_TRANSELECTION));
+  T_N_HISTORY_vTransducerSelectionTimeout();
+  EXPECT_FALSE(T_N_HISTORY_bTransducerTimerRunning());
+  drain(M_HISTORY);
 }
 
 TEST(HistoryRegistration, BeamSelectFallsBackToWhatTheTransducerHas) {
@@ -271,6 +304,31 @@ TEST_F(SonarLayers, ARemoteDepthSensorBringsItsAlarmAndDepthKey) {
   S_TRANSDUCER_vRemoteDepthSensorFound(FALSE);
   EXPECT_EQ(viewChanges(M_MENU), (std::vector<std::string>{"-Remote Depth Alarm"}));
   EXPECT_FALSE(has("BDER"));
+}
+
+TEST_F(SonarLayers, BottomLockGivesTheZoomViewItsBottomRangeSlider) {
+  HISTORY_vBottomRangeSlider(TRUE);
+  void *pv = L_MBOX_Receive(M_MENU);
+  ASSERT_NE(pv, nullptr);
+  const auto *p = static_cast<const MSG_ADD_MENU_ITEM *>(pv);
+  EXPECT_STREQ((*p->descriptor.pMenuName)[0], "Bottom Range");
+  EXPECT_EQ(p->view, SONAR_ZOOM_VIEW_PRIORITY);
+  EXPECT_EQ(p->descriptor.parameters.slider.FourCharId, FCID("SSBR"));
+  struct Row {
+    UNIT_TYPE eUnit;
+    float fMinimum, fMaximum, fStep;
+  };
+  const Row rows[] = {{U_FEET, 10, 60, 5}, {U_METRES, 3, 20, 1}, {U_FATHOMS, 2, 10, 1}};
+  const MENU_LIMITS *pLimits = p->descriptor.parameters.slider.pLimits;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(pLimits[i].Units, rows[i].eUnit);
+    EXPECT_EQ(pLimits[i].fMinimum, rows[i].fMinimum);
+    EXPECT_EQ(pLimits[i].fMaximum, rows[i].fMaximum);
+    EXPECT_EQ(pLimits[i].fIncrement, rows[i].fStep);
+  }
+  H_MEMORY_vDumpMail(pv);
+  HISTORY_vBottomRangeSlider(FALSE);
+  EXPECT_EQ(viewChanges(M_MENU), (std::vector<std::string>{"-Bottom Range"}));
 }
 
 class SonarCursor : public HistorySettings {
