@@ -107,8 +107,8 @@ TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
   EXPECT_EQ(sOut.find("Somebody else registered the Nav Task Mailbox"), std::string::npos);
 }
 
-// "NMEA 0183 Output" switched on: the thirteenth row of the Setup tab (below the navigation task's "Format Nav
-// Directories"), the fourth tab right of the one the main menu opens on once the navigation tab is there.
+// "NMEA 0183 Output" switched on: the fourteenth row of the Setup tab (below the navigation task's "Format Nav
+// Directories" and the sonar's "Depth Offset"), the fourth tab right of the one the main menu opens on once the navigation tab is there.
 void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
@@ -117,8 +117,13 @@ void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << unit.out();
   run.tap(kMenu);
   ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << unit.out();
+  // The sonar's "Depth Offset" row sits above it; it comes with the transducer's items, and again when the
+  // transducer selection settles two seconds later: rows counted before then land on another item.
+  const std::string sDepthOffset = "sonar menus: depth offset item registered";
+  ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << unit.out();
+  if (unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset)) unit.waitForNext(sDepthOffset, 5000);
   for (int i = 0; i < 4; ++i) run.tap(kRight);
-  for (int i = 0; i < 13; ++i) run.tap(kDown);
+  for (int i = 0; i < 14; ++i) run.tap(kDown);
   bool bOn = false;
   for (int n = 0; n < 6 && !bOn; ++n) {
     run.tap(kRight);
