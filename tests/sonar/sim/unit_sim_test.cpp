@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -31,16 +33,30 @@ float floatOf(const std::string &hex) {
   return f;
 }
 
+// The view key's lines so far, and the last of them.
+size_t viewLines(UnitRun &run, std::string *pLast) {
+  size_t count = 0;
+  for (const std::string &line : run.unit().outLines()) {
+    const size_t at = line.find("key CVEW = ");
+    if (at == std::string::npos) continue;
+    ++count;
+    *pLast = line.substr(at);
+  }
+  return count;
+}
+
+// Steps VIEW until the view key reports the view; each press waits (3 s at most) for a change after it, so a
+// quick unit is never pressed past the view wanted.
 bool viewUntil(UnitRun &run, const std::string &view) {
-  for (int n = 0; n < 20; ++n) {
+  for (int n = 0; n < 30; ++n) {
     std::string last;
-    for (const std::string &line : run.unit().outLines()) {
-      const size_t at = line.find("key CVEW = ");
-      if (at != std::string::npos) last = line.substr(at);
-    }
+    const size_t count = viewLines(run, &last);
     if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
     run.press(kView);
-    run.unit().waitForNext("key CVEW = ", 3000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (viewLines(run, &last) == count && std::chrono::steady_clock::now() < deadline) {
+      run.unit().waitForNext("key CVEW = ", 100);
+    }
   }
   return false;
 }
@@ -80,6 +96,25 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
     if (!bBanner) unit.waitForNext("view task: showing view 49", 5000);
   }
   EXPECT_TRUE(bBanner) << unit.out();
+  // The banner shows for 3 s of every 11 from the start of the simulator: the unit is stopped 1 to 2 s into a
+  // showing, by the times of its own log lines, so its last screen holds the banner.
+  const std::regex stamp(R"(^\s*[\d.]+\s+([\d.]+)\s)");
+  auto timeOf = [&stamp](const std::string &line) {
+    std::smatch m;
+    return std::regex_search(line, m, stamp) ? std::stod(m[1]) : -1.0;
+  };
+  double dStart = -1.0;
+  for (const std::string &line : unit.outLines()) {
+    if (dStart < 0.0 && line.find("system state 4") != std::string::npos) dStart = timeOf(line);
+  }
+  ASSERT_GE(dStart, 0.0) << unit.out();
+  for (int n = 0; n < 5000; ++n) {
+    const std::vector<std::string> lines = unit.outLines();
+    const double dNow = lines.size() >= 2 ? timeOf(lines[lines.size() - 2]) : -1.0;
+    const double dPhase = std::fmod(dNow - dStart, 11.0);
+    if (dNow - dStart > 11.0 && dPhase > 1.0 && dPhase < 2.0) break;
+    unit.waitForNext(" ", 50);
+  }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
 
@@ -101,8 +136,14 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
-  // Per scrolled column the first echo below the surface: the bottom (or a fish over it), which moves.
+  // The banner box with its text at the top of the middle.
   const COLOR background = pixels[300 * 800 + 300];
+  size_t banner = 0;
+  for (size_t y = 12; y < 34; ++y) {
+    for (size_t x = 380; x < 580; ++x) banner += pixels[y * 800 + x] != background ? 1 : 0;
+  }
+  EXPECT_GT(banner, 100u) << "no simulation banner";
+  // Per scrolled column the first echo below the surface: the bottom (or a fish over it), which moves.
   std::vector<size_t> tops;
   for (size_t x = 160; x < 690; ++x) {
     for (size_t y = 120; y < 460; ++y) {
