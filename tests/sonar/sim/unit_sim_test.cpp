@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -24,41 +23,12 @@ constexpr unsigned short kExit = 30;
 constexpr unsigned short kMenu = 50;
 constexpr unsigned short kDown = 108;
 constexpr unsigned short kRight = 49;
-constexpr unsigned short kView = 28;
 
 float floatOf(const std::string &hex) {
   const unsigned u = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
   float f;
   std::memcpy(&f, &u, sizeof f);
   return f;
-}
-
-// The view key's lines so far, and the last of them.
-size_t viewLines(UnitRun &run, std::string *pLast) {
-  size_t count = 0;
-  for (const std::string &line : run.unit().outLines()) {
-    const size_t at = line.find("key CVEW = ");
-    if (at == std::string::npos) continue;
-    ++count;
-    *pLast = line.substr(at);
-  }
-  return count;
-}
-
-// Steps VIEW until the view key reports the view; each press waits (3 s at most) for a change after it, so a
-// quick unit is never pressed past the view wanted.
-bool viewUntil(UnitRun &run, const std::string &view) {
-  for (int n = 0; n < 30; ++n) {
-    std::string last;
-    const size_t count = viewLines(run, &last);
-    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
-    run.press(kView);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (viewLines(run, &last) == count && std::chrono::steady_clock::now() < deadline) {
-      run.unit().waitForNext("key CVEW = ", 100);
-    }
-  }
-  return false;
 }
 
 // A fresh data directory with the unit's recorded pair in it, as scripts/run.sh prepares one.
@@ -84,7 +54,7 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(viewUntil(run, "49")) << unit.out();
+  ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
   ASSERT_TRUE(unit.waitForLines("key IDEP = ", 12)) << unit.out();
   // The banner's layer among the overlays of the sonar view.
   bool bBanner = false;
