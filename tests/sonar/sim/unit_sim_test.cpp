@@ -74,8 +74,11 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
     return std::regex_search(line, m, stamp) ? std::stod(m[1]) : -1.0;
   };
   double dStart = -1.0;
+  // The banner's timer starts as its layer is registered: the first frame with it among the overlays.
   for (const std::string &line : unit.outLines()) {
-    if (dStart < 0.0 && line.find("system state 4") != std::string::npos) dStart = timeOf(line);
+    if (dStart < 0.0 && line.find("with overlays") != std::string::npos && line.find(" 267") != std::string::npos) {
+      dStart = timeOf(line);
+    }
   }
   ASSERT_GE(dStart, 0.0) << unit.out();
   for (int n = 0; n < 5000; ++n) {
