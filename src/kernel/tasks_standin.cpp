@@ -85,7 +85,6 @@ const StandIn kStandIns[] = {
     {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
     {RADARDATATASK,      {FCID("TRDD")}, {M_RADAR_DATA},     {SEMA_MBOX_RADAR_DATA},     "Somebody else registered the Radar Data Task Mailbox"},
     {RADARSERVERTASK,    {FCID("TRDS"), FCID("TRDT")}, {M_RADAR_SERVER, M_RADAR_SERVER_TCP}, {SEMA_MBOX_RADAR_SERVER, SEMA_MBOX_RADAR_SERVER_TCP}, "Somebody else registered the Radar Server Task Mailbox"},
-    {PINGRECORDREADTASK, {},             {},                 {},                         nullptr},
     {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
     {ETHBCASTTASK,       {},             {},                 {},                         nullptr},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
@@ -138,7 +137,6 @@ STANDIN_ENTRY(T_SUDP_OUT_vMain, SUDPOUT)
 STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
 STANDIN_ENTRY(T_RADAR_DATA_vMain, RADARDATATASK)
 STANDIN_ENTRY(T_RADAR_SERVER_vMain, RADARSERVERTASK)
-STANDIN_ENTRY(T_READ_RECORD_PINGDATA_vMain, PINGRECORDREADTASK)
 STANDIN_ENTRY(T_RADAR_CLIENT_vMain, RADARCLIENTTASK)
 STANDIN_ENTRY(T_ETHBCAST_vMain, ETHBCASTTASK)
 STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)

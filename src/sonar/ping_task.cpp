@@ -22,7 +22,10 @@
 #include "sonar/ping_server.h"
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
-#include "sonar/synthsim_standin.h"
+#include "sonar/menus/sonar_menus.h"
+#include "sonar/ping/playback.h"
+#include "sonar/ping/side_scan_ping.h"
+#include "sonar/sim/synthsim.h"
 #include "card/mmc_standin.h"
 #include "net/gmsg_standin.h"
 #include "sonar/history/history_task.h"
@@ -153,31 +156,7 @@ BOOLEAN fillChannel(PING_DESCRIPTOR *pPing, U8 u8Channel, const TX_SEQUENCE &seq
     pPing->Beam = s32Pulse < 0 ? 0xFF : 1;
   }
   if (s32Pulse < 0) return FALSE;
-  const TX_PULSE &pulse = seq.TxPulse[s32Pulse];
-  pPing->u32TransmitFrequencyHertz = static_cast<U32>(pulse.u16TxFreq) * 1000;
-  pPing->u8TransmitCycles = pulse.u8TxCycles;
-  pPing->u32SamplePeriodMicroSeconds = 26;
-  pPing->u32NumberOfSamples = seq.u16Samples > PING_MAX_SAMPLES ? PING_MAX_SAMPLES : seq.u16Samples;
-  pPing->u8TransmitPower = 1;
-  pPing->u8Transducer = static_cast<U8>(s_db_TransducerSelect);
-  if (s_bSimulateCoprocessor) {
-    S_SYNTHSIM_fSynthesizeReturn(pPing);
-    pPing->u8NoiseLevel = 0;
-    pPing->u8PeakNoiseLevel = 0;
-  } else {
-    const U16 u16Noise = seq.u16NoiseSamples > kNoiseSamples ? kNoiseSamples : seq.u16NoiseSamples;
-    std::memset(au8NoiseData, 0, sizeof au8NoiseData);
-    S_DEMULTIPLEX_vGetExtractRxData(pu8Samples, u8Channel, u16Noise, static_cast<U16>(pPing->u32NumberOfSamples),
-                                    au8NoiseData, pPing->pu8RawSonarData);
-    U32 u32Sum = 0;
-    U8 u8Peak = 0;
-    for (U8 u8Noise : au8NoiseData) {
-      u32Sum += u8Noise;
-      if (u8Noise > u8Peak) u8Peak = u8Noise;
-    }
-    pPing->u8NoiseLevel = static_cast<U8>(u32Sum / kNoiseSamples);
-    pPing->u8PeakNoiseLevel = u8Peak;
-  }
+  T_N_PING_vFillFromPulse(pPing, u8Channel, seq.TxPulse[s32Pulse], seq, pu8Samples);
   return TRUE;
 }
 
@@ -201,13 +180,7 @@ void vPerformDownLookingPing() {
   }
 
   float fDepthToListen = 0.0f;
-  float fDepthToPing = 0.0f;
-  if ((T_N_PING_u32ClientPingMask() & 1) != 0 && (T_N_PING_u32LocalPingMask() & 1) == 0) {
-    T_N_PING_vGetNetworkDepths(&fDepthToListen, &fDepthToPing);
-    if (fDepthToListen > -0.05f && fDepthToListen < 0.05f) fDepthToListen = fDepthToPing = 10.0f;
-  } else {
-    fDepthToPing = fLocalFindDepthToPing(&fDepthToListen);
-  }
+  const float fDepthToPing = T_N_PING_fDepthsToPing(&fDepthToListen);
   const BOOLEAN bClientUsingLFBeam = T_N_PING_bHasNetworkDestination();
   const BEAM BeamSelected = U_PING_beamGetBeamSelected();
 
@@ -444,6 +417,56 @@ void handleMessage(void *pvMsg) {
 
 PING_DESCRIPTOR *T_N_PING_pPoolDescriptor(U32 u32Index) { return &s_aPingPool[u32Index % PING_POOL_SIZE]; }
 
+PING_DESCRIPTOR *T_N_PING_pTakeDescriptor(void) { return takeDescriptor(); }
+void T_N_PING_vFillLocation(PING_DESCRIPTOR *pPing) { fillLocation(pPing); }
+U8 T_N_PING_u8Bandwidth(BEAM Beam, U8 u8Fallback) { return bandwidthOr(Beam, u8Fallback); }
+
+float T_N_PING_fDepthsToPing(float *pfDepthToListen) {
+  float fDepthToPing = 0.0f;
+  if ((T_N_PING_u32ClientPingMask() & 1) != 0 && (T_N_PING_u32LocalPingMask() & 1) == 0) {
+    T_N_PING_vGetNetworkDepths(pfDepthToListen, &fDepthToPing);
+    if (*pfDepthToListen > -0.05f && *pfDepthToListen < 0.05f) *pfDepthToListen = fDepthToPing = 10.0f;
+  } else {
+    fDepthToPing = fLocalFindDepthToPing(pfDepthToListen);
+  }
+  return fDepthToPing;
+}
+
+void T_N_PING_vFillFromPulse(PING_DESCRIPTOR *pPing, U8 u8Channel, const TX_PULSE &pulse, const TX_SEQUENCE &seq,
+                             const U8 *pu8Samples) {
+  pPing->u32TransmitFrequencyHertz = static_cast<U32>(pulse.u16TxFreq) * 1000;
+  pPing->u8TransmitCycles = pulse.u8TxCycles;
+  pPing->u32SamplePeriodMicroSeconds = 26;
+  pPing->u32NumberOfSamples = seq.u16Samples > PING_MAX_SAMPLES ? PING_MAX_SAMPLES : seq.u16Samples;
+  pPing->u8TransmitPower = 1;
+  pPing->u8Transducer = static_cast<U8>(s_db_TransducerSelect);
+  if (s_bSimulateCoprocessor) {
+    S_SYNTHSIM_fSynthesizeReturn(pPing);
+    pPing->u8NoiseLevel = 0;
+    pPing->u8PeakNoiseLevel = 0;
+  } else {
+    const U16 u16Noise = seq.u16NoiseSamples > kNoiseSamples ? kNoiseSamples : seq.u16NoiseSamples;
+    std::memset(au8NoiseData, 0, sizeof au8NoiseData);
+    S_DEMULTIPLEX_vGetExtractRxData(pu8Samples, u8Channel, u16Noise, static_cast<U16>(pPing->u32NumberOfSamples),
+                                    au8NoiseData, pPing->pu8RawSonarData);
+    U32 u32Sum = 0;
+    U8 u8Peak = 0;
+    for (U8 u8Noise : au8NoiseData) {
+      u32Sum += u8Noise;
+      if (u8Noise > u8Peak) u8Peak = u8Noise;
+    }
+    pPing->u8NoiseLevel = static_cast<U8>(u32Sum / kNoiseSamples);
+    pPing->u8PeakNoiseLevel = u8Peak;
+  }
+}
+
+PING_TASK_FLAGS T_N_PING_flags(void) {
+  return {s_bSimulateCoprocessor, s_bBurnInMode, s_db_u32TransmitPower, s_db_u32TransmitCycles,
+          s_db_TransducerSelect};
+}
+BOOLEAN T_N_PING_bLastPingWasNull(void) { return s_bLastPingWasNullPing; }
+void T_N_PING_vClearNullPing(void) { s_bLastPingWasNullPing = FALSE; }
+
 void T_N_PING_vReturnDescriptor(PING_DESCRIPTOR *pPing, const char *pcFatalText) {
   if (L_QUEUE_Put(Q_PING, &pPing) != 0) {
     ERROR_error(__FILE__, __LINE__, pcFatalText);
@@ -486,7 +509,7 @@ void T_N_PING_vUpdateSystemState(SYSTEM_STATE eState) {
     U_PING_vSetPlayback(TRUE);
     T_N_PING_vSetSonarViewEnable();
     registerDepths();
-    H_DATABASE_bUpdateEverythingU32(FCID("CSBP"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    T_N_PING_vResetPlayback();
   } else {
     H_COPROC_vSimulate(FALSE);
     U_PING_vSetPlayback(FALSE);
@@ -673,8 +696,10 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN) {
     T_N_PING_vSetMasks(T_N_PING_u32LocalPingMask(), T_N_PING_u32ClientPingMask(), u32Value);
   } else if (Id == FCID("ECPM")) {
     T_N_PING_vSetMasks(T_N_PING_u32LocalPingMask(), u32Value, T_N_PING_u32NetworkPingMask());
+    S_SIDESCAN_vPingMaskChanged();
   } else if (Id == FCID("ELPM")) {
     T_N_PING_vSetMasks(u32Value, T_N_PING_u32ClientPingMask(), T_N_PING_u32NetworkPingMask());
+    S_SIDESCAN_vPingMaskChanged();
   } else if (Id == FCID("SSMD")) {
     // Below 2 ft means no maximum.
     T_N_PING_vSetMaximumDepthToPing(dbValue.fVal >= 0.6096f ? dbValue.fVal : 0.0);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,3 +73,29 @@ class UnitRun {
   int m_keys = -1;
   std::optional<UnitProcess> m_unit;
 };
+
+// Steps VIEW (key 28) until the view key ('CVEW', which the run must log) reports the view. Each press waits, 3 s
+// at most, for a change after it, so a quick unit is never pressed past the view wanted.
+inline bool UNIT_bViewUntil(UnitRun &run, const std::string &view) {
+  auto views = [&run](std::string *pLast) {
+    size_t count = 0;
+    for (const std::string &line : run.unit().outLines()) {
+      const size_t at = line.find("key CVEW = ");
+      if (at == std::string::npos) continue;
+      ++count;
+      *pLast = line.substr(at);
+    }
+    return count;
+  };
+  for (int n = 0; n < 30; ++n) {
+    std::string last;
+    const size_t count = views(&last);
+    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+    run.press(28);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (views(&last) == count && std::chrono::steady_clock::now() < deadline) {
+      run.unit().waitForNext("key CVEW = ", 100);
+    }
+  }
+  return false;
+}
