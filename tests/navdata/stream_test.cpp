@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../nmea/task_runner.h"
+#include "task_runner.h"
 #include "group_fixture.h"
 #include "kernel/mutex.h"
 #include "navdata/files/nav_card.h"
