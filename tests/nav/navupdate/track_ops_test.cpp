@@ -85,7 +85,7 @@ TEST_F(TrackOpsTest, StopEmptiesTheTrackAndSwitchesTheMenus) {
   T_NAV_vStopTrack();
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
   EXPECT_EQ(ringCount(), 0);
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), &Track_cleared);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Track cleared");
   EXPECT_FALSE(b("CTRE"));
   EXPECT_FALSE(NAV_state().bTrackEnable);
   const Seen seen = menus();

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "kernel/kernel_defs.h"
+#include "kernel/mbox.h"
+#include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "nav/alarm/nav_alarm.h"
 #include "nav/nav_simulator.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update.h"
@@ -31,6 +34,9 @@ class UpdateTest : public ::testing::Test {
     NAV_vClearTables();
     NAV_vResetForTest();
     NAV_UPDATE_STANDIN_vTake();
+    NAV_ALARM_vResetForTest();
+    H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+    alarms();
   }
   static void putS32(const char *k, S32 v) {
     H_DATABASE_bUpdateEverythingS32(NAV_fcid(k), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -86,10 +92,18 @@ class UpdateTest : public ::testing::Test {
     return true;
   }
   static std::vector<std::string> calls() { return NAV_UPDATE_STANDIN_vTake(); }
+  // The requests sent to the alarm task since the last call: "set N" or "clear N" with the alarm's kind.
   static std::vector<std::string> alarms() {
     std::vector<std::string> out;
-    for (auto &c : calls())
-      if (c.rfind("T_NAV_vUpdateAlarms", 0) == 0 || c.rfind("T_NAV_vUpdateVantrelAlarms", 0) == 0) out.push_back(c);
+    while (void *pv = L_MBOX_Receive(M_DUMMY)) {
+      const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pv);
+      if (pHeader->Cmd == CMD_ID_SET_ALARM) {
+        out.push_back("set " + std::to_string(static_cast<const ALARM_SET_MESSAGE *>(pv)->Priority));
+      } else if (pHeader->Cmd == CMD_ID_CLEAR_ALARM) {
+        out.push_back("clear " + std::to_string(static_cast<const ALARM_CLEAR_MESSAGE *>(pv)->Priority));
+      }
+      H_MEMORY_vFree(pv);
+    }
     return out;
   }
 };
