@@ -116,8 +116,8 @@ TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
 }
 
 // The "Drift Alarm" slider of the "Alarms" tab: a small distance anchors the drift point at the boat, and once the
-// simulated boat has run farther the alarm task shows "Drift Alarm" with the off-course tones; "Off" withdraws
-// it. The alarm is raised again and kept for the picture taken when the run ends.
+// simulated boat has run farther the alarm task shows "Drift Alarm" with the off-course tones. The alarm is
+// cancelled, set "Off", raised again and kept for the picture taken when the run ends.
 TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
   const std::string sShot = m_sDir + "/drift.png";
   setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
@@ -128,23 +128,28 @@ TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
-    for (int i = 0; i < 3; ++i) key(kDown);
-    key(kRight);
-    ASSERT_TRUE(unit.waitForNext("drift anchor at the boat", 20000)) << unit.out();
+    for (int i = 0; i < 4; ++i) key(kDown);  // below "Low Battery Alarm", "Off Course Alarm", "Arrival Alarm"
+    // Right after an up or down the menu takes no side step: pressed until the slider moves.
+    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
     ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
     // The off-course burst at the normal pitch: 2600 Hz twice.
     ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
     ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
-    key(kLeft);
-    ASSERT_TRUE(unit.waitForNext("navigation alarm 24 withdrawn", 20000)) << unit.out();
-    key(kRight);
+    // While it shows an alarm the alarm task takes every key: the first LEFT is the user's cancel, so no
+    // withdrawal follows when the slider then goes back to "Off", and nothing is raised while it stays there.
+    ASSERT_TRUE(keyUntilScreen(unit, kLeft, ALARM_LAYER, false)) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kLeft, "drift anchor at the boat")) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("navigation alarm 24", 3000)) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
     ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
-    key(kExit);
-    ASSERT_TRUE(keyUntilScreen(unit, kExit, MAIN_MENU_LAYER, false)) << unit.out();
-    EXPECT_FALSE(unit.waitForNext("navigation alarm 24 withdrawn", 3000)) << unit.out();
+    bool bShown = lastScreenHas(unit, ALARM_LAYER);
+    while (!bShown && unit.waitForNext("showing view", 5000)) bShown = lastScreenHas(unit, ALARM_LAYER);
+    EXPECT_TRUE(bShown) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("navigation alarm 24 withdrawn", 3000)) << unit.out();  // kept
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }
+  if (const char *pcKeep = getenv("NAV_DRIFT_PICTURE")) std::filesystem::copy_file(sShot, pcKeep, std::filesystem::copy_options::overwrite_existing);
   std::vector<COLOR> picture;
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H));
