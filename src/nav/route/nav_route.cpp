@@ -86,9 +86,12 @@ void legChanged(U32 u32Nip) {
   writeRecalcPoint();
 }
 
-// The current leg 'INIP' when the route has one and it is a destination of the current route.
-bool currentLeg(U32 *pu32Nip) {
-  return navroute::fetchU32(FCID("INIP"), pu32Nip) && *pu32Nip != 0 && *pu32Nip < current().nCount;
+// The current leg 'INIP' when it is a destination of the current route; a leg past the route is logged.
+bool currentLeg(const char *pcWhat, U32 *pu32Nip) {
+  if (!navroute::fetchU32(FCID("INIP"), pu32Nip) || *pu32Nip == 0) return false;
+  if (*pu32Nip < current().nCount) return true;
+  log_me("%s: leg %u is not in the current route of %u legs", pcWhat, *pu32Nip, static_cast<U32>(current().nCount));
+  return false;
 }
 
 bool fixOrError(POINT *ppt) {
@@ -289,12 +292,11 @@ void T_NAV_vSkipCurrentRouteWaypoint(void) {
   if (!navroute::fetchU32(FCID("INIP"), &u32Nip) || u32Nip == 0) return;
   L_MUTEX_LockWait(RES_NAV_DATA);
   ROUTE &r = current();
-  if (!currentLeg(&u32Nip)) {
-    log_me("skip: leg %u is not in the current route of %u legs", u32Nip, static_cast<U32>(r.nCount));
-  } else if (u32Nip == static_cast<U32>(r.nCount) - 1) {
+  const bool bLeg = currentLeg("skip", &u32Nip);
+  if (bLeg && u32Nip == static_cast<U32>(r.nCount) - 1) {
     T_NAV_vStopNavigating(TRUE, nullptr);
     drawn().bRecalc = FALSE;
-  } else {
+  } else if (bLeg) {
     const U16 u16Skipped = r.anWaypoint[u32Nip];
     if (T_NAV_bDeleteTemporaryWaypoint(u16Skipped) && T_NAV_nCursorWaypoint() == u16Skipped) {
       T_NAV_vUpdateCursorWaypoint(NAV_LINK_NONE);
@@ -310,9 +312,8 @@ void T_NAV_vUnifiedNextRouteWaypoint(U16 u16RteNdx) {
   if (!navroute::fetchU32(FCID("INIP"), &u32Nip) || u32Nip == 0) return;
   L_MUTEX_LockWait(RES_NAV_DATA);
   ROUTE &r = current();
-  if (!currentLeg(&u32Nip)) {
-    log_me("next point: leg %u is not in the current route of %u legs", u32Nip, static_cast<U32>(r.nCount));
-  } else if (u32Nip == static_cast<U32>(r.nCount) - 1) {
+  const bool bLeg = currentLeg("next point", &u32Nip);
+  if (bLeg && u32Nip == static_cast<U32>(r.nCount) - 1) {
     ROUTE *pStored = T_NAV_pGetRoute(u16RteNdx);
     if (pStored == nullptr || pStored->nCount == 0) {
       log_me("next point: stored route %u no longer exists, navigation ends", u16RteNdx);
@@ -328,7 +329,7 @@ void T_NAV_vUnifiedNextRouteWaypoint(U16 u16RteNdx) {
         T_NAV_vTravelRoute(pStored, u16RteNdx, static_cast<U16>(pStored->nCount - 1), TRUE, &ptStart);
       }
     }
-  } else {
+  } else if (bLeg) {
     removeLeg(u32Nip);
     legChanged(u32Nip);
   }
@@ -345,8 +346,7 @@ BOOLEAN T_NAV_bReverseCurrentRoute(void) {
   }
   L_MUTEX_LockWait(RES_NAV_DATA);
   ROUTE &r = current();
-  if (!currentLeg(&u32Nip)) {
-    log_me("reverse: leg %u is not in the current route of %u legs", u32Nip, static_cast<U32>(r.nCount));
+  if (!currentLeg("reverse", &u32Nip)) {
     L_MUTEX_Unlock(RES_NAV_DATA);
     return FALSE;
   }

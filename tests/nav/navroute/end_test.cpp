@@ -1,4 +1,5 @@
 // Ending navigation, the save question and saving the current route, on the real store tables.
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -165,9 +166,16 @@ TEST_F(EndNavigationTest, EndingResetsTheTravelStateWithACompletion) {
 
 TEST_F(EndNavigationTest, DeletingAllWritesTheCountersBehindTheBusyNotice) {
   putS32("SWID", 77);
-  std::thread t([] { T_NAV_vDoDeleteAllNavData(); });
-  while (!T_NAV_bIsBusyNotice()) std::this_thread::yield();
-  PLATFORM_CLOCK_vAdvanceTestClockMs(1000);
+  std::atomic<bool> bDone{false};
+  std::thread t([&bDone] {
+    T_NAV_vDoDeleteAllNavData();
+    bDone = true;
+  });
+  // The second's pause runs on the test clock: advanced until the wipe is over.
+  while (!bDone) {
+    PLATFORM_CLOCK_vAdvanceTestClockMs(100);
+    std::this_thread::yield();
+  }
   t.join();
   EXPECT_FALSE(T_NAV_bIsBusyNotice());
   for (const char *k : {"SGID", "SWCN", "SRCN"}) EXPECT_EQ(s(k), 1) << k;

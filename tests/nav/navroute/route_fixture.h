@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../nav_keys.h"
 #include "autopilot/autopilot_standin.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
@@ -35,7 +36,7 @@
 constexpr MBOX kRouteMenuBox = M_FENWISP;
 constexpr POINT kBoat{-117000, 6532000};
 
-class RouteTest : public ::testing::Test {
+class RouteTest : public ::testing::Test, public NavKeys {
  protected:
   void SetUp() override {
     REQUIRE_TEST_CLOCK(9ull * 86400 * 1000000000ull);
@@ -67,47 +68,6 @@ class RouteTest : public ::testing::Test {
   }
   void TearDown() override { NAV_vResetForTest(); }
 
-  static void putU32(const char *k, U32 v) {
-    H_DATABASE_bUpdateEverythingU32(NAV_fcid(k), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static void putS32(const char *k, S32 v) {
-    H_DATABASE_bUpdateEverythingS32(NAV_fcid(k), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static void putBool(const char *k, bool v) {
-    H_DATABASE_bUpdateEverythingBoolean(NAV_fcid(k), v ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static bool has(const char *k) {
-    DB_DATA_TYPE v{};
-    return H_DATABASE_bFetch(NAV_fcid(k), &v, nullptr, nullptr) == TRUE;
-  }
-  static U32 u(const char *k) {
-    U32 v = 12345;
-    H_DATABASE_bFetchU32(NAV_fcid(k), &v, nullptr, nullptr);
-    return v;
-  }
-  static S32 s(const char *k) {
-    S32 v = -12345;
-    H_DATABASE_bFetchS32(NAV_fcid(k), &v, nullptr, nullptr);
-    return v;
-  }
-  static float f(const char *k) {
-    float v = -12345.0f;
-    H_DATABASE_bFetchFloat(NAV_fcid(k), &v, nullptr, nullptr);
-    return v;
-  }
-  static bool b(const char *k) {
-    BOOLEAN v = FALSE;
-    return H_DATABASE_bFetchBoolean(NAV_fcid(k), &v, nullptr, nullptr) && v;
-  }
-  static void boat(POINT pt) {
-    putS32("ILAT", pt.y);
-    putS32("ILON", pt.x);
-  }
-  static bool takeSignal(SEMA sema) {
-    if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
-    L_SEMA_Wait(sema);
-    return true;
-  }
   // A stored waypoint of the own bank; its link.
   static U16 waypoint(const char *pcName, POINT pt, U8 u8Status = WP_STATUS_NORMAL) {
     WAYPOINT w{};

@@ -93,6 +93,22 @@ TEST_F(NavValuesTest, ArrivalIsStrictlyBelowTheLimit) {
   }
 }
 
+// Updates without a position do not count: the arrival alarm is taken down at the fifth tick with one.
+TEST_F(NavValuesTest, TicksWithoutAPositionStretchTheArrivalDelay) {
+  putFloat("SNAA", 1e6f);
+  tick();
+  EXPECT_EQ(alarms(), std::vector<std::string>{"set 22"});
+  for (int i = 0; i < 4; ++i) tick();
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  for (int i = 0; i < 10; ++i) tick();
+  EXPECT_TRUE(alarms().empty());
+  EXPECT_EQ(u("INIP"), 1u);
+  boat(kBoat);
+  tick();
+  EXPECT_EQ(alarms(), std::vector<std::string>{"clear 22"});
+  EXPECT_EQ(u("INIP"), 2u);  // the arrival advanced the route
+}
+
 TEST_F(NavValuesTest, PastTheDestinationFrom90To270Inclusive) {
   dest(POINT{kBoat.x + 3000, kBoat.y});  // due east: bearing 90
   for (auto [fTrk, bPast] : {std::pair{180.0f, true}, std::pair{0.0f, true}, std::pair{179.0f, false},
