@@ -323,6 +323,13 @@ def main(out):
     c = Canvas(20, 20); c.line(4, 4, 16, 16, 2.5, RED); c.line(16, 4, 4, 16, 2.5, RED); icons['clear_icon'] = (c, 4)
     c = Canvas(20, 20); c.rect(2, 2, 17, 17, NAVY); c.rect(5, 2, 14, 7, WHITE); c.rect(5, 11, 14, 17, LIGHT)
     icons['Save_icon'] = (c, 4)
+    # Navigation quick items: a crossed-out course line, a course line brought back to the boat, a skipped point.
+    c = Canvas(20, 20); c.line(3, 17, 17, 3, 2, NAVY); c.circle(17, 3, 2.5, NAVY); c.line(4, 4, 16, 16, 2.5, RED)
+    icons['CancelNav_icon'] = (c, 4)
+    c = Canvas(20, 20); c.line(10, 17, 10, 3, 2, NAVY); c.line(3, 12, 10, 17, 1.5, RED); c.poly([(2, 9), (6, 11), (2, 14)], RED)
+    icons['ResetXTE_icon'] = (c, 4)
+    c = Canvas(20, 20); c.circle(4, 10, 2.5, NAVY); c.ring(10, 10, 2.5, 1, GREY); c.circle(16, 10, 2.5, NAVY)
+    c.line(4, 6, 16, 6, 1.5, RED); c.poly([(13, 3), (17, 6), (13, 9)], RED); icons['Skip_icon'] = (c, 4)
     c = Canvas(20, 20); c.rect(2, 3, 17, 16, SKY); c.line(4, 14, 16, 5, 2, DARK); c.line(4, 5, 16, 14, 2, RED)
     icons['ChartDeClutter_icon'] = (c, 4)
     c = Canvas(20, 20); c.line(3, 16, 9, 5, 2, NAVY); c.line(9, 5, 16, 13, 2, NAVY)

@@ -81,3 +81,13 @@ void RAVENDOR_STANDIN_vSetPlaces(S16 nEmptyWaypoints, S16 nEmptyRoutes, S16 nAva
 }
 
 void RAVENDOR_STANDIN_vSetRouteAddProbe(void (*pfnProbe)(void)) { s_pfnRouteAddProbe = pfnProbe; }
+
+U16 U_RAVENDOR_u16SendSkipWaypoint(void) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendSkipWaypoint");
+  return 0;
+}
+
+U16 U_RAVENDOR_u16SendStopNavigation(void) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStopNavigation");
+  return 0;
+}

@@ -22,6 +22,10 @@ U16 U_RAVENDOR_u16SendRouteAdd(const ROUTE *pRoute);
 U16 U_RAVENDOR_u16SendRouteDelete(const ROUTE *pRoute);
 U16 U_RAVENDOR_u16SendRouteSave(U32 nIndex, const ROUTE *pRoute);
 
+// Navigation commands to the linked unit (skip waypoint, cancel navigation); journalled, nothing is sent.
+U16 U_RAVENDOR_u16SendSkipWaypoint(void);
+U16 U_RAVENDOR_u16SendStopNavigation(void);
+
 // Places on the linked unit: without a linked unit, all of them are free.
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void);
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyRoutes(void);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "kernel/log.h"
@@ -48,3 +49,28 @@ void U_VANTREL_vDeleteWptsWndxs(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wen
 }
 
 void U_VANTREL_vDeleteAllTWR(void) { NAVDATA_STANDIN_vRecordCall("U_VANTREL_vDeleteAllTWR"); }
+namespace {
+std::mutex s_commandMutex;
+std::vector<std::string> s_aCommands;
+void recordCommand(const std::string &s) {
+  std::lock_guard<std::mutex> lock(s_commandMutex);
+  s_aCommands.push_back(s);
+}
+}  // namespace
+
+void U_VANTREL_vSkipNextRoutePt(void) {
+  log_me("autopilot: no autopilot attached; skip to the next route point not sent");
+  recordCommand("skip");
+}
+
+void U_VANTREL_vSendCommandOneParam(U32 u32Command, U32 u32Param) {
+  log_me("autopilot: no autopilot attached; command %u (0x%x) not sent", u32Command, u32Param);
+  recordCommand("cmd " + std::to_string(u32Command) + " " + std::to_string(u32Param));
+}
+
+std::vector<std::string> AUTOPILOT_STANDIN_vTakeCommands(void) {
+  std::lock_guard<std::mutex> lock(s_commandMutex);
+  std::vector<std::string> out;
+  out.swap(s_aCommands);
+  return out;
+}

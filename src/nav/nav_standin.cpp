@@ -110,11 +110,3 @@ void NAV_STANDIN_vReset(void) {
   memset(NAV_pWaypointTable()[0], 0, sizeof NAV_pWaypointTable()[0]);
   L_MUTEX_Unlock(RES_NAV_DATA);
 }
-
-namespace {
-std::atomic<U32> s_u32CurrentRouteRefreshes{0};
-}
-
-// The current route is kept by the navigation task; until it is written a cleared slot needs no refresh here.
-void T_NAV_vUpdateCurrentRouteArray(U32) { ++s_u32CurrentRouteRefreshes; }
-U32 NAV_STANDIN_u32CurrentRouteRefreshes(void) { return s_u32CurrentRouteRefreshes; }

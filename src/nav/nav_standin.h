@@ -4,6 +4,7 @@
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
@@ -34,6 +35,3 @@ extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
 void NAV_STANDIN_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon);
 void NAV_STANDIN_vSetWaypointPoint(U32 nIndex, POINT tPoint);
 void NAV_STANDIN_vReset(void);
-// Refreshes the current route after own slot nSlot was cleared; the stand-in counts the calls.
-void T_NAV_vUpdateCurrentRouteArray(U32 nSlot);
-U32 NAV_STANDIN_u32CurrentRouteRefreshes(void);

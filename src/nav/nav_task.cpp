@@ -14,6 +14,7 @@
 #include "kernel/sema.h"
 #include "lakechart/ftc_standin.h"
 #include "draw/icon_data.h"
+#include "nav/alarm/nav_alarm.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_menu_standin.h"
 #include "nav/nav_task_internal.h"
@@ -415,6 +416,7 @@ void NAV_vTryNetworkRegistration(void) {
 }
 
 void NAV_vResetForTest(void) {
+  NAV_ALARM_vResetForTest();
   NAV_vDropHeldWendrix();
   if (s_state.pNetworkDestinations != nullptr) U_NETWORKDEST_pvFree(s_state.pNetworkDestinations);
   std::memset(&s_state, 0, sizeof s_state);

@@ -1,4 +1,4 @@
-// Stand-ins of the navigation alarms and readouts the update calls: each records its call and arguments.
+// Stand-ins of the arrival handling and readouts the update calls: each records its call and arguments.
 #include "nav/nav_update_standin.h"
 
 #include <cmath>
@@ -24,22 +24,6 @@ void record(const char *pcFormat, ...) {
   s_calls.push_back(ac);
 }
 }  // namespace
-
-void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoint, BOOLEAN bArrival,
-                         NAV_ARRIVAL_FN pfnArrival) {
-  record("T_NAV_vUpdateAlarms(%d,%d,%d,%d,%s)", bOffCourse, bDrift, bPastWaypoint, bArrival,
-         pfnArrival == nullptr ? "none" : "T_NAV_vOnArrival");
-}
-
-void T_NAV_vUpdateVantrelAlarms(BOOLEAN bArrival, BOOLEAN bOffCourse) {
-  record("T_NAV_vUpdateVantrelAlarms(%d,%d)", bArrival, bOffCourse);
-}
-
-void T_NAV_vUpdateAisAlarm(BOOLEAN bAisAlarm, ais_DeviceInfo *pTarget) {
-  record("T_NAV_vUpdateAisAlarm(%d,%p)", bAisAlarm, static_cast<void *>(pTarget));
-}
-
-void T_NAV_vOnArrival(void (*)(void)) { record("T_NAV_vOnArrival"); }
 
 U16 T_NAV_u16GetDepth(void) {
   float fDepth = 0.0f;

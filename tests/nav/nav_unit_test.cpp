@@ -90,6 +90,26 @@ class NavUnitRun : public ::testing::Test {
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
         << unit.out();
   }
+  // Whether the screen the view task shows last has the layer among its overlays.
+  bool lastScreenHas(const UnitProcess &unit, int nLayer) {
+    const std::string &sOut = unit.out();
+    const size_t at = sOut.rfind("showing view");
+    if (at == std::string::npos) return false;
+    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
+  }
+  // Presses the key until the screen shows the layer (or, bShown false, no longer shows it).
+  bool keyUntilScreen(UnitProcess &unit, unsigned short u16Code, int nLayer, bool bShown = true) {
+    for (int n = 0; n < 20; ++n) {
+      key(u16Code);
+      while (unit.waitForNext("showing view", 1500)) {
+        if (lastScreenHas(unit, nLayer) == bShown) return true;
+      }
+      if (lastScreenHas(unit, nLayer) == bShown) return true;
+    }
+    return false;
+  }
   std::string m_sDir;
   int m_nKeys = -1;
 };
@@ -253,6 +273,45 @@ TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
   EXPECT_TRUE(bWestAfterCorner);
 }
 
+// The "Drift Alarm" slider of the "Alarms" tab: a small distance anchors the drift point at the boat, and once the
+// simulated boat has run farther the alarm task shows "Drift Alarm" with the off-course tones. The alarm is
+// cancelled, set "Off", raised again and kept for the picture taken when the run ends.
+TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
+  const std::string sShot = m_sDir + "/drift.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  {
+    UnitProcess unit({"quit_sec", "180"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    bootToGPSDetection(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
+    ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
+    for (int i = 0; i < 4; ++i) key(kDown);  // below "Low Battery Alarm", "Off Course Alarm", "Arrival Alarm"
+    // Right after an up or down the menu takes no side step: pressed until the slider moves.
+    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
+    // The off-course burst at the normal pitch: 2600 Hz twice.
+    ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
+    // While it shows an alarm the alarm task takes every key: the first LEFT is the user's cancel, so no
+    // withdrawal follows when the slider then goes back to "Off", and nothing is raised while it stays there.
+    ASSERT_TRUE(keyUntilScreen(unit, kLeft, ALARM_LAYER, false)) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kLeft, "drift anchor at the boat")) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("navigation alarm 24", 3000)) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
+    bool bShown = lastScreenHas(unit, ALARM_LAYER);
+    while (!bShown && unit.waitForNext("showing view", 5000)) bShown = lastScreenHas(unit, ALARM_LAYER);
+    EXPECT_TRUE(bShown) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("navigation alarm 24 withdrawn", 3000)) << unit.out();  // kept
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  std::vector<COLOR> picture;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+}
 
 // A menu row's text as the menu draws it: the glyphs of the row font, all in one colour, with none of that colour
 // elsewhere in their box. Returns the top-left corners (column, row from the top) where the picture shows it.
@@ -311,29 +370,7 @@ const std::vector<const char *> kNavFirstRows = {"Current Track",          "Wayp
                                                  "Chart Orientation",      "Casting Rings",
                                                  "North Reference"};
 
-class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<MenuShot> {
- protected:
-  // Whether the screen the view task shows last has the layer among its overlays.
-  bool lastScreenHas(const UnitProcess &unit, int nLayer) {
-    const std::string &sOut = unit.out();
-    const size_t at = sOut.rfind("showing view");
-    if (at == std::string::npos) return false;
-    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
-    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-    return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
-  }
-  // Presses the key until the screen shows the layer (or, bShown false, no longer shows it).
-  bool keyUntilScreen(UnitProcess &unit, unsigned short u16Code, int nLayer, bool bShown = true) {
-    for (int n = 0; n < 20; ++n) {
-      key(u16Code);
-      while (unit.waitForNext("showing view", 1500)) {
-        if (lastScreenHas(unit, nLayer) == bShown) return true;
-      }
-      if (lastScreenHas(unit, nLayer) == bShown) return true;
-    }
-    return false;
-  }
-};
+class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<MenuShot> {};
 
 TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
   const MenuShot &shot = GetParam();

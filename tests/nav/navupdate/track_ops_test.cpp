@@ -99,7 +99,7 @@ TEST_F(TrackOpsTest, StopEmptiesTheTrackAndSwitchesTheMenus) {
   T_NAV_vStopTrack();
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
   EXPECT_EQ(ringCount(), 0);
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), &Track_cleared);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Track cleared");
   EXPECT_FALSE(b("CTRE"));
   EXPECT_FALSE(NAV_state().bTrackEnable);
   const Seen seen = menus();
@@ -164,8 +164,7 @@ TEST_P(TrackSaveTest, StoresLinksAndEmptiesTheTrack) {
   EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), 1u);
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
   EXPECT_EQ(ringCount(), 0);
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), &Track_Saved);
-  EXPECT_EQ(NAV_STANDIN_sLastNoteParam(), pStored->sName);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Track " + std::string(pStored->sName) + " Saved");
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
   EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_BAD));
 
@@ -195,10 +194,9 @@ TEST_F(TrackOpsTest, SaveWithEveryTrackSlotUsedKeepsTheTrack) {
   const TRACK_HEADER before = NAV_state().tCurrentTrack.sHeader;
   const U16 u16Ring = ringCount();
   CHART_VIEW_STANDIN_u32TakeReRenders();
-  NAV_CALLS_STANDIN_vTake();
   T_NAV_vSaveCurrentTrack();
-  EXPECT_EQ(NAV_CALLS_STANDIN_vTake(),
-            std::vector<std::string>{"T_NAV_vSetNavUIError(No more tracks can be saved. Out of track memory.)"});
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "No more tracks can be saved. Out of track memory.");
+  EXPECT_TRUE(NAV_ALARM_bUIErrorActiveForTest());
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD));
   EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_GOOD));
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, before.u16Count);

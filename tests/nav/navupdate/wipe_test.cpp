@@ -96,6 +96,7 @@ void wipeInChild() {
   publish("TKBD", kKeyboardBox);
   publish("TNVR", kNvramBox);
   publish("TOTH", kOtherBox);
+  publish("TALR", kOtherBox);  // the fixture's dummy alarm box would never acknowledge the shut-down
   startTask(KBDTASK, keyboardTask);
   startTask(MSSBCASTTASK, otherTask);
   startTask(MSSUPDATERTASK, nvramTask);
