@@ -370,7 +370,44 @@ const std::vector<const char *> kNavFirstRows = {"Current Track",          "Wayp
                                                  "Chart Orientation",      "Casting Rings",
                                                  "North Reference"};
 
-class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<MenuShot> {};
+class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<MenuShot> {
+ protected:
+  // The fields of the last "main menu drawn" line: tab, row count, row or tab bar, user level.
+  std::vector<std::string> lastMenuDrawn(const UnitProcess &unit) {
+    const std::string sMark = "main menu drawn: ";
+    const std::string &sOut = unit.out();
+    const size_t at = sOut.rfind(sMark);
+    if (at == std::string::npos) return {};
+    std::string sLine = sOut.substr(at + sMark.size(), sOut.find('\n', at) - at - sMark.size());
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    std::vector<std::string> fields;
+    for (size_t from = 0;;) {
+      const size_t comma = sLine.find(", ", from);
+      fields.push_back(sLine.substr(from, comma - from));
+      if (comma == std::string::npos) return fields;
+      from = comma + 2;
+    }
+  }
+  // Presses the key, then waits until the menu has been drawn with the field changed that the key changes, so
+  // the next key meets the menu this one left (and the last picture shows the last key).
+  bool keyUntilDrawn(UnitProcess &unit, char cKey) {
+    const size_t szField = cKey == 'R' || cKey == 'L' ? 0 : cKey == 'H' ? 3 : 2;
+    const std::vector<std::string> before = lastMenuDrawn(unit);
+    switch (cKey) {
+      case 'R': key(kRight); break;
+      case 'L': key(kLeft); break;
+      case 'U': key(kUp); break;
+      case 'D': key(kDown); break;
+      case 'H': hold(kLeft, 1500); break;
+      default: return false;
+    }
+    while (unit.waitForNext("main menu drawn: ", 60000)) {
+      const std::vector<std::string> now = lastMenuDrawn(unit);
+      if (now.size() == 4 && before.size() == 4 && now[szField] != before[szField]) return true;
+    }
+    return false;
+  }
+};
 
 TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
   const MenuShot &shot = GetParam();
@@ -385,15 +422,9 @@ TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
     // has one, then the main menu on its first tab.
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
     for (const char *pc = shot.pcKeys; *pc != '\0'; ++pc) {
-      switch (*pc) {
-        case 'R': key(kRight); break;
-        case 'L': key(kLeft); break;
-        case 'U': key(kUp); break;
-        case 'D': key(kDown); break;
-        case 'H': hold(kLeft, 1500); break;
-        default: FAIL() << *pc;
-      }
+      ASSERT_TRUE(keyUntilDrawn(unit, *pc)) << *pc << " in " << shot.pcKeys << "\n" << unit.out();
     }
     EXPECT_TRUE(lastScreenHas(unit, MAIN_MENU_LAYER)) << unit.out();
     unit.signal(SIGTERM);
