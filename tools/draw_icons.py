@@ -356,6 +356,14 @@ def main(out):
     c.poly([(13, 2), (27, 2), (24, 9), (16, 9)], WHITE); c.rect(19, 9, 21, 12, GREY)
     icons['SonarSideView_icon'] = (c, 4)
 
+    # Trip log: a flag on a pole over a dashed wake, the trip's start left behind.
+    c = Canvas(28, 24)
+    c.rect(4, 2, 5.5, 17, WHITE); c.poly([(5.5, 2), (15, 5.5), (5.5, 9)], RED)
+    for x in (2, 9, 16, 23):
+        c.rect(x, 20, x + 3, 21.5, SKY)
+    c.poly([(16, 11), (26, 11), (24, 16), (18, 16)], WHITE)
+    icons['triplog_icon'] = (c, 4)
+
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'icons.txt'), 'w') as f:
         f.write('# name kind (see tools/imagegen.cpp); the PNG files are drawn by tools/draw_icons.py\n')
