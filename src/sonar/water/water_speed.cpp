@@ -102,13 +102,13 @@ float averageSpeed(float fDistance, U32 u32Time, U32 u32Excess) {
 }
 
 void handleWaterSpeedDetected(float fSpeed) {
+  log_me("speed: water speed found, %.2f m/s", static_cast<double>(fSpeed));
   s_bWaterSpeedDetected = TRUE;
   U_MENU_bRegisterMainProgBarMenu(&Speed_Calibration, &Setup, MENU_SPEED_CALIBRATION, FCID("SCAS"), speedCalLimits,
                                   nullptr, nullptr, &Percent_Text, M_ADVANCED);
   H_DATABASE_bUpdateEverythingU32(FCID("BSTW"), FCID("ISTW"), P_NORMAL, D_FCID, Water_Speed, DB_NO_TIMEOUT);
   L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
   H_DATABASE_bUpdateEverythingFloat(FCID("ISTW"), fSpeed, P_NORMAL, D_SPEED, Water_Speed, kWaterSpeedTimeOut);
-  log_me("speed: water speed found, %.2f m/s", static_cast<double>(fSpeed));
 }
 
 void handleSpeedDetected(float fSpeed) {
