@@ -134,7 +134,7 @@ class Keypad {
     }
     return false;
   }
-  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (the seventh row of the Setup tab of
+  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (the tenth row of the Setup tab of
   // the main menu, opened by MENU twice while the capture review is the only view).
   void switchOutputOn(UnitProcess &unit) {
     constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
@@ -149,21 +149,23 @@ class Keypad {
     // finish after the menu opened: rows counted before then land on another item.
     ASSERT_TRUE(unit.waitForLine("navigation menus registered")) << keyLog(unit);
     ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
+    // "Units - Temp" and the two temperature offsets come with the water temperature task's start.
+    ASSERT_TRUE(unit.waitForLine("water temperature task started")) << keyLog(unit);
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
     // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
     press(kRight);
     press(kRight);
-    for (int i = 0; i < 8; ++i) press(kDown);
+    for (int i = 0; i < 11; ++i) press(kDown);
     ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
-        << "the seventh row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
+        << "the tenth row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
   }
 
  private:
   int m_nFd = -1;
 };
 
-// The Setup tab of the main menu on a fresh unit: its seventh row is "NMEA 0183 Output" (switching it on and off
+// The Setup tab of the main menu on a fresh unit: its tenth row is "NMEA 0183 Output" (switching it on and off
 // again changes 'SNOE'), with "Off" at its lower right.
 TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   std::vector<COLOR> pixels;
@@ -183,7 +185,7 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   ASSERT_TRUE(PNG_bReadRgb565((m_sDir + "/shot.png").c_str(), &pixels, &u32W, &u32H));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
-  const COLOR background = at(166, 400);  // the seventh row, left of its title
+  const COLOR background = at(166, 400);  // the highlighted row at the foot of the list, left of its title
   int nTitleInk = 0, nValueInk = 0;
   for (int y = 388; y < 412; ++y) {
     for (int x = 166; x < 330; ++x) nTitleInk += at(x, y) != background;
