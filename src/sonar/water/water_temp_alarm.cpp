@@ -6,6 +6,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "settings/database.h"
+#include "sonar/water/gateway_flag.h"
 #include "sonar/water/water_temp_internal.h"
 #include "ui/info/alarm.h"
 #include "ui/keys/tone.h"
@@ -132,26 +133,7 @@ void WTEMP_vCheckForTemperatureAlarm(int nSlot) {
   }
 }
 
-void WTEMP_vPostGateway(U32 u32DataType) {
-  auto *pMsg = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
-  auto *pu8Data = static_cast<U8 *>(H_MEMORY_pvMalloc(1));
-  if (pMsg == nullptr || pu8Data == nullptr) {
-    log_me("temperature: no memory for gateway data %u", u32DataType);
-    if (pMsg != nullptr) H_MEMORY_vFree(pMsg);
-    if (pu8Data != nullptr) H_MEMORY_vFree(pu8Data);
-    return;
-  }
-  *pu8Data = 1;
-  pMsg->header.Cmd = CMD_ID_GATEWAY_DATA;
-  pMsg->datatype = u32DataType;
-  pMsg->datasrc = 0;
-  pMsg->gwdata = pu8Data;
-  if (L_MBOX_Send(M_GATEWAY, pMsg, NORMAL_PRIORITY, 0) != 0) {
-    log_me("temperature: gateway data %u not sent", u32DataType);
-    H_MEMORY_vFree(pu8Data);
-    H_MEMORY_vFree(pMsg);
-  }
-}
+void WTEMP_vPostGateway(U32 u32DataType) { SONAR_vPostGatewayFlag(u32DataType, "temperature"); }
 
 void T_TEMP_vRemotelyCancelledTempAlarm(void) { WTEMP_vClearTemperatureAlarm(SENSOR_TRANSDUCER); }
 void T_TEMP_vRemotelyCancelledAuxTempAlarm(void) { WTEMP_vClearTemperatureAlarm(SENSOR_PADDLEWHEEL); }

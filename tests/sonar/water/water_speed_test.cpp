@@ -16,6 +16,7 @@
 #include "settings/database.h"
 #include "settings/model.h"
 #include "sonar/water/water_speed.h"
+#include "fatal_log.h"
 #include "test_environment.h"
 #include "ui/info/info_request.h"
 #include "ui/menu/menu.h"
@@ -335,8 +336,7 @@ TEST_F(WaterSpeedDeathTest, AnotherOwnerOfTheMailboxKeyIsFatal) {
   GTEST_FLAG_SET(death_test_style, "fast");
   H_DATABASE_bUpdateEverythingU32(FCID("TSPD"), 7, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   EXPECT_EXIT(T_SPEED_vInit(), ::testing::ExitedWithCode(10), "");
-  std::ifstream in(TEST_dataDirectory() + "/FATAL.LOG");
-  const std::string sLog{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string sLog = WATER_TEST_sFatalLog();
   EXPECT_NE(sLog.find("Somebody else registered the Speed Task Maibox"), std::string::npos) << sLog;
 }
 

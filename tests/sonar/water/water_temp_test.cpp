@@ -16,6 +16,7 @@
 #include "settings/database.h"
 #include "sonar/water/water_temp.h"
 #include "sonar/water/water_temp_table.h"
+#include "fatal_log.h"
 #include "test_environment.h"
 #include "ui/info/alarm.h"
 #include "ui/info/info_request.h"
@@ -580,8 +581,7 @@ TEST_F(WaterTempDeathTest, AnotherOwnerOfTheMailboxKeyIsFatal) {
   GTEST_FLAG_SET(death_test_style, "fast");
   H_DATABASE_bUpdateEverythingU32(FCID("TTEM"), 7, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   EXPECT_EXIT(T_TEMP_vInit(), ::testing::ExitedWithCode(10), "");
-  std::ifstream in(TEST_dataDirectory() + "/FATAL.LOG");
-  const std::string sLog{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string sLog = WATER_TEST_sFatalLog();
   EXPECT_NE(sLog.find("Somebody else registered the Water Temperature Task Maibox"), std::string::npos) << sLog;
 }
 
