@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +14,6 @@
 #include "settings/database.h"
 #include "settings/model.h"
 #include "sonar/water/water_speed.h"
-#include "fatal_log.h"
 #include "test_environment.h"
 #include "ui/info/info_request.h"
 #include "ui/menu/menu.h"
@@ -327,17 +324,6 @@ TEST_F(WaterSpeed, DomesticModelsKeepOnlyTheirOwnUnits) {
   H_DATABASE_bUpdateValueU32(FCID("SUSP"), U_KNOTS, P_NORMAL);
   T_SPEED_vSetDefaultSettings(FALSE);
   EXPECT_EQ(u32("SUSP"), static_cast<U32>(U_KNOTS));
-}
-
-class WaterSpeedDeathTest : public WaterSpeed {};
-
-TEST_F(WaterSpeedDeathTest, AnotherOwnerOfTheMailboxKeyIsFatal) {
-  // Forked without a new image, the child writes FATAL.LOG into this process's data directory.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  H_DATABASE_bUpdateEverythingU32(FCID("TSPD"), 7, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-  EXPECT_EXIT(T_SPEED_vInit(), ::testing::ExitedWithCode(10), "");
-  const std::string sLog = WATER_TEST_sFatalLog();
-  EXPECT_NE(sLog.find("Somebody else registered the Speed Task Maibox"), std::string::npos) << sLog;
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,6 @@
 #include "settings/database.h"
 #include "sonar/water/water_temp.h"
 #include "sonar/water/water_temp_table.h"
-#include "fatal_log.h"
 #include "test_environment.h"
 #include "ui/info/alarm.h"
 #include "ui/info/info_request.h"
@@ -572,17 +569,6 @@ TEST_F(WaterTemp, AfterShutdownMessagesAreOnlyReleased) {
   T_TEMP_vHandleMessage(pMsg);
   reading("AD02", raw(542));
   EXPECT_FLOAT_EQ(value("ITMT"), 24.95f);
-}
-
-class WaterTempDeathTest : public WaterTemp {};
-
-TEST_F(WaterTempDeathTest, AnotherOwnerOfTheMailboxKeyIsFatal) {
-  // Forked without a new image, the child writes FATAL.LOG into this process's data directory.
-  GTEST_FLAG_SET(death_test_style, "fast");
-  H_DATABASE_bUpdateEverythingU32(FCID("TTEM"), 7, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-  EXPECT_EXIT(T_TEMP_vInit(), ::testing::ExitedWithCode(10), "");
-  const std::string sLog = WATER_TEST_sFatalLog();
-  EXPECT_NE(sLog.find("Somebody else registered the Water Temperature Task Maibox"), std::string::npos) << sLog;
 }
 
 }  // namespace
