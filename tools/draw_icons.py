@@ -394,6 +394,13 @@ def main(out):
                         c.px[8 - h // 2 + yy][x + xx] = f.px[yy][xx]
             x -= 1
         icons[name + 'fish_icon'] = (c, 4)
+    # Trip log: a flag on a pole over a dashed wake, the trip's start left behind.
+    c = Canvas(28, 24)
+    c.rect(4, 2, 5.5, 17, WHITE); c.poly([(5.5, 2), (15, 5.5), (5.5, 9)], RED)
+    for x in (2, 9, 16, 23):
+        c.rect(x, 20, x + 3, 21.5, SKY)
+    c.poly([(16, 11), (26, 11), (24, 16), (18, 16)], WHITE)
+    icons['triplog_icon'] = (c, 4)
 
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'icons.txt'), 'w') as f:

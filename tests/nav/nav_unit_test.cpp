@@ -421,6 +421,8 @@ TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
     // A fresh unit offers its quick set-up first; EXIT closes it. MENU opens the view's hot menu first where it
     // has one, then the main menu on its first tab.
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
+    // The simulated GPS speed starts the trip log, which adds its rows to "Setup" before "User Mode".
+    ASSERT_TRUE(unit.waitForLine("speed: trip log started")) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
     ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
     for (const char *pc = shot.pcKeys; *pc != '\0'; ++pc) {
@@ -452,14 +454,15 @@ std::vector<const char *> join(std::vector<const char *> a, const std::vector<co
   return a;
 }
 
-// A fresh unit runs at the advanced user level; "User Mode" (second row of "Setup") set to "Normal" gives the basic
-// one. The main menu opens on "Alarms"; "Sonar" is the next tab, then "Nav", and "Setup" the second after it; UP
-// from the tab bar shows the last rows of a list.
+// A fresh unit runs at the advanced user level; "User Mode" (fifth row of "Setup", after the depth, temperature,
+// distance and speed units) set to "Normal" gives the basic one; distances show in the international default,
+// metres. The main menu opens on "Alarms"; "Sonar" is the next tab, then "Nav", and "Setup" the second after it;
+// UP from the tab bar shows the last rows of a list.
 INSTANTIATE_TEST_SUITE_P(
     Tabs, NavMenuShot,
     ::testing::Values(
         MenuShot{"Alarms", "", {"Off Course Alarm", "Arrival Alarm", "Drift Alarm"}, {},
-                 {{"Drift Alarm", "Off"}, {"Off Course Alarm", "328ft"}, {"Arrival Alarm", "164ft"}}},
+                 {{"Drift Alarm", "Off"}, {"Off Course Alarm", "100m"}, {"Arrival Alarm", "50m"}}},
         MenuShot{"NavAdvancedFirst", "RR", kNavFirstRows, {}, {}},
         MenuShot{"NavAdvancedMiddle", "RRDDDDDDDDDDDDDD",
                  join(kAdvancedOnly, {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range"}), {}, {}},
@@ -467,8 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Track Min Distance", "Track Color Range", "Map Datum", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  {}, {}},
-        MenuShot{"NavBasicFirst", "RRRRDDHUULL", kNavFirstRows, kAdvancedOnly, {}},
-        MenuShot{"NavBasicLast", "RRRRDDHUULLU",
+        MenuShot{"NavBasicFirst", "RRRRDDDDDHUUUUULL", kNavFirstRows, kAdvancedOnly, {}},
+        MenuShot{"NavBasicLast", "RRRRDDDDDHUUUUULLU",
                  {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  kAdvancedOnly, {}}),

@@ -135,7 +135,7 @@ class Keypad {
     }
     return false;
   }
-  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (the eighth row of the Setup tab of
+  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (the eleventh row of the Setup tab of
   // the main menu, opened by MENU twice while the capture review is the only view).
   void switchOutputOn(UnitProcess &unit) {
     constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
@@ -157,22 +157,24 @@ class Keypad {
     for (int n = 0; n < 50 && unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset); ++n) {
       unit.waitForNext("\n", 100);
     }
+    // "Units - Temp" and the two temperature offsets come with the water temperature task's start.
+    ASSERT_TRUE(unit.waitForLine("water temperature task started")) << keyLog(unit);
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
     // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
     press(kRight);
     press(kRight);
-    for (int i = 0; i < 9; ++i) press(kDown);
+    for (int i = 0; i < 12; ++i) press(kDown);
     ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
-        << "the eighth row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
+        << "the eleventh row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
   }
 
  private:
   int m_nFd = -1;
 };
 
-// The Setup tab of the main menu on a fresh unit: its eighth row, after the sonar's "Depth Offset", is "NMEA 0183
-// Output" (switching it on and off again changes 'SNOE'), with "Off" at its lower right.
+// The Setup tab of the main menu on a fresh unit: its eleventh row, after the sonar's "Depth Offset" and the
+// temperature rows, is "NMEA 0183 Output" (switching it on and off again changes 'SNOE'), with "Off" at its lower right.
 TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   std::vector<COLOR> pixels;
   U32 u32W = 0, u32H = 0;
@@ -191,7 +193,7 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   ASSERT_TRUE(PNG_bReadRgb565((m_sDir + "/shot.png").c_str(), &pixels, &u32W, &u32H));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
-  const COLOR background = at(166, 400);  // the row chosen, the list's last shown, left of its title
+  const COLOR background = at(166, 400);  // the highlighted row at the foot of the list, left of its title
   int nTitleInk = 0, nValueInk = 0;
   for (int y = 388; y < 412; ++y) {
     for (int x = 166; x < 330; ++x) nTitleInk += at(x, y) != background;

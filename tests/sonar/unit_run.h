@@ -32,7 +32,7 @@ class UnitRun {
     all["CORVAN_KEYS"] = fifo;
     all["CORVAN_LOG_KEYS"] = loggedKeys;
     for (const char *pcName : {"CORVAN_DEVROOT", "CORVAN_TRANSDUCER", "CORVAN_SONAR_ADC", "CORVAN_SONAR_BOTTOM",
-                               "CORVAN_SCREENSHOT"}) {
+                               "CORVAN_SCREENSHOT", "CORVAN_PADDLE_WHEEL"}) {
       unsetenv(pcName);
     }
     for (const auto &[name, value] : all) setenv(name.c_str(), value.c_str(), 1);
@@ -44,6 +44,21 @@ class UnitRun {
   }
   UnitProcess &unit() { return *m_unit; }
   const std::string &dir() const { return m_dir; }
+  // Steps VIEW until the view key reports the view (the key log must hold CVEW).
+  bool viewUntil(const std::string &view) {
+    constexpr unsigned short kView = 28;
+    for (int n = 0; n < 20; ++n) {
+      std::string last;
+      for (const std::string &line : m_unit->outLines()) {
+        const size_t at = line.find("key CVEW = ");
+        if (at != std::string::npos) last = line.substr(at);
+      }
+      if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+      press(kView);
+      m_unit->waitForNext("key CVEW = ", 3000);
+    }
+    return false;
+  }
   // Press and release in one write each, for keys the unit takes from a menu it polls for them.
   void key(unsigned short code) {
     send(code, 1);
