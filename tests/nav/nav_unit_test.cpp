@@ -127,8 +127,8 @@ TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
   EXPECT_EQ(sOut.find("Somebody else registered the Nav Task Mailbox"), std::string::npos);
 }
 
-// "NMEA 0183 Output" switched on: the fourteenth row of the Setup tab (below the navigation task's "Format Nav
-// Directories" and the sonar's "Depth Offset"), the fourth tab right of the one the main menu opens on once the navigation tab is there.
+// "NMEA 0183 Output" switched on: a row of the Setup tab below the navigation task's "Format Nav Directories", the
+// sonar's "Depth Offset" and the temperature rows, the fourth tab right of the one the main menu opens on.
 void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
@@ -142,8 +142,9 @@ void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   const std::string sDepthOffset = "sonar menus: depth offset item registered";
   ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << unit.out();
   if (unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset)) unit.waitForNext(sDepthOffset, 5000);
+  ASSERT_TRUE(unit.waitForLine("water temperature task started")) << unit.out();
   for (int i = 0; i < 4; ++i) run.tap(kRight);
-  for (int i = 0; i < 14; ++i) run.tap(kDown);
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, "NMEA 0183 Output")) << unit.out();
   bool bOn = false;
   for (int n = 0; n < 6 && !bOn; ++n) {
     run.tap(kRight);
@@ -286,7 +287,7 @@ TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
-    for (int i = 0; i < 4; ++i) key(kDown);  // below "Low Battery Alarm", "Off Course Alarm", "Arrival Alarm"
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { key(kDown); }, "Drift Alarm")) << unit.out();
     // Right after an up or down the menu takes no side step: pressed until the slider moves.
     ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
     ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
@@ -403,7 +404,7 @@ class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<Menu
     }
     while (unit.waitForNext("main menu drawn: ", 60000)) {
       const std::vector<std::string> now = lastMenuDrawn(unit);
-      if (now.size() == 4 && before.size() == 4 && now[szField] != before[szField]) return true;
+      if (now.size() >= 4 && before.size() >= 4 && now[szField] != before[szField]) return true;
     }
     return false;
   }
@@ -461,7 +462,8 @@ std::vector<const char *> join(std::vector<const char *> a, const std::vector<co
 INSTANTIATE_TEST_SUITE_P(
     Tabs, NavMenuShot,
     ::testing::Values(
-        MenuShot{"Alarms", "", {"Off Course Alarm", "Arrival Alarm", "Drift Alarm"}, {},
+        // Up from the last row until the alarm rows between the sonar's and the timer's are all shown.
+        MenuShot{"Alarms", "UUUUUUUUUU", {"Off Course Alarm", "Arrival Alarm", "Drift Alarm"}, {},
                  {{"Drift Alarm", "Off"}, {"Off Course Alarm", "100m"}, {"Arrival Alarm", "50m"}}},
         MenuShot{"NavAdvancedFirst", "RR", kNavFirstRows, {}, {}},
         MenuShot{"NavAdvancedMiddle", "RRDDDDDDDDDDDDDD",

@@ -135,7 +135,7 @@ class Keypad {
     }
     return false;
   }
-  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (the eleventh row of the Setup tab of
+  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (a row of the Setup tab of
   // the main menu, opened by MENU twice while the capture review is the only view).
   void switchOutputOn(UnitProcess &unit) {
     constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
@@ -164,9 +164,9 @@ class Keypad {
     // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
     press(kRight);
     press(kRight);
-    for (int i = 0; i < 12; ++i) press(kDown);
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { press(kDown); }, "NMEA 0183 Output")) << keyLog(unit);
     ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
-        << "the eleventh row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
+        << "\"NMEA 0183 Output\" did not switch the output; the unit's key log:\n" << keyLog(unit);
   }
 
  private:

@@ -390,10 +390,14 @@ void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   static char s_acLast[128];
   char ac[128];
   const bool bTab = d->activeTab >= 0 && d->activeTab < MENU_NUM_TABS;
-  std::snprintf(ac, sizeof ac, "tab %s, %d rows, %s %d, level %u",
-                bTab && d->mainMenuTabs[d->activeTab].pTabTitle != nullptr ? T_MENU_pcText(d->mainMenuTabs[d->activeTab].pTabTitle) : "?", d->numActiveMenuItems,
-                d->bMenuItemActive ? "row" : "tab bar", d->bMenuItemActive ? d->activeMenuItemIndex : 0,
-                static_cast<unsigned>(T_MENU_u32UserLevel()));
+  const MENU_ITEM *pRow = d->bMenuItemActive ? pHighlightedItem(d) : nullptr;
+  std::snprintf(ac, sizeof ac, "tab %s, %d rows, %s %d, level %u, item %s",
+                bTab && d->mainMenuTabs[d->activeTab].pTabTitle != nullptr
+                    ? T_MENU_pcText(d->mainMenuTabs[d->activeTab].pTabTitle)
+                    : "?",
+                d->numActiveMenuItems, d->bMenuItemActive ? "row" : "tab bar",
+                d->bMenuItemActive ? d->activeMenuItemIndex : 0, static_cast<unsigned>(T_MENU_u32UserLevel()),
+                pRow != nullptr && pRow->pMenuTitle != nullptr ? T_MENU_pcText(pRow->pMenuTitle) : "");
   if (std::strcmp(ac, s_acLast) != 0) {
     std::strcpy(s_acLast, ac);
     log_me("menu: main menu drawn: %s", ac);
