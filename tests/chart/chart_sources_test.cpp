@@ -12,7 +12,9 @@
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart_fixture.h"
+#include "chart_writer.h"
 #include "kernel/sema.h"
+#include "kernel_test_util.h"
 #include "run_apart.h"
 #include "settings/database.h"
 #include "ui/menu/fonts.h"
@@ -20,6 +22,8 @@
 TEST_RUN_APART(ChartSourcesTest);
 
 namespace {
+
+using namespace chart_fixture;
 
 class ChartSourcesTest : public ChartTest {
  protected:
@@ -222,6 +226,47 @@ TEST_F(ChartSourcesTest, NoChartAtAllStillCountsAsLoaded) {
   BOOLEAN bPairing = TRUE;
   EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("IPEN"), &bPairing, nullptr, nullptr));
   EXPECT_FALSE(bPairing);
+}
+
+TEST_F(ChartSourcesTest, SetupGivesEachChartItsTextsPortTablesAndBestScales) {
+  ChartSpec spec;
+  MapSpec m;
+  m.left = -9830000;
+  m.bottom = 5390000;
+  m.right = m.left + 60000;
+  m.top = 5450000;
+  spec.maps = {m, m};
+  spec.portDirectory = true;
+  spec.portTables = {64};
+  spec.texts = {{9, "Lake"}};
+  const std::string sCharts = mountCard(0) + "DARAVAZO/CHARTS/";
+  std::filesystem::create_directories(sCharts);
+  ASSERT_TRUE(WriteFile(sCharts + "SEA.NV2", BuildChart(spec)));
+  H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
+  TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(LANGUAGE_GERMAN, FALSE); });
+  ASSERT_TRUE(T_CHART_bChartsAreLoaded());
+  ASSERT_EQ(T_CHART_nNumCharts(), 1);
+  const SINT nId = T_CHART_nChartIdAt(0);
+  ASSERT_GE(nId, 0);
+  const RESOURCECONTEXT2 *pResource = T_CHART_pResourceContext(nId);
+  ASSERT_NE(pResource, nullptr);
+  EXPECT_EQ(pResource->iChartDeviceId, nId);
+  const BPTABLE *pPort = T_CHART_pPortPagesTable(nId, FALSE);
+  ASSERT_NE(pPort, nullptr);
+  EXPECT_EQ(bp_GetChartFormat(pPort), 2);
+  EXPECT_EQ(T_CHART_pPortPagesTable(nId, TRUE), nullptr);
+  MAPDIRECTORY2 *pDirectory = nullptr;
+  ASSERT_TRUE(T_CHART_bGetMapDirectory(&pDirectory, nId));
+  ASSERT_EQ(pDirectory->iNumOfMaps, 2);
+  const S32 *pnBest = T_CHART_pnBestChartScales(nId);
+  ASSERT_NE(pnBest, nullptr);
+  for (SINT j = 0; j < 2; ++j) {
+    S32 nExpected = 0;
+    ASSERT_TRUE(T_CHART_bBestChartScale(&pDirectory->sMapHeader[j], &nExpected));
+    EXPECT_EQ(pnBest[j], nExpected);
+  }
+  EXPECT_TRUE(T_CHART_bChartDeviceIsRemovable(nId));
+  EXPECT_EQ(T_CHART_eChartSelectFileType(nId), CHART_SELECT_BOTTOMCHART);
 }
 
 }  // namespace
