@@ -77,20 +77,24 @@ void OpenStoredBase(void) {
   Open(nDevice, nRow);
 }
 
+// The last resort of both decision paths: a card's lake base map for the left pane, else nothing.
+void OpenAnyBaseMap(bool bP0, bool bP1) {
+  if (bP0 || bP1) {
+    OpenBaseAndReset(bP0 ? 0 : 1, false);
+    LogPaths(bP0 ? "card 0" : "card 1");
+  } else {
+    CloseLakeChart();
+    LogPaths("none");
+  }
+}
+
 // Branch D.
 void BranchD(bool bP0, bool bP1, bool bF0) {
   if (bF0 && bP1) {
     OpenStoredBase();
     LogPaths("D stored base");
-  } else if (bP0) {
-    OpenBaseAndReset(0, false);
-    LogPaths("D card 0");
-  } else if (bP1) {
-    OpenBaseAndReset(1, false);
-    LogPaths("D card 1");
   } else {
-    CloseLakeChart();
-    LogPaths("D none");
+    OpenAnyBaseMap(bP0, bP1);
   }
 }
 
@@ -119,15 +123,8 @@ void Automatic(void) {
   } else if (bF1) {
     OpenBaseAndReset(1, true);
     LogPaths("folders 1");
-  } else if (bP0) {
-    OpenBaseAndReset(0, false);
-    LogPaths("card 0");
-  } else if (bP1) {
-    OpenBaseAndReset(1, false);
-    LogPaths("card 1");
   } else {
-    CloseLakeChart();
-    LogPaths("none");
+    OpenAnyBaseMap(bP0, bP1);
   }
 }
 
