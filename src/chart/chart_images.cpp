@@ -14,6 +14,8 @@
 #include "chart/chart_age_list.h"
 #include "chart/chart_convert.h"
 #include "chart/chart_display_standin.h"
+#include "chart/setup/chart_setup.h"
+#include "chart/setup/chart_sources.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/chart_lock.h"
 #include "kernel/reset.h"
