@@ -113,6 +113,32 @@ void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLE
 }
 void T_NAV_CONF_vReset(U32 u32Priority) { record(withArgs("T_NAV_CONF_vReset", u32Priority)); }
 
+namespace {
+void (*s_pfnConfYes)(void) = nullptr;
+void (*s_pfnConfNo)(void) = nullptr;
+bool s_bConfOpen = false;
+}  // namespace
+
+void T_NAV_CONF_vSetup(const char *pcStatement, void (*pfnYes)(void), void (*pfnNo)(void)) {
+  record(std::string("T_NAV_CONF_vSetup(") + (pcStatement != nullptr ? pcStatement : "") + ")");
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_pfnConfYes = pfnYes;
+  s_pfnConfNo = pfnNo;
+  s_bConfOpen = true;
+}
+
+BOOLEAN NAV_CALLS_STANDIN_bAnswerConfirmation(BOOLEAN bYes) {
+  void (*pfn)(void) = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (!s_bConfOpen) return FALSE;
+    s_bConfOpen = false;
+    pfn = bYes ? s_pfnConfYes : s_pfnConfNo;
+  }
+  if (pfn != nullptr) pfn();
+  return TRUE;
+}
+
 // No peer exchange until the network requests are written: nothing is registered and no peer is known.
 const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {{0, nullptr, nullptr, nullptr, nullptr}};
 void NAV_vWaypointCallback(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count, const WAYPOINT *, NAV_NETWORK_OP eOp) {

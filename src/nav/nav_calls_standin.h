@@ -79,6 +79,11 @@ void T_NAV_vSelectLakeListToCursorTo(void);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
 void T_NAV_CONF_vReset(U32 u32Priority);
+// Queues the yes/no box with the statement; the stand-in records the text and keeps the callbacks for
+// NAV_CALLS_STANDIN_vAnswerConfirmation.
+void T_NAV_CONF_vSetup(const char *pcStatement, void (*pfnYes)(void), void (*pfnNo)(void));
+// Tests: answers the last box as the user would (the matching callback, none when NULL); FALSE when none is open.
+BOOLEAN NAV_CALLS_STANDIN_bAnswerConfirmation(BOOLEAN bYes);
 void T_NAV_vHandleInfo(void);
 void T_NAV_vClearMapOffset(void);
 void T_NAV_vSetMapOffset(void);
