@@ -6,7 +6,7 @@
 
 #include "draw/color.h"
 #include "draw/string.h"
-#include "golden.h"
+#include "draw_test_util.h"
 #include "navmgr/nav_edit_draw.h"
 
 namespace {
@@ -14,21 +14,6 @@ namespace {
 constexpr COLOR kBackground = 0x18E3;
 
 COLOR entry(U32 i) { return gCOLOR_pcolColorTable[i]; }
-
-struct Extent {
-  PIXEL left = 1 << 20, bottom = 1 << 20, right = -(1 << 20), top = -(1 << 20);
-  bool empty() const { return right < left; }
-};
-
-Extent extentOf(const TestBitmap &bmp, COLOR c, PIXEL xMin = -(1 << 20), PIXEL xMax = 1 << 20) {
-  Extent e;
-  for (auto [x, y] : bmp.points(c)) {
-    if (x < xMin || x > xMax) continue;
-    e.left = std::min(e.left, x), e.right = std::max(e.right, x);
-    e.bottom = std::min(e.bottom, y), e.top = std::max(e.top, y);
-  }
-  return e;
-}
 
 // A title of exactly u32Width pixels in the font, built from its printable characters (widths add up).
 std::string titleOfWidth(const FONT_DEF *pFont, U32 u32Width) {
@@ -105,7 +90,7 @@ TEST(NavEditDraw, ScrollTabArrowsAndNothingWithoutThem) {
   EXPECT_EQ(none.vWords, before);
 
   T_NAV_vDrawScrollTab(both.p(), at, TRUE, TRUE);
-  const Extent up = extentOf(both, entry(130), 0, at.x - 35), down = extentOf(both, entry(130), at.x - 34);
+  const Extent up = extentIn(both, entry(130), 0, at.x - 35, 0, 1 << 20), down = extentIn(both, entry(130), at.x - 34, 1 << 20, 0, 1 << 20);
   EXPECT_EQ(up.left, at.x - 65);
   EXPECT_EQ(up.right, at.x - 36);
   EXPECT_EQ(up.bottom, at.y - 9);

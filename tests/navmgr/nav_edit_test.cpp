@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/color.h"
 #include "golden.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -60,7 +61,7 @@ class NavEditTest : public ::testing::Test {
       w.u8Status = WP_STATUS_NORMAL;
       w.u32DateTime = 1700000000 + i;
       w.pt = POINT{static_cast<PIXEL>(1000 * i), static_cast<PIXEL>(5000000 + 1000 * i)};
-      std::snprintf(w.sName, sizeof w.sName, "WP%03u", static_cast<unsigned>(i + 1));
+      std::snprintf(w.sName, sizeof w.sName, "WP%03u", static_cast<unsigned>((i + 1) % 1000));
     }
   }
 
@@ -265,6 +266,36 @@ TEST_F(NavEditTest, ConfirmationNoCallsNothingYesChooses) {
     if (!bYes) {
       EXPECT_EQ(clicks(), "good");
     }
+  }
+}
+
+TEST_F(NavEditTest, PickerScrollTabFollowsTheWindow) {
+  // Arrows of the tab at (608, 110): up in x 543..572, down in x 575..604.
+  auto arrows = [](const TestBitmap &bmp) {
+    std::string s;
+    bool bUp = false, bDown = false;
+    for (auto [x, y] : bmp.points(gCOLOR_pcolColorTable[130])) {
+      if (y < 101 || y > 108) continue;
+      bUp |= x >= 543 && x <= 572;
+      bDown |= x >= 575 && x <= 604;
+    }
+    return std::string(bUp ? "up" : "") + (bDown ? "down" : "");
+  };
+  struct {
+    U32 nWaypoints;
+    int nDown;
+    const char *pcArrows;
+  } const kCases[] = {{8, 0, ""}, {9, 0, "down"}, {12, 9, "updown"}, {12, 12, "up"}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.nWaypoints << " waypoints, " << c.nDown << " down");
+    NAV_vClearTables();
+    addWaypoints(c.nWaypoints);
+    ASSERT_TRUE(open());
+    for (int i = 0; i < c.nDown; i++) cursor(CURSOR_SOUTH);
+    TestBitmap bmp(800, 480, kBackground);
+    T_NAV_EDIT_vRender(bmp.p(), nullptr);
+    EXPECT_EQ(arrows(bmp), c.pcArrows);
+    T_NAV_EDIT_vResetState();
   }
 }
 
