@@ -122,6 +122,7 @@ void T_NAV_CONF_vRemoveAllMatching(const char *pcStatement) {
 }
 void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
+
 // No peer exchange until the network requests are written: nothing is registered and no peer is known.
 const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {{0, nullptr, nullptr, nullptr, nullptr}};
 void NAV_vWaypointCallback(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count, const WAYPOINT *, NAV_NETWORK_OP eOp) {

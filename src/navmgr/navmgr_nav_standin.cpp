@@ -20,10 +20,7 @@ void record(const char *pcCall) {
 
 void T_NAV_vHandleUpdateNAVUITimer(void) { record("T_NAV_vHandleUpdateNAVUITimer"); }
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { record("T_NAV_GROUP_vCheckWaypointInVisibleGroup"); }
-void T_NAV_EDIT_vUpdateWyptStateTable(void) { record("T_NAV_EDIT_vUpdateWyptStateTable"); }
-void T_NAV_EDIT_vResetWyptStateTable(void) { record("T_NAV_EDIT_vResetWyptStateTable"); }
 void T_NAV_GROUP_vHandleNewData(const MESSAGE_NEW_DATA *) { record("T_NAV_GROUP_vHandleNewData"); }
-void T_NAV_EDIT_vReset(U32) { record("T_NAV_EDIT_vReset"); }
 void T_NAV_GROUP_vReset(U32) { record("T_NAV_GROUP_vReset"); }
 void T_NAV_GROUP_vSetup(void) { record("T_NAV_GROUP_vSetup"); }
 void T_NAV_GROUP_vWaypointSettings_Setup(void) { record("T_NAV_GROUP_vWaypointSettings_Setup"); }

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "navmgr/nav_edit.h"
 #include "settings/database.h"
 
 void T_NAV_vHandleUpdateNAVUITimer(void);
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
-void T_NAV_EDIT_vUpdateWyptStateTable(void);
-void T_NAV_EDIT_vResetWyptStateTable(void);
 void T_NAV_GROUP_vHandleNewData(const MESSAGE_NEW_DATA *pMsg);
-void T_NAV_EDIT_vReset(U32 u32Priority);
 void T_NAV_GROUP_vReset(U32 u32Priority);
 void T_NAV_GROUP_vSetup(void);
 void T_NAV_GROUP_vWaypointSettings_Setup(void);
