@@ -394,12 +394,14 @@ void T_NAV_GROUP_DATA_vInitGroups(void) {
   NAV_GROUP_vInitDefaultGroup();
 }
 
+const char *NAV_GROUP_pcRootName(void) { return s_acHome[nCurrentLanguage()]; }
+
 BOOLEAN T_NAV_GROUP_DATA_bBuildRootGroup(void) {
   NAV_LOCK lock;
   GROUP_SLOT slot{};
   slot.tHeader.u8Status = WP_STATUS_GROUP_HEADER;
-  std::memcpy(slot.tHeader.sName, s_acHome[nCurrentLanguage()],
-              std::min(std::strlen(s_acHome[nCurrentLanguage()]), sizeof slot.tHeader.sName));
+  const char *pcName = NAV_GROUP_pcRootName();
+  std::memcpy(slot.tHeader.sName, pcName, std::min(std::strlen(pcName), sizeof slot.tHeader.sName));
   slot.tHeader.u16ParentIndex = kEmpty;
   slot.tHeader.u16FirstBodyIndex = kEmpty;
   slot.tHeader.u8Icon = 1;
