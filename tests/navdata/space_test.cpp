@@ -1,5 +1,4 @@
 // The selectable data space and the card importing buffer.
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -63,15 +62,13 @@ TEST_F(SpaceTest, SelectableSpaceHasItsCapacitiesAndTakesOnlyPoints) {
   EXPECT_EQ(T_NAV_nGetSelectNavDataSpace(), nullptr);
 }
 
-TEST_F(SpaceTest, FullSpaceCollectsFromItsOwnRootAndStillRefuses) {
+TEST_F(SpaceTest, FullSpaceWithoutARootRefusesAndKeepsEverything) {
   NAV_DATA_SPACE *pData = T_NAV_nGetSelectNavDataSpace();
   WAYPOINT a = waypoint("A", 1, 2);
   for (U32 n = 0; n < 3000; ++n) pData->pWaypoint[n] = a;
-  NAVDATA_STANDIN_vTakeCalls();
   EXPECT_EQ(T_NAV_u16WaypointAddEX(pData, &a, FALSE), NAV_LINK_NONE);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX c000"),
-            calls.end());
+  EXPECT_EQ(T_NAV_u16WaypointAddEX(pData, &a, FALSE), NAV_LINK_NONE);
+  for (U32 n = 0; n < 3000; ++n) ASSERT_EQ(pData->pWaypoint[n].u8Status, WP_STATUS_NORMAL) << n;
 }
 
 TEST_F(SpaceTest, NullSpaceActsOnTheStore) {

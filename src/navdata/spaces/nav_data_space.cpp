@@ -5,7 +5,7 @@
 
 #include "kernel/log.h"
 #include "kernel/memory.h"
-#include "navdata/groups/navdata_group_standin.h"
+#include "navdata/groups/nav_space_groups.h"
 #include "navdata/sharing/nav_sharing.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
