@@ -20,8 +20,9 @@ namespace {
 constexpr U16 kEmpty = NAV_LINK_NONE;
 constexpr U32 kPlaces = 12;
 
-bool bIsGroupStatus(U32 u8Status) {
-  return u8Status == WP_STATUS_GROUP_HEADER || u8Status == WP_STATUS_GROUP_BODY || u8Status == WP_STATUS_GROUP_CLAIMED;
+// Entries of the space's waypoint array.
+U32 nEntries(const NAV_DATA_SPACE *pData) {
+  return pData->nWaypointCount < NAV_SPACE_WAYPOINTS ? pData->nWaypointCount : NAV_SPACE_WAYPOINTS;
 }
 
 // Highest slot a group link may name in the space.
@@ -185,14 +186,14 @@ GROUP_SLOT *T_NAV_pGetGroupSlotEX(NAV_DATA_SPACE *pData, U16 slotIndex) {
   if (pData == nullptr) return T_NAV_pGetGroupSlot(slotIndex);
   if (pData->pWaypoint == nullptr || !NAV_bIsGroupLink(slotIndex)) return nullptr;
   const U32 nSlot = slotIndex == 0xCFFF ? NAV_SPACE_WAYPOINTS - 1 : (slotIndex & 0x3FFF);
-  if (nSlot > nLastSlot(pData) || !bIsGroupStatus(pData->pWaypoint[nSlot].u8Status)) return nullptr;
+  if (nSlot > nLastSlot(pData) || !NAV_bIsGroupSlotStatus(pData->pWaypoint[nSlot].u8Status)) return nullptr;
   return pSlot(pData, nSlot);
 }
 
 U16 T_NAV_nAllocGroupSlotEX(NAV_DATA_SPACE *pData, BOOLEAN bNotShared) {
   if (pData == nullptr) return T_NAV_nAllocGroupSlot(bNotShared);
   if (pData->pWaypoint == nullptr) return kEmpty;
-  for (U32 n = 0; n < NAV_SPACE_WAYPOINTS; ++n) {
+  for (U32 n = 0; n < nEntries(pData); ++n) {
     if (pData->pWaypoint[n].u8Status == WP_STATUS_FREE) {
       pData->pWaypoint[n] = WAYPOINT{};
       pData->pWaypoint[n].u8Status = WP_STATUS_GROUP_CLAIMED;
@@ -219,14 +220,13 @@ void T_NAV_vFreeGroupSlotEX(NAV_DATA_SPACE *pData, U16 slotIndex) {
   }
   if (pData->pWaypoint == nullptr || !bIsWritableGroupLink(pData, slotIndex)) return;
   WAYPOINT &entry = pData->pWaypoint[slotIndex & 0x0FFF];
-  if (bIsGroupStatus(entry.u8Status)) entry = WAYPOINT{};
+  if (NAV_bIsGroupSlotStatus(entry.u8Status)) entry = WAYPOINT{};
 }
 
 U16 T_NAV_vGetRootGroupIDEx(NAV_DATA_SPACE *pData) {
   if (pData == nullptr || pData->pWaypoint == nullptr) return kEmpty;
   const char *pcRoot = NAV_GROUP_pcRootName();
-  const U32 nEnd = pData->nWaypointCount < NAV_SPACE_WAYPOINTS ? pData->nWaypointCount : NAV_SPACE_WAYPOINTS;
-  for (U32 n = 0; n < nEnd; ++n) {
+  for (U32 n = 0; n < nEntries(pData); ++n) {
     const GROUP_HEADER &h = pSlot(pData, n)->tHeader;
     if (h.u8Status == WP_STATUS_GROUP_HEADER && h.u16ParentIndex == kEmpty &&
         std::strncmp(h.sName, pcRoot, sizeof h.sName) == 0) {
@@ -313,7 +313,7 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE *pData, U1
   }
   SpaceWalk walk(pData);
   walk.vMarkRoot(u16Root);
-  for (U32 n = 0; n < NAV_SPACE_WAYPOINTS; ++n) {
+  for (U32 n = 0; n < nEntries(pData); ++n) {
     if (walk.slots()[n] == 0 && pData->pWaypoint[n].u8Status != WP_STATUS_FREE) pData->pWaypoint[n] = WAYPOINT{};
   }
   for (U32 n = 0; n < pData->nRouteCount && n < NAV_SPACE_ROUTES; ++n) {

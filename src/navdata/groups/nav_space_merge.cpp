@@ -62,21 +62,10 @@ U16 u16WalkLocalGroup(U16 u16Group, Visit visit) {
 bool bIsShownPoint(U32 u8Status) { return u8Status == WP_STATUS_NORMAL || u8Status == WP_STATUS_MOB; }
 
 // The store's waypoint equal to the space's, or a new copy; 0xFFFF when the store is full.
-U16 u16LocalWaypoint(const WAYPOINT &w, bool *pbNew) {
-  *pbNew = false;
+U16 u16LocalWaypoint(const WAYPOINT &w) {
   const U16 u16Found = T_NAV_TWR_u16FindWaypoint(&w);
   if (u16Found != kEmpty) return u16Found;
-  WAYPOINT copy{};
-  copy.u8Status = w.u8Status;
-  copy.bHide = w.bHide;
-  copy.bWpNotShared = w.bWpNotShared;
-  copy.u8Icon = w.u8Icon;
-  copy.u16Depth = w.u16Depth;
-  copy.u32DateTime = w.u32DateTime;
-  copy.pt = w.pt;
-  std::memcpy(copy.sName, w.sName, sizeof copy.sName);
-  *pbNew = true;
-  return T_NAV_nAddWaypoint(&copy, FALSE);
+  return T_NAV_nAddWaypoint(&w, FALSE);
 }
 
 class Merge {
@@ -118,8 +107,7 @@ class Merge {
       const WAYPOINT *pW = T_NAV_pGetWaypointEX(m_pData, u16Item);
       if (pW == nullptr || pW->bWpNotShared || !bIsShownPoint(pW->u8Status)) return true;
       if (T_NAV_TWR_u16FindWaypoint(pW) != kEmpty) return true;
-      bool bNew = false;
-      const U16 u16New = u16LocalWaypoint(*pW, &bNew);
+      const U16 u16New = u16LocalWaypoint(*pW);
       if (u16New == kEmpty) return false;
       T_NAV_GROUP_DATA_bAddLink(u16Local, u16New);
       return true;
@@ -175,8 +163,7 @@ class Merge {
     for (U32 n = 0; n < pSpace->nCount; ++n) {
       const WAYPOINT *pW = T_NAV_pGetWaypointEX(m_pData, pSpace->anWaypoint[n]);
       if (pW == nullptr || !bIsShownPoint(pW->u8Status)) continue;
-      bool bNew = false;
-      const U16 u16Point = u16LocalWaypoint(*pW, &bNew);
+      const U16 u16Point = u16LocalWaypoint(*pW);
       if (u16Point == kEmpty) return false;
       T_NAV_GROUP_DATA_bRouteAddLink(u16Route, u16Point);
     }

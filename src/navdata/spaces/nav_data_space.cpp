@@ -87,7 +87,8 @@ U16 T_NAV_u16WaypointAddEX(NAV_DATA_SPACE *pData, const WAYPOINT *pWaypoint, BOO
   if (pWaypoint == nullptr || !bIsPointStatus(pWaypoint->u8Status) || pData->pWaypoint == nullptr) {
     return NAV_LINK_NONE;
   }
-  for (U32 n = 0; n < NAV_SPACE_WAYPOINTS; ++n) {
+  const U32 nEnd = pData->nWaypointCount < NAV_SPACE_WAYPOINTS ? pData->nWaypointCount : NAV_SPACE_WAYPOINTS;
+  for (U32 n = 0; n < nEnd; ++n) {
     if (pData->pWaypoint[n].u8Status == WP_STATUS_FREE) {
       pData->pWaypoint[n] = *pWaypoint;
       return static_cast<U16>(n);

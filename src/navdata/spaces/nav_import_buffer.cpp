@@ -29,10 +29,6 @@ void vRelease(T *&p) {
   p = nullptr;
 }
 
-bool bIsGroupStatus(U32 u8Status) {
-  return u8Status == WP_STATUS_GROUP_HEADER || u8Status == WP_STATUS_GROUP_BODY || u8Status == WP_STATUS_GROUP_CLAIMED;
-}
-
 U16 u16Place(const void *pRecord) {
   if (s_pWaypoint_MMC == nullptr || s_nMaxUsedWaypointIndex_MMC < 0 ||
       s_nMaxUsedWaypointIndex_MMC >= static_cast<S32>(NAV_SPACE_WAYPOINTS)) {
@@ -41,6 +37,21 @@ U16 u16Place(const void *pRecord) {
   }
   std::memcpy(&s_pWaypoint_MMC[s_nMaxUsedWaypointIndex_MMC], pRecord, sizeof(WAYPOINT));
   return static_cast<U16>(s_nMaxUsedWaypointIndex_MMC);
+}
+
+// Dates the header and puts it into the lowest free entry, under the store's lock.
+template <typename T, typename Free>
+U16 u16AddHeader(T *pTable, U32 nEntries, T *pHeader, U32 u32DateTime, Free bFree) {
+  NAV_LOCK lock;
+  if (pTable == nullptr || pHeader == nullptr) return NAV_LINK_NONE;
+  for (U32 n = 0; n < nEntries; ++n) {
+    if (bFree(pTable[n])) {
+      pHeader->u32DateTime = u32DateTime;
+      pTable[n] = *pHeader;
+      return static_cast<U16>(n);
+    }
+  }
+  return NAV_LINK_NONE;
 }
 
 }  // namespace
@@ -89,7 +100,7 @@ GROUP_SLOT *T_NAV_pGetGroupSlotFromMMC(U16 slotIndex) {
   if (s_pWaypoint_MMC == nullptr || !NAV_bIsGroupLink(slotIndex)) return nullptr;
   const S32 nEntry = slotIndex == 0xCFFF ? s_nMaxUsedWaypointIndex_MMC : (slotIndex & 0x0FFF);
   if (nEntry < 0 || nEntry >= static_cast<S32>(NAV_SPACE_WAYPOINTS)) return nullptr;
-  if (!bIsGroupStatus(s_pWaypoint_MMC[nEntry].u8Status)) return nullptr;
+  if (!NAV_bIsGroupSlotStatus(s_pWaypoint_MMC[nEntry].u8Status)) return nullptr;
   return reinterpret_cast<GROUP_SLOT *>(&s_pWaypoint_MMC[nEntry]);
 }
 
@@ -128,16 +139,9 @@ TRACK_HEADER *T_NAV_pGetTrackHeaderFromMMC(U32 nIndex) {
 }
 
 U16 T_NAV_nAddTrackFromMMC(TRACK *pTrack, U32 u32DateTime) {
-  NAV_LOCK lock;
-  if (s_pTrackHeader_MMC == nullptr || pTrack == nullptr) return NAV_LINK_NONE;
-  for (U32 n = 0; n < NAV_SPACE_TRACKS; ++n) {
-    if (s_pTrackHeader_MMC[n].u16Count == 0) {
-      pTrack->sHeader.u32DateTime = u32DateTime;
-      s_pTrackHeader_MMC[n] = pTrack->sHeader;
-      return static_cast<U16>(n);
-    }
-  }
-  return NAV_LINK_NONE;
+  if (pTrack == nullptr) return NAV_LINK_NONE;
+  return u16AddHeader(s_pTrackHeader_MMC, NAV_SPACE_TRACKS, &pTrack->sHeader, u32DateTime,
+                      [](const TRACK_HEADER &h) { return h.u16Count == 0; });
 }
 
 WENDRIX_HEADER *T_NAV_pGetWendrixHeaderFromMMC(U32 nIndex) {
@@ -145,14 +149,6 @@ WENDRIX_HEADER *T_NAV_pGetWendrixHeaderFromMMC(U32 nIndex) {
 }
 
 U16 T_NAV_nAddWendrixHeaderFromMMC(WENDRIX_HEADER *pWendrixHeader, U32 u32DateTime) {
-  NAV_LOCK lock;
-  if (s_pWendrixHeader_MMC == nullptr || pWendrixHeader == nullptr) return NAV_LINK_NONE;
-  for (U32 n = 0; n < NAV_SPACE_WENDRIXS; ++n) {
-    if (s_pWendrixHeader_MMC[n].nCount == 0) {
-      pWendrixHeader->u32DateTime = u32DateTime;
-      s_pWendrixHeader_MMC[n] = *pWendrixHeader;
-      return static_cast<U16>(n);
-    }
-  }
-  return NAV_LINK_NONE;
+  return u16AddHeader(s_pWendrixHeader_MMC, NAV_SPACE_WENDRIXS, pWendrixHeader, u32DateTime,
+                      [](const WENDRIX_HEADER &h) { return h.nCount == 0; });
 }
