@@ -11,6 +11,7 @@
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navdata/sharing/nav_sharing.h"
 #include "navdata/spaces/nav_data_space.h"
+#include "navdata/spaces/nav_import_buffer.h"
 
 namespace {
 
@@ -229,6 +230,55 @@ TEST_F(SpaceGroupsTest, MergeCopiesOnlyWhatTheStoreLacks) {
   const U16 u16Inner = T_NAV_u16FindInGroup(FIND_GROUPHEADER_IN_GROUP, &slot(2).tHeader, u16Root);
   ASSERT_NE(u16Inner, NAV_LINK_NONE);
   EXPECT_NE(T_NAV_u16FindInGroup(FIND_WAYPOINT_IN_GROUP, &fresh, u16Inner), NAV_LINK_NONE);
+}
+
+TEST_F(SpaceGroupsTest, NewGroupsAndReplacedLinksStayInTheSpace) {
+  GROUP_HEADER h{};
+  std::memcpy(h.sName, "New", 3);
+  h.u16ParentIndex = NAV_LINK_NONE;
+  h.u16FirstBodyIndex = NAV_LINK_NONE;
+  const U16 u16Group = T_NAV_GROUP_DATA_nNewGroupEX(m_pData, &h);
+  ASSERT_EQ(u16Group, 0xC000);
+  EXPECT_EQ(slot(0).tHeader.u8Status, WP_STATUS_GROUP_HEADER);
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLinkEX(m_pData, u16Group, 7));
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bReplaceLinkEX(m_pData, u16Group, 7, 8));
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bReplaceLinkEX(m_pData, u16Group, 7, 9));
+  EXPECT_EQ(slot(1).tBody.u16Item[0], 8);
+  std::memcpy(h.sName, "Renamed", 7);
+  h.u8Status = WP_STATUS_GROUP_HEADER;
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bModifyGroupEX(m_pData, u16Group, &h));
+  EXPECT_EQ(std::string(slot(0).tHeader.sName, 7), "Renamed");
+  EXPECT_EQ(nStoreWaypoints(), 0u);
+}
+
+TEST_F(SpaceGroupsTest, UngroupedItemsAreCopiedIntoTheStoresRoot) {
+  const U16 u16Root = NAVTEST_u16BuildRoot();
+  WAYPOINT grouped = waypoint("Grouped", 1, 1), loose = waypoint("Loose", 2, 2), temp = waypoint("Temp", 3, 3);
+  temp.u8Status = WP_STATUS_TEMPORARY;
+  m_pData->pWaypoint[2] = grouped;
+  m_pData->pWaypoint[3] = loose;
+  m_pData->pWaypoint[4] = temp;
+  vGroup(0, NAV_GROUP_pcRootName(), NAV_LINK_NONE, 1, {2});
+  T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(u16Root, m_pData);
+  NAV_LOCK lock;
+  EXPECT_NE(T_NAV_u16FindInGroup(FIND_WAYPOINT_IN_GROUP, &loose, u16Root), NAV_LINK_NONE);
+  EXPECT_EQ(T_NAV_TWR_u16FindWaypoint(&grouped), NAV_LINK_NONE);
+  EXPECT_EQ(T_NAV_TWR_u16FindWaypoint(&temp), NAV_LINK_NONE);
+}
+
+TEST(ImportBufferRootTest, ReplaceRootTakesOnlyGroupRecordsIntoEntryZero) {
+  ASSERT_TRUE(T_NAV_vInitializeImportingBuffer());
+  WAYPOINT w{};
+  for (U8 u8Status : {WP_STATUS_NORMAL, WP_STATUS_GROUP_CLAIMED}) {
+    w.u8Status = u8Status;
+    EXPECT_EQ(T_NAV_nReplaceRootGroup(&w, TRUE), NAV_LINK_NONE);
+  }
+  EXPECT_EQ(T_NAV_TWR_s32GetMaxUsedWaypointIndexMMC(), 0);
+  w.u8Status = WP_STATUS_GROUP_HEADER;
+  EXPECT_EQ(T_NAV_u16ReplaceRootGroup(&w, TRUE), 0);
+  EXPECT_EQ(T_NAV_TWR_s32GetMaxUsedWaypointIndexMMC(), 1);
+  EXPECT_EQ(T_NAV_pGetWaypointFromMMC(0)->u8Status, WP_STATUS_GROUP_HEADER);
+  T_NAV_vFreeImportingBuffer();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "navdata/sharing/nav_sharing.h"
 #include "navdata/spaces/nav_data_space.h"
 #include "navdata/tracks/nav_tracks.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
 
 namespace {
 
@@ -297,6 +298,97 @@ BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U1
     u16Body = pBody->tBody.u16NextIndex;
   }
   return FALSE;
+}
+
+U16 T_NAV_GROUP_DATA_nNewGroupEX(NAV_DATA_SPACE *pData, const GROUP_HEADER *pNewGroup) {
+  if (pData == nullptr) return T_NAV_GROUP_DATA_nNewGroup(pNewGroup);
+  if (pNewGroup == nullptr) return kEmpty;
+  NAV_LOCK lock;
+  const U16 u16Slot = T_NAV_nAllocGroupSlotEX(pData, pNewGroup->bWpNotShared);
+  if (u16Slot == kEmpty) return kEmpty;
+  GROUP_SLOT slot{};
+  slot.tHeader = *pNewGroup;
+  slot.tHeader.u8Status = WP_STATUS_GROUP_HEADER;
+  *pSlot(pData, u16Slot & 0x0FFF) = slot;
+  return u16Slot;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bModifyGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup, const GROUP_HEADER *pGroup) {
+  if (pGroup == nullptr) return FALSE;
+  GROUP_SLOT slot{};
+  slot.tHeader = *pGroup;
+  return T_NAV_bSetGroupSlotEX(pData, indexGroup, &slot);
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToAdd) {
+  if (pData == nullptr) {
+    T_NAV_GROUP_DATA_bRouteAddLink(indexRoute, indexWaypointToAdd);
+    return TRUE;
+  }
+  return indexRoute < NAV_SPACE_ROUTES ? T_NAV_GROUP_DATA_bAddLinkEX(pData, indexRoute, indexWaypointToAdd) : FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToRemove) {
+  if (pData == nullptr) {
+    T_NAV_GROUP_DATA_bRouteRemoveLink(indexRoute, indexWaypointToRemove);
+    return FALSE;
+  }
+  return indexRoute < NAV_SPACE_ROUTES ? T_NAV_GROUP_DATA_bRemoveLinkEX(pData, indexRoute, indexWaypointToRemove)
+                                       : FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
+                                        U16 indexLinkToAdd) {
+  if (pData == nullptr) {
+    T_NAV_GROUP_DATA_bReplaceLink(indexGroup, indexLinkToRemove, indexLinkToAdd);
+    return FALSE;
+  }
+  NAV_LOCK lock;
+  GROUP_SLOT *pHeader = T_NAV_pGetGroupSlotEX(pData, indexGroup);
+  if (pHeader == nullptr) return FALSE;
+  std::vector<U8> seen(NAV_SPACE_WAYPOINTS);
+  for (U16 u16Body = pHeader->tHeader.u16FirstBodyIndex; u16Body != kEmpty;) {
+    GROUP_SLOT *pBody = T_NAV_pGetGroupSlotEX(pData, u16Body);
+    const U32 nBody = NAV_nGroupLinkSlot(u16Body);
+    if (pBody == nullptr || seen[nBody] != 0) break;
+    seen[nBody] = 1;
+    for (U16 &u16Place : pBody->tBody.u16Item) {
+      if (u16Place == indexLinkToRemove) {
+        u16Place = indexLinkToAdd;
+        return TRUE;
+      }
+    }
+    u16Body = pBody->tBody.u16NextIndex;
+  }
+  return FALSE;
+}
+
+void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd) {
+  if (pDataForAdd == nullptr || pDataForAdd->pWaypoint == nullptr || groupID == kEmpty) return;
+  NAV_LOCK lock;
+  const U16 u16Root = T_NAV_vGetRootGroupIDEx(pDataForAdd);
+  if (u16Root == kEmpty) {
+    log_me("nav space: no root, no ungrouped items copied");
+    return;
+  }
+  SpaceWalk walk(pDataForAdd);
+  walk.vMarkRoot(u16Root);
+  for (U32 n = 0; n < nEntries(pDataForAdd); ++n) {
+    const WAYPOINT &w = pDataForAdd->pWaypoint[n];
+    if (walk.slots()[n] != 0 || (w.u8Status != WP_STATUS_NORMAL && w.u8Status != WP_STATUS_MOB)) continue;
+    const U16 u16New = T_NAV_nAddWaypoint(&w, FALSE);
+    if (u16New != kEmpty) T_NAV_GROUP_DATA_bAddLink(groupID, u16New);
+  }
+  for (U32 n = 0; n < pDataForAdd->nRouteCount && n < NAV_SPACE_ROUTES; ++n) {
+    ROUTE route = pDataForAdd->pRoute[n];
+    if (walk.routes()[n] != 0 || route.nCount < 1 || route.nCount > NAV_ROUTE_POINTS || route.u32DateTime == 0) {
+      continue;
+    }
+    const U16 u16New = T_NAV_nAddRoute(&route);
+    if (u16New == kEmpty) continue;
+    T_NAV_GROUP_DATA_bAddLink(groupID, static_cast<U16>(NAV_LINK_ROUTE + u16New));
+    T_NAV_bSaveRoute(u16New, &route, FALSE);
+  }
 }
 
 void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE *pData, U16 groupID) {

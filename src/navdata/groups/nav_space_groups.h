@@ -13,10 +13,23 @@ void T_NAV_vFreeGroupSlotEX(NAV_DATA_SPACE *pData, U16 slotIndex);
 U16 T_NAV_vGetRootGroupIDEx(NAV_DATA_SPACE *pData);
 GROUP_SLOT *T_NAV_pGetRootGroupSlotEX(NAV_DATA_SPACE *pData);
 
+U16 T_NAV_GROUP_DATA_nNewGroupEX(NAV_DATA_SPACE *pData, const GROUP_HEADER *pNewGroup);
+BOOLEAN T_NAV_GROUP_DATA_bModifyGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup, const GROUP_HEADER *pGroup);
+
 // A route target takes the waypoint as its next point (not when already a point, nor as a 51st); a group target
 // takes the link in its chain, with no live or content check.
 BOOLEAN T_NAV_GROUP_DATA_bAddLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToAdd);
 BOOLEAN T_NAV_GROUP_DATA_bRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove);
+
+BOOLEAN T_NAV_GROUP_DATA_bRouteAddLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToAdd);
+BOOLEAN T_NAV_GROUP_DATA_bRouteRemoveLinkEX(NAV_DATA_SPACE *pData, U16 indexRoute, U16 indexWaypointToRemove);
+// The first place naming indexLinkToRemove in the group's chain takes indexLinkToAdd.
+BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U16 indexLinkToRemove,
+                                        U16 indexLinkToAdd);
+
+// Copies the space's waypoints (status 1 or 3) and dated routes that its root does not reach into the store,
+// linked into the store's root. A space without a root copies nothing.
+void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd);
 
 // Deletes from the space whatever its root does not reach, both root chains walked. The walk starts at the
 // space's own root whatever link is given (the store's root may lie in another slot); a space without a root

@@ -117,6 +117,18 @@ GROUP_SLOT *T_NAV_pGetRootSlotFromMMC(void) {
   return nullptr;
 }
 
+U16 T_NAV_nReplaceRootGroup(const WAYPOINT *pWaypoint, BOOLEAN) {
+  if (s_pWaypoint_MMC == nullptr || pWaypoint == nullptr) return NAV_LINK_NONE;
+  if (pWaypoint->u8Status != WP_STATUS_GROUP_HEADER && pWaypoint->u8Status != WP_STATUS_GROUP_BODY) {
+    return NAV_LINK_NONE;
+  }
+  s_pWaypoint_MMC[0] = *pWaypoint;
+  if (s_nMaxUsedWaypointIndex_MMC < 1) s_nMaxUsedWaypointIndex_MMC = 1;
+  return 0;
+}
+
+U16 T_NAV_u16ReplaceRootGroup(const WAYPOINT *pGroup, BOOLEAN bImport) { return T_NAV_nReplaceRootGroup(pGroup, bImport); }
+
 ROUTE *T_NAV_pGetRouteFromMMC(U32 nIndex) {
   return s_pRoute_MMC != nullptr && nIndex < NAV_SPACE_ROUTES ? &s_pRoute_MMC[nIndex] : nullptr;
 }

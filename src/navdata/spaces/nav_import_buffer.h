@@ -22,6 +22,9 @@ U16 T_NAV_u16GroupAddFromMMC(const GROUP_SLOT *pGroupSlot, BOOLEAN bImport);
 // 0xCFFF names the entry at the buffer's index, another group link the entry in its low 12 bits.
 GROUP_SLOT *T_NAV_pGetGroupSlotFromMMC(U16 slotIndex);
 GROUP_SLOT *T_NAV_pGetRootSlotFromMMC(void);
+// A group header or body read from a card into entry 0 (the index raised to at least 1): 0; else 0xFFFF.
+U16 T_NAV_nReplaceRootGroup(const WAYPOINT *pWaypoint, BOOLEAN bImport);
+U16 T_NAV_u16ReplaceRootGroup(const WAYPOINT *pGroup, BOOLEAN bImport);
 
 ROUTE *T_NAV_pGetRouteFromMMC(U32 nIndex);
 U16 T_NAV_u16FindAvailableRouteFromMMC(void);
