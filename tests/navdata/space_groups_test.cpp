@@ -266,6 +266,37 @@ TEST_F(SpaceGroupsTest, UngroupedItemsAreCopiedIntoTheStoresRoot) {
   EXPECT_EQ(T_NAV_TWR_u16FindWaypoint(&temp), NAV_LINK_NONE);
 }
 
+TEST_F(SpaceGroupsTest, ConsistencyCheckOfASpaceTree) {
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(m_pData, 0xC000));  // no root
+  WAYPOINT w = waypoint("W", 1, 1);
+  m_pData->pWaypoint[10] = w;
+  m_pData->pRoute[0].nCount = 1;
+  m_pData->pRoute[0].u32DateTime = 9;
+  m_pData->pRoute[0].anWaypoint[0] = 10;
+  struct Case {
+    const char *pcWhat;
+    std::initializer_list<U16> places;
+    bool bIntegral;
+  } cases[] = {
+      {"live members", {10, NAV_LINK_ROUTE, 0xC002}, true},
+      {"dead waypoint", {11}, false},
+      {"undated route", {NAV_LINK_ROUTE + 1}, false},
+      {"group met twice", {0xC002, 0xC002}, false},
+      {"root inside itself", {0xC000}, false},
+  };
+  for (const Case &c : cases) {
+    vGroup(0, NAV_GROUP_pcRootName(), NAV_LINK_NONE, 1, c.places);
+    vGroup(2, "Sub", 0xC000, 3, {10});
+    EXPECT_EQ(T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(m_pData, 0xC000) != FALSE, c.bIntegral) << c.pcWhat;
+  }
+  // Deleting the root takes its sub-group and bodies with it, the members stay.
+  vGroup(0, NAV_GROUP_pcRootName(), NAV_LINK_NONE, 1, {10, 0xC002});
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bDeleteGroupEX(m_pData, 0xC000));
+  for (U32 n : {0u, 1u, 2u, 3u}) EXPECT_EQ(m_pData->pWaypoint[n].u8Status, WP_STATUS_FREE) << n;
+  EXPECT_EQ(m_pData->pWaypoint[10].u8Status, WP_STATUS_NORMAL);
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bDeleteGroupEX(m_pData, 0xC000));
+}
+
 TEST(ImportBufferRootTest, ReplaceRootTakesOnlyGroupRecordsIntoEntryZero) {
   ASSERT_TRUE(T_NAV_vInitializeImportingBuffer());
   WAYPOINT w{};

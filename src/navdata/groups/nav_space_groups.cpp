@@ -112,6 +112,63 @@ class SpaceWalk {
   U16 m_u16UnitBits;
 };
 
+bool bIsLivePoint(const NAV_DATA_SPACE *pData, U16 u16Link) {
+  if (!NAV_bIsWaypointLink(u16Link) || (u16Link & 0x3000) != 0 || u16Link >= nEntries(pData)) return false;
+  const U32 u8Status = pData->pWaypoint[u16Link].u8Status;
+  return u8Status == WP_STATUS_NORMAL || u8Status == WP_STATUS_TEMPORARY || u8Status == WP_STATUS_MOB;
+}
+
+// Checks one group's chain; seen marks the headers and bodies met in this check.
+bool bGroupIntegral(NAV_DATA_SPACE *pData, U16 u16Group, std::vector<U8> &seen) {
+  GROUP_SLOT *pHeader = T_NAV_pGetGroupSlotEX(pData, u16Group);
+  if (pHeader == nullptr || pHeader->tHeader.u8Status != WP_STATUS_GROUP_HEADER) return false;
+  seen[NAV_nGroupLinkSlot(u16Group)] = 1;
+  for (U16 u16Body = pHeader->tHeader.u16FirstBodyIndex; u16Body != kEmpty;) {
+    GROUP_SLOT *pBody = T_NAV_pGetGroupSlotEX(pData, u16Body);
+    if (pBody == nullptr || pBody->tBody.u8Status != WP_STATUS_GROUP_BODY) return false;
+    const U32 nBody = NAV_nGroupLinkSlot(u16Body);
+    if (seen[nBody] != 0) return false;  // a loop
+    seen[nBody] = 1;
+    for (U16 u16Item : pBody->tBody.u16Item) {
+      if (u16Item == kEmpty) continue;
+      if (NAV_bIsGroupLink(u16Item)) {
+        if (u16Item == NAV_GROUP_LOCKED_BODY || seen[NAV_nGroupLinkSlot(u16Item)] != 0) return false;
+        if (!bGroupIntegral(pData, u16Item, seen)) return false;
+      } else if (NAV_bIsWaypointLink(u16Item)) {
+        if (!bIsLivePoint(pData, u16Item)) return false;
+      } else if (NAV_bIsRouteLink(u16Item)) {
+        const ROUTE *pRoute = T_NAV_pGetRouteEX(pData, u16Item & 0x07FF);
+        if (pRoute == nullptr || pRoute->nCount > NAV_ROUTE_POINTS || pRoute->u32DateTime == 0) return false;
+        for (U32 n = 0; n < pRoute->nCount; ++n) {
+          if (!bIsLivePoint(pData, pRoute->anWaypoint[n])) return false;
+        }
+      }
+    }
+    u16Body = pBody->tBody.u16NextIndex;
+  }
+  return true;
+}
+
+void vDeleteGroup(NAV_DATA_SPACE *pData, U16 u16Group, std::vector<U8> &seen) {
+  GROUP_SLOT *pHeader = T_NAV_pGetGroupSlotEX(pData, u16Group);
+  const U32 nHeader = NAV_nGroupLinkSlot(u16Group);
+  if (pHeader == nullptr || seen[nHeader] != 0) return;
+  seen[nHeader] = 1;
+  for (U16 u16Body = pHeader->tHeader.u16FirstBodyIndex; u16Body != kEmpty;) {
+    GROUP_SLOT *pBody = T_NAV_pGetGroupSlotEX(pData, u16Body);
+    const U32 nBody = NAV_nGroupLinkSlot(u16Body);
+    if (pBody == nullptr || pBody->tBody.u8Status != WP_STATUS_GROUP_BODY || seen[nBody] != 0) break;
+    seen[nBody] = 1;
+    for (U16 u16Item : pBody->tBody.u16Item) {
+      if (NAV_bIsGroupLink(u16Item) && u16Item != NAV_GROUP_LOCKED_BODY) vDeleteGroup(pData, u16Item, seen);
+    }
+    const U16 u16Next = pBody->tBody.u16NextIndex;
+    if (u16Body != NAV_GROUP_LOCKED_BODY) pData->pWaypoint[nBody] = WAYPOINT{};
+    u16Body = u16Next;
+  }
+  pData->pWaypoint[nHeader] = WAYPOINT{};
+}
+
 bool bRouteUsed(const ROUTE &route) { return route.nCount != 0 || route.u32DateTime != 0; }
 
 BOOLEAN bAddRoutePoint(NAV_DATA_SPACE *pData, U16 indexRoute, U16 u16Link) {
@@ -361,6 +418,26 @@ BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U
     u16Body = pBody->tBody.u16NextIndex;
   }
   return FALSE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup) {
+  if (pData == nullptr) {
+    T_NAV_GROUP_DATA_bDeleteGroup(indexGroup);
+    return TRUE;
+  }
+  NAV_LOCK lock;
+  if (pData->pWaypoint == nullptr || T_NAV_pGetGroupSlotEX(pData, indexGroup) == nullptr) return FALSE;
+  std::vector<U8> seen(NAV_SPACE_WAYPOINTS);
+  vDeleteGroup(pData, indexGroup, seen);
+  return TRUE;
+}
+
+BOOLEAN T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(NAV_DATA_SPACE *pData, U16) {
+  if (pData == nullptr || pData->pWaypoint == nullptr) return TRUE;
+  const U16 u16Root = T_NAV_vGetRootGroupIDEx(pData);
+  if (u16Root == kEmpty) return TRUE;
+  std::vector<U8> seen(NAV_SPACE_WAYPOINTS);
+  return bGroupIntegral(pData, u16Root, seen) ? TRUE : FALSE;
 }
 
 void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd) {

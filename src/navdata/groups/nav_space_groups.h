@@ -31,6 +31,12 @@ BOOLEAN T_NAV_GROUP_DATA_bReplaceLinkEX(NAV_DATA_SPACE *pData, U16 indexGroup, U
 // linked into the store's root. A space without a root copies nothing.
 void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd);
 
+// Deletes the group, its sub-groups first, inside the space; FALSE when the header does not resolve.
+BOOLEAN T_NAV_GROUP_DATA_bDeleteGroupEX(NAV_DATA_SPACE *pData, U16 indexGroup);
+// The space's tree from its root: members name live items, groups are headers met once, routes are dated with
+// at most 50 live points. A space without a root is consistent.
+BOOLEAN T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(NAV_DATA_SPACE *pData, U16 groupID);
+
 // Deletes from the space whatever its root does not reach, both root chains walked. The walk starts at the
 // space's own root whatever link is given (the store's root may lie in another slot); a space without a root
 // keeps everything. NULL: the store's collection from groupID.
