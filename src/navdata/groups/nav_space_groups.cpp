@@ -112,6 +112,17 @@ class SpaceWalk {
   U16 m_u16UnitBits;
 };
 
+// The counting walk from the space's own root; false (logged) for a space without one.
+bool bMarkFromSpaceRoot(NAV_DATA_SPACE *pData, SpaceWalk &walk, const char *pcSkipped) {
+  const U16 u16Root = T_NAV_vGetRootGroupIDEx(pData);
+  if (u16Root == kEmpty) {
+    log_me("nav space: no root, %s", pcSkipped);
+    return false;
+  }
+  walk.vMarkRoot(u16Root);
+  return true;
+}
+
 bool bIsLivePoint(const NAV_DATA_SPACE *pData, U16 u16Link) {
   if (!NAV_bIsWaypointLink(u16Link) || (u16Link & 0x3000) != 0 || u16Link >= nEntries(pData)) return false;
   const U32 u8Status = pData->pWaypoint[u16Link].u8Status;
@@ -443,13 +454,8 @@ BOOLEAN T_NAV_GROUP_DATA_bIsGroupNavDataIntegralEX(NAV_DATA_SPACE *pData, U16) {
 void T_NAV_GROUP_DATA_vScanGroupForAddLinkIndependentNavData(U16 groupID, NAV_DATA_SPACE *pDataForAdd) {
   if (pDataForAdd == nullptr || pDataForAdd->pWaypoint == nullptr || groupID == kEmpty) return;
   NAV_LOCK lock;
-  const U16 u16Root = T_NAV_vGetRootGroupIDEx(pDataForAdd);
-  if (u16Root == kEmpty) {
-    log_me("nav space: no root, no ungrouped items copied");
-    return;
-  }
   SpaceWalk walk(pDataForAdd);
-  walk.vMarkRoot(u16Root);
+  if (!bMarkFromSpaceRoot(pDataForAdd, walk, "no ungrouped items copied")) return;
   for (U32 n = 0; n < nEntries(pDataForAdd); ++n) {
     const WAYPOINT &w = pDataForAdd->pWaypoint[n];
     if (walk.slots()[n] != 0 || (w.u8Status != WP_STATUS_NORMAL && w.u8Status != WP_STATUS_MOB)) continue;
@@ -475,13 +481,8 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE *pData, U1
   }
   if (pData->pWaypoint == nullptr) return;
   NAV_LOCK lock;
-  const U16 u16Root = T_NAV_vGetRootGroupIDEx(pData);
-  if (u16Root == kEmpty) {
-    log_me("nav space: no root, nothing collected");
-    return;
-  }
   SpaceWalk walk(pData);
-  walk.vMarkRoot(u16Root);
+  if (!bMarkFromSpaceRoot(pData, walk, "nothing collected")) return;
   for (U32 n = 0; n < nEntries(pData); ++n) {
     if (walk.slots()[n] == 0 && pData->pWaypoint[n].u8Status != WP_STATUS_FREE) pData->pWaypoint[n] = WAYPOINT{};
   }
