@@ -297,6 +297,23 @@ TEST_F(SpaceGroupsTest, ConsistencyCheckOfASpaceTree) {
   EXPECT_FALSE(T_NAV_GROUP_DATA_bDeleteGroupEX(m_pData, 0xC000));
 }
 
+TEST_F(SpaceGroupsTest, LockedItemsOfTheStoresRootGoToTheLockedChain) {
+  const U16 u16Root = NAVTEST_u16BuildRoot();  // the store's root link names the space's root too
+  WAYPOINT locked = waypoint("L", 1, 1);
+  locked.bWpNotShared = 1;
+  m_pData->pWaypoint[20] = locked;
+  vGroup(u16Root & 0x0FFF, NAV_GROUP_pcRootName(), NAV_LINK_NONE, 1, {});
+  // Without the locked body the shared chain is kept and nothing is linked.
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bAddLinkEX(m_pData, u16Root, 20));
+  EXPECT_EQ(slot(u16Root & 0x0FFF).tHeader.u16FirstBodyIndex, 0xC001);
+  GROUP_SLOT &lockedBody = slot(2999);
+  vBody(2999, {});
+  lockedBody.tBody.bWpNotShared = 1;
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLinkEX(m_pData, u16Root, 20));
+  EXPECT_EQ(lockedBody.tBody.u16Item[0], 20);
+  EXPECT_EQ(slot(1).tBody.u16Item[0], NAV_LINK_NONE);
+}
+
 TEST(ImportBufferRootTest, ReplaceRootTakesOnlyGroupRecordsIntoEntryZero) {
   ASSERT_TRUE(T_NAV_vInitializeImportingBuffer());
   WAYPOINT w{};

@@ -203,6 +203,11 @@ BOOLEAN bAddGroupLink(NAV_DATA_SPACE *pData, U16 indexGroup, U16 u16Link) {
   if (pHeader == nullptr || pHeader->tHeader.u8Status != WP_STATUS_GROUP_HEADER) return FALSE;
   const bool bStoreRoot = indexGroup == T_NAV_GROUP_DATA_nGetRootGroup();
   const bool bLockedChain = bStoreRoot && T_NAV_bIsNotSharedLinkEX(pData, u16Link);
+  if (bLockedChain && T_NAV_pGetGroupSlotEX(pData, NAV_GROUP_LOCKED_BODY) == nullptr) {
+    // A new body would take the place of the root's shared chain.
+    log_me("nav space: root %04x has no locked body, %04x not linked", indexGroup, u16Link);
+    return FALSE;
+  }
   U16 u16Body = bLockedChain ? NAV_GROUP_LOCKED_BODY : pHeader->tHeader.u16FirstBodyIndex;
   U16 u16LastBody = kEmpty;
   GROUP_SLOT *pFree = nullptr;
