@@ -283,9 +283,9 @@ TEST_F(RouteTableTest, DataSpaceVariantsTouchOnlyTheSpace) {
   EXPECT_EQ(T_NAV_nAddRouteEX(&space, &r), 0);
   EXPECT_EQ(T_NAV_u16RouteAddEX(&space, &r), 1);
   EXPECT_EQ(T_NAV_u16RouteAddEX(&space, &r), 2);
-  NAVDATA_STANDIN_vTakeCalls();
+  // Full: the space is collected, but without a root of its own it keeps every route.
   EXPECT_EQ(T_NAV_u16RouteAddEX(&space, &r), NAV_LINK_NONE);
-  EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX"));
+  EXPECT_EQ(aRoutes[2].nCount, 2u);
   EXPECT_EQ(NAV_pRouteState()->nRoutesUsed, 0);
   EXPECT_EQ(NAV_pRouteTable()[0].nCount, 0u);
   EXPECT_EQ(T_NAV_pGetRouteEX(&space, 3), nullptr);

@@ -51,10 +51,6 @@ U32 s_nWendrixs2Delete = 0;
 
 WAYPOINT *own() { return NAV_pWaypointTable()[0]; }
 
-bool bIsGroupStatus(U32 u8Status) {
-  return u8Status == WP_STATUS_GROUP_HEADER || u8Status == WP_STATUS_GROUP_BODY || u8Status == WP_STATUS_GROUP_CLAIMED;
-}
-
 bool bRouteUsed(const ROUTE &route) { return route.nCount != 0 || route.u32DateTime != 0; }
 
 GROUP_SLOT *pSlotAt(U32 nSlot) { return reinterpret_cast<GROUP_SLOT *>(&own()[nSlot]); }
@@ -70,7 +66,7 @@ U16 u16FindRoot(void) {
 
 void vRebuildFlat(void) {
   for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
-    if (bIsGroupStatus(own()[i].u8Status)) T_NAV_vDeleteGpWpSlot(static_cast<U16>(i));
+    if (NAV_bIsGroupSlotStatus(own()[i].u8Status)) T_NAV_vDeleteGpWpSlot(static_cast<U16>(i));
   }
   NAV_GROUP_vSetRootGroup(kEmpty);
   T_NAV_TWR_vStatisticWaypointStore(FALSE);
@@ -128,7 +124,7 @@ bool bMarkPlace(U16 u16Place) {
       const U16 u16Point = route.anWaypoint[p];
       if (u16Point == kEmpty || (u16Point & 0xF000) != 0 || u16Point >= NAV_WAYPOINT_SLOTS) continue;
       const U32 u8Status = own()[u16Point].u8Status;
-      if (u8Status == WP_STATUS_FREE || bIsGroupStatus(u8Status)) {
+      if (u8Status == WP_STATUS_FREE || NAV_bIsGroupSlotStatus(u8Status)) {
         bTakeOut = true;
       } else {
         vMark(u16Point);
@@ -212,7 +208,7 @@ bool bSameRoute(U32 a, U32 b) {
 
 bool bMergeableWaypoint(U32 i) {
   const U32 u8Status = own()[i].u8Status;
-  return u8Status != WP_STATUS_FREE && !bIsGroupStatus(u8Status) && T_NAV_TWR_pu16GetWaypointsHash()[i] != 0;
+  return u8Status != WP_STATUS_FREE && !NAV_bIsGroupSlotStatus(u8Status) && T_NAV_TWR_pu16GetWaypointsHash()[i] != 0;
 }
 
 bool bEqualWaypoints(U32 i, U32 j) {
@@ -277,7 +273,7 @@ void vSweep(void) {
           s_nWaypoints2Delete < NAV_WAYPOINT_SLOTS) {
         s_au16Waypoints2Delete[s_nWaypoints2Delete++] = static_cast<U16>(i);
       }
-    } else if (bIsGroupStatus(u8Status)) {
+    } else if (NAV_bIsGroupSlotStatus(u8Status)) {
       T_NAV_vFreeGroupSlot(static_cast<U16>(NAV_LINK_GROUP | i));
     } else {
       T_NAV_bDeleteWaypoint(i, FALSE);
@@ -394,12 +390,14 @@ void T_NAV_GROUP_DATA_vInitGroups(void) {
   NAV_GROUP_vInitDefaultGroup();
 }
 
+const char *NAV_GROUP_pcRootName(void) { return s_acHome[nCurrentLanguage()]; }
+
 BOOLEAN T_NAV_GROUP_DATA_bBuildRootGroup(void) {
   NAV_LOCK lock;
   GROUP_SLOT slot{};
   slot.tHeader.u8Status = WP_STATUS_GROUP_HEADER;
-  std::memcpy(slot.tHeader.sName, s_acHome[nCurrentLanguage()],
-              std::min(std::strlen(s_acHome[nCurrentLanguage()]), sizeof slot.tHeader.sName));
+  const char *pcName = NAV_GROUP_pcRootName();
+  std::memcpy(slot.tHeader.sName, pcName, std::min(std::strlen(pcName), sizeof slot.tHeader.sName));
   slot.tHeader.u16ParentIndex = kEmpty;
   slot.tHeader.u16FirstBodyIndex = kEmpty;
   slot.tHeader.u8Icon = 1;

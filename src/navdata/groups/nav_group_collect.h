@@ -6,6 +6,8 @@
 
 // Start-up after the records are in the tables: unit id, 'CGRP', root, default group and partition passes.
 void T_NAV_GROUP_DATA_vInitGroups(void);
+// The root group's name in the current language.
+const char *NAV_GROUP_pcRootName(void);
 // A new root (header "Home" and its two bodies); FALSE when no slot was free.
 BOOLEAN T_NAV_GROUP_DATA_bBuildRootGroup(void);
 // The shared body and the locked body (slot 2999, named 0xCFFF) behind a group header.
