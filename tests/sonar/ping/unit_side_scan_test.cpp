@@ -28,12 +28,12 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-    // The main menu from a sonar view, on its "Sonar" tab, first row "Connected
+    // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
     // Transducer": Dual Beam, then the next two choices to Quad Beam.
     ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
     for (int n = 0; n < 4 && !unit.waitForNext(" 274", 1500); ++n) run.press(kMenu);
     run.press(kRight);
-    run.press(kDown);
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Connected Transducer")) << unit.out();
     bool bQuad = false;
     for (int n = 0; n < 4 && !bQuad; ++n) {
       run.press(kRight);
