@@ -2,6 +2,8 @@
 // working memory that the next reload takes back wholesale.
 #include "chart/setup/chart_setup.h"
 
+#include <cstddef>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -63,6 +65,13 @@ S32 Position(SINT nChartId) {
   return -1;
 }
 
+// Working memory is carved downwards: every size is rounded so the blocks after an odd-sized one stay aligned
+// for the records put in them.
+void *pvCarve(U32 u32Bytes) {
+  constexpr U32 kAlign = alignof(std::max_align_t);
+  return T_CHART_pvMalloc((u32Bytes + kAlign - 1) & ~(kAlign - 1));
+}
+
 void Scan(void) {
   s_nNumCharts = T_CHART_READB_nInitCharts(s_aChartList, s_apMapDirectory);
   T_CHART_vRegisterChartSelectMenuItem();
@@ -78,7 +87,7 @@ void SetupPortPages(S32 n, SINT nChartId, U32 u32PortLanguage) {
   ChartEntry &e = s_aEntry[n];
   const S32 nSeparate = U_CHART_CACHE_s32GetBP2ChartId(nChartId);
   if (nSeparate >= 0) {
-    e.pPortPages2 = static_cast<BPTABLE *>(T_CHART_pvMalloc(kPortTableBytes));
+    e.pPortPages2 = static_cast<BPTABLE *>(pvCarve(kPortTableBytes));
     bp_ResetBPTable(e.pPortPages2);
     bp_SetPortPagesStatus(e.pPortPages2, kPortStatusOwnFile, 0);
     bp_ReadBPTableAddr(e.pPortPages2, nSeparate);
@@ -90,7 +99,7 @@ void SetupPortPages(S32 n, SINT nChartId, U32 u32PortLanguage) {
       ch2_GetPortPagesAddress(&sDirectory, &u32Address, TRUE) != CL_SUCCESS) {
     return;
   }
-  e.pPortPages = static_cast<BPTABLE *>(T_CHART_pvMalloc(kPortTableBytes));
+  e.pPortPages = static_cast<BPTABLE *>(pvCarve(kPortTableBytes));
   bp_ResetBPTable(e.pPortPages);
   e.pPortPages->BPDirTab.BeginOfTabAddr = e.pPortPages->BPDirTab.EndOfTabAddr = 0xFFFFFFFFu;
   bp_SetPortPagesStatus(e.pPortPages, kPortStatusInChart, u32Address);
@@ -101,7 +110,7 @@ void SetupPortPages(S32 n, SINT nChartId, U32 u32PortLanguage) {
 void SetupBestScales(S32 n) {
   const MAPDIRECTORY2 *pDirectory = s_apMapDirectory[n];
   if (pDirectory == nullptr || pDirectory->iNumOfMaps <= 0) return;
-  S32 *pn = static_cast<S32 *>(T_CHART_pvMalloc(4 * static_cast<U32>(pDirectory->iNumOfMaps)));
+  S32 *pn = static_cast<S32 *>(pvCarve(4 * static_cast<U32>(pDirectory->iNumOfMaps)));
   for (SINT j = 0; j < pDirectory->iNumOfMaps; ++j) {
     if (!T_CHART_bBestChartScale(&pDirectory->sMapHeader[j], &pn[j])) {
       pn[j] = CHART_NO_BEST_SCALE;
@@ -116,7 +125,7 @@ void SetupChart(S32 n, const char *pcLanguage, U32 u32PortLanguage) {
   const SINT nChartId = s_aChartList[n].iChartId;
   s_aEntry[n] = {};
   if (nChartId < 0) return;
-  auto *pResource = static_cast<RESOURCECONTEXT2 *>(T_CHART_pvMalloc(kResourceContextBytes));
+  auto *pResource = static_cast<RESOURCECONTEXT2 *>(pvCarve(kResourceContextBytes));
   std::memset(static_cast<void *>(pResource), 0, sizeof(RESOURCECONTEXT2));
   pResource->iChartDeviceId = nChartId;
   s_aEntry[n].pResource = pResource;
