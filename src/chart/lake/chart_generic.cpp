@@ -12,7 +12,7 @@
 #include "chart/chart_images.h"
 #include "chart/chart_lock.h"
 #include "chart/chart_number.h"
-#include "chart/chart_settings.h"
+#include "settings/database.h"
 #include "chart/chart_task_standin.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/pixel.h"
@@ -105,7 +105,7 @@ void WriteMode(U_CHART_GENERIC_CHART_SOURCE_MODE eMode) {
 
 bool PointOfSale() {
   U32 u32State = 0;
-  return CHART_bValidU32(FCID("CCST"), &u32State) && u32State == static_cast<U32>(STATE_POINT_OF_SALE);
+  return H_DATABASE_bFetchValidU32(FCID("CCST"), &u32State) && u32State == static_cast<U32>(STATE_POINT_OF_SALE);
 }
 
 // Metres per 2^20 Mercator metres at a northing; 0 where the scaling is unknown.
@@ -137,7 +137,7 @@ S32 DepthInteger(float fMetres, bool bMetric) {
 
 S32 DepthSetting(FOURCHARID fcid, bool bMetric) {
   float f = 0;
-  return CHART_bValidFloat(fcid, &f) ? DepthInteger(f, bMetric) : 0;
+  return H_DATABASE_bFetchValidFloat(fcid, &f) ? DepthInteger(f, bMetric) : 0;
 }
 
 ClInstance Instance() {
@@ -296,7 +296,7 @@ ERRORCODE U_CHART_GENERIC_vRenderChart(NAV_VIEW_INFO *pNVI) {
   const bool bMetric = !MODEL_bDomesticModel() && IsMappelinMetric();
   params.bIsMetric = bMetric;
   U32 u32Orientation = 0;
-  const bool bHaveOrientation = CHART_bValidU32(FCID("SCOR"), &u32Orientation);
+  const bool bHaveOrientation = H_DATABASE_bFetchValidU32(FCID("SCOR"), &u32Orientation);
   if (pNVI->nChartRotation != 0 || (bHaveOrientation && u32Orientation == 2)) {
     params.bIsNorthUp = FALSE;
     params.iHeadingRotation = pNVI->nChartRotation;
@@ -305,8 +305,8 @@ ERRORCODE U_CHART_GENERIC_vRenderChart(NAV_VIEW_INFO *pNVI) {
     params.iHeadingRotation = 0;
   }
   U32 u32 = 0;
-  params.iWantDepthColors = CHART_bValidU32(FCID("SCDC"), &u32) ? static_cast<S32>(u32) : 4;
-  params.iWantContourLines = CHART_bValidU32(FCID("SCCL"), &u32) ? static_cast<S32>(u32) : TRUE;
+  params.iWantDepthColors = H_DATABASE_bFetchValidU32(FCID("SCDC"), &u32) ? static_cast<S32>(u32) : 4;
+  params.iWantContourLines = H_DATABASE_bFetchValidU32(FCID("SCCL"), &u32) ? static_cast<S32>(u32) : TRUE;
   params.iLakeLevelOffset = DepthSetting(FCID("SCLO"), bMetric);
   params.iHighlightDepth = DepthSetting(FCID("SCHD"), bMetric);
   params.iHighlightDepthRange = DepthSetting(FCID("SCHR"), bMetric);

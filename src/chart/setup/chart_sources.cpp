@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/chart_settings.h"
+#include "settings/database.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
@@ -33,7 +33,7 @@ Pane &PaneOf(BOOLEAN bRight) { return s_aPane[bRight ? 1 : 0]; }
 
 U32 Setting(FOURCHARID fcid, U32 u32Missing) {
   U32 u = u32Missing;
-  return CHART_bValidU32(fcid, &u) ? u : u32Missing;
+  return H_DATABASE_bFetchValidU32(fcid, &u) ? u : u32Missing;
 }
 void Write(FOURCHARID fcid, U32 u32Value) {
   H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "chart/chart_number.h"
-#include "chart/chart_settings.h"
+#include "settings/database.h"
 #include "chart/view/chart_task_state.h"
 #include "settings/database.h"
 
@@ -39,7 +39,7 @@ S32 T_CHART_s32GetChartOrientationAngle(BOOLEAN bCursorActive) {
   U32 u32Orientation = 0;
   if (!H_DATABASE_bFetchU32(FCID("SCOR"), &u32Orientation, nullptr, nullptr)) return 0;
   if (u32Orientation == 1) {
-    if (CHART_bValidFloat(FCID("IHDC"), &f) || CHART_bValidFloat(FCID("IHDG"), &f)) return Round(f);
+    if (H_DATABASE_bFetchValidFloat(FCID("IHDC"), &f) || H_DATABASE_bFetchValidFloat(FCID("IHDG"), &f)) return Round(f);
     return 0;
   }
   if (u32Orientation != 2) return 0;
@@ -57,14 +57,14 @@ S32 T_CHART_s32GetChartOrientationAngle(BOOLEAN bCursorActive) {
   }
   if (s_bNavigationHappen) return s_s32ChartOrientationAngle;
   float fHeading = 0.0f;
-  if (!s_bInstaneousHeading && CHART_bValidFloat(FCID("IHDG"), &fHeading) && std::fabs(fHeading) >= 0.05f) {
+  if (!s_bInstaneousHeading && H_DATABASE_bFetchValidFloat(FCID("IHDG"), &fHeading) && std::fabs(fHeading) >= 0.05f) {
     float fCompass = 0.0f;
     s_fInstaneousHeading = Float(FCID("IHDC"), &fCompass) ? fCompass : fHeading;
     s_bInstaneousHeading = true;
   }
   float fSog = 0.0f;
-  if (CHART_bValidFloat(FCID("ISOG"), &fSog) && fSog * 3.6 > 2.1598230641613805 &&
-      CHART_bValidFloat(FCID("IHDG"), &fHeading)) {
+  if (H_DATABASE_bFetchValidFloat(FCID("ISOG"), &fSog) && fSog * 3.6 > 2.1598230641613805 &&
+      H_DATABASE_bFetchValidFloat(FCID("IHDG"), &fHeading)) {
     return Round(fHeading);
   }
   float fFrozen = 0.0f;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "chart/chart_settings.h"
+#include "settings/database.h"
 #include "settings/database.h"
 
 namespace {
@@ -22,8 +22,8 @@ BOOLEAN T_CHART_bGetVesselOffsetMMDistance(NAV_VIEW_INFO *pNVI, S32 nPixelsPerMM
   U32 u32On = 0;
   float fSpeed = 0.0f, fSog = 0.0f;
   if (pNVI == nullptr || pNVI->nWindowWidth <= 0 || pNVI->nWindowHeight <= 0 || nPixelsPerMMM <= 0 ||
-      !CHART_bValidU32(FCID("SVOS"), &u32On) || u32On != 1 ||
-      !CHART_bValidFloat(FCID("SNOS"), &fSpeed) || !CHART_bValidFloat(FCID("ISOG"), &fSog)) {
+      !H_DATABASE_bFetchValidU32(FCID("SVOS"), &u32On) || u32On != 1 ||
+      !H_DATABASE_bFetchValidFloat(FCID("SNOS"), &fSpeed) || !H_DATABASE_bFetchValidFloat(FCID("ISOG"), &fSog)) {
     return FALSE;
   }
   float fStoredX = 0.0f, fStoredY = 0.0f;

@@ -47,20 +47,6 @@ S8 s_s8BeamSequenceCountDown = 0;
 BOOLEAN s_bPingMaskChanged = TRUE;
 std::atomic<U32> s_u32Pings{0};
 
-U32 fetchU32(FOURCHARID Id, U32 u32Default) {
-  U32 u32Value = u32Default;
-  BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchU32(Id, &u32Value, &bValid, nullptr) || !bValid) return u32Default;
-  return u32Value;
-}
-
-float fetchFloat(FOURCHARID Id, float fDefault) {
-  float fValue = fDefault;
-  BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchFloat(Id, &fValue, &bValid, nullptr) || !bValid) return fDefault;
-  return fValue;
-}
-
 float difference(float a, float b) { return a > b ? a - b : b - a; }
 
 void returnAll(PING_DESCRIPTOR *const *apPing) {
@@ -86,7 +72,7 @@ BEAM channelBeam(const TX_SEQUENCE &seq, U8 u8Outputs, U32 c, S32 *ps32Pulse) {
   if (*ps32Pulse < 0) return 0xFF;
   if (c != 0) return static_cast<BEAM>(c + 1);
   const U16 u16Freq = seq.TxPulse[*ps32Pulse].u16TxFreq;
-  if (u16Freq == fetchU32(FCID("CSF2"), 200)) return 1;
+  if (u16Freq == H_DATABASE_u32ValidOr(FCID("CSF2"), 200)) return 1;
   return u16Freq == kShortTxFrequency ? 0xFF : 0;
 }
 
@@ -108,13 +94,13 @@ void vPerformSideScanPing(void) {
   const U8 u8Bandwidth200 = T_N_PING_u8Bandwidth(1, 1);
   const U8 u8BandwidthLF = T_N_PING_u8Bandwidth(0, 2);
   const U8 u8BandwidthSide = T_N_PING_u8Bandwidth(3, 2);
-  const U32 u32SideFrequency = fetchU32(fetchU32(FCID("SSSF"), FCID("SSF4")), 455);
-  float fRangeToAcquire = fetchFloat(FCID("SSSR"), kDefaultSideRange);
-  const float fAutoRange = fetchFloat(FCID("CSIR"), 0.0f);
+  const U32 u32SideFrequency = H_DATABASE_u32ValidOr(H_DATABASE_u32ValidOr(FCID("SSSF"), FCID("SSF4")), 455);
+  float fRangeToAcquire = H_DATABASE_fValidOr(FCID("SSSR"), kDefaultSideRange);
+  const float fAutoRange = H_DATABASE_fValidOr(FCID("CSIR"), 0.0f);
   if (fAutoRange > 0.0f) fRangeToAcquire = fAutoRange;
-  const U32 u32View = fetchU32(FCID("CVEW"), 0);
-  const U32 u32High = fetchU32(FCID("CSF2"), 200);
-  const U32 u32Low = fetchU32(FCID("CSFL"), 83);
+  const U32 u32View = H_DATABASE_u32ValidOr(FCID("CVEW"), 0);
+  const U32 u32High = H_DATABASE_u32ValidOr(FCID("CSF2"), 200);
+  const U32 u32Low = H_DATABASE_u32ValidOr(FCID("CSFL"), 83);
 
   PING_DESCRIPTOR *apPing[kChannels];
   for (PING_DESCRIPTOR *&pPing : apPing) pPing = T_N_PING_pTakeDescriptor();
