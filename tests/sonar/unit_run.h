@@ -107,7 +107,8 @@ inline bool UNIT_bViewUntil(UnitRun &run, const std::string &view) {
     const size_t count = views(&last);
     if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
     run.press(28);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // A loaded machine may take seconds to show the next view: a second press before then would step past it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (views(&last) == count && std::chrono::steady_clock::now() < deadline) {
       run.unit().waitForNext("key CVEW = ", 100);
     }
