@@ -114,7 +114,8 @@ void T_NAV_vSaveCurrentTrack(void) {
   if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, &bValid, nullptr) && bValid) {
     char acTime[40] = "", acDate[40] = "", acName[20];
     T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Time), FALSE, TRUE, acTime, acDate, nullptr, FALSE);
-    std::snprintf(acName, sizeof acName, "%s %s", acDate, acTime);
+    // A track name holds 19 characters: the date and time are cut there.
+    std::snprintf(acName, sizeof acName, "%.9s %.9s", acDate, acTime);
     u16Index = T_NAV_nAddTrack(pTrack, u32Time, acName, FALSE);
   } else {
     u16Index = T_NAV_nAddTrack(pTrack, 0, nullptr, FALSE);
