@@ -551,9 +551,10 @@ TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
       say(checksummed("ZODI102"));
       eStep = kHello;
     } else if (eStep == kAcked && unit.waitForNext("BLUETOOTH_TYPE_ACK", 5000)) {
-      say(checksummed("ZODI100,3E,01"));  // the data button
+      // A tap of the data button: press and release in one write, since the unit times the hold (1 s) from when
+      // it parses each sentence, and a loaded machine may take longer than that to show the press's log line.
+      say(checksummed("ZODI100,3E,01") + checksummed("ZODI100,3E,00"));
       ASSERT_TRUE(unit.waitForNext("BLUETOOTH_TYPE_BUTTON Key=5  press=1", 10000));
-      say(checksummed("ZODI100,3E,00"));
       ASSERT_TRUE(unit.waitForNext("BLUETOOTH_TYPE_BUTTON Key=5  press=0", 10000));
       eStep = kPressed;
     } else if (eStep == kPressed) {
