@@ -74,14 +74,8 @@ class TrackUnitRun : public ::testing::Test {
     cfmakeraw(&t);
     tcsetattr(nFd, TCSANOW, &t);
     EXPECT_TRUE(unit.waitForLine("system state 3")) << unit.out();
-    const int nPort = TEST_nFreeLoopbackPort();
-    FILE *pFake =
-        popen(("exec gpsfake -1 -q -W 5 -c 0.2 -P " + std::to_string(nPort) + " " + sLog + " 2>&1").c_str(), "r");
-    for (int n = 0; n < 100 && !TEST_bLoopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
-    FILE *pPipe = popen(("exec gpspipe -r localhost:" + std::to_string(nPort) + " 2>&1").c_str(), "r");
-    const int nPipe = fileno(pPipe);
-    fcntl(nPipe, F_SETFL, fcntl(nPipe, F_GETFL) | O_NONBLOCK);
-    std::string sFromPipe;
+    TEST_GpsReplay gps(sLog, m_sDir + "/gpsfake.txt", [&] { unit.waitForNext("(pacing only)", 100); });
+    EXPECT_TRUE(gps.started());
     size_t szCycle = 0;
     bool bStarted = false;
     auto secondOfDay = [](const std::string &s) {
@@ -91,7 +85,7 @@ class TrackUnitRun : public ::testing::Test {
     for (bool bOpen = true; bOpen && !bEarly;) {
       unit.waitForNext("(pacing only)", 100);
       bEarly = fnGoOn && !fnGoOn(unit);
-      bOpen = TEST_bTakeSentences(nPipe, sFromPipe, [&](std::string &sLine) {
+      bOpen = gps.take([&](std::string &sLine) {
         if (sLine.rfind("$GPGGA,", 0) == 0) {
           szCycle = static_cast<size_t>(secondOfDay(sLine.substr(7, 6)) - nFirstSecondOfDay);
           bStarted = true;
@@ -104,9 +98,8 @@ class TrackUnitRun : public ::testing::Test {
       }
       if (bStarted && szCycle < szCycles) aSizes[szCycle] = ringSize();
     }
+    EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline";
     if (bEarly) unit.signal(SIGTERM);
-    pclose(pPipe);
-    pclose(pFake);
     if (!bEarly) {
       EXPECT_EQ(szCycle, szCycles - 1) << "gpsfake served the log only up to cycle " << szCycle;
     }

@@ -273,8 +273,6 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     keypad.switchOutputOn(unit);
     // gpsfake serves the log through its own gpsd on a loopback port, one sentence every 0.2 s; gpspipe's raw
     // sentences go into the unit's terminal, and what the unit sends is collected between them.
-    const int nPort = TEST_nFreeLoopbackPort();
-    ASSERT_GT(nPort, 0);
     // The first 75 cycles (90 s at six sentences a cycle); gpsfake ends 5 s after its last sentence.
     constexpr size_t kReplayed = 75;
     const std::string sLog = m_sDir + "/replay.log";
@@ -282,21 +280,15 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
       std::ofstream out(sLog);
       for (size_t i = 0; i < kReplayed; ++i) out << aCycles[i].sText;
     }
-    FILE *pFake =
-        popen(("exec gpsfake -1 -q -W 5 -c 0.2 -P " + std::to_string(nPort) + " " + sLog + " 2>&1").c_str(), "r");
-    ASSERT_NE(pFake, nullptr);
-    for (int n = 0; n < 100 && !TEST_bLoopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
-    FILE *pPipe = popen(("exec gpspipe -r localhost:" + std::to_string(nPort) + " 2>&1").c_str(), "r");
-    ASSERT_NE(pPipe, nullptr);
-    const int nPipe = fileno(pPipe);
-    fcntl(nPipe, F_SETFL, fcntl(nPipe, F_GETFL) | O_NONBLOCK);
-    std::string sFromPipe, sPending;
+    TEST_GpsReplay gps(sLog, m_sDir + "/gpsfake.txt", [&] { unit.waitForNext("(pacing only)", 100); });
+    ASSERT_TRUE(gps.started());
+    std::string sPending;
     size_t szCycle = 0;
     for (bool bOpen = true; bOpen;) {
       unit.waitForNext("(pacing only)", 100);
       char ac[4096];
       ssize_t n;
-      bOpen = TEST_bTakeSentences(nPipe, sFromPipe, [&](std::string &sLine) {
+      bOpen = gps.take([&](std::string &sLine) {
         if (sLine.rfind("$GPGGA,", 0) == 0) {
           for (size_t i = 0; i < aCycles.size(); ++i) {
             if (aCycles[i].sTime == sLine.substr(7, 6)) szCycle = i;
@@ -312,8 +304,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
         if (szStart != std::string::npos) aHeard.push_back({sPending.substr(szStart, szEnd - szStart), szCycle});
       }
     }
-    pclose(pPipe);
-    pclose(pFake);
+    EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline";
     EXPECT_EQ(szCycle, kReplayed - 1) << "gpsfake served the log only up to cycle " << szCycle;
     close(nFd);
     unit.signal(SIGTERM);
