@@ -2,6 +2,10 @@
 
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "navmgr/dialogs/nav_ais_list.h"
+#include "navmgr/dialogs/nav_cpa_limits.h"
+#include "navmgr/dialogs/nav_point_picker.h"
+#include "navmgr/dialogs/nav_track_dialogs.h"
 #include "navmgr/nav_edit_internal.h"
 #include "navmgr/nav_wpt_picker.h"
 #include "settings/database.h"
@@ -50,7 +54,7 @@ void changeSortOrder(NAV_WPT_SEL &sel, BOOLEAN bNext) {
       return;
     }
     sel.eSortByLakeList = static_cast<NAV_LAKELIST_SORT_ORDER>(nOrder);
-    T_NAV_EDIT_vGetSortedLakeLists();
+    T_NAV_EDIT_vGetSortedLakeLists(sel.eSortByLakeList, &sel.nCount, sel.au16SortedIndexes);
     click(TRUE);
     return;
   }
@@ -151,8 +155,20 @@ void NAV_EDIT_vClose(void) {
 void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   L_MUTEX_LockWait(RES_NAV_EDIT);
   switch (s_Shared.eState) {
+    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
+      T_NAV_vCurrentTrackAppearanceRender(pBitmap);
+      break;
+    case NAV_EDIT_TRACK_DEFAULT:
+      T_NAV_vTrackDefaultsRender(pBitmap);
+      break;
     case NAV_EDIT_SELECT_WAYPOINT:
       T_NAV_vSelectWaypointRender(pBitmap);
+      break;
+    case NAV_EDIT_AIS_CPA_LIMIT:
+      NAV_CPA_vRender(pBitmap);
+      break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+      T_NAV_vSelectTWRPointRender(pBitmap);
       break;
     default:
       // The AIS target list draws through its own layer function.
@@ -165,8 +181,23 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
   L_MUTEX_LockWait(RES_NAV_EDIT);
   BOOLEAN bConsumed = FALSE;
   switch (s_Shared.eState) {
+    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
+      bConsumed = NAV_TRACK_bHandleKeys(pMsg, FALSE);
+      break;
+    case NAV_EDIT_TRACK_DEFAULT:
+      bConsumed = NAV_TRACK_bHandleKeys(pMsg, TRUE);
+      break;
     case NAV_EDIT_SELECT_WAYPOINT:
       bConsumed = pickerKeys(pMsg);
+      break;
+    case NAV_EDIT_AIS_CPA_LIMIT:
+      bConsumed = T_NAV_EDIT_bEditAisCPALimitsHandleKeys(pMsg);
+      break;
+    case NAV_AIS_LIST:
+      bConsumed = T_NAV_EDIT_bEditAisListHandleKeys(pMsg);
+      break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+      bConsumed = T_NAV_vSelectTwrPointHandleKeys(pMsg);
       break;
     default:
       break;

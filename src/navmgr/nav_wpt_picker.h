@@ -15,3 +15,19 @@ void T_NAV_vSWCancel(void);
 // The sort choices of the older pickers: texts and their orders.
 extern const ARRAY_OF_STRING_PTRS *const aSortByChoices[7];
 extern const U32 aSortByValues[7];
+
+// The sort row of a picker: "Sort By" at xLabel, the choice box at xBox.
+struct NAV_SORT_ROW {
+  PIXEL xLabel, xBox;
+  U32 nLang;
+  const ARRAY_OF_STRING_PTRS *const *pChoices;
+  const U32 *pValues;
+  U32 u32Choices;
+  U32 u32Current;
+};
+void NAV_PICKER_vDrawSortRow(BITMAP *pBitmap, const NAV_SORT_ROW &row, PIXEL y, BOOLEAN bHighlighted);
+// The details box under a picker: its frame; a position in degrees (WGS 84) shown in the datum 'SDTM' on its
+// second line; and the whole box for an item made at u32DateTime at pPt (Mercator metres).
+void NAV_PICKER_vDrawDetailsFrame(BITMAP *pBitmap);
+void NAV_PICKER_vDrawPosition(BITMAP *pBitmap, double dLatDeg, double dLonDeg, NAV_FORMAT_ENUM eFormat, U32 nLang);
+void NAV_PICKER_vDrawDetails(BITMAP *pBitmap, U32 nLang, NAV_FORMAT_ENUM eFormat, U32 u32DateTime, const POINT *pPt);
