@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "../nmea/ais_test_util.h"
@@ -305,6 +309,58 @@ TEST_F(AisDialogTest, GoldenPictures) {
   TestBitmap limits(800, 480, kBackground);
   T_NAV_EDIT_vRender(limits.p(), nullptr);
   vExpectGolden(limits.p(), "ais_cpa_limits");
+}
+
+// The recorded sentences decoded here and by gpsd's gpsdecode: the cursor lands where gpsdecode puts the target.
+TEST_F(AisDialogTest, CursorLandsWhereGpsdecodePutsTheTarget) {
+  const std::string sLog = std::string(CORVAN_TEST_DATA) + "/ais_targets.log";
+  std::ifstream log(sLog);
+  ASSERT_TRUE(log.good()) << sLog;
+  for (std::string sLine; std::getline(log, sLine);) {
+    if (!sLine.empty() && sLine[0] == '!') receive(sLine.substr(1), kNow);
+  }
+  FILE *pPipe = popen(("gpsdecode -j < " + sLog).c_str(), "r");
+  ASSERT_NE(pPipe, nullptr);
+  std::map<U32, std::pair<double, double>> reference;  // MMSI: latitude, longitude
+  char acLine[1024];
+  while (std::fgets(acLine, sizeof acLine, pPipe) != nullptr) {
+    const std::string sJson(acLine);
+    auto number = [&](const char *pcKey) {
+      const size_t n = sJson.find(std::string("\"") + pcKey + "\":");
+      return n == std::string::npos ? 1e9 : std::strtod(sJson.c_str() + n + std::strlen(pcKey) + 3, nullptr);
+    };
+    reference[static_cast<U32>(number("mmsi"))] = {number("lat"), number("lon")};
+  }
+  ASSERT_EQ(pclose(pPipe), 0) << "gpsdecode (gpsd-clients) is needed";
+  ASSERT_EQ(reference.size(), 4u);
+  ASSERT_EQ(T_NMEA_u32GetAisNumOfTargets(), 4u);
+
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 1000000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 10.0f, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("SDTM"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);  // WGS 84
+  for (S32 nIndex = 0; nIndex < 4; nIndex++) {
+    ASSERT_TRUE(T_NAV_vAisTargetListSetup());
+    for (S32 i = 0; i < nIndex; i++) cursor(CURSOR_SOUTH);
+    const U32 nMMSI = list().nMMSI;
+    ASSERT_EQ(reference.count(nMMSI), 1u) << nMMSI;
+    cursor(CURSOR_EAST);
+    take();
+    float fLat = 0, fLon = 0;
+    S32 nY = 0, nX = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("ICTD"), &fLat, nullptr, nullptr));
+    ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("ICND"), &fLon, nullptr, nullptr));
+    ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICLT"), &nY, nullptr, nullptr));
+    ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICLN"), &nX, nullptr, nullptr));
+    const auto [dLat, dLon] = reference[nMMSI];
+    EXPECT_NEAR(fLat, dLat, 1e-4) << nMMSI;
+    EXPECT_NEAR(fLon, dLon, 1e-4) << nMMSI;
+    POINT want{};
+    const POSITION pos{dLat, dLon};
+    nv_DegrToMeter(&pos, &want);
+    EXPECT_NEAR(nY, want.y, 2) << nMMSI;
+    EXPECT_NEAR(nX, want.x, 2) << nMMSI;
+  }
 }
 
 // The view task draws the list while the NMEA task reports timed-out targets: the locks are always taken in
