@@ -70,6 +70,8 @@ void changeSortOrder(NAV_WPT_SEL &sel, BOOLEAN bNext) {
   click(TRUE);
 }
 
+void stepSortOrder(BOOLEAN bNext) { changeSortOrder(s_Shared.WptSel, bNext); }
+
 // State 5: only EXIT and the cursor key are the picker's; FALSE lets the dispatcher go on.
 BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
   NAV_WPT_SEL &sel = s_Shared.WptSel;
@@ -107,21 +109,9 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
       }
       break;
     case CURSOR_EAST:
-      if (sel.nPosition < 0) {
-        changeSortOrder(sel, TRUE);
-      } else if (sel.pConfirmation != nullptr) {
-        T_NAV_CONF_vSetup((*sel.pConfirmation)[sel.nLang], T_NAV_vSWSelect, T_NAV_vSWCancel);
-        click(TRUE);
-      } else {
-        T_NAV_vSWSelect();
-      }
-      break;
     case CURSOR_WEST:
-      if (sel.nPosition < 0) {
-        changeSortOrder(sel, FALSE);
-      } else {
-        click(FALSE);
-      }
+      NAV_PICKER_vSideKey(pMsg->cursor == CURSOR_EAST ? TRUE : FALSE, sel.nPosition < 0 ? TRUE : FALSE,
+                          sel.pConfirmation, sel.nLang, stepSortOrder, T_NAV_vSWSelect, T_NAV_vSWCancel);
       break;
     default:
       break;
@@ -130,6 +120,20 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
 }
 
 }  // namespace
+
+void NAV_PICKER_vSideKey(BOOLEAN bRight, BOOLEAN bOnSortRow, const ARRAY_OF_STRING_PTRS *pQuestion, U32 nLang,
+                         void (*pfnStepOrder)(BOOLEAN bNext), void (*pfnChoose)(void), void (*pfnNo)(void)) {
+  if (bOnSortRow) {
+    pfnStepOrder(bRight);
+  } else if (!bRight) {
+    click(FALSE);
+  } else if (pQuestion != nullptr) {
+    T_NAV_CONF_vSetup((*pQuestion)[nLang], pfnChoose, pfnNo);
+    click(TRUE);
+  } else {
+    pfnChoose();
+  }
+}
 
 NAV_EDIT_SHARED &NAV_EDIT_rShared(void) { return s_Shared; }
 U16 *NAV_EDIT_pu16SortedIndexes(void) { return s_au16SortedIndexes; }

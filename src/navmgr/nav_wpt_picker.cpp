@@ -29,14 +29,6 @@ constexpr U32 kRows = 9;
 
 COLOR entry(U32 i) { return gCOLOR_pcolColorTable[i]; }
 
-void drawFrame(BITMAP *pBitmap) {
-  const POINT a{350, 109}, b{351, 110}, c{352, 111}, d{353, 112};
-  G_BOX_vDrawRounded(pBitmap, entry(128), &a, 260, 296, 4);
-  G_BOX_vDrawRounded(pBitmap, entry(131), &b, 258, 294, 4);
-  G_BOX_vDrawRounded(pBitmap, entry(131), &c, 256, 292, 2);
-  G_BOX_vDrawRoundedFilled(pBitmap, entry(129), &d, 254, 290, 2);
-}
-
 }  // namespace
 
 void NAV_PICKER_vDrawSortRow(BITMAP *pBitmap, const NAV_SORT_ROW &row, PIXEL y, BOOLEAN bHighlighted) {
@@ -121,18 +113,41 @@ BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(NAV_SELECT_CALLBACK *pSelect, const ARRA
   S32 nCount = 0;
   T_NAV_vGetSortedWaypoints(sel.eSortBy, &nCount, sel.au16SortedIndexes, TRUE, bDisplayNetworkedWaypoints);
   sel.nCount = nCount > 0 ? static_cast<U32>(nCount) : 0;
-  if (sel.nCount != 0) {
-    sel.nPosition = sel.nTop = -1;
-    U32 u32Format = F_DD_MM_MMM;
-    H_DATABASE_bFetchU32(FCID("SIPF"), &u32Format, nullptr, nullptr);
-    sel.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Format);
-    sel.pSelect = pSelect;
-    sel.pConfirmation = pConfirmation;
-    sel.nLang = nCurrentLanguage();
-    NAV_EDIT_vOpen(NAV_EDIT_SELECT_WAYPOINT, pTitle, T_NAV_EDIT_vRender);
-  }
+  if (sel.nCount != 0) NAV_PICKER_vOpenListState(pSelect, pConfirmation, pTitle);
   L_MUTEX_Unlock(RES_NAV_EDIT);
   return sel.nCount != 0;
+}
+
+NAV_FORMAT_ENUM NAV_PICKER_ePositionFormat(void) {
+  U32 u32Format = F_DD_MM_MMM;
+  H_DATABASE_bFetchU32(FCID("SIPF"), &u32Format, nullptr, nullptr);
+  return static_cast<NAV_FORMAT_ENUM>(u32Format);
+}
+
+void NAV_PICKER_vOpenListState(NAV_SELECT_CALLBACK *pSelect, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                               const ARRAY_OF_STRING_PTRS *pTitle) {
+  NAV_WPT_SEL &sel = NAV_EDIT_rShared().WptSel;
+  sel.nPosition = sel.nTop = -1;
+  sel.ePosFormat = NAV_PICKER_ePositionFormat();
+  sel.pSelect = pSelect;
+  sel.pConfirmation = pConfirmation;
+  sel.nLang = nCurrentLanguage();
+  NAV_EDIT_vOpen(NAV_EDIT_SELECT_WAYPOINT, pTitle, T_NAV_EDIT_vRender);
+}
+
+void NAV_PICKER_vDrawFrame(BITMAP *pBitmap, PIXEL x, U32 u32Width) {
+  const POINT a{x, 109}, b{x + 1, 110}, c{x + 2, 111}, d{x + 3, 112};
+  G_BOX_vDrawRounded(pBitmap, entry(128), &a, u32Width, 296, 4);
+  G_BOX_vDrawRounded(pBitmap, entry(131), &b, u32Width - 2, 294, 4);
+  G_BOX_vDrawRounded(pBitmap, entry(131), &c, u32Width - 4, 292, 2);
+  G_BOX_vDrawRoundedFilled(pBitmap, entry(129), &d, u32Width - 6, 290, 2);
+}
+
+void NAV_PICKER_vDrawHighlight(BITMAP *pBitmap, PIXEL x, PIXEL y, U32 u32Width, PIXEL xArrow) {
+  const POINT frame{x, y - 3}, fill{x + 1, y - 2};
+  G_BOX_vDrawRounded(pBitmap, entry(130), &frame, u32Width, 23, 2);
+  G_BOX_vDrawFilled(pBitmap, entry(128), &fill, u32Width - 2, 21);
+  U_MENU_vDrawArrowRight(pBitmap, POINT{xArrow, y}, 17, entry(131));
 }
 
 void T_NAV_vSWSelect(void) {
@@ -161,7 +176,7 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap) {
   const NAV_WPT_SEL &sel = shared.WptSel;
   const BOOLEAN bLakes = shared.bLakeListMode;
   if (shared.pTitle != nullptr) T_NAV_vDrawTitleBox(pBitmap, shared.pTitle, sel.nLang);
-  drawFrame(pBitmap);
+  NAV_PICKER_vDrawFrame(pBitmap, 350, 260);
   T_NAV_vDrawScrollTab(pBitmap, POINT{608, 110}, sel.nTop != -1 ? TRUE : FALSE,
                        sel.nTop + static_cast<S32>(kRows) < static_cast<S32>(sel.nCount) ? TRUE : FALSE);
   NAV_SORT_ROW row{363, 461, sel.nLang, aSortByChoices, aSortByValues, 3, sel.eSortBy};
@@ -178,12 +193,7 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap) {
       NAV_PICKER_vDrawSortRow(pBitmap, row, y, bHighlighted);
       continue;
     }
-    if (bHighlighted) {
-      const POINT frame{357, y - 3}, fill{358, y - 2};
-      G_BOX_vDrawRounded(pBitmap, entry(130), &frame, 246, 23, 2);
-      G_BOX_vDrawFilled(pBitmap, entry(128), &fill, 244, 21);
-      U_MENU_vDrawArrowRight(pBitmap, POINT{585, y}, 17, entry(131));
-    }
+    if (bHighlighted) NAV_PICKER_vDrawHighlight(pBitmap, 357, y, 246, 585);
     POINT at{363, y};
     if (bLakes) {
       char acRow[NAV_LAKE_ROW_BYTES];

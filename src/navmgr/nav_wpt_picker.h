@@ -31,3 +31,15 @@ void NAV_PICKER_vDrawSortRow(BITMAP *pBitmap, const NAV_SORT_ROW &row, PIXEL y, 
 void NAV_PICKER_vDrawDetailsFrame(BITMAP *pBitmap);
 void NAV_PICKER_vDrawPosition(BITMAP *pBitmap, double dLatDeg, double dLonDeg, NAV_FORMAT_ENUM eFormat, U32 nLang);
 void NAV_PICKER_vDrawDetails(BITMAP *pBitmap, U32 nLang, NAV_FORMAT_ENUM eFormat, U32 u32DateTime, const POINT *pPt);
+// The list state of state 5 opened on its sort row, with the caller's choice, question and title.
+void NAV_PICKER_vOpenListState(NAV_SELECT_CALLBACK *pSelect, const ARRAY_OF_STRING_PTRS *pConfirmation,
+                               const ARRAY_OF_STRING_PTRS *pTitle);
+// 'SIPF', degrees and decimal minutes when missing.
+NAV_FORMAT_ENUM NAV_PICKER_ePositionFormat(void);
+// A picker's list frame from (x, 109), 296 high; the highlight of a row on the line y with its arrow.
+void NAV_PICKER_vDrawFrame(BITMAP *pBitmap, PIXEL x, U32 u32Width);
+void NAV_PICKER_vDrawHighlight(BITMAP *pBitmap, PIXEL x, PIXEL y, U32 u32Width, PIXEL xArrow);
+// Right or left in a picker: on the sort row the order steps (pfnStepOrder); on an entry right chooses
+// (pfnChoose, after the caller's question when there is one, pfnNo its "No") and left is refused.
+void NAV_PICKER_vSideKey(BOOLEAN bRight, BOOLEAN bOnSortRow, const ARRAY_OF_STRING_PTRS *pQuestion, U32 nLang,
+                         void (*pfnStepOrder)(BOOLEAN bNext), void (*pfnChoose)(void), void (*pfnNo)(void));

@@ -97,16 +97,7 @@ BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(NAV_SELECT_CALLBACK *pSelect, const ARRA
   sel.eSortByLakeList = NAV_LAKELIST_SORT_BY_A_F;
   sel.au16SortedIndexes = NAV_EDIT_pu16SortedIndexes();
   T_NAV_EDIT_vGetSortedLakeLists(sel.eSortByLakeList, &sel.nCount, sel.au16SortedIndexes);
-  if (sel.nCount != 0) {
-    sel.nPosition = sel.nTop = -1;
-    U32 u32Format = F_DD_MM_MMM;
-    H_DATABASE_bFetchU32(FCID("SIPF"), &u32Format, nullptr, nullptr);
-    sel.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Format);
-    sel.pConfirmation = pConfirmation;
-    sel.pSelect = pSelect;
-    sel.nLang = nCurrentLanguage();
-    NAV_EDIT_vOpen(NAV_EDIT_SELECT_WAYPOINT, pTitle, T_NAV_EDIT_vRender);
-  }
+  if (sel.nCount != 0) NAV_PICKER_vOpenListState(pSelect, pConfirmation, pTitle);
   L_MUTEX_Unlock(RES_NAV_EDIT);
   return sel.nCount != 0 ? TRUE : FALSE;
 }

@@ -84,9 +84,7 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(NAV_POINT_CALLBACK *pSelect, const ARRAY
   if (sel.bVantrelConnected) T_NAV_vSetAllWendrixClosest();
   buildList(bDisplayNetworkedpoints);
   sel.nPosition = sel.nTop = -1;
-  U32 u32Format = F_DD_MM_MMM;
-  H_DATABASE_bFetchU32(FCID("SIPF"), &u32Format, nullptr, nullptr);
-  sel.ePosFormat = static_cast<NAV_FORMAT_ENUM>(u32Format);
+  sel.ePosFormat = NAV_PICKER_ePositionFormat();
   sel.pSelect = pSelect;
   sel.pConfirmation = pConfirmation;
   sel.nLang = nCurrentLanguage();
@@ -135,21 +133,9 @@ BOOLEAN T_NAV_vSelectTwrPointHandleKeys(const MSG_KEY_CHANGE *pMsg) {
       if (pMsg->count == 1) click(TRUE);
       break;
     case CURSOR_EAST:
-      if (sel.nPosition < 0) {
-        changeOrder(TRUE);
-      } else if (sel.pConfirmation != nullptr) {
-        T_NAV_CONF_vSetup((*sel.pConfirmation)[sel.nLang], T_NAV_vSelectTWRPoint, T_NAV_vSWCancel);
-        click(TRUE);
-      } else {
-        T_NAV_vSelectTWRPoint();
-      }
-      break;
     case CURSOR_WEST:
-      if (sel.nPosition < 0) {
-        changeOrder(FALSE);
-      } else {
-        click(FALSE);
-      }
+      NAV_PICKER_vSideKey(pMsg->cursor == CURSOR_EAST ? TRUE : FALSE, sel.nPosition < 0 ? TRUE : FALSE,
+                          sel.pConfirmation, sel.nLang, changeOrder, T_NAV_vSelectTWRPoint, T_NAV_vSWCancel);
       break;
     default:
       break;
@@ -161,11 +147,7 @@ void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap) {
   const NAV_EDIT_SHARED &shared = NAV_EDIT_rShared();
   const NAV_TWR_POINT_SEL &sel = s_TwrPointSel;
   if (shared.pTitle != nullptr) T_NAV_vDrawTitleBox(pBitmap, shared.pTitle, sel.nLang);
-  const POINT a{289, 109}, b{290, 110}, c{291, 111}, d{292, 112};
-  G_BOX_vDrawRounded(pBitmap, entry(128), &a, 382, 296, 4);
-  G_BOX_vDrawRounded(pBitmap, entry(131), &b, 380, 294, 4);
-  G_BOX_vDrawRounded(pBitmap, entry(131), &c, 378, 292, 2);
-  G_BOX_vDrawRoundedFilled(pBitmap, entry(129), &d, 376, 290, 2);
+  NAV_PICKER_vDrawFrame(pBitmap, 289, 382);
   T_NAV_vDrawScrollTab(pBitmap, POINT{669, 110}, sel.nTop != -1 ? TRUE : FALSE,
                        sel.nTop + kRows < static_cast<S32>(sel.nCount) ? TRUE : FALSE);
   const NAV_SORT_ROW row{341, 471, sel.nLang, aSortByChoices, aSortByValues,
@@ -182,10 +164,7 @@ void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap) {
       continue;
     }
     if (bHighlighted) {
-      const POINT frame{296, y - 3}, fill{297, y - 2};
-      G_BOX_vDrawRounded(pBitmap, entry(130), &frame, 368, 23, 2);
-      G_BOX_vDrawFilled(pBitmap, entry(128), &fill, 366, 21);
-      U_MENU_vDrawArrowRight(pBitmap, POINT{646, y}, 17, entry(131));
+      NAV_PICKER_vDrawHighlight(pBitmap, 296, y, 368, 646);
       pHighlighted = &sel.atSortedList[nIndex];
     }
     char acName[NAV_TWR_NAME_BYTES];
