@@ -84,9 +84,7 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
   if (pMsg->key != KEY_BIT_CURSOR) return FALSE;
   switch (pMsg->cursor) {
     case CURSOR_NORTH:
-      if (sel.nPosition >= 0) {
-        sel.nPosition--;
-        if (sel.nPosition < sel.nTop) sel.nTop--;
+      if (NAV_PICKER_bStep(&sel.nPosition, &sel.nTop, nLast, FALSE)) {
         clickFirst(pMsg);
       } else if (s_Shared.bLakeListMode && nLast >= 0) {
         sel.nPosition = nLast;
@@ -97,9 +95,7 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
       }
       break;
     case CURSOR_SOUTH:
-      if (sel.nPosition < nLast) {
-        sel.nPosition++;
-        if (sel.nPosition > sel.nTop + 8) sel.nTop++;
+      if (NAV_PICKER_bStep(&sel.nPosition, &sel.nTop, nLast, TRUE)) {
         clickFirst(pMsg);
       } else if (s_Shared.bLakeListMode) {
         sel.nPosition = sel.nTop = -1;
@@ -120,6 +116,17 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
 }
 
 }  // namespace
+
+BOOLEAN NAV_PICKER_bStep(S32 *pnPosition, S32 *pnTop, S32 nLast, BOOLEAN bDown) {
+  if (bDown) {
+    if (*pnPosition >= nLast) return FALSE;
+    if (++*pnPosition > *pnTop + 8) ++*pnTop;
+    return TRUE;
+  }
+  if (*pnPosition < 0) return FALSE;
+  if (--*pnPosition < *pnTop) --*pnTop;
+  return TRUE;
+}
 
 void NAV_PICKER_vSideKey(BOOLEAN bRight, BOOLEAN bOnSortRow, const ARRAY_OF_STRING_PTRS *pQuestion, U32 nLang,
                          void (*pfnStepOrder)(BOOLEAN bNext), void (*pfnChoose)(void), void (*pfnNo)(void)) {

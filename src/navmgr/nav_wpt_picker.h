@@ -43,3 +43,5 @@ void NAV_PICKER_vDrawHighlight(BITMAP *pBitmap, PIXEL x, PIXEL y, U32 u32Width, 
 // (pfnChoose, after the caller's question when there is one, pfnNo its "No") and left is refused.
 void NAV_PICKER_vSideKey(BOOLEAN bRight, BOOLEAN bOnSortRow, const ARRAY_OF_STRING_PTRS *pQuestion, U32 nLang,
                          void (*pfnStepOrder)(BOOLEAN bNext), void (*pfnChoose)(void), void (*pfnNo)(void));
+// The list window rule of nine rows, position -1 the sort row: one row up or down; FALSE at either end.
+BOOLEAN NAV_PICKER_bStep(S32 *pnPosition, S32 *pnTop, S32 nLast, BOOLEAN bDown);

@@ -115,22 +115,12 @@ BOOLEAN T_NAV_vSelectTwrPointHandleKeys(const MSG_KEY_CHANGE *pMsg) {
   const S32 nLast = static_cast<S32>(sel.nCount) - 1;
   switch (pMsg->cursor) {
     case CURSOR_NORTH:
-      if (sel.nPosition < 0) {
-        click(FALSE);
-        break;
-      }
-      sel.nPosition--;
-      if (sel.nPosition < sel.nTop) sel.nTop--;
-      if (pMsg->count == 1) click(TRUE);
-      break;
     case CURSOR_SOUTH:
-      if (sel.nPosition >= nLast) {
+      if (!NAV_PICKER_bStep(&sel.nPosition, &sel.nTop, nLast, pMsg->cursor == CURSOR_SOUTH ? TRUE : FALSE)) {
         click(FALSE);
-        break;
+      } else if (pMsg->count == 1) {
+        click(TRUE);
       }
-      sel.nPosition++;
-      if (sel.nPosition > sel.nTop + kRows - 1) sel.nTop++;
-      if (pMsg->count == 1) click(TRUE);
       break;
     case CURSOR_EAST:
     case CURSOR_WEST:
