@@ -158,6 +158,7 @@ void T_NMEA_vAisReportRemovedTargets(void) {
     std::lock_guard<std::mutex> guard(s_removedLock);
     aRemoved.swap(s_aRemoved);
   }
+  // The group manager's record of removals (still a stand-in) and the AIS target list both hear of each.
   for (const AIS_REMOVED_TARGET &t : aRemoved) {
     T_NAV_vDeleteTargetListIndex(t.MMSI, t.Index);
     T_NAV_EDIT_vDeleteTargetListIndex(t.MMSI, t.Index);
