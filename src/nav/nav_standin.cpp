@@ -17,6 +17,7 @@ namespace {
 
 std::mutex s_mutex;
 U32 s_u32AISMenuSetups = 0;
+U32 s_u32CursorActivations = 0;
 
 
 S32 currentView() {
@@ -77,6 +78,16 @@ void T_NAV_vSetupAISMenuItems(void) {
 U32 NAV_STANDIN_u32AISMenuSetups(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
   return s_u32AISMenuSetups;
+}
+
+void T_NAV_vMakeCursorActive(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  ++s_u32CursorActivations;
+}
+
+U32 NAV_STANDIN_u32CursorActivations(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_u32CursorActivations;
 }
 
 // The chart views with a cursor, on any side.

@@ -22,7 +22,7 @@
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/tracks/nav_tracks.h"
-#include "navmgr/navmgr_track_standin.h"
+#include "navmgr/dialogs/nav_track_dialogs.h"
 #include "settings/database.h"
 #include "ui/info/format.h"
 #include "ui/menu/menu.h"

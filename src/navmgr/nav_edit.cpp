@@ -2,6 +2,10 @@
 
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "navmgr/dialogs/nav_ais_list.h"
+#include "navmgr/dialogs/nav_cpa_limits.h"
+#include "navmgr/dialogs/nav_point_picker.h"
+#include "navmgr/dialogs/nav_track_dialogs.h"
 #include "navmgr/nav_edit_internal.h"
 #include "navmgr/nav_wpt_picker.h"
 #include "settings/database.h"
@@ -50,7 +54,7 @@ void changeSortOrder(NAV_WPT_SEL &sel, BOOLEAN bNext) {
       return;
     }
     sel.eSortByLakeList = static_cast<NAV_LAKELIST_SORT_ORDER>(nOrder);
-    T_NAV_EDIT_vGetSortedLakeLists();
+    T_NAV_EDIT_vGetSortedLakeLists(sel.eSortByLakeList, &sel.nCount, sel.au16SortedIndexes);
     click(TRUE);
     return;
   }
@@ -66,6 +70,8 @@ void changeSortOrder(NAV_WPT_SEL &sel, BOOLEAN bNext) {
   click(TRUE);
 }
 
+void stepSortOrder(BOOLEAN bNext) { changeSortOrder(s_Shared.WptSel, bNext); }
+
 // State 5: only EXIT and the cursor key are the picker's; FALSE lets the dispatcher go on.
 BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
   NAV_WPT_SEL &sel = s_Shared.WptSel;
@@ -78,9 +84,7 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
   if (pMsg->key != KEY_BIT_CURSOR) return FALSE;
   switch (pMsg->cursor) {
     case CURSOR_NORTH:
-      if (sel.nPosition >= 0) {
-        sel.nPosition--;
-        if (sel.nPosition < sel.nTop) sel.nTop--;
+      if (NAV_PICKER_bStep(&sel.nPosition, &sel.nTop, nLast, FALSE)) {
         clickFirst(pMsg);
       } else if (s_Shared.bLakeListMode && nLast >= 0) {
         sel.nPosition = nLast;
@@ -91,9 +95,7 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
       }
       break;
     case CURSOR_SOUTH:
-      if (sel.nPosition < nLast) {
-        sel.nPosition++;
-        if (sel.nPosition > sel.nTop + 8) sel.nTop++;
+      if (NAV_PICKER_bStep(&sel.nPosition, &sel.nTop, nLast, TRUE)) {
         clickFirst(pMsg);
       } else if (s_Shared.bLakeListMode) {
         sel.nPosition = sel.nTop = -1;
@@ -103,21 +105,9 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
       }
       break;
     case CURSOR_EAST:
-      if (sel.nPosition < 0) {
-        changeSortOrder(sel, TRUE);
-      } else if (sel.pConfirmation != nullptr) {
-        T_NAV_CONF_vSetup((*sel.pConfirmation)[sel.nLang], T_NAV_vSWSelect, T_NAV_vSWCancel);
-        click(TRUE);
-      } else {
-        T_NAV_vSWSelect();
-      }
-      break;
     case CURSOR_WEST:
-      if (sel.nPosition < 0) {
-        changeSortOrder(sel, FALSE);
-      } else {
-        click(FALSE);
-      }
+      NAV_PICKER_vSideKey(pMsg->cursor == CURSOR_EAST ? TRUE : FALSE, sel.nPosition < 0 ? TRUE : FALSE,
+                          sel.pConfirmation, sel.nLang, stepSortOrder, T_NAV_vSWSelect, T_NAV_vSWCancel);
       break;
     default:
       break;
@@ -126,6 +116,31 @@ BOOLEAN pickerKeys(const MSG_KEY_CHANGE *pMsg) {
 }
 
 }  // namespace
+
+BOOLEAN NAV_PICKER_bStep(S32 *pnPosition, S32 *pnTop, S32 nLast, BOOLEAN bDown) {
+  if (bDown) {
+    if (*pnPosition >= nLast) return FALSE;
+    if (++*pnPosition > *pnTop + 8) ++*pnTop;
+    return TRUE;
+  }
+  if (*pnPosition < 0) return FALSE;
+  if (--*pnPosition < *pnTop) --*pnTop;
+  return TRUE;
+}
+
+void NAV_PICKER_vSideKey(BOOLEAN bRight, BOOLEAN bOnSortRow, const ARRAY_OF_STRING_PTRS *pQuestion, U32 nLang,
+                         void (*pfnStepOrder)(BOOLEAN bNext), void (*pfnChoose)(void), void (*pfnNo)(void)) {
+  if (bOnSortRow) {
+    pfnStepOrder(bRight);
+  } else if (!bRight) {
+    click(FALSE);
+  } else if (pQuestion != nullptr) {
+    T_NAV_CONF_vSetup((*pQuestion)[nLang], pfnChoose, pfnNo);
+    click(TRUE);
+  } else {
+    pfnChoose();
+  }
+}
 
 NAV_EDIT_SHARED &NAV_EDIT_rShared(void) { return s_Shared; }
 U16 *NAV_EDIT_pu16SortedIndexes(void) { return s_au16SortedIndexes; }
@@ -151,8 +166,20 @@ void NAV_EDIT_vClose(void) {
 void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   L_MUTEX_LockWait(RES_NAV_EDIT);
   switch (s_Shared.eState) {
+    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
+      T_NAV_vCurrentTrackAppearanceRender(pBitmap);
+      break;
+    case NAV_EDIT_TRACK_DEFAULT:
+      T_NAV_vTrackDefaultsRender(pBitmap);
+      break;
     case NAV_EDIT_SELECT_WAYPOINT:
       T_NAV_vSelectWaypointRender(pBitmap);
+      break;
+    case NAV_EDIT_AIS_CPA_LIMIT:
+      NAV_CPA_vRender(pBitmap);
+      break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+      T_NAV_vSelectTWRPointRender(pBitmap);
       break;
     default:
       // The AIS target list draws through its own layer function.
@@ -165,8 +192,23 @@ BOOLEAN T_NAV_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
   L_MUTEX_LockWait(RES_NAV_EDIT);
   BOOLEAN bConsumed = FALSE;
   switch (s_Shared.eState) {
+    case NAV_EDIT_CURRENT_TRACK_APPEARANCE:
+      bConsumed = NAV_TRACK_bHandleKeys(pMsg, FALSE);
+      break;
+    case NAV_EDIT_TRACK_DEFAULT:
+      bConsumed = NAV_TRACK_bHandleKeys(pMsg, TRUE);
+      break;
     case NAV_EDIT_SELECT_WAYPOINT:
       bConsumed = pickerKeys(pMsg);
+      break;
+    case NAV_EDIT_AIS_CPA_LIMIT:
+      bConsumed = T_NAV_EDIT_bEditAisCPALimitsHandleKeys(pMsg);
+      break;
+    case NAV_AIS_LIST:
+      bConsumed = T_NAV_EDIT_bEditAisListHandleKeys(pMsg);
+      break;
+    case NAV_EDIT_SELECT_TWR_POINT:
+      bConsumed = T_NAV_vSelectTwrPointHandleKeys(pMsg);
       break;
     default:
       break;

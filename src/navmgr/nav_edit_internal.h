@@ -8,8 +8,12 @@
 #include "settings/language.h"
 
 typedef enum : U32 {
-  NAV_LAKELIST_SORT_BY_NAME = 0,
+  NAV_LAKELIST_SORT_BY_A_F = 0,
+  NAV_LAKELIST_SORT_BY_G_L = 1,
+  NAV_LAKELIST_SORT_BY_M_R = 2,
+  NAV_LAKELIST_SORT_BY_S_Z = 3,
   NAV_LAKELIST_SORT_BY_HI_DEF = 4,
+  NAV_LAKELIST_SORT_BY_SIZEOFLIST = 5,
 } NAV_LAKELIST_SORT_ORDER;
 
 typedef void NAV_SELECT_CALLBACK(U16 u16Link);
@@ -50,5 +54,5 @@ void NAV_EDIT_vOpen(NAV_EDIT_STATE eState, const ARRAY_OF_STRING_PTRS *pTitle, D
 // Closes the open dialog: keys and layer are released once, however often it is called.
 void NAV_EDIT_vClose(void);
 
-// Lake-list mode of state 5: the next list after a sort change (the lake-list picker builds it).
-void T_NAV_EDIT_vGetSortedLakeLists(void);
+// The lakes of the open lake chart whose name fits the order, sorted by name; at most 12,000.
+void T_NAV_EDIT_vGetSortedLakeLists(NAV_LAKELIST_SORT_ORDER eSortBy, U32 *pnCount, U16 *pu16Lakes);

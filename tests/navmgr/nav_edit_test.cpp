@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "draw/color.h"
+#include "dialog_fixture.h"
 #include "golden.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -19,39 +20,19 @@
 
 namespace {
 
-constexpr MBOX kViewBox = M_3D_HISTORY;
-constexpr MBOX kKeysBox = M_RADAR;
-constexpr COLOR kBackground = 0x18E3;
+using namespace navmgr_test;
+
 const ARRAY_OF_STRING_PTRS kTitle = SAME22("Select Waypoint To Move Cursor To");
 const ARRAY_OF_STRING_PTRS kQuestion = SAME22("Move Cursor To Waypoint?");
 
 std::vector<U16> g_chosen;
 void chosen(U16 u16Link) { g_chosen.push_back(u16Link); }
 
-struct Mail {
-  int nRegisterKeys = 0, nUnregisterKeys = 0, nRegisterLayer = 0, nUnregisterLayer = 0;
-  std::vector<MSG_REGISTER_FOR_KEYS> keys;
-};
-
-class NavEditTest : public ::testing::Test {
+class NavEditTest : public DialogTest {
  protected:
   void SetUp() override {
-    U_CONVERT_vInitialiseConversionUtility();
-    H_DATABASE_vEmptyForTest();
-    H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeysBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    T_NAV_EDIT_vResetState();
-    NAV_vClearTables();
-    take();
-    T_NAV_CONF_vReset(0);  // no box left from an earlier test
-    NAV_CALLS_STANDIN_vTake();
+    DialogTest::SetUp();
     g_chosen.clear();
-    clicks();
-  }
-  void TearDown() override {
-    T_NAV_EDIT_vResetState();
-    take();
-    NAV_vClearTables();
   }
 
   static void addWaypoints(U32 nCount) {
@@ -64,47 +45,6 @@ class NavEditTest : public ::testing::Test {
       std::snprintf(w.sName, sizeof w.sName, "WP%03u", static_cast<unsigned>((i + 1) % 1000));
     }
   }
-
-  static Mail take() {
-    Mail m;
-    while (void *pv = L_MBOX_Receive(kKeysBox)) {
-      auto *p = static_cast<GENERIC_MESSAGE *>(pv);
-      if (p->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
-        m.nRegisterKeys++;
-        m.keys.push_back(*static_cast<MSG_REGISTER_FOR_KEYS *>(pv));
-      }
-      if (p->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) m.nUnregisterKeys++;
-      H_MEMORY_vDumpMail(pv);
-    }
-    while (void *pv = L_MBOX_Receive(kViewBox)) {
-      auto *p = static_cast<GENERIC_MESSAGE *>(pv);
-      if (p->Cmd == CMD_ID_REGISTER_LAYER) m.nRegisterLayer++;
-      if (p->Cmd == CMD_ID_UNREGISTER_LAYER) m.nUnregisterLayer++;
-      H_MEMORY_vDumpMail(pv);
-    }
-    return m;
-  }
-
-  // Which clicks were signalled since the last call ("good", "bad", "" or both), cleared.
-  static std::string clicks() {
-    std::string s;
-    if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5) s += "good";
-    if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5) s += s.empty() ? "bad" : "+bad";
-    L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
-    L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
-    L_SEMA_SetPending(SEMA_VIEW_UPDATE);
-    return s;
-  }
-
-  static BOOLEAN key(U32 u32Key, CURSOR_POSITION eCursor = CURSOR_ILLEGAL, U32 u32Count = 1) {
-    MSG_KEY_CHANGE msg{};
-    msg.key = u32Key;
-    msg.state = KEY_DOWN;
-    msg.count = u32Count;
-    msg.cursor = eCursor;
-    return T_NAV_EDIT_bHandleKeys(&msg);
-  }
-  static BOOLEAN cursor(CURSOR_POSITION eDir, U32 u32Count = 1) { return key(KEY_BIT_CURSOR, eDir, u32Count); }
 
   static BOOLEAN open(const ARRAY_OF_STRING_PTRS *pQuestion = nullptr) {
     return T_NAV_EDIT_bSelectWaypointSetup(chosen, pQuestion, &kTitle, TRUE);

@@ -8,6 +8,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"
+#include "navmgr/dialogs/nav_ais_list.h"
 #include "navmgr/navmgr_standin.h"
 #include "nmea/ais/ais_collision.h"
 #include "nmea/ais/ais_pool.h"
@@ -157,5 +158,9 @@ void T_NMEA_vAisReportRemovedTargets(void) {
     std::lock_guard<std::mutex> guard(s_removedLock);
     aRemoved.swap(s_aRemoved);
   }
-  for (const AIS_REMOVED_TARGET &t : aRemoved) T_NAV_vDeleteTargetListIndex(t.MMSI, t.Index);
+  // The group manager's record of removals (still a stand-in) and the AIS target list both hear of each.
+  for (const AIS_REMOVED_TARGET &t : aRemoved) {
+    T_NAV_vDeleteTargetListIndex(t.MMSI, t.Index);
+    T_NAV_EDIT_vDeleteTargetListIndex(t.MMSI, t.Index);
+  }
 }

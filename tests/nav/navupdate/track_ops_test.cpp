@@ -14,7 +14,7 @@
 #include "navdata/files/nav_nvram.h"
 #include "nav/nav_calls_standin.h"
 #include "navdata/tracks/nav_tracks.h"
-#include "navmgr/navmgr_track_standin.h"
+#include "navmgr/nav_edit.h"
 #include "platform/datadir.h"
 #include "ui/menu/menu.h"
 #include "update_fixture.h"
@@ -123,11 +123,13 @@ TEST_F(TrackOpsTest, ClearEmptiesTheTrackAndItsFilesAndDialogsOpen) {
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
   EXPECT_EQ(ringCount(), 0);
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
-  const U32 u32Appearance = NAVMGR_TRACK_STANDIN_u32Appearance(), u32Defaults = NAVMGR_TRACK_STANDIN_u32Defaults();
   T_NAV_vCurrentTrackAppearance();
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_CURRENT_TRACK_APPEARANCE);
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
   T_NAV_vTrackDefaults();
-  EXPECT_EQ(NAVMGR_TRACK_STANDIN_u32Appearance(), u32Appearance + 1);
-  EXPECT_EQ(NAVMGR_TRACK_STANDIN_u32Defaults(), u32Defaults + 1);
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_TRACK_DEFAULT);
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
+  T_NAV_EDIT_vResetState();
 }
 
 // 1213461000 is 14 June 2008, 16:30:00 UTC.
