@@ -7,6 +7,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../unit_run.h"
@@ -88,6 +89,20 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     bottomColumns += bEcho ? 1 : 0;
   }
   EXPECT_GT(bottomColumns, 100u) << "no bottom in the 200 kHz pane";
+  // The side panes below it (horizontal layout, 10 m of side range over rows 242 to 479, the newest column at
+  // the centre line): the seabed's backscatter from the bottom's slant range on, clear water above it.
+  for (const auto &[left, right] : {std::pair<size_t, size_t>{170, 470}, std::pair<size_t, size_t>{490, 790}}) {
+    size_t seabed = 0, water = 0;
+    for (size_t x = left; x <= right; ++x) {
+      bool bSeabed = false, bWater = false;
+      for (size_t y = 395; y < 440 && !bSeabed; ++y) bSeabed = pixels[y * 800 + x] != background;
+      for (size_t y = 265; y < 360 && !bWater; ++y) bWater = pixels[y * 800 + x] != background;
+      seabed += bSeabed ? 1 : 0;
+      water += bWater ? 1 : 0;
+    }
+    EXPECT_GT(seabed, 100u) << "no seabed in the side pane at x " << left << " to " << right;
+    EXPECT_LT(water, 10u) << "echoes above the bottom in the side pane at x " << left << " to " << right;
+  }
 }
 
 }  // namespace
