@@ -31,7 +31,7 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
     // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
     // Transducer": Dual Beam, then the next two choices to Quad Beam.
-    ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
+    ASSERT_TRUE(run.viewUntil("49")) << unit.out();
     for (int n = 0; n < 4 && !unit.waitForNext(" 274", 1500); ++n) run.press(kMenu);
     run.press(kRight);
     ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Connected Transducer")) << unit.out();
@@ -66,7 +66,7 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
                 "CCST,CMNU,CVEW,SSTS,IDEP", dataDir);
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("sonar model: command [0.0 455 kHz mode 2")) << unit.out();
-    ASSERT_TRUE(UNIT_bViewUntil(run, "46")) << unit.out();
+    ASSERT_TRUE(run.viewUntil("46")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("showing view 46")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
     // The panes fill as the pings scroll; the navigation task's receiver search
