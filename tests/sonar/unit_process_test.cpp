@@ -17,6 +17,7 @@
 #include "platform/png.h"
 #include "settings/nvram.h"
 #include "test_environment.h"
+#include "unit_picture.h"
 #include "unit_run.h"
 
 namespace {
@@ -183,24 +184,17 @@ size_t echoColumns(const std::vector<COLOR> &pixels, size_t from, size_t to, COL
 std::vector<COLOR> sonarViewPicture(const std::string &shot, bool bLater) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW,IDEP");
   UnitProcess &unit = run.unit();
-  std::vector<COLOR> pixels;
   EXPECT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   run.keyUntil(kExit, "key CMNU = 0 ");
   EXPECT_TRUE(run.viewUntil("49")) << unit.out();
   EXPECT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
   EXPECT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
-  if (bLater) EXPECT_TRUE(unit.waitForLine("acquisition over")) << unit.out();
+  if (bLater) {
+    EXPECT_TRUE(unit.waitForLine("acquisition over")) << unit.out();
+  }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  U32 u32W = 0, u32H = 0;
-  EXPECT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
-  EXPECT_EQ(u32W, 800u);
-  EXPECT_EQ(u32H, 480u);
-  if (system("command -v pngcheck >/dev/null") == 0) {
-    EXPECT_EQ(system(("pngcheck -q " + shot).c_str()), 0);
-  }
-  pixels.resize(800 * 480);
-  return pixels;
+  return screen(shot);
 }
 
 TEST(UnitProcess, TheSonarViewScrollsTheBottomAtItsDepthOnePingAColumn) {
@@ -216,6 +210,11 @@ TEST(UnitProcess, TheSonarViewScrollsTheBottomAtItsDepthOnePingAColumn) {
   bool bRightEdge = false;
   for (size_t y = 370; y < 420; ++y) bRightEdge = bRightEdge || pixels[y * 800 + 689] != background;
   EXPECT_TRUE(bRightEdge);
+  // The depth scale of the automatic 0-5 m range and its three depth lines, labelled in tenths.
+  for (const char *pcDigits : {"0", "5"}) EXPECT_TRUE(textShown(pixels, pcDigits, f15x21_font_def_ptr)) << pcDigits;
+  for (const char *pcLabel : {"1.3", "2.5", "3.8"}) {
+    EXPECT_TRUE(textShown(pixels, pcLabel, std_11x14_font_def_ptr)) << pcLabel;
+  }
   // The colour bar at x 766-799 holds the palette.
   size_t barColours = 0;
   for (size_t y = 20; y < 440; y += 20) barColours += pixels[y * 800 + 780] != background ? 1 : 0;

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "../unit_picture.h"
 #include "../unit_run.h"
-#include "platform/png.h"
 #include "test_environment.h"
 
 namespace {
@@ -77,10 +77,8 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
   }
   // The 200 kHz pane above the side panes: the model's bottom at its depth
   // across the scrolled columns.
-  std::vector<COLOR> pixels;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
-  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  const std::vector<COLOR> pixels = screen(shot);
+  ASSERT_FALSE(HasFailure());
   const COLOR background = pixels[200 * 800 + 400];
   size_t bottomColumns = 0;
   for (size_t x = 300; x < 760; ++x) {
