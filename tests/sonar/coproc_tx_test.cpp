@@ -335,15 +335,20 @@ TEST_F(CoprocTx, ModelBlockSplitsIntoTheSamplesOfEachChannel) {
       // Noise around 20; the ring-down, the water column and the bottom echo in the data.
       for (U8 s : noise) ASSERT_NEAR(s, 20, 4) << int(u8Channel);
       if (u8Channel != 0) {
-        // A side element: its weaker ring-down, then from the bottom on the seabed's backscatter, never below the
-        // noise, fading with range.
+        // A side element: its weaker ring-down, then from the bottom on the seabed's backscatter, about half the
+        // down echo and never below the noise; channel 1 crosses a bright ridge 100 samples past the bottom,
+        // channel 2 a hole at the noise 140 to 190 samples past it.
         for (int k = 0; k < 40; ++k) ASSERT_NEAR(data[k], 160, 4) << int(u8Channel) << " " << k;
         for (int k = 40; k < 512; ++k) ASSERT_NEAR(data[k], 20, 4) << int(u8Channel) << " " << k;
-        U32 u32Near = 0, u32Far = 0;
-        for (int k = 512; k < 552; ++k) u32Near += data[k];
-        for (int k = 660; k < 700; ++k) u32Far += data[k];
-        EXPECT_GT(u32Near / 40, 150u) << int(u8Channel);
-        EXPECT_GT(u32Near, u32Far) << int(u8Channel);
+        auto mean = [&data](int from, int to) {
+          U32 u32Sum = 0;
+          for (int k = from; k < to; ++k) u32Sum += data[k];
+          return u32Sum / static_cast<U32>(to - from);
+        };
+        EXPECT_GT(mean(512, 552), 80u) << int(u8Channel);
+        EXPECT_LT(mean(512, 552), 120u) << int(u8Channel);
+        EXPECT_NEAR(mean(612, 628), u8Channel == 1 ? 220u : 100u, 20u) << int(u8Channel);
+        EXPECT_NEAR(mean(652, 700), u8Channel == 2 ? 20u : 95u, 20u) << int(u8Channel);
         for (int k = 512; k < kData; ++k) ASSERT_GE(data[k], 16) << int(u8Channel) << " " << k;
         continue;
       }

@@ -17,8 +17,8 @@
 #include "platform/png.h"
 #include "settings/nvram.h"
 #include "test_environment.h"
+#include "unit_picture.h"
 #include "unit_run.h"
-#include "unit_views.h"
 
 namespace {
 
@@ -179,25 +179,27 @@ size_t echoColumns(const std::vector<COLOR> &pixels, size_t from, size_t to, COL
   return columns;
 }
 
-TEST(UnitProcess, TheSonarViewScrollsTheBottomAtItsDepthOnePingAColumn) {
-  const std::string shot = TEST_dataDirectory() + "/sonar-view.png";
+// A run of the sonar view on a fresh data directory, stopped once the view has shown its first frame with a depth,
+// or later, once the navigation task's receiver search has ended (some 20 s after the start); its last screen.
+std::vector<COLOR> sonarViewPicture(const std::string &shot, bool bLater) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW,IDEP");
   UnitProcess &unit = run.unit();
-  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(viewUntil(run, "49")) << unit.out();
-  ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
-  ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
+  EXPECT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  run.keyUntil(kExit, "key CMNU = 0 ");
+  EXPECT_TRUE(run.viewUntil("49")) << unit.out();
+  EXPECT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
+  EXPECT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
+  if (bLater) {
+    EXPECT_TRUE(unit.waitForLine("acquisition over")) << unit.out();
+  }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  std::vector<COLOR> pixels;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
-  ASSERT_EQ(u32W, 800u);
-  ASSERT_EQ(u32H, 480u);
-  if (system("command -v pngcheck >/dev/null") == 0) {
-    EXPECT_EQ(system(("pngcheck -q " + shot).c_str()), 0);
-  }
+  return screen(shot);
+}
+
+TEST(UnitProcess, TheSonarViewScrollsTheBottomAtItsDepthOnePingAColumn) {
+  const std::vector<COLOR> pixels = sonarViewPicture(TEST_dataDirectory() + "/sonar-view.png", false);
+  ASSERT_FALSE(HasFailure());
   // The history's background: the picture's left part before the first ping.
   const COLOR background = pixels[300 * 800 + 300];
   // 3.9 m of the automatic 0-5 m range lies at row 374; the band under it holds the echo.
@@ -208,10 +210,21 @@ TEST(UnitProcess, TheSonarViewScrollsTheBottomAtItsDepthOnePingAColumn) {
   bool bRightEdge = false;
   for (size_t y = 370; y < 420; ++y) bRightEdge = bRightEdge || pixels[y * 800 + 689] != background;
   EXPECT_TRUE(bRightEdge);
+  // The depth scale of the automatic 0-5 m range and its three depth lines, labelled in tenths.
+  for (const char *pcDigits : {"0", "5"}) EXPECT_TRUE(textShown(pixels, pcDigits, f15x21_font_def_ptr)) << pcDigits;
+  for (const char *pcLabel : {"1.3", "2.5", "3.8"}) {
+    EXPECT_TRUE(textShown(pixels, pcLabel, std_11x14_font_def_ptr)) << pcLabel;
+  }
   // The colour bar at x 766-799 holds the palette.
   size_t barColours = 0;
   for (size_t y = 20; y < 440; y += 20) barColours += pixels[y * 800 + 780] != background ? 1 : 0;
   EXPECT_GT(barColours, 15u);
+  // A second run stopped later: the picture has moved on, the band reaching further left from the right edge.
+  const std::vector<COLOR> later = sonarViewPicture(TEST_dataDirectory() + "/sonar-view-later.png", true);
+  ASSERT_FALSE(HasFailure());
+  const size_t laterBand = echoColumns(later, 370, 420, later[300 * 800 + 300]);
+  EXPECT_GT(laterBand, band + 20) << "the picture has not moved on";
+  EXPECT_EQ(echoColumns(later, 150, 230, later[300 * 800 + 300]), 0u) << "echoes above the bottom";
 }
 
 }  // namespace

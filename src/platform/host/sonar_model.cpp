@@ -22,6 +22,9 @@ constexpr size_t kSequences = 6;
 constexpr size_t kSampleStart = 35;
 constexpr size_t kTrailer = 6;
 constexpr U32 kRingDownSamples = 40;
+// Samples past the bottom of the side channels' ridge and hole.
+constexpr U32 kSideRidge = 100;
+constexpr U32 kSideHole = 140;
 // A bottom echo rises for 7 samples (the transducer's ring-up and the receiver's envelope filter) to its peak,
 // which the bottom search takes back for the 200 kHz beam, then fades over 24 samples.
 constexpr U32 kEchoRiseSamples = 7;
@@ -134,8 +137,10 @@ bool channelEnabled(U8 u8RxEnable, int nChannel) {
 }
 
 // A side-looking channel: the water column down to the bottom, then the bottom's backscatter fading with range,
-// grained by the seabed; the first side (channel 1) crosses a bright ridge, the second a hole in the bottom's
-// shadow, so the two panes of a picture tell apart. The grain moves on every few pings as the boat does.
+// grained by the seabed, about half as strong as the down beam's echo (the display boosts the weak side elements of
+// some transducers 2.5 times); the first side (channel 1) crosses a bright ridge, the second a hole in the bottom's
+// shadow, both within a few metres past the bottom, so the two panes of a picture tell apart. The grain moves on
+// every few pings as the boat does.
 int sideValue(const MODEL &m, int nChannel, U32 u32Sample, U32 u32Bottom, int nNoise) {
   if (u32Sample < kRingDownSamples) return m.u8Echo - 40 + (nNoise - m.u8Noise);
   if (u32Sample < u32Bottom) return nNoise;
@@ -144,10 +149,10 @@ int sideValue(const MODEL &m, int nChannel, U32 u32Sample, U32 u32Bottom, int nN
   u32Hash ^= u32Hash >> 13;
   u32Hash *= 0x5bd1e995u;
   u32Hash ^= u32Hash >> 15;
-  const int nGrain = static_cast<int>(u32Hash % 41) - 20;
-  int nLevel = m.u8Echo - 10 - static_cast<int>(u32Range * 90 / (u32Range + 1500)) + nGrain;
-  if (nChannel == 1 && u32Range >= 700 && u32Range < 760) nLevel = m.u8Echo + 20;
-  if (nChannel == 2 && u32Range >= 900 && u32Range < 1100) nLevel = m.u8Noise;
+  const int nGrain = static_cast<int>(u32Hash % 51) - 25;
+  int nLevel = m.u8Echo / 2 - static_cast<int>(u32Range * 60 / (u32Range + 1500)) + nGrain;
+  if (nChannel == 1 && u32Range >= kSideRidge && u32Range < kSideRidge + 16) nLevel = m.u8Echo + 20;
+  if (nChannel == 2 && u32Range >= kSideHole && u32Range < kSideHole + 50) nLevel = m.u8Noise;
   return std::max(nLevel, nNoise);
 }
 

@@ -354,7 +354,13 @@ void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8) {
         HISTORY_vCopyRange(&SonarViewInfo.Window[0], &SonarViewInfo.Window[1]);
       }
     }
-    if (HISTORY_eCurrentView() == SONAR_ZOOM_VIEW_PRIORITY) vSetupZoomRange(FALSE);
+    if (HISTORY_eCurrentView() == SONAR_ZOOM_VIEW_PRIORITY) {
+      vSetupZoomRange(FALSE);
+    } else if (HISTORY_bSideRangeView(HISTORY_eCurrentView())) {
+      // The side range follows window 0's automatic range: kept from the view's opening alone, a range taken
+      // before the first depth stayed above the bottom and left the side panes empty.
+      vSetSideBeamRange(FALSE);
+    }
   }
   switch (HISTORY_eCurrentView()) {
     case CHART_PLUS_2D_VIEW_PRIORITY:

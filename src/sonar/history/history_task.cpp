@@ -149,18 +149,6 @@ S8 s8Clamp(S32 s32) { return static_cast<S8>(std::clamp<S32>(s32, -128, 127)); }
 
 LAYER_ID eCurrentView(void) { return static_cast<LAYER_ID>(u32Fetch(FCID("CVEW"), NO_VIEW_PRIORITY)); }
 
-BOOLEAN bSideRangeView(LAYER_ID eView) {
-  switch (eView) {
-    case SONAR_SIDESCAN_PLUS_2D_PRIORITY:
-    case SONAR_SIDEVIEW_AND_DOWN:
-    case SONAR_SIDEVIEW:
-    case CHART_PLUS_SIDESCAN_VIEW_PRIORITY:
-    case SONAR_2D_PLUS_ZF_VIEW_PRIORITY:
-    case CHART_PLUS_ZF_VIEW_PRIORITY: return TRUE;
-    default: return FALSE;
-  }
-}
-
 void vSetSideBeamGain(void) {
   const S8 s8Gain = s_db_TransducerSelectArray[1] == 2 ? s8Clamp(5 * db_s32SidebeamSensitivity) : 0;
   *HISTORY_ps8BeamGain(2) = s8Gain;
@@ -177,7 +165,7 @@ void vRangesStep(void) {
   const LAYER_ID eView = eCurrentView();
   if (eView == SONAR_ZOOM_VIEW_PRIORITY) {
     vSetupZoomRange(TRUE);
-  } else if (bSideRangeView(eView)) {
+  } else if (HISTORY_bSideRangeView(eView)) {
     vSetSideBeamRange(TRUE);
   } else if (eView == SONAR_DUAL_BEAM_VIEW_PRIORITY) {
     HISTORY_vCopyRange(&SonarViewInfo.Window[0], &SonarViewInfo.Window[1]);
@@ -338,10 +326,7 @@ void vYst1(U32 u32Value) {
   T_N_HISTORY_vUpdateAllViews();
   vSetLFBeamRelativeGain(S_TRANSDUCER_u32LFBeamFrequencyHertz());
   vSelectPingMode();
-  const LAYER_ID eView = eCurrentView();
-  if (eView == SONAR_SIDEVIEW_AND_DOWN || eView == SONAR_SIDEVIEW || eView == 52 || eView == 48 || eView == 38 ||
-      eView == 36)
-    vSetSideBeamRange(TRUE);
+  if (HISTORY_bSideRangeView(eCurrentView())) vSetSideBeamRange(TRUE);
   vSetSideBeamGain();
   vGrayScaleAndRedraw();
 }

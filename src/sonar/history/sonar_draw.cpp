@@ -295,6 +295,12 @@ void T_N_HISTORY_vDrawZoomSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps
     vDrawDepthScale(pBitmap, 799, w0.u32UpperDigits, w0.u32LowerDigits, 480, 0, w0.bManualDepthRange, FALSE);
     const char *pcLevel = ZoomLevelList[HISTORY_u32ZoomLevel(f.s.u32ZoomLevel)];
     HISTORY_vTextBox(pBitmap, pLarge(), pcLevel, static_cast<S32>(u32InfoWidth(457, 479)), 457, 23);
+    // Each new level text once: a headless run's account of what the zoom view shows.
+    static const char *s_pcLevelLogged = nullptr;
+    if (pcLevel != s_pcLevelLogged) {
+      s_pcLevelLogged = pcLevel;
+      log_me("zoom view: level %s drawn", pcLevel);
+    }
     return;
   }
   // The band around the newest stored bottom (the oldest in reverse scroll) on the unzoomed picture.

@@ -140,6 +140,18 @@ void HISTORY_vResetRangeTrackingForTest(void) {
   s_u32OldUpperZoomDepthDigits = s_u32OldLowerZoomDepthDigits = 0xFFFFFFFFu;
 }
 
+BOOLEAN HISTORY_bSideRangeView(LAYER_ID eView) {
+  switch (eView) {
+    case SONAR_SIDESCAN_PLUS_2D_PRIORITY:
+    case SONAR_SIDEVIEW_AND_DOWN:
+    case SONAR_SIDEVIEW:
+    case CHART_PLUS_SIDESCAN_VIEW_PRIORITY:
+    case SONAR_2D_PLUS_ZF_VIEW_PRIORITY:
+    case CHART_PLUS_ZF_VIEW_PRIORITY: return TRUE;
+    default: return FALSE;
+  }
+}
+
 U32 HISTORY_u32ZoomLevel(U32 u32StoredLevel) { return std::min<U32>(u32StoredLevel, 3); }
 U8 HISTORY_u8ZoomFactor(U32 u32StoredLevel) { return u8ZoomLevelTable[HISTORY_u32ZoomLevel(u32StoredLevel)]; }
 
@@ -378,16 +390,12 @@ void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId) {
   if (LayerId != SONAR_ZOOM_VIEW_PRIORITY) H_DATABASE_bFetchFloat(FCID("SSUD"), &fUpper, nullptr, nullptr);
   window(0).fUpperDisplayedMetres = fUpper;
   vCalculateDisplayedDepthRanges(TRUE);
-  switch (LayerId) {
-    case SONAR_ZOOM_VIEW_PRIORITY: vSetupZoomRange(TRUE); break;
-    case SONAR_SIDESCAN_PLUS_2D_PRIORITY:
-    case SONAR_SIDEVIEW_AND_DOWN:
-    case SONAR_SIDEVIEW:
-    case CHART_PLUS_SIDESCAN_VIEW_PRIORITY:
-    case SONAR_2D_PLUS_ZF_VIEW_PRIORITY:
-    case CHART_PLUS_ZF_VIEW_PRIORITY: vSetSideBeamRange(TRUE); break;
-    case SONAR_DUAL_BEAM_VIEW_PRIORITY: vCopyRange(window(0), window(1)); break;
-    default: break;
+  if (LayerId == SONAR_ZOOM_VIEW_PRIORITY) {
+    vSetupZoomRange(TRUE);
+  } else if (HISTORY_bSideRangeView(LayerId)) {
+    vSetSideBeamRange(TRUE);
+  } else if (LayerId == SONAR_DUAL_BEAM_VIEW_PRIORITY) {
+    vCopyRange(window(0), window(1));
   }
   vTriggerAllTotalScreenUpdate();
   bForceResample = TRUE;

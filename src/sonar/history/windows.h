@@ -78,6 +78,8 @@ void HISTORY_vCopyRange(const SONAR_WINDOW *pFrom, SONAR_WINDOW *pTo);
 // Unzoomed width of the zoom view, the live strip's updates and the beam of the single-beam views.
 U32 HISTORY_u32UnzoomedWidth(void);
 BEAM HISTORY_BeamSelect(void);
+// The views whose side windows take their range from vSetSideBeamRange (52, 46, 47, 38, 48 and 36).
+BOOLEAN HISTORY_bSideRangeView(LAYER_ID eView);
 
 void vSetupSonarWindows(void);
 void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId);

@@ -11,6 +11,7 @@
 #include "draw/color.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
+#include "kernel/log.h"
 #include "nav/nav_standin.h"
 #include "radar/radar_standin.h"
 #include "sonar/history/sonar_cursor.h"
@@ -355,6 +356,12 @@ void T_INFO_vDrawInfoLayer_ActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION_PO
     if (H_DATABASE_bFetchS32(FCID("ICPX"), &x, nullptr, nullptr) &&
         H_DATABASE_bFetchS32(FCID("ICPY"), &y, nullptr, nullptr)) {
       INFO_vPutIconCentred(pBitmap, &Cursor_icon, x, y);
+      // Each new place once: a headless run's account of where the sonar cursor stands.
+      static POINT s_logged{-1, -1};
+      if (x != s_logged.x || y != s_logged.y) {
+        s_logged = POINT{x, y};
+        log_me("readouts: sonar cursor mark drawn at %d, %d", static_cast<int>(x), static_cast<int>(y));
+      }
     }
   }
 }

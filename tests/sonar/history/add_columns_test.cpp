@@ -234,6 +234,26 @@ TEST_F(AddColumns, QuadBeamSideColumnsAreBoosted) {
   }
 }
 
+// In the side and down view the side windows follow window 0's automatic range as the columns come in, not only
+// the range of the moment the view opened: one taken before the first depth lay above the bottom.
+TEST_F(AddColumns, SideRangeFollowsTheAutomaticRangeOfWindowZero) {
+  SonarViewInfo.unitsDepth = U_METRES;
+  view(SONAR_SIDEVIEW_AND_DOWN, 1);
+  SonarViewInfo.Window[0].bManualDepthRange = FALSE;
+  SonarViewInfo.Window[1].bTriggerTotalScreenUpdate = FALSE;
+  HISTORY_vResetRangeTrackingForTest();
+  HISTORY_vSetCurrentDepth(6.0f);
+  T_N_HISTORY_vAddColumns(1, 1, 0);
+  const float fLower = w(0).fLowerDisplayedMetres;
+  EXPECT_GT(fLower, 6.0f);
+  EXPECT_LT(fLower, 48.0f);
+  EXPECT_FLOAT_EQ(w(1).fLowerDisplayedMetres, fLower);
+  EXPECT_TRUE(w(1).bTriggerTotalScreenUpdate);
+  T_N_HISTORY_vAddColumns(1, 1, 0);
+  EXPECT_FLOAT_EQ(w(2).fLowerDisplayedMetres, fLower);
+  EXPECT_EQ(w(2).u32LowerSample, w(1).u32LowerSample);
+}
+
 TEST_F(AddColumns, BottomBlackFollowsTheNewestOfTheLastFiveDepths) {
   view(SONAR_VIEW_PRIORITY, 1);
   SonarViewInfo.BottomView = POST_PROCESS_BOTTOM_BLACK;

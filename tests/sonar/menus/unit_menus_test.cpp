@@ -4,16 +4,20 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "draw/fonts.h"
+#include "draw/icon_data.h"
 #include "draw/string.h"
 #include "golden.h"
 #include "platform/png.h"
 #include "test_environment.h"
+#include "ui/info/info_internal.h"
+#include "unit_picture.h"
 #include "unit_run.h"
-#include "unit_views.h"
 
 namespace {
 
@@ -22,52 +26,13 @@ constexpr unsigned short kMenu = 50;
 constexpr unsigned short kRight = 49;
 constexpr unsigned short kZoomIn = 106;
 
-// Whether the screen shows the text in the menu rows' font: somewhere the glyphs' solid pixels all have one
-// colour that no pixel of the text's background around them has.
-bool textShown(const std::vector<COLOR> &screen, const char *pcText) {
-  const FONT_DEF *pFont = &corvan_16x17_font_def;
-  const U32 u32W = G_STRING_u32GetWidth(pFont, pcText), u32H = G_STRING_u32GetHeight(pFont);
-  constexpr COLOR kInk = 0x0000, kPaper = 0xFFFF;
-  TestBitmap text(u32W, u32H, kPaper);
-  POINT at = {0, 0};
-  G_STRING_vPut(text.p(), kInk, &at, pFont, pcText);
-  const auto ink = text.points(kInk), paper = text.points(kPaper);
-  if (ink.empty()) return false;
-  for (U32 y = 0; y + u32H <= 480; ++y) {
-    for (U32 x = 0; x + u32W <= 800; ++x) {
-      // The bitmap counts its rows from the bottom.
-      auto pixel = [&](const std::pair<PIXEL, PIXEL> &p) {
-        return screen[(y + u32H - 1 - static_cast<U32>(p.second)) * 800 + x + static_cast<U32>(p.first)];
-      };
-      const COLOR colInk = pixel(ink[0]);
-      bool bMatch = true;
-      for (size_t i = 1; i < ink.size() && bMatch; ++i) bMatch = pixel(ink[i]) == colInk;
-      for (size_t i = 0; i < paper.size() && bMatch; ++i) bMatch = pixel(paper[i]) != colInk;
-      if (bMatch) return true;
-    }
-  }
-  return false;
-}
-
-std::vector<COLOR> screen(const std::string &png) {
-  std::vector<COLOR> pixels;
-  U32 u32W = 0, u32H = 0;
-  EXPECT_TRUE(PNG_bReadRgb565(png.c_str(), &pixels, &u32W, &u32H));
-  EXPECT_EQ(u32W * u32H, 800u * 480u);
-  if (system("command -v pngcheck >/dev/null") == 0) {
-    EXPECT_EQ(system(("pngcheck -q " + png).c_str()), 0);
-  }
-  pixels.resize(800 * 480);
-  return pixels;
-}
-
 TEST(UnitSonarMenus, MenuTwiceInTheSonarViewOpensTheMainMenuWithTheTransducersSonarTab) {
   const std::string shot = TEST_dataDirectory() + "/sonar-menu.png";
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(viewUntil(run, "49")) << unit.out();
+  ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
   // The first MENU opens the sonar view's own menu, the second the main menu.
   run.press(kMenu);
@@ -89,20 +54,76 @@ TEST(UnitSonarMenus, MenuTwiceInTheSonarViewOpensTheMainMenuWithTheTransducersSo
   EXPECT_FALSE(textShown(pixels, "Quad Layout"));
 }
 
-// The zoom and cursor keys reach the history task in its views; the key log shows what they changed.
-TEST(UnitSonarMenus, ZoomKeyInTheZoomViewAndCursorKeysInTheSonarView) {
-  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}}, "CMNU,CVEW,SSZL,ICAC,ICCD");
+// The last value the key log shows for a key, as a signed number.
+int lastLogged(const UnitProcess &unit, const std::string &key) {
+  int value = 0;
+  const std::regex line("key " + key + R"( = (-?\d+) )");
+  for (const std::string &text : unit.outLines()) {
+    std::smatch m;
+    if (std::regex_search(text, m, line)) value = std::stoi(m[1]);
+  }
+  return value;
+}
+
+// ZOOM IN in the zoom view: the level written and its text "4x" drawn in the large font at the top.
+TEST(UnitSonarMenus, ZoomInInTheZoomViewShowsFourTimes) {
+  const std::string shot = TEST_dataDirectory() + "/zoom-view.png";
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW,SSZL");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(viewUntil(run, "50")) << unit.out();
-  ASSERT_TRUE(unit.waitForLine("view task: showing view 50")) << unit.out();
+  ASSERT_TRUE(run.viewUntil("50")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("zoom view: level 2x drawn")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kZoomIn, "key SSZL = 1 "));
-  ASSERT_TRUE(viewUntil(run, "49")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "key ICAC = 1 "));
-  ASSERT_TRUE(unit.waitForLine("key ICCD = ")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("zoom view: level 4x drawn")) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
+  const std::vector<COLOR> pixels = screen(shot);
+  EXPECT_TRUE(textShown(pixels, "4x", f15x21_font_def_ptr));
+  EXPECT_FALSE(textShown(pixels, "2x", f15x21_font_def_ptr));
+}
+
+// A cursor key in the sonar view starts the cursor: its place and depth published, its mark drawn centred on
+// that place.
+TEST(UnitSonarMenus, CursorKeyInTheSonarViewDrawsTheCursorWherePublished) {
+  const std::string shot = TEST_dataDirectory() + "/sonar-cursor.png";
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}},
+              "CMNU,CVEW,ICAC,ICCD,ICPX,ICPY");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(run.viewUntil("49")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "key ICAC = 1 "));
+  ASSERT_TRUE(unit.waitForLine("key ICCD = ")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key ICPY = ")) << unit.out();
+  const int x = lastLogged(unit, "ICPX"), y = lastLogged(unit, "ICPY");
+  ASSERT_TRUE(unit.waitForLine("readouts: sonar cursor mark drawn at " + std::to_string(x) + ", " +
+                               std::to_string(y)))
+      << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  // The sonar view's cursor window runs right of the readout column.
+  EXPECT_GT(x, 160);
+  EXPECT_LT(x, 800);
+  EXPECT_GT(y, 0);
+  EXPECT_LT(y, 480);
+  // The mark's solid pixels: those it puts alike over black and over white.
+  TestBitmap black(800, 480, 0x0000), white(800, 480, 0xFFFF);
+  INFO_vPutIconCentred(black.p(), &Cursor_icon, x, y);
+  INFO_vPutIconCentred(white.p(), &Cursor_icon, x, y);
+  const std::vector<COLOR> pixels = screen(shot);
+  size_t solid = 0, shown = 0;
+  for (PIXEL py = 0; py < 480; ++py) {
+    for (PIXEL px = 0; px < 800; ++px) {
+      if (black.at(px, py) != white.at(px, py)) continue;
+      ++solid;
+      // The bitmap counts its rows from the bottom.
+      shown += pixels[static_cast<size_t>(479 - py) * 800 + static_cast<size_t>(px)] == black.at(px, py) ? 1 : 0;
+    }
+  }
+  ASSERT_GT(solid, 20u) << "no solid pixels in the cursor mark";
+  EXPECT_EQ(shown, solid) << "the cursor mark is not drawn at " << x << ", " << y;
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "../unit_picture.h"
 #include "../unit_run.h"
-#include "platform/png.h"
 #include "test_environment.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
     // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
     // Transducer": Dual Beam, then the next two choices to Quad Beam.
-    ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
+    ASSERT_TRUE(run.viewUntil("49")) << unit.out();
     for (int n = 0; n < 4 && !unit.waitForNext(" 274", 1500); ++n) run.press(kMenu);
     run.press(kRight);
     ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Connected Transducer")) << unit.out();
@@ -65,7 +66,7 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
                 "CCST,CMNU,CVEW,SSTS,IDEP", dataDir);
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("sonar model: command [0.0 455 kHz mode 2")) << unit.out();
-    ASSERT_TRUE(UNIT_bViewUntil(run, "46")) << unit.out();
+    ASSERT_TRUE(run.viewUntil("46")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("showing view 46")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
     // The panes fill as the pings scroll; the navigation task's receiver search
@@ -76,10 +77,8 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
   }
   // The 200 kHz pane above the side panes: the model's bottom at its depth
   // across the scrolled columns.
-  std::vector<COLOR> pixels;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
-  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  const std::vector<COLOR> pixels = screen(shot);
+  ASSERT_FALSE(HasFailure());
   const COLOR background = pixels[200 * 800 + 400];
   size_t bottomColumns = 0;
   for (size_t x = 300; x < 760; ++x) {
@@ -88,6 +87,20 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     bottomColumns += bEcho ? 1 : 0;
   }
   EXPECT_GT(bottomColumns, 100u) << "no bottom in the 200 kHz pane";
+  // The side panes below it (horizontal layout, 10 m of side range over rows 242 to 479, the newest column at
+  // the centre line): the seabed's backscatter from the bottom's slant range on, clear water above it.
+  for (const auto &[left, right] : {std::pair<size_t, size_t>{170, 470}, std::pair<size_t, size_t>{490, 790}}) {
+    size_t seabed = 0, water = 0;
+    for (size_t x = left; x <= right; ++x) {
+      bool bSeabed = false, bWater = false;
+      for (size_t y = 395; y < 440 && !bSeabed; ++y) bSeabed = pixels[y * 800 + x] != background;
+      for (size_t y = 265; y < 360 && !bWater; ++y) bWater = pixels[y * 800 + x] != background;
+      seabed += bSeabed ? 1 : 0;
+      water += bWater ? 1 : 0;
+    }
+    EXPECT_GT(seabed, 100u) << "no seabed in the side pane at x " << left << " to " << right;
+    EXPECT_LT(water, 10u) << "echoes above the bottom in the side pane at x " << left << " to " << right;
+  }
 }
 
 }  // namespace

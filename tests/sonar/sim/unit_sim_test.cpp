@@ -54,7 +54,7 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
+  ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLines("key IDEP = ", 12)) << unit.out();
   // The banner's layer among the overlays of the sonar view.
   bool bBanner = false;
