@@ -27,10 +27,7 @@ bool Qualifies(const Walk &w, SINT nChartId, MAPDIRECTORY2 **ppDirectory, const 
   if (nChartId < 0 || !T_CHART_bGetMapDirectory(ppDirectory, nChartId)) return false;
   *ppnBest = T_CHART_pnBestChartScales(nChartId);
   if (*ppnBest == nullptr || U_CHART_CACHE_eGetChartFileType(nChartId) != w.eType) return false;
-  if (w.eType != CHART_FILETYPE_NV2 || w.bLakeOpen) return true;
-  const CHART_SELECT_FILE_TYPE eSource = T_CHART_eChartSelectFileType(nChartId);
-  if (w.u32Source == CHART_SELECT_AUTO) return eSource != CHART_SELECT_BOTTOMLAKECHIP && eSource != CHART_SELECT_TOPLAKECHIP;
-  return static_cast<U32>(eSource) == w.u32Source;
+  return w.eType != CHART_FILETYPE_NV2 || w.bLakeOpen || T_CHART_bChartFitsSource(nChartId, w.u32Source);
 }
 
 // Map edge distance in MM a margin of pixels takes at the map's zoom: shifted by a count that can pass 31 or be
@@ -152,6 +149,14 @@ ERRORCODE SetUpContext(MAPCONTEXT2 *pMapContext, const MAPHEADER2 &h, S32 nBest,
 }
 
 }  // namespace
+
+BOOLEAN T_CHART_bChartFitsSource(SINT nChartId, U32 u32Source) {
+  const CHART_SELECT_FILE_TYPE eSource = T_CHART_eChartSelectFileType(nChartId);
+  if (u32Source == CHART_SELECT_AUTO) {
+    return eSource != CHART_SELECT_BOTTOMLAKECHIP && eSource != CHART_SELECT_TOPLAKECHIP ? TRUE : FALSE;
+  }
+  return static_cast<U32>(eSource) == u32Source ? TRUE : FALSE;
+}
 
 BOOLEAN T_CHART_bMapContainsPoint(const MAPHEADER2 *pHeader, const POINT *pptMM) {
   const MAPHEADER2 &h = *pHeader;

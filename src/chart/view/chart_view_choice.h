@@ -27,5 +27,8 @@ BOOLEAN T_CHART_bGetResourceContext(RESOURCECONTEXT2 **pResourceContext, SINT nC
 BOOLEAN T_CHART_bGetCurrentMapContext(CHART_FILETYPE eChartFileType, const POINT *pptCenterMM,
                                       MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 **ppResourceContext);
 
+// A chart's source fits 'SCSL' (automatic: any but the vendor's lake cards).
+BOOLEAN T_CHART_bChartFitsSource(SINT nChartId, U32 u32Source);
+
 // A map's rectangle holds the point; a map with right < left crosses the date line.
 BOOLEAN T_CHART_bMapContainsPoint(const MAPHEADER2 *pHeader, const POINT *pptMM);
