@@ -51,14 +51,7 @@ TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
 constexpr S32 kLeft = -9830000, kBottom = 5390000;
 
 ChartSpec Square(S32 nLeft, S32 nBottom, S32 nSize) {
-  ChartSpec spec;
-  MapSpec m;
-  m.left = nLeft;
-  m.bottom = nBottom;
-  m.right = nLeft + nSize;
-  m.top = nBottom + nSize;
-  spec.maps = {m};
-  return spec;
+  return OneMapChart(nLeft, nBottom, nLeft + nSize, nBottom + nSize);
 }
 
 class ChartBordersTest : public ChartTest {

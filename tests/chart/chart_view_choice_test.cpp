@@ -29,14 +29,7 @@ constexpr S32 kLeft = -9830000, kBottom = 5390000, kSize = 60000;
 const POINT kCentre = {kLeft + kSize / 2, kBottom + kSize / 2};
 
 ChartSpec OneMap(S32 nLeft = kLeft, S32 nRight = kLeft + kSize) {
-  ChartSpec spec;
-  MapSpec m;
-  m.left = nLeft;
-  m.bottom = kBottom;
-  m.right = nRight;
-  m.top = kBottom + kSize;
-  spec.maps = {m};
-  return spec;
+  return OneMapChart(nLeft, kBottom, nRight, kBottom + kSize);
 }
 
 class ChartViewChoiceTest : public ChartTest {
