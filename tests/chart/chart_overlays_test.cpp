@@ -15,6 +15,7 @@
 #include "golden.h"
 #include "kernel_test_util.h"
 #include "layered_chart.h"
+#include "nav/nav_scale_bar_standin.h"
 #include "raster_fixture.h"
 #include "run_apart.h"
 #include "settings/database.h"
@@ -46,6 +47,30 @@ TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
   TestBitmap same(800, 480, 0);
   T_CHART_vDrawUpperRightStrings(same.p(), &spec, 800, &kFirst, nullptr, &kThird);
   EXPECT_EQ(same.vWords, bmp.vWords);
+}
+
+const ARRAY_OF_STRING_PTRS kMiles = SAME22(" mi");
+
+TEST(ChartScaleBar, BarTicksAndLabel) {
+  H_DATABASE_vEmptyForTest();
+  U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
+  gCOLOR_pcolColorTable[104] = 0xFFFF;
+  gCOLOR_pcolColorTable[105] = 0x0000;
+  gCOLOR_pcolColorTable[128] = 0x8410;
+  const SCALE_BAR_LENGTHS row = {"1", "2", "3", &kMiles, 1609};
+  TestBitmap bmp(800, 480, 0x001F);
+  NAV_VIEW_INFO nvi = {};
+  nvi.pBitmap = bmp.p();
+  nvi.ptCenterMM = {-9830000, 5390000};
+  nvi.nPixelsPerMMM = 47700;
+  // Without a table nothing is drawn.
+  NAV_SCALE_BAR_STANDIN_vSetRow(nullptr);
+  T_CHART_vRenderChartScale(&nvi, 200, 240, std_11x14_font_def_ptr);
+  EXPECT_EQ(bmp.points(0x001F).size(), 800u * 480u);
+  NAV_SCALE_BAR_STANDIN_vSetRow(&row);
+  T_CHART_vRenderChartScale(&nvi, 200, 240, std_11x14_font_def_ptr);
+  NAV_SCALE_BAR_STANDIN_vSetRow(nullptr);
+  vExpectGolden(bmp.p(), "chart_scale_bar");
 }
 
 constexpr S32 kLeft = -9830000, kBottom = 5390000;

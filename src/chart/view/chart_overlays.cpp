@@ -2,6 +2,7 @@
 #include "chart/view/chart_overlays.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "chart/chart_readb.h"
 #include "chart/lake/chart_generic.h"
@@ -13,10 +14,14 @@
 #include "draw/fonts.h"
 #include "draw/string.h"
 #include "kernel/log.h"
+#include "nav/nav_scale_bar_standin.h"
 #include "nav/nav_standin.h"
+#include "nav/track.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"
 #include "sonar/history/sonar_cursor.h"
+#include "ui/info/info.h"
+#include "ui/info/readout.h"
 
 namespace {
 
@@ -111,4 +116,46 @@ void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWin
     G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[103], &at, pFont, pc);
     nTop -= nHeight + 1;
   }
+}
+
+void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition, const FONT_DEF *pFont) {
+  if (U_CHART_GENERIC_bIsPOSMode()) return;
+  const SCALE_BAR_LENGTHS *pRow = T_NAV_pGetScaleBarLengths(pNVI->nChartScale);
+  if (pRow == nullptr || pNVI->pBitmap == nullptr || pFont == nullptr) return;
+  const long long llMM = (static_cast<long long>(pNVI->nPixelsPerMMM) * pRow->nMeters + 512) >> 10;
+  const long long llL = (llMM * U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y) + 0x80000) >> 20;
+  if (llL < 4 || llL > 100000) return;
+  const S32 L = static_cast<S32>(llL);
+  const S32 e = nYPosition - (L >> 1);
+  S32 x = nXPosition;
+  if (nXPosition < 160) x += T_INFO_nBoxWidth_TrackChartView(e, e + L - 1);
+  BITMAP *b = pNVI->pBitmap;
+  const COLOR colBack = gCOLOR_pcolColorTable[128];
+  const U8 u8Alpha = T_INFO_u8ConvertAlphaVector(0x8C8C56);
+  auto back = [&](S32 px, S32 py, U32 w, U32 h) {
+    const POINT at = {px, py};
+    G_BOX_vDrawFilledAlpha(b, colBack, &at, w, h, u8Alpha);
+  };
+  auto fill = [&](U32 u32Colour, S32 px, S32 py, U32 w, U32 h) {
+    const POINT at = {px, py};
+    G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[u32Colour], &at, w, h);
+  };
+  back(x - 1, e - 1, 4, static_cast<U32>(L + 2));
+  back(x + 3, e - 1, 4, 4);
+  back(x + 3, e + L - 3, 4, 4);
+  fill(104, x, e + 1, 1, static_cast<U32>(L - 2));
+  fill(105, x + 1, e + 1, 1, static_cast<U32>(L - 2));
+  fill(104, x + 1, e, 5, 1);
+  fill(105, x + 1, e + 1, 5, 1);
+  fill(105, x + 1, e + L - 2, 5, 1);
+  fill(104, x + 1, e + L - 1, 5, 1);
+  const U32 nLang = nCurrentLanguage() < NUMBER_OF_LANGUAGES ? nCurrentLanguage() : 0;
+  char acLabel[64];
+  std::snprintf(acLabel, sizeof acLabel, "%s%s", pRow->sNumber != nullptr ? pRow->sNumber : "",
+                pRow->sUnits != nullptr ? (*pRow->sUnits)[nLang] : "");
+  const S32 nCore = static_cast<S32>(G_FONTS_u32GetCoreHeight(pFont));
+  const S32 K = nYPosition - nCore / 2;
+  back(x + 2, K - 1, G_STRING_u32GetWidth(pFont, acLabel), static_cast<U32>(nCore + 2));
+  POINT at = {x + 3, K};
+  G_STRING_vPut(b, gCOLOR_pcolColorTable[104], &at, pFont, acLabel);
 }
