@@ -47,6 +47,13 @@ TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
   TestBitmap same(800, 480, 0);
   T_CHART_vDrawUpperRightStrings(same.p(), &spec, 800, &kFirst, nullptr, &kThird);
   EXPECT_EQ(same.vWords, bmp.vWords);
+  // Under the cursor of a chart view the stack starts 49 pixels lower.
+  spec.currentLayer = CHART_PLUS_CHART_VIEW_PRIORITY;
+  TestBitmap lower(800, 480, 0);
+  T_CHART_vDrawUpperRightStrings(lower.p(), &spec, 800, &kFirst, nullptr, &kThird);
+  for (PIXEL y = 49; y < 480; ++y) {
+    for (PIXEL x = 0; x < 800; ++x) ASSERT_EQ(lower.at(x, y - 49), bmp.at(x, y)) << x << "," << y;
+  }
 }
 
 const ARRAY_OF_STRING_PTRS kMiles = SAME22(" mi");
