@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "raster_fixture.h"
 #include "run_apart.h"
+#include "settings/database.h"
+#include "view/view_task.h"
 
 TEST_RUN_APART(ChartFastMapTest);
 
@@ -110,6 +112,21 @@ TEST_F(ChartFastMapTest, AChartClosedUnderTheMapEndsItAsComplete) {
   for (const auto &p : drawn) EXPECT_TRUE(all.count(p)) << p.first << "," << p.second;
   // A continuation after the end does nothing more.
   EXPECT_EQ(draw(part, TRUE), CHART_FAST_MAP_DONE);
+}
+
+TEST_F(ChartFastMapTest, AViewChangeAwayFromTheChartsEndsTheSlice) {
+  open(ManyLines());
+  T_VIEW_vSetViewChangedFlags();
+  H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  RasterImage img(kW, kH);
+  EXPECT_EQ(draw(img, FALSE), CHART_FAST_MAP_SLICE_ENDED);
+  EXPECT_EQ(T_CHART_u32FastMapVectors(), 62u);  // stopped before the 63rd vector
+  EXPECT_EQ(draw(img, TRUE), CHART_FAST_MAP_SLICE_ENDED);
+  // Back in a chart view the map goes on to its end.
+  H_DATABASE_bUpdateEverythingS32(FCID("CVEW"), CHART_PLUS_CHART_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr,
+                                  DB_NO_TIMEOUT);
+  EXPECT_EQ(draw(img, TRUE), CHART_FAST_MAP_DONE);
+  EXPECT_GT(T_CHART_u32FastMapVectors(), 200u);
 }
 
 }  // namespace
