@@ -176,6 +176,40 @@ TEST_F(ChartViewChoiceTest, ChartSourceFilter) {
   EXPECT_EQ(choose(b - 10, kCentre, 24).e, CHART_VIEW_CHOSEN);
 }
 
+TEST_F(ChartViewChoiceTest, InternalStoreChartsPickTheChartWithMostMapsAtTheCentre) {
+  // The internal store holds the vendor's charts (read once per process: before anything asks).
+  {
+    std::filesystem::create_directories(m_sRoot + "/data");
+    std::ofstream(m_sRoot + "/data/movinand.sig") << "MOVINAND_SIGNATURE_BICMAP";
+  }
+  onCard(0, OneMap());
+  ChartSpec nested = OneMap();
+  for (S32 n : {2, 3}) {
+    MapSpec m = nested.maps[0];
+    m.left = kCentre.x - n * kSize / 2;
+    m.right = kCentre.x + n * kSize / 2;
+    m.bottom = kCentre.y - n * kSize / 2;
+    m.top = kCentre.y + n * kSize / 2;
+    nested.maps.push_back(m);
+  }
+  onCard(1, nested);
+  setU32("SCNP", 0);
+  load();
+  ASSERT_EQ(T_CHART_nNumCharts(), 2);
+  const S32 b = best();
+  // Every map walked: the first card's map, a lower-scale candidate at B, comes first.
+  setU32("SCNP", 1);
+  Choice c = choose(b);
+  ASSERT_EQ(c.e, CHART_VIEW_CHOSEN);
+  EXPECT_EQ(c.ctx.sMapHeader.iChartDeviceId, T_CHART_nChartIdAt(0));
+  // One chart picked first: the one with three maps at the centre.
+  setU32("SCNP", 0);
+  c = choose(b);
+  ASSERT_EQ(c.e, CHART_VIEW_CHOSEN);
+  EXPECT_EQ(c.ctx.sMapHeader.iChartDeviceId, T_CHART_nChartIdAt(1));
+  std::filesystem::remove(m_sRoot + "/data/movinand.sig");
+}
+
 TEST(ChartMapContains, EdgesAndTheDateLine) {
   MAPHEADER2 h = {};
   h.slBottomInMercatorMeters = 0;
