@@ -27,14 +27,22 @@ namespace {
 
 using namespace chart_fixture;
 
-const ARRAY_OF_STRING_PTRS kFirst = SAME22("Simulating");
-const ARRAY_OF_STRING_PTRS kThird = SAME22("No GPS Position Fix");
-
-TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
+// An empty settings store, the English fonts and known colours at the palette entries the drawing uses.
+void drawingSetup(void) {
   H_DATABASE_vEmptyForTest();
   U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
   gCOLOR_pcolColorTable[100] = 0x18E3;
   gCOLOR_pcolColorTable[103] = 0xFFFF;
+  gCOLOR_pcolColorTable[104] = 0xFFFF;
+  gCOLOR_pcolColorTable[105] = 0x0000;
+  gCOLOR_pcolColorTable[128] = 0x8410;
+}
+
+const ARRAY_OF_STRING_PTRS kFirst = SAME22("Simulating");
+const ARRAY_OF_STRING_PTRS kThird = SAME22("No GPS Position Fix");
+
+TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
+  drawingSetup();
   TestBitmap bmp(800, 480, 0);
   WINDOW_SPECIFICATION spec = {};
   spec.currentLayer = static_cast<LAYER_ID>(1);
@@ -59,11 +67,7 @@ TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
 const ARRAY_OF_STRING_PTRS kMiles = SAME22(" mi");
 
 TEST(ChartScaleBar, BarTicksAndLabel) {
-  H_DATABASE_vEmptyForTest();
-  U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
-  gCOLOR_pcolColorTable[104] = 0xFFFF;
-  gCOLOR_pcolColorTable[105] = 0x0000;
-  gCOLOR_pcolColorTable[128] = 0x8410;
+  drawingSetup();
   const SCALE_BAR_LENGTHS row = {"1", "2", "3", &kMiles, 1609};
   TestBitmap bmp(800, 480, 0x001F);
   NAV_VIEW_INFO nvi = {};
