@@ -13,7 +13,7 @@
 #include "kernel/log.h"
 #include "chart/chart_age_list.h"
 #include "chart/chart_convert.h"
-#include "chart/chart_display_standin.h"
+#include "chart/view/chart_view_choice.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/lake/chart_generic.h"
@@ -294,7 +294,7 @@ BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO *pNVI, S32 nClipLeft, S32 nCli
   U8 u8Transparency = 0;
   U_CHART_GENERIC_vGetCurrentPathName(acPath);
   acPath[sizeof acPath - 1] = '\0';
-  if (T_CHART_u32MappelinTotalFolders(0) != 0 || T_CHART_u32MappelinTotalFolders(1) != 0) {
+  if (T_CHART_vGetMappelinMask(0) != 0 || T_CHART_vGetMappelinMask(1) != 0) {
     CHART_MAPPELIN_PANE pane;
     T_CHART_vGetMappelinPane(U_VIEW_eCurrentView() == CHART_PLUS_CHART_VIEW_PRIORITY && nLeftPane == 0, &pane);
     pane.sBase_MappelinPath[sizeof pane.sBase_MappelinPath - 1] = '\0';

@@ -269,7 +269,7 @@ void registerChartMenus(bool bLake) {
   U_MENU_bRegisterMainActionMenu(&Set_Simulation_Position, &Chart, MENU_SET_SIMULATION_POSITION,
                                  T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
   const U32 u32F0 = T_CHART_vGetMappelinMask(0), u32F1 = T_CHART_vGetMappelinMask(1);
-  const bool bBase0 = T_CHART_bSlotHasLakeBaseMap(0), bBase1 = T_CHART_bSlotHasLakeBaseMap(1);
+  const bool bBase0 = U_CHART_GENERIC_bIsLakeChartCard(0), bBase1 = U_CHART_GENERIC_bIsLakeChartCard(1);
   if ((bBase0 && bBase1) || (u32F0 != 0 && bBase1) || (u32F1 != 0 && bBase0)) {
     U_MENU_bRegisterHotSelectorMenu(&Chart_Card, &ChartCard_icon, MENU_SELECT_QT_CHART_CARD, FCID("CACR"), 2,
                                     kChartCards, kZeroOne, M_BASIC, CHART_PLUS_CHART_VIEW_PRIORITY,

@@ -67,6 +67,51 @@ void U_NAV_vRotatePoint(const GP_ROTCONTEXT *pRotInfo, const POINT *pptBefore, P
   *pptAfter = after;
 }
 
+void U_NAV_vConvertMMToPixel(POINT *pPoint, const GP_ROTCONTEXT *pRotContext, const POINT *pCenterOffset,
+                             S32 nPixelsPerMMM) {
+  if (nPixelsPerMMM > 65536) {
+    // Keeps precision through the rotation at large scales.
+    pPoint->x = static_cast<S32>(static_cast<U32>(pPoint->x) * 16u);
+    pPoint->y = static_cast<S32>(static_cast<U32>(pPoint->y) * 16u);
+    nPixelsPerMMM >>= 4;
+  }
+  POINT p = *pPoint;
+  if (pRotContext != nullptr) U_NAV_vRotatePoint(pRotContext, pPoint, &p);
+  // The board's 32-bit product, wrapped rather than undefined.
+  const S32 x = static_cast<S32>(static_cast<U32>(p.x) * static_cast<U32>(nPixelsPerMMM) + 0x80000u) >> 20;
+  const S32 y = static_cast<S32>(static_cast<U32>(p.y) * static_cast<U32>(nPixelsPerMMM) + 0x80000u) >> 20;
+  pPoint->x = x + pCenterOffset->x;
+  pPoint->y = y + pCenterOffset->y;
+}
+
+void U_NAV_vClipLineToBox(POINT *ppt0, POINT *ppt1, S32 nLowerLimit, S32 nUpperLimit) {
+  constexpr S64 kOne = 1LL << 30;
+  S64 tIn = 0, tOut = kOne;
+  const S64 a[2] = {ppt0->x, ppt0->y}, b[2] = {ppt1->x, ppt1->y};
+  auto param = [&](S64 limit, S64 start, S64 d) {
+    const S64 t = (limit - start) * kOne / d;
+    if (t < 0) return S64{-1};
+    return t > kOne ? kOne + 1 : t;
+  };
+  for (int i = 0; i < 2; ++i) {
+    const S64 d = b[i] - a[i];
+    if (d == 0) continue;
+    const S64 tL = param(nLowerLimit, a[i], d), tU = param(nUpperLimit, a[i], d);
+    const S64 tEnter = d > 0 ? tL : tU, tLeave = d > 0 ? tU : tL;
+    if (tEnter > tIn) tIn = tEnter;
+    if (tLeave < tOut) tOut = tLeave;
+  }
+  S64 r0[2] = {a[0], a[1]}, r1[2] = {b[0], b[1]};
+  for (int i = 0; i < 2; ++i) {
+    const S64 d = b[i] - a[i];
+    if (tOut != kOne) r1[i] = a[i] + ((d * (tOut - 1)) >> 30);
+    if (tIn > 0) r0[i] = a[i] + ((d * (tIn + 1)) >> 30);
+  }
+  auto clamp = [&](S64 v) { return static_cast<S32>(v < nLowerLimit ? nLowerLimit : (v > nUpperLimit ? nUpperLimit : v)); };
+  *ppt0 = {clamp(r0[0]), clamp(r0[1])};
+  *ppt1 = {clamp(r1[0]), clamp(r1[1])};
+}
+
 BOOLEAN U_NAV_bDistanceLessThanOrEqual(POINT ptMM, S32 nThresholdMM) {
   const S64 t = nThresholdMM;
   const S64 x = ptMM.x < 0 ? -static_cast<S64>(ptMM.x) : ptMM.x;

@@ -6,11 +6,24 @@
 #include "../platform/platform_fixture.h"
 #include "chart/chart_cache.h"
 #include "chart/lake/chart_generic.h"
+#include "chart_writer.h"
 #include "kernel/memory.h"
 #include "lakechart/lake_lib_standin.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
 #include "util/filename.h"
+
+// A chart of one map over the rectangle (Mercator metres).
+inline chart_fixture::ChartSpec OneMapChart(S32 nLeft, S32 nBottom, S32 nRight, S32 nTop) {
+  chart_fixture::ChartSpec spec;
+  chart_fixture::MapSpec m;
+  m.left = nLeft;
+  m.bottom = nBottom;
+  m.right = nRight;
+  m.top = nTop;
+  spec.maps = {m};
+  return spec;
+}
 
 class ChartTest : public DeviceTest {
  protected:

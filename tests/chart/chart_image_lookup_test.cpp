@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chart/chart_convert.h"
-#include "chart/chart_display_standin.h"
+#include "chart/view/chart_view_choice.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/chart_images.h"
@@ -53,12 +53,10 @@ class ChartImageLookupTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     T_CHART_vResetChartMemory();
-    CHART_DISPLAY_STANDIN_vReset();
     s_nBorderPixelsLeft = s_nBorderPixelsRight = 100;
     s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
   }
   void TearDown() override {
-    CHART_DISPLAY_STANDIN_vReset();
     T_CHART_vResetChartMemory();
     ChartTest::TearDown();
   }
@@ -199,51 +197,6 @@ TEST_F(ChartImageLookupTest, AnOpenLakeChartStretchesTheOffsetFromTheImageCentre
   f = find({612, 384});
   EXPECT_EQ(f.at.x, 512);
   EXPECT_EQ(f.at.y, 584);
-}
-
-TEST_F(ChartImageLookupTest, SuitabilityFollowsTheViewChoice) {
-  MAPCONTEXT2 chosen = identityContext();
-  chosen.sMapView.sRightTopInMM = {100, 100};
-  MAPCONTEXT2 empty = identityContext();
-  struct Case {
-    const char *what;
-    ERRORCODE result;
-    const MAPCONTEXT2 *ctx;
-    S32 chosenSuitability;
-    BOOLEAN chosenCovers;
-    bool existing;
-    S32 existingRotation, existingSuitability;
-    BOOLEAN existingCovers;
-    BOOLEAN expected;
-  };
-  const Case cases[] = {
-      {"no view can be chosen", CHART_VIEW_NO_MAP, nullptr, 0, FALSE, true, 0, 0, TRUE, TRUE},
-      {"the chosen view is empty", CHART_VIEW_CHOSEN, &empty, 0, FALSE, false, 0, 0, TRUE, TRUE},
-      {"no existing image", CHART_VIEW_CHOSEN, &chosen, 0, FALSE, false, 0, 0, TRUE, FALSE},
-      {"the chart covers what the image does not", CHART_VIEW_CHOSEN, &chosen, 0, TRUE, true, 0, 9, FALSE, FALSE},
-      {"close and as suitable", CHART_VIEW_CHOSEN, &chosen, 5, TRUE, true, 5, 5, TRUE, TRUE},
-      {"turned six degrees", CHART_VIEW_CHOSEN, &chosen, 5, TRUE, true, 6, 5, TRUE, FALSE},
-      {"less suitable", CHART_VIEW_CHOSEN, &chosen, 5, FALSE, true, 0, 4, FALSE, FALSE},
-  };
-  for (const Case &c : cases) {
-    CHART_VIEW_STANDIN_vSetChoice(c.result, c.ctx, c.chosenSuitability, c.chosenCovers);
-    NAV_VIEW_INFO nvi = {};
-    nvi.nChartScale = kScale;
-    CHART_IMAGE target = {};
-    CHART_IMAGE existing = {};
-    existing.nChartRotation = c.existingRotation;
-    existing.nSuitability = c.existingSuitability;
-    EXPECT_EQ(T_CHART_bIsChartImageSuitable(&nvi, &target, c.existing ? &existing : nullptr, 99, 99, TRUE, TRUE,
-                                            c.existingCovers),
-              c.expected)
-        << c.what;
-  }
-  EXPECT_EQ(CHART_VIEW_STANDIN_nLastOverzoom(), 6);
-  openLakeChart(0, lakeCard(0));
-  NAV_VIEW_INFO nvi = {};
-  CHART_IMAGE target = {};
-  T_CHART_bIsChartImageSuitable(&nvi, &target, nullptr, 0, 0, FALSE, TRUE, FALSE);
-  EXPECT_EQ(CHART_VIEW_STANDIN_nLastOverzoom(), 24);
 }
 
 class ChartPaneCopyTest : public ChartImageLookupTest {

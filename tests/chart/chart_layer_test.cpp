@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_display_standin.h"
+#include "chart/view/chart_view_choice.h"
 #include "chart/chart_images.h"
 #include "chart/chart_readb.h"
 #include "chart_fixture.h"

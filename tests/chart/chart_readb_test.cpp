@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chart/chart_images.h"
-#include "chart/chart_display_standin.h"
+#include "chart/view/chart_view_choice.h"
 #include "chart_fixture.h"
 #include "chart_writer.h"
 #include "run_apart.h"

@@ -1,4 +1,5 @@
-// Auto zoom by speed: the scale per speed and the settled one-range change of the speed history.
+// Auto zoom by speed: the scale per speed and the settled one-range change of the speed history; the pane
+// re-render marks.
 #include "chart/view/chart_task_state.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,25 @@ TEST_F(ChartAutoZoomTest, CrossingNeedsThreeReadingsOneRangeAway) {
   EXPECT_FALSE(T_CHART_bCrossSpeedRange());
   EXPECT_FALSE(T_CHART_bCrossSpeedRange());
   EXPECT_TRUE(T_CHART_bCrossSpeedRange());
+}
+
+TEST(ChartReRender, AllPanesAndImagesOrThePopUpsEnd) {
+  auto take = [] {
+    int n = 0;
+    for (CHART_PANE e : {CHART_PANE_MAIN, CHART_PANE_LEFT, CHART_PANE_SAT_WEATHER}) n += T_CHART_bTakeInvalidateSavedBitmap(e);
+    return n + 10 * T_CHART_bTakeInvalidateImages();
+  };
+  take();
+  T_CHART_vReRenderAll();
+  EXPECT_EQ(take(), 13);
+  EXPECT_EQ(take(), 0);
+  T_CHART_vEnableChartInPopupWindow(TRUE);
+  EXPECT_TRUE(T_CHART_bHasChartInPopupWindow());
+  EXPECT_EQ(take(), 0);
+  T_CHART_vEnableChartInPopupWindow(FALSE);
+  EXPECT_FALSE(T_CHART_bHasChartInPopupWindow());
+  EXPECT_EQ(take(), 13);
+  EXPECT_FALSE(T_CHART_bTakeInvalidateSavedBitmap(CHART_PANES));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // view and key registrations are read from mailboxes that stand for those tasks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,12 +16,14 @@
 #include "autopilot/vantrel_ftc_standin.h"
 #include "card/movinand.h"
 #include "chart/chart_view_standin.h"
+#include "chart/lake/chart_generic.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
 #include "lakechart/ftc_standin.h"
+#include "lakechart/lake_lib_standin.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
@@ -650,6 +653,31 @@ TEST_F(NavTaskTest, LakeChartSourceAndMapOffsetChooseTheChartMenus) {
   EXPECT_TRUE(itemsTitled(plain, "Set Map Offset").empty());
 }
 
+// Lake-chart base maps (scripted data sets at the card roots) and user depth-chart folders (base folder first)
+// on the two card slots, scanned as the chart set-up does.
+void cards(std::array<BOOLEAN, 2> abBase, std::array<U32, 2> au32Folders) {
+  LAKE_STANDIN_vReset();
+  static const S32 kRows[] = {MAPPELIN_BASE, MAPPELIN_QY, MAPPELIN_ZF, MAPPELIN_IMG};
+  for (U32 u32Slot : {0u, 1u}) {
+    char *pcMount = U_FILE_psCreateDeviceName("mmc", static_cast<int>(u32Slot));
+    const std::string sMount = pcMount;
+    H_MEMORY_vFree(pcMount);
+    for (S32 nRow : kRows) std::filesystem::remove_all(sMount + Mappelin_Folders[nRow].Mappelin_Dir + "Torvalin");
+    for (U32 n = 0; n < au32Folders[u32Slot]; ++n) {
+      const std::string sDir = sMount + Mappelin_Folders[kRows[n]].Mappelin_Dir + "Torvalin";
+      std::filesystem::create_directories(sDir);
+      std::ofstream(sDir + "/setup.bin") << "x";
+    }
+    U_CHART_GENERIC_vScanMappelinFolders(static_cast<S32>(u32Slot));
+    if (abBase[u32Slot]) {
+      LAKE_STANDIN_DATASET d;
+      d.root = sMount;
+      d.cardName = "LAKES";
+      LAKE_STANDIN_vAddDataSet(d);
+    }
+  }
+}
+
 // In lake-chart mode "Chart Card" (quick item of view 26, right side) comes with two lake-chart base maps, or one
 // beside a card of user depth-chart folders.
 TEST_F(NavTaskTest, LakeChartCardItemNeedsTwoCardsToChooseFrom) {
@@ -662,8 +690,7 @@ TEST_F(NavTaskTest, LakeChartCardItemNeedsTwoCardsToChooseFrom) {
     size_t szChartCard;
   } kCases[] = {{TRUE, TRUE, 0, 0, 1}, {TRUE, FALSE, 0, 0, 0}, {FALSE, TRUE, 3, 0, 1}, {FALSE, FALSE, 2, 0, 0}};
   for (const auto &c : kCases) {
-    CHART_VIEW_STANDIN_vSetLakeBaseMaps(c.bBase0, c.bBase1);
-    CHART_VIEW_STANDIN_vSetMappelin(c.u32Folders0, c.u32Folders1);
+    cards({c.bBase0, c.bBase1}, {c.u32Folders0, c.u32Folders1});
     menus();
     T_NAV_vHandleGPSDetected();
     const std::vector<Registration> cards = itemsTitled(menus(), "Chart Card");
@@ -673,8 +700,7 @@ TEST_F(NavTaskTest, LakeChartCardItemNeedsTwoCardsToChooseFrom) {
       EXPECT_EQ(r.split, SPLIT_RIGHT_WINDOW);
     }
   }
-  CHART_VIEW_STANDIN_vSetLakeBaseMaps(FALSE, FALSE);
-  CHART_VIEW_STANDIN_vSetMappelin(0, 0);
+  cards({FALSE, FALSE}, {0, 0});
   layers();
 }
 

@@ -100,7 +100,7 @@ void BranchD(bool bP0, bool bP1, bool bF0) {
 
 void Automatic(void) {
   const bool bP0 = HasBaseMap(0), bP1 = HasBaseMap(1);
-  const bool bF0 = T_CHART_u32MappelinTotalFolders(0) != 0, bF1 = T_CHART_u32MappelinTotalFolders(1) != 0;
+  const bool bF0 = T_CHART_vGetMappelinMask(0) != 0, bF1 = T_CHART_vGetMappelinMask(1) != 0;
   if ((bP0 && bP1) || (bF0 && bP1) || (bP0 && bF1)) {
     const bool bB = (bP0 && bP1) || (bF0 && bP1) ? bF1 : true;
     if (bB && bP0) {
@@ -137,8 +137,8 @@ S32 LayerDevice(BOOLEAN bRight, bool bOverlay) {
   } else {
     bDevice0 = Setting(FCID("SCSL"), 0) != 4;
   }
-  if (bDevice0 && T_CHART_u32MappelinTotalFolders(0) != 0) return 0;
-  if (T_CHART_u32MappelinTotalFolders(1) != 0) return 1;
+  if (bDevice0 && T_CHART_vGetMappelinMask(0) != 0) return 0;
+  if (T_CHART_vGetMappelinMask(1) != 0) return 1;
   return -1;
 }
 
@@ -182,7 +182,7 @@ bool IsDeviceOnly(const char *pcPath) {
 
 }  // namespace
 
-U32 T_CHART_u32MappelinTotalFolders(U32 u32Device) {
+U32 T_CHART_vGetMappelinMask(U32 u32Device) {
   const MAPPELIN_FOLDER_INFO *p = U_CHART_GENERIC_pFolderInfo(u32Device);
   return p != nullptr ? p->u32TotalFolders : 0;
 }
@@ -237,7 +237,7 @@ void T_CHART_vLoadLeftOrRightCard(U32 nDevice, MAPPELIN_PATH_TYPE MappelinIndex,
   if (nDevice > 1 || !ValidRow(static_cast<U32>(MappelinIndex), "card")) return;
   const S32 nDev = static_cast<S32>(nDevice);
   const bool bBaseMap = HasBaseMap(nDevice);
-  if (bBaseMap || U_CHART_GENERIC_bIsFolderOnCard(T_CHART_u32MappelinTotalFolders(nDevice), nDevice, MappelinIndex)) {
+  if (bBaseMap || U_CHART_GENERIC_bIsFolderOnCard(T_CHART_vGetMappelinMask(nDevice), nDevice, MappelinIndex)) {
     Open(nDev, bBaseMap ? MAPPELIN_BASE : MappelinIndex);
     T_CHART_vResetMappelinDB(nDevice, bZephrin);
   }
@@ -326,7 +326,7 @@ S32 T_CHART_vPrioritizeFTCPaths(char *BaseMappelinPath, char *OverlayMappelinPat
 
 S32 T_CHART_nGetFTCPaths(char VantrelPaths[2][8]) {
   std::memset(VantrelPaths, 0, 2 * 8);
-  if (T_CHART_u32MappelinTotalFolders(0) == 0 && T_CHART_u32MappelinTotalFolders(1) == 0) {
+  if (T_CHART_vGetMappelinMask(0) == 0 && T_CHART_vGetMappelinMask(1) == 0) {
     U_CHART_GENERIC_vGetCurrentPathName(VantrelPaths[0]);
     VantrelPaths[0][7] = '\0';
     return 1;

@@ -14,7 +14,7 @@ typedef struct {
 } CHART_MAPPELIN_PANE;
 
 // User depth-chart folders found on the card in the device's slot by the last scan (0: none).
-U32 T_CHART_u32MappelinTotalFolders(U32 u32Device);
+U32 T_CHART_vGetMappelinMask(U32 u32Device);
 // The pane set; the opacity comes from 'CALT' (left) or 'CART' (right).
 void T_CHART_vGetMappelinPane(BOOLEAN bRight, CHART_MAPPELIN_PANE *pPane);
 // The device whose lake chart or user folders were opened last; -1 before the first set-up.

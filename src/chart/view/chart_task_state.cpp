@@ -17,6 +17,8 @@ S32 s32LastSpeedRange[3] = {0, 0, 0};  // newest first
 std::atomic<bool> s_bDeclutter{false};
 TIMER_INFO *s_pDeclutterTimer = nullptr;  // allocated at the first declutter
 std::atomic<bool> s_bInvalidateImages{false};
+std::atomic<bool> s_abInvalidateSavedBitmap[CHART_PANES] = {false, false, false};
+std::atomic<bool> s_bHasChartInPopupWindow{false};
 std::atomic<bool> s_bGrabInstaneousHeading{false};
 std::atomic<float> s_fGrabInstaneousHeading{0.0f};
 
@@ -90,6 +92,23 @@ U32 T_CHART_u32DeclutterRemainingMs(void) {
 
 void T_CHART_vInvalidateImages(void) { s_bInvalidateImages = true; }
 BOOLEAN T_CHART_bTakeInvalidateImages(void) { return s_bInvalidateImages.exchange(false) ? TRUE : FALSE; }
+
+void T_CHART_vInvalidateSavedBitmap(CHART_PANE ePane) {
+  if (ePane >= 0 && ePane < CHART_PANES) s_abInvalidateSavedBitmap[ePane] = true;
+}
+BOOLEAN T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE ePane) {
+  if (ePane < 0 || ePane >= CHART_PANES) return FALSE;
+  return s_abInvalidateSavedBitmap[ePane].exchange(false) ? TRUE : FALSE;
+}
+void T_CHART_vReRenderAll(void) {
+  for (S32 n = 0; n < CHART_PANES; ++n) T_CHART_vInvalidateSavedBitmap(static_cast<CHART_PANE>(n));
+  T_CHART_vInvalidateImages();
+}
+void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable) {
+  s_bHasChartInPopupWindow = bEnable != FALSE;
+  if (!bEnable) T_CHART_vReRenderAll();
+}
+BOOLEAN T_CHART_bHasChartInPopupWindow(void) { return s_bHasChartInPopupWindow ? TRUE : FALSE; }
 
 BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading) {
   if (!s_bGrabInstaneousHeading) return FALSE;

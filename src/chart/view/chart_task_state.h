@@ -28,6 +28,16 @@ U32 T_CHART_u32DeclutterRemainingMs(void);
 // The chart images are to be rendered anew; the chart task takes the flag.
 void T_CHART_vInvalidateImages(void);
 BOOLEAN T_CHART_bTakeInvalidateImages(void);
+// The saved screen copies of the chart panes: the main pane (and the pop-up chart), the left pane of the
+// two-chart view and the weather view. Others mark one stale; its view takes the mark.
+typedef enum { CHART_PANE_MAIN = 0, CHART_PANE_LEFT = 1, CHART_PANE_SAT_WEATHER = 2, CHART_PANES = 3 } CHART_PANE;
+void T_CHART_vInvalidateSavedBitmap(CHART_PANE ePane);
+BOOLEAN T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE ePane);
+// Every pane and every chart image drawn anew.
+void T_CHART_vReRenderAll(void);
+// A chart shown in the data manager's pop-up window; disabling it draws everything anew.
+void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
+BOOLEAN T_CHART_bHasChartInPopupWindow(void);
 // The heading the chart task froze for course up while the boat is slow; FALSE when none.
 BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading);
 void T_CHART_vSetFrozenHeading(BOOLEAN bFrozen, float fHeading);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "../../navdata/nav_fixture.h"
-#include "chart/chart_view_standin.h"
+#include "chart/view/chart_task_state.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
@@ -43,7 +43,7 @@ class TrackOpsTest : public UpdateTest {
     NAV_GROUP_vReset();
     m_u16Root = NAVTEST_u16BuildRoot();
     NAV_CALLS_STANDIN_vTake();
-    CHART_VIEW_STANDIN_u32TakeReRenders();
+    T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN);
     menus();
     while (takeSignal(SEMA_KEYCLICK_GOOD)) {
     }
@@ -163,7 +163,7 @@ TEST_P(TrackSaveTest, StoresLinksAndEmptiesTheTrack) {
   EXPECT_LE(std::strlen(pStored->sName), 19u);
   // The store takes no track without a date into a group.
   EXPECT_EQ(inDefaultGroup(static_cast<U16>(0x8000 | T_NAV_GROUP_DATA_u16Getu7UnitID() | 0)), c.bTime);
-  EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), 1u);
+  EXPECT_TRUE(T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN));
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
   EXPECT_EQ(ringCount(), 0);
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Track " + std::string(pStored->sName) + " Saved");
@@ -195,7 +195,7 @@ TEST_F(TrackOpsTest, SaveWithEveryTrackSlotUsedKeepsTheTrack) {
   record();
   const TRACK_HEADER before = NAV_state().tCurrentTrack.sHeader;
   const U16 u16Ring = ringCount();
-  CHART_VIEW_STANDIN_u32TakeReRenders();
+  T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN);
   T_NAV_vSaveCurrentTrack();
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "No more tracks can be saved. Out of track memory.");
   EXPECT_TRUE(NAV_ALARM_bUIErrorActiveForTest());
@@ -204,7 +204,7 @@ TEST_F(TrackOpsTest, SaveWithEveryTrackSlotUsedKeepsTheTrack) {
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, before.u16Count);
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.ptLast.x, before.ptLast.x);
   EXPECT_EQ(ringCount(), u16Ring);
-  EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), 0u);
+  EXPECT_FALSE(T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN));
 }
 
 }  // namespace
