@@ -1,7 +1,7 @@
 // The current-track and track-defaults editors: field moves, steppers, the saves and their pictures.
 #include <gtest/gtest.h>
 
-#include "chart/chart_view_standin.h"
+#include "chart/view/chart_task_state.h"
 #include "chartlib/raster/gp_gl.h"
 #include "dialog_fixture.h"
 #include "draw/color.h"
@@ -18,7 +18,7 @@ class TrackDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    CHART_VIEW_STANDIN_u32TakeReRenders();
+    static_cast<U32>(T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN));
   }
   static const TRK_EDIT &e() { return NAV_TRACK_rEdit(); }
   static U32 u32(const char (&acKey)[5]) {
@@ -202,7 +202,7 @@ TEST_F(TrackDialogTest, SavesWriteOnlyWhatChangedAndRedrawForANewLook) {
     EXPECT_EQ(u32("SCTV"), c.u32SCTV);
     EXPECT_EQ(u32("SNCP"), c.u32SNCP);
     EXPECT_EQ(u32("SNCC"), c.u32SNCC);
-    EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), c.u32ReRenders);
+    EXPECT_EQ(static_cast<U32>(T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN)), c.u32ReRenders);
   }
   // The defaults: hidden is 0, the colour setting before the colour, never a redraw.
   H_DATABASE_vEmptyForTest();
@@ -217,7 +217,7 @@ TEST_F(TrackDialogTest, SavesWriteOnlyWhatChangedAndRedrawForANewLook) {
   EXPECT_EQ(u32("SNDS"), 1u);  // as stored: the style was not changed
   EXPECT_EQ(u32("SNRC"), 2u);
   EXPECT_EQ(u32("SNDC"), 2u);
-  EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), 0u);
+  EXPECT_EQ(static_cast<U32>(T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN)), 0u);
 }
 
 TEST_F(TrackDialogTest, GoldenPictures) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "chart/chart_view_standin.h"
+#include "chart/view/chart_task_state.h"
 #include "chartlib/raster/gp_gl.h"
 #include "draw/box.h"
 #include "draw/string.h"
