@@ -336,7 +336,13 @@ TEST_F(ImportCaseTest, RouteWithAnUnmatchedPointKeepsItsFirstPointAndIsDroppedUn
 }
 
 TEST_F(ImportCaseTest, AllRoutesUsedGivesTheOutOfMemoryNote) {
-  for (int i = 0; i < static_cast<int>(NAV_ROUTES); ++i) addRoute(("Own" + std::to_string(i)).c_str(), {}, 1000 + i, root());
+  // Every route the shared side has room for.
+  for (U32 i = 0;; ++i) {
+    const U16 u16Free = T_NAV_u16FindAvailableRoute(FALSE);
+    if (u16Free == NAV_LINK_NONE) break;
+    ASSERT_LT(i, NAV_ROUTES);
+    addRoute(("Own" + std::to_string(i)).c_str(), {}, 1000 + i, root());
+  }
   ROUTE r{};
   r.u32DateTime = 7;
   std::strcpy(r.sName, "New");
