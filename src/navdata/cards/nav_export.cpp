@@ -20,6 +20,7 @@
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
+#include "navdata/cards/nav_card_copy.h"
 #include "navdata/cards/nav_card_folder.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/files/nav_nvram.h"
@@ -54,10 +55,20 @@ NAV_CARD_FILE_SET s_tSet;
 
 void vYield() { sched_yield(); }
 
-void vShowBox() {
+// The card folder with the waiting box shown and a new file set begun; NULL (failure note shown) without a
+// writable card.
+char *pcBeginExport() {
+  char *pcFolder = T_MMC_pcDeviceMakeDirectory(s_apcDirs, nullptr);
+  if (pcFolder == nullptr) {
+    log_me("nav export: no writable card");
+    T_NAV_vSetNavUINote(&Export_Fail, nullptr, FALSE);
+    return nullptr;
+  }
   U_VIEW_bRegisterLayer(T_NAV_DATA_vDrawSavingMessage, NAV_DATA_LOAD_MESSAGE_LAYER, static_cast<LAYER_ID>(-1), 0, 0,
                         TRUE, nullptr, nullptr, nullptr);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
+  s_tSet.vBegin(pcFolder);
+  return pcFolder;
 }
 
 // The notes and the box of every way out after the folder was found.
@@ -139,19 +150,6 @@ bool bWriteWendrixs(const char *pcPath, NAV_DATA_SPACE *pData) {
 
 // --- The collection of a selection -------------------------------------------------------------------------
 
-WAYPOINT tWaypointCopy(const WAYPOINT &source) {
-  WAYPOINT copy{};
-  copy.u8Status = source.u8Status == WP_STATUS_MOB ? WP_STATUS_MOB : WP_STATUS_NORMAL;
-  copy.bHide = source.bHide;
-  copy.bWpNotShared = 0;
-  copy.u8Icon = source.u8Icon;
-  copy.u16Depth = source.u16Depth;
-  copy.u32DateTime = source.u32DateTime;
-  copy.pt = source.pt;
-  std::memcpy(copy.sName, source.sName, sizeof copy.sName);
-  return copy;
-}
-
 bool bIsSelectableWaypointLink(U16 u16Link) { return u16Link < 0x4000 && (u16Link & 0x0FFF) <= 2999; }
 
 class Collector {
@@ -167,7 +165,7 @@ class Collector {
     if (bIsSelectableWaypointLink(u16Link)) {
       const WAYPOINT *pSource = T_NAV_pGetWaypoint(u16Link);
       if (pSource == nullptr) return false;
-      const WAYPOINT copy = tWaypointCopy(*pSource);
+      const WAYPOINT copy = NAV_CARD_tWaypointCopy(*pSource, false);
       const U16 u16New = T_NAV_nAddWaypointEX(m_pData, &copy, FALSE);
       return u16New != kEmpty && T_NAV_GROUP_DATA_bAddLinkEX(m_pData, u16Group, u16New) != FALSE;
     }
@@ -190,14 +188,7 @@ class Collector {
       return false;
     }
     m_groups[nSlot] = 1;
-    GROUP_HEADER header{};
-    header.u8Status = WP_STATUS_GROUP_HEADER;
-    header.bHide = pSource->tHeader.bHide;
-    header.u8Icon = pSource->tHeader.u8Icon;
-    header.u32DateTime = pSource->tHeader.u32DateTime;
-    std::memcpy(header.sName, pSource->tHeader.sName, sizeof header.sName);
-    header.u16ParentIndex = u16To;
-    header.u16FirstBodyIndex = kEmpty;
+    const GROUP_HEADER header = NAV_CARD_tGroupCopy(pSource->tHeader, u16To, false);
     const U16 u16New = T_NAV_GROUP_DATA_nNewGroupEX(m_pData, &header);
     if (u16New == kEmpty) return false;
     bool bResult = T_NAV_GROUP_DATA_bAddLinkEX(m_pData, u16To, u16New) != FALSE;
@@ -239,7 +230,7 @@ class Collector {
       const U16 u16Point = source.anWaypoint[j];
       const WAYPOINT *pPoint = bIsSelectableWaypointLink(u16Point) ? T_NAV_pGetWaypoint(u16Point) : nullptr;
       if (pPoint != nullptr && (pPoint->u8Status == WP_STATUS_NORMAL || pPoint->u8Status == WP_STATUS_MOB)) {
-        const WAYPOINT copy = tWaypointCopy(*pPoint);
+        const WAYPOINT copy = NAV_CARD_tWaypointCopy(*pPoint, false);
         U16 u16Copy = T_NAV_TWR_u16FindWaypointEX(m_pData, &copy);
         if (u16Copy == kEmpty) u16Copy = T_NAV_nAddWaypointEX(m_pData, &copy, FALSE);
         // A space takes route points by the route's index.
@@ -341,15 +332,9 @@ BOOLEAN T_NAV_DATA_bExportWendrixs(const char *pcPath) {
 }
 
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {
-  char *pcFolder = T_MMC_pcDeviceMakeDirectory(s_apcDirs, nullptr);
-  if (pcFolder == nullptr) {
-    log_me("nav export: no writable card");
-    T_NAV_vSetNavUINote(&Export_Fail, nullptr, FALSE);
-    return;
-  }
-  vShowBox();
+  char *pcFolder = pcBeginExport();
+  if (pcFolder == nullptr) return;
   NAV_LOCK lock;
-  s_tSet.vBegin(pcFolder);
   const bool bOk = T_NAV_DATA_bExportWaypointsAndRoutes(pcFolder) && T_NAV_DATA_bExportTracks(pcFolder) &&
                    T_NAV_DATA_bExportWendrixs(pcFolder);
   vFinish(pcFolder, bOk);
@@ -384,14 +369,8 @@ BOOLEAN T_NAV_DATA_bExportSelectedWendrixs(const char *pcPath, NAV_DATA_SPACE *p
 }
 
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {
-  char *pcFolder = T_MMC_pcDeviceMakeDirectory(s_apcDirs, nullptr);
-  if (pcFolder == nullptr) {
-    log_me("nav export: no writable card");
-    T_NAV_vSetNavUINote(&Export_Fail, nullptr, FALSE);
-    return;
-  }
-  vShowBox();
-  s_tSet.vBegin(pcFolder);
+  char *pcFolder = pcBeginExport();
+  if (pcFolder == nullptr) return;
   T_NAV_vInitializeNavDataBuffer();
   NAV_DATA_SPACE *pData = T_NAV_nGetSelectNavDataSpace();
   bool bOk = pData != nullptr;

@@ -20,6 +20,7 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task.h"
+#include "navdata/cards/nav_card_copy.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_collect.h"
@@ -353,15 +354,7 @@ class Merge {
     if (pCard == nullptr || pCard->tHeader.u8Status != WP_STATUS_GROUP_HEADER) return true;
     U16 u16Group = T_NAV_u16FindInGroup(FIND_GROUPHEADER_IN_GROUP, &pCard->tHeader, u16Parent);
     if (u16Group == kEmpty) {
-      GROUP_HEADER header{};
-      header.u8Status = WP_STATUS_GROUP_HEADER;
-      header.bHide = pCard->tHeader.bHide;
-      header.bWpNotShared = pCard->tHeader.bWpNotShared;
-      header.u8Icon = pCard->tHeader.u8Icon;
-      header.u32DateTime = pCard->tHeader.u32DateTime;
-      std::memcpy(header.sName, pCard->tHeader.sName, sizeof header.sName);
-      header.u16ParentIndex = u16Parent;
-      header.u16FirstBodyIndex = kEmpty;
+      const GROUP_HEADER header = NAV_CARD_tGroupCopy(pCard->tHeader, u16Parent, true);
       u16Group = T_NAV_GROUP_DATA_nNewGroup(&header);
       if (u16Group == kEmpty) return bStop();
       if (T_NAV_GROUP_DATA_bAddLink(u16Parent, u16Group)) {
@@ -376,15 +369,7 @@ class Merge {
   }
 
   U16 u16NewWaypoint(const WAYPOINT &card) {
-    WAYPOINT copy{};
-    copy.u8Status = card.u8Status == WP_STATUS_MOB ? WP_STATUS_MOB : WP_STATUS_NORMAL;
-    copy.bHide = card.bHide;
-    copy.bWpNotShared = card.bWpNotShared;
-    copy.u8Icon = card.u8Icon;
-    copy.u16Depth = card.u16Depth;
-    copy.u32DateTime = card.u32DateTime;
-    copy.pt = card.pt;
-    std::memcpy(copy.sName, card.sName, sizeof copy.sName);
+    const WAYPOINT copy = NAV_CARD_tWaypointCopy(card, true);
     const U16 u16New = T_NAV_u16WaypointAdd(&copy, TRUE, FALSE);
     if (u16New != kEmpty && copy.bWpNotShared == 0 && s_pWayptTransfer != nullptr) {
       s_pWayptTransfer[u16New & 0x0FFF] = 1;
@@ -544,6 +529,7 @@ bool bSameTrackHeader(const TRACK_HEADER &a, const TRACK_HEADER &b) {
 
 void T_NAV_DATA_vImportFromMMC(int nDeviceID) {
   s_s32DeviceID = nDeviceID;
+  log_me("nav import: asking to load the card in slot %d", nDeviceID);
   T_NAV_CONF_vSetup(text(Load_data_confirm), T_NAV_DATA_vDoImportFromMMC, nullptr);
 }
 

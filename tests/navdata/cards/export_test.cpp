@@ -2,6 +2,7 @@
 // records, and the selection gathered under its own root.
 #include <gtest/gtest.h>
 
+#include "../nav_fixture.h"
 #include "nav_card_fixture.h"
 #include "navmgr/navmgr_standin.h"
 #include "run_apart.h"
@@ -10,27 +11,10 @@ TEST_RUN_APART(ExportTest);
 
 namespace {
 
-// The fields the independent parser reads from a card file, as "N.field" = value.
-std::map<std::string, std::string> parse(const std::string &sFile) {
-  std::string sCommand = std::string("python3 ") + NAV_RECORDS_PY + " card " + sFile + " 2>&1";
-  std::map<std::string, std::string> fields;
-  FILE *pPipe = popen(sCommand.c_str(), "r");
-  if (pPipe == nullptr) return fields;
-  char acLine[512];
-  while (std::fgets(acLine, sizeof acLine, pPipe) != nullptr) {
-    std::string s(acLine);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    const size_t uEq = s.find('=');
-    fields[uEq == std::string::npos ? "error" : s.substr(0, uEq)] = uEq == std::string::npos ? s : s.substr(uEq + 1);
-  }
-  EXPECT_EQ(pclose(pPipe), 0) << fields["error"];
-  return fields;
-}
-
 // Records of a parsed file: index in the file -> field -> value.
 std::map<int, std::map<std::string, std::string>> records(const std::string &sFile) {
   std::map<int, std::map<std::string, std::string>> out;
-  for (const auto &[key, value] : parse(sFile)) {
+  for (const auto &[key, value] : NAVTEST_parseRecords("card", sFile)) {
     const size_t uDot = key.find('.');
     if (uDot == std::string::npos) continue;
     out[std::stoi(key.substr(0, uDot))][key.substr(uDot + 1)] = value;

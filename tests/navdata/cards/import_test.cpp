@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accessory/ravendor_standin.h"
+#include "../nav_fixture.h"
 #include "nav_card_fixture.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/groups/nav_space_merge.h"
@@ -154,11 +155,29 @@ TEST_P(ImportTest, RoundTripIntoAFreshStoreAndASecondImportAddsNothing) {
   T_NAV_DATA_vExportAllTracksWaypointsRoutes();
   ASSERT_EQ(note(), "Nav data successfully exported to MMC/SD card.");
 
-  // The independent parser reads every file and finds the source's items.
+  // The independent parser reads every file and finds the source's items in them.
+  std::multiset<std::string> waypointNames, sourceNames, trackNames, sourceTracks, pathNames, sourcePaths;
+  size_t nRoutes = 0;
   for (const std::string &sName : folderNames()) {
-    const std::string sCommand = std::string("python3 ") + NAV_RECORDS_PY + " card " + card(sName) + " > /dev/null";
-    EXPECT_EQ(std::system(sCommand.c_str()), 0) << sName;
+    const auto fields = NAVTEST_parseRecords("card", card(sName));
+    for (const auto &[key, value] : fields) {
+      const std::string sField = key.substr(key.find('.') + 1);
+      const std::string sRecord = key.substr(0, key.find('.'));
+      if (sField != "name") continue;
+      const std::string sType = fields.at(sRecord + ".type");
+      if (sType == "2" && (fields.at(sRecord + ".status") == "1" || fields.at(sRecord + ".status") == "3")) waypointNames.insert(value);
+      if (sType == "1") trackNames.insert(value);
+      if (sType == "4") pathNames.insert(value);
+      if (sType == "3") ++nRoutes;
+    }
   }
+  for (const WAYPOINT &w : source.waypoints) sourceNames.insert(std::string(w.sName, strnlen(w.sName, 12)));
+  for (const auto &t : source.tracks) sourceTracks.insert(std::string(t->sHeader.sName, strnlen(t->sHeader.sName, 20)));
+  for (const auto &w : source.wendrixs) sourcePaths.insert(std::string(w->tHeader.sName, strnlen(w->tHeader.sName, 12)));
+  EXPECT_EQ(waypointNames, sourceNames);
+  EXPECT_EQ(trackNames, sourceTracks);
+  EXPECT_EQ(pathNames, sourcePaths);
+  EXPECT_EQ(nRoutes, source.routes.size());
 
   ASSERT_NO_FATAL_FAILURE(vFreshStore());
   vImport();
