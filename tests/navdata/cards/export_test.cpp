@@ -5,6 +5,8 @@
 #include "../nav_fixture.h"
 #include "nav_card_fixture.h"
 #include "navmgr/navmgr_standin.h"
+#include "golden.h"
+#include "golden.h"
 #include "run_apart.h"
 
 TEST_RUN_APART(ExportTest);
@@ -193,6 +195,21 @@ TEST_F(ExportTest, SelectedExportGathersTheSelectionUnderItsOwnRoot) {
   ASSERT_EQ(qwt.size(), 1u);
   EXPECT_EQ(qwt.at(0).at("name"), "Path3");
   EXPECT_EQ(items.count(std::to_string(NAV_LINK_WENDRIX | std::stoi(qwt.at(0).at("index")))), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The waiting boxes of the export (text centred) and of the import (text left-justified): 533 pixels wide,
+// 11 x 14 font, 2 pixels between lines, centred on the screen.
+TEST(CardBoxTest, SavingAndLoadingBoxes) {
+  TestBitmap screen(800, 480, 0x1234);
+  T_NAV_DATA_vDrawSavingMessage(screen.p(), nullptr);
+  vExpectGolden(&screen.bitmap, "saving_box");
+  TestBitmap loading(800, 480, 0x1234);
+  T_NAV_DATA_vDrawLoadingMessage(loading.p(), nullptr);
+  vExpectGolden(&loading.bitmap, "loading_box");
 }
 
 }  // namespace
