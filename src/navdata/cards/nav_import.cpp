@@ -352,6 +352,11 @@ class Merge {
   bool bSubGroup(U16 u16Link, U16 u16Parent) {
     const GROUP_SLOT *pCard = T_NAV_pGetGroupSlotFromMMC(u16Link);
     if (pCard == nullptr || pCard->tHeader.u8Status != WP_STATUS_GROUP_HEADER) return true;
+    // A group the walk is in or has done makes no second store group.
+    if (m_groups[static_cast<U32>(reinterpret_cast<const WAYPOINT *>(pCard) - m_space.pWaypoint)] != 0) {
+      log_me("nav import: card group %04x met twice, skipped", u16Link);
+      return true;
+    }
     U16 u16Group = T_NAV_u16FindInGroup(FIND_GROUPHEADER_IN_GROUP, &pCard->tHeader, u16Parent);
     if (u16Group == kEmpty) {
       const GROUP_HEADER header = NAV_CARD_tGroupCopy(pCard->tHeader, u16Parent, true);

@@ -370,6 +370,22 @@ TEST_F(ImportCaseTest, AllRoutesUsedGivesTheOutOfMemoryNote) {
   EXPECT_EQ(note(), " Not enough memory to load all nav data.");
 }
 
+// A card whose root's body chain loops back on itself and whose group holds itself: each is entered once.
+TEST_F(ImportCaseTest, LoopingCardTreeIsMergedOnce) {
+  CardFiles files(folder());
+  files.slot(0, header("Home", NAV_LINK_NONE, 0xC001));
+  files.slot(1, body({0xC002, 5}, 0xC001));
+  files.slot(2, header("Loop", 0xC000, 0xC003));
+  files.slot(3, body({0xC002, 6}));
+  files.waypoint(5, waypoint("Outer", 1, 1));
+  files.waypoint(6, waypoint("Inner", 2, 2));
+  vImport();
+  EXPECT_EQ(note(), "Loaded 0 tracks, 2 waypoints 0 routes and 1 groups.");
+  EXPECT_EQ(named("Outer").size(), 1u);
+  EXPECT_EQ(named("Inner").size(), 1u);
+  EXPECT_EQ(content().groups, (std::multiset<std::string>{"/Home", "/Home/Loop"}));
+}
+
 TEST_F(ImportCaseTest, NoFolderMeansNothingNew) {
   vImport();
   EXPECT_EQ(note(), "No new nav data found.");
