@@ -3,6 +3,9 @@
 #include "accessory/ravendor_standin.h"
 
 #include <atomic>
+#include <mutex>
+
+#include "kernel/memory.h"
 
 #include "navdata/neighbours/navdata_calls_standin.h"
 
@@ -14,7 +17,32 @@ std::atomic<S16> s_nEmptyWaypoints{kEmptyWaypoints};
 std::atomic<S16> s_nEmptyRoutes{kEmptyRoutes};
 std::atomic<S16> s_nLocalRoutes{kLocalRoutes};
 std::atomic<void (*)(void)> s_pfnRouteAddProbe{nullptr};
+std::mutex s_mtxBulk;
+std::string s_sLastBulkAdd;
+
+std::string sMarks(const U8 *pu8List, U32 nEntries) {
+  std::string s;
+  for (U32 n = 0; pu8List != nullptr && n < nEntries; ++n) {
+    if (pu8List[n] != 0) s += " " + std::to_string(n);
+  }
+  return s;
+}
 }  // namespace
+
+void T_GATEWAY_NAV_vStartBulkAdd(U16 u16Waypoints, U8 *pu8Waypoints, U16 u16Routes, U8 *pu8Routes) {
+  std::string s = "waypoints " + std::to_string(u16Waypoints) + sMarks(pu8Waypoints, NAV_WAYPOINT_SLOTS) +
+                  " routes " + std::to_string(u16Routes) + sMarks(pu8Routes, NAV_ROUTES);
+  H_MEMORY_vFree(pu8Waypoints);
+  H_MEMORY_vFree(pu8Routes);
+  NAVDATA_STANDIN_vRecordCall("T_GATEWAY_NAV_vStartBulkAdd(%u,%u)", u16Waypoints, u16Routes);
+  std::lock_guard<std::mutex> guard(s_mtxBulk);
+  s_sLastBulkAdd = s;
+}
+
+std::string RAVENDOR_STANDIN_sLastBulkAdd(void) {
+  std::lock_guard<std::mutex> guard(s_mtxBulk);
+  return s_sLastBulkAdd;
+}
 
 void U_RAVENDOR_vIncOfflineOperation(void) { NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_vIncOfflineOperation"); }
 

@@ -1,6 +1,8 @@
 // Stand-in declarations of the unit link's services to the navigation store, until the unit link is written;
 // the real header replaces this one.
 #pragma once
+#include <string>
+
 #include "navdata/records/nav_records.h"
 
 // Reports to the linked unit; the stand-in sends nothing (no link box exists) and only records the call.
@@ -30,6 +32,12 @@ U16 U_RAVENDOR_u16SendStopNavigation(void);
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void);
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyRoutes(void);
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);
+
+// Offers new items to the linked unit: the marked waypoint slots (U8[3000]) and routes (U8[50]); takes the
+// lists over (either may be NULL). The stand-in has no link: it records the counts and marks, then frees them.
+void T_GATEWAY_NAV_vStartBulkAdd(U16 u16Waypoints, U8 *pu8Waypoints, U16 u16Routes, U8 *pu8Routes);
+// Test hook: the last bulk add as "waypoints N [slots] routes M [routes]".
+std::string RAVENDOR_STANDIN_sLastBulkAdd(void);
 
 // Test hooks: the places the linked unit reports (negative: back to the default).
 void RAVENDOR_STANDIN_vSetPlaces(S16 nEmptyWaypoints, S16 nEmptyRoutes, S16 nAvailableLocalRoutes);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "navdata/waypoints/nav_waypoint_counter.h"
@@ -15,6 +16,7 @@ std::mutex s_lock;
 std::vector<std::pair<U32, U32>> s_aDeleted;
 char s_acDefaultName[16];
 std::pair<std::string, U32> s_LastNote;
+std::vector<U16> s_aExportSelection;
 }  // namespace
 
 void T_NAV_GROUP_vShutdown(void) {}
@@ -70,4 +72,36 @@ std::pair<std::string, U32> NAVMGR_STANDIN_TakeLastNote(void) {
   std::pair<std::string, U32> note;
   note.swap(s_LastNote);
   return note;
+}
+
+void T_NAV_GROUP_vUpdateGroupNameCounter(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vUpdateGroupNameCounter"); }
+
+void T_NAV_GROUP_vReturnToBrowseState(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vReturnToBrowseState"); }
+
+U16 T_NAV_GROUP_u16FindWaypoint(const WAYPOINT *pWaypoint) {
+  if (pWaypoint == nullptr) return NAV_LINK_NONE;
+  for (U32 n = 0; n < NAV_WAYPOINT_SLOTS; ++n) {
+    const WAYPOINT *pOwn = T_NAV_pGetWaypoint(n);
+    if (pOwn == nullptr || (pOwn->u8Status != WP_STATUS_NORMAL && pOwn->u8Status != WP_STATUS_MOB)) continue;
+    if (pOwn->u8Status == pWaypoint->u8Status && pOwn->bWpNotShared == pWaypoint->bWpNotShared &&
+        pOwn->u8Icon == pWaypoint->u8Icon && pOwn->u16Depth == pWaypoint->u16Depth &&
+        pOwn->u32DateTime == pWaypoint->u32DateTime && pOwn->pt.x == pWaypoint->pt.x &&
+        pOwn->pt.y == pWaypoint->pt.y && std::memcmp(pOwn->sName, pWaypoint->sName, sizeof pOwn->sName) == 0) {
+      return static_cast<U16>(n);
+    }
+  }
+  return NAV_LINK_NONE;
+}
+
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  const size_t nCount = std::min<size_t>(s_aExportSelection.size(), 3000);
+  pSelection->SelectedExportCount = static_cast<U16>(nCount);
+  std::copy(s_aExportSelection.begin(), s_aExportSelection.begin() + static_cast<long>(nCount),
+            pSelection->SelectedExportIDs);
+}
+
+void NAVMGR_STANDIN_vSetExportSelection(const std::vector<U16> &links) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_aExportSelection = links;
 }

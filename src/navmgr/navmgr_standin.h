@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "corvan/types.h"
+#include "navdata/cards/nav_export.h"
+#include "navdata/records/nav_records.h"
 
 // Closes the full-screen manager when it is open.
 void T_NAV_GROUP_vShutdown(void);
@@ -29,6 +31,17 @@ U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 
 void T_NAV_GROUP_vRefreshData(void);
 // TRUE while the manager is closed or sleeping: the stand-in manager is never open.
 BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
+
+// Advances the default group name counter; journalled.
+void T_NAV_GROUP_vUpdateGroupNameCounter(void);
+// Back to browsing after an export; the stand-in manager always browses, so this is journalled.
+void T_NAV_GROUP_vReturnToBrowseState(void);
+// The first own slot 0-2999 of status 1 or 3 equal to the record in status, sharing, icon, depth, date,
+// position and name; 0xFFFF when none. The caller holds RES_NAV_DATA.
+U16 T_NAV_GROUP_u16FindWaypoint(const WAYPOINT *pWaypoint);
+// The manager's export selection (a count and up to 3000 item links); the stand-in gives what a test set.
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);
+void NAVMGR_STANDIN_vSetExportSelection(const std::vector<U16> &links);
 
 // Tests: the (MMSI, index) pairs reported so far, taken.
 std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void);

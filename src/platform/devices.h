@@ -3,6 +3,8 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstdio>
+
 #include "corvan/types.h"
 
 typedef struct PLATFORM_SERIAL_OPS {
@@ -24,6 +26,8 @@ typedef struct PLATFORM_CARD_OPS {
   int (*nMount)(const char *pcSource, const char *pcTarget, const char *pcType, unsigned long ulFlags,
                 const char *pcOptions);
   int (*nUmount)(const char *pcTarget);
+  // fopen(3) of a file on a mounted card: writes past the card's room fail with ENOSPC.
+  FILE *(*pfOpen)(const char *pcPath, const char *pcMode);
 } PLATFORM_CARD_OPS;
 
 typedef struct PLATFORM_SONAR_OPS {

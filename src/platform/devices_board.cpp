@@ -35,6 +35,7 @@ const PLATFORM_CARD_OPS s_tCard = {
     .pcMountDir = mountDir,    // /mnt/mmc0, /mnt/mmc1
     .nMount = mountCard,       // FAT through the kernel
     .nUmount = umountCard,
+    .pfOpen = std::fopen,      // the card's file system reports a full card itself
 };
 
 const PLATFORM_SONAR_OPS s_tSonar = {

@@ -17,7 +17,8 @@
 #include "kernel/memory.h"
 #include "kernel/task.h"
 #include "kernel/timer.h"
-#include "navdata/files/navdata_card_standin.h"
+#include "nav/nav_calls_standin.h"
+#include "navdata/cards/nav_import.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
 #include "run_apart.h"
@@ -26,6 +27,15 @@
 TEST_RUN_APART(CardTaskTest);
 
 namespace {
+
+// Import offers made since start: the navigation task's yes/no boxes asking for the card's data.
+U32 importsOffered() {
+  U32 u32Count = 0;
+  for (const NAV_CONF_STANDIN_BOX &box : NAV_CONF_STANDIN_vQueued()) {
+    if (std::string(box.pcStatement) == Load_data_confirm[0]) ++u32Count;
+  }
+  return u32Count;
+}
 
 TEST_F(CardTaskTest, CardAtStartIsMountedWithoutImportRemovalAndReinsertionOfferIt) {
   H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
@@ -37,7 +47,7 @@ TEST_F(CardTaskTest, CardAtStartIsMountedWithoutImportRemovalAndReinsertionOffer
   EXPECT_EQ(csd(FCID("CSD1")), 0u);
   EXPECT_EQ(std::string(T_MMC_pcMountStepsForTest()), "profile0 update0 movinand0 ");
   EXPECT_TRUE(T_MMC_bThumbnailListStaleForTest());
-  EXPECT_EQ(NAVDATA_STANDIN_u32ImportsForTest(), 0u);
+  EXPECT_EQ(importsOffered(), 0u);
   EXPECT_TRUE(T_MMC_bIsCardWriteable(0));
   EXPECT_FALSE(T_MMC_bIsCardWriteable(1));
   EXPECT_FALSE(T_MMC_bIsCardWriteable(-1));
@@ -55,8 +65,8 @@ TEST_F(CardTaskTest, CardAtStartIsMountedWithoutImportRemovalAndReinsertionOffer
   EXPECT_EQ(HOST_CARD_sSlotDir(0).empty(), false);
 
   HOST_CARD_vInsert(0, HOST_CARD());
-  advanceUntil([] { return NAVDATA_STANDIN_u32ImportsForTest() == 1; });
-  EXPECT_EQ(NAVDATA_STANDIN_nLastImportSlotForTest(), 0);
+  advanceUntil([] { return importsOffered() == 1; });
+  EXPECT_EQ(NAV_DATA_nImportSlotForTest(), 0);
   advanceUntil([] { return csd(FCID("CSD0")) == TRUE; });
 }
 
@@ -72,7 +82,7 @@ TEST_F(CardTaskTest, ImportWhileNavigatingShowsTheRefusalFor10000Ticks) {
     advanceUntil([] { return csd(FCID("CSD1")) == FALSE; });
     HOST_CARD_vInsert(1, HOST_CARD());
     advanceUntil([] { return csd(FCID("CSD1")) == TRUE; });
-    EXPECT_EQ(NAVDATA_STANDIN_u32ImportsForTest(), 0u);
+    EXPECT_EQ(importsOffered(), 0u);
     EXPECT_TRUE(T_MMC_bImportRefusalShownForTest());
     EXPECT_FALSE(T_MMC_bRegisteredForTest());  // no job's report: a recorder's error may still take the box
     // The view task's drawing, by hand: the dialog until 10,000 ticks have passed since the registration.

@@ -132,9 +132,10 @@ TEST_F(CardUnitRun, CardAtStartMountsAndPutBackHandsTheImportOverWhenNotNavigati
 
   insert();
   ASSERT_TRUE(unit.waitForLines("DD_SD: mounted ", 2));
-  // The navigation task publishes 'INIP' 0 from its start: not navigating, so the import is handed to the data
-  // manager instead of refused on screen (the refusal box, layer 316, is the card task tests' picture).
-  ASSERT_TRUE(unit.waitForLine("navigation import from card slot 0"));
+  // The navigation task publishes 'INIP' 0 from its start: not navigating, so the import is handed to the
+  // navigation task's question instead of refused on screen (the refusal box, layer 316, is the card task tests'
+  // picture).
+  ASSERT_TRUE(unit.waitForLine("nav import: asking to load the card in slot 0"));
   ASSERT_TRUE(unit.waitForLines("key CSD0 = 1 ", 2));
   unit.signal(SIGTERM);
   unit.wait();

@@ -33,10 +33,14 @@ inline void writeFile(const std::string &sPath, const std::vector<U8> &bytes) {
   out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifndef NAV_RECORDS_PY
+#define NAV_RECORDS_PY CORVAN_TEST_DATA "/nav_records.py"
+#endif
+
 // The fields an independent struct parser (data/nav_records.py) reads from a record file or stream, as
 // "N.field" = value; "error" holds what it said when it failed.
 inline std::map<std::string, std::string> NAVTEST_parseRecords(const char *pcKind, const std::string &sFile) {
-  std::string sCommand = std::string("python3 ") + CORVAN_TEST_DATA + "/nav_records.py " + pcKind + " " +
+  std::string sCommand = std::string("python3 ") + NAV_RECORDS_PY + " " + pcKind + " " +
                          sFile + " 2>&1";
   std::map<std::string, std::string> fields;
   FILE *pPipe = popen(sCommand.c_str(), "r");

@@ -149,6 +149,10 @@ TEST_F(SpaceTest, ImportingBufferRoutesTracksAndPaths) {
   h.nCount = 2;
   EXPECT_EQ(T_NAV_nAddWendrixHeaderFromMMC(&h, 77), 0);
   EXPECT_EQ(T_NAV_pGetWendrixHeaderFromMMC(0)->u32DateTime, 77u);
+  // A card header goes to its own index, the card's links name it there; taken, the lowest free entry.
+  EXPECT_EQ(T_NAV_nAddWendrixHeaderFromMMC(&h, 78, 7), 7);
+  EXPECT_EQ(T_NAV_nAddWendrixHeaderFromMMC(&h, 79, 7), 1);
+  EXPECT_EQ(T_NAV_nAddWendrixHeaderFromMMC(&h, 80, 50), 2);
   EXPECT_EQ(T_NAV_pGetWendrixHeaderFromMMC(50), nullptr);
 
   // Freed, every accessor answers NULL or 0xFFFF and the index is back at 0.

@@ -39,11 +39,16 @@ U16 u16Place(const void *pRecord) {
   return static_cast<U16>(s_nMaxUsedWaypointIndex_MMC);
 }
 
-// Dates the header and puts it into the lowest free entry, under the store's lock.
+// Dates the header and puts it into entry u16Index, else the lowest free entry, under the store's lock.
 template <typename T, typename Free>
-U16 u16AddHeader(T *pTable, U32 nEntries, T *pHeader, U32 u32DateTime, Free bFree) {
+U16 u16AddHeader(T *pTable, U32 nEntries, T *pHeader, U32 u32DateTime, U16 u16Index, Free bFree) {
   NAV_LOCK lock;
   if (pTable == nullptr || pHeader == nullptr) return NAV_LINK_NONE;
+  if (u16Index < nEntries && bFree(pTable[u16Index])) {
+    pHeader->u32DateTime = u32DateTime;
+    pTable[u16Index] = *pHeader;
+    return u16Index;
+  }
   for (U32 n = 0; n < nEntries; ++n) {
     if (bFree(pTable[n])) {
       pHeader->u32DateTime = u32DateTime;
@@ -150,9 +155,9 @@ TRACK_HEADER *T_NAV_pGetTrackHeaderFromMMC(U32 nIndex) {
   return s_pTrackHeader_MMC != nullptr && nIndex < NAV_SPACE_TRACKS ? &s_pTrackHeader_MMC[nIndex] : nullptr;
 }
 
-U16 T_NAV_nAddTrackFromMMC(TRACK *pTrack, U32 u32DateTime) {
+U16 T_NAV_nAddTrackFromMMC(TRACK *pTrack, U32 u32DateTime, U16 u16Index) {
   if (pTrack == nullptr) return NAV_LINK_NONE;
-  return u16AddHeader(s_pTrackHeader_MMC, NAV_SPACE_TRACKS, &pTrack->sHeader, u32DateTime,
+  return u16AddHeader(s_pTrackHeader_MMC, NAV_SPACE_TRACKS, &pTrack->sHeader, u32DateTime, u16Index,
                       [](const TRACK_HEADER &h) { return h.u16Count == 0; });
 }
 
@@ -160,7 +165,7 @@ WENDRIX_HEADER *T_NAV_pGetWendrixHeaderFromMMC(U32 nIndex) {
   return s_pWendrixHeader_MMC != nullptr && nIndex < NAV_SPACE_WENDRIXS ? &s_pWendrixHeader_MMC[nIndex] : nullptr;
 }
 
-U16 T_NAV_nAddWendrixHeaderFromMMC(WENDRIX_HEADER *pWendrixHeader, U32 u32DateTime) {
-  return u16AddHeader(s_pWendrixHeader_MMC, NAV_SPACE_WENDRIXS, pWendrixHeader, u32DateTime,
+U16 T_NAV_nAddWendrixHeaderFromMMC(WENDRIX_HEADER *pWendrixHeader, U32 u32DateTime, U16 u16Index) {
+  return u16AddHeader(s_pWendrixHeader_MMC, NAV_SPACE_WENDRIXS, pWendrixHeader, u32DateTime, u16Index,
                       [](const WENDRIX_HEADER &h) { return h.nCount == 0; });
 }

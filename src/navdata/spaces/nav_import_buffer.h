@@ -31,6 +31,8 @@ U16 T_NAV_u16FindAvailableRouteFromMMC(void);
 void T_NAV_vSaveRouteFromMMC(U32 nIndex, const ROUTE *pRoute, BOOLEAN bOverridePointOfSale);
 
 TRACK_HEADER *T_NAV_pGetTrackHeaderFromMMC(U32 nIndex);
-U16 T_NAV_nAddTrackFromMMC(TRACK *pTrack, U32 u32DateTime);
+// Headers go to the entry u16Index (the record's index on the card, which the card's group links name), the
+// lowest free entry when that one is taken or out of range.
+U16 T_NAV_nAddTrackFromMMC(TRACK *pTrack, U32 u32DateTime, U16 u16Index = NAV_LINK_NONE);
 WENDRIX_HEADER *T_NAV_pGetWendrixHeaderFromMMC(U32 nIndex);
-U16 T_NAV_nAddWendrixHeaderFromMMC(WENDRIX_HEADER *pWendrixHeader, U32 u32DateTime);
+U16 T_NAV_nAddWendrixHeaderFromMMC(WENDRIX_HEADER *pWendrixHeader, U32 u32DateTime, U16 u16Index = NAV_LINK_NONE);

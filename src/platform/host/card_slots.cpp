@@ -17,6 +17,7 @@ namespace {
 
 std::mutex s_lock;
 U32 s_u32Busy = 0;
+U64 s_au64Size[2] = {0, 0};
 std::string s_sRecord;
 
 const std::string &hostDir() {
@@ -54,7 +55,105 @@ int slotOfMountPoint(const char *pcTarget) {
   return -1;
 }
 
+// The bytes of all files below the directory.
+U64 u64Used(const std::string &sDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  U64 u64Sum = 0;
+  for (fs::recursive_directory_iterator it(sDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ecSize;
+    if (it->is_regular_file(ecSize)) {
+      const auto size = it->file_size(ecSize);
+      if (!ecSize) u64Sum += size;
+    }
+  }
+  return u64Sum;
+}
+
+// A stream on a slot with a size: every write checks the room left on the whole card first.
+struct LimitedFile {
+  FILE *pFile;
+  std::string sSlot;
+  U64 u64Size;
+};
+
+ssize_t limitedRead(void *pvCookie, char *pcBuffer, size_t size) {
+  auto *p = static_cast<LimitedFile *>(pvCookie);
+  const size_t nRead = std::fread(pcBuffer, 1, size, p->pFile);
+  return std::ferror(p->pFile) ? -1 : static_cast<ssize_t>(nRead);
+}
+
+ssize_t limitedWrite(void *pvCookie, const char *pcBuffer, size_t size) {
+  auto *p = static_cast<LimitedFile *>(pvCookie);
+  std::fflush(p->pFile);
+  const U64 u64Taken = u64Used(p->sSlot);
+  const U64 u64Room = u64Taken < p->u64Size ? p->u64Size - u64Taken : 0;
+  const size_t nAllowed = size < u64Room ? size : static_cast<size_t>(u64Room);
+  if (nAllowed == 0) {
+    errno = ENOSPC;
+    return 0;
+  }
+  const size_t nWritten = std::fwrite(pcBuffer, 1, nAllowed, p->pFile);
+  std::fflush(p->pFile);
+  if (nWritten < size) errno = ENOSPC;  // what a full card answers to the short write
+  return static_cast<ssize_t>(nWritten);
+}
+
+int limitedClose(void *pvCookie) {
+  auto *p = static_cast<LimitedFile *>(pvCookie);
+  const int n = std::fclose(p->pFile);
+  delete p;
+  return n;
+}
+
+// The slot whose directory holds the path's folder, with that directory's real path; -1 for none.
+int slotOfPath(const char *pcPath, std::string *psSlot) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(fs::path(pcPath).parent_path(), ec);
+  if (ec) return -1;
+  for (U32 u32Slot = 0; u32Slot < 2; ++u32Slot) {
+    const fs::path slot = fs::weakly_canonical(HOST_DEVROOT_sDir(("slot" + std::to_string(u32Slot)).c_str()), ec);
+    if (ec) continue;
+    const std::string sSlot = slot.string();
+    const std::string sFolder = folder.string();
+    if (sFolder == sSlot || sFolder.rfind(sSlot + "/", 0) == 0) {
+      *psSlot = sSlot;
+      return static_cast<int>(u32Slot);
+    }
+  }
+  return -1;
+}
+
 }  // namespace
+
+void HOST_CARD_vSetSize(U32 u32Slot, U64 u64Bytes) {
+  if (u32Slot >= 2) return;
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_au64Size[u32Slot] = u64Bytes;
+}
+
+FILE *HOST_CARD_pfOpen(const char *pcPath, const char *pcMode) {
+  std::string sSlot;
+  const int nSlot = slotOfPath(pcPath, &sSlot);
+  U64 u64Size = 0;
+  if (nSlot >= 0) {
+    std::lock_guard<std::mutex> guard(s_lock);
+    u64Size = s_au64Size[nSlot];
+  }
+  FILE *pFile = std::fopen(pcPath, pcMode);
+  if (pFile == nullptr || u64Size == 0) return pFile;
+  setvbuf(pFile, nullptr, _IONBF, 0);
+  auto *pLimited = new LimitedFile{pFile, sSlot, u64Size};
+  // Not seekable: card files are written front to back, and a failed write keeps its ENOSPC in errno.
+  static const cookie_io_functions_t kFunctions = {limitedRead, limitedWrite, nullptr, limitedClose};
+  FILE *pOuter = fopencookie(pLimited, pcMode, kFunctions);
+  if (pOuter == nullptr) {
+    std::fclose(pFile);
+    delete pLimited;
+  }
+  return pOuter;
+}
 
 const char *HOST_CARD_pcHostDir(void) { return hostDir().c_str(); }
 const char *HOST_CARD_pcDeviceDir(void) { return deviceDir().c_str(); }

@@ -3,6 +3,7 @@
 // "mnt/mmc0", "mnt/mmc1" are the mount points; a mount makes the mount point a link to the slot directory.
 // Nothing here calls mount(2).
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "corvan/types.h"
@@ -31,6 +32,11 @@ void HOST_CARD_vInsert(U32 u32Slot, const HOST_CARD &card);
 void HOST_CARD_vRemove(U32 u32Slot);
 // The directory holding the files of the card in the slot.
 std::string HOST_CARD_sSlotDir(U32 u32Slot);
+// The card in the slot holds at most u64Bytes of file data (0: no limit); a write through HOST_CARD_pfOpen that
+// would pass it fails with ENOSPC, as a full card does.
+void HOST_CARD_vSetSize(U32 u32Slot, U64 u64Bytes);
+// fopen(3), with the size limit of the slot the path lies in.
+FILE *HOST_CARD_pfOpen(const char *pcPath, const char *pcMode);
 // The next u32Count unmount attempts fail with EBUSY.
 void HOST_CARD_vHoldBusy(U32 u32Count);
 // Successful mounts so far, as "source -> target ro|rw type options".

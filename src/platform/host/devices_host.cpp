@@ -17,6 +17,7 @@ const PLATFORM_CARD_OPS s_tCard = {
     .pcMountDir = HOST_CARD_pcMountDir,    // mount points mmc0, mmc1
     .nMount = HOST_CARD_nMount,            // links the mount point to the slot directory
     .nUmount = HOST_CARD_nUmount,
+    .pfOpen = HOST_CARD_pfOpen,            // a slot given a size refuses writes past it
 };
 
 const PLATFORM_SONAR_OPS s_tSonar = {
