@@ -29,6 +29,7 @@ BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The view (-3: the current one) is the chart-plus-chart view with the split's left pane.
 BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32 eView, S32 eSplit);
 extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
+extern const ICON *const g_NAV_Icons_Remote[NAV_ICON_COUNT];
 
 // Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset
 // empties the own bank and the current route.
