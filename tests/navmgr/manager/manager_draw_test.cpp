@@ -13,6 +13,10 @@ class ManagerDrawTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     H_DATABASE_bUpdateEverythingU32(FCID("SIUF"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    // Time and date formats and a zone, for the panel's creation rows.
+    for (FOURCHARID id : {FCID("SITF"), FCID("SIDF"), FCID("SLTZ"), FCID("SDST")}) {
+      H_DATABASE_bUpdateEverythingU32(id, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
   }
   // The whole screen after one redraw, compared with the golden picture.
   void expectGolden(const char *pcName) {
@@ -130,12 +134,12 @@ TEST_F(ManagerDrawTest, PanelShowsOnlyItsFrameWhenTooLowAndNothingForAnEmptyRow)
   s().s_InputState = STATE_ITEM_LIST;
   s().s_u16HighlightIndex = 0;
   const POINT anchor{0, 0};
-  TestBitmap low(400, 300, 0);
+  TestBitmap low(400, 300, 0x18E3);
   T_NAV_GROUP_vDrawItemInfo(low.p(), &anchor, 315, 6 * 22 + 39);  // 4 short of the rows' room
   EXPECT_FALSE(low.points(gCOLOR_pcolColorTable[130]).empty());
   EXPECT_TRUE(low.points(gCOLOR_pcolColorTable[32]).empty());
   s().s_u16HighlightIndex = 5;  // an empty row
-  TestBitmap none(400, 300, 0);
+  TestBitmap none(400, 300, 0x18E3);
   T_NAV_GROUP_vDrawItemInfo(none.p(), &anchor, 315, 204);
   EXPECT_TRUE(none.points(gCOLOR_pcolColorTable[130]).empty());
 }

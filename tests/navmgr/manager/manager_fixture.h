@@ -10,8 +10,11 @@
 
 #include "autopilot/autopilot_standin.h"
 #include "chart/chart_popup_standin.h"
+#include "draw/color.h"
+#include "draw/string.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_menu_standin.h"
@@ -78,7 +81,9 @@ class ManagerTest : public ::testing::Test {
     std::memcpy(w.sName, pcName, std::min(std::strlen(pcName), sizeof w.sName));
     const U16 link = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
     EXPECT_NE(link, 0xFFFF) << pcName;
-    if (group != 0xFFFF) EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link)) << pcName;
+    if (group != 0xFFFF) {
+      EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link)) << pcName;
+    }
     return link;
   }
   static U16 addGroup(U16 parent, const char *pcName, bool bLocked = false, bool bHide = false, U32 u32Date = 1700000000) {
@@ -89,7 +94,7 @@ class ManagerTest : public ::testing::Test {
     h.u32DateTime = u32Date;
     h.u16ParentIndex = parent;
     h.u16FirstBodyIndex = 0xFFFF;
-    std::strncpy(h.sName, pcName, sizeof h.sName);
+    std::memcpy(h.sName, pcName, std::min(std::strlen(pcName), sizeof h.sName));
     const U16 link = T_NAV_GROUP_DATA_nNewGroup(&h);
     EXPECT_NE(link, 0xFFFF) << pcName;
     EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(parent, link)) << pcName;
@@ -99,12 +104,14 @@ class ManagerTest : public ::testing::Test {
     ROUTE r{};
     r.nCount = static_cast<U32>(points.size());
     r.u32DateTime = u32Date;
-    std::strncpy(r.sName, pcName, sizeof r.sName);
+    std::memcpy(r.sName, pcName, std::min(std::strlen(pcName), sizeof r.sName));
     std::copy(points.begin(), points.end(), r.anWaypoint);
     const U16 index = T_NAV_u16RouteAdd(&r);
     EXPECT_LT(index, NAV_ROUTES) << pcName;
     const U16 link = static_cast<U16>(NAV_LINK_ROUTE | index);
-    if (group != 0xFFFF) EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link)) << pcName;
+    if (group != 0xFFFF) {
+      EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link)) << pcName;
+    }
     return link;
   }
   static U16 addTrack(U16 group, U32 nIndex, const char *pcName, POINT first, POINT lo, POINT hi) {
@@ -113,9 +120,11 @@ class ManagerTest : public ::testing::Test {
     t.u16Count = 2;
     t.u32DateTime = 1700000000;
     t.ptFirst = first, t.ptLowerLeft = lo, t.ptUpperRight = hi;
-    std::strncpy(t.sName, pcName, sizeof t.sName);
+    std::memcpy(t.sName, pcName, std::min(std::strlen(pcName), sizeof t.sName));
     const U16 link = static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | nIndex);
-    if (group != 0xFFFF) EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link));
+    if (group != 0xFFFF) {
+      EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link));
+    }
     return link;
   }
   static U16 addWendrix(U16 group, U32 nIndex, const char *pcName, POINT lo, POINT hi) {
@@ -126,9 +135,11 @@ class ManagerTest : public ::testing::Test {
     w.tHeader.ptLowerLeft = lo, w.tHeader.ptUpperRight = hi;
     w.tHeader.u32Visible = 1;
     w.aTrackPoints[0] = lo, w.aTrackPoints[1] = hi;
-    std::strncpy(w.tHeader.sName, pcName, sizeof w.tHeader.sName);
+    std::memcpy(w.tHeader.sName, pcName, std::min(std::strlen(pcName), sizeof w.tHeader.sName));
     const U16 link = static_cast<U16>(NAV_LINK_WENDRIX | nIndex);
-    if (group != 0xFFFF) EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link));
+    if (group != 0xFFFF) {
+      EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link));
+    }
     return link;
   }
 

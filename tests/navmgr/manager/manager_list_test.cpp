@@ -4,6 +4,7 @@
 #include <random>
 #include <set>
 
+#include "chartlib/nav/nv_navig.h"
 #include "manager_fixture.h"
 
 namespace {

@@ -40,7 +40,7 @@ class ManagerUnitRun : public ManagerTest {
     }
     const std::string sFifo = m_sDir + "/keys";
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-    m_nKeys = open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
+    m_nKeys = ::open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
     setenv("CORVAN_KEYS", sFifo.c_str(), 1);
     setenv("CORVAN_HEADLESS", "1", 1);
     setenv("CORVAN_LOG_KEYS", "CMNU", 1);
