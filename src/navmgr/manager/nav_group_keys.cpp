@@ -383,6 +383,7 @@ BOOLEAN listDown(void) {
   }
   T_NAV_GROUP_vComputeChartScale();
   searchStep(1);
+  log_me("group manager: row %u of the page highlighted", static_cast<unsigned>(s.s_u16HighlightIndex));
   return click();
 }
 

@@ -11,6 +11,10 @@ namespace {
 
 class ManagerListTest : public ManagerTest {
  protected:
+  static long count(U16 link) {
+    const std::vector<U16> v = list();
+    return std::count(v.begin(), v.end(), link);
+  }
   // A chain of groups n deep below the root, named G01, G02, …; the deepest.
   U16 chain(int n) {
     U16 g = root;
@@ -80,10 +84,10 @@ TEST_F(ManagerListTest, ListingCases) {
   // A recorded path is listed only once an autopilot was connected.
   const U16 path = addWendrix(big, 3, "PATH", POINT{0, 0}, POINT{10, 10});
   T_NAV_GROUP_bEnterGroup(big, 0xFFFF);
-  EXPECT_EQ(std::count(list().begin(), list().end(), path), 0);
+  EXPECT_EQ(count(path), 0);
   H_DATABASE_bUpdateEverythingU32(FCID("SIUF"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   T_NAV_GROUP_bEnterGroup(big, 0xFFFF);
-  EXPECT_EQ(std::count(list().begin(), list().end(), path), 1);
+  EXPECT_EQ(count(path), 1);
 }
 
 TEST_F(ManagerListTest, RootListsPeerWaypointsExceptFreeAndTemporary) {
@@ -98,7 +102,8 @@ TEST_F(ManagerListTest, RootListsPeerWaypointsExceptFreeAndTemporary) {
     std::snprintf(bank[i].sName, sizeof bank[i].sName, "PEER%d", i);
   }
   open();
-  std::set<U16> got(list().begin(), list().end());
+  const std::vector<U16> v = list();
+  std::set<U16> got(v.begin(), v.end());
   EXPECT_EQ(got, (std::set<U16>{own, 0x1000, 0x1002}));
 }
 
@@ -241,7 +246,7 @@ TEST_F(ManagerListTest, SortOrders) {
     s().s_SortByOrder = c.eOrder;
     T_NAV_GROUP_bEnterGroup(root, 0xFFFF);
     EXPECT_EQ(names(), std::vector<std::string>(c.out.begin(), c.out.end()));
-    EXPECT_EQ(std::count(list().begin(), list().end(), root), 0);  // the root link is never listed
+    EXPECT_EQ(count(root), 0);  // the root link is never listed
   }
 }
 

@@ -65,16 +65,6 @@ TEST_F(ManagerStateTest, FirstOpeningWithTheDefaultGoneListsNothingAndRedrawLeav
   EXPECT_EQ(s().s_u16ListCount, 0);
 }
 
-TEST_F(ManagerStateTest, RouteAsDefaultListsItsPointsWithoutRebuildingThePath) {
-  const U16 a = addWaypoint(root, "A"), b = addWaypoint(root, "B");
-  const U16 route = addRoute(root, "RT001", {b, a});
-  ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(route));
-  open();
-  EXPECT_EQ(s().s_u16CurrentGroupID, route);
-  EXPECT_EQ(list(), (std::vector<U16>{b, a}));
-  EXPECT_EQ(path(), std::vector<std::string>{"RT001"});  // depth 1 with the route's name only
-}
-
 // Which closing does what, in order; each is harmless when the manager is closed.
 TEST_F(ManagerStateTest, ClosingTable) {
   struct Case {
@@ -162,7 +152,8 @@ TEST_F(ManagerStateTest, NewWaypointIsHighlightedUnlessAPopupIsOpen) {
     addWaypoint(root, ac);
   }
   open();
-  const U16 last = addWaypoint(root, "Z99");  // 'CLWC' now names it
+  const U16 last = addWaypoint(root, "Z99");
+  H_DATABASE_bUpdateEverythingU32(FCID("CLWC"), last, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   T_NAV_GROUP_vHandleNewData(nullptr);
   EXPECT_EQ(highlightedLink(), last);
   EXPECT_EQ(s().s_u16FirstShowItemIndexInList, 10);

@@ -1,6 +1,6 @@
 // The group manager in the running unit: opened from the "Nav" tab's "Waypoints, Routes, Tracks" over a store made
 // here (the root "Home" holding "Lake" with three waypoints and a route of two), it lists and browses; EXIT twice
-// closes it.
+// closes it. A fresh unit files a store it finds into a flat tree at its first start, so "Lake" is not shown.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -121,12 +121,15 @@ TEST_F(ManagerUnitRun, OpensFromTheNavTabListsAndBrowses) {
   openManager(unit);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-  // Browse: the focus to the options bar and back to the list's first row ("Lake").
+  // Browse: the focus to the options bar, back to the list's first row, then down to the second waypoint.
   tap(kExit);
   ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
   tap(kDown);
   ASSERT_TRUE(unit.waitForNext("group manager: focus on the list", 10000)) << unit.out();
-  ASSERT_TRUE(unit.waitForNext("showing view", 3000) || lastScreenHas(unit, NAV_GROUP_MAIN_LAYER)) << unit.out();
+  tap(kDown);
+  ASSERT_TRUE(unit.waitForNext("group manager: row 1 of the page highlighted", 10000)) << unit.out();
+  tap(kDown);
+  ASSERT_TRUE(unit.waitForNext("group manager: row 2 of the page highlighted", 10000)) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   // The left column equals the drawing of the same state here.
@@ -135,20 +138,36 @@ TEST_F(ManagerUnitRun, OpensFromTheNavTabListsAndBrowses) {
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
   ASSERT_EQ(w, 800u);
   ASSERT_EQ(h, 480u);
+  // A fresh unit has no grouped store yet: its first start files every item in the root (a flat tree), so the
+  // root lists the route and the three waypoints. The same here, with the second waypoint highlighted.
+  NAV_vClearTables();
+  NAV_GROUP_vReset();
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  root = T_NAV_GROUP_DATA_nGetRootGroup();
+  const U16 w1 = addWaypoint(root, "WP001"), w2 = addWaypoint(root, "WP002");
+  addWaypoint(root, "WP003");
+  addRoute(root, "RT001", {w1, w2});
+  NAV_GROUP_vResetState();
   open();
-  ASSERT_EQ(s().s_InputState, STATE_ITEM_LIST);
-  ASSERT_EQ(names(), std::vector<std::string>{"Lake"});
-  TestBitmap bmp(800, 480, 0);
+  ASSERT_EQ(names(), (std::vector<std::string>{"RT001", "WP001", "WP002", "WP003"}));
+  s().s_u16HighlightIndex = 2;
+  constexpr COLOR kUntouched = 0x0841;
+  TestBitmap bmp(800, 480, kUntouched);
   WINDOW_SPECIFICATION spec{};
   T_NAV_GROUP_vRender(bmp.p(), &spec);
   int nDiffer = 0;
   for (PIXEL y = 0; y < 480; ++y) {
     for (PIXEL x = 160; x <= 479; ++x) {
       const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+      if (bmp.at(x, y) == kUntouched) continue;  // the rounded corners show what lies below
       if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
     }
   }
   EXPECT_EQ(nDiffer, 0);
+  if (nDiffer != 0) {  // both pictures beside the test program, to look at
+    std::filesystem::copy_file(sShot, "manager_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
+    PNG_bWriteRgb565("manager_unit.local.png", G_BITMAP_pcolPixels(bmp.p()), 800, 480, bmp.p()->__u32PixelWidthOfBuffer);
+  }
 }
 
 TEST_F(ManagerUnitRun, ExitTwiceShowsTheChartViewWithoutTheManager) {
