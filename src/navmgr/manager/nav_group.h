@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "corvan/types.h"
+#include "navdata/groups/nav_group_tree.h"
 #include "navdata/records/nav_records.h"
 #include "draw/bitmap.h"
 #include "settings/database.h"
@@ -186,6 +187,14 @@ BOOLEAN T_NAV_GROUP_bIsValidAllParentGroup(U16 u16GroupId);
 void NAV_GROUP_vFillPage(void);
 // The parent of a group link by its header (0xFFFF when the slot is no group header).
 U16 NAV_GROUP_u16ParentOf(U16 group);
+// Kinds of links within the tables' ranges.
+inline BOOLEAN NAV_GROUP_bIsGroupLink(U16 v) { return NAV_bIsGroupLink(v) && NAV_nGroupLinkSlot(v) < NAV_WAYPOINT_SLOTS; }
+inline BOOLEAN NAV_GROUP_bIsWaypointLink(U16 v) { return (v & 0xC000) == 0 && (v & 0x0FFF) < NAV_WAYPOINT_SLOTS; }
+inline BOOLEAN NAV_GROUP_bIsRouteLink(U16 v) { return NAV_bIsRouteLink(v) && (v & 0x7FF) < NAV_ROUTES; }
+inline BOOLEAN NAV_GROUP_bIsOwnTrackLink(U16 v) {
+  return NAV_bIsLocalTrackLink(v, T_NAV_GROUP_DATA_u16Getu7UnitID()) && (v & 0x3F) < NAV_TRACKS;
+}
+inline BOOLEAN NAV_GROUP_bIsWendrixLink(U16 v) { return NAV_bIsWendrixLink(v) && (v & 0x1FF) < NAV_WENDRIXS; }
 // The records behind links, nullptr when the link is of another kind, out of range or its record is gone.
 WAYPOINT *NAV_GROUP_pWaypoint(U16 link);
 GROUP_HEADER *NAV_GROUP_pGroup(U16 link);

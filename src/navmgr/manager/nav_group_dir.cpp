@@ -24,13 +24,6 @@ const ARRAY_OF_STRING_PTRS kDefaultGroup = SAME22("Default Group");
 NAV_GROUP_STATE &st() { return NAV_GROUP_rState(); }
 const char *text(const ARRAY_OF_STRING_PTRS &a) { return a[nCurrentLanguage()]; }
 
-BOOLEAN isGroupLink(U16 v) { return NAV_bIsGroupLink(v) && NAV_nGroupLinkSlot(v) < NAV_WAYPOINT_SLOTS; }
-BOOLEAN isWaypointLink(U16 v) { return (v & 0xC000) == 0 && (v & 0x0FFF) < NAV_WAYPOINT_SLOTS; }
-BOOLEAN isRouteLink(U16 v) { return NAV_bIsRouteLink(v) && (v & 0x7FF) < NAV_ROUTES; }
-BOOLEAN isOwnTrackLink(U16 v) {
-  return NAV_bIsLocalTrackLink(v, T_NAV_GROUP_DATA_u16Getu7UnitID()) && (v & 0x3F) < NAV_TRACKS;
-}
-BOOLEAN isWendrixLink(U16 v) { return NAV_bIsWendrixLink(v) && (v & 0x1FF) < NAV_WENDRIXS; }
 
 BOOLEAN inList(const U16 *pList, U32 nCount, U16 v) { return std::find(pList, pList + nCount, v) != pList + nCount; }
 
@@ -139,9 +132,9 @@ void collectGroup(U16 group) {
   if (s_nEntered < NAV_WAYPOINT_SLOTS) s_au16Entered[s_nEntered++] = group;
   walkBodies(group, [&](U16 v) -> BOOLEAN {
     if (s.s_u16ShowGroupListCount >= NAV_GROUP_LIST_MAX) return FALSE;
-    if (isGroupLink(v)) {
+    if (NAV_GROUP_bIsGroupLink(v)) {
       collectGroup(v);
-    } else if (isWaypointLink(v) || isRouteLink(v) || isOwnTrackLink(v) || isWendrixLink(v)) {
+    } else if (NAV_GROUP_bIsWaypointLink(v) || NAV_GROUP_bIsRouteLink(v) || NAV_GROUP_bIsOwnTrackLink(v) || NAV_GROUP_bIsWendrixLink(v)) {
       s.s_u16ShowGroupListIDs[s.s_u16ShowGroupListCount++] = v;
     }
     return s.s_u16ShowGroupListCount < NAV_GROUP_LIST_MAX ? TRUE : FALSE;
@@ -165,29 +158,29 @@ NAV_GROUP_STATE::NAV_GROUP_STATE() {
 }
 
 WAYPOINT *NAV_GROUP_pWaypoint(U16 v) {
-  if (!isWaypointLink(v)) return nullptr;
+  if (!NAV_GROUP_bIsWaypointLink(v)) return nullptr;
   WAYPOINT *p = T_NAV_pGetWaypoint(v);
   return p != nullptr && p->u8Status >= WP_STATUS_NORMAL && p->u8Status <= WP_STATUS_MOB ? p : nullptr;
 }
 GROUP_HEADER *NAV_GROUP_pGroup(U16 v) {
-  if (!isGroupLink(v)) return nullptr;
+  if (!NAV_GROUP_bIsGroupLink(v)) return nullptr;
   GROUP_SLOT *p = T_NAV_pGetGroupSlot(v);
   if (p == nullptr) return nullptr;
   const U32 u8Status = p->tHeader.u8Status;
   return u8Status == WP_STATUS_GROUP_HEADER || u8Status == WP_STATUS_GROUP_CLAIMED ? &p->tHeader : nullptr;
 }
 ROUTE *NAV_GROUP_pRoute(U16 v) {
-  if (!isRouteLink(v)) return nullptr;
+  if (!NAV_GROUP_bIsRouteLink(v)) return nullptr;
   ROUTE *p = T_NAV_pGetRoute(v & 0x7FF);
   return p != nullptr && p->u32DateTime != 0 && p->nCount <= NAV_ROUTE_POINTS ? p : nullptr;
 }
 TRACK_HEADER *NAV_GROUP_pOwnTrack(U16 v) {
-  if (!isOwnTrackLink(v)) return nullptr;
+  if (!NAV_GROUP_bIsOwnTrackLink(v)) return nullptr;
   TRACK_HEADER *p = T_NAV_pGetTrackHeader(v & 0x3F);
   return p != nullptr && p->u32DateTime != 0 ? p : nullptr;
 }
 WENDRIX_HEADER *NAV_GROUP_pWendrix(U16 v) {
-  if (!isWendrixLink(v)) return nullptr;
+  if (!NAV_GROUP_bIsWendrixLink(v)) return nullptr;
   WENDRIX_HEADER *p = T_NAV_pGetWendrixHeader(v & 0x3F);
   return p != nullptr && p->u32DateTime != 0 ? p : nullptr;
 }
@@ -240,8 +233,8 @@ void NAV_GROUP_vFillPage(void) {
 }
 
 BOOLEAN T_NAV_GROUP_bEnterDirectory(U16 dir, U16 child) {
-  if (isGroupLink(dir)) return T_NAV_GROUP_bEnterGroup(dir, child);
-  if (isRouteLink(dir)) return T_NAV_GROUP_bEnterRoute(dir, child);
+  if (NAV_GROUP_bIsGroupLink(dir)) return T_NAV_GROUP_bEnterGroup(dir, child);
+  if (NAV_GROUP_bIsRouteLink(dir)) return T_NAV_GROUP_bEnterRoute(dir, child);
   return FALSE;
 }
 
@@ -261,7 +254,7 @@ BOOLEAN T_NAV_GROUP_bEnterGroup(U16 group, U16 child) {
         return TRUE;
       }
       if (!T_NAV_GROUP_DATA_bIsValidGroupNavData(v)) return TRUE;
-      if (isWaypointLink(v) || isGroupLink(v) || isRouteLink(v) || isOwnTrackLink(v) || (isWendrixLink(v) && bWendrixs)) {
+      if (NAV_GROUP_bIsWaypointLink(v) || NAV_GROUP_bIsGroupLink(v) || NAV_GROUP_bIsRouteLink(v) || NAV_GROUP_bIsOwnTrackLink(v) || (NAV_GROUP_bIsWendrixLink(v) && bWendrixs)) {
         append(v);
       }
       return s.s_u16ListCount < NAV_GROUP_LIST_MAX ? TRUE : FALSE;
@@ -277,7 +270,7 @@ BOOLEAN T_NAV_GROUP_bEnterGroup(U16 group, U16 child) {
   }
   pageAndEmpty(child, pHeader != nullptr, TRUE);
   setUpperBar(kSortBy);
-  if (!isRouteLink(s.s_u16CurrentGroupID)) T_NAV_GROUP_vGenerateGroupPath(s.s_u16CurrentGroupID);
+  if (!NAV_GROUP_bIsRouteLink(s.s_u16CurrentGroupID)) T_NAV_GROUP_vGenerateGroupPath(s.s_u16CurrentGroupID);
   return TRUE;
 }
 
@@ -285,7 +278,7 @@ BOOLEAN T_NAV_GROUP_bEnterRoute(U16 route, U16 child) {
   NAV_GROUP_STATE &s = st();
   const ROUTE *pRoute = NAV_GROUP_pRoute(route);
   if (pRoute != nullptr) {
-    if (!isRouteLink(s.s_u16CurrentGroupID)) s.s_u16ParentGroupID = s.s_u16CurrentGroupID;
+    if (!NAV_GROUP_bIsRouteLink(s.s_u16CurrentGroupID)) s.s_u16ParentGroupID = s.s_u16CurrentGroupID;
     s.s_u16CurrentGroupID = route;
     if (s.s_u16CurrentGroupPathDepth >= 1) setPathEntry(s.s_u16CurrentGroupPathDepth - 1u, pRoute->sName, sizeof pRoute->sName);
     std::fill(std::begin(s.s_u16ListIDs), std::end(s.s_u16ListIDs), 0xFFFF);
@@ -302,14 +295,14 @@ void T_NAV_GROUP_vOpenDirectory(U32) {
   ++s.s_u16CurrentGroupPathDepth;
   if (s.s_u16HighlightIndex < NAV_GROUP_PAGE_MAX) {
     const U16 v = s.s_u16ShowItemIDs[s.s_u16HighlightIndex];
-    if (isGroupLink(v) || isRouteLink(v)) T_NAV_GROUP_bEnterDirectory(v, 0xFFFF);
+    if (NAV_GROUP_bIsGroupLink(v) || NAV_GROUP_bIsRouteLink(v)) T_NAV_GROUP_bEnterDirectory(v, 0xFFFF);
   }
   s.s_u16HighlightIndex = 0;
 }
 
 void T_NAV_GROUP_vGenerateGroupPath(U16 group) {
   NAV_GROUP_STATE &s = st();
-  if (isRouteLink(group)) return;
+  if (NAV_GROUP_bIsRouteLink(group)) return;
   if (group == 0xFFFF) {
     s.s_u16CurrentGroupPathDepth = 0;
     return;
@@ -341,11 +334,11 @@ void T_NAV_GROUP_vGetRootPath(void) {
   U32 n = 0;
   U16 start = 0xFFFF;
   BOOLEAN bKnown = TRUE;
-  if (isGroupLink(v)) {
+  if (NAV_GROUP_bIsGroupLink(v)) {
     start = NAV_GROUP_u16ParentOf(v);
-  } else if (isWaypointLink(v) || isRouteLink(v) || isOwnTrackLink(v) || isWendrixLink(v)) {
+  } else if (NAV_GROUP_bIsWaypointLink(v) || NAV_GROUP_bIsRouteLink(v) || NAV_GROUP_bIsOwnTrackLink(v) || NAV_GROUP_bIsWendrixLink(v)) {
     start = h < NAV_GROUP_PAGE_MAX ? s.s_u16ShowCurrentParentID[h] : 0xFFFF;
-    if (isWaypointLink(v) && isRouteLink(start)) {
+    if (NAV_GROUP_bIsWaypointLink(v) && NAV_GROUP_bIsRouteLink(start)) {
       if (const ROUTE *r = NAV_GROUP_pRoute(start)) NAV_GROUP_vCopyName(acNames[n++], NAV_GROUP_PATH_CHARS, r->sName, sizeof r->sName);
       const U32 i = s.s_u16HighLightSearchResultListIndex;
       start = i < NAV_GROUP_LIST_MAX ? s.s_u16CurrentGrandParentID[i] : 0xFFFF;
@@ -389,7 +382,7 @@ void T_NAV_GROUP_vRefreshDirectory(void) {
     }
     if (s.s_InputState != STATE_SLEEP) s.s_InputState = STATE_ITEM_LIST;
     const U16 dir = s.s_u16CurrentGroupID;
-    const BOOLEAN bGone = isRouteLink(dir) ? NAV_GROUP_pRoute(dir) == nullptr : NAV_GROUP_pGroup(dir) == nullptr;
+    const BOOLEAN bGone = NAV_GROUP_bIsRouteLink(dir) ? NAV_GROUP_pRoute(dir) == nullptr : NAV_GROUP_pGroup(dir) == nullptr;
     if (bGone) {
       const U16 u16Default = T_NAV_GROUP_DATA_nGetDefaultGroup();
       T_NAV_GROUP_bEnterDirectory(u16Default, 0xFFFF);
@@ -438,8 +431,8 @@ void T_NAV_GROUP_vSelectItem(U32) {
       closeSelectionGaps();
       return;
     }
-    if ((isGroupLink(E) || isRouteLink(E)) && (E == C || (isGroupLink(C) && isBelow(C, E)))) {  // b
-      if (isRouteLink(C) && E == C) {
+    if ((NAV_GROUP_bIsGroupLink(E) || NAV_GROUP_bIsRouteLink(E)) && (E == C || (NAV_GROUP_bIsGroupLink(C) && isBelow(C, E)))) {  // b
+      if (NAV_GROUP_bIsRouteLink(C) && E == C) {
         if (const ROUTE *r = NAV_GROUP_pRoute(C)) {
           for (U32 k = 0; k < r->nCount && k < NAV_ROUTE_POINTS; ++k) {
             if (r->anWaypoint[k] == H) continue;
@@ -447,7 +440,7 @@ void T_NAV_GROUP_vSelectItem(U32) {
             s.s_bSelectedWaypointInRoute[k] = TRUE;
           }
         }
-      } else if (isGroupLink(C)) {
+      } else if (NAV_GROUP_bIsGroupLink(C)) {
         U16 level = C, childUp = H;
         for (U32 n = 0; n < kMaxClimb; ++n) {
           const U16 parent = NAV_GROUP_u16ParentOf(level);
@@ -465,10 +458,10 @@ void T_NAV_GROUP_vSelectItem(U32) {
       closeSelectionGaps();
       return;
     }
-    if (isGroupLink(H)) {  // c
-      const U16 from = isGroupLink(EP) ? EP : s.s_u16SelectedIDGrandparents[i];
+    if (NAV_GROUP_bIsGroupLink(H)) {  // c
+      const U16 from = NAV_GROUP_bIsGroupLink(EP) ? EP : s.s_u16SelectedIDGrandparents[i];
       if (isBelow(from, H)) removeSelected(i);
-    } else if (isRouteLink(H) && EP == H) {  // d
+    } else if (NAV_GROUP_bIsRouteLink(H) && EP == H) {  // d
       removeSelected(i);
     }
   }

@@ -53,13 +53,6 @@ char s_acRouteNote[128];
 NAV_GROUP_STATE &st() { return NAV_GROUP_rState(); }
 const char *text(const ARRAY_OF_STRING_PTRS &a) { return a[nCurrentLanguage()]; }
 
-BOOLEAN isGroupLink(U16 v) { return NAV_bIsGroupLink(v) && NAV_nGroupLinkSlot(v) < NAV_WAYPOINT_SLOTS; }
-BOOLEAN isWaypointLink(U16 v) { return (v & 0xC000) == 0 && (v & 0x0FFF) < NAV_WAYPOINT_SLOTS; }
-BOOLEAN isRouteLink(U16 v) { return NAV_bIsRouteLink(v) && (v & 0x7FF) < NAV_ROUTES; }
-BOOLEAN isOwnTrackLink(U16 v) {
-  return NAV_bIsLocalTrackLink(v, T_NAV_GROUP_DATA_u16Getu7UnitID()) && (v & 0x3F) < NAV_TRACKS;
-}
-BOOLEAN isWendrixLink(U16 v) { return NAV_bIsWendrixLink(v) && (v & 0x1FF) < NAV_WENDRIXS; }
 BOOLEAN isMob(U16 v) {
   const WAYPOINT *w = NAV_GROUP_pWaypoint(v);
   return w != nullptr && w->u8Status == WP_STATUS_MOB;
@@ -91,10 +84,10 @@ void leaveSearchIfSearching(void) {
 }
 
 const char *kindWord(U16 v) {
-  if (isWaypointLink(v)) return text(kWaypoint);
-  if (isRouteLink(v)) return text(kRoute);
-  if (isOwnTrackLink(v)) return text(kTrack);
-  if (isWendrixLink(v)) return text(kWendrix);
+  if (NAV_GROUP_bIsWaypointLink(v)) return text(kWaypoint);
+  if (NAV_GROUP_bIsRouteLink(v)) return text(kRoute);
+  if (NAV_GROUP_bIsOwnTrackLink(v)) return text(kTrack);
+  if (NAV_GROUP_bIsWendrixLink(v)) return text(kWendrix);
   return nullptr;
 }
 
@@ -170,7 +163,7 @@ BOOLEAN markKey(void) {
 BOOLEAN gotoKey(void) {
   NAV_GROUP_STATE &s = st();
   const U16 v = highlighted();
-  if ((s.s_GroupMgrMode != MODE_BROWSE && s.s_GroupMgrMode != MODE_SEARCH) || !isWaypointLink(v)) return refuse();
+  if ((s.s_GroupMgrMode != MODE_BROWSE && s.s_GroupMgrMode != MODE_SEARCH) || !NAV_GROUP_bIsWaypointLink(v)) return refuse();
   T_NAV_vGoToWaypoint(v);
   T_NAV_GROUP_vExitMainWindow();
   return click();
@@ -201,7 +194,7 @@ BOOLEAN reverseRoute(void) {
 BOOLEAN sortBarCursor(CURSOR_POSITION eDir) {
   NAV_GROUP_STATE &s = st();
   const BOOLEAN bSearch = s.s_GroupMgrMode == MODE_SEARCH;
-  const BOOLEAN bRoute = isRouteLink(s.s_u16CurrentGroupID);
+  const BOOLEAN bRoute = NAV_GROUP_bIsRouteLink(s.s_u16CurrentGroupID);
   switch (eDir) {
     case CURSOR_NORTH: return refuse();
     case CURSOR_SOUTH:
@@ -234,7 +227,7 @@ BOOLEAN sortBarCursor(CURSOR_POSITION eDir) {
 BOOLEAN goUp(BOOLEAN bStayInList) {
   NAV_GROUP_STATE &s = st();
   const U16 shown = s.s_u16CurrentGroupID;
-  if (!isGroupLink(s.s_u16ParentGroupID) && !isRouteLink(shown)) return refuse();
+  if (!NAV_GROUP_bIsGroupLink(s.s_u16ParentGroupID) && !NAV_GROUP_bIsRouteLink(shown)) return refuse();
   if (s.s_u16CurrentGroupPathDepth > 0) --s.s_u16CurrentGroupPathDepth;
   s.s_InputState = STATE_ITEM_LIST;
   {
@@ -389,16 +382,16 @@ BOOLEAN listDown(void) {
 
 BOOLEAN editGroupRight(U16 v) {
   NAV_GROUP_STATE &s = st();
-  if (isGroupLink(v)) {
+  if (NAV_GROUP_bIsGroupLink(v)) {
     NAV_LOCK lock;
     T_NAV_GROUP_vOpenDirectory(0);
     return click();
   }
   if (s.s_u16CurrentGroupID == s.s_u16CurrentEditGroupID) {
-    const ARRAY_OF_STRING_PTRS *pQuestion = isWaypointLink(v)   ? &kDeleteWaypoint
-                                            : isRouteLink(v)    ? &kDeleteRoute
-                                            : isOwnTrackLink(v) ? &kDeleteTrack
-                                            : isWendrixLink(v)  ? &kDeleteWendrix
+    const ARRAY_OF_STRING_PTRS *pQuestion = NAV_GROUP_bIsWaypointLink(v)   ? &kDeleteWaypoint
+                                            : NAV_GROUP_bIsRouteLink(v)    ? &kDeleteRoute
+                                            : NAV_GROUP_bIsOwnTrackLink(v) ? &kDeleteTrack
+                                            : NAV_GROUP_bIsWendrixLink(v)  ? &kDeleteWendrix
                                                                 : nullptr;
     if (pQuestion != nullptr) {
       s.s_FuncPtr_NavConf_Yes = T_NAV_GROUP_vRemoveItemConfirm;
@@ -406,7 +399,7 @@ BOOLEAN editGroupRight(U16 v) {
     }
     return click();
   }
-  if ((isWaypointLink(v) && !T_NAV_TWR_bIsLocalWaypoint(v)) || isMob(v)) return refuse();
+  if ((NAV_GROUP_bIsWaypointLink(v) && !T_NAV_TWR_bIsLocalWaypoint(v)) || isMob(v)) return refuse();
   const BOOLEAN bAdded = T_NAV_GROUP_DATA_bAddLink(s.s_u16CurrentEditGroupID, v);
   if (bAdded && s.s_u16GroupEditUndoCount < NAV_GROUP_LIST_MAX) s.s_GroupEditUndoList[s.s_u16GroupEditUndoCount++] = v;
   if (const char *pcKind = kindWord(v)) {
@@ -422,19 +415,19 @@ BOOLEAN editGroupRight(U16 v) {
 
 BOOLEAN editRouteRight(U16 v) {
   NAV_GROUP_STATE &s = st();
-  if (isGroupLink(v) || isRouteLink(v)) {
+  if (NAV_GROUP_bIsGroupLink(v) || NAV_GROUP_bIsRouteLink(v)) {
     NAV_LOCK lock;
     T_NAV_GROUP_vOpenDirectory(0);
     return click();
   }
   if (s.s_u16CurrentGroupID == s.s_u16CurrentEditGroupID) {
-    if (!isWaypointLink(v)) return refuse();
+    if (!NAV_GROUP_bIsWaypointLink(v)) return refuse();
     NAV_GROUP_vOpenRouteEditMenu(s.s_PtItemListRightClickMenu);
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     return refuse();
   }
   const ROUTE *r = NAV_GROUP_pRoute(s.s_u16CurrentEditGroupID);
-  if (!isWaypointLink(v) || isMob(v) || r == nullptr || r->nCount >= NAV_ROUTE_POINTS) return refuse();
+  if (!NAV_GROUP_bIsWaypointLink(v) || isMob(v) || r == nullptr || r->nCount >= NAV_ROUTE_POINTS) return refuse();
   T_NAV_bStoreOldRoute(s.s_u16CurrentEditGroupID & 0x7FF);
   const U16 local = T_NAV_TWR_u16CopyLocal(v);
   const BOOLEAN bAdded = T_NAV_GROUP_DATA_bRouteAddLink(s.s_u16CurrentEditGroupID, local);
@@ -458,7 +451,7 @@ BOOLEAN editRouteRight(U16 v) {
 BOOLEAN multiSelectToggle(U16 v) {
   NAV_GROUP_STATE &s = st();
   const GROUP_MGR_MULTI_SELECT_MODE eMode = s.s_GroupMultiSelectMode;
-  if (isGroupLink(v) || isRouteLink(v)) {
+  if (NAV_GROUP_bIsGroupLink(v) || NAV_GROUP_bIsRouteLink(v)) {
     if (eMode == GROUP_MULTI_SELECT_SETWAYPOINTICON || eMode == GROUP_MULTI_SELECT_EXPORT_TO_VANTREL) {
       NAV_LOCK lock;
       T_NAV_GROUP_vOpenDirectory(0);
@@ -467,21 +460,21 @@ BOOLEAN multiSelectToggle(U16 v) {
     NAV_GROUP_vOpenMultiSelectItemMenu(v);
     return click();
   }
-  if (isWaypointLink(v) && !T_NAV_TWR_bIsLocalWaypoint(v)) return refuse();
+  if (NAV_GROUP_bIsWaypointLink(v) && !T_NAV_TWR_bIsLocalWaypoint(v)) return refuse();
   const BOOLEAN bMobRefused = eMode == GROUP_MULTI_SELECT_DUPLICATE || eMode == GROUP_MULTI_SELECT_MOVE ||
                               eMode == GROUP_MULTI_SELECT_SHARE || eMode == GROUP_MULTI_SELECT_LOCK ||
                               eMode == GROUP_MULTI_SELECT_SHOW || eMode == GROUP_MULTI_SELECT_HIDE ||
                               eMode == GROUP_MULTI_SELECT_SETWAYPOINTICON;
   if (isMob(v) && bMobRefused) return refuse();
-  if (eMode == GROUP_MULTI_SELECT_SETWAYPOINTICON && (isOwnTrackLink(v) || isWendrixLink(v))) return refuse();
-  if ((eMode == GROUP_MULTI_SELECT_SHARE || eMode == GROUP_MULTI_SELECT_LOCK) && isWendrixLink(v)) return refuse();
+  if (eMode == GROUP_MULTI_SELECT_SETWAYPOINTICON && (NAV_GROUP_bIsOwnTrackLink(v) || NAV_GROUP_bIsWendrixLink(v))) return refuse();
+  if ((eMode == GROUP_MULTI_SELECT_SHARE || eMode == GROUP_MULTI_SELECT_LOCK) && NAV_GROUP_bIsWendrixLink(v)) return refuse();
   if (eMode == GROUP_MULTI_SELECT_EXPORT_TO_VANTREL) {
-    if (!isWaypointLink(v) && !isWendrixLink(v)) return refuse();
+    if (!NAV_GROUP_bIsWaypointLink(v) && !NAV_GROUP_bIsWendrixLink(v)) return refuse();
     BOOLEAN bSelectedHere = FALSE;
     for (U32 i = 0; i < s.s_u16SelectedCount; ++i) {
       bSelectedHere = bSelectedHere || (s.s_u16SelectedIDs[i] == v && s.s_u16SelectedIDParents[i] == s.s_u16CurrentGroupID);
     }
-    U16 &nCounter = isWaypointLink(v) ? s.s_nWaypointsSelected : s.s_nWendrixsSelected;
+    U16 &nCounter = NAV_GROUP_bIsWaypointLink(v) ? s.s_nWaypointsSelected : s.s_nWendrixsSelected;
     if (!bSelectedHere && nCounter >= 16) return refuse();
     nCounter = static_cast<U16>(bSelectedHere ? nCounter - 1 : nCounter + 1);
   }
@@ -498,7 +491,7 @@ BOOLEAN listRight(void) {
   const U16 v = highlighted();
   switch (s.s_GroupMgrMode) {
     case MODE_BROWSE:
-      if (!isGroupLink(v) && !isRouteLink(v) && !isOwnTrackLink(v) && !isWendrixLink(v) && !isWaypointLink(v)) return refuse();
+      if (!NAV_GROUP_bIsGroupLink(v) && !NAV_GROUP_bIsRouteLink(v) && !NAV_GROUP_bIsOwnTrackLink(v) && !NAV_GROUP_bIsWendrixLink(v) && !NAV_GROUP_bIsWaypointLink(v)) return refuse();
       NAV_GROUP_vOpenItemMenu(v, s.s_PtItemListRightClickMenu);
       return click();
     case MODE_EDIT_GROUP: return editGroupRight(v);
@@ -508,7 +501,7 @@ BOOLEAN listRight(void) {
       NAV_GROUP_vOpenSearchResultMenu(v, s.s_PtItemListRightClickMenu);
       return click();
     case MODE_PASTE:
-      if (!isGroupLink(v) && !isRouteLink(v)) return refuse();
+      if (!NAV_GROUP_bIsGroupLink(v) && !NAV_GROUP_bIsRouteLink(v)) return refuse();
       {
         NAV_LOCK lock;
         T_NAV_GROUP_vOpenDirectory(0);
@@ -596,7 +589,7 @@ void T_NAV_GROUP_vSwitchToBrowseMode(void) {
   }
   std::snprintf(s.s_strInstructionText, sizeof s.s_strInstructionText, "%s: %s", text(kDefaultGroup), acPath);
   std::snprintf(s.s_strHighSelectionBarText, sizeof s.s_strHighSelectionBarText, "%s",
-                text(isGroupLink(s.s_u16CurrentGroupID) ? kSortBy : kReverse));
+                text(NAV_GROUP_bIsGroupLink(s.s_u16CurrentGroupID) ? kSortBy : kReverse));
   std::snprintf(s.s_strLowSelectionBarText, sizeof s.s_strLowSelectionBarText, "%s", text(kOptions));
   s.s_GroupMgrMode = MODE_BROWSE;
   T_NAV_vActivateUpdateHideStatus();

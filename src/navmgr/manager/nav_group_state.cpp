@@ -1,4 +1,5 @@
 // The group manager's state, opening, drawing entry, closings, timed note and the small queries.
+#include <cstdio>
 #include <new>
 
 #include "chart/chart_popup_standin.h"
@@ -18,12 +19,16 @@ namespace {
 
 NAV_GROUP_STATE s_State;
 POPUP_ALARMWINDOW s_NoteCentred, s_NoteLeft;
+// The notes keep their own copy: callers (the store among them) pass texts that do not outlive the call.
+char s_acNoteCentred[256], s_acNoteLeft[256];
 
 constexpr U32 kKeysButCursor = 0xFFEF, kEveryKeyButPower = 0xFFFE;
 
-void setNote(POPUP_ALARMWINDOW &note, const char *pcText, U32 u32Countdown, POPUP_DRAW_FUNCTION *pDraw) {
+void setNote(POPUP_ALARMWINDOW &note, char (&acCopy)[256], const char *pcText, U32 u32Countdown,
+             POPUP_DRAW_FUNCTION *pDraw) {
   note = POPUP_ALARMWINDOW{};
-  note.pStrMessage = pcText;
+  std::snprintf(acCopy, sizeof acCopy, "%s", pcText != nullptr ? pcText : "");
+  note.pStrMessage = acCopy;
   note.nUINoteCountdown = u32Countdown;
   note.parent.pDrawFunc = pDraw;
   note.pExitHandleFunc = T_NAV_GROUP_vExitAlarmMessage;
@@ -55,10 +60,6 @@ void closeWithCollection(void) {
   log_me("group manager closed");
 }
 
-BOOLEAN isGroupDirectory(U16 u16Link) {
-  return NAV_bIsGroupLink(u16Link) && NAV_nGroupLinkSlot(u16Link) < NAV_WAYPOINT_SLOTS;
-}
-BOOLEAN isRouteDirectory(U16 u16Link) { return NAV_bIsRouteLink(u16Link) && (u16Link & 0x7FF) < NAV_ROUTES; }
 
 }  // namespace
 
@@ -96,13 +97,13 @@ void T_NAV_GROUP_vSetup(void) {
   const U16 u16Default = T_NAV_GROUP_DATA_nGetDefaultGroup();
   {
     NAV_LOCK lock;
-    if (isGroupDirectory(u16Default)) {
+    if (NAV_GROUP_bIsGroupLink(u16Default)) {
       T_NAV_GROUP_bEnterGroup(u16Default, 0xFFFF);
-    } else if (isRouteDirectory(u16Default)) {
+    } else if (NAV_GROUP_bIsRouteLink(u16Default)) {
       T_NAV_GROUP_bEnterRoute(u16Default, 0xFFFF);
     }
     T_NAV_GROUP_vComputeChartScale();
-    if (!isRouteDirectory(u16Default)) T_NAV_GROUP_vGenerateGroupPath(u16Default);
+    if (!NAV_GROUP_bIsRouteLink(u16Default)) T_NAV_GROUP_vGenerateGroupPath(u16Default);
   }
   U_KEYBOARD_bRegisterKeys(M_NAV, kKeysButCursor, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_DIALOG_BOX);
   U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
@@ -119,9 +120,9 @@ void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow) 
   NAV_LOCK lock;
   const U16 u16Dir = s.s_u16CurrentGroupID;
   BOOLEAN bStale = FALSE;
-  if (isGroupDirectory(u16Dir)) {
+  if (NAV_GROUP_bIsGroupLink(u16Dir)) {
     bStale = T_NAV_pGetGroupSlot(u16Dir) == nullptr || !T_NAV_GROUP_bIsValidAllParentGroup(u16Dir);
-  } else if (isRouteDirectory(u16Dir)) {
+  } else if (NAV_GROUP_bIsRouteLink(u16Dir)) {
     bStale = T_NAV_pGetRoute(u16Dir & 0x7FF) == nullptr;
   }
   if (bStale) {
@@ -197,11 +198,11 @@ void T_NAV_vHandleUpdateNAVUITimer(void) {
 }
 
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Countdown) {
-  setNote(s_NoteCentred, pcText, u32Countdown, T_NAV_GROUP_vDrawAlarmMessage);
+  setNote(s_NoteCentred, s_acNoteCentred, pcText, u32Countdown, T_NAV_GROUP_vDrawAlarmMessage);
 }
 
 void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(const char *pcText, U32 u32Countdown) {
-  setNote(s_NoteLeft, pcText, u32Countdown, T_NAV_GROUP_vDrawAlarmMessageLeft);
+  setNote(s_NoteLeft, s_acNoteLeft, pcText, u32Countdown, T_NAV_GROUP_vDrawAlarmMessageLeft);
 }
 
 BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void) {

@@ -135,6 +135,16 @@ TEST_F(ManagerStateTest, NoteTimesOutOnlyForCountdownsOneTo65534) {
   EXPECT_EQ(s().s_u32NavTimerCount, 0u);
 }
 
+TEST_F(ManagerStateTest, NoteKeepsItsTextAfterTheCallersBufferIsGone) {
+  {
+    char acText[64];
+    std::snprintf(acText, sizeof acText, "Set Group Slot ERR: %s", "SLOT INDEX INVALID !!!");
+    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(acText, 2);
+    std::memset(acText, 'x', sizeof acText - 1);
+  }
+  EXPECT_EQ(NAV_GROUP_TakeNote(), (std::pair<std::string, U32>{"Set Group Slot ERR: SLOT INDEX INVALID !!!", 2}));
+}
+
 TEST_F(ManagerStateTest, KeyClosesTheNoteAndIsThenHandled) {
   addWaypoint(root, "A");
   open();
