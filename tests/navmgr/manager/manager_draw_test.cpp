@@ -190,7 +190,10 @@ TEST_F(ManagerDrawTest, IconNumbersPastTheTableDrawNoIcon) {
   TestBitmap bmp(800, 480, 0);
   WINDOW_SPECIFICATION spec{};
   T_NAV_GROUP_vRender(bmp.p(), &spec);  // would read past the 72-entry tables
-  SUCCEED();
+  // The top row's icon place (x 197 to 230 over the row box, base 68 + 9 * 31) keeps the window's background.
+  for (PIXEL y = 347; y < 347 + 28; ++y) {
+    for (PIXEL x = 197; x < 225; ++x) ASSERT_EQ(bmp.at(x, y), gCOLOR_pcolColorTable[65]) << x << ", " << y;
+  }
 }
 
 }  // namespace
