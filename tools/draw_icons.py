@@ -402,10 +402,45 @@ def main(out):
     c.poly([(16, 11), (26, 11), (24, 16), (18, 16)], WHITE)
     icons['triplog_icon'] = (c, 4)
 
+    # Group manager: kinds of item, the item states and the path line's arrows.
+    c = Canvas(22, 22); c.poly([(2, 5), (9, 5), (11, 7), (20, 7), (20, 19), (2, 19)], AMBER)
+    c.rect(2, 9, 20, 10, ORANGE); icons['wpt_mngmnt_group_icon'] = (c, 4)
+    c = Canvas(22, 22); c.line(4, 18, 10, 8, 1.6, BLUE); c.line(10, 8, 18, 13, 1.6, BLUE)
+    for x, y in ((4, 18), (10, 8), (18, 13)):
+        c.circle(x, y, 2.6, RED)
+    icons['wpt_mngmnt_route_icon'] = (c, 4)
+    c = Canvas(22, 22)
+    for i, (x, y) in enumerate(((3, 18), (6, 14), (9, 11), (13, 9), (17, 7), (19, 4))):
+        c.circle(x, y, 1.4, MID if i % 2 else NAVY)
+    icons['wpt_mngmnt_track_icon'] = (c, 4)
+    c = Canvas(22, 22); c.ring(11, 9, 5, 1.8, DARK); c.rect(5, 9, 17, 19, AMBER); c.rect(10, 12, 12, 16, BLACK)
+    icons['wpt_mngmnt_lock_icon'] = (c, 4)
+    c = Canvas(22, 22); c.line(4, 11, 9, 16, 2.2, DGREEN); c.line(9, 16, 18, 5, 2.2, DGREEN)
+    icons['wpt_mngmnt_check'] = (c, 4)
+    c = Canvas(22, 22); c.poly([(1, 11), (6, 6), (11, 5), (16, 6), (21, 11), (16, 16), (11, 17), (6, 16)], WHITE)
+    c.ring(11, 11, 6, 1.2, DARK); c.circle(11, 11, 3, BLACK); icons['wpt_mngmnt_visible_icon'] = (c, 4)
+    c = Canvas(22, 22); c.poly([(1, 11), (6, 6), (11, 5), (16, 6), (21, 11), (16, 16), (11, 17), (6, 16)], LIGHT)
+    c.circle(11, 11, 3, GREY); c.line(3, 19, 19, 3, 1.8, RED); icons['wpt_mngmnt_not_visible_icon'] = (c, 4)
+    c = Canvas(12, 17); c.poly([(1, 1), (11, 8.5), (1, 16)], DARK); c.poly([(3, 4.5), (7.5, 8.5), (3, 12.5)], WHITE)
+    icons['wpt_mngmnt_Hollow_Address_Bar_Arrow_icon'] = (c, 4)
+    c = Canvas(12, 17); c.poly([(1, 1), (11, 8.5), (1, 16)], BLACK)
+    icons['wpt_mngmnt_Solid_Address_Bar_Arrow_icon'] = (c, 4)
+    c = Canvas(21, 18); c.rect(0, 0, 21, 18, GREY); c.poly([(4, 13), (17, 13), (10.5, 4)], BLACK)
+    icons['scroll_up_arrow_icon'] = (c, 4)
+    c = Canvas(21, 18); c.rect(0, 0, 21, 18, GREY); c.poly([(4, 5), (17, 5), (10.5, 14)], BLACK)
+    icons['scroll_down_arrow_icon'] = (c, 4)
+
     os.makedirs(out, exist_ok=True)
-    with open(os.path.join(out, 'icons.txt'), 'w') as f:
+    # The manifest keeps its order; icons new to it go at its end.
+    manifest = os.path.join(out, 'icons.txt')
+    listed = []
+    if os.path.exists(manifest):
+        with open(manifest) as f:
+            listed = [line.split()[0] for line in f if line.strip() and not line.startswith('#')]
+    order = [n for n in listed if n in icons] + sorted(n for n in icons if n not in listed)
+    with open(manifest, 'w') as f:
         f.write('# name kind (see tools/imagegen.cpp); the PNG files are drawn by tools/draw_icons.py\n')
-        for name in sorted(icons):
+        for name in order:
             canvas, kind = icons[name]
             canvas.save(os.path.join(out, name + '.png'))
             f.write('%s %s\n' % (name, kind))

@@ -25,6 +25,14 @@ BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void) {
   return H_DATABASE_bFetchBoolean(FCID("IPNE"), &bEnabled, nullptr, nullptr) && bEnabled;
 }
 
+BOOLEAN U_NAV_VANTREL_bIsVantrelConnectedBefore(void) {
+  U32 u32Connected = 0;
+  return H_DATABASE_bFetchU32(FCID("SIUF"), &u32Connected, nullptr, nullptr) && u32Connected != 0;
+}
+
+// No autopilot task runs, so nothing is being recorded.
+BOOLEAN T_VANTREL_bIsWendrixRecordActive(void) { return FALSE; }
+
 namespace {
 std::atomic<U16> s_u16FollowBackTrack{0xFFFF};
 }

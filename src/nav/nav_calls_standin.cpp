@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "kernel/log.h"
+#include "navmgr/manager/nav_group.h"
 
 namespace {
 std::mutex s_mutex;
@@ -79,7 +80,12 @@ NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex) {
   record(withArgs("T_NAV_vSetSimulateSquare", bSquare, u32AimIndex, 2));
 }
-void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) { record(withArgs("T_NAV_vHandleKeys", pMsg->key)); }
+// The group manager has the keys first while it is open (the confirmation box draws nothing yet); the rest of the
+// navigation task's key handling is recorded only.
+void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {
+  if (T_NAV_GROUP_bHandleKeys(pMsg)) return;
+  record(withArgs("T_NAV_vHandleKeys", pMsg->key));
+}
 void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split) {
   record(withArgs("T_NAV_vCheckKeyRegistration", s32View, s32Split, 2));
 }

@@ -7,6 +7,13 @@
 // Starts a go-to to the waypoint under the cursor ('ICWP') when there is one.
 void T_NAV_vGoToWaypointInMenu(void);
 
-// Test hooks: the number of go-to requests.
+// Starts navigating to a waypoint; the stand-in counts the request and keeps the link.
+void T_NAV_vGoToWaypoint(U16 u16Link);
+// The route (index) is the one being navigated; the stand-in answers by the test hook.
+BOOLEAN T_NAV_bIsRouteActive(U32 u32Route);
+
+// Test hooks: the number of go-to requests (both kinds), the last link, the active route (0xFFFF: none).
 U32 NAV_STANDIN_u32GoToCount(void);
 void NAV_STANDIN_vResetMenuCalls(void);
+U16 NAV_STANDIN_u16LastGoTo(void);
+void NAV_STANDIN_vSetActiveRoute(U32 u32Route);

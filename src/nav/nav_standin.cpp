@@ -36,6 +36,14 @@ const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT] = {
     NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
 #undef NAV_STANDIN_ICON8
 };
+// The peers' waypoints likewise.
+const ICON *const g_NAV_Icons_Remote[NAV_ICON_COUNT] = {
+#define NAV_STANDIN_ICON8 &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, \
+                          &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon,
+    NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
+    NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
+#undef NAV_STANDIN_ICON8
+};
 
 void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FORMAT_ENUM eFormat, U32,
                            INFO_POSITION_SPACING ePositionHasSpace) {

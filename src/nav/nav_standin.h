@@ -32,6 +32,7 @@ U32 NAV_STANDIN_u32CursorActivations(void);
 // The view (-3: the current one) is the chart-plus-chart view with the split's left pane.
 BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32 eView, S32 eSplit);
 extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
+extern const ICON *const g_NAV_Icons_Remote[NAV_ICON_COUNT];
 
 // Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset
 // empties the own bank and the current route.

@@ -27,7 +27,7 @@
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/peers/nav_peers.h"
 #include "navmgr/navmgr_nav_standin.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "ui/menu/menu.h"
 
 const VIEW_AND_SPLIT s_aNavViews[NAV_VIEW_COUNT] = {

@@ -18,11 +18,7 @@ void record(const char *pcCall) {
 }
 }  // namespace
 
-void T_NAV_vHandleUpdateNAVUITimer(void) { record("T_NAV_vHandleUpdateNAVUITimer"); }
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { record("T_NAV_GROUP_vCheckWaypointInVisibleGroup"); }
-void T_NAV_GROUP_vHandleNewData(const MESSAGE_NEW_DATA *) { record("T_NAV_GROUP_vHandleNewData"); }
-void T_NAV_GROUP_vReset(U32) { record("T_NAV_GROUP_vReset"); }
-void T_NAV_GROUP_vSetup(void) { record("T_NAV_GROUP_vSetup"); }
 void T_NAV_GROUP_vWaypointSettings_Setup(void) { record("T_NAV_GROUP_vWaypointSettings_Setup"); }
 
 std::vector<std::string> NAVMGR_NAV_STANDIN_vTake(void) {

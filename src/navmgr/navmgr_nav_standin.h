@@ -5,14 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "navmgr/manager/nav_group.h"
 #include "navmgr/nav_edit.h"
 #include "settings/database.h"
 
-void T_NAV_vHandleUpdateNAVUITimer(void);
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
-void T_NAV_GROUP_vHandleNewData(const MESSAGE_NEW_DATA *pMsg);
-void T_NAV_GROUP_vReset(U32 u32Priority);
-void T_NAV_GROUP_vSetup(void);
 void T_NAV_GROUP_vWaypointSettings_Setup(void);
 // The next free default route name "RT%03d" (the lowest number no stored route carries), nullptr when every
 // route slot is used; the returned text stays valid until the next call.

@@ -8,14 +8,14 @@
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 
 class GroupTreeTest : public NavStoreTest {
  protected:
   void SetUp() override {
     NavStoreTest::SetUp();
     NAV_GROUP_vReset();
-    NAVMGR_STANDIN_TakeLastNote();
+    NAV_GROUP_TakeNote();
   }
 
   static WAYPOINT &slot(U32 n) { return NAV_pWaypointTable()[0][n]; }

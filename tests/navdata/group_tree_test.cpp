@@ -41,7 +41,7 @@ TEST_F(GroupTreeTest, SetGroupSlotRefusals) {
     GROUP_SLOT s = body(c.u16Next);
     s.tBody.u8Status = c.u8Status;
     EXPECT_FALSE(T_NAV_bSetGroupSlot(c.u16Link, &s)) << std::hex << c.u16Link;
-    const auto note = NAVMGR_STANDIN_TakeLastNote();
+    const auto note = NAV_GROUP_TakeNote();
     EXPECT_EQ(note.first, c.pcNote);
     if (*c.pcNote) {
       EXPECT_EQ(note.second, 2u);

@@ -7,7 +7,7 @@
 #include "ais_test_util.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/ais/ais_pool.h"
 

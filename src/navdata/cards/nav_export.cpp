@@ -34,7 +34,7 @@
 #include "navdata/streams/nav_stream.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "ui/menu/dialog.h"
 
 const ARRAY_OF_STRING_PTRS Chartplotter_saving =

@@ -13,7 +13,7 @@
 #include "navdata/sharing/nav_sharing.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 
 namespace {
 

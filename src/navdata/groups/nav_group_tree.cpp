@@ -15,7 +15,7 @@
 #include "navdata/records/nav_hash.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "nav/nav_standin.h"
 #include "settings/database.h"
 #include "util/crc16.h"

@@ -8,7 +8,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "net/ethernet_standin.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "accessory/ravendor_standin.h"
 #include "nav/nav_menu_standin.h"
 #include "nav/nav_store_standin.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "settings/database.h"
 #include "settings/language.h"
 

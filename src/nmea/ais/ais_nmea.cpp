@@ -9,7 +9,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "navmgr/dialogs/nav_ais_list.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "nmea/ais/ais_collision.h"
 #include "nmea/ais/ais_pool.h"
 #include "settings/database.h"

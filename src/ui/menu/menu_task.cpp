@@ -8,7 +8,7 @@
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "nav/nav_menu_standin.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "ui/menu/menu_internal.h"
 #include "ui/menu/menu_task.h"
 

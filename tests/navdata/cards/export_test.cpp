@@ -4,7 +4,7 @@
 
 #include "../nav_fixture.h"
 #include "nav_card_fixture.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "golden.h"
 #include "golden.h"
 #include "run_apart.h"

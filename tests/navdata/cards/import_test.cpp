@@ -8,7 +8,7 @@
 #include "navdata/files/nav_card.h"
 #include "navdata/groups/nav_space_merge.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
-#include "navmgr/navmgr_standin.h"
+#include "navmgr/manager/nav_group_later.h"
 #include "run_apart.h"
 
 TEST_RUN_APART(ImportTest);

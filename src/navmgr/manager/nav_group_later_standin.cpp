@@ -1,25 +1,62 @@
-// Stand-in of the navigation data manager: it is never open, so there is nothing to close; removed AIS
-// targets are recorded for the tests; the store's calls go to the store's stand-in journal.
-#include "navmgr/navmgr_standin.h"
-
+// Stand-ins of the manager's later modules: each call is recorded; nothing opens, edits, pastes or searches.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
-#include "navdata/waypoints/nav_waypoint_counter.h"
+#include "kernel/log.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
-#include "settings/database.h"
+#include "navdata/waypoints/nav_waypoint_counter.h"
+#include "navmgr/manager/nav_group_later.h"
 
 namespace {
 std::mutex s_lock;
+std::vector<std::string> s_calls;
 std::vector<std::pair<U32, U32>> s_aDeleted;
 char s_acDefaultName[16];
-std::pair<std::string, U32> s_LastNote;
 std::vector<U16> s_aExportSelection;
+
+void record(const char *pcFormat, ...) {
+  char ac[160];
+  va_list args;
+  va_start(args, pcFormat);
+  std::vsnprintf(ac, sizeof ac, pcFormat, args);
+  va_end(args);
+  log_me("group manager: %s is not available yet", ac);
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_calls.emplace_back(ac);
+}
 }  // namespace
 
-void T_NAV_GROUP_vShutdown(void) {}
+void NAV_GROUP_vOpenOptionsMenu(POINT pt, BOOLEAN bShared) {
+  record("options menu %d %d %d", static_cast<int>(pt.x), static_cast<int>(pt.y), bShared ? 1 : 0);
+}
+void NAV_GROUP_vOpenItemMenu(U16 u16Link, POINT pt) {
+  record("item menu %04x %d %d", u16Link, static_cast<int>(pt.x), static_cast<int>(pt.y));
+}
+void NAV_GROUP_vOpenRouteEditMenu(POINT pt) { record("route edit menu %d %d", static_cast<int>(pt.x), static_cast<int>(pt.y)); }
+void NAV_GROUP_vOpenSearchResultMenu(U16 u16Link, POINT pt) {
+  record("search result menu %04x %d %d", u16Link, static_cast<int>(pt.x), static_cast<int>(pt.y));
+}
+void NAV_GROUP_vOpenMultiSelectItemMenu(U16 u16Link) { record("multi-select item menu %04x", u16Link); }
+void T_NAV_GROUP_vDiscardChangesConfirm(void) { record("discard changes"); }
+void T_NAV_GROUP_vRemoveItemConfirm(void) { record("remove item"); }
+void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 s32Index, BOOLEAN bIsUp) {
+  record("move route point %d %d", static_cast<int>(s32Index), bIsUp ? 1 : 0);
+}
+void NAV_GROUP_vEndEditBackups(BOOLEAN bRoute) { record("end edit backups %d", bRoute ? 1 : 0); }
+void T_NAV_GROUP_vExitSearch(U32) { record("exit search"); }
+void NAV_GROUP_vResetSearchKind(void) { record("reset search kind"); }
+void T_NAV_GROUP_vPasteSelectedItems(U32) { record("paste"); }
+void T_NAV_GROUP_vEditWaypointSettingsDiag(void) { record("waypoint settings window"); }
+
+std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  std::vector<std::string> taken;
+  taken.swap(s_calls);
+  return taken;
+}
 
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex) {
   std::lock_guard<std::mutex> guard(s_lock);
@@ -50,33 +87,9 @@ void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vSetWaypointVisible %u", nIndex);
 }
 
-void T_NAV_GROUP_vSetCurrentHighlight(U16 link) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vSetCurrentHighlight %04x", link);
-}
-
-void T_NAV_GROUP_vRefreshData(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vRefreshData"); }
-
-BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void) { return TRUE; }
-
-void T_NAV_GROUP_vRefreshDirectory(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vRefreshDirectory"); }
-
-void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Ticks) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_LastNote = {pcText, u32Ticks};
-}
-
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN, U16, U16 itemLink) { return itemLink; }
 
-std::pair<std::string, U32> NAVMGR_STANDIN_TakeLastNote(void) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  std::pair<std::string, U32> note;
-  note.swap(s_LastNote);
-  return note;
-}
-
 void T_NAV_GROUP_vUpdateGroupNameCounter(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vUpdateGroupNameCounter"); }
-
-void T_NAV_GROUP_vReturnToBrowseState(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vReturnToBrowseState"); }
 
 U16 T_NAV_GROUP_u16FindWaypoint(const WAYPOINT *pWaypoint) {
   if (pWaypoint == nullptr) return NAV_LINK_NONE;
