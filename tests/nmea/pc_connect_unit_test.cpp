@@ -1,0 +1,205 @@
+// PC connect on a running unit: a personal computer on channel 0's terminal, once the NMEA task has released the
+// idle channel, speaks the line protocol; lrzsz moves the navigation data over the same terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "draw/color.h"
+#include "platform/png.h"
+#include "test_environment.h"
+#include "unit_run.h"
+
+namespace {
+
+// The computer's end of channel 0.
+class Computer {
+ public:
+  explicit Computer(const std::string &sLink) : m_nFd(openGpsEnd(sLink)) {}
+  ~Computer() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool open() const { return m_nFd >= 0; }
+  void say(const std::string &s) { ASSERT_EQ(write(m_nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // Everything that arrives until the text does (or 20 s of the unit's log pass); what was read.
+  std::string readUntil(UnitProcess &unit, const std::string &sEnd) {
+    std::string s;
+    for (int n = 0; n < 200 && s.find(sEnd) == std::string::npos; ++n) {
+      unit.waitForNext("(pacing only)", 100);
+      char ac[4096];
+      for (ssize_t r; (r = read(m_nFd, ac, sizeof ac)) > 0;) s.append(ac, static_cast<size_t>(r));
+    }
+    return s;
+  }
+  // What arrives within the given time.
+  std::string readFor(UnitProcess &unit, int nMs) {
+    std::string s;
+    for (int n = 0; n < nMs / 100; ++n) {
+      unit.waitForNext("(pacing only)", 100);
+      char ac[4096];
+      for (ssize_t r; (r = read(m_nFd, ac, sizeof ac)) > 0;) s.append(ac, static_cast<size_t>(r));
+    }
+    return s;
+  }
+
+ private:
+  int m_nFd;
+};
+
+size_t lineOf(const UnitProcess &unit, const std::string &sText, size_t szFrom = 0) {
+  const std::vector<std::string> asLines = unit.outLines();
+  for (size_t i = szFrom; i < asLines.size(); ++i) {
+    if (asLines[i].find(sText) != std::string::npos) return i;
+  }
+  return std::string::npos;
+}
+
+// The line protocol end to end, the mode's view, state and keys, and both XMODEM directions with lrzsz.
+TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
+  if (system("command -v sx > /dev/null && command -v rx > /dev/null") != 0) GTEST_SKIP() << "needs lrzsz";
+  const std::string sShot = m_sDir + "/shot.png";
+  std::string sOut;
+  {
+    Keypad keypad(m_sDir + "/keys");
+    setenv("CORVAN_LOG_KEYS", "CCST,SVPC,SAAA,SBBB", 1);
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "240"}, m_sDir);
+    unsetenv("CORVAN_LOG_KEYS");
+    unsetenv("CORVAN_SCREENSHOT");
+    const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+    ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
+    Computer pc(sLink);
+    ASSERT_TRUE(pc.open());
+    ASSERT_TRUE(unit.waitForLine("NMEA: no GPS on channel 0, channel released"));
+    // The channel listens for '#' at the start of a line.
+    pc.say("\r#T\r");
+    EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
+    ASSERT_TRUE(unit.waitForLine("PC connect: mode entered (state 3 before)"));
+    EXPECT_TRUE(unit.waitForLine("key CCST = 8 "));
+    EXPECT_TRUE(unit.waitForLine("key SVPC = 1 "));
+    struct Step {
+      const char *pcLine;
+      const char *pcPattern;  // the whole answer
+      const char *pcEnd;      // how it ends
+    };
+    const Step aSteps[] = {
+        {"#t\r", "#NAK\n\r", "\n\r"},
+        {"#TX\r#T\r", "#1234567890\r\n", "\r\n"},  // nothing for the abandoned line
+        {"#WXYZ\r#T\r", "#1234567890\r\n", "\r\n"},
+        {"#sSMDL\r", "#SMDL0x[0-9A-F]{8}\r\n", "\r\n"},
+        {"#RSMDL\r", "#SMDL0x[0-9A-F]{8}\r\n", "\r\n"},
+        {"#M\r", "#[0-9A-F]{8}\r\n", "\r\n"},
+        {"#sSAAA0x00000001,SBBB0x00000002\r", "#ACK\n\r#ACK\n\r", "#ACK\n\r#ACK\n\r"},
+        {"#fFQQQ0x00000001\r", "#NAK\n\r", "\n\r"},
+        {"#I\r", "#W:[0-9]+/3000,G:[0-9]+/[0-9]+,R:[0-9]+/50,T:[0-9]+/50\r\n", "\r\n"},
+        {"#Phello\r", "#ACK\n\r", "\n\r"},
+        {"#P\r", "#hello\r\n", "\r\n"},
+        {"#b\r", "#ACK\n\r", "\n\r"},
+        {"#n\r", "#ACK\n\r", "\n\r"},
+    };
+    std::string sModel;
+    for (const Step &step : aSteps) {
+      SCOPED_TRACE(step.pcLine);
+      pc.say(step.pcLine);
+      const std::string sAnswer = pc.readUntil(unit, step.pcEnd);
+      EXPECT_TRUE(std::regex_match(sAnswer, std::regex(step.pcPattern))) << sAnswer;
+      if (std::string(step.pcLine) == "#sSMDL\r") sModel = sAnswer.substr(7, 8);
+      if (std::string(step.pcLine) == "#M\r") {
+        EXPECT_EQ(sAnswer.substr(1, 8), sModel);
+      }
+    }
+    EXPECT_TRUE(unit.waitForLine("key SAAA = 1 "));
+    EXPECT_TRUE(unit.waitForLine("key SBBB = 2 "));
+    EXPECT_EQ(unit.out().find("FQQQ = "), std::string::npos);
+    // 'b' answers at the new rate, 'n' before it changes back.
+    ASSERT_TRUE(unit.waitForLine("PC connect: channel 0 to 38400 baud"));
+    const size_t szFast = lineOf(unit, "PC connect: channel 0 to 115200 baud");
+    const size_t szFastAnswer = lineOf(unit, "PC connect: 'b' answered");
+    const size_t szNormalAnswer = lineOf(unit, "PC connect: 'n' answered");
+    const size_t szNormal = lineOf(unit, "PC connect: channel 0 to 38400 baud");
+    ASSERT_NE(szNormal, std::string::npos);
+    EXPECT_LT(szFast, szFastAnswer);
+    EXPECT_LT(szFastAnswer, szNormalAnswer);
+    EXPECT_LT(szNormalAnswer, szNormal);
+
+    // Upload: sx sends a file of 3,000 bytes as two 1 K blocks and 128-byte blocks for the rest.
+    const std::string sFile = m_sDir + "/upload.bin";
+    {
+      std::ofstream out(sFile, std::ios::binary);
+      for (int i = 0; i < 3000; ++i) out.put(static_cast<char>(i * 7 + 1));
+    }
+    pc.say("#E\r");
+    EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
+    EXPECT_EQ(system(("sx -k --xmodem -q " + sFile + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()), 0);
+    ASSERT_TRUE(unit.waitForLine("PC connect: upload complete"));
+    // 2,048 bytes in 1 K blocks, then 952 padded to eight 128-byte blocks.
+    EXPECT_TRUE(unit.waitForLine("navigation data stand-in: upload of 3072 bytes"));
+    EXPECT_NE(unit.out().find("blocks 1024,1024,128,128,128,128,128,128,128,128) ended complete"), std::string::npos);
+
+    // Download: the stream of the store's stand-in is empty, so rx is sent the end at once.
+    pc.say("#e\r");
+    EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
+    const std::string sReceived = m_sDir + "/download.bin";
+    system(("cd " + m_sDir + " && rx -c -q " + sReceived + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str());
+    EXPECT_TRUE(unit.waitForLine("PC connect: download complete"));
+
+    // Keys only click, and badly; 'Q' brings the state of before back and frees the channel.
+    keypad.press(30);
+    EXPECT_TRUE(unit.waitForNext("beeper: tone", 5000));
+    pc.say("#Q\r");
+    EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
+    ASSERT_TRUE(unit.waitForLine("PC connect: mode left (state 3 again)"));
+    EXPECT_TRUE(unit.waitForLine("key CCST = 3 "));
+    EXPECT_TRUE(unit.waitForLine("key SVPC = 0 "));
+    // A '#' line later enters the mode again; the picture at the end shows its view.
+    pc.say("\r#T\r");
+    EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
+    ASSERT_TRUE(unit.waitForLines("PC connect: mode entered (state 3 before)", 2));
+    unit.waitForNext("(pacing only)", 2000);
+    unit.signal(SIGTERM);
+    unit.wait();
+    sOut = unit.out();
+  }
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &pixels, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  // The title block across the top in colour 32 with its text, the rest of the page one colour.
+  auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
+  const COLOR page = at(400, 300);
+  int nTitle = 0, nOther = 0;
+  for (int x = 0; x < 800; ++x) {
+    for (int y = 0; y < 20; ++y) nTitle += at(x, y) != page;
+    for (int y = 60; y < 480; ++y) nOther += at(x, y) != page;
+  }
+  EXPECT_GT(nTitle, 800 * 5);
+  EXPECT_EQ(nOther, 0);
+}
+
+// "#WNVR" wipes the settings and restarts: the process ends with status 10 and the settings files are gone.
+TEST_F(UnitRun, WipeOfTheSettingsRestartsTheUnit) {
+  UnitProcess unit({"nodisclaimer", "quit_sec", "120"}, m_sDir);
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
+  Computer pc(sLink);
+  ASSERT_TRUE(pc.open());
+  ASSERT_TRUE(unit.waitForLine("NMEA: no GPS on channel 0, channel released"));
+  pc.say("\r#T\r");
+  EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
+  pc.say("#WNVR\r");
+  EXPECT_EQ(unit.wait(), 10);
+  EXPECT_NE(unit.out().find("PC connect: wipe NVR"), std::string::npos);
+  int nFiles = 0;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(m_sDir)) {
+    const std::string sName = entry.path().filename().string();
+    nFiles += entry.is_regular_file() && (sName == "nvr_entries.dat" || sName == "nvr_statbit.dat");
+  }
+  EXPECT_EQ(nFiles, 0);
+}
+
+}  // namespace
