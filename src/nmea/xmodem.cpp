@@ -198,13 +198,14 @@ bool receive(S32 *ps32Received) {
     }
   }
   U8 u8Expected = 1;
+  bool bAnyStored = false;  // block numbers wrap, so "before block 1" is not told by the number
   int nErrors = 0;
   for (;;) {
     U8 u8Number = 0, u8Complement = 0;
     bool bRead = U_XMODEM_eReceiveCharacter(&u8Number, kCharacterMs) == XMODEM_OK &&
                  U_XMODEM_eReceiveCharacter(&u8Complement, kCharacterMs) == XMODEM_OK;
     // The previous block again (the sender missed its ACK): acknowledged, its data not kept twice.
-    const bool bRepeat = u8Expected > 1 && u8Number == static_cast<U8>(u8Expected - 1);
+    const bool bRepeat = bAnyStored && u8Number == static_cast<U8>(u8Expected - 1);
     const bool bNumbered =
         bRead && u8Complement == static_cast<U8>(255 - u8Number) && (u8Number == u8Expected || bRepeat);
     const bool bStore = bNumbered && !bRepeat;
@@ -242,6 +243,7 @@ bool receive(S32 *ps32Received) {
           s_s32BytesRemainingInBuffer -= s32Block;
         }
         ++u8Expected;
+        bAnyStored = true;
       }
       U_XMODEM_eTransmitCharacter(ACK, kCharacterMs);
       nErrors = 0;

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -36,13 +38,19 @@ class Computer {
     }
     return s;
   }
-  // What arrives within the given time.
-  std::string readFor(UnitProcess &unit, int nMs) {
+  // Drops what the unit sent so far (its start-up sentences for a receiver).
+  void drain() {
+    char ac[4096];
+    while (read(m_nFd, ac, sizeof ac) > 0) {
+    }
+  }
+  // Exactly the next count characters (what follows is the transfer's, for the file tool).
+  std::string readCount(UnitProcess &unit, size_t szCount) {
     std::string s;
-    for (int n = 0; n < nMs / 100; ++n) {
-      unit.waitForNext("(pacing only)", 100);
-      char ac[4096];
-      for (ssize_t r; (r = read(m_nFd, ac, sizeof ac)) > 0;) s.append(ac, static_cast<size_t>(r));
+    for (int n = 0; n < 200 && s.size() < szCount; ++n) {
+      char c;
+      while (s.size() < szCount && read(m_nFd, &c, 1) == 1) s += c;
+      if (s.size() < szCount) unit.waitForNext("(pacing only)", 100);
     }
     return s;
   }
@@ -76,6 +84,7 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     Computer pc(sLink);
     ASSERT_TRUE(pc.open());
     ASSERT_TRUE(unit.waitForLine("NMEA: no GPS on channel 0, channel released"));
+    pc.drain();
     // The channel listens for '#' at the start of a line.
     pc.say("\r#T\r");
     EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
@@ -127,26 +136,41 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     EXPECT_LT(szFastAnswer, szNormalAnswer);
     EXPECT_LT(szNormalAnswer, szNormal);
 
-    // Upload: sx sends a file of 3,000 bytes as two 1 K blocks and 128-byte blocks for the rest.
+    // Upload: sx sends a file of 2,900 bytes as two 1 K blocks and seven 128-byte blocks, the last padded with SUB.
     const std::string sFile = m_sDir + "/upload.bin";
     {
       std::ofstream out(sFile, std::ios::binary);
-      for (int i = 0; i < 3000; ++i) out.put(static_cast<char>(i * 7 + 1));
+      for (int i = 0; i < 2900; ++i) out.put(static_cast<char>(i * 7 + 1));
     }
     pc.say("#E\r");
-    EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
+    EXPECT_EQ(pc.readCount(unit, 6), "#ACK\n\r");
     EXPECT_EQ(system(("sx -k --xmodem -q " + sFile + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()), 0);
-    ASSERT_TRUE(unit.waitForLine("PC connect: upload complete"));
-    // 2,048 bytes in 1 K blocks, then 952 padded to eight 128-byte blocks.
-    EXPECT_TRUE(unit.waitForLine("navigation data stand-in: upload of 3072 bytes"));
-    EXPECT_NE(unit.out().find("blocks 1024,1024,128,128,128,128,128,128,128,128) ended complete"), std::string::npos);
+    ASSERT_TRUE(unit.waitForNext("PC connect: upload complete", 20000));
+    ASSERT_TRUE(unit.waitForLine("navigation data stand-in: upload of "));
+    const std::string sUpload = unit.outLines()[lineOf(unit, "navigation data stand-in: upload of ")];
+    U32 u32Hash = 2166136261u;  // FNV-1a, as the store's stand-in reports it
+    for (int i = 0; i < 2944; ++i) u32Hash = (u32Hash ^ (i < 2900 ? static_cast<U8>(i * 7 + 1) : 0x1Au)) * 16777619u;
+    char acHash[16];
+    std::snprintf(acHash, sizeof acHash, "%08X", static_cast<unsigned>(u32Hash));
+    EXPECT_NE(sUpload.find(std::string("upload of 2944 bytes (hash ") + acHash +
+                           ", blocks 1024,1024,128,128,128,128,128,128,128) ended complete"),
+              std::string::npos)
+        << sUpload;
 
-    // Download: the stream of the store's stand-in is empty, so rx is sent the end at once.
+    // Download: the store's stream (here the stand-in's copy of the upload) comes back byte for byte in 1 K
+    // blocks, the last padded with SUB.
     pc.say("#e\r");
-    EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
+    EXPECT_EQ(pc.readCount(unit, 6), "#ACK\n\r");
     const std::string sReceived = m_sDir + "/download.bin";
-    system(("cd " + m_sDir + " && rx -c -q " + sReceived + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str());
-    EXPECT_TRUE(unit.waitForLine("PC connect: download complete"));
+    EXPECT_EQ(system(("cd " + m_sDir + " && rx -c -q " + sReceived + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()),
+              0);
+    EXPECT_TRUE(unit.waitForNext("PC connect: download complete", 20000));
+    std::string sExpected;
+    for (int i = 0; i < 3072; ++i) sExpected += i < 2900 ? static_cast<char>(i * 7 + 1) : '\x1A';
+    std::ifstream in(sReceived, std::ios::binary);
+    const std::string sGot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(sGot.size(), sExpected.size());
+    EXPECT_TRUE(sGot == sExpected);
 
     // Keys only click, and badly; 'Q' brings the state of before back and frees the channel.
     keypad.press(30);
@@ -189,6 +213,7 @@ TEST_F(UnitRun, WipeOfTheSettingsRestartsTheUnit) {
   Computer pc(sLink);
   ASSERT_TRUE(pc.open());
   ASSERT_TRUE(unit.waitForLine("NMEA: no GPS on channel 0, channel released"));
+  pc.drain();
   pc.say("\r#T\r");
   EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
   pc.say("#WNVR\r");

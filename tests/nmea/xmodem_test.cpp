@@ -294,4 +294,31 @@ TEST_F(XmodemTest, ReceiverHandsEachBlockToItsCallback) {
   EXPECT_EQ(sink.asCalls, (std::vector<std::string>{s1K, sA, "end0"}));
 }
 
+// Block numbers wrap after 255: a repeat of block 256 (number 0) is still known as a repeat and kept once.
+TEST_F(XmodemTest, RepeatAcrossTheNumberWrapIsKeptOnce) {
+  struct Sink {
+    std::vector<U8> au8First;  // each block's first byte
+    static void take(U32 u32Count, U8 *pu8, void *pv) {
+      if (pu8 != nullptr && u32Count > 0) static_cast<Sink *>(pv)->au8First.push_back(pu8[0]);
+    }
+  } sink;
+  Sender sender;
+  for (int i = 1; i <= 257; ++i) {
+    const std::string sFrame = frame(SOH, static_cast<U8>(i), std::string(128, static_cast<char>(i)));
+    sender.asFrames.push_back(sFrame);
+    if (i == 256) sender.asFrames.push_back(sFrame);
+  }
+  sender.asFrames.insert(sender.asFrames.end(), 2, std::string(1, static_cast<char>(EOT)));
+  std::string sBuffer(1024, '\0');
+  S32 s32Size = 1024;
+  BOOLEAN bResult = FALSE;
+  run([&] { bResult = U_XMODEM_bReceive(0, sBuffer.data(), &s32Size, &Sink::take, &sink); },
+      [&] { sender.step(); });
+  EXPECT_TRUE(bResult);
+  ASSERT_EQ(sink.au8First.size(), 257u);
+  for (size_t i = 0; i < 257; ++i) EXPECT_EQ(sink.au8First[i], static_cast<U8>(i + 1)) << i;
+  const std::string sEnd = {static_cast<char>(NAK), static_cast<char>(ACK)};
+  EXPECT_EQ(sender.sAnswers, "C" + std::string(258, static_cast<char>(ACK)) + sEnd);
+}
+
 }  // namespace

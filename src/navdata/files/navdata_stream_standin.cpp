@@ -1,4 +1,6 @@
-// Stand-in of the record streams: no records are built or stored, so an upload's end says so in the log.
+// Stand-in of the record streams: no records are built or stored, so an upload's end says so in the log. The
+// bytes of the last complete upload are kept in memory and are what the next download sends, as the store's
+// records would come back.
 #include "navdata/files/navdata_stream_standin.h"
 
 #include <algorithm>
@@ -75,10 +77,11 @@ void T_NAV_DATA_vSaveBufferFree(BOOLEAN bSuccess) {
   if (!s_bSaveOpen) return;
   s_bSaveOpen = false;
   s_nResult = bSuccess ? 1 : 0;
+  if (bSuccess) s_sOutgoing = s_sIncoming;
   // FNV-1a, so a test can tell the bytes apart without a dump of them.
   U32 u32Hash = 2166136261u;
   for (char c : s_sIncoming) u32Hash = (u32Hash ^ static_cast<U8>(c)) * 16777619u;
-  log_me("navigation data stand-in: upload of %zu bytes (hash %08X, blocks %s) ended %s; nothing stored",
+  log_me("navigation data stand-in: upload of %zu bytes (hash %08X, blocks %s) ended %s; no records stored",
          s_sIncoming.size(), static_cast<unsigned>(u32Hash), s_sBlocks.c_str(), bSuccess ? "complete" : "failed");
   L_MUTEX_Unlock(RES_NAV_DATA);
 }

@@ -1,5 +1,5 @@
-// The record streams of the PC link until the store's own streams exist. An outgoing stream serves the bytes a
-// test gave it (none otherwise); an incoming one keeps what it was handed and stores nothing. Both hold
+// The record streams of the PC link until the store's own streams exist. An outgoing stream serves the bytes of
+// the last complete incoming one (or what a test gave it); an incoming one stores no records. Both hold
 // RES_NAV_DATA from their start to their end, as the store's streams do.
 #pragma once
 #include <string>
