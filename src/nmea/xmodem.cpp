@@ -146,8 +146,10 @@ bool transmit() {
     }
   }
   U8 u8Answer = 0;
+  // A receiver may first make sure that the line stays quiet after the EOT (lrzsz waits a second), so its answer
+  // is given as long as a block's.
   if (!discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK ||
-      U_XMODEM_eReceiveCharacter(&u8Answer, kCharacterMs) != XMODEM_OK) {
+      U_XMODEM_eReceiveCharacter(&u8Answer, kCharacterMs * kAttempts) != XMODEM_OK) {
     return false;
   }
   if (u8Answer == ACK) return true;

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "task_runner.h"
+#include "xmodem_crc.h"
 
 namespace {
 
@@ -25,15 +26,6 @@ constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, NAK = 0x15, SUB = 0
 void put(U8 u8) {
   const U16 u16Entry = u8;
   ASSERT_EQ(L_QUEUE_Put(kRx, &u16Entry), lsSUCCESS);
-}
-
-U16 crcOf(const std::string &s) {
-  U16 u16 = 0;
-  for (char c : s) {
-    u16 = static_cast<U16>(u16 ^ static_cast<U8>(c) << 8);
-    for (int i = 0; i < 8; ++i) u16 = static_cast<U16>(u16 & 0x8000 ? u16 << 1 ^ 0x1021 : u16 << 1);
-  }
-  return u16;
 }
 
 class PcConnectTest : public ::testing::Test {
@@ -201,7 +193,7 @@ TEST_F(PcConnectTest, DownloadSendsTheStoresStream) {
     while (!sIn.empty()) {
       if (sIn[0] == STX && sIn.size() >= 1029) {
         const std::string sPayload = sIn.substr(3, 1024);
-        EXPECT_EQ(crcOf(sPayload), static_cast<U8>(sIn[1027]) << 8 | static_cast<U8>(sIn[1028]));
+        EXPECT_EQ(TEST_u16XmodemCrc(sPayload), static_cast<U8>(sIn[1027]) << 8 | static_cast<U8>(sIn[1028]));
         sData += sPayload;
         sIn.erase(0, 1029);
         put(ACK);
@@ -267,7 +259,7 @@ TEST_F(PcConnectTest, UploadReachesTheStoreWithItsOutcome) {
           put(u8Number);
           put(static_cast<U8>(255 - u8Number));
           for (char ch : sData) put(static_cast<U8>(ch));
-          const U16 u16 = crcOf(sData);
+          const U16 u16 = TEST_u16XmodemCrc(sData);
           put(static_cast<U8>(u16 >> 8));
           put(static_cast<U8>(u16 & 0xFF));
           ++szNext;

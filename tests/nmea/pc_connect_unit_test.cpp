@@ -38,11 +38,16 @@ class Computer {
     }
     return s;
   }
-  // Drops what the unit sent so far (its start-up sentences for a receiver).
-  void drain() {
+  // Once the NMEA task has let the idle channel go, a '#' at the start of a line hands it to the PC-connect task;
+  // the answer to the test line that does it. What the unit sent before (start-up sentences for a receiver) is
+  // dropped.
+  std::string connect(UnitProcess &unit) {
+    if (!unit.waitForLine("NMEA: no GPS on channel 0, channel released")) return "";
     char ac[4096];
     while (read(m_nFd, ac, sizeof ac) > 0) {
     }
+    say("\r#T\r");
+    return readUntil(unit, "\r\n");
   }
   // Exactly the next count characters (what follows is the transfer's, for the file tool).
   std::string readCount(UnitProcess &unit, size_t szCount) {
@@ -83,11 +88,7 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
     Computer pc(sLink);
     ASSERT_TRUE(pc.open());
-    ASSERT_TRUE(unit.waitForLine("NMEA: no GPS on channel 0, channel released"));
-    pc.drain();
-    // The channel listens for '#' at the start of a line.
-    pc.say("\r#T\r");
-    EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
+    ASSERT_EQ(pc.connect(unit), "#1234567890\r\n");
     ASSERT_TRUE(unit.waitForLine("PC connect: mode entered (state 3 before)"));
     EXPECT_TRUE(unit.waitForLine("key CCST = 8 "));
     EXPECT_TRUE(unit.waitForLine("key SVPC = 1 "));
@@ -162,7 +163,8 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     pc.say("#e\r");
     EXPECT_EQ(pc.readCount(unit, 6), "#ACK\n\r");
     const std::string sReceived = m_sDir + "/download.bin";
-    EXPECT_EQ(system(("cd " + m_sDir + " && rx -c -q " + sReceived + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()),
+    // rx takes names relative to where it runs.
+    EXPECT_EQ(system(("cd " + m_sDir + " && rx -c -q download.bin < " + sLink + " > " + sLink + " 2> /dev/null").c_str()),
               0);
     EXPECT_TRUE(unit.waitForNext("PC connect: download complete", 20000));
     std::string sExpected;
@@ -212,10 +214,7 @@ TEST_F(UnitRun, WipeOfTheSettingsRestartsTheUnit) {
   ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
   Computer pc(sLink);
   ASSERT_TRUE(pc.open());
-  ASSERT_TRUE(unit.waitForLine("NMEA: no GPS on channel 0, channel released"));
-  pc.drain();
-  pc.say("\r#T\r");
-  EXPECT_EQ(pc.readUntil(unit, "\r\n"), "#1234567890\r\n");
+  ASSERT_EQ(pc.connect(unit), "#1234567890\r\n");
   pc.say("#WNVR\r");
   EXPECT_EQ(unit.wait(), 10);
   EXPECT_NE(unit.out().find("PC connect: wipe NVR"), std::string::npos);

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "test_environment.h"
@@ -101,4 +104,33 @@ inline int openGpsEnd(const std::string &sLink) {
   if (nFd < 0 || tcgetattr(nFd, &t) != 0) return -1;
   cfmakeraw(&t);
   return tcsetattr(nFd, TCSANOW, &t) == 0 ? nFd : -1;
+}
+
+// One receiver cycle of a log: its text and its fix.
+struct Cycle {
+  std::string sText;
+  double dLat = 0, dLon = 0;
+  std::string sTime;  // hhmmss
+};
+inline std::vector<Cycle> cyclesOf(const std::string &sPath) {
+  std::ifstream in(sPath);
+  std::vector<Cycle> a;
+  auto degrees = [](const std::string &s, int nDegreeDigits, char cHemisphere) {
+    const double d = std::stod(s.substr(0, nDegreeDigits)) + std::stod(s.substr(nDegreeDigits)) / 60.0;
+    return cHemisphere == 'S' || cHemisphere == 'W' ? -d : d;
+  };
+  for (std::string sLine; std::getline(in, sLine);) {
+    if (sLine.empty() || sLine[0] == '#') continue;
+    if (sLine.rfind("$GPGGA,", 0) == 0) {
+      a.emplace_back();
+      std::vector<std::string> as;
+      std::stringstream ss(sLine);
+      for (std::string sField; std::getline(ss, sField, ',');) as.push_back(sField);
+      a.back().sTime = as[1].substr(0, 6);
+      a.back().dLat = degrees(as[2], 2, as[3][0]);
+      a.back().dLon = degrees(as[4], 3, as[5][0]);
+    }
+    if (!a.empty()) a.back().sText += sLine + "\n";
+  }
+  return a;
 }

@@ -120,35 +120,6 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
 }
 
 
-// One receiver cycle of a log: its text and its fix.
-struct Cycle {
-  std::string sText;
-  double dLat = 0, dLon = 0;
-  std::string sTime;  // hhmmss
-};
-std::vector<Cycle> cyclesOf(const std::string &sPath) {
-  std::ifstream in(sPath);
-  std::vector<Cycle> a;
-  auto degrees = [](const std::string &s, int nDegreeDigits, char cHemisphere) {
-    const double d = std::stod(s.substr(0, nDegreeDigits)) + std::stod(s.substr(nDegreeDigits)) / 60.0;
-    return cHemisphere == 'S' || cHemisphere == 'W' ? -d : d;
-  };
-  for (std::string sLine; std::getline(in, sLine);) {
-    if (sLine.empty() || sLine[0] == '#') continue;
-    if (sLine.rfind("$GPGGA,", 0) == 0) {
-      a.emplace_back();
-      std::vector<std::string> as;
-      std::stringstream ss(sLine);
-      for (std::string sField; std::getline(ss, sField, ',');) as.push_back(sField);
-      a.back().sTime = as[1].substr(0, 6);
-      a.back().dLat = degrees(as[2], 2, as[3][0]);
-      a.back().dLon = degrees(as[4], 3, as[5][0]);
-    }
-    if (!a.empty()) a.back().sText += sLine + "\n";
-  }
-  return a;
-}
-
 // A loopback port nobody listens on at the moment of asking, and whether something answers there now.
 int freeLoopbackPort() {
   const int nSocket = socket(AF_INET, SOCK_STREAM, 0);

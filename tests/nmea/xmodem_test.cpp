@@ -15,21 +15,12 @@
 #include "kernel_test_util.h"
 #include "platform/clock.h"
 #include "task_runner.h"
+#include "xmodem_crc.h"
 
 namespace {
 
 constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, NAK = 0x15, CAN = 0x18, SUB = 0x1A;
 constexpr QUEUE kTx = 1, kRx = 2;  // channel 0
-
-// CRC-16/XMODEM bit by bit, independent of the unit's table.
-U16 crcOf(const std::string &s) {
-  U16 u16 = 0;
-  for (char c : s) {
-    u16 = static_cast<U16>(u16 ^ static_cast<U8>(c) << 8);
-    for (int i = 0; i < 8; ++i) u16 = static_cast<U16>(u16 & 0x8000 ? u16 << 1 ^ 0x1021 : u16 << 1);
-  }
-  return u16;
-}
 
 // The receiving end: takes what the sender queued and answers each block and each EOT from its script (ACK when
 // the script is used up).
@@ -120,7 +111,7 @@ TEST_F(XmodemTest, BufferGoesInWholeBlocksPaddedWithSubThenEot) {
     const std::string sPayload = sBlock.substr(3, 1024);
     const std::string sWanted = i == 0 ? sCopy.substr(0, 1024) : sCopy.substr(1024) + std::string(548, SUB);
     EXPECT_EQ(sPayload, sWanted) << i;
-    const U16 u16Crc = crcOf(sPayload);
+    const U16 u16Crc = TEST_u16XmodemCrc(sPayload);
     EXPECT_EQ(static_cast<U8>(sBlock[1027]), u16Crc >> 8);
     EXPECT_EQ(static_cast<U8>(sBlock[1028]), u16Crc & 0xFF);
   }
@@ -189,7 +180,7 @@ TEST_F(XmodemTest, CallbackBlocksAreNumberedOnUntilItReturnsNothing) {
 
 
 std::string frame(U8 u8Header, U8 u8Number, const std::string &sData, bool bBadCrc = false) {
-  const U16 u16Crc = static_cast<U16>(crcOf(sData) ^ (bBadCrc ? 1 : 0));
+  const U16 u16Crc = static_cast<U16>(TEST_u16XmodemCrc(sData) ^ (bBadCrc ? 1 : 0));
   return std::string{static_cast<char>(u8Header), static_cast<char>(u8Number), static_cast<char>(255 - u8Number)} +
          sData + static_cast<char>(u16Crc >> 8) + static_cast<char>(u16Crc & 0xFF);
 }
