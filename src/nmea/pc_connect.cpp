@@ -83,6 +83,7 @@ size_t s_szArgument = 0;
 std::atomic<BOOLEAN> s_bShowWarningWindow{FALSE};
 std::atomic<U32> s_u32BacklightStep{0};
 U32 s_u32StateBefore = STATE_NORMAL_RUN;
+U32 s_u32ViewBefore = 0;  // 0: none known
 BOOLEAN s_bFirstEntry = TRUE;
 BOOLEAN s_bPcConnectMode = FALSE;
 
@@ -495,6 +496,8 @@ void T_PCC_vSetPCConnectMode(void) {
     U32 u32State = STATE_NORMAL_RUN;
     H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
     s_u32StateBefore = u32State;
+    s_u32ViewBefore = 0;
+    H_DATABASE_bFetchU32(FCID("CVEW"), &s_u32ViewBefore, nullptr, nullptr);
     s_bFirstEntry = FALSE;
   }
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_PC_CONNECT, P_NORMAL);
@@ -516,6 +519,11 @@ void T_PCC_vSetPCConnectMode(void) {
 
 void T_PCC_vLeavePCConnectMode(void) {
   H_DATABASE_bUpdateValueU32(FCID("CCST"), s_u32StateBefore, P_NORMAL);
+  // The view of before comes back too, while the PC-connect layer still stands, so the view task does not pick
+  // one of its own when the layer goes.
+  if (s_u32ViewBefore != 0 && s_u32ViewBefore != PC_CONNECT_VIEW) {
+    H_DATABASE_bUpdateValueU32(FCID("CVEW"), s_u32ViewBefore, P_NORMAL);
+  }
   s_bFirstEntry = TRUE;
   H_DATABASE_bUpdateValueBoolean(FCID("SVPC"), FALSE, P_NORMAL);
   U_VIEW_bUnRegisterLayer(PC_CONNECT_VIEW);
@@ -560,6 +568,7 @@ BOOLEAN T_PCC_bHandleReceived(void) {
           if (s_tLookupCommand[i].u8FunctionCode == static_cast<U8>(c)) nFound = static_cast<int>(i);
         }
         if (nFound < 0) {
+          log_me("PC connect: command 0x%02X unknown", static_cast<unsigned>(static_cast<U8>(c)));
           sendNak();
         } else {
           s_nCommand = nFound;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -64,6 +65,15 @@ class Computer {
   int m_nFd;
 };
 
+// The unit's lines about the transfers, for a failure's message.
+std::string transferLog(const UnitProcess &unit) {
+  std::string s;
+  for (const std::string &sLine : unit.outLines()) {
+    if (sLine.find("XMODEM") != std::string::npos || sLine.find("PC connect") != std::string::npos) s += sLine + "\n";
+  }
+  return s;
+}
+
 size_t lineOf(const UnitProcess &unit, const std::string &sText, size_t szFrom = 0) {
   const std::vector<std::string> asLines = unit.outLines();
   for (size_t i = szFrom; i < asLines.size(); ++i) {
@@ -79,7 +89,7 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
   std::string sOut;
   {
     Keypad keypad(m_sDir + "/keys");
-    setenv("CORVAN_LOG_KEYS", "CCST,SVPC,SAAA,SBBB", 1);
+    setenv("CORVAN_LOG_KEYS", "CCST,CVEW,SVPC,SAAA,SBBB", 1);
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
     UnitProcess unit({"nodisclaimer", "quit_sec", "240"}, m_sDir);
     unsetenv("CORVAN_LOG_KEYS");
@@ -166,7 +176,7 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     // rx takes names relative to where it runs.
     EXPECT_EQ(system(("cd " + m_sDir + " && rx -c -q download.bin < " + sLink + " > " + sLink + " 2> /dev/null").c_str()),
               0);
-    EXPECT_TRUE(unit.waitForNext("PC connect: download complete", 20000));
+    EXPECT_TRUE(unit.waitForNext("PC connect: download complete", 20000)) << transferLog(unit);
     std::string sExpected;
     for (int i = 0; i < 3072; ++i) sExpected += i < 2900 ? static_cast<char>(i * 7 + 1) : '\x1A';
     std::ifstream in(sReceived, std::ios::binary);
@@ -180,6 +190,17 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     pc.say("#Q\r");
     EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
     ASSERT_TRUE(unit.waitForLine("PC connect: mode left (state 3 again)"));
+    // The view of before the mode is back: the last view logged before the mode is the last one after it.
+    unit.waitForNext("(pacing only)", 1000);
+    std::vector<std::string> asViews;
+    for (const std::string &sLine : unit.outLines()) {
+      const size_t szAt = sLine.find("key CVEW = ");
+      if (szAt != std::string::npos) asViews.push_back(sLine.substr(szAt + 11, sLine.find(' ', szAt + 11) - szAt - 11));
+      if (sLine.find("key CCST = 8 ") != std::string::npos) asViews.push_back("entered");  // written first
+    }
+    const auto itEntered = std::find(asViews.begin(), asViews.end(), "entered");
+    ASSERT_TRUE(itEntered != asViews.begin() && itEntered != asViews.end());
+    EXPECT_EQ(asViews.back(), *(itEntered - 1));
     EXPECT_TRUE(unit.waitForLine("key CCST = 3 "));
     EXPECT_TRUE(unit.waitForLine("key SVPC = 0 "));
     // A '#' line later enters the mode again; the picture at the end shows its view.
