@@ -148,13 +148,21 @@ bool transmit() {
   U8 u8Answer = 0;
   // A receiver may first make sure that the line stays quiet after the EOT (lrzsz waits a second), so its answer
   // is given as long as a block's.
-  if (!discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK ||
-      U_XMODEM_eReceiveCharacter(&u8Answer, kCharacterMs * kAttempts) != XMODEM_OK) {
+  if (!discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK) {
+    log_me("XMODEM: cancelled before the end of transmission");
+    return false;
+  }
+  if (U_XMODEM_eReceiveCharacter(&u8Answer, kCharacterMs * kAttempts) != XMODEM_OK) {
+    log_me("XMODEM: no answer to the end of transmission");
     return false;
   }
   if (u8Answer == ACK) return true;
-  if (u8Answer != NAK || !discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK) return false;
-  return U_XMODEM_eFetchAndCompareCharacter(ACK) == XMODEM_OK;
+  if (u8Answer != NAK || !discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK ||
+      U_XMODEM_eFetchAndCompareCharacter(ACK) != XMODEM_OK) {
+    log_me("XMODEM: end of transmission not acknowledged (first answer 0x%02X)", static_cast<unsigned>(u8Answer));
+    return false;
+  }
+  return true;
 }
 
 void U_XMODEM_vAbortReceive() {

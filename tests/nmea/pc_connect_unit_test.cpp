@@ -84,7 +84,9 @@ size_t lineOf(const UnitProcess &unit, const std::string &sText, size_t szFrom =
 
 // The line protocol end to end, the mode's view, state and keys, and both XMODEM directions with lrzsz.
 TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
-  if (system("command -v sx > /dev/null && command -v rx > /dev/null") != 0) GTEST_SKIP() << "needs lrzsz";
+  if (system("command -v sx > /dev/null && command -v rx > /dev/null && command -v socat > /dev/null") != 0) {
+    GTEST_SKIP() << "needs lrzsz and socat";
+  }
   const std::string sShot = m_sDir + "/shot.png";
   std::string sOut;
   {
@@ -173,8 +175,11 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     pc.say("#e\r");
     EXPECT_EQ(pc.readCount(unit, 6), "#ACK\n\r");
     const std::string sReceived = m_sDir + "/download.bin";
-    // rx takes names relative to where it runs.
-    EXPECT_EQ(system(("cd " + m_sDir + " && rx -c -q download.bin < " + sLink + " > " + sLink + " 2> /dev/null").c_str()),
+    // rx takes names relative to where it runs. It empties the terminal's queues as it ends, which on a
+    // pseudo-terminal can drop its last ACK before the unit read it: socat carries its bytes instead.
+    EXPECT_EQ(system(("cd " + m_sDir + " && socat -T 30 FILE:" + sLink +
+                      ",raw,echo=0 EXEC:'rx -c -q download.bin' 2> /dev/null")
+                         .c_str()),
               0);
     EXPECT_TRUE(unit.waitForNext("PC connect: download complete", 20000)) << transferLog(unit);
     std::string sExpected;

@@ -70,6 +70,8 @@ class XmodemTest : public ::testing::Test {
     L_QUEUE_Purge(kTx);
     L_QUEUE_Purge(kRx);
   }
+
+ public:
   // Runs the transfer as a task while the peer answers and the clock follows the task's waits.
   void run(const std::function<void()> &fnTransfer, const std::function<void()> &fnPeer) {
     m_u64StartMs = L_CLOCK_qwGetTimeInMillis();
@@ -261,53 +263,54 @@ TEST_F(XmodemTest, ReceiverGivesUpOnASilentSenderAfter120Seconds) {
   EXPECT_EQ(sender.sAnswers, std::string(120, 'C'));
 }
 
+// What a receive with a callback handed over: each block's bytes, and "end" with the count of the last call.
+struct BlockSink {
+  std::vector<std::string> asCalls;
+  static void take(U32 u32Count, U8 *pu8, void *pv) {
+    static_cast<BlockSink *>(pv)->asCalls.push_back(pu8 == nullptr ? "end" + std::to_string(u32Count)
+                                                                   : std::string(pu8, pu8 + u32Count));
+  }
+};
+
+// Receives with a callback through a 1024-byte buffer from the sender; the result, and the count reported.
+BOOLEAN receiveBlocks(XmodemTest &test, Sender &sender, BlockSink &sink, S32 *ps32Size) {
+  static std::string sBuffer(1024, '\0');
+  *ps32Size = 1024;
+  BOOLEAN bResult = FALSE;
+  test.run([&] { bResult = U_XMODEM_bReceive(0, sBuffer.data(), ps32Size, &BlockSink::take, &sink); },
+           [&] { sender.step(); });
+  return bResult;
+}
+
 // With a callback each block passes through the buffer; the count reported is the last block's, and the end is
 // told with (0, NULL).
 TEST_F(XmodemTest, ReceiverHandsEachBlockToItsCallback) {
-  struct Sink {
-    std::vector<std::string> asCalls;
-    static void take(U32 u32Count, U8 *pu8, void *pv) {
-      static_cast<Sink *>(pv)->asCalls.push_back(pu8 == nullptr ? "end" + std::to_string(u32Count)
-                                                                : std::string(pu8, pu8 + u32Count));
-    }
-  } sink;
+  BlockSink sink;
   Sender sender;
   const std::string s1K = pattern(1024), sA = pattern(128);
   sender.asFrames = {frame(STX, 1, s1K), frame(SOH, 2, sA), std::string(1, static_cast<char>(EOT)),
                      std::string(1, static_cast<char>(EOT))};
-  std::string sBuffer(1024, '\0');
-  S32 s32Size = 1024;
-  BOOLEAN bResult = FALSE;
-  run([&] { bResult = U_XMODEM_bReceive(0, sBuffer.data(), &s32Size, &Sink::take, &sink); },
-      [&] { sender.step(); });
-  EXPECT_TRUE(bResult);
+  S32 s32Size = 0;
+  EXPECT_TRUE(receiveBlocks(*this, sender, sink, &s32Size));
   EXPECT_EQ(s32Size, 128);
   EXPECT_EQ(sink.asCalls, (std::vector<std::string>{s1K, sA, "end0"}));
 }
 
 // Block numbers wrap after 255: a repeat of block 256 (number 0) is still known as a repeat and kept once.
 TEST_F(XmodemTest, RepeatAcrossTheNumberWrapIsKeptOnce) {
-  struct Sink {
-    std::vector<U8> au8First;  // each block's first byte
-    static void take(U32 u32Count, U8 *pu8, void *pv) {
-      if (pu8 != nullptr && u32Count > 0) static_cast<Sink *>(pv)->au8First.push_back(pu8[0]);
-    }
-  } sink;
+  BlockSink sink;
   Sender sender;
+  std::vector<std::string> asWanted;
   for (int i = 1; i <= 257; ++i) {
-    const std::string sFrame = frame(SOH, static_cast<U8>(i), std::string(128, static_cast<char>(i)));
-    sender.asFrames.push_back(sFrame);
-    if (i == 256) sender.asFrames.push_back(sFrame);
+    asWanted.emplace_back(128, static_cast<char>(i));
+    sender.asFrames.push_back(frame(SOH, static_cast<U8>(i), asWanted.back()));
+    if (i == 256) sender.asFrames.push_back(sender.asFrames.back());
   }
+  asWanted.emplace_back("end0");
   sender.asFrames.insert(sender.asFrames.end(), 2, std::string(1, static_cast<char>(EOT)));
-  std::string sBuffer(1024, '\0');
-  S32 s32Size = 1024;
-  BOOLEAN bResult = FALSE;
-  run([&] { bResult = U_XMODEM_bReceive(0, sBuffer.data(), &s32Size, &Sink::take, &sink); },
-      [&] { sender.step(); });
-  EXPECT_TRUE(bResult);
-  ASSERT_EQ(sink.au8First.size(), 257u);
-  for (size_t i = 0; i < 257; ++i) EXPECT_EQ(sink.au8First[i], static_cast<U8>(i + 1)) << i;
+  S32 s32Size = 0;
+  EXPECT_TRUE(receiveBlocks(*this, sender, sink, &s32Size));
+  EXPECT_TRUE(sink.asCalls == asWanted);
   const std::string sEnd = {static_cast<char>(NAK), static_cast<char>(ACK)};
   EXPECT_EQ(sender.sAnswers, "C" + std::string(258, static_cast<char>(ACK)) + sEnd);
 }
