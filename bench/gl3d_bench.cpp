@@ -92,6 +92,8 @@ struct Scene {
     for (int i = 0; i < N * N; i++) tex[i] = static_cast<u16>(i * 7);
     tsDisplay_SetTexture(d.get(), tex.data());
   }
+  // The vertex buffers grown from the unit's partitions go back, or later runs wait for blocks.
+  ~Scene() { tsDisplay_SetVertexBuffers(d.get(), nullptr, nullptr, 0); }
 };
 
 // One frame of ground quads over the whole picture (a 12 x 12 grid of 300 m squares, some cut by the sides).

@@ -1,14 +1,21 @@
 // The breadcrumb track: filling a ring (the last addition drops the oldest entry) and one scan of a full ring;
-// one update tick while navigating a 50-leg route.
+// one update tick while navigating a 50-leg route, without AIS targets and with 150 (the AIS tests' corpus
+// encoder, tests/nmea/data/ais_corpus.py, writes their sentences).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update.h"
 #include "nav/track.h"
+#include "nmea/ais/ais_nmea.h"
 #include "settings/database.h"
 #include "util/convert.h"
 
@@ -43,6 +50,33 @@ void BM_TrackScanFull(benchmark::State &state) {
 }
 BENCHMARK(BM_TrackScanFull);
 
+// The pool holding u32Targets ships heard at 'IDTM' 1000, with the AIS alarms on.
+bool fillAis(U32 u32Targets) {
+  L_MUTEX_LockWait(RES_AIS_DATA);
+  T_NMEA_vAisInitPool();
+  L_MUTEX_Unlock(RES_AIS_DATA);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), u32Targets != 0 ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_NO_TIMEOUT);
+  if (u32Targets == 0) return true;
+  char acDir[] = "/tmp/corvan-bench-navais-XXXXXX";
+  if (mkdtemp(acDir) == nullptr) return false;
+  const std::string sPath = std::string(acDir) + "/ais.log";
+  // Every tenth sentence pair is a static report: 400 sentences name 150 ships.
+  const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + sPath + " 400";
+  const bool bMade = std::system(sCommand.c_str()) == 0;
+  std::ifstream in(sPath);
+  std::string sLine;
+  L_MUTEX_LockWait(RES_AIS_DATA);
+  while (bMade && std::getline(in, sLine)) {
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    if (sLine.rfind("!AIVDM", 0) == 0) T_NMEA_vDecodeVDM(sLine.c_str() + 1, 1000);
+  }
+  L_MUTEX_Unlock(RES_AIS_DATA);
+  unlink(sPath.c_str());
+  rmdir(acDir);
+  return T_NMEA_u32GetAisNumOfTargets() == u32Targets;
+}
+
 void BM_UpdateTick50Legs(benchmark::State &state) {
   U_CONVERT_vInitialiseConversionUtility();
   H_DATABASE_vEmptyForTest();
@@ -75,8 +109,14 @@ void BM_UpdateTick50Legs(benchmark::State &state) {
   put(FCID("ITRK"), 20);
   H_DATABASE_bUpdateEverythingBoolean(FCID("SNCM"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingBoolean(FCID("CCNC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  const U32 u32Targets = static_cast<U32>(state.range(0));
+  if (!fillAis(u32Targets)) {
+    state.SkipWithError("no AIS corpus (python3)");
+    return;
+  }
   for (auto _ : state) T_NAV_vHandleUpdateTimer();
+  state.counters["targets"] = T_NMEA_u32GetAisNumOfTargets();
 }
-BENCHMARK(BM_UpdateTick50Legs);
+BENCHMARK(BM_UpdateTick50Legs)->Arg(0)->Arg(150);
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "nav/nav_task.h"
 #include "nav/track.h"
+#include "bench_data_dir.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/lists/nav_sorted_lists.h"
 #include "navdata/paths/nav_wendrix.h"
@@ -29,19 +30,7 @@
 namespace {
 
 // The data directory is read once, so it is chosen before anything runs.
-struct DataDir {
-  std::string sPath;
-  DataDir() {
-    char acTemplate[] = "/dev/shm/corvan-bench-XXXXXX";
-    const char *pc = mkdtemp(acTemplate);
-    sPath = pc != nullptr ? pc : "/tmp";
-    setenv("CORVAN_CWD", sPath.c_str(), 1);
-  }
-  ~DataDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(sPath, ignored);
-  }
-} s_dataDir;
+BENCH_DATA_DIR s_dataDir;
 
 void vFillStore() {
   T_NAV_NVRAM_vInit();

@@ -36,11 +36,15 @@ function(corvan_add_folders root)
   endforeach()
 endfunction()
 
-# corvan_test([TEST_ENVIRONMENT]): the folder's test program test_<folder> from every .cpp in it and the shared
-# main (tests/support/test_main.cpp); one CTest entry per test. Helpers shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data
+# corvan_test([TEST_ENVIRONMENT] [TIMEOUT seconds]): the folder's test program test_<folder> from every .cpp in it
+# and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time limit (default
+# 300 s). Helpers shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data
 # directory and the child-process runner of the unit.
 function(corvan_test)
-  cmake_parse_arguments(arg "TEST_ENVIRONMENT" "" "" ${ARGN})
+  cmake_parse_arguments(arg "TEST_ENVIRONMENT" "TIMEOUT" "" ${ARGN})
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 300)
+  endif()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
@@ -56,7 +60,7 @@ function(corvan_test)
                                                CORVAN_BINARY="$<TARGET_FILE:corvan>")
   add_dependencies(${target} corvan)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT 300 LABELS ${folder})
+                       PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
 endfunction()
 
 function(corvan_add_test_folders root)

@@ -323,6 +323,13 @@ def main(out):
     c = Canvas(20, 20); c.line(4, 4, 16, 16, 2.5, RED); c.line(16, 4, 4, 16, 2.5, RED); icons['clear_icon'] = (c, 4)
     c = Canvas(20, 20); c.rect(2, 2, 17, 17, NAVY); c.rect(5, 2, 14, 7, WHITE); c.rect(5, 11, 14, 17, LIGHT)
     icons['Save_icon'] = (c, 4)
+    # Navigation quick items: a crossed-out course line, a course line brought back to the boat, a skipped point.
+    c = Canvas(20, 20); c.line(3, 17, 17, 3, 2, NAVY); c.circle(17, 3, 2.5, NAVY); c.line(4, 4, 16, 16, 2.5, RED)
+    icons['CancelNav_icon'] = (c, 4)
+    c = Canvas(20, 20); c.line(10, 17, 10, 3, 2, NAVY); c.line(3, 12, 10, 17, 1.5, RED); c.poly([(2, 9), (6, 11), (2, 14)], RED)
+    icons['ResetXTE_icon'] = (c, 4)
+    c = Canvas(20, 20); c.circle(4, 10, 2.5, NAVY); c.ring(10, 10, 2.5, 1, GREY); c.circle(16, 10, 2.5, NAVY)
+    c.line(4, 6, 16, 6, 1.5, RED); c.poly([(13, 3), (17, 6), (13, 9)], RED); icons['Skip_icon'] = (c, 4)
     c = Canvas(20, 20); c.rect(2, 3, 17, 16, SKY); c.line(4, 14, 16, 5, 2, DARK); c.line(4, 5, 16, 14, 2, RED)
     icons['ChartDeClutter_icon'] = (c, 4)
     c = Canvas(20, 20); c.line(3, 16, 9, 5, 2, NAVY); c.line(9, 5, 16, 13, 2, NAVY)
@@ -355,6 +362,45 @@ def main(out):
     c.poly([(1, 19), (15, 6), (15, 13)], SKY); c.poly([(39, 19), (25, 6), (25, 13)], SKY)
     c.poly([(13, 2), (27, 2), (24, 9), (16, 9)], WHITE); c.rect(19, 9, 21, 12, GREY)
     icons['SonarSideView_icon'] = (c, 4)
+
+    # Sonar menus: sensitivity (a signal over a rising wedge), chart speed (a strip with a forward arrow), depth
+    # range (a bracket with arrows on a depth scale), the quad layouts, bottom lock (a padlock over the bottom line)
+    # and the fish-alarm choices (off, then the fish sizes that sound).
+    c = Canvas(20, 20); c.poly([(2, 17), (18, 17), (18, 3)], MID); c.line(2, 9, 6, 4, 1.4, WHITE)
+    c.line(6, 4, 10, 12, 1.4, WHITE); c.line(10, 12, 14, 6, 1.4, WHITE); icons['SonarSensitivity_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(1, 5, 18, 14, NAVY); c.rect(2, 11, 17, 13, AMBER); c.line(4, 9, 13, 9, 1.6, WHITE)
+    c.poly([(12, 5.5), (17, 9), (12, 12.5)], WHITE); icons['SonarChartSpeed_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(2, 1, 4, 19, LIGHT)
+    for y in (3, 8, 13, 18):
+        c.rect(4, y - 0.5, 6, y + 0.5, LIGHT)
+    c.rect(12, 4, 13.5, 16, AMBER); c.poly([(9, 5), (12.75, 1), (16.5, 5)], AMBER); c.poly([(9, 15), (12.75, 19), (16.5, 15)], AMBER)
+    icons['SonarRange_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(1, 1, 18, 18, LIGHT); c.rect(2, 2, 9, 9, MID); c.rect(10, 2, 17, 9, SKY)
+    c.rect(2, 10, 9, 17, DGREEN); c.rect(10, 10, 17, 17, AMBER); icons['QuadLayout_icon'] = (c, 4)
+    c = Canvas(20, 20); c.poly([(0, 19), (5, 15), (10, 17), (15, 14), (20, 16), (20, 20), (0, 20)], ORANGE)
+    c.ring(10, 6, 4, 1.5, LIGHT); c.rect(5, 6, 15, 13, AMBER); c.rect(9.5, 8, 10.5, 11, BLACK)
+    icons['BottomLock_icon'] = (c, 4)
+    c = Canvas(56, 16); c.ring(28, 8, 7, 1.6, LIGHT); c.line(23, 13, 33, 3, 1.6, LIGHT); icons['Off_icon'] = (c, 4)
+    for name, kinds in (('LRMS', ((19, 11), (15, 9), (11, 7), (7, 5))), ('LRM', ((19, 11), (15, 9), (11, 7))),
+                        ('LR', ((19, 11), (15, 9)))):
+        c = Canvas(56, 16)
+        x = 56
+        for w, h in kinds[::-1]:
+            f = fish(w, h, YELLOW)
+            x -= w
+            for yy in range(h):
+                for xx in range(w):
+                    if f.px[yy][xx][3]:
+                        c.px[8 - h // 2 + yy][x + xx] = f.px[yy][xx]
+            x -= 1
+        icons[name + 'fish_icon'] = (c, 4)
+    # Trip log: a flag on a pole over a dashed wake, the trip's start left behind.
+    c = Canvas(28, 24)
+    c.rect(4, 2, 5.5, 17, WHITE); c.poly([(5.5, 2), (15, 5.5), (5.5, 9)], RED)
+    for x in (2, 9, 16, 23):
+        c.rect(x, 20, x + 3, 21.5, SKY)
+    c.poly([(16, 11), (26, 11), (24, 16), (18, 16)], WHITE)
+    icons['triplog_icon'] = (c, 4)
 
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'icons.txt'), 'w') as f:

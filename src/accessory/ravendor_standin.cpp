@@ -18,6 +18,22 @@ std::atomic<void (*)(void)> s_pfnRouteAddProbe{nullptr};
 
 void U_RAVENDOR_vIncOfflineOperation(void) { NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_vIncOfflineOperation"); }
 
+void U_RAVENDOR_vDecOfflineOperation(void) { NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_vDecOfflineOperation"); }
+
+U16 U_RAVENDOR_u16SendStorageRequest(void) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStorageRequest");
+  return 0;
+}
+
+U16 U_RAVENDOR_u16SendDeleteSharedNavData(void) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendDeleteSharedNavData");
+  return 0;
+}
+
+void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { NAVDATA_STANDIN_vRecordCall("T_GATEWAY_NAV_vStartBulkDeleteAll"); }
+
+BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return FALSE; }
+
 U16 U_RAVENDOR_u16SendStorageUpdate(void) {
   NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStorageUpdate");
   return 0;
@@ -65,3 +81,13 @@ void RAVENDOR_STANDIN_vSetPlaces(S16 nEmptyWaypoints, S16 nEmptyRoutes, S16 nAva
 }
 
 void RAVENDOR_STANDIN_vSetRouteAddProbe(void (*pfnProbe)(void)) { s_pfnRouteAddProbe = pfnProbe; }
+
+U16 U_RAVENDOR_u16SendSkipWaypoint(void) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendSkipWaypoint");
+  return 0;
+}
+
+U16 U_RAVENDOR_u16SendStopNavigation(void) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStopNavigation");
+  return 0;
+}

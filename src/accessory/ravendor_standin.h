@@ -7,12 +7,24 @@
 U16 U_RAVENDOR_u16SendStorageUpdate(void);
 // One change made while the link was down, to be reconciled at the next synchronisation; journalled.
 void U_RAVENDOR_vIncOfflineOperation(void);
+void U_RAVENDOR_vDecOfflineOperation(void);
+U16 U_RAVENDOR_u16SendStorageRequest(void);
+// Delete-all of the shared data on the linked unit: non-zero when this unit takes part (never without a link).
+U16 U_RAVENDOR_u16SendDeleteSharedNavData(void);
+// The link's bulk deletion with its progress view; journalled.
+void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
+// TRUE once the link box was found: never.
+BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
 U16 U_RAVENDOR_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointEdit(U32 nIndex, const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointDel(const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendRouteAdd(const ROUTE *pRoute);
 U16 U_RAVENDOR_u16SendRouteDelete(const ROUTE *pRoute);
 U16 U_RAVENDOR_u16SendRouteSave(U32 nIndex, const ROUTE *pRoute);
+
+// Navigation commands to the linked unit (skip waypoint, cancel navigation); journalled, nothing is sent.
+U16 U_RAVENDOR_u16SendSkipWaypoint(void);
+U16 U_RAVENDOR_u16SendStopNavigation(void);
 
 // Places on the linked unit: without a linked unit, all of them are free.
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void);

@@ -27,7 +27,7 @@
 #include "kernel/sema.h"
 #include "kernel/shutdown.h"
 #include "kernel/tick.h"
-#include "nav/nav_alarm_standin.h"
+#include "nav/alarm/nav_alarm.h"
 #include "settings/database.h"
 #include "settings/language.h"
 #include "settings/version.h"

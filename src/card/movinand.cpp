@@ -21,7 +21,7 @@
 #include "kernel/sema.h"
 #include "kernel/shutdown.h"
 #include "kernel/task.h"
-#include "nav/nav_alarm_standin.h"
+#include "nav/alarm/nav_alarm.h"
 #include "platform/mvn_store.h"
 #include "settings/database.h"
 #include "settings/nvram.h"

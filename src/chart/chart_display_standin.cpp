@@ -1,39 +1,16 @@
-// Stand-ins of the chart set-up, the view choice and the lake-chart glue: what a test scripted, nothing
-// otherwise.
+// Stand-in of the view choice: what a test scripted, nothing otherwise.
 #include "chart/chart_display_standin.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-bool s_abDataSet[2] = {false, false};
-char s_aacName[2][9] = {};
-bool s_bOpen = false;
-char s_acPath[8] = {};
-double s_dScaleAdjustment = 1.0;
-bool s_bLoaded = false;
-U32 s_au32Folders[2] = {0, 0};
-CHART_MAPPELIN_PANE s_aPane[2] = {};
 ERRORCODE s_eChoice = CHART_VIEW_NO_MAP;
 MAPCONTEXT2 s_ChoiceContext = {};
 S32 s_nChoiceSuitability = 0;
 BOOLEAN s_bChoiceCovered = FALSE;
 S32 s_nLastOverzoom = -1;
 }  // namespace
-
-BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void) { return s_bOpen; }
-BOOLEAN U_CHART_GENERIC_bIsLakeChartCard(U32 u32Slot) { return u32Slot < 2 && s_abDataSet[u32Slot]; }
-char *U_CHART_GENERIC_pcChartCardName(U32 u32Slot) {
-  return u32Slot < 2 && s_aacName[u32Slot][0] != '\0' ? s_aacName[u32Slot] : nullptr;
-}
-double U_CHART_GENERIC_fScaleAdjustment(const NAV_VIEW_INFO *) { return s_bOpen ? s_dScaleAdjustment : 1.0; }
-void U_CHART_GENERIC_vGetCurrentPathName(char *ChartPathString) {
-  std::memcpy(ChartPathString, s_acPath, sizeof s_acPath);
-}
-
-BOOLEAN T_CHART_bChartsAreLoaded(void) { return s_bLoaded; }
-U32 T_CHART_u32MappelinTotalFolders(U32 u32Device) { return u32Device < 2 ? s_au32Folders[u32Device] : 0; }
-void T_CHART_vGetMappelinPane(BOOLEAN bRight, CHART_MAPPELIN_PANE *pPane) { *pPane = s_aPane[bRight ? 1 : 0]; }
 
 ERRORCODE T_CHART_eChooseView(CHART_FILETYPE, S32, const POINT *, MAPCONTEXT2 *pMapContext, POINT *, S32 nAllowedOverzoomLevels,
                               S32 *pnSuitability, BOOLEAN *pbCovered, BOOLEAN) {
@@ -45,25 +22,6 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE, S32, const POINT *, MAPCONTEXT2 *p
   return s_eChoice;
 }
 
-void CHART_LAKE_STANDIN_vSetCard(U32 u32Slot, BOOLEAN bDataSet, const char *pcName) {
-  if (u32Slot >= 2) return;
-  s_abDataSet[u32Slot] = bDataSet != FALSE;
-  std::snprintf(s_aacName[u32Slot], sizeof s_aacName[u32Slot], "%s", pcName != nullptr ? pcName : "");
-}
-void CHART_LAKE_STANDIN_vSetOpen(BOOLEAN bOpen, const char *pcPath, double dScaleAdjustment) {
-  s_bOpen = bOpen != FALSE;
-  std::memset(s_acPath, 0, sizeof s_acPath);
-  std::snprintf(s_acPath, sizeof s_acPath, "%s", pcPath != nullptr ? pcPath : "");
-  s_dScaleAdjustment = dScaleAdjustment;
-}
-void CHART_SETUP_STANDIN_vSetLoaded(BOOLEAN bLoaded) { s_bLoaded = bLoaded != FALSE; }
-void CHART_SETUP_STANDIN_vSetMappelin(U32 u32Device0Folders, U32 u32Device1Folders, const CHART_MAPPELIN_PANE &left,
-                                      const CHART_MAPPELIN_PANE &right) {
-  s_au32Folders[0] = u32Device0Folders;
-  s_au32Folders[1] = u32Device1Folders;
-  s_aPane[0] = left;
-  s_aPane[1] = right;
-}
 void CHART_VIEW_STANDIN_vSetChoice(ERRORCODE eResult, const MAPCONTEXT2 *pMapContext, S32 nSuitability,
                                    BOOLEAN bCovered) {
   s_eChoice = eResult;
@@ -73,10 +31,6 @@ void CHART_VIEW_STANDIN_vSetChoice(ERRORCODE eResult, const MAPCONTEXT2 *pMapCon
 }
 S32 CHART_VIEW_STANDIN_nLastOverzoom(void) { return s_nLastOverzoom; }
 void CHART_DISPLAY_STANDIN_vReset(void) {
-  for (U32 i = 0; i < 2; ++i) CHART_LAKE_STANDIN_vSetCard(i, FALSE, nullptr);
-  CHART_LAKE_STANDIN_vSetOpen(FALSE);
-  s_bLoaded = false;
-  CHART_SETUP_STANDIN_vSetMappelin(0, 0, {}, {});
   CHART_VIEW_STANDIN_vSetChoice(CHART_VIEW_NO_MAP, nullptr, 0, FALSE);
   s_nLastOverzoom = -1;
 }

@@ -1,37 +1,10 @@
-// Stand-ins of the chart set-up, the view choice and the lake-chart glue until they are built: no chart is
-// loaded, no view can be chosen, no lake chart is open, no card carries a lake-chart data set or user
-// depth-chart folders. Tests script each of them.
+// Stand-in of the view choice until it is built: no view can be chosen unless a test scripts one.
 #pragma once
 #include "chart/chart_cache.h"
 #include "chartlib/chartlib_types.h"
 #include "chartlib/reader/ch2_map.h"
 #include "corvan/types.h"
 #include "nav/nav_view_info.h"
-
-// Lake-chart glue.
-// A lake-chart card is open (the built-in charts then use the coastal preference).
-BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void);
-// The card in the slot carries a lake-chart data set at its root.
-BOOLEAN U_CHART_GENERIC_bIsLakeChartCard(U32 u32Slot);
-// The name of the lake-chart card in the slot (nullptr: none).
-char *U_CHART_GENERIC_pcChartCardName(U32 u32Slot);
-// How much a lake-chart image is stretched; 1.0 with no lake chart open; pNVI null gives the last value.
-double U_CHART_GENERIC_fScaleAdjustment(const NAV_VIEW_INFO *pNVI);
-// The path string of the open lake chart, at most 7 characters and a terminator ("" when none).
-void U_CHART_GENERIC_vGetCurrentPathName(char *ChartPathString);
-
-// Chart set-up and sources.
-BOOLEAN T_CHART_bChartsAreLoaded(void);
-// User depth-chart folders found on the card in the device's slot (0: none).
-U32 T_CHART_u32MappelinTotalFolders(U32 u32Device);
-// One pane set of the user depth-chart display state (the right set serves the main pane of view 26).
-typedef struct {
-  U32 u32OverlayLayeridx;
-  U8 u8MappelinUserDataAlpha;
-  char sBase_MappelinPath[8];
-  char sOverlay_MappelinPath[8];
-} CHART_MAPPELIN_PANE;
-void T_CHART_vGetMappelinPane(BOOLEAN bRight, CHART_MAPPELIN_PANE *pPane);
 
 // View choice: 0x80000000 with the map context ready; 0x10008108 when no map qualifies.
 constexpr ERRORCODE CHART_VIEW_CHOSEN = 0x80000000u;
@@ -41,11 +14,6 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
                               S32 *pnSuitability, BOOLEAN *pbCovered, BOOLEAN bChartView);
 
 // Test hooks.
-void CHART_LAKE_STANDIN_vSetCard(U32 u32Slot, BOOLEAN bDataSet, const char *pcName);
-void CHART_LAKE_STANDIN_vSetOpen(BOOLEAN bOpen, const char *pcPath = "", double dScaleAdjustment = 1.0);
-void CHART_SETUP_STANDIN_vSetLoaded(BOOLEAN bLoaded);
-void CHART_SETUP_STANDIN_vSetMappelin(U32 u32Device0Folders, U32 u32Device1Folders, const CHART_MAPPELIN_PANE &left,
-                                      const CHART_MAPPELIN_PANE &right);
 // The next view choices give eResult with this map context, suitability and coverage.
 void CHART_VIEW_STANDIN_vSetChoice(ERRORCODE eResult, const MAPCONTEXT2 *pMapContext, S32 nSuitability,
                                    BOOLEAN bCovered);

@@ -1,4 +1,5 @@
 #include "chart/chart_images.h"
+#include "chart/chart_number.h"
 
 #include <cmath>
 #include <cstddef>
@@ -13,6 +14,9 @@
 #include "chart/chart_age_list.h"
 #include "chart/chart_convert.h"
 #include "chart/chart_display_standin.h"
+#include "chart/setup/chart_setup.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/lake/chart_generic.h"
 #include "chart/chart_lock.h"
 #include "kernel/reset.h"
 #include "draw/bmp.h"
@@ -75,13 +79,7 @@ S32 RotationDifference(S32 a, S32 b) {
   return static_cast<S32>(d > 180 ? 360 - d : d);
 }
 
-// As the board converts: NaN to 0, out of range to the nearest end.
-S32 ToS32(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= static_cast<double>(std::numeric_limits<S32>::max())) return std::numeric_limits<S32>::max();
-  if (d <= static_cast<double>(std::numeric_limits<S32>::min())) return std::numeric_limits<S32>::min();
-  return static_cast<S32>(d);
-}
+S32 ToS32(double d) { return CHART_s32FromDouble(d); }
 
 // One axis of a copy from an image into a pane.
 struct SPAN {

@@ -10,7 +10,9 @@
 
 #include "chart/chart_cache.h"
 #include "chart/chart_images.h"
-#include "chart/chart_display_standin.h"
+#include "chart/setup/chart_setup.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/lake/chart_generic.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "settings/database.h"

@@ -7,7 +7,6 @@
 namespace {
 std::atomic<U32> s_u32ReRenders{0};
 std::atomic<U32> s_au32Mappelin[2] = {0, 0};
-std::atomic<S32> s_nLakeList{0};
 std::atomic<BOOLEAN> s_abBase[2] = {FALSE, FALSE};
 }  // namespace
 
@@ -17,14 +16,12 @@ void T_HTML_vDrawHtmlView(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 void T_CHART_vReRenderAll(void) { ++s_u32ReRenders; }
 void T_NAV_INFO_vReset(U32) {}
 U32 T_CHART_vGetMappelinMask(U32 u32Slot) { return u32Slot < 2 ? s_au32Mappelin[u32Slot].load() : 0; }
-S32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void) { return s_nLakeList; }
 
 U32 CHART_VIEW_STANDIN_u32TakeReRenders(void) { return s_u32ReRenders.exchange(0); }
 void CHART_VIEW_STANDIN_vSetMappelin(U32 u32Slot0, U32 u32Slot1) {
   s_au32Mappelin[0] = u32Slot0;
   s_au32Mappelin[1] = u32Slot1;
 }
-void CHART_VIEW_STANDIN_vSetLakeListRecords(S32 nRecords) { s_nLakeList = nRecords; }
 BOOLEAN T_CHART_bSlotHasLakeBaseMap(U32 u32Slot) { return u32Slot < 2 ? s_abBase[u32Slot].load() : FALSE; }
 void CHART_VIEW_STANDIN_vSetLakeBaseMaps(BOOLEAN bSlot0, BOOLEAN bSlot1) {
   s_abBase[0] = bSlot0;

@@ -11,12 +11,10 @@ void T_CHART_vReRenderAll(void);
 void T_NAV_INFO_vReset(U32 u32Priority);
 // User depth-chart folders on a card slot (0 none).
 U32 T_CHART_vGetMappelinMask(U32 u32Slot);
-S32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void);
 // The card in the slot holds a lake-chart base map.
 BOOLEAN T_CHART_bSlotHasLakeBaseMap(U32 u32Slot);
 
-// Tests: calls of the last three recorded, taken; the folder counts and lake-list size answered.
+// Tests: the re-renders counted, taken; the folder counts and lake base maps answered.
 U32 CHART_VIEW_STANDIN_u32TakeReRenders(void);
 void CHART_VIEW_STANDIN_vSetMappelin(U32 u32Slot0, U32 u32Slot1);
-void CHART_VIEW_STANDIN_vSetLakeListRecords(S32 nRecords);
 void CHART_VIEW_STANDIN_vSetLakeBaseMaps(BOOLEAN bSlot0, BOOLEAN bSlot1);

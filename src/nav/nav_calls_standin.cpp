@@ -12,6 +12,7 @@ namespace {
 std::mutex s_mutex;
 std::vector<std::string> s_calls;
 U16 s_u16WaypointAnswer = 0xFFFF;
+std::vector<NAV_CONF_STANDIN_BOX> s_aConfirmations;
 BOOLEAN s_bFollowContourAnswer = FALSE;
 
 void record(const std::string &sCall) {
@@ -29,14 +30,9 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 }
 }  // namespace
 
-const ARRAY_OF_STRING_PTRS GPS_Fix_Required = SAME22("GPS Fix required for this operation");
-const ARRAY_OF_STRING_PTRS Out_Of_Waypoint_Memory = SAME22("No more waypoints can be saved. Out of waypoint memory.");
-
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
-NAV_STANDIN_RECORD(T_NAV_ALARM_vInit)
 NAV_STANDIN_RECORD(T_NAV_vStartMOB)
-NAV_STANDIN_RECORD(T_NAV_vEndNavigationNow)
 NAV_STANDIN_RECORD(T_NAV_vGoToLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vTravelForward)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverse)
@@ -61,8 +57,6 @@ NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute1)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute2)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute3)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverseRoute4)
-NAV_STANDIN_RECORD(T_NAV_vDeleteLastSavedRoute)
-NAV_STANDIN_RECORD(T_NAV_vSaveCurrentTrack)
 NAV_STANDIN_RECORD(T_NAV_vMakeCursorInactive)
 NAV_STANDIN_RECORD(T_NAV_vEditLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vDeleteLastWaypoint)
@@ -82,16 +76,10 @@ NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 
-void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText) {
-  // The error box is a later part; the log keeps the text meanwhile.
-  log_me("navigation error \"%s\"", (*pText)[0]);
-  record(std::string("T_NAV_vSetNavUIError(") + (*pText)[0] + ")");
-}
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex) {
   record(withArgs("T_NAV_vSetSimulateSquare", bSquare, u32AimIndex, 2));
 }
 void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) { record(withArgs("T_NAV_vHandleKeys", pMsg->key)); }
-void T_NAV_vEndNavigation(BOOLEAN bForce, void (*)(void)) { record(withArgs("T_NAV_vEndNavigation", bForce)); }
 void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split) {
   record(withArgs("T_NAV_vCheckKeyRegistration", s32View, s32Split, 2));
 }
@@ -112,7 +100,28 @@ void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN 
 void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin) {
   record(withArgs("T_NAV_vRegisterOverlayChartMenuItem", u32Folders0 + u32Folders1, bZephrin, 2));
 }
-void T_NAV_CONF_vReset(U32 u32Priority) { record(withArgs("T_NAV_CONF_vReset", u32Priority)); }
+void T_NAV_CONF_vReset(U32 u32Priority) {
+  record(withArgs("T_NAV_CONF_vReset", u32Priority));
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_aConfirmations.clear();
+}
+void T_NAV_CONF_vSetup(const char *pcStatement, void (*pfnYes)(void), void (*pfnNo)(void)) {
+  record(std::string("T_NAV_CONF_vSetup(") + pcStatement + ")");
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_aConfirmations.push_back({pcStatement, pfnYes, pfnNo});
+}
+void T_NAV_CONF_vRemoveAllMatching(const char *pcStatement) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  for (size_t i = 0; i < s_aConfirmations.size();) {
+    if (s_aConfirmations[i].pcStatement == pcStatement) {
+      s_aConfirmations.erase(s_aConfirmations.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
+
 
 // No peer exchange until the network requests are written: nothing is registered and no peer is known.
 const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {{0, nullptr, nullptr, nullptr, nullptr}};
@@ -163,4 +172,21 @@ void NAV_CALLS_STANDIN_vSetWaypointAnswer(U16 u16Link) {
 void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_bFollowContourAnswer = bAnswer;
+}
+
+std::vector<NAV_CONF_STANDIN_BOX> NAV_CONF_STANDIN_vQueued(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_aConfirmations;
+}
+BOOLEAN NAV_CONF_STANDIN_bAnswerFront(BOOLEAN bYes) {
+  NAV_CONF_STANDIN_BOX box{};
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_aConfirmations.empty()) return FALSE;
+    box = s_aConfirmations.front();
+    s_aConfirmations.erase(s_aConfirmations.begin());
+  }
+  void (*pfn)(void) = bYes ? box.pfnYes : box.pfnNo;
+  if (pfn != nullptr) pfn();
+  return TRUE;
 }

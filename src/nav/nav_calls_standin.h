@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "nav/alarm/nav_alarm.h"
 #include "nav/nav_simulator.h"
+#include "nav/route/nav_route.h"
 #include "nav/nav_store_standin.h"
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
@@ -17,20 +19,12 @@
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
 
-// The cursor's bearing and distance from the boat (both in Mercator metres).
-// Once-a-second update, simulator, alarms and navigation notices.
-void T_NAV_ALARM_vInit(void);
-void T_NAV_vSetNavUIError(const ARRAY_OF_STRING_PTRS *pText);
-extern const ARRAY_OF_STRING_PTRS GPS_Fix_Required;
-extern const ARRAY_OF_STRING_PTRS Out_Of_Waypoint_Memory;
 // Simulator state written by the reset: drive the square, aim point 0.
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex);
 
 // Keys, navigation and its end.
 void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
 void T_NAV_vStartMOB(void);
-void T_NAV_vEndNavigationNow(void);
-void T_NAV_vEndNavigation(BOOLEAN bForce, void (*pfnComplete)(void));
 void T_NAV_vGoToLastWaypoint(void);
 void T_NAV_vTravelForward(void);
 void T_NAV_vTravelReverse(void);
@@ -55,10 +49,6 @@ void T_NAV_vTravelReverseRoute1(void);
 void T_NAV_vTravelReverseRoute2(void);
 void T_NAV_vTravelReverseRoute3(void);
 void T_NAV_vTravelReverseRoute4(void);
-void T_NAV_vDeleteLastSavedRoute(void);
-
-// The breadcrumb track's menu actions.
-void T_NAV_vSaveCurrentTrack(void);
 
 // Cursor actions and menus.
 void T_NAV_vMakeCursorInactive(void);
@@ -82,6 +72,12 @@ void T_NAV_vSelectLakeListToCursorTo(void);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
 void T_NAV_CONF_vReset(U32 u32Priority);
+// Queues a yes/no box; the stand-in keeps the queue for the tests to answer, nothing is shown.
+void T_NAV_CONF_vSetup(const char *pcStatement, void (*pfnYes)(void), void (*pfnNo)(void));
+// Withdraws every queued box whose statement pointer is pcStatement, without callbacks.
+void T_NAV_CONF_vRemoveAllMatching(const char *pcStatement);
+// The busy notice while all navigation data is deleted; the stand-in draws nothing.
+void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_NAV_vHandleInfo(void);
 void T_NAV_vClearMapOffset(void);
 void T_NAV_vSetMapOffset(void);
@@ -113,4 +109,12 @@ void T_NAV_VANTREL_vOnSetNewAPHeading(void);
 // Tests: the calls recorded so far ("name" or "name(args)"), taken; the answers of the stand-ins.
 std::vector<std::string> NAV_CALLS_STANDIN_vTake(void);
 void NAV_CALLS_STANDIN_vSetWaypointAnswer(U16 u16Link);
+// Tests: the queued yes/no boxes; the front one answered (FALSE when none is queued).
+typedef struct {
+  const char *pcStatement;
+  void (*pfnYes)(void);
+  void (*pfnNo)(void);
+} NAV_CONF_STANDIN_BOX;
+std::vector<NAV_CONF_STANDIN_BOX> NAV_CONF_STANDIN_vQueued(void);
+BOOLEAN NAV_CONF_STANDIN_bAnswerFront(BOOLEAN bYes);
 void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer);

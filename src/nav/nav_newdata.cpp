@@ -168,6 +168,7 @@ void driftAnchor(void) {
       H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLon, nullptr) && bLon) {
     H_DATABASE_bUpdateEverythingS32(FCID("IDLT"), s32Lat, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingS32(FCID("IDLN"), s32Lon, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
+    log_me("drift anchor at the boat %d,%d", s32Lon, s32Lat);
   } else {
     T_NAV_vSetNavUIError(&GPS_Fix_Required);
   }

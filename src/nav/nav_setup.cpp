@@ -2,8 +2,9 @@
 // and every later GPS detection.
 #include "card/movinand.h"
 #include "chart/chart_select.h"
-#include "chart/chart_remote_standin.h"
+#include "chart/view/chart_task_state.h"
 #include "chart/chart_view_standin.h"
+#include "chart/lake/chart_generic.h"
 #include "draw/icon_data.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"

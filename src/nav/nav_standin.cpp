@@ -63,6 +63,9 @@ BOOLEAN T_NAV_bIsMyChartView(S32 eView) {
   return s32View >= CHART_PLUS_CHART_VIEW_PRIORITY && s32View <= CHART_PLUS_SIDESCAN_VIEW_PRIORITY;
 }
 
+// The split panes are not tracked yet: no pane is known to be the left one.
+BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32, S32) { return FALSE; }
+
 // No bird's-eye view exists until the chart display is written.
 BOOLEAN T_NAV_bIsMyBirdsEyeView(S32) { return FALSE; }
 
@@ -107,11 +110,3 @@ void NAV_STANDIN_vReset(void) {
   memset(NAV_pWaypointTable()[0], 0, sizeof NAV_pWaypointTable()[0]);
   L_MUTEX_Unlock(RES_NAV_DATA);
 }
-
-namespace {
-std::atomic<U32> s_u32CurrentRouteRefreshes{0};
-}
-
-// The current route is kept by the navigation task; until it is written a cleared slot needs no refresh here.
-void T_NAV_vUpdateCurrentRouteArray(U32) { ++s_u32CurrentRouteRefreshes; }
-U32 NAV_STANDIN_u32CurrentRouteRefreshes(void) { return s_u32CurrentRouteRefreshes; }

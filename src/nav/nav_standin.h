@@ -4,6 +4,7 @@
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
@@ -25,6 +26,8 @@ BOOLEAN T_NAV_bIsMyBirdsEyeView(S32 eView);
 void T_NAV_vSetupAISMenuItems(void);
 U32 NAV_STANDIN_u32AISMenuSetups(void);
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// The view (-3: the current one) is the chart-plus-chart view with the split's left pane.
+BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32 eView, S32 eSplit);
 extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
 
 // Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset
@@ -32,6 +35,3 @@ extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
 void NAV_STANDIN_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon);
 void NAV_STANDIN_vSetWaypointPoint(U32 nIndex, POINT tPoint);
 void NAV_STANDIN_vReset(void);
-// Refreshes the current route after own slot nSlot was cleared; the stand-in counts the calls.
-void T_NAV_vUpdateCurrentRouteArray(U32 nSlot);
-U32 NAV_STANDIN_u32CurrentRouteRefreshes(void);

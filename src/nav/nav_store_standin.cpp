@@ -31,7 +31,3 @@ void T_NAV_vRemoveGridNow(void) {
   H_DATABASE_bUpdateValueU32(FCID("IGWP"), NAV_LINK_NONE, P_NORMAL);
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRemoveGridNow");
 }
-
-void T_NAV_vDeleteRouteMenuInZephrinMenu(const ROUTE *pRoute) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vDeleteRouteMenuInZephrinMenu %.20s", pRoute->sName);
-}

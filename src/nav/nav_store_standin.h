@@ -2,6 +2,7 @@
 // waypoint and route, target, grid hot menus), until the navigation task's menus are written; the real
 // headers replace this one.
 #pragma once
+#include "nav/route/nav_route.h"
 #include "navdata/records/nav_records.h"
 
 // 'ICWP' (owner priority 2); the cursor's menus are not there yet.
@@ -12,5 +13,3 @@ void T_NAV_vUpdateCursorToWaypointMenuRegistration(void);
 // 0xFFFF into 'ITWP' / 'IGWP' (owner priority 2).
 void T_NAV_vRemoveTargetNow(void);
 void T_NAV_vRemoveGridNow(void);
-// Ends the navigation when the travelled route has the same points and name; no route is travelled yet.
-void T_NAV_vDeleteRouteMenuInZephrinMenu(const ROUTE *pRoute);

@@ -14,6 +14,7 @@
 #include "kernel/sema.h"
 #include "lakechart/ftc_standin.h"
 #include "draw/icon_data.h"
+#include "nav/alarm/nav_alarm.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_menu_standin.h"
 #include "nav/nav_task_internal.h"
@@ -22,7 +23,7 @@
 #include "navdata/files/nav_nvram.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navdata/files/navdata_load_standin.h"
+#include "navdata/store/nav_store_load.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/peers/nav_peers.h"
 #include "navmgr/navmgr_nav_standin.h"
@@ -415,6 +416,7 @@ void NAV_vTryNetworkRegistration(void) {
 }
 
 void NAV_vResetForTest(void) {
+  NAV_ALARM_vResetForTest();
   NAV_vDropHeldWendrix();
   if (s_state.pNetworkDestinations != nullptr) U_NETWORKDEST_pvFree(s_state.pNetworkDestinations);
   std::memset(&s_state, 0, sizeof s_state);

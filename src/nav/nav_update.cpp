@@ -11,6 +11,7 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel/tick.h"
+#include "nav/nav_notices.h"
 #include "nav/nav_simulator.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update_standin.h"

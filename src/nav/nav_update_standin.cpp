@@ -1,4 +1,4 @@
-// Stand-ins of the navigation alarms and readouts the update calls: each records its call and arguments.
+// Stand-ins of the arrival handling and readouts the update calls: each records its call and arguments.
 #include "nav/nav_update_standin.h"
 
 #include <cmath>
@@ -25,22 +25,6 @@ void record(const char *pcFormat, ...) {
 }
 }  // namespace
 
-void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoint, BOOLEAN bArrival,
-                         NAV_ARRIVAL_FN pfnArrival) {
-  record("T_NAV_vUpdateAlarms(%d,%d,%d,%d,%s)", bOffCourse, bDrift, bPastWaypoint, bArrival,
-         pfnArrival == nullptr ? "none" : "T_NAV_vOnArrival");
-}
-
-void T_NAV_vUpdateVantrelAlarms(BOOLEAN bArrival, BOOLEAN bOffCourse) {
-  record("T_NAV_vUpdateVantrelAlarms(%d,%d)", bArrival, bOffCourse);
-}
-
-void T_NAV_vUpdateAisAlarm(BOOLEAN bAisAlarm, ais_DeviceInfo *pTarget) {
-  record("T_NAV_vUpdateAisAlarm(%d,%p)", bAisAlarm, static_cast<void *>(pTarget));
-}
-
-void T_NAV_vOnArrival(void (*)(void)) { record("T_NAV_vOnArrival"); }
-
 U16 T_NAV_u16GetDepth(void) {
   float fDepth = 0.0f;
   BOOLEAN bValid = FALSE;
@@ -53,8 +37,6 @@ void T_NAV_vUpdateCursorDistAndBearing(const POINT *pptBoat, const POINT *pptCur
 }
 
 float T_NAV_fDistanceBetweenPoints(POINT *pptA, POINT *pptB) { return T_NAV_fRadarDistanceBetweenPoints(pptA, pptB); }
-
-void T_NAV_vTrackMemoryWarning(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 std::vector<std::string> NAV_UPDATE_STANDIN_vTake(void) {
   std::lock_guard<std::mutex> lock(s_mutex);

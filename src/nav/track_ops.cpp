@@ -1,22 +1,36 @@
 // The user's operations on the current track.
 #include "nav/track_ops.h"
 
+#include <cstdio>
+
 #include "draw/icon_data.h"
+#include "chart/chart_view_standin.h"
 #include "kernel/kernel_defs.h"
+#include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "kernel/shutdown.h"
+#include "kernel/task.h"
+#include "kernel/tick.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_menu_standin.h"
+#include "nav/nav_notices.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/track.h"
 #include "navdata/files/nav_nvram.h"
+#include "navdata/groups/nav_group_links.h"
+#include "navdata/groups/nav_group_tree.h"
+#include "navdata/tracks/nav_tracks.h"
 #include "navmgr/navmgr_track_standin.h"
 #include "settings/database.h"
+#include "ui/info/format.h"
 #include "ui/menu/menu.h"
 
 const ARRAY_OF_STRING_PTRS Start_Tracking = SAME22("Start Tracking");
 const ARRAY_OF_STRING_PTRS Track_cleared = SAME22("Track cleared");
+const ARRAY_OF_STRING_PTRS Track_Saved = SAME22("Track {XXX} Saved");
+const ARRAY_OF_STRING_PTRS No_Tracks = SAME22("No more tracks can be saved. Out of track memory.");
 
 namespace {
 
@@ -33,11 +47,15 @@ void publishEnable(BOOLEAN bEnable) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("CTRE"), bEnable, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
 }
 
-// Empties the current track and its ring files.
-void emptyTrack(void) {
-  L_MUTEX_LockWait(RES_NAV_DATA);
+// Empties the current track and its ring files; the caller holds RES_NAV_DATA.
+void emptyTrackLocked(void) {
   U_NAV_vClearTrack(&NAV_state().tCurrentTrack.sHeader);
   T_NAV_NVRAM_vEraseCurrentTrack();
+}
+
+void emptyTrack(void) {
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  emptyTrackLocked();
   L_MUTEX_Unlock(RES_NAV_DATA);
 }
 
@@ -87,6 +105,41 @@ void T_NAV_vClearCurrentTrack(void) {
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
+void T_NAV_vSaveCurrentTrack(void) {
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  TRACK *pTrack = &NAV_state().tCurrentTrack;
+  U32 u32Time = 0;
+  BOOLEAN bValid = FALSE;
+  U16 u16Index;
+  if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, &bValid, nullptr) && bValid) {
+    char acTime[40] = "", acDate[40] = "", acName[20];
+    T_INFO_vFormatTimeAscii(static_cast<time_t>(u32Time), FALSE, TRUE, acTime, acDate, nullptr, FALSE);
+    // A track name holds 19 characters: the date and time are cut there.
+    std::snprintf(acName, sizeof acName, "%.9s %.9s", acDate, acTime);
+    u16Index = T_NAV_nAddTrack(pTrack, u32Time, acName, FALSE);
+  } else {
+    u16Index = T_NAV_nAddTrack(pTrack, 0, nullptr, FALSE);
+  }
+  if (u16Index == 0xFFFF) {
+    L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_vSetNavUIError(&No_Tracks);
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+    return;
+  }
+  const U16 u16Link = u16Index < NAV_TRACKS ? static_cast<U16>(0x8000 | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Index)
+                                            : static_cast<U16>(0xFFFF);
+  T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Link);
+  T_CHART_vReRenderAll();
+  emptyTrackLocked();
+  char acStored[sizeof pTrack->sHeader.sName + 1] = "";
+  if (const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u16Index)) {
+    std::snprintf(acStored, sizeof acStored, "%.*s", static_cast<int>(sizeof pHeader->sName), pHeader->sName);
+  }
+  L_MUTEX_Unlock(RES_NAV_DATA);
+  T_NAV_vSetNavUINote(&Track_Saved, acStored, TRUE);
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
 void T_NAV_vCurrentTrackAppearance(void) {
   T_NAV_EDIT_vCurrentTrackAppearanceSetup();
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
@@ -95,4 +148,20 @@ void T_NAV_vCurrentTrackAppearance(void) {
 void T_NAV_vTrackDefaults(void) {
   T_NAV_EDIT_vTrackDefaultsSetup();
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
+BOOLEAN T_NAV_bWipeFlash(void) {
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+  U_VIEW_bRegisterLayer(T_NAV_vBusyFormatNoticeDisplay, CONFIRM_MENU_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                        nullptr);
+  T_VIEW_vRequestExpeditedViewUpdate();
+  // The notice is on the screen before the work starts, and no key is taken any more.
+  L_CLOCK_Sleep(1000);
+  L_TASK_Terminate(KBDTASK);
+  log_me("nav: formatting the navigation store");
+  T_NAV_NVRAM_vErase();
+  T_NAV_NVRAM_vInit();
+  static const FOURCHARID kKeep[] = {FCID("TVUE"), FCID("TDSP"), 0};
+  U_SHUTDOWN_vShutdown(kKeep);
+  lm_exit(__FILE__, __LINE__, 5);
 }

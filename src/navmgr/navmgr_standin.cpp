@@ -52,6 +52,10 @@ void T_NAV_GROUP_vSetCurrentHighlight(U16 link) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vSetCurrentHighlight %04x", link);
 }
 
+void T_NAV_GROUP_vRefreshData(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vRefreshData"); }
+
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void) { return TRUE; }
+
 void T_NAV_GROUP_vRefreshDirectory(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vRefreshDirectory"); }
 
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Ticks) {

@@ -25,6 +25,11 @@ void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Ticks);
 // browses, edits or pastes, so the item's own link comes back.
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 itemLink);
 
+// Re-enters the default group in the manager's view; the stand-in has no view, so this is journalled.
+void T_NAV_GROUP_vRefreshData(void);
+// TRUE while the manager is closed or sleeping: the stand-in manager is never open.
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
+
 // Tests: the (MMSI, index) pairs reported so far, taken.
 std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void);
 // Tests: the last group-manager note and its ticks, taken (empty afterwards).

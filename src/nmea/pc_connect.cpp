@@ -19,9 +19,9 @@
 #include "kernel/shutdown.h"
 #include "kernel/tick.h"
 #include "navdata/files/nav_nvram.h"
-#include "navdata/files/navdata_stream_standin.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/lists/nav_sorted_lists.h"
+#include "navdata/streams/nav_stream.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "nmea/uart_task.h"
 #include "nmea/xmodem.h"
@@ -412,7 +412,7 @@ BOOLEAN T_PCC_bSendGPSDataWith(TRANSMIT_BLOCK_FUNCTION pfnFill) {
   H_MEMORY_vFree(pcBuffer);
   log_me("PC connect: download %s", bSent ? "complete" : "failed");
   // A send that failed before the stream's end would keep the store held.
-  T_NAV_DATA_vFillBufferEnd();
+  if (!bSent) T_NAV_DATA_vFillBufferEnd();
   return TRUE;
 }
 

@@ -237,3 +237,24 @@ void H_DATABASE_vCheckForValidUnits(FOURCHARID Id, const UNIT_TYPE *peAllowed, U
 
 // Notices that could not be allocated yet and wait for the next attempt (tests and the dump).
 U32 H_DATABASE_u32PendingNotices(void);
+
+// A setting's value while it is valid, else the default (a missing or invalid item reads as the default).
+inline U32 H_DATABASE_u32ValidOr(FOURCHARID Id, U32 u32Default) {
+  U32 u32Value = u32Default;
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchU32(Id, &u32Value, &bValid, nullptr) && bValid ? u32Value : u32Default;
+}
+inline float H_DATABASE_fValidOr(FOURCHARID Id, float fDefault) {
+  float fValue = fDefault;
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchFloat(Id, &fValue, &bValid, nullptr) && bValid ? fValue : fDefault;
+}
+// The same as a question: true and the value only while the setting is valid.
+inline bool H_DATABASE_bFetchValidU32(FOURCHARID Id, U32 *pu32) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchU32(Id, pu32, &bValid, nullptr) && bValid;
+}
+inline bool H_DATABASE_bFetchValidFloat(FOURCHARID Id, float *pf) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchFloat(Id, pf, &bValid, nullptr) && bValid;
+}

@@ -7,7 +7,7 @@
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_server.h"
 #include "sonar/ping_state.h"
-#include "sonar/synthsim_standin.h"
+#include "sonar/menus/sonar_menus.h"
 #include "ui/info/alarm.h"
 #include "ui/startup/startup.h"
 

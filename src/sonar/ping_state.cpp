@@ -1,5 +1,7 @@
 #include "sonar/ping_state.h"
 
+#include <atomic>
+
 #include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
@@ -10,7 +12,8 @@ namespace {
 NETWORK_CLIENT_STATE s_eNetworkClientState[4] = {NETWORK_CLIENT_STATE_INIT, NETWORK_CLIENT_STATE_INIT,
                                                  NETWORK_CLIENT_STATE_INIT, NETWORK_CLIENT_STATE_INIT};
 SYSTEM_STATE s_eSystemState = static_cast<SYSTEM_STATE>(0);
-BOOLEAN s_bPlayback = FALSE;
+// Read by the playback task while the ping task sets it.
+std::atomic<BOOLEAN> s_bPlayback{FALSE};
 BOOLEAN s_bDeepWaterMode = FALSE;
 U32 s_u32DepthKnownCnt = 0;
 S32 s_s32ServerMonitorHandle[4] = {0, 0, 0, 0};

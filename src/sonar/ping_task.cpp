@@ -22,7 +22,10 @@
 #include "sonar/ping_server.h"
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
-#include "sonar/synthsim_standin.h"
+#include "sonar/menus/sonar_menus.h"
+#include "sonar/ping/playback.h"
+#include "sonar/ping/side_scan_ping.h"
+#include "sonar/sim/synthsim.h"
 #include "card/mmc_standin.h"
 #include "net/gmsg_standin.h"
 #include "sonar/history/history_task.h"
@@ -82,13 +85,6 @@ BOOLEAN s_bPreviousClientUsingLFBeam = FALSE;
 BOOLEAN s_bPreviousShortTxPing = FALSE;
 U8 au8NoiseData[kNoiseSamples];
 
-U32 fetchU32(const char (&acKey)[5], U32 u32Default) {
-  U32 u32Value = u32Default;
-  BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchU32(FCID(acKey), &u32Value, &bValid, nullptr) || !bValid) return u32Default;
-  return u32Value;
-}
-
 BOOLEAN transducerDetected() { return T_STARTUP_bIsSonarTransducerDetected(); }
 
 void ensureCoprocessorBlock() {
@@ -140,8 +136,8 @@ void fillLocation(PING_DESCRIPTOR *pPing) {
 
 // Fills descriptor pPing from receive channel u8Channel; FALSE when no pulse matched.
 BOOLEAN fillChannel(PING_DESCRIPTOR *pPing, U8 u8Channel, const TX_SEQUENCE &seq, const U8 *pu8Samples) {
-  const U32 u32High = fetchU32("CSF2", 200);
-  const U32 u32Low = fetchU32("CSFL", 83);
+  const U32 u32High = H_DATABASE_u32ValidOr(FCID("CSF2"), 200);
+  const U32 u32Low = H_DATABASE_u32ValidOr(FCID("CSFL"), 83);
   S32 s32Pulse = -1;
   if (u8Channel == 0) {
     if (seq.TxPulse[0].u16TxFreq == u32Low) s32Pulse = 0;
@@ -153,40 +149,16 @@ BOOLEAN fillChannel(PING_DESCRIPTOR *pPing, U8 u8Channel, const TX_SEQUENCE &seq
     pPing->Beam = s32Pulse < 0 ? 0xFF : 1;
   }
   if (s32Pulse < 0) return FALSE;
-  const TX_PULSE &pulse = seq.TxPulse[s32Pulse];
-  pPing->u32TransmitFrequencyHertz = static_cast<U32>(pulse.u16TxFreq) * 1000;
-  pPing->u8TransmitCycles = pulse.u8TxCycles;
-  pPing->u32SamplePeriodMicroSeconds = 26;
-  pPing->u32NumberOfSamples = seq.u16Samples > PING_MAX_SAMPLES ? PING_MAX_SAMPLES : seq.u16Samples;
-  pPing->u8TransmitPower = 1;
-  pPing->u8Transducer = static_cast<U8>(s_db_TransducerSelect);
-  if (s_bSimulateCoprocessor) {
-    S_SYNTHSIM_fSynthesizeReturn(pPing);
-    pPing->u8NoiseLevel = 0;
-    pPing->u8PeakNoiseLevel = 0;
-  } else {
-    const U16 u16Noise = seq.u16NoiseSamples > kNoiseSamples ? kNoiseSamples : seq.u16NoiseSamples;
-    std::memset(au8NoiseData, 0, sizeof au8NoiseData);
-    S_DEMULTIPLEX_vGetExtractRxData(pu8Samples, u8Channel, u16Noise, static_cast<U16>(pPing->u32NumberOfSamples),
-                                    au8NoiseData, pPing->pu8RawSonarData);
-    U32 u32Sum = 0;
-    U8 u8Peak = 0;
-    for (U8 u8Noise : au8NoiseData) {
-      u32Sum += u8Noise;
-      if (u8Noise > u8Peak) u8Peak = u8Noise;
-    }
-    pPing->u8NoiseLevel = static_cast<U8>(u32Sum / kNoiseSamples);
-    pPing->u8PeakNoiseLevel = u8Peak;
-  }
+  T_N_PING_vFillFromPulse(pPing, u8Channel, seq.TxPulse[s32Pulse], seq, pu8Samples);
   return TRUE;
 }
 
 void vPerformDownLookingPing() {
   const U8 u8Bandwidth200 = bandwidthOr(1, 1);
   const U8 u8BandwidthLF = bandwidthOr(0, 2);
-  const U32 u32View = fetchU32("CVEW", 0);
-  const U32 u32High = fetchU32("CSF2", 200);
-  const U32 u32Low = fetchU32("CSFL", 83);
+  const U32 u32View = H_DATABASE_u32ValidOr(FCID("CVEW"), 0);
+  const U32 u32High = H_DATABASE_u32ValidOr(FCID("CSF2"), 200);
+  const U32 u32Low = H_DATABASE_u32ValidOr(FCID("CSFL"), 83);
 
   PING_DESCRIPTOR *apPing[2] = {takeDescriptor(), takeDescriptor()};
   if (((T_N_PING_u32ClientPingMask() | T_N_PING_u32LocalPingMask()) & 1) == 0) {
@@ -201,13 +173,7 @@ void vPerformDownLookingPing() {
   }
 
   float fDepthToListen = 0.0f;
-  float fDepthToPing = 0.0f;
-  if ((T_N_PING_u32ClientPingMask() & 1) != 0 && (T_N_PING_u32LocalPingMask() & 1) == 0) {
-    T_N_PING_vGetNetworkDepths(&fDepthToListen, &fDepthToPing);
-    if (fDepthToListen > -0.05f && fDepthToListen < 0.05f) fDepthToListen = fDepthToPing = 10.0f;
-  } else {
-    fDepthToPing = fLocalFindDepthToPing(&fDepthToListen);
-  }
+  const float fDepthToPing = T_N_PING_fDepthsToPing(&fDepthToListen);
   const BOOLEAN bClientUsingLFBeam = T_N_PING_bHasNetworkDestination();
   const BEAM BeamSelected = U_PING_beamGetBeamSelected();
 
@@ -384,9 +350,9 @@ void runSystem() {
     }
   }
   H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_PING, TRUE, FALSE, FALSE);
-  s_u32PlaybackMode = fetchU32("CPSP", s_u32PlaybackMode);
+  s_u32PlaybackMode = H_DATABASE_u32ValidOr(FCID("CPSP"), s_u32PlaybackMode);
   H_DATABASE_bRegisterForDataWithConditions(FCID("CPSP"), M_PING, TRUE, FALSE, FALSE);
-  s_bRecordingActive = static_cast<BOOLEAN>(fetchU32("CSRE", FALSE) != 0);
+  s_bRecordingActive = static_cast<BOOLEAN>(H_DATABASE_u32ValidOr(FCID("CSRE"), FALSE) != 0);
   H_DATABASE_bRegisterForDataWithConditions(FCID("CSRE"), M_PING, TRUE, FALSE, FALSE);
 }
 
@@ -444,6 +410,56 @@ void handleMessage(void *pvMsg) {
 
 PING_DESCRIPTOR *T_N_PING_pPoolDescriptor(U32 u32Index) { return &s_aPingPool[u32Index % PING_POOL_SIZE]; }
 
+PING_DESCRIPTOR *T_N_PING_pTakeDescriptor(void) { return takeDescriptor(); }
+void T_N_PING_vFillLocation(PING_DESCRIPTOR *pPing) { fillLocation(pPing); }
+U8 T_N_PING_u8Bandwidth(BEAM Beam, U8 u8Fallback) { return bandwidthOr(Beam, u8Fallback); }
+
+float T_N_PING_fDepthsToPing(float *pfDepthToListen) {
+  float fDepthToPing = 0.0f;
+  if ((T_N_PING_u32ClientPingMask() & 1) != 0 && (T_N_PING_u32LocalPingMask() & 1) == 0) {
+    T_N_PING_vGetNetworkDepths(pfDepthToListen, &fDepthToPing);
+    if (*pfDepthToListen > -0.05f && *pfDepthToListen < 0.05f) *pfDepthToListen = fDepthToPing = 10.0f;
+  } else {
+    fDepthToPing = fLocalFindDepthToPing(pfDepthToListen);
+  }
+  return fDepthToPing;
+}
+
+void T_N_PING_vFillFromPulse(PING_DESCRIPTOR *pPing, U8 u8Channel, const TX_PULSE &pulse, const TX_SEQUENCE &seq,
+                             const U8 *pu8Samples) {
+  pPing->u32TransmitFrequencyHertz = static_cast<U32>(pulse.u16TxFreq) * 1000;
+  pPing->u8TransmitCycles = pulse.u8TxCycles;
+  pPing->u32SamplePeriodMicroSeconds = 26;
+  pPing->u32NumberOfSamples = seq.u16Samples > PING_MAX_SAMPLES ? PING_MAX_SAMPLES : seq.u16Samples;
+  pPing->u8TransmitPower = 1;
+  pPing->u8Transducer = static_cast<U8>(s_db_TransducerSelect);
+  if (s_bSimulateCoprocessor) {
+    S_SYNTHSIM_fSynthesizeReturn(pPing);
+    pPing->u8NoiseLevel = 0;
+    pPing->u8PeakNoiseLevel = 0;
+  } else {
+    const U16 u16Noise = seq.u16NoiseSamples > kNoiseSamples ? kNoiseSamples : seq.u16NoiseSamples;
+    std::memset(au8NoiseData, 0, sizeof au8NoiseData);
+    S_DEMULTIPLEX_vGetExtractRxData(pu8Samples, u8Channel, u16Noise, static_cast<U16>(pPing->u32NumberOfSamples),
+                                    au8NoiseData, pPing->pu8RawSonarData);
+    U32 u32Sum = 0;
+    U8 u8Peak = 0;
+    for (U8 u8Noise : au8NoiseData) {
+      u32Sum += u8Noise;
+      if (u8Noise > u8Peak) u8Peak = u8Noise;
+    }
+    pPing->u8NoiseLevel = static_cast<U8>(u32Sum / kNoiseSamples);
+    pPing->u8PeakNoiseLevel = u8Peak;
+  }
+}
+
+PING_TASK_FLAGS T_N_PING_flags(void) {
+  return {s_bSimulateCoprocessor, s_bBurnInMode, s_db_u32TransmitPower, s_db_u32TransmitCycles,
+          s_db_TransducerSelect};
+}
+BOOLEAN T_N_PING_bLastPingWasNull(void) { return s_bLastPingWasNullPing; }
+void T_N_PING_vClearNullPing(void) { s_bLastPingWasNullPing = FALSE; }
+
 void T_N_PING_vReturnDescriptor(PING_DESCRIPTOR *pPing, const char *pcFatalText) {
   if (L_QUEUE_Put(Q_PING, &pPing) != 0) {
     ERROR_error(__FILE__, __LINE__, pcFatalText);
@@ -486,7 +502,7 @@ void T_N_PING_vUpdateSystemState(SYSTEM_STATE eState) {
     U_PING_vSetPlayback(TRUE);
     T_N_PING_vSetSonarViewEnable();
     registerDepths();
-    H_DATABASE_bUpdateEverythingU32(FCID("CSBP"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    T_N_PING_vResetPlayback();
   } else {
     H_COPROC_vSimulate(FALSE);
     U_PING_vSetPlayback(FALSE);
@@ -519,7 +535,7 @@ void applySystemState(SYSTEM_STATE eState) {
   s_bSystemPinging = T_N_PING_bShouldSystemPing(eState, s_u32PlaybackMode);
   s_bBurnInMode = eState == STATE_BURN_IN;
   if (eState == STATE_SIMULATION || eState == STATE_POINT_OF_SALE) {
-    s_db_TransducerSelect = fetchU32("SSTS", s_db_TransducerSelect);
+    s_db_TransducerSelect = H_DATABASE_u32ValidOr(FCID("SSTS"), s_db_TransducerSelect);
     H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     T_N_PING_vSwitchToLocalSonar(SONAR_SOURCE_2D);
     T_N_PING_vSwitchToLocalSonar(SONAR_SOURCE_ZP);
@@ -529,7 +545,7 @@ void applySystemState(SYSTEM_STATE eState) {
 
 void transducerChange(U32 u32Kind) {
   L_MUTEX_LockWait(RES_SONAR_SHARE);
-  const U32 u32Detected = fetchU32("ITXD", 0xFFFFFFFF);
+  const U32 u32Detected = H_DATABASE_u32ValidOr(FCID("ITXD"), 0xFFFFFFFF);
   const BOOLEAN bNone = u32Detected == 0xFFFFFFFF || u32Detected == 0;
   const U32 u32Transducer = bNone ? 0 : u32Kind;
   U32 u32Elements = bNone ? 0 : S_TRANSDUCER_u32GetSonarSources(static_cast<U8>(u32Kind));
@@ -553,7 +569,7 @@ void transducerChange(U32 u32Kind) {
       if (n == 1 || n == 2) vMenuSideScanFrequency(TRUE);
     }
   }
-  const U32 u32Network = fetchU32("ENPM", 0);
+  const U32 u32Network = H_DATABASE_u32ValidOr(FCID("ENPM"), 0);
   if (u32Network != 0) u32Elements &= ~(u32Network & 0x7);
   u32Elements &= ~(1u << SONAR_SOURCE_360);
   if (u32State != STATE_SIMULATION && u32State != STATE_POINT_OF_SALE) {
@@ -586,7 +602,7 @@ void sonarEnable(BOOLEAN bEnable) {
       log_me("System State SIM or POS DO NOT zero ELPM\n");
       s_bSonarEnabled = TRUE;
     } else {
-      s_s32LocalPingMaskSonarOff = static_cast<S32>(fetchU32("ELPM", 0));
+      s_s32LocalPingMaskSonarOff = static_cast<S32>(H_DATABASE_u32ValidOr(FCID("ELPM"), 0));
       defaultU32("ELPM", 0, P_NORMAL);
     }
   } else {
@@ -623,7 +639,7 @@ void T_N_PING_vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   defaultU32("SSF3", 262, u32Priority);
   defaultU32("SSSF", FCID("SSF4"), u32Priority);
   H_DATABASE_bUpdateEverythingFloat(FCID("CSPD"), 0.0f, P_NORMAL, D_DEPTH, Ping_Depth, DB_NO_TIMEOUT);
-  s_u32MaxPingsPerSecond = fetchU32("SRPS", 11);
+  s_u32MaxPingsPerSecond = H_DATABASE_u32ValidOr(FCID("SRPS"), 11);
   defaultU32("SRPS", s_u32MaxPingsPerSecond, P_NORMAL);
   T_N_PING_vSetMaximumDepthToPing(0);
   s_db_u32TransmitCycles = 0;
@@ -673,8 +689,10 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN) {
     T_N_PING_vSetMasks(T_N_PING_u32LocalPingMask(), T_N_PING_u32ClientPingMask(), u32Value);
   } else if (Id == FCID("ECPM")) {
     T_N_PING_vSetMasks(T_N_PING_u32LocalPingMask(), u32Value, T_N_PING_u32NetworkPingMask());
+    S_SIDESCAN_vPingMaskChanged();
   } else if (Id == FCID("ELPM")) {
     T_N_PING_vSetMasks(u32Value, T_N_PING_u32ClientPingMask(), T_N_PING_u32NetworkPingMask());
+    S_SIDESCAN_vPingMaskChanged();
   } else if (Id == FCID("SSMD")) {
     // Below 2 ft means no maximum.
     T_N_PING_vSetMaximumDepthToPing(dbValue.fVal >= 0.6096f ? dbValue.fVal : 0.0);
@@ -691,7 +709,7 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN) {
   } else if (Id == FCID("STVG")) {
     T_N_PING_vSetSelectTvgView(static_cast<BOOLEAN>(u32Value != 0));
   } else if (Id == FCID("YSLD")) {
-    T_N_PING_vSetAutoDepthRange(T_N_PING_bAutoDepthRange(dbValue.fVal, static_cast<UNIT_TYPE>(fetchU32("SUDP", U_FEET))));
+    T_N_PING_vSetAutoDepthRange(T_N_PING_bAutoDepthRange(dbValue.fVal, static_cast<UNIT_TYPE>(H_DATABASE_u32ValidOr(FCID("SUDP"), U_FEET))));
   } else if (Id == FCID("YSWA")) {
     s_u32WaterType = u32Value & 0xFFFF;
     if (s_u32WaterType == 1) {
@@ -750,7 +768,7 @@ void T_N_PING_vMain(void) {
     H_DATABASE_bRegisterForDataWithConditions(pTable[i].fcidUIControl, M_PING, TRUE, FALSE, FALSE);
     H_DATABASE_bRegisterForDataWithConditions(pTable[i].fcidSavedSetting, M_PING, TRUE, FALSE, FALSE);
   }
-  const U32 u32Detected = fetchU32("ITXD", 0xFFFFFFFF);
+  const U32 u32Detected = H_DATABASE_u32ValidOr(FCID("ITXD"), 0xFFFFFFFF);
   BOOLEAN bSonarOn = TRUE;
   BOOLEAN bValid = FALSE;
   H_DATABASE_bFetchBoolean(FCID("SSEN"), &bSonarOn, &bValid, nullptr);

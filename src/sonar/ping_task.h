@@ -54,3 +54,28 @@ void T_N_PING_vPerformNullPing(void);
 // Tests: the task's flags as the system state and settings would set them.
 void T_N_PING_vSetStateForTest(BOOLEAN bSystemPinging, BOOLEAN bSimulateCoprocessor, U32 u32Transducer,
                                BOOLEAN bRecording, U32 u32MaxPingsPerSecond);
+
+// Shared with the side-looking ping.
+PING_DESCRIPTOR *T_N_PING_pTakeDescriptor(void);
+// 'ILAT' and 'ILON' into the descriptor's location, valid only when both are.
+void T_N_PING_vFillLocation(PING_DESCRIPTOR *pPing);
+// The beam's bandwidth code, or the fallback when it is 0.
+U8 T_N_PING_u8Bandwidth(BEAM Beam, U8 u8Fallback);
+// The depth to ping, and the depth to listen: the clients' when the 2-D source is pinged for them only (10 m
+// while they ask for none), else the unit's own.
+float T_N_PING_fDepthsToPing(float *pfDepthToListen);
+// A matched pulse into the descriptor: frequency, cycles, the sequence's sample count, and the samples, synthesised
+// in coprocessor simulation or taken from the receive channel with its noise level and peak.
+void T_N_PING_vFillFromPulse(PING_DESCRIPTOR *pPing, U8 u8Channel, const TX_PULSE &pulse, const TX_SEQUENCE &seq,
+                             const U8 *pu8Samples);
+typedef struct {
+  BOOLEAN bSimulateCoprocessor;
+  BOOLEAN bBurnInMode;
+  U32 u32TransmitPower;   // 'SSTP'
+  U32 u32TransmitCycles;  // 'SSTC'
+  U32 u32Transducer;      // 'SSTS'
+} PING_TASK_FLAGS;
+PING_TASK_FLAGS T_N_PING_flags(void);
+// Set by a null ping; a rebuilt transmit command clears it.
+BOOLEAN T_N_PING_bLastPingWasNull(void);
+void T_N_PING_vClearNullPing(void);

@@ -8,6 +8,7 @@
 #include "kernel/sema.h"
 #include "settings/database.h"
 #include "sonar/history/sonar_draw.h"
+#include "sonar/menus/sonar_menu_texts.h"
 #include "sonar/ping_state.h"
 #include "sonar/transducer.h"
 #include "ui/info/readout.h"
@@ -97,16 +98,8 @@ const VIEW_AND_SPLIT All2DViews[] = {
 const ARRAY_OF_STRING_PTRS Connected_Transducer = SAME22("Connected Transducer");
 const ARRAY_OF_STRING_PTRS Remote_Depth_Alarm = SAME22("Remote Depth Alarm");
 const ARRAY_OF_STRING_PTRS Remote_Depth = SAME22("Remote Depth");
-const ARRAY_OF_STRING_PTRS Off_Text = SAME22("Off");
 const ARRAY_OF_STRING_PTRS Playback_Text = SAME22("Playback");
 const ARRAY_OF_STRING_PTRS Simulation_Text = SAME22("Simulation");
-
-const MENU_LIMITS kDepthAlarmLimits[] = {
-    {U_FEET, 0.0f, 100.0f, 1.0f},
-    {U_METRES, 0.0f, 30.0f, 0.5f},
-    {U_FATHOMS, 0.0f, 50.0f, 0.1f},
-    {U_NONE, 0.0f, 100.0f, 1.0f},
-};
 
 constexpr U32 kSelectionMax = 19;
 MENU_TITLE s_apSelectionNames[kSelectionMax] = {};
@@ -228,7 +221,7 @@ void vViewMegaDigits(BOOLEAN) {}
 void S_TRANSDUCER_vRemoteDepthSensorFound(BOOLEAN bOnOffLine) {
   if (bOnOffLine) {
     U_MENU_bRegisterMainSliderMenu(&Remote_Depth_Alarm, &Alarms, static_cast<MENU_PRIORITY>(492), FCID("CRDA"),
-                                   kDepthAlarmLimits, &Off_Text, nullptr, nullptr, M_BASIC);
+                                   SONAR_MENUS_DepthAlarmLimits, &Menu_Off, nullptr, nullptr, M_BASIC);
     H_DATABASE_bUpdateEverythingU32(FCID("BDER"), FCID("IDER"), P_NORMAL, D_FCID, Remote_Depth, DB_NO_TIMEOUT);
   } else {
     U_MENU_bUnregisterMainMenuItem(&Remote_Depth_Alarm, &Alarms);
@@ -261,6 +254,11 @@ void vViewDualBeamScreen(BOOLEAN bEnable) {
   }
   vViewLayers(bEnable, T_N_HISTORY_vDrawDualBeamView, SONAR_DUAL_BEAM_VIEW_PRIORITY, "SVSS", FALSE,
               INFO_DUAL_BEAM_VIEW_LAYER, 0);
+}
+
+const VIEW_AND_SPLIT *S_TRANSDUCER_pAll2DViews(U32 *pu32Count) {
+  *pu32Count = static_cast<U32>(std::size(All2DViews));
+  return All2DViews;
 }
 
 U32 S_TRANSDUCER_u32SelectionCount(void) {

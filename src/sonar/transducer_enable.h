@@ -4,6 +4,7 @@
 #include "corvan/types.h"
 #include "settings/language.h"
 #include "sonar/menus/sonar_menus.h"
+#include "view/view.h"
 
 // FALSE: the Sonar tab goes and both recorded transducers are cleared. TRUE: the one-time registration (tab,
 // "Connected Transducer" selector, quick menus, imaging frequency) while both are 0. Then every table
@@ -25,6 +26,9 @@ void vViewQuadBeam(BOOLEAN bEnable);
 void vViewDualBeamScreen(BOOLEAN bEnable);
 void vViewOverlayCombo(BOOLEAN bEnable);
 void vViewMegaDigits(BOOLEAN bEnable);
+
+// The views and sides of every 2-D sonar picture, whose hot menus hold the 2-D items.
+const VIEW_AND_SPLIT *S_TRANSDUCER_pAll2DViews(U32 *pu32Count);
 
 // The "Connected Transducer" choices: names and ids, built once.
 U32 S_TRANSDUCER_u32SelectionCount(void);

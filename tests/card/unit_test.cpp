@@ -98,7 +98,7 @@ BoxMatch boxOnScreen(const std::string &sShot, const std::string &sPicture) {
   return match;
 }
 
-TEST_F(CardUnitRun, CardAtStartMountsAndPutBackRefusesTheImportWhileNavigationIsUnknown) {
+TEST_F(CardUnitRun, CardAtStartMountsAndPutBackHandsTheImportOverWhenNotNavigating) {
   // The card's files, with a navigation export in its "CORVAN" folder.
   fs::create_directories(m_sDevRoot + "/slot0/CORVAN");
   std::ofstream(m_sDevRoot + "/slot0/CORVAN/DATA.QWR") << "x";
@@ -132,12 +132,9 @@ TEST_F(CardUnitRun, CardAtStartMountsAndPutBackRefusesTheImportWhileNavigationIs
 
   insert();
   ASSERT_TRUE(unit.waitForLines("DD_SD: mounted ", 2));
-  // The card's layer (316) comes on screen now, not at start.
-  for (size_t n = 1; n <= frames; ++n) {
-    const std::string sLine = nthLine(unit.out(), "VIEWTASK view task: showing view ", n);
-    EXPECT_EQ(sLine.find(" 316", sLine.find("overlays")), std::string::npos) << sLine;
-  }
-  ASSERT_TRUE(waitForFrame(unit, &frames, " 316", true));
+  // The navigation task publishes 'INIP' 0 from its start: not navigating, so the import is handed to the data
+  // manager instead of refused on screen (the refusal box, layer 316, is the card task tests' picture).
+  ASSERT_TRUE(unit.waitForLine("navigation import from card slot 0"));
   ASSERT_TRUE(unit.waitForLines("key CSD0 = 1 ", 2));
   unit.signal(SIGTERM);
   unit.wait();
@@ -151,14 +148,11 @@ TEST_F(CardUnitRun, CardAtStartMountsAndPutBackRefusesTheImportWhileNavigationIs
   EXPECT_EQ(szLines, 18u);
   EXPECT_NE(sProfile.find("\r\nSEDB;0x"), std::string::npos);
   EXPECT_NE(sProfile.find("\r\nP4;"), std::string::npos);
-  // Nothing in this unit writes 'INIP', which then counts as navigating: the import is refused on screen
-  // instead of asked. Never at start.
-  EXPECT_EQ(unit.out().find("navigation import from card"), std::string::npos);
-  // The refusal box on the screen is the one of the card tests' picture, pixel for pixel (that picture has it
-  // on a plain background of 0x1234).
-  const BoxMatch match = boxOnScreen(m_sDir + "/shot.png", "import_refused.png");
-  EXPECT_GT(match.szBox, 400u * 70u);
-  EXPECT_EQ(match.szSame, match.szBox);
+  EXPECT_EQ(nthLine(unit.out(), "navigation import from card", 2), "");  // once, never at start
+  for (size_t n = 1; n <= frames; ++n) {
+    const std::string sLine = nthLine(unit.out(), "VIEWTASK view task: showing view ", n);
+    EXPECT_EQ(sLine.find(" 316", sLine.find("overlays")), std::string::npos) << sLine;
+  }
 }
 
 // A software update file for this unit at 7.661, put in slot 0's files.

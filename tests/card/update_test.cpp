@@ -14,7 +14,7 @@
 #include "card_fixture.h"
 #include "draw/color.h"
 #include "golden.h"
-#include "nav/nav_alarm_standin.h"
+#include "nav/alarm/nav_alarm.h"
 #include "run_apart.h"
 #include "settings/database.h"
 #include "ui/keys/keyboard.h"
@@ -108,7 +108,7 @@ class CardUpdateTest : public CardTaskTest {
     setenv("CORVAN_UPDATE_HANDOFF", m_sHandOff.c_str(), 1);
     H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), 292, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    NAV_ALARM_STANDIN_vReset();
+    NAV_ALARM_vResetForTest();
     HOST_CARD_vInsert(0, HOST_CARD());
     ASSERT_TRUE(DD_SD_bInitCard(0));
     char *pc = U_FILE_psCreateDeviceName("mmc", 0);
@@ -210,16 +210,16 @@ TEST_F(CardUpdateTest, FilesNotMeantForThisUnitAreSkippedAndTheSameVersionOnlyNo
   std::ofstream(HOST_CARD_sSlotDir(0) + "/SHORT.BIN") << "model=CV-800";
   putUpdate("SAME.BIN", "CV-800", "7660");
   T_MMC_vUpdateFlash(0);  // nothing to ask: returns at once
-  EXPECT_STREQ(NAV_ALARM_STANDIN_pcLastNote(),
+  EXPECT_STREQ(NAV_ALARM_sLastNoteForTest().c_str(),
                "Current software version 7.660, MMC/SD card version 7.660. No update required.");
   EXPECT_EQ(ccst(), 3u);
 
   // A model outside the table is never offered anything, "all" included.
-  NAV_ALARM_STANDIN_vReset();
+  NAV_ALARM_vResetForTest();
   putUpdate("ALL.BIN", "all", "7600");
   H_DATABASE_bUpdateValueU32(FCID("SMDL"), 999, P_NORMAL);
   T_MMC_vUpdateFlash(0);
-  EXPECT_STREQ(NAV_ALARM_STANDIN_pcLastNote(), "");
+  EXPECT_STREQ(NAV_ALARM_sLastNoteForTest().c_str(), "");
 }
 
 TEST_F(CardUpdateTest, TwoFilesAreOfferedInDirectoryOrder) {

@@ -5,7 +5,9 @@
 
 #include "../platform/platform_fixture.h"
 #include "chart/chart_cache.h"
+#include "chart/lake/chart_generic.h"
 #include "kernel/memory.h"
+#include "lakechart/lake_lib_standin.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
 #include "util/filename.h"
@@ -17,6 +19,8 @@ class ChartTest : public DeviceTest {
     U_CHART_CACHE_vInit();
   }
   void TearDown() override {
+    U_CHART_GENERIC_vChartCardClose();
+    LAKE_STANDIN_vReset();
     U_CHART_CACHE_vCloseAllChartFiles();
     DeviceTest::TearDown();
   }
@@ -41,6 +45,25 @@ class ChartTest : public DeviceTest {
     const std::string sMount = pcMount;
     H_MEMORY_vFree(pcMount);
     return sMount;
+  }
+
+  // A lake-chart data set at the root of the card in the slot (put in and mounted), known by its card name.
+  LAKE_STANDIN_DATASET lakeCard(U32 u32Slot, const char *pcName = "LAKES", S32 nRow = MAPPELIN_BASE) {
+    mountCard(u32Slot);
+    LAKE_STANDIN_DATASET d;
+    d.root = mountFolder(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir;
+    d.cardName = pcName;
+    for (int i = 0; i < 256; i++) {
+      d.palette.rgb[i][0] = static_cast<U8>(i);
+      d.palette.rgb[i][1] = static_cast<U8>(255 - i);
+      d.palette.rgb[i][2] = static_cast<U8>(i * 3);
+    }
+    return d;
+  }
+  // Scripts that data set and opens it as the chart task does.
+  static void openLakeChart(U32 u32Slot, const LAKE_STANDIN_DATASET &d, S32 nRow = MAPPELIN_BASE) {
+    LAKE_STANDIN_vAddDataSet(d);
+    U_CHART_GENERIC_vChartCardOpen(static_cast<S32>(u32Slot), nRow, 1024, 768);
   }
 
  private:

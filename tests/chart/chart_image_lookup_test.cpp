@@ -4,17 +4,26 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "chart/chart_convert.h"
 #include "chart/chart_display_standin.h"
+#include "chart/setup/chart_setup.h"
+#include "chart/setup/chart_sources.h"
 #include "chart/chart_images.h"
 #include "chart_fixture.h"
+#include "run_apart.h"
 #include "draw/bmp.h"
 #include "draw/color.h"
 #include "draw/pixel.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"
+
+TEST_RUN_APART(ChartImageLookupTest);
+TEST_RUN_APART(ChartPaneCopyTest);
 
 namespace {
 
@@ -174,8 +183,13 @@ TEST_F(ChartImageLookupTest, OffsetViewsSkipTurnedImagesAndFallbacksNeedASmallSh
 }
 
 TEST_F(ChartImageLookupTest, AnOpenLakeChartStretchesTheOffsetFromTheImageCentre) {
+  LAKE_STANDIN_DATASET d = lakeCard(0);
+  d.dScaleFactor = 2.0;
+  openLakeChart(0, d);
+  NAV_VIEW_INFO nvi = {};
+  nvi.nPixelsPerMMM = 1000;
+  ASSERT_DOUBLE_EQ(U_CHART_GENERIC_fScaleAdjustment(&nvi), 2.0);
   CHART_IMAGE *p = image();
-  CHART_LAKE_STANDIN_vSetOpen(TRUE, "", 2.0);
   Found f = find({612, 384});
   EXPECT_EQ(f.p, p);
   EXPECT_EQ(f.at.x, 712);
@@ -225,7 +239,7 @@ TEST_F(ChartImageLookupTest, SuitabilityFollowsTheViewChoice) {
         << c.what;
   }
   EXPECT_EQ(CHART_VIEW_STANDIN_nLastOverzoom(), 6);
-  CHART_LAKE_STANDIN_vSetOpen(TRUE);
+  openLakeChart(0, lakeCard(0));
   NAV_VIEW_INFO nvi = {};
   CHART_IMAGE target = {};
   T_CHART_bIsChartImageSuitable(&nvi, &target, nullptr, 0, 0, FALSE, TRUE, FALSE);
@@ -253,8 +267,9 @@ class ChartPaneCopyTest : public ChartImageLookupTest {
     m_nvi.nChartScale = kScale;
     s_nBorderPixelsLeft = s_nBorderPixelsRight = 400;
     s_nBorderPixelsBottom = s_nBorderPixelsTop = 240;
-    CHART_SETUP_STANDIN_vSetLoaded(TRUE);
   }
+  // Charts loaded (none found), as the chart task leaves them before any pane is drawn.
+  static void loadCharts() { T_CHART_vReloadCharts(0, FALSE); }
   BOOLEAN copy(U32 nLeftPane = 0) {
     m_bOverzoom = m_bCovered = m_bComplete = 2;
     return T_CHART_bRenderingAvailable(&m_nvi, 0, 0, &m_bOverzoom, &m_bCovered, &m_bComplete, TRUE, FALSE,
@@ -267,6 +282,7 @@ class ChartPaneCopyTest : public ChartImageLookupTest {
 };
 
 TEST_F(ChartPaneCopyTest, ThePaneGetsTheImageAndTheBackgroundWhereTheImageEnds) {
+  loadCharts();
   CHART_IMAGE *p = image(0, 0);
   p->nPixelsPerMMM = 777;
   p->MapContext.sChartView.iScaling = -1;
@@ -299,22 +315,32 @@ TEST_F(ChartPaneCopyTest, ThePaneGetsTheImageAndTheBackgroundWhereTheImageEnds) 
 TEST_F(ChartPaneCopyTest, NothingIsCopiedWithoutChartsOrAMatchingImage) {
   image();
   m_nvi.ptOffsetCenterMM = {512, 384};
-  CHART_SETUP_STANDIN_vSetLoaded(FALSE);
   EXPECT_FALSE(copy());
-  CHART_SETUP_STANDIN_vSetLoaded(TRUE);
+  loadCharts();
+  image();
   m_nvi.nChartScale = kScale + 1;
   EXPECT_FALSE(copy());
   EXPECT_EQ(pixel(&m_frame, 400, 240), 0);
 }
 
 TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
-  CHART_MAPPELIN_PANE left = {0, 0, "0A", ""};
-  CHART_MAPPELIN_PANE right = {3, 128, "1", "1C"};
-  CHART_SETUP_STANDIN_vSetMappelin(0, 2, left, right);
-  CHART_LAKE_STANDIN_vSetOpen(TRUE, "ZZ");
-  CHART_IMAGE *pLeft = image(0, 0, "0A");
-  CHART_IMAGE *pRight = image(0, 0, "11CO");
-  pRight->MappelinTransparency = 128;
+  // The card layer takes its folders from the first card mounted.
+  mountCard(0);
+  const std::string sCard = mountCard(1);
+  loadCharts();
+  for (const char *pcFolder : {"QY/", "QY1/"}) {
+    std::filesystem::create_directories(sCard + pcFolder + "Torvalin");
+    std::ofstream(sCard + pcFolder + "Torvalin/setup.bin") << "x";
+  }
+  ASSERT_EQ(U_CHART_GENERIC_vScanMappelinFolders(1), 2u);
+  // Right pane: the card's own base map under the second recorded folder; left pane: the first as base.
+  H_DATABASE_bUpdateEverythingU32(FCID("CART"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  T_CHART_vBaseLayerSwitch(0, nullptr, TRUE);
+  T_CHART_vOverlaySwitch(0, MAPPELIN_QY + 1, nullptr, nullptr, TRUE);
+  T_CHART_vBaseLayerSwitch(MAPPELIN_QY + 1, nullptr, FALSE);
+  CHART_IMAGE *pLeft = image(0, 0, "1A0");
+  CHART_IMAGE *pRight = image(0, 0, "11A1O");
+  pRight->MappelinTransparency = 127;
   m_nvi.ptOffsetCenterMM = {512, 384};
   H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), CHART_PLUS_CHART_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   EXPECT_TRUE(copy(0));  // the main pane of the two-chart view: the right set
@@ -323,15 +349,19 @@ TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
   EXPECT_TRUE(copy(1));
   EXPECT_EQ(T_CHART_pNewestChartImage(), pLeft);
   H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), CHART_PLUS_CHART_VIEW_PRIORITY + 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  EXPECT_FALSE(copy(0));  // the left set keys "0A" with pane type 0: no such image
+  EXPECT_FALSE(copy(0));  // the left set keys "1A0" with pane type 0: no such image
   // Without folders the lake chart's path is the key.
-  CHART_SETUP_STANDIN_vSetMappelin(0, 0, left, right);
+  std::filesystem::remove_all(sCard + "QY");
+  std::filesystem::remove_all(sCard + "QY1");
+  ASSERT_EQ(U_CHART_GENERIC_vScanMappelinFolders(1), 0u);
+  openLakeChart(0, lakeCard(0, "LAKES", 2), 2);  // path "0A0"
   EXPECT_FALSE(copy(0));
-  image(0, 0, "ZZ");
+  image(0, 0, "0A0");
   EXPECT_TRUE(copy(0));
 }
 
 TEST_F(ChartPaneCopyTest, TheSavedScreenComesBackWholeOrByThePanesColumns) {
+  loadCharts();
   BITMAP *pSaved = T_CHART_pSavedBuffer();
   ASSERT_EQ(pSaved->pixels_wide, SCREEN_PIXELS_WIDE);
   ASSERT_EQ(pSaved->pixels_high, SCREEN_PIXELS_HIGH);

@@ -21,6 +21,7 @@
 #include "ui/menu/menu.h"
 
 TEST_RUN_APART(ChartLayerTest);
+TEST_RUN_APART(ChartLayerCardTest);
 
 namespace {
 
@@ -255,18 +256,17 @@ class ChartLayerCardTest : public ChartTest {
     T_CHART_vResetChartMemory();
   }
   void TearDown() override {
-    CHART_LAKE_STANDIN_vSetCard(0, FALSE, nullptr);
-    CHART_LAKE_STANDIN_vSetCard(1, FALSE, nullptr);
     ChartTest::TearDown();
   }
   void cards(Card c0, Card c1) {
     U_CHART_CACHE_vCloseAllChartFiles();
     T_CHART_vResetChartMemory();
+    LAKE_STANDIN_vReset();
     const Card kinds[2] = {c0, c1};
     for (U32 u32Slot = 0; u32Slot < 2; ++u32Slot) {
       const std::string sDir = mountCard(u32Slot);
       std::filesystem::remove_all(sDir + "DARAVAZO");
-      CHART_LAKE_STANDIN_vSetCard(u32Slot, kinds[u32Slot] == LAKE, kinds[u32Slot] == LAKE ? "LAKES" : nullptr);
+      if (kinds[u32Slot] == LAKE) LAKE_STANDIN_vAddDataSet(lakeCard(u32Slot));
       if (kinds[u32Slot] == CHART) {
         std::filesystem::create_directories(sDir + "DARAVAZO/CHARTS");
         chart_fixture::ChartSpec spec;

@@ -44,8 +44,6 @@ class ChartScanTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     T_CHART_vResetChartMemory();
-    CHART_LAKE_STANDIN_vSetCard(0, FALSE, nullptr);
-    CHART_LAKE_STANDIN_vSetCard(1, FALSE, nullptr);
   }
   static void put(const std::string &sPath, const std::vector<uint8_t> &data) {
     std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
@@ -204,15 +202,15 @@ TEST_F(ChartScanTest, BuiltInChartsFollowThePreferenceUpTo100) {
   // A lake-chart card open: the coastal rows instead (101 rows, of which 100 load).
   U_CHART_CACHE_vCloseAllChartFiles();
   T_CHART_vResetChartMemory();
-  CHART_LAKE_STANDIN_vSetOpen(TRUE);
+  openLakeChart(0, lakeCard(0));
   EXPECT_EQ(scan(), 100);
   EXPECT_EQ(fileName(m_aList[99].iChartId), "BICC0078.nv2");
-  CHART_LAKE_STANDIN_vSetOpen(FALSE);
+  U_CHART_GENERIC_vChartCardClose();
 }
 
 TEST_F(ChartScanTest, ALakeChartCardIsRecordedOnlyAsThat) {
   put(card(1) + "DARAVAZO/CHARTS/SEA.NV2", BuildChart(Chart()));
-  CHART_LAKE_STANDIN_vSetCard(1, TRUE, "LAKES");
+  LAKE_STANDIN_vAddDataSet(lakeCard(1));
   EXPECT_EQ(scan(), 0);
   EXPECT_TRUE(T_CHART_READB_bIsChartCard(1));
   EXPECT_FALSE(T_CHART_READB_bIsLakeChipCard(1));

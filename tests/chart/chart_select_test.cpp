@@ -46,12 +46,13 @@ class ChartSelectTest : public ChartTest {
 
 TEST_F(ChartSelectTest, EntriesFollowTheCardsAndAMissingCardResetsToAuto) {
   NAV_STANDIN_vResetMenuCalls();
+  NAV_ALARM_vResetForTest();
   H_DATABASE_bUpdateValueU32(FCID("SCSL"), 1, P_NORMAL);
   scan();
   T_CHART_vRegisterChartSelectMenuItem();
   EXPECT_EQ(entries(), (std::vector<std::string>{"Auto=0"}));
   EXPECT_EQ(select(), 1u);  // the built-in charts need no card
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), nullptr);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "");
 
   const std::string sCharts = mountCard(1) + "DARAVAZO/CHARTS/";
   std::filesystem::create_directories(sCharts);
@@ -69,15 +70,16 @@ TEST_F(ChartSelectTest, EntriesFollowTheCardsAndAMissingCardResetsToAuto) {
   scan();
   T_CHART_vRegisterChartSelectMenuItem();
   EXPECT_EQ(select(), 0u);
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), &Chart_Select_Reset);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), Chart_Select_Reset[0]);
   EXPECT_STREQ(Chart_Select_Reset[0], "Selected Chart Card not found. Switching to Auto Chart Select.");
   EXPECT_EQ(entries(), (std::vector<std::string>{"Auto=0", "Kartivo=1", "Right Chart Card=4"}));
   // A selection of the card present stays.
   NAV_STANDIN_vResetMenuCalls();
+  NAV_ALARM_vResetForTest();
   H_DATABASE_bUpdateValueU32(FCID("SCSL"), 4, P_NORMAL);
   T_CHART_vCallRegisterChartSelectMenuItem();
   EXPECT_EQ(select(), 4u);
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), nullptr);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "");
 }
 
 }  // namespace

@@ -212,8 +212,6 @@ TEST_F(NavTaskTest, StartUpPublishesItsStateAndRegistersNoDetectionItems) {
     EXPECT_NE(r.title, "Chart Declutter");
   }
   EXPECT_TRUE(layers().empty());
-  const std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_ALARM_vInit"), calls.end());
 }
 
 TEST_F(NavTaskTest, IconTablesInstallInOrderAndStopAtTheFirstRefusal) {
@@ -404,9 +402,7 @@ TEST_F(NavTaskTest, DriftAnchorFollowsTheBoatOrShowsTheFixError) {
   H_DATABASE_bUpdateValueFloat(FCID("CNDA"), 50.0f, P_NORMAL);
   drainNav();
   EXPECT_EQ(u32("IDLT"), 11u);  // no fix: the anchor stays
-  std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_vSetNavUIError(GPS Fix required for this operation)"),
-            calls.end());
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "GPS Fix required for this operation");
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateValueFloat(FCID("CNDA"), 0.0f, P_NORMAL);  // a change to 0 still re-anchors
@@ -525,9 +521,7 @@ TEST_F(NavTaskTest, RegularPathWithoutOriginOrFixIsNotHeld) {
   };
   startPath(WENDRIX_TYPE_REGULAR);
   EXPECT_EQ(T_NAV_VANTREL_vGetRecordedWndx(), nullptr);
-  const std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_vSetNavUIError(GPS Fix required for this operation)"),
-            calls.end());
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "GPS Fix required for this operation");
   startPath(WENDRIX_TYPE_FTC);
   ASSERT_NE(T_NAV_VANTREL_vGetRecordedWndx(), nullptr);
   EXPECT_EQ(T_NAV_VANTREL_vGetRecordedWndx()->tHeader.u32Style, 1u);

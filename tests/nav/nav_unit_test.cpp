@@ -5,11 +5,19 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "chartlib/nav/nv_navig.h"
 
 #include "draw/color.h"
 #include "draw/string.h"
@@ -44,6 +52,10 @@ class NavUnitRun : public ::testing::Test {
     unsetenv("CORVAN_KEYS");
   }
   // A tap: down, then up, each held as long as a person would; the keypad is polled in real time.
+ public:
+  void tap(unsigned short u16Code) { key(u16Code); }
+
+ protected:
   void key(unsigned short u16Code) {
     for (int nValue : {1, 0}) {
       ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, nValue));
@@ -78,6 +90,26 @@ class NavUnitRun : public ::testing::Test {
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
         << unit.out();
   }
+  // Whether the screen the view task shows last has the layer among its overlays.
+  bool lastScreenHas(const UnitProcess &unit, int nLayer) {
+    const std::string &sOut = unit.out();
+    const size_t at = sOut.rfind("showing view");
+    if (at == std::string::npos) return false;
+    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
+  }
+  // Presses the key until the screen shows the layer (or, bShown false, no longer shows it).
+  bool keyUntilScreen(UnitProcess &unit, unsigned short u16Code, int nLayer, bool bShown = true) {
+    for (int n = 0; n < 20; ++n) {
+      key(u16Code);
+      while (unit.waitForNext("showing view", 1500)) {
+        if (lastScreenHas(unit, nLayer) == bShown) return true;
+      }
+      if (lastScreenHas(unit, nLayer) == bShown) return true;
+    }
+    return false;
+  }
   std::string m_sDir;
   int m_nKeys = -1;
 };
@@ -95,6 +127,192 @@ TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
   EXPECT_EQ(sOut.find("Somebody else registered the Nav Task Mailbox"), std::string::npos);
 }
 
+// "NMEA 0183 Output" switched on: a row of the Setup tab below the navigation task's "Format Nav Directories", the
+// sonar's "Depth Offset" and the temperature rows, the fourth tab right of the one the main menu opens on.
+void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
+  ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) run.tap(kExit);
+  run.tap(kMenu);
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << unit.out();
+  run.tap(kMenu);
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << unit.out();
+  // The sonar's "Depth Offset" row sits above it; it comes with the transducer's items, and again when the
+  // transducer selection settles two seconds later: rows counted before then land on another item.
+  const std::string sDepthOffset = "sonar menus: depth offset item registered";
+  ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << unit.out();
+  if (unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset)) unit.waitForNext(sDepthOffset, 5000);
+  ASSERT_TRUE(unit.waitForLine("water temperature task started")) << unit.out();
+  for (int i = 0; i < 4; ++i) run.tap(kRight);
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, "NMEA 0183 Output")) << unit.out();
+  bool bOn = false;
+  for (int n = 0; n < 6 && !bOn; ++n) {
+    run.tap(kRight);
+    bOn = unit.waitForNext("key SNOE = 1 ", 8000);
+  }
+  ASSERT_TRUE(bOn) << unit.out();
+  run.tap(kExit);
+  run.tap(kExit);
+}
+
+// The simulated boat in the unit's own RMC and VTG sentences on channel 0, read back with pynmea2: it leaves the
+// model's start position heading east, turns north, reaches 2.5 m/s, comes within 20 m of the square's first corner 1000
+// Mercator metres north of the start, then heads west at 2.0 m/s; the dates are the simulator's, 14 June 2008,
+// and the times advance with the updates. The corner takes about four minutes of real time.
+TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
+  if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
+  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
+  UnitProcess unit({"quit_sec", "800"}, m_sDir);
+  unsetenv("CORVAN_LOG_KEYS");
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
+  const int nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(nFd, 0);
+  struct termios t;
+  ASSERT_EQ(tcgetattr(nFd, &t), 0);
+  cfmakeraw(&t);
+  ASSERT_EQ(tcsetattr(nFd, TCSANOW, &t), 0);
+  bootToGPSDetection(unit);
+  if (HasFatalFailure()) return;
+  switchOutputOn(*this, unit);
+  if (HasFatalFailure()) return;
+  // Collects the sentences until an RMC shows the boat heading west at 3.9 kn (at most eight minutes).
+  std::vector<std::string> asHeard;
+  std::string sPending;
+  bool bWest = false;
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(8);
+  while (!bWest && std::chrono::steady_clock::now() < tEnd) {
+    unit.waitForNext("(pacing only)", 200);
+    char ac[4096];
+    ssize_t n;
+    while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
+    for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
+      const size_t szStart = sPending.rfind("$IN", szEnd);
+      if (szStart == std::string::npos) continue;
+      const std::string sLine = sPending.substr(szStart, szEnd - szStart);
+      if (sLine.rfind("$INRMC,", 0) != 0 && sLine.rfind("$INVTG,", 0) != 0) continue;
+      asHeard.push_back(sLine);
+      std::vector<std::string> f;
+      std::stringstream ss(sLine);
+      for (std::string sField; std::getline(ss, sField, ',');) f.push_back(sField);
+      bWest = bWest || (f[0] == "$INRMC" && f.size() > 8 && f[7] == "3.9" && !f[8].empty() &&
+                        std::fabs(std::stod(f[8]) - 270.0) < 10.0);
+    }
+  }
+  close(nFd);
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  ASSERT_TRUE(bWest) << asHeard.size() << " sentences, the last: " << (asHeard.empty() ? "" : asHeard.back());
+
+  // pynmea2: "RMC lat lon knots course ddmmyy seconds-of-day" and "VTG course knots".
+  const std::string sFile = m_sDir + "/heard.nmea", sScript = m_sDir + "/fields.py";
+  {
+    std::ofstream out(sFile);
+    for (const std::string &s : asHeard) out << s << "\n";
+  }
+  std::ofstream(sScript) << "import pynmea2, sys\n"
+                            "for line in open(sys.argv[1]):\n"
+                            "    m = pynmea2.parse(line.strip(), check=True)\n"
+                            "    if m.sentence_type == 'RMC':\n"
+                            "        ts = m.timestamp\n"
+                            "        print('RMC %.8f %.8f %s %s %s %d' % (m.latitude, m.longitude, m.spd_over_grnd,\n"
+                            "              m.true_course, m.datestamp.strftime('%d%m%y'),\n"
+                            "              ts.hour * 3600 + ts.minute * 60 + ts.second))\n"
+                            "    else:\n"
+                            "        print('VTG %s %s' % (m.true_track, m.spd_over_grnd_kts))\n";
+  FILE *pTool = popen(("/usr/bin/python3 " + sScript + " " + sFile + " 2>&1").c_str(), "r");
+  ASSERT_NE(pTool, nullptr);
+  // The start the defaults give the unit's model (an international one), in Mercator metres.
+  const POINT ptStart{-117220, 6532084};
+  double dNearestCorner = 1e9, dFarthest = 0, dMaxKnots = 0;
+  bool bNorth = false, bPastCorner = false, bWestAfterCorner = false;
+  int nPrevTime = -1, nRmc = 0, nVtg = 0;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pTool) != nullptr) {
+    SCOPED_TRACE(acLine);
+    char acKind[8] = "", acDate[16] = "";
+    double dLat = 0, dLon = 0, dKnots = 0, dCourse = 0;
+    int nTime = 0;
+    if (std::sscanf(acLine, "%7s", acKind) != 1) continue;
+    if (std::string(acKind) == "VTG") {
+      ASSERT_EQ(std::sscanf(acLine, "VTG %lf %lf", &dCourse, &dKnots), 2);
+      ++nVtg;
+    } else {
+      ASSERT_EQ(std::sscanf(acLine, "RMC %lf %lf %lf %lf %15s %d", &dLat, &dLon, &dKnots, &dCourse, acDate, &nTime), 6);
+      ++nRmc;
+      EXPECT_STREQ(acDate, "140608");
+      // 16:30:00 at the simulator's start, one second further per update.
+      EXPECT_GE(nTime, 16 * 3600 + 30 * 60);
+      if (nPrevTime >= 0) {
+        EXPECT_GT(nTime, nPrevTime);
+        EXPECT_LE(nTime - nPrevTime, 3);
+      }
+      nPrevTime = nTime;
+      const POSITION pos{dLat, dLon};
+      POINT pt{};
+      nv_DegrToMeter(&pos, &pt);
+      const double dFromStart = std::hypot(pt.x - ptStart.x, pt.y - ptStart.y);
+      const double dFromCorner = std::hypot(pt.x - ptStart.x, pt.y - (ptStart.y + 1000));
+      if (nRmc == 1) {
+        EXPECT_LT(dFromStart, 100.0);  // the output starts some seconds after the boat
+      }
+      dFarthest = std::max(dFarthest, dFromStart);
+      dNearestCorner = std::min(dNearestCorner, dFromCorner);
+      bPastCorner = bPastCorner || dFromCorner < 20.0;
+      if (bPastCorner && dKnots == 3.9 && std::fabs(dCourse - 270.0) < 10.0) bWestAfterCorner = true;
+    }
+    dMaxKnots = std::max(dMaxKnots, dKnots);
+    bNorth = bNorth || (dKnots > 4.0 && (dCourse < 5.0 || dCourse > 355.0));
+  }
+  pclose(pTool);
+  EXPECT_GT(nRmc, 50);
+  EXPECT_GT(nVtg, 50);
+  EXPECT_TRUE(bNorth);
+  EXPECT_DOUBLE_EQ(dMaxKnots, 4.9);
+  EXPECT_GT(dFarthest, 900.0);
+  EXPECT_LT(dNearestCorner, 20.0);
+  EXPECT_TRUE(bWestAfterCorner);
+}
+
+// The "Drift Alarm" slider of the "Alarms" tab: a small distance anchors the drift point at the boat, and once the
+// simulated boat has run farther the alarm task shows "Drift Alarm" with the off-course tones. The alarm is
+// cancelled, set "Off", raised again and kept for the picture taken when the run ends.
+TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
+  const std::string sShot = m_sDir + "/drift.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  {
+    UnitProcess unit({"quit_sec", "180"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    bootToGPSDetection(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
+    ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { key(kDown); }, "Drift Alarm")) << unit.out();
+    // Right after an up or down the menu takes no side step: pressed until the slider moves.
+    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
+    // The off-course burst at the normal pitch: 2600 Hz twice.
+    ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
+    // While it shows an alarm the alarm task takes every key: the first LEFT is the user's cancel, so no
+    // withdrawal follows when the slider then goes back to "Off", and nothing is raised while it stays there.
+    ASSERT_TRUE(keyUntilScreen(unit, kLeft, ALARM_LAYER, false)) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kLeft, "drift anchor at the boat")) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("navigation alarm 24", 3000)) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
+    bool bShown = lastScreenHas(unit, ALARM_LAYER);
+    while (!bShown && unit.waitForNext("showing view", 5000)) bShown = lastScreenHas(unit, ALARM_LAYER);
+    EXPECT_TRUE(bShown) << unit.out();
+    EXPECT_FALSE(unit.waitForNext("navigation alarm 24 withdrawn", 3000)) << unit.out();  // kept
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  std::vector<COLOR> picture;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+}
 
 // A menu row's text as the menu draws it: the glyphs of the row font, all in one colour, with none of that colour
 // elsewhere in their box. Returns the top-left corners (column, row from the top) where the picture shows it.
@@ -155,23 +373,38 @@ const std::vector<const char *> kNavFirstRows = {"Current Track",          "Wayp
 
 class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<MenuShot> {
  protected:
-  // Whether the screen the view task shows last has the layer among its overlays.
-  bool lastScreenHas(const UnitProcess &unit, int nLayer) {
+  // The fields of the last "main menu drawn" line: tab, row count, row or tab bar, user level.
+  std::vector<std::string> lastMenuDrawn(const UnitProcess &unit) {
+    const std::string sMark = "main menu drawn: ";
     const std::string &sOut = unit.out();
-    const size_t at = sOut.rfind("showing view");
-    if (at == std::string::npos) return false;
-    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
+    const size_t at = sOut.rfind(sMark);
+    if (at == std::string::npos) return {};
+    std::string sLine = sOut.substr(at + sMark.size(), sOut.find('\n', at) - at - sMark.size());
     if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-    return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
+    std::vector<std::string> fields;
+    for (size_t from = 0;;) {
+      const size_t comma = sLine.find(", ", from);
+      fields.push_back(sLine.substr(from, comma - from));
+      if (comma == std::string::npos) return fields;
+      from = comma + 2;
+    }
   }
-  // Presses the key until the screen shows the layer (or, bShown false, no longer shows it).
-  bool keyUntilScreen(UnitProcess &unit, unsigned short u16Code, int nLayer, bool bShown = true) {
-    for (int n = 0; n < 20; ++n) {
-      key(u16Code);
-      while (unit.waitForNext("showing view", 1500)) {
-        if (lastScreenHas(unit, nLayer) == bShown) return true;
-      }
-      if (lastScreenHas(unit, nLayer) == bShown) return true;
+  // Presses the key, then waits until the menu has been drawn with the field changed that the key changes, so
+  // the next key meets the menu this one left (and the last picture shows the last key).
+  bool keyUntilDrawn(UnitProcess &unit, char cKey) {
+    const size_t szField = cKey == 'R' || cKey == 'L' ? 0 : cKey == 'H' ? 3 : 2;
+    const std::vector<std::string> before = lastMenuDrawn(unit);
+    switch (cKey) {
+      case 'R': key(kRight); break;
+      case 'L': key(kLeft); break;
+      case 'U': key(kUp); break;
+      case 'D': key(kDown); break;
+      case 'H': hold(kLeft, 1500); break;
+      default: return false;
+    }
+    while (unit.waitForNext("main menu drawn: ", 60000)) {
+      const std::vector<std::string> now = lastMenuDrawn(unit);
+      if (now.size() >= 4 && before.size() >= 4 && now[szField] != before[szField]) return true;
     }
     return false;
   }
@@ -189,16 +422,12 @@ TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
     // A fresh unit offers its quick set-up first; EXIT closes it. MENU opens the view's hot menu first where it
     // has one, then the main menu on its first tab.
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
+    // The simulated GPS speed starts the trip log, which adds its rows to "Setup" before "User Mode".
+    ASSERT_TRUE(unit.waitForLine("speed: trip log started")) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
     for (const char *pc = shot.pcKeys; *pc != '\0'; ++pc) {
-      switch (*pc) {
-        case 'R': key(kRight); break;
-        case 'L': key(kLeft); break;
-        case 'U': key(kUp); break;
-        case 'D': key(kDown); break;
-        case 'H': hold(kLeft, 1500); break;
-        default: FAIL() << *pc;
-      }
+      ASSERT_TRUE(keyUntilDrawn(unit, *pc)) << *pc << " in " << shot.pcKeys << "\n" << unit.out();
     }
     EXPECT_TRUE(lastScreenHas(unit, MAIN_MENU_LAYER)) << unit.out();
     unit.signal(SIGTERM);
@@ -226,14 +455,16 @@ std::vector<const char *> join(std::vector<const char *> a, const std::vector<co
   return a;
 }
 
-// A fresh unit runs at the advanced user level; "User Mode" (second row of "Setup") set to "Normal" gives the basic
-// one. The main menu opens on "Alarms"; "Sonar" is the next tab, then "Nav", and "Setup" the second after it; UP
-// from the tab bar shows the last rows of a list.
+// A fresh unit runs at the advanced user level; "User Mode" (fifth row of "Setup", after the depth, temperature,
+// distance and speed units) set to "Normal" gives the basic one; distances show in the international default,
+// metres. The main menu opens on "Alarms"; "Sonar" is the next tab, then "Nav", and "Setup" the second after it;
+// UP from the tab bar shows the last rows of a list.
 INSTANTIATE_TEST_SUITE_P(
     Tabs, NavMenuShot,
     ::testing::Values(
-        MenuShot{"Alarms", "", {"Off Course Alarm", "Arrival Alarm", "Drift Alarm"}, {},
-                 {{"Drift Alarm", "Off"}, {"Off Course Alarm", "328ft"}, {"Arrival Alarm", "164ft"}}},
+        // Up from the last row until the alarm rows between the sonar's and the timer's are all shown.
+        MenuShot{"Alarms", "UUUUUUUUUU", {"Off Course Alarm", "Arrival Alarm", "Drift Alarm"}, {},
+                 {{"Drift Alarm", "Off"}, {"Off Course Alarm", "100m"}, {"Arrival Alarm", "50m"}}},
         MenuShot{"NavAdvancedFirst", "RR", kNavFirstRows, {}, {}},
         MenuShot{"NavAdvancedMiddle", "RRDDDDDDDDDDDDDD",
                  join(kAdvancedOnly, {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range"}), {}, {}},
@@ -241,8 +472,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Track Min Distance", "Track Color Range", "Map Datum", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  {}, {}},
-        MenuShot{"NavBasicFirst", "RRRRDDHUULL", kNavFirstRows, kAdvancedOnly, {}},
-        MenuShot{"NavBasicLast", "RRRRDDHUULLU",
+        MenuShot{"NavBasicFirst", "RRRRDDDDDHUUUUULL", kNavFirstRows, kAdvancedOnly, {}},
+        MenuShot{"NavBasicLast", "RRRRDDDDDHUUUUULLU",
                  {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  kAdvancedOnly, {}}),

@@ -1,7 +1,7 @@
 // The group tree in the own bank: slots, counts, default group, unit id and the membership queries.
 #include "group_fixture.h"
 #include "nav/nav_standin.h"
-#include "navdata/files/navdata_gnd_standin.h"
+#include "navdata/streams/nav_unit_link_records.h"
 
 TEST_F(GroupTreeTest, EmptyStoreClaimsRootSlotsAndResolvesLinks) {
   NAV_LOCK lock;
@@ -177,11 +177,20 @@ TEST_F(GroupTreeTest, CardSlotLoadAndClear) {
   EXPECT_EQ(group(7).tBody.u16NextIndex, 0xC123);
   EXPECT_EQ(group(7).tBody.u16Item[0], 0x0042);
   EXPECT_FALSE(readFile(path("wpts/7")).empty());
-  const U32 nRefreshes = NAV_STANDIN_u32CurrentRouteRefreshes();
+  // A current route through the cleared slot loses that destination.
+  ROUTE &current = *T_NAV_pGetCurrentRoute();
+  current = ROUTE{};
+  current.nCount = 3;
+  current.anWaypoint[0] = 1;
+  current.anWaypoint[1] = 7;
+  current.anWaypoint[2] = 9;
   T_NAV_vDeleteGpWpSlot(7);
-  EXPECT_EQ(NAV_STANDIN_u32CurrentRouteRefreshes(), nRefreshes + 1);
+  EXPECT_EQ(current.nCount, 2u);
+  EXPECT_EQ(current.anWaypoint[1], 9);
   EXPECT_EQ(slot(7).u8Status, WP_STATUS_FREE);
   EXPECT_EQ(NAV_pDerivedTables()->au16WaypointHash[7], 0);
+  current.anWaypoint[1] = 7;
   T_NAV_vDeleteGpWpSlot(0xC007);  // not an own slot number: nothing
-  EXPECT_EQ(NAV_STANDIN_u32CurrentRouteRefreshes(), nRefreshes + 1);
+  EXPECT_EQ(current.nCount, 2u);
+  current = ROUTE{};
 }

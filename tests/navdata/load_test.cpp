@@ -10,8 +10,8 @@
 #include "autopilot/vantrel_uid_standin.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/records/nav_hash.h"
-#include "navdata/groups/navdata_group_standin.h"
-#include "navdata/files/navdata_load_standin.h"
+#include "navdata/groups/nav_group_tree.h"
+#include "navdata/store/nav_store_load.h"
 #include "test_environment.h"
 
 namespace {
@@ -87,8 +87,8 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   writeFile(path("wpts/3000"), bytes);
   ROUTE r{};
   r.nCount = 2;
-  r.bRtNotShared = 1;
-  r.anWaypoint[1] = 11;
+  r.bRtNotShared = 1;  // bit 31: a locked route
+  r.anWaypoint[0] = r.anWaypoint[1] = NAV_LINK_NONE;  // no shared point for the partition pass to replace
   T_NAV_NVRAM_vSaveRoute(&r, 2, FALSE);
   ROUTE hidden{};
   hidden.bHide = 1;  // neither points nor date: an empty slot
@@ -99,14 +99,13 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   T_NAV_NVRAM_vSaveTrack(&t, 4, FALSE);
   writeFile(path("wendrixs/5"), wendrixFile(5, 3, "TwelveLetter"));
 
-  const U32 u32Loads = NAVDATA_LOAD_STANDIN_tRecordForTest().u32Loads;
+  const U32 u32Loads = NAV_tLastLoadSummary().u32Loads;
   const U32 u32Uids = VANTREL_UID_STANDIN_u32CallsForTest();
-  const U32 u32Groups = NAVDATA_GROUP_STANDIN_u32InitsForTest();
   testing::internal::CaptureStdout();
   T_NAV_vInitTracksWaypointsRoutes();
   std::string sLog = testing::internal::GetCapturedStdout();
 
-  NAVDATA_LOAD_STANDIN_RECORD rec = NAVDATA_LOAD_STANDIN_tRecordForTest();
+  NAV_LOAD_SUMMARY rec = NAV_tLastLoadSummary();
   EXPECT_EQ(rec.u32Loads, u32Loads + 1);
   EXPECT_EQ(rec.nWaypointSlots, 2);
   EXPECT_EQ(rec.nTopWaypoint, 12);
@@ -119,7 +118,7 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   EXPECT_EQ(NAV_pWaypointTable()[2][4].u8Status, WP_STATUS_FREE);
   EXPECT_EQ(T_NAV_TWR_nGetMaxUsedWaypointIndex(2), 0);
   EXPECT_EQ(T_NAV_TWR_u16GetMaxUsedWaypoint(), 12);
-  EXPECT_EQ(NAV_pnWaypointsUsed()[0], 2);
+  EXPECT_EQ(NAV_pnWaypointsUsed()[0], 4);  // two waypoints, the flat root and its shared body
   EXPECT_STREQ(T_NAV_pGetWaypoint(11)->sName, "Old");
   EXPECT_EQ(readFile(path("wpts/11"))[5], 3);  // the old record is written anew
   EXPECT_FALSE(fs::exists(path("wpts/3000")));
@@ -132,7 +131,7 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   EXPECT_EQ(NAV_pDerivedTables()->au16RouteHash[3], 0);
   EXPECT_EQ(NAV_pRouteTable()[6].u32DateTime, 0u);
   EXPECT_EQ(NAV_pRouteTable()[3].bHide, 0u);
-  EXPECT_EQ(NAV_pRouteTable()[2].anWaypoint[1], 11);
+  EXPECT_EQ(NAV_pRouteTable()[2].nCount, 2u);
   EXPECT_EQ(std::memcmp(NAV_pDerivedTables()->aRouteBackup, NAV_pRouteTable(), sizeof(ROUTE) * NAV_ROUTES), 0);
   // A path name that fills its field loses its last letter and gets a new identity, also in its file.
   EXPECT_STREQ(T_NAV_pGetWendrixHeader(5)->sName, "TwelveLette");
@@ -144,7 +143,7 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   ASSERT_EQ(pathFile.size(), 3080u);
   EXPECT_EQ(NAV_u32Get(&pathFile[8 + 64], false) | (U64{NAV_u32Get(&pathFile[8 + 68], false)} << 32), u64UID);
   EXPECT_EQ(pathFile[8 + 8 + 11], 0);  // the cut name
-  EXPECT_EQ(NAVDATA_GROUP_STANDIN_u32InitsForTest(), u32Groups + 1);
+  EXPECT_NE(T_NAV_GROUP_DATA_nGetRootGroup(), NAV_LINK_NONE);  // a flat tree over the loaded items
   EXPECT_NE(sLog.find("Wendrix5 : nCount: 3   Name: TwelveLette "), std::string::npos) << sLog;
   EXPECT_NE(sLog.find("Number of Wendrixs: 1"), std::string::npos);
   EXPECT_NE(sLog.find(std::string(79, '+')), std::string::npos);

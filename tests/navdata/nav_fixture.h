@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "nav/track.h"
 #include "navdata/files/nav_nvram.h"
+#include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
@@ -28,6 +31,26 @@ inline std::vector<U8> readFile(const std::string &sPath) {
 inline void writeFile(const std::string &sPath, const std::vector<U8> &bytes) {
   std::ofstream out(sPath, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The fields an independent struct parser (data/nav_records.py) reads from a record file or stream, as
+// "N.field" = value; "error" holds what it said when it failed. The parser is found beside this header, so the
+// tests of other folders that include it use the same one.
+inline std::map<std::string, std::string> NAVTEST_parseRecords(const char *pcKind, const std::string &sFile) {
+  const std::string sParser = (std::filesystem::path(__FILE__).parent_path() / "data" / "nav_records.py").string();
+  std::string sCommand = "python3 " + sParser + " " + pcKind + " " + sFile + " 2>&1";
+  std::map<std::string, std::string> fields;
+  FILE *pPipe = popen(sCommand.c_str(), "r");
+  if (pPipe == nullptr) return fields;
+  char acLine[512];
+  while (std::fgets(acLine, sizeof acLine, pPipe) != nullptr) {
+    std::string s(acLine);
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    size_t uEq = s.find('=');
+    fields[uEq == std::string::npos ? "error" : s.substr(0, uEq)] = uEq == std::string::npos ? s : s.substr(uEq + 1);
+  }
+  EXPECT_EQ(pclose(pPipe), 0) << (fields.count("error") ? fields["error"] : "");
+  return fields;
 }
 
 class NavStoreTest : public ::testing::Test {
@@ -80,26 +103,6 @@ inline void NAVTEST_vAppendPoint(TRACK *pTrack, POINT pt, bool bGap, U16 u16Dept
 // The root group as start-up builds it on an empty store (header 0, shared body 1, locked body 2999), made the
 // default group.
 inline U16 NAVTEST_u16BuildRoot() {
-  NAV_LOCK lock;
-  const U16 u16Header = T_NAV_nAllocGroupSlot(FALSE);
-  const U16 u16Shared = T_NAV_nAllocGroupSlot(FALSE);
-  T_NAV_nAllocGroupSlot(TRUE);
-  GROUP_SLOT h{};
-  h.tHeader.u8Status = WP_STATUS_GROUP_HEADER;
-  h.tHeader.u8Icon = 1;
-  h.tHeader.u16ParentIndex = NAV_LINK_NONE;
-  h.tHeader.u16FirstBodyIndex = u16Shared;
-  std::memcpy(h.tHeader.sName, "Home", 5);
-  EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Header, &h));
-  GROUP_SLOT b{};
-  b.tBody.u8Status = WP_STATUS_GROUP_BODY;
-  b.tBody.u16NextIndex = NAV_GROUP_LOCKED_BODY;
-  for (U16 &u : b.tBody.u16Item) u = NAV_LINK_NONE;
-  EXPECT_TRUE(T_NAV_bSetGroupSlot(u16Shared, &b));
-  b.tBody.bWpNotShared = 1;
-  b.tBody.u16NextIndex = NAV_LINK_NONE;
-  EXPECT_TRUE(T_NAV_bSetGroupSlot(NAV_GROUP_LOCKED_BODY, &b));
-  NAV_GROUP_vSetRootGroup(u16Header);
-  EXPECT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(u16Header));
-  return u16Header;
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  return T_NAV_GROUP_DATA_nGetRootGroup();
 }

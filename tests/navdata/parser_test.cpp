@@ -13,22 +13,7 @@ namespace {
 using ParserTest = NavStoreTest;
 using Fields = std::map<std::string, std::string>;
 
-Fields parse(const char *pcKind, const std::string &sFile) {
-  std::string sCommand = std::string("python3 ") + CORVAN_TEST_DATA + "/nav_records.py " + pcKind + " " +
-                         sFile + " 2>&1";
-  Fields fields;
-  FILE *pPipe = popen(sCommand.c_str(), "r");
-  if (pPipe == nullptr) return fields;
-  char acLine[512];
-  while (std::fgets(acLine, sizeof acLine, pPipe) != nullptr) {
-    std::string s(acLine);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    size_t uEq = s.find('=');
-    fields[uEq == std::string::npos ? "error" : s.substr(0, uEq)] = uEq == std::string::npos ? s : s.substr(uEq + 1);
-  }
-  EXPECT_EQ(pclose(pPipe), 0) << (fields.count("error") ? fields["error"] : "");
-  return fields;
-}
+Fields parse(const char *pcKind, const std::string &sFile) { return NAVTEST_parseRecords(pcKind, sFile); }
 
 std::string name(const char *pc, size_t uMax) { return std::string(pc, strnlen(pc, uMax)); }
 

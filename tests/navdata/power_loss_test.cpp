@@ -90,6 +90,7 @@ TEST(PowerLossTest, KilledWritersLoseNothingReported) {
     U_NAV_vClearTrack(&pTrack->sHeader);
     NAVTEST_vAppendPoint(pTrack.get(), POINT{0, 0}, false);
     NAVTEST_vAppendPoint(pTrack.get(), POINT{10, 10}, false);
+    reportedPoints.push_back({POINT{0, 0}, false});
     reportedPoints.push_back({POINT{10, 10}, false});
   }
   std::mt19937 rng(20261211);

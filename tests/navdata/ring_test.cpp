@@ -47,20 +47,49 @@ class RingTest : public NavStoreTest {
 
 TEST_F(RingTest, AppendsRebuildToTheRecordedPoints) {
   Recorder rec;
-  rec.add(0, 0);  // no delta yet: nothing is written
+  rec.add(-7, 3);  // no delta yet: nothing is written
   EXPECT_FALSE(fs::exists(path("cr_track/track.2")));
+  // The first step: the file begins at the track's first point and keeps the step after it.
   rec.add(100, 100);
-  EXPECT_EQ(readFile(path("cr_track/track.2")).size(), 10u);
+  auto bytes = readFile(path("cr_track/track.2"));
+  ASSERT_EQ(bytes.size(), 16u);
+  EXPECT_EQ(static_cast<S32>(NAV_u32Get(bytes.data(), false)), -7);
+  EXPECT_EQ(static_cast<S32>(NAV_u32Get(&bytes[4], false)), 3);
+  EXPECT_EQ(NAV_u16Get(&bytes[8], false), 0);
+  EXPECT_EQ(static_cast<S16>(NAV_u16Get(&bytes[10], false)), 107);
+  EXPECT_EQ(static_cast<S16>(NAV_u16Get(&bytes[12], false)), 97);
   rec.add(150, 90);
   rec.add(5000, 5000, true);
   rec.add(5100, 5000);
   rec.add(5100, 5000);
-  EXPECT_EQ(readFile(path("cr_track/track.2")).size(), 10u + 6 + 18 + 6 + 6);
-  std::vector<Point> expected = {{100, 100, TRACKPOINT_NORMAL}, {150, 90, TRACKPOINT_NORMAL},
-                                 {5000, 5000, TRACKPOINT_GAP},  {5100, 5000, TRACKPOINT_NORMAL},
-                                 {5100, 5000, TRACKPOINT_NORMAL}};
+  EXPECT_EQ(readFile(path("cr_track/track.2")).size(), 16u + 6 + 18 + 6 + 6);
+  std::vector<Point> expected = {{-7, 3, TRACKPOINT_NORMAL},     {100, 100, TRACKPOINT_NORMAL},
+                                 {150, 90, TRACKPOINT_NORMAL},   {5000, 5000, TRACKPOINT_GAP},
+                                 {5100, 5000, TRACKPOINT_NORMAL}, {5100, 5000, TRACKPOINT_NORMAL}};
   EXPECT_EQ(rebuilt(), expected);
-  EXPECT_EQ(NAV_NVRAM_s32CurrentTrackOffset(), 46);
+  EXPECT_EQ(rebuilt(), points(rec.pTrack.get()));
+  EXPECT_EQ(NAV_NVRAM_s32CurrentTrackOffset(), 52);
+}
+
+// A gap right after the first point: the file begins at the first point, then the pair and the step; a step of
+// (1, 1) there would read as the gap-origin form, so that one keeps the form of a file that begins with a gap.
+TEST_F(RingTest, GapAfterTheFirstPoint) {
+  for (S32 d : {5, 1}) {
+    SCOPED_TRACE(d);
+    T_NAV_NVRAM_vEraseCurrentTrack();
+    Recorder rec;
+    rec.add(40, 40);
+    rec.add(40 + d, 40 + d, true);
+    rec.add(60, 60);
+    auto got = rebuilt();
+    auto want = points(rec.pTrack.get());
+    if (d == 1) {
+      // The one form that cannot hold the first point: the point after the gap begins the track.
+      want.erase(want.begin());
+      want.front().eType = TRACKPOINT_NORMAL;
+    }
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST_F(RingTest, OriginOnlyAndLeadingGapAndMarkersWithoutPair) {
@@ -107,8 +136,8 @@ TEST_F(RingTest, OriginOnlyAndLeadingGapAndMarkersWithoutPair) {
 TEST_F(RingTest, FullFileRotatesAtTheNextPoint) {
   Recorder rec;
   rec.add(0, 0);
-  rec.add(1, 0);  // origin
-  for (S32 i = 0; i < 21835; ++i) rec.add(2 + i, i % 2);
+  rec.add(1, 0);  // origin and first step
+  for (S32 i = 0; i < 21834; ++i) rec.add(2 + i, i % 2);
   EXPECT_EQ(readFile(path("cr_track/track.2")).size(), 131020u);
   EXPECT_FALSE(fs::exists(path("cr_track/track.1")));
   rec.add(-5, -5);
@@ -163,7 +192,7 @@ TEST_F(RingTest, PartialLastCallIsCutBack) {
     ASSERT_EQ(bytes.size(), whole.size() + 18);
     bytes.resize(whole.size() + cut.uKeep);
     writeFile(path("cr_track/track.2"), bytes);
-    std::vector<Point> expected = {{10, 0, TRACKPOINT_NORMAL}, {20, 0, TRACKPOINT_NORMAL}};
+    std::vector<Point> expected = {{0, 0, TRACKPOINT_NORMAL}, {10, 0, TRACKPOINT_NORMAL}, {20, 0, TRACKPOINT_NORMAL}};
     EXPECT_EQ(rebuilt(), expected);
     EXPECT_EQ(readFile(path("cr_track/track.2")), whole);
     EXPECT_EQ(NAV_NVRAM_s32CurrentTrackOffset(), static_cast<S32>(whole.size()));

@@ -9,6 +9,7 @@
 #include "accessory/ravendor_standin.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
+#include "nav/nav_task.h"
 #include "nav_fixture.h"
 #include "navdata/records/nav_hash.h"
 #include "navdata/routes/nav_route_table.h"
@@ -209,13 +210,19 @@ TEST_F(RouteTableTest, LockAndDeletes) {
   EXPECT_EQ(T_NAV_TWR_u16FindRoute(&locked), nSlot);
   EXPECT_EQ(NAV_pRouteState()->nNumberLockedRoutes, 1);
   H_DATABASE_bUpdateValueU32(FCID("CLRT"), nSlot, P_NORMAL);
+  // The route travelled: its deletion ends navigation.
+  *T_NAV_pGetCurrentRoute() = NAV_pRouteTable()[nSlot];
+  H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
   NAVDATA_STANDIN_vTakeCalls();
   EXPECT_TRUE(T_NAV_bDeleteRoute(nSlot, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteRoute(nSlot, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteRoute(50, FALSE));
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(has(calls, "T_NAV_vDeleteRouteMenuInZephrinMenu R"));
-  EXPECT_TRUE(has(calls, "T_NAV_TWR_vStatisticRouteStore 1"));
+  EXPECT_EQ(NAV_pRouteState()->nMinLockRouteIndex, 49);  // the partition is recounted
+  EXPECT_EQ(T_NAV_pGetCurrentRoute()->nCount, 0u);
+  U32 u32Nip = 1;
+  H_DATABASE_bFetchU32(FCID("INIP"), &u32Nip, nullptr, nullptr);
+  EXPECT_EQ(u32Nip, 0u);
   EXPECT_TRUE(has(calls, "T_NAV_vUnregister_Last_Saved_Route_Menu"));
   EXPECT_EQ(NAV_pRouteState()->nRoutesUsed, 0);
   EXPECT_EQ(NAV_pRouteState()->nNumberLockedRoutes, 0);
@@ -276,9 +283,9 @@ TEST_F(RouteTableTest, DataSpaceVariantsTouchOnlyTheSpace) {
   EXPECT_EQ(T_NAV_nAddRouteEX(&space, &r), 0);
   EXPECT_EQ(T_NAV_u16RouteAddEX(&space, &r), 1);
   EXPECT_EQ(T_NAV_u16RouteAddEX(&space, &r), 2);
-  NAVDATA_STANDIN_vTakeCalls();
+  // Full: the space is collected, but without a root of its own it keeps every route.
   EXPECT_EQ(T_NAV_u16RouteAddEX(&space, &r), NAV_LINK_NONE);
-  EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX"));
+  EXPECT_EQ(aRoutes[2].nCount, 2u);
   EXPECT_EQ(NAV_pRouteState()->nRoutesUsed, 0);
   EXPECT_EQ(NAV_pRouteTable()[0].nCount, 0u);
   EXPECT_EQ(T_NAV_pGetRouteEX(&space, 3), nullptr);

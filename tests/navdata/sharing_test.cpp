@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "group_fixture.h"
-#include "navdata/files/navdata_gnd_standin.h"
+#include "navdata/streams/nav_unit_link_records.h"
 #include "navdata/sharing/nav_shared_sync.h"
 #include "navdata/sharing/nav_sharing.h"
 #include "nav/nav_menu_standin.h"
@@ -145,9 +145,7 @@ TEST_F(SharingTest, DeletingSharedDataKeepsLockedRoutePointsAndTemporaryWaypoint
   EXPECT_EQ(slot(40).u8Status, WP_STATUS_TEMPORARY);
   EXPECT_EQ(NAV_pRouteTable()[0].u32DateTime, 0u);
   EXPECT_STREQ(NAV_pRouteTable()[45].sName, "LOCKED");
-  const ARRAY_OF_STRING_PTRS *pNote = NAV_STANDIN_pLastNote();
-  ASSERT_NE(pNote, nullptr);
-  EXPECT_STREQ((*pNote)[0], "All shared waypoints and routes have been deleted.  All locked data remain.");
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "All shared waypoints and routes have been deleted.  All locked data remain.");
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "U_RAVENDOR_vIncOfflineOperation"), 2);
 }

@@ -4,7 +4,7 @@
 
 #include "nav_fixture.h"
 #include "navdata/waypoints/nav_waypoint_counter.h"
-#include "navdata/files/navdata_load_standin.h"
+#include "navdata/store/nav_store_load.h"
 
 namespace {
 

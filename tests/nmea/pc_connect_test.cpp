@@ -1,5 +1,5 @@
 // The PC-connect line protocol on channel 0's kernel queues, run as a task on the test clock: lines in, answers
-// and settings out; the navigation data transfers against a scripted XMODEM peer and the store's stand-in.
+// and settings out; the navigation data transfers against a scripted XMODEM peer and the navigation store.
 #include "nmea/pc_connect.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,15 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "../navdata/group_fixture.h"
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
-#include "navdata/files/navdata_stream_standin.h"
+#include "navdata/store/nav_store_bulk.h"
+#include "navdata/streams/nav_stream.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "task_runner.h"
@@ -21,33 +24,36 @@
 namespace {
 
 constexpr QUEUE kTx = 1, kRx = 2;  // channel 0
-constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, NAK = 0x15, SUB = 0x1A;
+constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, SUB = 0x1A;
 
 void put(U8 u8) {
   const U16 u16Entry = u8;
   ASSERT_EQ(L_QUEUE_Put(kRx, &u16Entry), lsSUCCESS);
 }
 
-class PcConnectTest : public ::testing::Test {
+FOURCHARID FCID4(const char *pc) {
+  return static_cast<U32>(static_cast<U8>(pc[0])) | static_cast<U32>(static_cast<U8>(pc[1])) << 8 |
+         static_cast<U32>(static_cast<U8>(pc[2])) << 16 | static_cast<U32>(static_cast<U8>(pc[3])) << 24;
+}
+
+// Whether another task could take the store now.
+bool storeIsFree() {
+  if (L_MUTEX_Lock(RES_NAV_DATA) != lsSUCCESS) return false;
+  L_MUTEX_Unlock(RES_NAV_DATA);
+  return true;
+}
+
+// The computer's side of channel 0: the lines it writes into the receive queue, the state machine run as a task
+// while the test clock follows its waits, and what it answered.
+class Link {
  protected:
-  void SetUp() override {
-    if (!PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull) && !PLATFORM_CLOCK_bIsTestClock()) {
-      GTEST_SKIP() << "needs the test clock";
-    }
-    H_DATABASE_vEmptyForTest();
+  static bool start() {
+    if (!PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull) && !PLATFORM_CLOCK_bIsTestClock()) return false;
     L_QUEUE_Purge(kTx);
     L_QUEUE_Purge(kRx);
     T_PCC_vResetForTest();
-    write("SMDL", 0x201);
+    return true;
   }
-  static void write(const char *pcKey, U32 u32Value, DATA_TYPE type = D_UNKNOWN) {
-    H_DATABASE_bUpdateEverythingU32(FCID4(pcKey), u32Value, P_NORMAL, type, nullptr, DB_NO_TIMEOUT);
-  }
-  static FOURCHARID FCID4(const char *pc) {
-    return static_cast<U32>(static_cast<U8>(pc[0])) | static_cast<U32>(static_cast<U8>(pc[1])) << 8 |
-           static_cast<U32>(static_cast<U8>(pc[2])) << 16 | static_cast<U32>(static_cast<U8>(pc[3])) << 24;
-  }
-  static bool read(const char *pcKey, U32 *pu32) { return H_DATABASE_bFetchU32(FCID4(pcKey), pu32, nullptr, nullptr); }
   // Takes what the task sent.
   void drain() {
     for (U8 u8 = 0; L_QUEUE_Get(kTx, &u8) == lsSUCCESS;) m_sOut += static_cast<char>(u8);
@@ -68,7 +74,105 @@ class PcConnectTest : public ::testing::Test {
     drain();
     return bResult;
   }
+
+  // The line, then an XMODEM receiver that asks with 'C' after the command's "#ACK" and acknowledges every block
+  // whose CRC holds: the data of the blocks.
+  std::string download(const char *pcLine) {
+    std::string sIn, sData;
+    bool bAsked = false;
+    EXPECT_TRUE(feed(pcLine, [&] {
+      if (!bAsked && m_sOut == "#ACK\n\r") {
+        put('C');
+        bAsked = true;
+        m_sOut.clear();
+      }
+      if (!bAsked) return;
+      sIn += m_sOut;
+      m_sOut.clear();
+      while (!sIn.empty()) {
+        if (sIn[0] == STX && sIn.size() >= 1029) {
+          const std::string sPayload = sIn.substr(3, 1024);
+          EXPECT_EQ(TEST_u16XmodemCrc(sPayload), static_cast<U8>(sIn[1027]) << 8 | static_cast<U8>(sIn[1028]));
+          sData += sPayload;
+          sIn.erase(0, 1029);
+          put(ACK);
+        } else if (sIn[0] == EOT) {
+          sIn.erase(0, 1);
+          put(ACK);
+        } else {
+          break;
+        }
+      }
+    }));
+    return sData;
+  }
+
+  struct Frame {
+    U8 u8Header;  // SOH or STX
+    std::string sData;
+  };
+  // A file cut as `sx -k` cuts it: 1 K blocks, then the last 896 bytes or fewer in 128-byte blocks, padded with SUB.
+  static std::vector<Frame> framesOf(const std::string &sFile) {
+    std::vector<Frame> a;
+    for (size_t szAt = 0; szAt < sFile.size();) {
+      const size_t szBlock = sFile.size() - szAt > 896 ? 1024 : 128;
+      std::string s = sFile.substr(szAt, szBlock);
+      s.resize(szBlock, static_cast<char>(SUB));
+      a.push_back({szBlock == 1024 ? STX : SOH, s});
+      szAt += szBlock;
+    }
+    return a;
+  }
+  // "#E", then an XMODEM sender of the frames that sends each on the unit's 'C' or ACK; with bEnd an EOT after
+  // the last, else it falls silent.
+  void upload(const std::vector<Frame> &aFrames, bool bEnd) {
+    size_t szNext = 0;
+    bool bAcked = false;
+    EXPECT_TRUE(feed("#E\r", [&] {
+      if (!bAcked) {
+        if (m_sOut.size() < 6) return;
+        EXPECT_EQ(m_sOut.substr(0, 6), "#ACK\n\r");
+        m_sOut.erase(0, 6);
+        bAcked = true;
+      }
+      while (!m_sOut.empty()) {
+        const char cAnswer = m_sOut[0];
+        m_sOut.erase(0, 1);
+        if (cAnswer != 'C' && cAnswer != ACK) continue;
+        if (cAnswer == 'C' && szNext > 0) continue;
+        if (szNext < aFrames.size()) {
+          const Frame &frame = aFrames[szNext];
+          const U8 u8Number = static_cast<U8>(szNext + 1);
+          put(frame.u8Header);
+          put(u8Number);
+          put(static_cast<U8>(255 - u8Number));
+          for (char ch : frame.sData) put(static_cast<U8>(ch));
+          const U16 u16 = TEST_u16XmodemCrc(frame.sData);
+          put(static_cast<U8>(u16 >> 8));
+          put(static_cast<U8>(u16 & 0xFF));
+          ++szNext;
+        } else if (szNext == aFrames.size() && bEnd) {
+          put(EOT);
+          ++szNext;
+        }
+      }
+    }));
+  }
+
   std::string m_sOut;
+};
+
+class PcConnectTest : public ::testing::Test, protected Link {
+ protected:
+  void SetUp() override {
+    if (!start()) GTEST_SKIP() << "needs the test clock";
+    H_DATABASE_vEmptyForTest();
+    write("SMDL", 0x201);
+  }
+  static void write(const char *pcKey, U32 u32Value, DATA_TYPE type = D_UNKNOWN) {
+    H_DATABASE_bUpdateEverythingU32(FCID4(pcKey), u32Value, P_NORMAL, type, nullptr, DB_NO_TIMEOUT);
+  }
+  static bool read(const char *pcKey, U32 *pu32) { return H_DATABASE_bFetchU32(FCID4(pcKey), pu32, nullptr, nullptr); }
 };
 
 TEST_F(PcConnectTest, LinesAreAnsweredAsTheProtocolSays) {
@@ -174,107 +278,144 @@ TEST_F(PcConnectTest, RefusedGpsDataShowsTheFlashingWarning) {
   EXPECT_EQ(sLevels, "012345678934567893");
 }
 
-// 'e' sends the store's stream by XMODEM: each block as the stream fills it, padded with SUB.
-TEST_F(PcConnectTest, DownloadSendsTheStoresStream) {
-  std::string sStream(1500, '\0');
-  for (size_t i = 0; i < sStream.size(); ++i) sStream[i] = static_cast<char>(i * 13 + 1);
-  NAVDATA_STANDIN_vSetOutgoing(sStream);
-  std::string sIn, sData;
-  bool bAsked = false;
-  EXPECT_TRUE(feed("#e\r", [&] {
-    if (!bAsked && m_sOut == "#ACK\n\r") {
-      put('C');
-      bAsked = true;
-      m_sOut.clear();
+// The navigation store behind 'e', 'g' and 'E': a root with a group, two waypoints and a route.
+class PcConnectStoreTest : public GroupTreeTest, protected Link {
+ protected:
+  void SetUp() override {
+    if (!start()) GTEST_SKIP() << "needs the test clock";
+    GroupTreeTest::SetUp();
+  }
+  // Bravo is hidden with a group icon, which the form without groups sends shown with an ordinary one.
+  void fillStore() {
+    const U16 u16Root = buildRoot();
+    const U16 u16Group = newGroup(u16Root, "Reefs");
+    m_u16Alpha = addWaypoint("Alpha", 100);
+    WAYPOINT bravo = waypoint("Bravo", 200, 1000, 35);
+    bravo.bHide = 1;
+    m_u16Bravo = T_NAV_u16WaypointAdd(&bravo, FALSE, FALSE);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, m_u16Alpha));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Group, m_u16Bravo));
+    ROUTE r{};
+    r.nCount = 2;
+    r.u32DateTime = 5;
+    r.anWaypoint[0] = m_u16Alpha;
+    r.anWaypoint[1] = m_u16Bravo;
+    std::strcpy(r.sName, "Run");
+    m_u16Route = T_NAV_u16RouteAdd(&r);
+    ASSERT_NE(m_u16Route, NAV_LINK_NONE);
+  }
+  // Every slot and route as the files hold them.
+  static std::vector<U8> packedStore() {
+    std::vector<U8> bytes;
+    U8 au8[NAV_ROUTE_BYTES];
+    for (U32 n = 0; n < NAV_WAYPOINT_SLOTS; ++n) {
+      NAV_vPackWaypoint(&slot(n), au8);
+      bytes.insert(bytes.end(), au8, au8 + NAV_WAYPOINT_BYTES);
     }
-    if (!bAsked) return;
-    sIn += m_sOut;
-    m_sOut.clear();
-    while (!sIn.empty()) {
-      if (sIn[0] == STX && sIn.size() >= 1029) {
-        const std::string sPayload = sIn.substr(3, 1024);
-        EXPECT_EQ(TEST_u16XmodemCrc(sPayload), static_cast<U8>(sIn[1027]) << 8 | static_cast<U8>(sIn[1028]));
-        sData += sPayload;
-        sIn.erase(0, 1029);
-        put(ACK);
-      } else if (sIn[0] == EOT) {
-        sIn.erase(0, 1);
-        put(ACK);
-      } else {
-        break;
+    for (U32 n = 0; n < NAV_ROUTES; ++n) {
+      NAV_vPackRoute(&NAV_pRouteTable()[n], au8);
+      bytes.insert(bytes.end(), au8, au8 + NAV_ROUTE_BYTES);
+    }
+    return bytes;
+  }
+  U16 m_u16Alpha = 0, m_u16Bravo = 0, m_u16Route = 0;
+};
+
+// 'e' and 'g' send the store's records in 1 K blocks, the last padded with SUB; an independent parser reads them
+// back as the store holds them.
+TEST_F(PcConnectStoreTest, DownloadsCarryTheStoresRecords) {
+  fillStore();
+  struct Case {
+    const char *pcLine;
+    bool bGroups;
+    const char *pcBravoIcon, *pcBravoHide;
+  };
+  const Case aCases[] = {{"#e\r", true, "35", "1"}, {"#g\r", false, "0", "0"}};
+  for (const Case &c : aCases) {
+    SCOPED_TRACE(c.pcLine);
+    const std::string sData = download(c.pcLine);
+    ASSERT_FALSE(sData.empty());
+    EXPECT_EQ(sData.size() % 1024, 0u);
+    EXPECT_TRUE(storeIsFree());
+    writeFile(path("download.bin"), std::vector<U8>(sData.begin(), sData.end()));
+    auto fields = NAVTEST_parseRecords("stream", path("download.bin"));
+    std::map<std::string, size_t> byName;  // the record of each named waypoint, route or group header
+    size_t szRecords = 0, szGroupSlots = 0;
+    for (; fields.count(std::to_string(szRecords) + ".type"); ++szRecords) {
+      const std::string sAt = std::to_string(szRecords) + ".";
+      if (fields.count(sAt + "name")) byName[fields[sAt + "name"]] = szRecords;
+      if (fields[sAt + "type"] == "2" && (fields[sAt + "status"] == "16" || fields[sAt + "status"] == "17")) {
+        ++szGroupSlots;
       }
     }
-  }));
-  EXPECT_EQ(sData, sStream + std::string(548, SUB));
-  // The store is free again.
-  EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), lsSUCCESS);
-  L_MUTEX_Unlock(RES_NAV_DATA);
+    // Root and group: a header and a shared body each, and the root's locked body.
+    EXPECT_EQ(szGroupSlots, c.bGroups ? 5u : 0u);
+    EXPECT_EQ(szRecords, szGroupSlots + 3);
+    for (const char *pcName : {"Alpha", "Bravo", "Run"}) ASSERT_EQ(byName.count(pcName), 1u) << pcName;
+    auto field = [&](const char *pcName, const char *pcField) {
+      return fields[std::to_string(byName[pcName]) + "." + pcField];
+    };
+    EXPECT_EQ(field("Alpha", "index"), std::to_string(m_u16Alpha));
+    EXPECT_EQ(field("Alpha", "x"), "100");
+    EXPECT_EQ(field("Bravo", "index"), std::to_string(m_u16Bravo));
+    EXPECT_EQ(field("Bravo", "x"), "200");
+    EXPECT_EQ(field("Bravo", "icon"), c.pcBravoIcon);
+    EXPECT_EQ(field("Bravo", "hide"), c.pcBravoHide);
+    EXPECT_EQ(field("Run", "index"), std::to_string(m_u16Route));
+    EXPECT_EQ(field("Run", "link0"), std::to_string(m_u16Alpha));
+    EXPECT_EQ(field("Run", "link1"), std::to_string(m_u16Bravo));
+    EXPECT_EQ(byName.count("Reefs"), c.bGroups ? 1u : 0u);
+  }
 }
 
 // A download nobody takes ends after 120 s without a 'C', and the store is free for other tasks.
-TEST_F(PcConnectTest, FailedDownloadReleasesTheStore) {
-  NAVDATA_STANDIN_vSetOutgoing(std::string(3000, 'x'));
-  EXPECT_TRUE(feed("#g\r"));
+TEST_F(PcConnectStoreTest, FailedDownloadReleasesTheStore) {
+  fillStore();
+  EXPECT_TRUE(feed("#e\r"));
   EXPECT_EQ(m_sOut, "#ACK\n\r");
-  EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), lsSUCCESS);
-  L_MUTEX_Unlock(RES_NAV_DATA);
+  EXPECT_TRUE(storeIsFree());
 }
 
-// 'E' hands each received block to the store in order and ends the stream with the transfer's outcome.
-TEST_F(PcConnectTest, UploadReachesTheStoreWithItsOutcome) {
-  struct Case {
-    const char *pcName;
-    std::vector<std::pair<U8, std::string>> blocks;  // header and data
-    bool bEnd;                                       // EOT, or a sender that falls silent
-    const char *pcBlocks;
-    int nResult;
-  };
-  const Case aCases[] = {
-      {"1K then 128", {{STX, std::string(1024, 'a')}, {SOH, std::string(128, 'b')}}, true, "1024,128", 1},
-      {"silent sender", {{STX, std::string(1024, 'c')}}, false, "1024", 0},
-  };
-  for (const Case &c : aCases) {
-    SCOPED_TRACE(c.pcName);
-    size_t szNext = 0;
-    bool bAcked = false;
-    std::string sExpected;
-    for (const auto &[u8, s] : c.blocks) sExpected += s;
-    EXPECT_TRUE(feed("#E\r", [&] {
-      // After the command's "#ACK", each 'C' or ACK from the unit lets the next frame go.
-      if (!bAcked) {
-        if (m_sOut.size() < 6) return;
-        EXPECT_EQ(m_sOut.substr(0, 6), "#ACK\n\r");
-        m_sOut.erase(0, 6);
-        bAcked = true;
-      }
-      while (!m_sOut.empty()) {
-        const char cAnswer = m_sOut[0];
-        m_sOut.erase(0, 1);
-        if (cAnswer != 'C' && cAnswer != ACK) continue;
-        if (cAnswer == 'C' && szNext > 0) continue;
-        if (szNext < c.blocks.size()) {
-          const auto &[u8Header, sData] = c.blocks[szNext];
-          const U8 u8Number = static_cast<U8>(szNext + 1);
-          put(u8Header);
-          put(u8Number);
-          put(static_cast<U8>(255 - u8Number));
-          for (char ch : sData) put(static_cast<U8>(ch));
-          const U16 u16 = TEST_u16XmodemCrc(sData);
-          put(static_cast<U8>(u16 >> 8));
-          put(static_cast<U8>(u16 & 0xFF));
-          ++szNext;
-        } else if (szNext == c.blocks.size() && c.bEnd) {
-          put(EOT);
-          ++szNext;
-        }
-      }
-    }));
-    EXPECT_EQ(NAVDATA_STANDIN_sIncoming(), sExpected);
-    EXPECT_EQ(NAVDATA_STANDIN_sIncomingBlocks(), c.pcBlocks);
-    EXPECT_EQ(NAVDATA_STANDIN_nIncomingResult(), c.nResult);
-    EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), lsSUCCESS);
-    L_MUTEX_Unlock(RES_NAV_DATA);
+// 'E' hands each received block to the store in order (its 1 K blocks and the 128-byte ones it ends with); the
+// store is replaced by what arrived only when the transfer ends well.
+TEST_F(PcConnectStoreTest, UploadReplacesTheStoreOnlyWhenComplete) {
+  fillStore();
+  // Enough waypoints for 1 K blocks and 128-byte ones.
+  for (int i = 0; i < 36; ++i) {
+    const U16 u16 = addWaypoint(("W" + std::to_string(i)).c_str(), 1000 + i);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), u16));
   }
+  const std::vector<U8> sent = packedStore();
+  std::string sStream;
+  T_NAV_DATA_vFillBufferInit();
+  U8 au8Block[NAV_STREAM_BLOCK];
+  for (U32 n; (n = T_NAV_DATA_u32FillBufferSegment(au8Block, nullptr)) != 0;) {
+    sStream.append(reinterpret_cast<const char *>(au8Block), n);
+  }
+  const std::vector<Frame> aFrames = framesOf(sStream);
+  ASSERT_EQ(aFrames.front().u8Header, STX);
+  ASSERT_EQ(aFrames.back().u8Header, SOH);
+
+  // The unit holds other data when the computer sends.
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE); });
+  const U16 u16Mine = addWaypoint("Mine", 7);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), u16Mine));
+  const std::vector<U8> own = packedStore();
+  ASSERT_NE(own, sent);
+
+  // A sender that falls silent after its first block: nothing changes.
+  upload({aFrames.front()}, false);
+  EXPECT_TRUE(storeIsFree());
+  EXPECT_EQ(packedStore(), own);
+  EXPECT_STREQ(slot(u16Mine).sName, "Mine");
+  EXPECT_EQ(readFile(path("wpts/" + std::to_string(u16Mine))).size(), 36u);
+
+  upload(aFrames, true);
+  EXPECT_TRUE(storeIsFree());
+  EXPECT_EQ(packedStore(), sent);
+  EXPECT_STREQ(slot(m_u16Bravo).sName, "Bravo");
+  EXPECT_EQ(T_NAV_GROUP_DATA_nGetRootGroup(), 0xC000);
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(m_u16Bravo));
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ class Keypad {
     }
     return false;
   }
-  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (the seventh row of the Setup tab of
-  // the main menu, opened by MENU twice while the capture review is the only view).
+  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (a row of the Setup tab of the main
+  // menu, opened by MENU twice while the capture review is the only view).
   void switchOutputOn(UnitProcess &unit) {
     constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
     // The quick-setup list may miss a key that comes as it opens; a MENU pressed twice would go further.
@@ -83,14 +83,23 @@ class Keypad {
     // finish after the menu opened: rows counted before then land on another item.
     ASSERT_TRUE(unit.waitForLine("navigation menus registered")) << keyLog(unit);
     ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
+    // The sonar's "Depth Offset" row comes with the transducer's items, and again when the transducer
+    // selection settles two seconds later.
+    const std::string sDepthOffset = "sonar menus: depth offset item registered";
+    ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << keyLog(unit);
+    for (int n = 0; n < 50 && unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset); ++n) {
+      unit.waitForNext("\n", 100);
+    }
+    // "Units - Temp" and the two temperature offsets come with the water temperature task's start.
+    ASSERT_TRUE(unit.waitForLine("water temperature task started")) << keyLog(unit);
     // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
     // shows that the keys before it arrived).
     // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
     press(kRight);
     press(kRight);
-    for (int i = 0; i < 8; ++i) press(kDown);
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { press(kDown); }, "NMEA 0183 Output")) << keyLog(unit);
     ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
-        << "the seventh row of the Setup tab did not switch the output; the unit's key log:\n" << keyLog(unit);
+        << "\"NMEA 0183 Output\" did not switch the output; the unit's key log:\n" << keyLog(unit);
   }
 
  private:

@@ -27,6 +27,7 @@
 #include "platform/keyboard.h"
 #include "draw/color.h"
 #include "platform/png.h"
+#include "gps_replay.h"
 #include "test_environment.h"
 #include "unit_run.h"
 
@@ -87,8 +88,8 @@ TEST_F(UnitRun, BurnInSendsNoFrameAndLocksTheFourChannelsAt4800) {
 
 
 
-// The Setup tab of the main menu on a fresh unit: its seventh row is "NMEA 0183 Output" (switching it on and off
-// again changes 'SNOE'), with "Off" at its lower right.
+// The Setup tab of the main menu on a fresh unit: its eleventh row, after the sonar's "Depth Offset" and the
+// temperature rows, is "NMEA 0183 Output" (switching it on and off again changes 'SNOE'), with "Off" at its lower right.
 TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   std::vector<COLOR> pixels;
   U32 u32W = 0, u32H = 0;
@@ -107,7 +108,7 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   ASSERT_TRUE(PNG_bReadRgb565((m_sDir + "/shot.png").c_str(), &pixels, &u32W, &u32H));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
   auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)]; };
-  const COLOR background = at(166, 400);  // the seventh row, left of its title
+  const COLOR background = at(166, 400);  // the highlighted row at the foot of the list, left of its title
   int nTitleInk = 0, nValueInk = 0;
   for (int y = 388; y < 412; ++y) {
     for (int x = 166; x < 330; ++x) nTitleInk += at(x, y) != background;
@@ -119,32 +120,6 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
   EXPECT_GT(nValueInk, 20);
 }
 
-
-// A loopback port nobody listens on at the moment of asking, and whether something answers there now.
-int freeLoopbackPort() {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in tAddr = {};
-  tAddr.sin_family = AF_INET;
-  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t tLength = sizeof tAddr;
-  int nPort = -1;
-  if (bind(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0 &&
-      getsockname(nSocket, reinterpret_cast<sockaddr *>(&tAddr), &tLength) == 0) {
-    nPort = ntohs(tAddr.sin_port);
-  }
-  close(nSocket);
-  return nPort;
-}
-bool loopbackPortAnswers(int nPort) {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in tAddr = {};
-  tAddr.sin_family = AF_INET;
-  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
-  const bool bAnswers = connect(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
-  close(nSocket);
-  return bAnswers;
-}
 
 // A GPS log replayed into channel 0's terminal moves the unit's position; with the output switched on through the
 // menu, its own GLL, GGA and RMC sentences, read back from the same terminal and parsed by pynmea2, carry the log's
@@ -176,7 +151,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     keypad.switchOutputOn(unit);
     // gpsfake serves the log through its own gpsd on a loopback port, one sentence every 0.2 s; gpspipe's raw
     // sentences go into the unit's terminal, and what the unit sends is collected between them.
-    const int nPort = freeLoopbackPort();
+    const int nPort = TEST_nFreeLoopbackPort();
     ASSERT_GT(nPort, 0);
     // The first 75 cycles (90 s at six sentences a cycle); gpsfake ends 5 s after its last sentence.
     constexpr size_t kReplayed = 75;
@@ -188,7 +163,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     FILE *pFake =
         popen(("exec gpsfake -1 -q -W 5 -c 0.2 -P " + std::to_string(nPort) + " " + sLog + " 2>&1").c_str(), "r");
     ASSERT_NE(pFake, nullptr);
-    for (int n = 0; n < 100 && !loopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
+    for (int n = 0; n < 100 && !TEST_bLoopbackPortAnswers(nPort); ++n) unit.waitForNext("(pacing only)", 100);
     FILE *pPipe = popen(("exec gpspipe -r localhost:" + std::to_string(nPort) + " 2>&1").c_str(), "r");
     ASSERT_NE(pPipe, nullptr);
     const int nPipe = fileno(pPipe);
@@ -199,12 +174,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
       unit.waitForNext("(pacing only)", 100);
       char ac[4096];
       ssize_t n;
-      while ((n = read(nPipe, ac, sizeof ac)) > 0) sFromPipe.append(ac, static_cast<size_t>(n));
-      bOpen = n != 0;
-      for (size_t szEnd; (szEnd = sFromPipe.find('\n')) != std::string::npos; sFromPipe.erase(0, szEnd + 1)) {
-        std::string sLine = sFromPipe.substr(0, szEnd);
-        if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-        if (sLine.empty() || sLine[0] != '$') continue;  // gpsd's own JSON reports
+      bOpen = TEST_bTakeSentences(nPipe, sFromPipe, [&](std::string &sLine) {
         if (sLine.rfind("$GPGGA,", 0) == 0) {
           for (size_t i = 0; i < aCycles.size(); ++i) {
             if (aCycles[i].sTime == sLine.substr(7, 6)) szCycle = i;
@@ -212,7 +182,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
         }
         sLine += "\r\n";
         ASSERT_EQ(write(nFd, sLine.data(), sLine.size()), static_cast<ssize_t>(sLine.size()));
-      }
+      });
       while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
       for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
         // Only the unit's sentences: the switch-to-NMEA frame of its start is binary.
@@ -459,9 +429,10 @@ TEST_F(UnitRun, UbloxReceiverAndRemoteOnChannelZeroAreServedEndToEnd) {
       say(checksummed("ZODI102"));
       eStep = kHello;
     } else if (eStep == kAcked && unit.waitForNext("BLUETOOTH_TYPE_ACK", 5000)) {
-      say(checksummed("ZODI100,3E,01"));  // the data button
+      // A tap of the data button: press and release in one write, since the unit times the hold (1 s) from when
+      // it parses each sentence, and a loaded machine may take longer than that to show the press's log line.
+      say(checksummed("ZODI100,3E,01") + checksummed("ZODI100,3E,00"));
       ASSERT_TRUE(unit.waitForNext("BLUETOOTH_TYPE_BUTTON Key=5  press=1", 10000));
-      say(checksummed("ZODI100,3E,00"));
       ASSERT_TRUE(unit.waitForNext("BLUETOOTH_TYPE_BUTTON Key=5  press=0", 10000));
       eStep = kPressed;
     } else if (eStep == kPressed) {

@@ -334,6 +334,19 @@ TEST_F(CoprocTx, ModelBlockSplitsIntoTheSamplesOfEachChannel) {
       }
       // Noise around 20; the ring-down, the water column and the bottom echo in the data.
       for (U8 s : noise) ASSERT_NEAR(s, 20, 4) << int(u8Channel);
+      if (u8Channel != 0) {
+        // A side element: its weaker ring-down, then from the bottom on the seabed's backscatter, never below the
+        // noise, fading with range.
+        for (int k = 0; k < 40; ++k) ASSERT_NEAR(data[k], 160, 4) << int(u8Channel) << " " << k;
+        for (int k = 40; k < 512; ++k) ASSERT_NEAR(data[k], 20, 4) << int(u8Channel) << " " << k;
+        U32 u32Near = 0, u32Far = 0;
+        for (int k = 512; k < 552; ++k) u32Near += data[k];
+        for (int k = 660; k < 700; ++k) u32Far += data[k];
+        EXPECT_GT(u32Near / 40, 150u) << int(u8Channel);
+        EXPECT_GT(u32Near, u32Far) << int(u8Channel);
+        for (int k = 512; k < kData; ++k) ASSERT_GE(data[k], 16) << int(u8Channel) << " " << k;
+        continue;
+      }
       for (int k = 0; k < 40; ++k) ASSERT_NEAR(data[k], 200, 4) << int(u8Channel) << " " << k;
       for (int k = 40; k < 512; ++k) ASSERT_NEAR(data[k], 20, 4) << int(u8Channel) << " " << k;
       // The echo rises over 7 samples to its peak, then fades.

@@ -21,7 +21,7 @@
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
-#include "sonar/synthsim_standin.h"
+#include "sonar/ping/side_scan_ping.h"
 #include "ui/startup/startup.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
@@ -114,11 +114,11 @@ TEST_F(PingTask, DecisionByKindAndState) {
   const Case cases[] = {
       {1, STATE_NORMAL_RUN, 1, 0, true, true, false},    {4, STATE_NORMAL_RUN, 1, 0, true, true, false},
       {11, STATE_NORMAL_RUN, 1, 0, true, true, false},   {1, STATE_NORMAL_RUN, 0, 1, true, true, false},
-      {1, STATE_NORMAL_RUN, 0, 0, false, true, false},   {2, STATE_NORMAL_RUN, 1, 0, false, true, true},
-      {5, STATE_NORMAL_RUN, 1, 0, false, true, true},    {9, STATE_NORMAL_RUN, 1, 0, false, true, true},
-      {10, STATE_NORMAL_RUN, 1, 0, false, true, true},   {2, STATE_NORMAL_RUN, 0, 0, false, true, false},
-      {16, STATE_NORMAL_RUN, 1, 0, false, false, false}, {16, STATE_SIMULATION, 1, 0, false, true, true},
-      {16, STATE_POINT_OF_SALE, 1, 0, false, true, true}, {17, STATE_NORMAL_RUN, 1, 0, false, true, false},
+      {1, STATE_NORMAL_RUN, 0, 0, false, true, false},   {2, STATE_NORMAL_RUN, 1, 0, true, true, true},
+      {5, STATE_NORMAL_RUN, 1, 0, true, true, true},     {9, STATE_NORMAL_RUN, 1, 0, true, true, true},
+      {10, STATE_NORMAL_RUN, 1, 0, true, true, true},    {2, STATE_NORMAL_RUN, 0, 0, false, true, false},
+      {16, STATE_NORMAL_RUN, 1, 0, false, false, false}, {16, STATE_SIMULATION, 1, 0, true, true, true},
+      {16, STATE_POINT_OF_SALE, 1, 0, true, true, true}, {17, STATE_NORMAL_RUN, 1, 0, false, true, false},
       {3, STATE_NORMAL_RUN, 1, 0, false, true, false},   {1, STATE_SIMULATION, 1, 0, true, true, false},
       {1, STATE_POINT_OF_SALE, 1, 0, true, true, false}, {1, STATE_DIAGNOSTIC, 1, 0, false, true, false},
   };
@@ -128,11 +128,11 @@ TEST_F(PingTask, DecisionByKindAndState) {
     T_N_PING_vSetStateForTest(TRUE, FALSE, c.u32Kind, FALSE, 11);
     T_N_PING_vSetMasks(c.u32Local, c.u32Client, 0);
     const U32 u32Reads = HOST_SONAR_u32Reads();
-    const U32 u32SidePings = SYNTHSIM_STANDIN_u32SideScanPings();
+    const U32 u32SidePings = S_SIDESCAN_u32PingsForTest();
     T_N_PING_vPingDecisionForTest();
     EXPECT_EQ(!drainProcessing().empty(), c.bHanded);
     EXPECT_EQ(HOST_SONAR_u32Reads() != u32Reads, c.bTransfers);
-    EXPECT_EQ(SYNTHSIM_STANDIN_u32SideScanPings() != u32SidePings, c.bSide);
+    EXPECT_EQ(S_SIDESCAN_u32PingsForTest() != u32SidePings, c.bSide);
     EXPECT_EQ(L_QUEUE_Inquire(Q_PING), static_cast<ERC>(PING_POOL_SIZE));
   }
 }

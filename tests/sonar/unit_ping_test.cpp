@@ -30,47 +30,50 @@ float depthOf(const std::string &hex) {
 }
 
 TEST(UnitPing, AFreshUnitPingsDeeperUntilItsRangeThenHoldsItsCommand) {
+  constexpr float kRange = 500.0f, kNoTransducerRange = 100.0f;
   // A bottom far below the range: no depth is ever found.
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "5000"}}, "CCST,CMNU,CSPD");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("system state 3")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  // 200 m, the transducer's range before any range menu.
-  ASSERT_TRUE(unit.waitForLine("(0x43480000)")) << unit.out();
-  // The ping task's summary line comes after many more passes, all at 200 m.
+  // 500 m, the deepest range of the model's transducer (its 1500 ft range items).
+  ASSERT_TRUE(unit.waitForLine("key CSPD = 1140457472 (0x43FA0000)")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("client states")) << unit.out();
+  // Held there: the listening depth of the search's later steps all lie beyond the range, and the commands stop.
+  int nMore = 0;
+  while (nMore < 60 && unit.waitForNext("sonar model: command", 3000)) ++nMore;
+  EXPECT_LT(nMore, 60) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
 
   const std::vector<std::string> lines = unit.outLines();
   std::vector<float> depths;
-  size_t atFull = lines.size();
   std::vector<size_t> commands;
   const std::regex depthLine(R"(key CSPD = -?\d+ \(0x([0-9A-F]{8})\))");
   for (size_t i = 0; i < lines.size(); ++i) {
     std::smatch m;
     if (std::regex_search(lines[i], m, depthLine)) {
       depths.push_back(depthOf(m[1]));
-      if (depths.back() == 200.0f && atFull == lines.size()) atFull = i;
     }
     if (lines[i].find("sonar model: command") != std::string::npos) commands.push_back(i);
   }
   ASSERT_GE(depths.size(), 3u) << unit.out();
-  // From 75 m in steps of 6.25 m, one per ping, to 200 m. The first start's factory reset writes 0 once on
-  // the way; the search goes on where it was.
+  // From 75 m in steps of 6.25 m, one per ping, to 500 m. The first start's factory reset writes 0 once on
+  // the way; the search goes on where it was. Until the transducer's range items come the unit's deepest range
+  // is 100 m: the search stops there, and when the range opens it goes on from where its steps have come.
   size_t first = 0;
   while (first < depths.size() && depths[first] != 75.0f) ++first;
   ASSERT_LT(first, depths.size()) << unit.out();
   depths.erase(std::remove(depths.begin() + static_cast<long>(first), depths.end(), 0.0f), depths.end());
   for (size_t i = first + 1; i < depths.size(); ++i) {
-    EXPECT_EQ(depths[i], std::min(200.0f, depths[i - 1] + 6.25f)) << i;
+    const bool bStep = depths[i] == std::min(kRange, depths[i - 1] + 6.25f);
+    const bool bHeld = depths[i] == kNoTransducerRange || depths[i - 1] == kNoTransducerRange;
+    EXPECT_TRUE(bStep || bHeld) << i << ": " << depths[i - 1] << " to " << depths[i];
+    EXPECT_LE(depths[i], kRange);
   }
-  EXPECT_EQ(depths.back(), 200.0f);
-  // One command per step; at 200 m one more and then none while nothing changes.
-  size_t after = 0;
-  for (size_t at : commands) after += at > atFull ? 1 : 0;
-  EXPECT_LE(after, 1u) << unit.out();
+  EXPECT_EQ(depths.back(), kRange);
+  // At least one command per step.
   EXPECT_GE(commands.size(), depths.size() - first) << unit.out();
   const std::regex summary(R"(destination (none|yes), client states \d \d \d \d)");
   EXPECT_TRUE(std::regex_search(unit.out(), summary)) << unit.out();

@@ -18,6 +18,7 @@
 #include "settings/nvram.h"
 #include "test_environment.h"
 #include "unit_run.h"
+#include "unit_views.h"
 
 namespace {
 
@@ -165,23 +166,6 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
   EXPECT_LT(left, 400u);
   EXPECT_GT(right, 400u);
   EXPECT_GE(right - left + 1, G_STRING_u32GetWidth(std_11x14_font_def_ptr, "Depth Alarm"));
-}
-
-constexpr unsigned short kView = 28;
-
-// Steps VIEW until the view key reports the view.
-bool viewUntil(UnitRun &run, const std::string &view) {
-  for (int n = 0; n < 20; ++n) {
-    std::string last;
-    for (const std::string &line : run.unit().outLines()) {
-      const size_t at = line.find("key CVEW = ");
-      if (at != std::string::npos) last = line.substr(at);
-    }
-    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
-    run.press(kView);
-    run.unit().waitForNext("key CVEW = ", 3000);
-  }
-  return false;
 }
 
 // Columns of the sonar view whose rows between from and to hold an echo colour (not the background).

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ class UnitRun {
     all["CORVAN_KEYS"] = fifo;
     all["CORVAN_LOG_KEYS"] = loggedKeys;
     for (const char *pcName : {"CORVAN_DEVROOT", "CORVAN_TRANSDUCER", "CORVAN_SONAR_ADC", "CORVAN_SONAR_BOTTOM",
-                               "CORVAN_SCREENSHOT"}) {
+                               "CORVAN_SCREENSHOT", "CORVAN_PADDLE_WHEEL"}) {
       unsetenv(pcName);
     }
     for (const auto &[name, value] : all) setenv(name.c_str(), value.c_str(), 1);
@@ -43,6 +44,21 @@ class UnitRun {
   }
   UnitProcess &unit() { return *m_unit; }
   const std::string &dir() const { return m_dir; }
+  // Steps VIEW until the view key reports the view (the key log must hold CVEW).
+  bool viewUntil(const std::string &view) {
+    constexpr unsigned short kView = 28;
+    for (int n = 0; n < 20; ++n) {
+      std::string last;
+      for (const std::string &line : m_unit->outLines()) {
+        const size_t at = line.find("key CVEW = ");
+        if (at != std::string::npos) last = line.substr(at);
+      }
+      if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+      press(kView);
+      m_unit->waitForNext("key CVEW = ", 3000);
+    }
+    return false;
+  }
   // Press and release in one write each, for keys the unit takes from a menu it polls for them.
   void key(unsigned short code) {
     send(code, 1);
@@ -72,3 +88,30 @@ class UnitRun {
   int m_keys = -1;
   std::optional<UnitProcess> m_unit;
 };
+
+// Steps VIEW (key 28) until the view key ('CVEW', which the run must log) reports the view. Each press waits, 3 s
+// at most, for a change after it, so a quick unit is never pressed past the view wanted.
+inline bool UNIT_bViewUntil(UnitRun &run, const std::string &view) {
+  auto views = [&run](std::string *pLast) {
+    size_t count = 0;
+    for (const std::string &line : run.unit().outLines()) {
+      const size_t at = line.find("key CVEW = ");
+      if (at == std::string::npos) continue;
+      ++count;
+      *pLast = line.substr(at);
+    }
+    return count;
+  };
+  for (int n = 0; n < 30; ++n) {
+    std::string last;
+    const size_t count = views(&last);
+    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+    run.press(28);
+    // A loaded machine may take seconds to show the next view: a second press before then would step past it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (views(&last) == count && std::chrono::steady_clock::now() < deadline) {
+      run.unit().waitForNext("key CVEW = ", 100);
+    }
+  }
+  return false;
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,3 +55,9 @@ class UnitProcess {
   int m_status = -1;
   size_t m_seen = 0;  // where waitForNext looks from
 };
+
+// The title of the main-menu row the unit last logged as drawn highlighted ("" on the tab bar or before any).
+std::string TEST_lastMenuItem(const UnitProcess &unit);
+// Presses (through press) until the unit has drawn the main-menu row of this title highlighted: rows counted by
+// presses land elsewhere whenever a task adds a row. False after 40 presses or 10 s without a drawing.
+bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title);

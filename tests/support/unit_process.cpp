@@ -111,3 +111,28 @@ std::vector<std::string> UnitProcess::outLines() const {
   }
   return lines;
 }
+
+std::string TEST_lastMenuItem(const UnitProcess &unit) {
+  const std::string sMark = "main menu drawn: ", sItem = ", item ";
+  const std::string &sOut = unit.out();
+  const size_t at = sOut.rfind(sMark);
+  if (at == std::string::npos) return "";
+  const size_t end = sOut.find('\n', at);
+  if (end == std::string::npos) return "";
+  const size_t item = sOut.find(sItem, at);
+  if (item == std::string::npos || item > end) return "";
+  std::string s = sOut.substr(item + sItem.size(), end - item - sItem.size());
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  return s;
+}
+
+bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title) {
+  for (int n = 0; n < 40; ++n) {
+    while (unit.waitForNext("main menu drawn: ", 0)) {
+    }  // drawings already logged: only one after this press counts
+    if (TEST_lastMenuItem(unit) == title) return true;
+    press();
+    if (!unit.waitForNext("main menu drawn: ", 10000)) return false;
+  }
+  return TEST_lastMenuItem(unit) == title;
+}

@@ -26,6 +26,7 @@ class MenuKeysTest : public MenuTest {
     if (IsSkipped()) return;
     s_nActions = 0;
     NAV_STANDIN_vResetMenuCalls();
+    NAV_ALARM_vResetForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), kView, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
@@ -79,7 +80,7 @@ TEST_F(MenuKeysTest, MenuKeyCyclesHotMainClosed) {
   key(KEY_BIT_MENU);
   EXPECT_EQ(data().activeMenu, NO_MENU);
   EXPECT_TRUE(UI_bTakeSignal(SEMA_KEYCLICK_BAD));
-  EXPECT_NE(NAV_STANDIN_pLastNote(), nullptr);
+  EXPECT_FALSE(NAV_ALARM_sLastNoteForTest().empty());
 }
 
 TEST_F(MenuKeysTest, OpeningRegistersTheMenuKeysAndClosingKeepsExit) {

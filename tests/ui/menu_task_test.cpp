@@ -111,11 +111,12 @@ TEST_F(MenuTaskTest, RadarSubMenusActWhenOpened) {
     clear();
     UI_bTakeSignal(SEMA_RADAR_TRIGGER_DELAY);
     NAV_STANDIN_vResetMenuCalls();
+    NAV_ALARM_vResetForTest();
     right();
     EXPECT_EQ(data().activeMenu, c.bOpens ? MAIN_SUB_MENU : MAIN_MENU);
     if (!c.bOpens) {
       EXPECT_TRUE(UI_bTakeSignal(SEMA_KEYCLICK_BAD));
-      EXPECT_NE(NAV_STANDIN_pLastNote(), nullptr);
+      EXPECT_FALSE(NAV_ALARM_sLastNoteForTest().empty());
     }
     if (c.u32Choice == 1) {
       EXPECT_TRUE(UI_bTakeSignal(SEMA_RADAR_TRIGGER_DELAY));

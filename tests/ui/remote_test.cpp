@@ -11,7 +11,10 @@
 #include "autopilot/vantrel_remote_standin.h"
 #include "draw/color.h"
 #include "draw/truetype.h"
-#include "chart/chart_remote_standin.h"
+#include "chart/view/chart_task_state.h"
+#include "chart/lake/chart_generic.h"
+#include "lakechart/lake_lib_standin.h"
+#include "util/filename.h"
 #include "settings/database.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -402,13 +405,20 @@ TEST_F(RemoteTest, OwnLakeChartsDecideBetweenTheTwoChartClasses) {
   setView(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.select);
-    CHART_STANDIN_vSetLakeChartCard(0, c.slot0);
-    CHART_STANDIN_vSetLakeChartCard(1, c.slot1);
+    LAKE_STANDIN_vReset();
+    for (U32 u32Slot = 0; u32Slot < 2; u32Slot++) {
+      if (!(u32Slot == 0 ? c.slot0 : c.slot1)) continue;
+      LAKE_STANDIN_DATASET d;
+      char *pcMount = U_FILE_psCreateDeviceName("mmc", static_cast<int>(u32Slot));
+      d.root = pcMount;
+      H_MEMORY_vFree(pcMount);
+      d.cardName = "LAKES";
+      LAKE_STANDIN_vAddDataSet(d);
+    }
     write("SCSL", c.select);
     EXPECT_EQ(T_BTREMOTE_eActiveView(), c.expected);
   }
-  CHART_STANDIN_vSetLakeChartCard(0, FALSE);
-  CHART_STANDIN_vSetLakeChartCard(1, FALSE);
+  LAKE_STANDIN_vReset();
 }
 
 TEST_F(RemoteTest, PlusAndMinusStepTheSettingAndTheRadarRangeRunsTheOtherWay) {

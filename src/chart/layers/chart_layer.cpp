@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/chart_display_standin.h"
+#include "chart/setup/chart_setup.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/lake/chart_generic.h"
 #include "chart/chart_readb.h"
 #include "chartlib/present/plt_present.h"
 #include "settings/database.h"

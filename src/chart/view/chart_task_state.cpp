@@ -1,12 +1,26 @@
-// The speed-range history: a change counts only after three readings, and only one range at a time.
+// The speed-range history (a change counts only after three readings, and only one range at a time), the
+// declutter period and the image-invalidate flag.
 #include "chart/view/chart_task_state.h"
 
+#include <atomic>
+
+#include "kernel/kernel_defs.h"
+#include "kernel/log.h"
+#include "kernel/sema.h"
+#include "kernel/timer.h"
 #include "settings/database.h"
 #include "util/convert.h"
 
 namespace {
 
 S32 s32LastSpeedRange[3] = {0, 0, 0};  // newest first
+std::atomic<bool> s_bDeclutter{false};
+TIMER_INFO *s_pDeclutterTimer = nullptr;  // allocated at the first declutter
+std::atomic<bool> s_bInvalidateImages{false};
+std::atomic<bool> s_bGrabInstaneousHeading{false};
+std::atomic<float> s_fGrabInstaneousHeading{0.0f};
+
+constexpr U32 kDeclutterMs = 10000;
 
 }  // namespace
 
@@ -46,3 +60,43 @@ BOOLEAN T_CHART_bCrossSpeedRange(void) {
 }
 
 void T_CHART_vResetSpeedHistory(void) { s32LastSpeedRange[0] = s32LastSpeedRange[1] = s32LastSpeedRange[2] = 0; }
+
+void T_CHART_vChartDeclutter(void) {
+  if (!s_bDeclutter) {
+    if (s_pDeclutterTimer == nullptr) s_pDeclutterTimer = L_TIMER_Allocate();
+    if (s_pDeclutterTimer == nullptr) {
+      // Without a timer nothing would end it.
+      log_me("T_CHART: no timer free for declutter");
+    } else {
+      s_bDeclutter = true;
+      L_TIMER_Start(s_pDeclutterTimer, kDeclutterMs, 0, SEMA_CHART_CHART_DECLUTTER);
+      T_CHART_vInvalidateImages();
+    }
+  }
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
+void T_CHART_vChartDeclutterHandleZoom(void) {
+  if (!s_bDeclutter) return;
+  L_TIMER_Stop(s_pDeclutterTimer);
+  s_bDeclutter = false;
+}
+
+BOOLEAN T_CHART_bIsDecluttered(void) { return s_bDeclutter ? TRUE : FALSE; }
+void T_CHART_vEndDeclutter(void) { s_bDeclutter = false; }
+U32 T_CHART_u32DeclutterRemainingMs(void) {
+  return s_bDeclutter && s_pDeclutterTimer != nullptr ? L_TIMER_GetRemaining(s_pDeclutterTimer) : 0;
+}
+
+void T_CHART_vInvalidateImages(void) { s_bInvalidateImages = true; }
+BOOLEAN T_CHART_bTakeInvalidateImages(void) { return s_bInvalidateImages.exchange(false) ? TRUE : FALSE; }
+
+BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading) {
+  if (!s_bGrabInstaneousHeading) return FALSE;
+  *pfHeading = s_fGrabInstaneousHeading;
+  return TRUE;
+}
+void T_CHART_vSetFrozenHeading(BOOLEAN bFrozen, float fHeading) {
+  s_fGrabInstaneousHeading = fHeading;
+  s_bGrabInstaneousHeading = bFrozen != FALSE;
+}

@@ -1,4 +1,5 @@
-// State the chart task shares with the chart views' policies: the speed-range history behind auto zoom.
+// State the chart task shares with the chart views' policies: the speed-range history behind auto zoom, the
+// declutter flag with its timer, and the image-invalidate flag.
 #pragma once
 #include "corvan/types.h"
 
@@ -13,3 +14,20 @@ S32 T_CHART_s32GetAutoZoomScale(void);
 BOOLEAN T_CHART_bCrossSpeedRange(void);
 // Empties the speed-range history (all range 0).
 void T_CHART_vResetSpeedHistory(void);
+
+// The declutter key: hides chart clutter for 10 s (the timer signals SEMA_CHART_CHART_DECLUTTER at the end);
+// a press while decluttered does not restart the timer. Always the good key click.
+void T_CHART_vChartDeclutter(void);
+// A zoom key ends declutter at once.
+void T_CHART_vChartDeclutterHandleZoom(void);
+// The chart task: declutter is on; its end when the timer expired.
+BOOLEAN T_CHART_bIsDecluttered(void);
+void T_CHART_vEndDeclutter(void);
+// What is left of the declutter period in ms (0 when off).
+U32 T_CHART_u32DeclutterRemainingMs(void);
+// The chart images are to be rendered anew; the chart task takes the flag.
+void T_CHART_vInvalidateImages(void);
+BOOLEAN T_CHART_bTakeInvalidateImages(void);
+// The heading the chart task froze for course up while the boat is slow; FALSE when none.
+BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading);
+void T_CHART_vSetFrozenHeading(BOOLEAN bFrozen, float fHeading);

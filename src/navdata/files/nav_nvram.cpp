@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,16 @@ void T_NAV_NVRAM_vSaveWendrix(const WENDRIX *pWendrix, U16 u16Index, BOOLEAN bOv
 }
 
 void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_WAYPOINT, u16Index, bOverride); }
+void T_NAV_NVRAM_vDeleteAllWaypoints(BOOLEAN bOverridePointOfSale) {
+  if (!bStateAllowsWrite(bOverridePointOfSale)) return;
+  const std::string sDir = sPath(kWpts);
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::directory_iterator(sDir, ec)) {
+    if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
+  }
+  ::sync();
+}
+
 void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_ROUTE, u16Index, bOverride); }
 void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_TRACK, u16Index, bOverride); }
 void T_NAV_NVRAM_vDeleteWendrix(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_WENDRIX, u16Index, bOverride); }
@@ -367,7 +378,19 @@ void T_NAV_NVRAM_vAddCurrentTrackPoint(const TRACK *pTrack, U16 nDeltaIndex, U16
   U32 nOwn = bGapPoint ? (nDeltaIndex + 2u) % NAV_TRACK_DELTAS : nDeltaIndex;
   const TRACK_DELTA_DEPTH_TRIPLE &own = pTrack->aDelta[nOwn];
   std::vector<U8> bytes;
-  if (s_currentTrackOffset == 0) {
+  // A track's oldest step starts at its first point, which no step leads to: a new file that takes that step
+  // begins at the first point and stores the step after it, or a rebuild would lose the first point. A leading
+  // gap whose step is (1, 1) reads as the gap-origin form, so it keeps that form.
+  const bool bFromFirst = s_currentTrackOffset == 0 && nDeltaIndex == pTrack->sHeader.u16FirstDelta &&
+                          !(bGapPoint && own.x == 1 && own.y == 1);
+  if (bFromFirst) {
+    U8 au8Origin[10];
+    NAV_vPut32(au8Origin, static_cast<U32>(pTrack->sHeader.ptFirst.x), false);
+    NAV_vPut32(au8Origin + 4, static_cast<U32>(pTrack->sHeader.ptFirst.y), false);
+    NAV_vPut16(au8Origin + 8, 0, false);
+    bytes.insert(bytes.end(), au8Origin, au8Origin + 10);
+  }
+  if (s_currentTrackOffset == 0 && !bFromFirst) {
     // The point the call's delta leads to: the newest point taken back over the later deltas.
     S64 x = pTrack->sHeader.ptLast.x, y = pTrack->sHeader.ptLast.y;
     if (nLastDeltaIndex < NAV_TRACK_DELTAS) {

@@ -15,6 +15,8 @@ void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 u16Index, BOOLEAN bOverride
 void T_NAV_NVRAM_vSaveTrack(const TRACK *pTrack, U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vSaveWendrix(const WENDRIX *pWendrix, U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverridePointOfSale);
+// Every file of the waypoint directory, then one sync.
+void T_NAV_NVRAM_vDeleteAllWaypoints(BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteWendrix(U16 u16Index, BOOLEAN bOverridePointOfSale);

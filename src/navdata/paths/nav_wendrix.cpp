@@ -9,7 +9,7 @@
 #include "nav/nav_store_standin.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_links.h"
-#include "navdata/groups/navdata_group_standin.h"
+#include "navdata/groups/nav_space_groups.h"
 #include "navdata/records/nav_records.h"
 
 namespace {

@@ -79,6 +79,10 @@ S32 NAV_s32ClampY(S64 y) {
   return static_cast<S32>(y);
 }
 
+BOOLEAN NAV_bIsGroupSlotStatus(U32 u8Status) {
+  return u8Status == WP_STATUS_GROUP_HEADER || u8Status == WP_STATUS_GROUP_BODY || u8Status == WP_STATUS_GROUP_CLAIMED;
+}
+
 BOOLEAN NAV_bIsWaypointLink(U32 nLink) { return (nLink & 0xC000) == 0 && (nLink & 0x0FFF) <= 2999; }
 
 BOOLEAN NAV_bIsGroupLink(U32 nLink) {

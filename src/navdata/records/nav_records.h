@@ -168,6 +168,8 @@ constexpr U16 NAV_LINK_ROUTE = 0x8800;
 constexpr U16 NAV_LINK_TRACK = 0x8000;
 constexpr U16 NAV_LINK_WENDRIX = 0x4C00;
 constexpr U16 NAV_LINK_GROUP = 0xC000;
+// Status 16, 17 or 63: a group header, body or claimed slot.
+BOOLEAN NAV_bIsGroupSlotStatus(U32 u8Status);
 BOOLEAN NAV_bIsWaypointLink(U32 nLink);
 BOOLEAN NAV_bIsGroupLink(U32 nLink);
 BOOLEAN NAV_bIsRouteLink(U32 nLink);

@@ -16,8 +16,8 @@
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navdata/groups/nav_group_links.h"
-#include "navdata/groups/navdata_group_standin.h"
-#include "navdata/routes/navdata_partition_standin.h"
+#include "navdata/groups/nav_space_groups.h"
+#include "navdata/routes/nav_route_partition.h"
 #include "settings/database.h"
 
 namespace {

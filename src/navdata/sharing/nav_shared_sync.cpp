@@ -11,7 +11,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "navdata/files/nav_nvram.h"
-#include "navdata/files/navdata_gnd_standin.h"
+#include "navdata/streams/nav_unit_link_records.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"

@@ -39,5 +39,3 @@ BOOLEAN T_NAV_bIsNotSharedLinkEX(NAV_DATA_SPACE *pData, U16 u16Link) {
   return FALSE;
 }
 
-// The export selection has not created its space yet.
-NAV_DATA_SPACE *T_NAV_nGetSelectNavDataSpace(void) { return nullptr; }

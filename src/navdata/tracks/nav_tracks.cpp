@@ -9,7 +9,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "navdata/files/nav_nvram.h"
-#include "navdata/groups/navdata_group_standin.h"
+#include "navdata/groups/nav_space_groups.h"
 #include "settings/database.h"
 
 namespace {

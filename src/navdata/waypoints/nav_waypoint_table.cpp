@@ -15,7 +15,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/groups/nav_group_links.h"
-#include "navdata/groups/navdata_group_standin.h"
+#include "navdata/groups/nav_space_groups.h"
 #include "navdata/peers/nav_peers.h"
 #include "navmgr/navmgr_standin.h"
 #include "settings/database.h"

@@ -105,12 +105,15 @@ typedef struct {
   BOOL validityFlag[LAST_VALFLAG_INDEX];
 } aisTargetINFO;
 
+// The alarm text of a target: "AIS Alarm for" in the longest language plus " <1073741823>" (a 30-bit MMSI).
+constexpr U32 AIS_ALARM_STRING_LEN = 32;
+
 typedef struct {
   aisTargetINFO aisInfo;
   UT_TIMEOFS ReceiveLastTime;  // 'IDTM' of the last decoded message
   BOOL bAisAlarmActive;
   BOOL bAisAlarmCleared;
-  char sAlarmString[21];  // scratch of the alarm code, never moved with the target
+  char sAlarmString[AIS_ALARM_STRING_LEN];  // scratch of the alarm code, never moved with the target
 } ais_DeviceInfo;
 
 typedef struct {

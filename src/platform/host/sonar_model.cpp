@@ -93,6 +93,8 @@ struct MODEL {
   bool bDamage = false;
   U32 u32Writes = 0;
   U32 u32Reads = 0;
+  U32 u32Step = 0;       // reads since the command was written: the sequence the device runs
+  U32 u32SidePings = 0;  // reads that fired a side element
   U32 u32Random = 1;
   bool bPace = true;
 };
@@ -131,12 +133,31 @@ bool channelEnabled(U8 u8RxEnable, int nChannel) {
   }
 }
 
+// A side-looking channel: the water column down to the bottom, then the bottom's backscatter fading with range,
+// grained by the seabed; the first side (channel 1) crosses a bright ridge, the second a hole in the bottom's
+// shadow, so the two panes of a picture tell apart. The grain moves on every few pings as the boat does.
+int sideValue(const MODEL &m, int nChannel, U32 u32Sample, U32 u32Bottom, int nNoise) {
+  if (u32Sample < kRingDownSamples) return m.u8Echo - 40 + (nNoise - m.u8Noise);
+  if (u32Sample < u32Bottom) return nNoise;
+  const U32 u32Range = u32Sample - u32Bottom;
+  U32 u32Hash = (m.u32SidePings / 2) * 2654435761u ^ (u32Sample / 6) * 40503u ^ static_cast<U32>(nChannel) * 97u;
+  u32Hash ^= u32Hash >> 13;
+  u32Hash *= 0x5bd1e995u;
+  u32Hash ^= u32Hash >> 15;
+  const int nGrain = static_cast<int>(u32Hash % 41) - 20;
+  int nLevel = m.u8Echo - 10 - static_cast<int>(u32Range * 90 / (u32Range + 1500)) + nGrain;
+  if (nChannel == 1 && u32Range >= 700 && u32Range < 760) nLevel = m.u8Echo + 20;
+  if (nChannel == 2 && u32Range >= 900 && u32Range < 1100) nLevel = m.u8Noise;
+  return std::max(nLevel, nNoise);
+}
+
 std::vector<U8> buildBlock(MODEL &m, size_t size) {
   U8 au8Sequence[kSequence] = {};
   if (m.transmit.size() >= kTransmitBlock) {
     const U32 u32Count = std::clamp<U32>(m.transmit[kTransmitBlock - 1], 1, kSequences);
-    std::memcpy(au8Sequence, &m.transmit[kSequence * (m.u32Reads % u32Count)], kSequence);
+    std::memcpy(au8Sequence, &m.transmit[kSequence * (m.u32Step % u32Count)], kSequence);
   }
+  const U8 u8Outputs = static_cast<U8>(au8Sequence[4] | au8Sequence[10] | au8Sequence[16]);
   const U32 u32Noise = le16(au8Sequence + 25);
   const U32 u32Data = le16(au8Sequence + 23);
   const size_t full = kSampleStart + 3 * static_cast<size_t>(u32Noise + u32Data) + kTrailer;
@@ -154,7 +175,9 @@ std::vector<U8> buildBlock(MODEL &m, size_t size) {
     const U32 u32Index = static_cast<U32>((i - kSampleStart) / 3);
     if (!channelEnabled(au8Sequence[29], nChannel)) continue;
     int nValue = m.u8Noise + jitter(m);
-    if (bEcho && u32Index >= u32Noise) {
+    if (bEcho && u32Index >= u32Noise && nChannel > 0 && (u8Outputs & (nChannel == 1 ? 2 : 4)) != 0) {
+      nValue = sideValue(m, nChannel, u32Index - u32Noise, u32Bottom, nValue);
+    } else if (bEcho && u32Index >= u32Noise) {
       const U32 u32Sample = u32Index - u32Noise;
       if (u32Sample < kRingDownSamples) nValue = m.u8Echo + jitter(m);
       if (u32Sample >= u32Bottom && u32Sample < u32Bottom + kEchoRiseSamples) {
@@ -168,6 +191,7 @@ std::vector<U8> buildBlock(MODEL &m, size_t size) {
     }
     block[i] = clampSample(nValue);
   }
+  if (bEcho && (u8Outputs & 6) != 0) ++m.u32SidePings;
   block.resize(length);
   if (length >= kTrailer) {
     U8 *pu8Trailer = block.data() + length - kTrailer;
@@ -225,6 +249,7 @@ ssize_t HOST_SONAR_nRead(int nFd, void *pvData, size_t size) {
     s_model.bDamage = false;
   }
   ++s_model.u32Reads;
+  ++s_model.u32Step;
   std::memcpy(pvData, block.data(), block.size());
   if (s_model.bPace) {
     // A receive lasts as long as the echo the command listens for (26 us a sample), at least 5 ms, as on
@@ -284,6 +309,7 @@ ssize_t HOST_SONAR_nWrite(int nFd, const void *pvData, size_t size) {
   const std::vector<U8> previous = s_model.transmit;
   s_model.transmit.assign(pu8Data, pu8Data + std::min(size, kTransmitBlock));
   ++s_model.u32Writes;
+  s_model.u32Step = 0;  // a new command starts at its first sequence
   if (s_model.transmit != previous) logTransmitBlock(s_model.transmit);
   return static_cast<ssize_t>(size);
 }

@@ -2,6 +2,7 @@
 // them.
 #pragma once
 #include "corvan/types.h"
+#include "ui/menu/menu.h"
 
 typedef void (*SONAR_ENABLE_FUNCTION)(BOOLEAN bEnable);
 
@@ -46,3 +47,8 @@ void vSetLFBeam50kHz(BOOLEAN bEnable);
 void vSetLFBeam83kHz(BOOLEAN bEnable);
 // The imaging frequency selector of the down- or side-looking transducer (5: 455/262 kHz, 10: 455/800 kHz).
 void vMenuSideScanFrequency(U8 u8Transducer);
+
+// The depth alarm's rows (feet, metres, fathoms), shared by the remote depth alarm.
+extern const MENU_LIMITS SONAR_MENUS_DepthAlarmLimits[4];
+// TRUE when 'SMSU' can be read, is valid and set.
+BOOLEAN SONAR_MENUS_bSuperUser(void);

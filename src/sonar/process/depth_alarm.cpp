@@ -7,6 +7,7 @@
 #include "kernel/memory.h"
 #include "kernel/tick.h"
 #include "settings/database.h"
+#include "sonar/water/gateway_flag.h"
 #include "ui/info/alarm.h"
 #include "util/convert.h"
 
@@ -60,26 +61,7 @@ bool shallowCheck(DEPTH_SOURCE eSource, float fDepth, float fSetPoint, std::atom
   return false;
 }
 
-void sendCancelToGateway(U32 u32DataType) {
-  auto *pMsg = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
-  auto *pu8Data = static_cast<U8 *>(H_MEMORY_pvMalloc(1));
-  if (pMsg == nullptr || pu8Data == nullptr) {
-    log_me("depth alarm: no memory for the gateway cancel %u", u32DataType);
-    if (pMsg != nullptr) H_MEMORY_vFree(pMsg);
-    if (pu8Data != nullptr) H_MEMORY_vFree(pu8Data);
-    return;
-  }
-  *pu8Data = 1;
-  pMsg->header.Cmd = CMD_ID_GATEWAY_DATA;
-  pMsg->datatype = u32DataType;
-  pMsg->datasrc = 0;
-  pMsg->gwdata = pu8Data;
-  if (L_MBOX_Send(M_GATEWAY, pMsg, NORMAL_PRIORITY, 0) != 0) {
-    log_me("depth alarm: gateway cancel %u not sent", u32DataType);
-    H_MEMORY_vFree(pu8Data);
-    H_MEMORY_vFree(pMsg);
-  }
-}
+void sendCancelToGateway(U32 u32DataType) { SONAR_vPostGatewayFlag(u32DataType, "depth alarm"); }
 
 }  // namespace
 

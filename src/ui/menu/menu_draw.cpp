@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "draw/box.h"
 #include "draw/color.h"
@@ -11,10 +12,12 @@
 #include "draw/line.h"
 #include "draw/pixel.h"
 #include "draw/string.h"
+#include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "n2k/gui_standin.h"
 #include "ui/menu/dialog.h"
 #include "ui/menu/menu_draw_controls.h"
+#include "ui/menu/menu_internal.h"
 #include "ui/menu/menu_widths.h"
 
 namespace {
@@ -383,6 +386,22 @@ void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   const U32 u32Bar = T_MENU_vDrawMainMenuTabs(pBitmap);
   T_MENU_vDrawMainMenuItems(pBitmap, u32Bar);
   if (d->bMenuItemActive && d->numActiveMenuItems > 0) T_MENU_vDrawMenuActiveItem(pBitmap);
+  // What the main menu shows, each time it changes: a headless run's one sign that a key has been drawn.
+  static char s_acLast[128];
+  char ac[128];
+  const bool bTab = d->activeTab >= 0 && d->activeTab < MENU_NUM_TABS;
+  const MENU_ITEM *pRow = d->bMenuItemActive ? pHighlightedItem(d) : nullptr;
+  std::snprintf(ac, sizeof ac, "tab %s, %d rows, %s %d, level %u, item %s",
+                bTab && d->mainMenuTabs[d->activeTab].pTabTitle != nullptr
+                    ? T_MENU_pcText(d->mainMenuTabs[d->activeTab].pTabTitle)
+                    : "?",
+                d->numActiveMenuItems, d->bMenuItemActive ? "row" : "tab bar",
+                d->bMenuItemActive ? d->activeMenuItemIndex : 0, static_cast<unsigned>(T_MENU_u32UserLevel()),
+                pRow != nullptr && pRow->pMenuTitle != nullptr ? T_MENU_pcText(pRow->pMenuTitle) : "");
+  if (std::strcmp(ac, s_acLast) != 0) {
+    std::strcpy(s_acLast, ac);
+    log_me("menu: main menu drawn: %s", ac);
+  }
 }
 
 void T_MENU_vDrawQuickMenuItems(BITMAP *pBitmap) {

@@ -3,7 +3,8 @@
 #include <cstddef>
 
 #include "autopilot/vantrel_remote_standin.h"
-#include "chart/chart_remote_standin.h"
+#include "chart/view/chart_task_state.h"
+#include "chart/lake/chart_generic.h"
 #include "view/capture.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "chart/chart_generic_standin.h"
+#include "chart/lake/chart_generic.h"
 #include "draw/box.h"
 #include "view/buffers.h"
 #include "view/capture.h"

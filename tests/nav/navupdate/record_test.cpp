@@ -132,9 +132,10 @@ TEST_F(RecordTest, OnlyNormalRunReachesTheRingFiles) {
   }
   const TRACK_HEADER &h = NAV_state().tCurrentTrack.sHeader;
   ASSERT_EQ(h.u16Count, 1 + 2 * 3);
-  // The files begin at the point the first stored step leads to.
+  // The files hold the whole track, its first point too.
   auto p = rebuilt();
-  EXPECT_EQ(p->sHeader.u16Count, h.u16Count - 1);
+  EXPECT_EQ(p->sHeader.u16Count, h.u16Count);
+  EXPECT_EQ(p->sHeader.ptFirst.y, h.ptFirst.y);
   EXPECT_EQ(p->sHeader.ptLast.y, h.ptLast.y);
   // A gap reaches the files as its marker pair and step.
   putU32("IPMD", 9);
@@ -144,7 +145,7 @@ TEST_F(RecordTest, OnlyNormalRunReachesTheRingFiles) {
   tick();
   ASSERT_EQ(h.u16Count, 1 + 2 * 3 + 3);
   p = rebuilt();
-  EXPECT_EQ(p->sHeader.u16Count, h.u16Count - 1);
+  EXPECT_EQ(p->sHeader.u16Count, h.u16Count);
   EXPECT_EQ(p->sHeader.ptLast.x, kBoat.x + 500);
   EXPECT_TRUE(U_NAV_bTrackDeltaIsGapPoint(p.get(), static_cast<U16>(p->sHeader.u16Count - 4)));
   // Playback and simulation keep the files as they are.
@@ -157,7 +158,7 @@ TEST_F(RecordTest, OnlyNormalRunReachesTheRingFiles) {
   }
   EXPECT_EQ(h.u16Count, 1 + 2 * 3 + 3 + 2);
   putU32("CCST", 3);  // the store rebuilds only in normal run
-  EXPECT_EQ(rebuilt()->sHeader.u16Count, 2 * 3 + 3);
+  EXPECT_EQ(rebuilt()->sHeader.u16Count, 1 + 2 * 3 + 3);
 }
 
 TEST_F(RecordTest, TrackingMemoryWarningShowsOnceAndGoesAfterElevenTicks) {

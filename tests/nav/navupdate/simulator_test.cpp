@@ -112,11 +112,11 @@ TEST_F(SimulatorTest, HeadingErrorTakesTheShortWayRound) {
 
 TEST_F(SimulatorTest, SetStartPositionNeedsAnActiveCursor) {
   NAV_STANDIN_vResetMenuCalls();
+  NAV_ALARM_vResetForTest();
   takeSignal(SEMA_KEYCLICK_BAD);
   T_NAV_vSetBoatSimulationStartPosition();
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD));
-  ASSERT_NE(NAV_STANDIN_pLastNote(), nullptr);
-  EXPECT_NE(std::string((*NAV_STANDIN_pLastNote())[0]).find("Set Simulation Position"), std::string::npos);
+  EXPECT_NE(NAV_ALARM_sLastNoteForTest().find("Set Simulation Position"), std::string::npos);
   EXPECT_FALSE(has("SNLT"));
   EXPECT_EQ(s("ILAT"), kStart.y);
   putBool("ICAC", true);

@@ -1,8 +1,10 @@
-// Starting, stopping and clearing the current track: the track and its ring files, the menus, the note,
-// 'CTRE' and the clicks.
+// Starting, stopping, clearing and saving the current track: the track and its ring files, the menus, the notes,
+// the stored track and its group link, 'CTRE' and the clicks.
 #include <filesystem>
 #include <memory>
 
+#include "../../navdata/nav_fixture.h"
+#include "chart/chart_view_standin.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
@@ -10,6 +12,8 @@
 #include "nav/nav_titles.h"
 #include "nav/track_ops.h"
 #include "navdata/files/nav_nvram.h"
+#include "nav/nav_calls_standin.h"
+#include "navdata/tracks/nav_tracks.h"
 #include "navmgr/navmgr_track_standin.h"
 #include "platform/datadir.h"
 #include "ui/menu/menu.h"
@@ -33,8 +37,13 @@ class TrackOpsTest : public UpdateTest {
     const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
     std::filesystem::remove_all(data / "cr_track");
     putU32("CCST", 3);
+    std::filesystem::remove_all(data / "tracks");
     T_NAV_NVRAM_vInit();
     T_NAV_NVRAM_vEraseCurrentTrack();
+    NAV_GROUP_vReset();
+    m_u16Root = NAVTEST_u16BuildRoot();
+    NAV_CALLS_STANDIN_vTake();
+    CHART_VIEW_STANDIN_u32TakeReRenders();
     menus();
     while (takeSignal(SEMA_KEYCLICK_GOOD)) {
     }
@@ -77,15 +86,20 @@ class TrackOpsTest : public UpdateTest {
     T_NAV_NVRAM_vScanCurrentTrack(p.get());
     return p->sHeader.u16Count;
   }
+  static bool inDefaultGroup(U16 u16Link) {
+    U32 u32Loops = 0;
+    return T_NAV_GROUP_DATA_bIsInGroup(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Link, &u32Loops) == TRUE;
+  }
+  U16 m_u16Root = 0;
 };
 
 TEST_F(TrackOpsTest, StopEmptiesTheTrackAndSwitchesTheMenus) {
   record();
-  ASSERT_EQ(ringCount(), 4);
+  ASSERT_EQ(ringCount(), 5);  // the ring files keep the first point too
   T_NAV_vStopTrack();
   EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
   EXPECT_EQ(ringCount(), 0);
-  EXPECT_EQ(NAV_STANDIN_pLastNote(), &Track_cleared);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Track cleared");
   EXPECT_FALSE(b("CTRE"));
   EXPECT_FALSE(NAV_state().bTrackEnable);
   const Seen seen = menus();
@@ -114,6 +128,81 @@ TEST_F(TrackOpsTest, ClearEmptiesTheTrackAndItsFilesAndDialogsOpen) {
   T_NAV_vTrackDefaults();
   EXPECT_EQ(NAVMGR_TRACK_STANDIN_u32Appearance(), u32Appearance + 1);
   EXPECT_EQ(NAVMGR_TRACK_STANDIN_u32Defaults(), u32Defaults + 1);
+}
+
+// 1213461000 is 14 June 2008, 16:30:00 UTC.
+struct SaveCase {
+  const char *pcName;
+  bool bTime;       // 'IDTM' written and valid
+  U32 u32Format;    // 'SITF': 4 is 24 hours
+  S32 s32Zone;      // 'SLTZ' minutes
+  const char *pcStored;
+};
+
+class TrackSaveTest : public TrackOpsTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(TrackSaveTest, StoresLinksAndEmptiesTheTrack) {
+  const SaveCase &c = GetParam();
+  putU32("SITF", c.u32Format);
+  putS32("SLTZ", c.s32Zone);
+  putS32("SDST", 0);
+  putU32("SIDF", 0);
+  if (c.bTime) putU32("IDTM", 1213461000);
+  record();
+  const TRACK_HEADER before = NAV_state().tCurrentTrack.sHeader;
+  T_NAV_vSaveCurrentTrack();
+  const TRACK_HEADER *pStored = T_NAV_pGetTrackHeader(0);
+  ASSERT_NE(pStored, nullptr);
+  EXPECT_EQ(pStored->u16Count, before.u16Count);
+  EXPECT_EQ(pStored->ptFirst.x, before.ptFirst.x);
+  EXPECT_EQ(pStored->ptLast.x, before.ptLast.x);
+  EXPECT_EQ(pStored->u32DateTime, c.bTime ? 1213461000u : 0u);
+  EXPECT_STREQ(pStored->sName, c.pcStored);
+  EXPECT_LE(std::strlen(pStored->sName), 19u);
+  // The store takes no track without a date into a group.
+  EXPECT_EQ(inDefaultGroup(static_cast<U16>(0x8000 | T_NAV_GROUP_DATA_u16Getu7UnitID() | 0)), c.bTime);
+  EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), 1u);
+  EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, 0);
+  EXPECT_EQ(ringCount(), 0);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Track " + std::string(pStored->sName) + " Saved");
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
+  EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_BAD));
+
+  // The next save takes the next slot and link (a minute later: the group refuses a twin).
+  if (c.bTime) putU32("IDTM", 1213461060);
+  record();
+  T_NAV_vSaveCurrentTrack();
+  ASSERT_NE(T_NAV_pGetTrackHeader(1), nullptr);
+  EXPECT_EQ(inDefaultGroup(static_cast<U16>(0x8000 | T_NAV_GROUP_DATA_u16Getu7UnitID() | 1)), c.bTime);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TrackSaveTest,
+    ::testing::Values(SaveCase{"TwelveHours", true, 0, 0, "06/14/08 4:30 PM"},
+                      SaveCase{"TwentyFourHoursLocal", true, 4, -300, "06/14/08 11:30"},
+                      SaveCase{"NoTime", false, 4, 0, "01"}),
+    [](const ::testing::TestParamInfo<SaveCase> &info) { return std::string(info.param.pcName); });
+
+TEST_F(TrackOpsTest, SaveWithEveryTrackSlotUsedKeepsTheTrack) {
+  for (U32 i = 0; i < NAV_TRACKS; ++i) {
+    record();
+    T_NAV_vSaveCurrentTrack();
+  }
+  while (takeSignal(SEMA_KEYCLICK_GOOD)) {
+  }
+  record();
+  const TRACK_HEADER before = NAV_state().tCurrentTrack.sHeader;
+  const U16 u16Ring = ringCount();
+  CHART_VIEW_STANDIN_u32TakeReRenders();
+  T_NAV_vSaveCurrentTrack();
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "No more tracks can be saved. Out of track memory.");
+  EXPECT_TRUE(NAV_ALARM_bUIErrorActiveForTest());
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD));
+  EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_GOOD));
+  EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.u16Count, before.u16Count);
+  EXPECT_EQ(NAV_state().tCurrentTrack.sHeader.ptLast.x, before.ptLast.x);
+  EXPECT_EQ(ringCount(), u16Ring);
+  EXPECT_EQ(CHART_VIEW_STANDIN_u32TakeReRenders(), 0u);
 }
 
 }  // namespace

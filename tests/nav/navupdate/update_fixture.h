@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "../nav_keys.h"
 #include "kernel/kernel_defs.h"
+#include "kernel/mbox.h"
+#include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "nav/alarm/nav_alarm.h"
 #include "nav/nav_simulator.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update.h"
@@ -22,7 +26,7 @@
 
 constexpr unsigned long long kUpdateTestStartNs = 9ull * 86400 * 1000000000ull;
 
-class UpdateTest : public ::testing::Test {
+class UpdateTest : public ::testing::Test, public NavKeys {
  protected:
   void SetUp() override {
     REQUIRE_TEST_CLOCK(kUpdateTestStartNs);
@@ -31,45 +35,9 @@ class UpdateTest : public ::testing::Test {
     NAV_vClearTables();
     NAV_vResetForTest();
     NAV_UPDATE_STANDIN_vTake();
-  }
-  static void putS32(const char *k, S32 v) {
-    H_DATABASE_bUpdateEverythingS32(NAV_fcid(k), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static void putU32(const char *k, U32 v) {
-    H_DATABASE_bUpdateEverythingU32(NAV_fcid(k), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static void putFloat(const char *k, float v) {
-    H_DATABASE_bUpdateEverythingFloat(NAV_fcid(k), v, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static void putBool(const char *k, bool v) {
-    H_DATABASE_bUpdateEverythingBoolean(NAV_fcid(k), v ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  static bool has(const char *k) {
-    DB_DATA_TYPE v{};
-    return H_DATABASE_bFetch(NAV_fcid(k), &v, nullptr, nullptr) == TRUE;
-  }
-  static float f(const char *k) {
-    float v = -12345.0f;
-    H_DATABASE_bFetchFloat(NAV_fcid(k), &v, nullptr, nullptr);
-    return v;
-  }
-  static S32 s(const char *k) {
-    S32 v = -12345;
-    H_DATABASE_bFetchS32(NAV_fcid(k), &v, nullptr, nullptr);
-    return v;
-  }
-  static U32 u(const char *k) {
-    U32 v = 12345;
-    H_DATABASE_bFetchU32(NAV_fcid(k), &v, nullptr, nullptr);
-    return v;
-  }
-  static bool b(const char *k) {
-    BOOLEAN v = FALSE;
-    return H_DATABASE_bFetchBoolean(NAV_fcid(k), &v, nullptr, nullptr) && v;
-  }
-  static void boat(POINT pt) {
-    putS32("ILAT", pt.y);
-    putS32("ILON", pt.x);
+    NAV_ALARM_vResetForTest();
+    H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+    alarms();
   }
   // A stored waypoint in the own bank.
   static void waypoint(U16 u16Link, POINT pt) {
@@ -79,17 +47,19 @@ class UpdateTest : public ::testing::Test {
     p->pt = pt;
     L_MUTEX_Unlock(RES_NAV_DATA);
   }
-  // Whether the semaphore is signalled; a signalled one is cleared.
-  static bool takeSignal(SEMA sema) {
-    if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
-    L_SEMA_Wait(sema);
-    return true;
-  }
   static std::vector<std::string> calls() { return NAV_UPDATE_STANDIN_vTake(); }
+  // The requests sent to the alarm task since the last call: "set N" or "clear N" with the alarm's kind.
   static std::vector<std::string> alarms() {
     std::vector<std::string> out;
-    for (auto &c : calls())
-      if (c.rfind("T_NAV_vUpdateAlarms", 0) == 0 || c.rfind("T_NAV_vUpdateVantrelAlarms", 0) == 0) out.push_back(c);
+    while (void *pv = L_MBOX_Receive(M_DUMMY)) {
+      const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pv);
+      if (pHeader->Cmd == CMD_ID_SET_ALARM) {
+        out.push_back("set " + std::to_string(static_cast<const ALARM_SET_MESSAGE *>(pv)->Priority));
+      } else if (pHeader->Cmd == CMD_ID_CLEAR_ALARM) {
+        out.push_back("clear " + std::to_string(static_cast<const ALARM_CLEAR_MESSAGE *>(pv)->Priority));
+      }
+      H_MEMORY_vFree(pv);
+    }
     return out;
   }
 };

@@ -89,9 +89,24 @@ TEST_F(NavValuesTest, ArrivalIsStrictlyBelowTheLimit) {
     calls();
     tick();
     EXPECT_EQ(b("IACE"), bArrival) << fLimit;
-    EXPECT_EQ(alarms(), std::vector<std::string>{std::string("T_NAV_vUpdateAlarms(0,0,0,") +
-                                                 (bArrival ? "1" : "0") + ",T_NAV_vOnArrival)"});
+    EXPECT_EQ(alarms(), bArrival ? std::vector<std::string>{"set 22"} : std::vector<std::string>{});
   }
+}
+
+// Updates without a position do not count: the arrival alarm is taken down at the fifth tick with one.
+TEST_F(NavValuesTest, TicksWithoutAPositionStretchTheArrivalDelay) {
+  putFloat("SNAA", 1e6f);
+  tick();
+  EXPECT_EQ(alarms(), std::vector<std::string>{"set 22"});
+  for (int i = 0; i < 4; ++i) tick();
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  for (int i = 0; i < 10; ++i) tick();
+  EXPECT_TRUE(alarms().empty());
+  EXPECT_EQ(u("INIP"), 1u);
+  boat(kBoat);
+  tick();
+  EXPECT_EQ(alarms(), std::vector<std::string>{"clear 22"});
+  EXPECT_EQ(u("INIP"), 2u);  // the arrival advanced the route
 }
 
 TEST_F(NavValuesTest, PastTheDestinationFrom90To270Inclusive) {
@@ -135,17 +150,17 @@ TEST_F(NavValuesTest, OffCourseLimitZeroNeverAndTwoLimitsBehindTheOrigin) {
   boat(POINT{kBoat.x + 400, kBoat.y - 1500});
   tick();
   EXPECT_GT(f("IXTE"), 0.0f);  // right of the track
-  EXPECT_EQ(alarms(), std::vector<std::string>{"T_NAV_vUpdateAlarms(0,0,0,0,T_NAV_vOnArrival)"});
+  EXPECT_TRUE(alarms().empty());
   // On the desired track, 2 L behind the origin.
   putFloat("SNAO", 100.0f);
   boat(POINT{kBoat.x, kBoat.y - 500 - 2 * 117});  // about 200 ground metres at this latitude
   tick();
   EXPECT_NEAR(f("IXTE"), 0.0f, 0.01f);
-  EXPECT_EQ(alarms(), std::vector<std::string>{"T_NAV_vUpdateAlarms(1,0,0,0,T_NAV_vOnArrival)"});
+  EXPECT_EQ(alarms(), std::vector<std::string>{"set 19"});
   // Just ahead of the origin: on course.
   boat(POINT{kBoat.x, kBoat.y - 400});
   tick();
-  EXPECT_EQ(alarms(), std::vector<std::string>{"T_NAV_vUpdateAlarms(0,0,0,0,T_NAV_vOnArrival)"});
+  EXPECT_EQ(alarms(), std::vector<std::string>{"clear 19"});
 }
 
 TEST_F(NavValuesTest, ContinuousNavigationOnTheLastLegLatchesCompleted) {
@@ -160,7 +175,7 @@ TEST_F(NavValuesTest, ContinuousNavigationOnTheLastLegLatchesCompleted) {
   putFloat("SNAA", 1.0f);
   tick();
   EXPECT_TRUE(b("CCNC"));  // stays latched
-  EXPECT_EQ(alarms().back(), "T_NAV_vUpdateAlarms(0,0,0,0,T_NAV_vOnArrival)");
+  EXPECT_TRUE(alarms().empty());
 }
 
 TEST_F(NavValuesTest, AutopilotNavigationUsesItsLimitsAndAlarms) {
@@ -170,13 +185,12 @@ TEST_F(NavValuesTest, AutopilotNavigationUsesItsLimitsAndAlarms) {
   putFloat("SNAA", 1.0f);
   boat(POINT{kBoat.x + 300, kBoat.y});  // off course by the autopilot's limit
   tick();
-  EXPECT_EQ(alarms(), (std::vector<std::string>{"T_NAV_vUpdateAlarms(0,0,0,0,none)",
-                                                "T_NAV_vUpdateVantrelAlarms(0,1)"}));
+  EXPECT_EQ(alarms(), std::vector<std::string>{"set 20"});
   EXPECT_FALSE(b("IACE"));  // not on the last leg: the autopilot's alarms take over
   // A missing autopilot limit: not navigating.
   H_DATABASE_vDeleteEntry(FCID("SIOC"));
   tick();
-  EXPECT_EQ(alarms(), std::vector<std::string>{"T_NAV_vUpdateAlarms(0,0,0,0,T_NAV_vOnArrival)"});
+  EXPECT_TRUE(alarms().empty());
 }
 
 TEST_F(NavValuesTest, SpeedMadeGoodOnlyAfterFiveSecondsAndFiveMetres) {
@@ -208,7 +222,7 @@ TEST_F(NavValuesTest, ManOverboardTimesFromTheOriginAndOnlyDrift) {
   tick();
   EXPECT_EQ(u("MOBT"), 42u);
   EXPECT_FLOAT_EQ(f("IVMG"), 0.0f);
-  EXPECT_EQ(alarms(), std::vector<std::string>{"T_NAV_vUpdateAlarms(0,1,0,0,T_NAV_vOnArrival)"});
+  EXPECT_EQ(alarms(), std::vector<std::string>{"set 24"});
   st.u32TimeOWT = 1000000 - 359940;
   tick();
   EXPECT_EQ(u("MOBT"), 0xFFFFFFFFu);

@@ -2,6 +2,8 @@
 """Reads navigation record files with struct, independently of the unit's code.
 
   nav_records.py card FILE    records of a card file or PC stream (8-byte header, big-endian bodies)
+  nav_records.py stream FILE  a PC-link stream as received: a version-3 track's size 0 means 131080 bytes, and
+                              the SUB bytes (0x1A) the link pads its last block with end it
   nav_records.py flash FILE   one record file of internal flash (8-byte header, little-endian body)
 
 Prints one "record.field=value" line per field; arrays print the entries that carry meaning.
@@ -78,11 +80,16 @@ def wendrix(o, body):
 PARSERS = {1: (TRACK_BYTES, track), 2: (WAYPOINT_BYTES, slot), 3: (ROUTE_BYTES, route), 4: (WENDRIX_BYTES, wendrix)}
 
 
-def card_records(data):
+def card_records(data, stream=False):
     pos, n = 0, 0
     while pos + 8 <= len(data):
+        if stream and data[pos:].strip(b"\x1a") == b"":
+            return
         rtype, version, size, index, reserved = struct.unpack(">BBHHH", data[pos:pos + 8])
-        length = size if size else len(data) - pos
+        if size == 0 and stream and rtype == 1 and version == 3:
+            length = TRACK_BYTES + 8
+        else:
+            length = size if size else len(data) - pos
         body_bytes, parse = PARSERS[rtype]
         if length != body_bytes + 8:
             raise ValueError("record %d: type %d length %d" % (n, rtype, length))
@@ -91,7 +98,7 @@ def card_records(data):
         yield fields
         pos += length
         n += 1
-    if pos != len(data):
+    if pos != len(data) and not (stream and data[pos:].strip(b"\x1a") == b""):
         raise ValueError("%d bytes after the last record" % (len(data) - pos))
 
 
@@ -111,7 +118,10 @@ def main():
     kind, path = sys.argv[1], sys.argv[2]
     with open(path, "rb") as f:
         data = f.read()
-    records = list(card_records(data)) if kind == "card" else [flash_record(data)]
+    if kind in ("card", "stream"):
+        records = list(card_records(data, kind == "stream"))
+    else:
+        records = [flash_record(data)]
     for n, fields in enumerate(records):
         for key, value in fields.items():
             print("%d.%s=%s" % (n, key, value))

@@ -22,13 +22,7 @@ class HistoryTask : public ::testing::Test {
     H_DATABASE_bUpdateValueU32(FCID("CVEW"), SONAR_ZOOM_VIEW_PRIORITY, P_NORMAL);
   }
   static void key(U32 u32Key, U32 u32Count = 1, CURSOR_POSITION eDirection = CURSOR_ILLEGAL) {
-    auto *pMsg = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_KEY_CHANGE)));
-    pMsg->header.Cmd = CMD_ID_KEY_CHANGE;
-    pMsg->key = u32Key;
-    pMsg->state = KEY_DOWN;
-    pMsg->count = u32Count;
-    pMsg->cursor = eDirection;
-    T_N_HISTORY_bHandleMessage(pMsg);
+    HISTORY_TEST_vKey(u32Key, u32Count, eDirection);
   }
   static void newData(const char (&acKey)[5], U32 u32Value) {
     auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
@@ -38,11 +32,7 @@ class HistoryTask : public ::testing::Test {
     pMsg->bValid = TRUE;
     T_N_HISTORY_bHandleMessage(pMsg);
   }
-  static U32 u32(const char (&acKey)[5]) {
-    U32 u = 0xDEAD;
-    H_DATABASE_bFetchU32(FCID(acKey), &u, nullptr, nullptr);
-    return u;
-  }
+  static U32 u32(const char (&acKey)[5]) { return HISTORY_TEST_u32(acKey); }
 };
 
 TEST_F(HistoryTask, ZoomKeysStopAtTheLevelsAndAreRefusedInBottomLock) {

@@ -22,16 +22,6 @@ namespace {
 void setU32(const char (&acKey)[5], U32 u32) {
   H_DATABASE_bUpdateEverythingU32(FCID(acKey), u32, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
 }
-U32 u32Of(const char (&acKey)[5]) {
-  U32 u32 = 0xDEAD;
-  H_DATABASE_bFetchU32(FCID(acKey), &u32, nullptr, nullptr);
-  return u32;
-}
-float floatOf(const char (&acKey)[5]) {
-  float f = -1.0f;
-  H_DATABASE_bFetchFloat(FCID(acKey), &f, nullptr, nullptr);
-  return f;
-}
 float feet(double d) { return static_cast<float>(dConvertToInternal(d, D_DEPTH, U_FEET)); }
 
 class Windows : public ::testing::Test {
@@ -80,7 +70,7 @@ TEST_F(Windows, EachViewSetsItsWindowsRingsAndStripBeam) {
     if (c.heights[1] != 0) {
       EXPECT_EQ(w(1).u32HistoryHeight, c.heights[1]) << c.eView;
     }
-    EXPECT_EQ(u32Of("CSRB"), c.u32StripBeam) << c.eView;
+    EXPECT_EQ(HISTORY_TEST_u32("CSRB"), c.u32StripBeam) << c.eView;
     EXPECT_EQ(HISTORY_pBeamWindows(c.beams[0])->pMain, &w(0)) << c.eView;
     EXPECT_EQ(w(0).ScreenHistory.pBmp->pixels_wide, 800);
     EXPECT_EQ(w(0).ScreenHistory.pBmp->__u32PixelWidthOfBuffer, 800u);
@@ -114,7 +104,7 @@ TEST_F(Windows, SideAndDownInItsFourLayouts) {
       EXPECT_EQ(b->__u32PixelWidthOfBuffer, c.bVertical ? 480u : 800u);
     }
     EXPECT_EQ(w(0).ScreenHistory.pBmp->pixels_wide, 800);
-    EXPECT_EQ(u32Of("CSRB"), 255u);
+    EXPECT_EQ(HISTORY_TEST_u32("CSRB"), 255u);
   }
 }
 
@@ -123,7 +113,7 @@ TEST_F(Windows, AutomaticLowerRangeInFeet) {
   view(SONAR_VIEW_PRIORITY);
   HISTORY_vSetCurrentDepth(12.0f);  // 39 ft: the next standard range above 39 / 0.85 is 60 ft
   vAutoSelectLowerDepthRange();
-  EXPECT_NEAR(floatOf("CSLD"), 18.288f, 1e-4);
+  EXPECT_NEAR(HISTORY_TEST_f("CSLD"), 18.288f, 1e-4);
   EXPECT_EQ(w(0).u32LowerDigits, 60u);
   EXPECT_EQ(w(0).u32LowerSample, u32CalculateSamples(60));
   EXPECT_EQ(u32CalculateSamples(60), (static_cast<U32>(18.288 * 2000000 / 1463) + 13) / 26);
@@ -176,7 +166,7 @@ TEST_F(Windows, SideRangeAutomaticFromTheDepthOrLimitedByWindowZero) {
     w(0).fLowerDisplayedMetres = 0.0f;
     vSetSideBeamRange(FALSE);
     EXPECT_NEAR(w(1).fLowerDisplayedMetres, feet(c.dRangeFeet), 1e-3) << c.dDepthFeet;
-    EXPECT_NEAR(floatOf("CSIR"), feet(c.dRangeFeet), 1e-3);
+    EXPECT_NEAR(HISTORY_TEST_f("CSIR"), feet(c.dRangeFeet), 1e-3);
     EXPECT_EQ(w(1).u32LowerDigits, static_cast<U32>(c.dRangeFeet));
     EXPECT_NE(w(2).fLowerDisplayedMetres, w(1).fLowerDisplayedMetres) << "window 2 follows a call later";
     vSetSideBeamRange(FALSE);
@@ -189,7 +179,7 @@ TEST_F(Windows, SideRangeAutomaticFromTheDepthOrLimitedByWindowZero) {
   vSetSideBeamRange(TRUE);
   EXPECT_FLOAT_EQ(w(1).fLowerDisplayedMetres, 30.0f);
   EXPECT_TRUE(w(1).bManualDepthRange);
-  EXPECT_EQ(floatOf("CSIR"), 0.0f);
+  EXPECT_EQ(HISTORY_TEST_f("CSIR"), 0.0f);
   w(0).fLowerDisplayedMetres = 80.0f;
   vSetSideBeamRange(TRUE);
   EXPECT_FLOAT_EQ(w(1).fLowerDisplayedMetres, 50.0f);

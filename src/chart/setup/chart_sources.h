@@ -1,0 +1,40 @@
+// Where the charts come from: which lake-chart card or user depth-chart folder is open, the two pane sets of
+// the user depth-chart display state, the layer switches, dual cards and the contour-following paths.
+#pragma once
+#include "chart/lake/chart_generic.h"
+#include "corvan/types.h"
+#include "view/view.h"
+
+// One pane set of the user depth-chart display state (the right set serves the main pane of view 26).
+typedef struct {
+  U32 u32OverlayLayeridx;
+  U8 u8MappelinUserDataAlpha;
+  char sBase_MappelinPath[8];
+  char sOverlay_MappelinPath[8];
+} CHART_MAPPELIN_PANE;
+
+// User depth-chart folders found on the card in the device's slot by the last scan (0: none).
+U32 T_CHART_u32MappelinTotalFolders(U32 u32Device);
+// The pane set; the opacity comes from 'CALT' (left) or 'CART' (right).
+void T_CHART_vGetMappelinPane(BOOLEAN bRight, CHART_MAPPELIN_PANE *pPane);
+// The device whose lake chart or user folders were opened last; -1 before the first set-up.
+S32 T_CHART_nActiveTorvalinDevice(void);
+// The chart task marks a slot whose card came ready (TRUE) or went (FALSE).
+void T_CHART_vSetSlotInserted(U32 u32Device, BOOLEAN bInserted);
+
+// Opens the lake-chart source the settings and cards ask for (the set-up's first step).
+void T_CHART_vSelectLakeChartSource(BOOLEAN bZephrin);
+void T_CHART_vLoadLeftOrRightCard(U32 nDevice, MAPPELIN_PATH_TYPE MappelinIndex, BOOLEAN bZephrin);
+void T_CHART_vResetMappelinDB(U32 nDevice, BOOLEAN bZephrin);
+void T_CHART_vBaseLayerSwitch(U32 BaseLayeridx, char *BaseChartPath, BOOLEAN bRight);
+void T_CHART_vOverlaySwitch(U32 BaseLayeridx, U32 OverlayLayeridx, char *BaseChartPath, char *OverlayChartPath,
+                            BOOLEAN bRight);
+void T_CHART_vSwitchDualMMC(SPLIT_WINDOW_TYPE CurrentSide);
+
+// Contour following.
+S32 T_CHART_vPrioritizeFTCPaths(char *BaseMappelinPath, char *OverlayMappelinPath, char *FirstPath,
+                                char *SecondPath, BOOLEAN bRight);
+S32 T_CHART_nGetFTCPaths(char VantrelPaths[2][8]);
+
+// Back to the state before the first set-up (chart task start and tests).
+void T_CHART_vResetSources(void);

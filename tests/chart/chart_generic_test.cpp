@@ -1,0 +1,293 @@
+// The lake-chart glue over the scripted lake-chart library: the lake list, folder paths and scans, opening
+// with the chart working memory, the render with its settings and palette, the point-of-sale picture and the
+// object texts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "card/mmc.h"
+#include "chart/chart_images.h"
+#include "chart/chart_task_standin.h"
+#include "chart_fixture.h"
+#include "run_apart.h"
+#include "chartlib/nav/nv_navig.h"
+#include "draw/bitmap.h"
+#include "kernel/mbox.h"
+#include "nav/track.h"
+#include "settings/database.h"
+#include "settings/model.h"
+#include "util/convert.h"
+
+TEST_RUN_APART(ChartGenericTest);
+TEST_RUN_APART(ChartGenericRenderTest);
+
+namespace {
+
+class ChartGenericTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    U_CONVERT_vInitialiseConversionUtility();
+    T_CHART_vResetChartMemory();
+    LAKE_STANDIN_vReset();
+    CHART_TASK_STANDIN_u32TakeCheckpoints();
+    // The card layer takes its folders from the first card mounted.
+    mountCard(0);
+    mountCard(1);
+  }
+  void TearDown() override {
+    H_DATABASE_bUpdateValueU32(FCID("SMDL"), MODEL_DEFAULT, P_NORMAL);
+    ChartTest::TearDown();
+    T_CHART_vResetChartMemory();
+  }
+  static U32 ipcs() {
+    U32 u = 99;
+    H_DATABASE_bFetchU32(FCID("IPCS"), &u, nullptr, nullptr);
+    return u;
+  }
+  static void touch(const std::string &sPath) {
+    std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
+    std::ofstream(sPath) << "x";
+  }
+};
+
+TEST_F(ChartGenericTest, LakeListAnswers) {
+  LAKE_STANDIN_DATASET d = lakeCard(0);
+  d.lakes = {
+      {"Big", "Polk", "Natural", 250, 4000, 2400, 45.5, -93.25, true},
+      {"Tiny", "Polk", "", 0, 10, 10, 0, 0, false},
+      {"Nameless", "", "Reservoir", 250, 0, 0, 0, 0, true},
+      {"Plain", "Polk", "Natural", 250, 0, 0, 0, 0, false},
+      {"Long", std::string(200, 'c'), std::string(200, 't'), 1e300, 0, 0, 0, 0, true},
+  };
+  d.hiDefCode = "HD";
+  struct Case {
+    S32 n, scale;
+    const char *info1, *info2;
+  } const cases[] = {
+      {0, 15, "Polk County", "Natural, 250 Acres"},
+      {1, 8, "Polk", ""},
+      {2, 8, "", "Reservoir, 250 Acres"},
+      {3, 8, "Polk County", "250 Acres"},
+  };
+  // Without an instance every answer is empty.
+  for (const Case &c : cases) {
+    EXPECT_EQ(U_CHART_GENERIC_fLakeListGetChartScale(c.n), 0);
+    EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo1(c.n), "");
+    EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo2(c.n), "");
+  }
+  EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetHiDefCode(), "");
+  EXPECT_FALSE(U_CHART_GENERIC_bEnumChartInfoBegin(45, -93));
+  EXPECT_EQ(U_CHART_GENERIC_vTRQPilotInit(45, -93, 1, 1, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
+
+  openLakeChart(0, d);
+  ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 5);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.n);
+    EXPECT_EQ(U_CHART_GENERIC_fLakeListGetChartScale(c.n), c.scale);
+    EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo1(c.n), c.info1);
+    EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo2(c.n), c.info2);
+  }
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetName(0), "Big");
+  EXPECT_DOUBLE_EQ(U_CHART_GENERIC_fLakeListGetLatitude(0), 45.5);
+  EXPECT_DOUBLE_EQ(U_CHART_GENERIC_fLakeListGetLongitude(0), -93.25);
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetHiDefCode(), "HD");
+  // Card texts of any length are cut to the line's 79 characters.
+  EXPECT_EQ(std::string(U_CHART_GENERIC_pcLakeListGetInfo1(4)), std::string(79, 'c'));
+  EXPECT_EQ(std::string(U_CHART_GENERIC_pcLakeListGetInfo2(4)), std::string(79, 't'));
+}
+
+TEST_F(ChartGenericTest, PathsAndFolderScan) {
+  struct Case {
+    const char *path;
+    S32 device, row;
+  } const cases[] = {{"0A0", 0, 2}, {"1", 1, 0}, {"0", 0, 0}, {"1T0", 1, 1}, {"120", 1, 62}, {"0", 0, 0}};
+  for (const Case &c : cases) {
+    S32 nDevice = -1, nRow = -1;
+    U_CHART_GENERIC_vGetDeviceAndFolderPath(c.path, &nDevice, &nRow);
+    EXPECT_EQ(nDevice, c.device) << c.path;
+    EXPECT_EQ(nRow, c.row) << c.path;
+  }
+  // An unknown id leaves the row.
+  S32 nDevice = -1, nRow = 7;
+  U_CHART_GENERIC_vGetDeviceAndFolderPath("0ZZ", &nDevice, &nRow);
+  EXPECT_EQ(nRow, 7);
+  char acId[8];
+  U_CHART_GENERIC_vGetFolderPathID(41, acId);
+  EXPECT_STREQ(acId, "99");
+
+  const std::string sCard = mountCard(1);
+  touch(sCard + "Torvalin/setup.bin");
+  EXPECT_EQ(U_CHART_GENERIC_vScanMappelinFolders(1), 0u) << "the base folder alone counts as none";
+  // "AER/" serves rows 1, 37 and 38; the last two are never scanned.
+  touch(sCard + "AER/Torvalin/setup.bin");
+  touch(sCard + "Custom2/Torvalin/setup.bin");
+  EXPECT_EQ(U_CHART_GENERIC_vScanMappelinFolders(1), 3u);
+  const MAPPELIN_FOLDER_INFO *p = U_CHART_GENERIC_pFolderInfo(1);
+  EXPECT_EQ(std::vector<U32>(p->u32FolderArray, p->u32FolderArray + 3), (std::vector<U32>{0, 1, 24}));
+  EXPECT_TRUE(U_CHART_GENERIC_bIsFolderOnCard(3, 1, 24));
+  EXPECT_FALSE(U_CHART_GENERIC_bIsFolderOnCard(2, 1, 24));
+  EXPECT_FALSE(U_CHART_GENERIC_bIsFolderOnCard(3, 1, 37));
+  EXPECT_FALSE(U_CHART_GENERIC_bIsFolderOnCard(3, 0, 24));
+  EXPECT_FALSE(U_CHART_GENERIC_bIsFolderOnCard(0, 1, 0));
+}
+
+TEST_F(ChartGenericTest, OpenCarvesOnceAndFailuresLeaveNothingOpen) {
+  ASSERT_EQ(T_CHART_s32ChartImageCount(), 24);
+  H_DATABASE_bUpdateEverythingS32(FCID("SNCS"), 8, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  openLakeChart(0, lakeCard(0));
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(ipcs(), static_cast<U32>(CSM_TORVALIN));
+  EXPECT_EQ(T_CHART_s32ChartImageCount(), 20);
+  const U8 *pucHeap = LAKE_STANDIN_rRecord().pucHeap;
+  EXPECT_EQ(LAKE_STANDIN_rRecord().u32HeapSize, 5505024u);
+  S32 nScale = 0;
+  H_DATABASE_bFetchS32(FCID("SNCS"), &nScale, nullptr, nullptr);
+  EXPECT_EQ(nScale, 9);
+  // A second open reuses both blocks: the working memory ends where the first left it.
+  openLakeChart(0, lakeCard(0));
+  EXPECT_EQ(LAKE_STANDIN_rRecord().pucHeap, pucHeap);
+  H_DATABASE_bFetchS32(FCID("SNCS"), &nScale, nullptr, nullptr);
+  EXPECT_EQ(nScale, 9) << "above 8 the scale stays";
+  const U8 *pucNext = static_cast<U8 *>(T_CHART_pvMalloc(16));
+  EXPECT_EQ(pucNext, pucHeap - 786432 - 16);
+  char acPath[8];
+  U_CHART_GENERIC_vGetCurrentPathName(acPath);
+  EXPECT_STREQ(acPath, "0");
+  EXPECT_STREQ(U_CHART_GENERIC_pcChartCardName(0), "LAKES");
+  EXPECT_STREQ(U_CHART_GENERIC_pcChartCardName(1), "");
+  EXPECT_EQ(U_CHART_GENERIC_pcChartCardName(2), nullptr);
+  EXPECT_TRUE(T_CHART_bIsLakeChartCardPresent(0));
+  EXPECT_FALSE(T_CHART_bIsLakeChartCardPresent(1));
+
+  // A folder without a data set, and folder indexes outside the table: nothing open.
+  for (const S32 nRow : {static_cast<S32>(MAPPELIN_CT), -1, static_cast<S32>(MAX_MAPPELIN_DIR), 1000}) {
+    openLakeChart(0, lakeCard(0));
+    U_CHART_GENERIC_vChartCardOpen(0, nRow, 1024, 768);
+    EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen()) << nRow;
+    EXPECT_EQ(ipcs(), 0u) << nRow;
+    EXPECT_EQ(LAKE_STANDIN_rRecord().pucHeap, nullptr) << nRow;
+    EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
+  }
+}
+
+TEST_F(ChartGenericTest, DualCardPathRepointsOrClosesWhenTheFolderIsGone) {
+  openLakeChart(0, lakeCard(0));
+  LAKE_STANDIN_vAddDataSet(lakeCard(1, "OTHER", MAPPELIN_BT));
+  U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_BT, 1024, 768);
+  char acPath[8];
+  U_CHART_GENERIC_vGetCurrentPathName(acPath);
+  EXPECT_STREQ(acPath, "1B0");
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  // The library frees the instance when the folder cannot be opened: the glue must not use it again.
+  U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_CT, 1024, 768);
+  EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(ipcs(), 0u);
+  EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
+}
+
+class ChartGenericRenderTest : public ChartGenericTest {
+ protected:
+  void SetUp() override {
+    ChartGenericTest::SetUp();
+    m_pixels.assign(64 * 48, 0x5555);
+    m_bitmap.pBuffer = reinterpret_cast<U32 *>(m_pixels.data());
+    m_bitmap.pixels_wide = m_bitmap.pixels_wide_full_screen = 64;
+    m_bitmap.pixels_high = m_bitmap.pixels_high_full_screen = 48;
+    m_bitmap.s32ClipRight = m_bitmap.s32ClipRight_full_screen = 63;
+    m_bitmap.s32ClipTop = m_bitmap.s32ClipTop_full_screen = 47;
+    m_bitmap.__u32PixelWidthOfBuffer = 64;
+    m_bitmap.__u32PixelHeightOfBuffer = 48;
+    m_nvi.pBitmap = &m_bitmap;
+    m_nvi.nPixelsPerMMM = 1000;
+    for (const FOURCHARID key : {FCID("SCHZ"), FCID("SCHD"), FCID("SCHR"), FCID("SCLO")}) H_DATABASE_vDeleteEntry(key);
+  }
+  std::vector<COLOR> m_pixels;
+  BITMAP m_bitmap = {};
+  NAV_VIEW_INFO m_nvi = {};
+};
+
+TEST_F(ChartGenericRenderTest, DepthsPaletteAndResults) {
+  EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_NOT_DRAWN);
+  EXPECT_EQ(m_pixels, std::vector<COLOR>(64 * 48, 0x5555));
+  H_DATABASE_bUpdateEverythingFloat(FCID("SCHZ"), 3.0f, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);
+  struct Case {
+    MODEL_TYPE model;
+    S32 safety;
+  } const cases[] = {{MODEL_DEFAULT, 12}, {MODEL_DOMESTIC, 10}};
+  openLakeChart(0, lakeCard(0));
+  for (const Case &c : cases) {
+    H_DATABASE_bUpdateValueU32(FCID("SMDL"), c.model, P_NORMAL);
+    ASSERT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_DONE);
+    EXPECT_EQ(LAKE_STANDIN_rRecord().lastParams.iSafetyDepth, c.safety);
+    EXPECT_TRUE(LAKE_STANDIN_rRecord().lastParams.bShowSafetyDepths);
+    EXPECT_EQ(LAKE_STANDIN_rRecord().lastParams.iWantDepthColors, 4);
+    EXPECT_EQ(LAKE_STANDIN_rRecord().lastParams.clBitmap.iWidth, 64);
+  }
+  // Each pixel: its palette entry cut to 5-6-5.
+  for (const auto &[x, y] : std::vector<std::pair<int, int>>{{0, 0}, {5, 7}, {63, 47}, {30, 2}}) {
+    const U8 i = LAKE_STANDIN_u8Pixel(x, y);
+    const COLOR expected = static_cast<COLOR>(((i & 0xF8) << 8) | (((255 - i) & 0xFC) << 3) | ((i * 3 & 0xFF) >> 3));
+    EXPECT_EQ(m_pixels[G_BITMAP_szIndex(&m_bitmap, x, y)], expected) << x << "," << y;
+  }
+  // An abandoned render saves its place and draws nothing.
+  LAKE_STANDIN_DATASET d = lakeCard(1);
+  d.nRenderResult = CL_RENDER_ABORTED;
+  openLakeChart(1, d);
+  CHART_TASK_STANDIN_vSetAbort(TRUE);
+  m_pixels.assign(m_pixels.size(), 0x5555);
+  EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_NOT_DRAWN);
+  CHART_TASK_STANDIN_vSetAbort(FALSE);
+  EXPECT_EQ(CHART_TASK_STANDIN_u32TakeCheckpoints(), 1u);
+  EXPECT_EQ(LAKE_STANDIN_rRecord().nAborts, 1);
+  EXPECT_EQ(m_pixels, std::vector<COLOR>(64 * 48, 0x5555));
+}
+
+TEST_F(ChartGenericRenderTest, PointOfSaleAsksTheCardTaskForItsPicture) {
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 6, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  U_CHART_GENERIC_vSetPOSMode(TRUE);
+  ASSERT_TRUE(U_CHART_GENERIC_bIsPOSMode());
+  H_DATABASE_vDeleteEntry(FCID("TMMC"));
+  EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_NOT_DRAWN);
+  constexpr MBOX kCard = M_3D_RENDER;
+  H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), kCard, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_DONE);
+  void *pvMsg = L_MBOX_Receive(kCard);
+  ASSERT_NE(pvMsg, nullptr);
+  EXPECT_EQ(static_cast<GENERIC_MESSAGE *>(pvMsg)->Cmd, CMD_ID_LOAD_TORVALIN_IMAGE);
+  EXPECT_EQ(static_cast<MSG_LOAD_TORVALIN_IMAGE *>(pvMsg)->pBitmap, &m_bitmap);
+  H_MEMORY_vDumpMail(pvMsg);
+  // Outside the point-of-sale state the flag is written false.
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  U_CHART_GENERIC_vSetPOSMode(TRUE);
+  BOOLEAN b = TRUE;
+  H_DATABASE_bFetchBoolean(FCID("IPCG"), &b, nullptr, nullptr);
+  EXPECT_FALSE(b);
+  H_DATABASE_vDeleteEntry(FCID("TMMC"));
+  H_DATABASE_vDeleteEntry(FCID("CCST"));
+}
+
+TEST_F(ChartGenericTest, ObjectTextsSplitIntoLinesWithinTheirRange) {
+  LAKE_STANDIN_DATASET d = lakeCard(0);
+  d.texts = {"Buoy\tRed\nLit", "Depth 4 m\r junk\tLast", "Rock"};
+  openLakeChart(0, d);
+  H_DATABASE_vDeleteEntry(FCID("ICPM"));
+  ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(0, 0));
+  EXPECT_DOUBLE_EQ(LAKE_STANDIN_rRecord().dLastRadius, 20.0);
+  std::vector<std::string> lines;
+  while (const char *pc = U_CHART_GENERIC_pcEnumChartInfoNext()) lines.emplace_back(pc);
+  U_CHART_GENERIC_pcEnumChartInfoEnd();
+  EXPECT_EQ(lines, (std::vector<std::string>{"Buoy", "Red", "Lit", "Depth 4 m", "Last", "Rock"}));
+  H_DATABASE_bUpdateEverythingS32(FCID("ICPM"), 4096, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(0, 0));
+  EXPECT_DOUBLE_EQ(LAKE_STANDIN_rRecord().dLastRadius, 1024.0 / U_NAV_u16ScalingMMPerKm(0) * 25 * 1048576 / 4096);
+  U_CHART_GENERIC_pcEnumChartInfoEnd();
+  H_DATABASE_vDeleteEntry(FCID("ICPM"));
+}
+
+}  // namespace

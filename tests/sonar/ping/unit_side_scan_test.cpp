@@ -1,0 +1,93 @@
+// The side-looking ping in the running unit: `corvan nodisclaimer` in normal
+// run with the host sonar model, the "Quad Beam" transducer chosen in the
+// "Connected Transducer" menu, judged from the key log, the sonar model's log
+// of its commands and the last screen of the side and down view.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../unit_run.h"
+#include "platform/png.h"
+#include "test_environment.h"
+
+namespace {
+
+constexpr unsigned short kExit = 30;
+constexpr unsigned short kMenu = 50;
+constexpr unsigned short kDown = 108;
+constexpr unsigned short kRight = 49;
+
+TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndDownView) {
+  const std::string shot = TEST_dataDirectory() + "/side-and-down.png";
+  std::string dataDir;
+  {
+    UnitRun run({"nodisclaimer"}, {}, "CCST,CMNU,CVEW,SSTS");
+    UnitProcess &unit = run.unit();
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
+    // Transducer": Dual Beam, then the next two choices to Quad Beam.
+    ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
+    for (int n = 0; n < 4 && !unit.waitForNext(" 274", 1500); ++n) run.press(kMenu);
+    run.press(kRight);
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Connected Transducer")) << unit.out();
+    bool bQuad = false;
+    for (int n = 0; n < 4 && !bQuad; ++n) {
+      run.press(kRight);
+      bQuad = unit.waitForNext("key SSTS = 2 ", 1500);
+    }
+    ASSERT_TRUE(bQuad) << unit.out();
+    bool bClosed = false;
+    for (int n = 0; n < 6 && !bClosed; ++n) {
+      run.press(kExit);
+      bClosed = unit.waitForNext("key CMNU = 0 ", 1500);
+    }
+    ASSERT_TRUE(bClosed) << unit.out();
+    // The side-looking command: the 455 kHz pulse on both side elements beside
+    // the 200 kHz down pulse, one sequence, so every receive brings the down
+    // beam and both side beams.
+    ASSERT_TRUE(unit.waitForLine("sonar model: command [0.0 455 kHz mode 2")) << unit.out();
+    const std::regex side(
+        R"(sonar model: command \[0\.0 455 kHz mode 2 samples (\d+)\] \[0\.1 200 kHz mode 1 samples (\d+)\]\r?$)");
+    bool bSide = false;
+    for (const std::string &line : unit.outLines()) bSide = bSide || std::regex_search(line, side);
+    EXPECT_TRUE(bSide) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    dataDir = run.dir() + "/data";
+  }
+  {
+    // Started again with the transducer saved: the side and down view.
+    UnitRun run({"nodisclaimer"}, {{"CORVAN_SCREENSHOT", shot}, {"CORVAN_SONAR_BOTTOM", "6"}},
+                "CCST,CMNU,CVEW,SSTS,IDEP", dataDir);
+    UnitProcess &unit = run.unit();
+    ASSERT_TRUE(unit.waitForLine("sonar model: command [0.0 455 kHz mode 2")) << unit.out();
+    ASSERT_TRUE(UNIT_bViewUntil(run, "46")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("showing view 46")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
+    // The panes fill as the pings scroll; the navigation task's receiver search
+    // ends some 20 s after the start.
+    ASSERT_TRUE(unit.waitForLine("acquisition over")) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  // The 200 kHz pane above the side panes: the model's bottom at its depth
+  // across the scrolled columns.
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  const COLOR background = pixels[200 * 800 + 400];
+  size_t bottomColumns = 0;
+  for (size_t x = 300; x < 760; ++x) {
+    bool bEcho = false;
+    for (size_t y = 120; y < 180 && !bEcho; ++y) bEcho = pixels[y * 800 + x] != background;
+    bottomColumns += bEcho ? 1 : 0;
+  }
+  EXPECT_GT(bottomColumns, 100u) << "no bottom in the 200 kHz pane";
+}
+
+}  // namespace

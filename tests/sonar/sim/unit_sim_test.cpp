@@ -1,0 +1,134 @@
+// The simulator in the running unit: `corvan nodisclaimer` on a fresh data directory holding the generated file
+// pair, started in the simulator from the start-up menu, judged from the key log of the depths, the view task's
+// log and its last screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/png.h"
+#include "test_environment.h"
+#include "../unit_run.h"
+
+namespace {
+
+constexpr unsigned short kExit = 30;
+constexpr unsigned short kMenu = 50;
+constexpr unsigned short kDown = 108;
+constexpr unsigned short kRight = 49;
+
+float floatOf(const std::string &hex) {
+  const unsigned u = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+// A fresh data directory with the unit's recorded pair in it, as scripts/run.sh prepares one.
+std::string dataWithPair() {
+  std::string dir = TEST_dataDirectory() + "/sim-XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) std::abort();
+  std::filesystem::create_directories(dir + "/SONARSIM");
+  for (const char *pcName : {"/200_83.SON", "/200_83.IDX"}) {
+    std::filesystem::copy_file(std::string(SONARSIM_DATA) + pcName, dir + "/SONARSIM" + pcName);
+  }
+  return dir;
+}
+
+TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner) {
+  const std::string shot = TEST_dataDirectory() + "/simulator-sonar.png";
+  // No transducer echo of the model may reach the picture: its bottom lies far below the recorded ones.
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SCREENSHOT", shot}, {"CORVAN_SONAR_BOTTOM", "40"}}, "CCST,CMNU,CVEW,IDEP",
+              dataWithPair());
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("kHz mode 2 samples 32]")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMenu, "start-up menu open"));
+  run.press(kDown);
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(UNIT_bViewUntil(run, "49")) << unit.out();
+  ASSERT_TRUE(unit.waitForLines("key IDEP = ", 12)) << unit.out();
+  // The banner's layer among the overlays of the sonar view.
+  bool bBanner = false;
+  for (int n = 0; n < 50 && !bBanner; ++n) {
+    for (const std::string &line : unit.outLines()) {
+      bBanner = bBanner || (line.find("showing view 49 with overlays") != std::string::npos &&
+                            line.find(" 267") != std::string::npos);
+    }
+    if (!bBanner) unit.waitForNext("view task: showing view 49", 5000);
+  }
+  EXPECT_TRUE(bBanner) << unit.out();
+  // The banner shows for 3 s of every 11 from the start of the simulator: the unit is stopped 1 to 2 s into a
+  // showing, by the times of its own log lines, so its last screen holds the banner.
+  const std::regex stamp(R"(^\s*[\d.]+\s+([\d.]+)\s)");
+  auto timeOf = [&stamp](const std::string &line) {
+    std::smatch m;
+    return std::regex_search(line, m, stamp) ? std::stod(m[1]) : -1.0;
+  };
+  double dStart = -1.0;
+  // The banner's timer starts as its layer is registered: the first frame with it among the overlays.
+  for (const std::string &line : unit.outLines()) {
+    if (dStart < 0.0 && line.find("with overlays") != std::string::npos && line.find(" 267") != std::string::npos) {
+      dStart = timeOf(line);
+    }
+  }
+  ASSERT_GE(dStart, 0.0) << unit.out();
+  for (int n = 0; n < 5000; ++n) {
+    const std::vector<std::string> lines = unit.outLines();
+    const double dNow = lines.size() >= 2 ? timeOf(lines[lines.size() - 2]) : -1.0;
+    const double dPhase = std::fmod(dNow - dStart, 11.0);
+    if (dNow - dStart > 11.0 && dPhase > 1.0 && dPhase < 2.0) break;
+    unit.waitForNext(" ", 50);
+  }
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+
+  // The depths found are the recorded bottom's: within the profile's 3.0 to 8.9 m, and moving with it.
+  std::vector<float> depths;
+  const std::regex depthLine(R"(key IDEP = -?\d+ \(0x([0-9A-F]{8})\))");
+  for (const std::string &line : unit.outLines()) {
+    std::smatch m;
+    if (std::regex_search(line, m, depthLine)) depths.push_back(floatOf(m[1]));
+  }
+  ASSERT_GE(depths.size(), 12u) << unit.out();
+  for (float f : depths) {
+    EXPECT_GE(f, 2.9f) << unit.out();
+    EXPECT_LE(f, 9.0f) << unit.out();
+  }
+  EXPECT_GT(*std::max_element(depths.begin(), depths.end()) - *std::min_element(depths.begin(), depths.end()), 0.2f);
+
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  // The banner box with its text at the top of the middle.
+  const COLOR background = pixels[300 * 800 + 300];
+  size_t banner = 0;
+  for (size_t y = 12; y < 34; ++y) {
+    for (size_t x = 380; x < 580; ++x) banner += pixels[y * 800 + x] != background ? 1 : 0;
+  }
+  EXPECT_GT(banner, 100u) << "no simulation banner";
+  // Per scrolled column the first echo below the surface: the bottom (or a fish over it), which moves.
+  std::vector<size_t> tops;
+  for (size_t x = 160; x < 690; ++x) {
+    for (size_t y = 120; y < 460; ++y) {
+      if (pixels[y * 800 + x] != background) {
+        tops.push_back(y);
+        break;
+      }
+    }
+  }
+  EXPECT_GT(tops.size(), 30u) << "no recorded pings on the screen";
+  ASSERT_FALSE(tops.empty());
+  EXPECT_GT(*std::max_element(tops.begin(), tops.end()), *std::min_element(tops.begin(), tops.end()));
+}
+
+}  // namespace
