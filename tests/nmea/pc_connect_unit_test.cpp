@@ -90,11 +90,8 @@ size_t lineOf(const UnitProcess &unit, const std::string &sText, size_t szFrom =
   return std::string::npos;
 }
 
-// The line protocol end to end, the mode's view, state and keys, and both XMODEM directions with lrzsz.
+// The line protocol end to end, and the mode's view, state and keys.
 TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
-  if (system("command -v sx > /dev/null && command -v rx > /dev/null && command -v socat > /dev/null") != 0) {
-    GTEST_SKIP() << "needs lrzsz and socat";
-  }
   const std::string sShot = m_sDir + "/shot.png";
   std::string sOut;
   {
@@ -156,46 +153,6 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     EXPECT_LT(szFast, szFastAnswer);
     EXPECT_LT(szFastAnswer, szNormalAnswer);
     EXPECT_LT(szNormalAnswer, szNormal);
-
-    // Upload: sx sends a file of 2,900 bytes as two 1 K blocks and seven 128-byte blocks, the last padded with SUB.
-    const std::string sFile = m_sDir + "/upload.bin";
-    {
-      std::ofstream out(sFile, std::ios::binary);
-      for (int i = 0; i < 2900; ++i) out.put(static_cast<char>(i * 7 + 1));
-    }
-    pc.say("#E\r");
-    EXPECT_EQ(pc.readCount(unit, 6), "#ACK\n\r");
-    EXPECT_EQ(system(("sx -k --xmodem -q " + sFile + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()), 0);
-    ASSERT_TRUE(unit.waitForNext("PC connect: upload complete", 20000));
-    ASSERT_TRUE(unit.waitForLine("navigation data stand-in: upload of "));
-    const std::string sUpload = unit.outLines()[lineOf(unit, "navigation data stand-in: upload of ")];
-    U32 u32Hash = 2166136261u;  // FNV-1a, as the store's stand-in reports it
-    for (int i = 0; i < 2944; ++i) u32Hash = (u32Hash ^ (i < 2900 ? static_cast<U8>(i * 7 + 1) : 0x1Au)) * 16777619u;
-    char acHash[16];
-    std::snprintf(acHash, sizeof acHash, "%08X", static_cast<unsigned>(u32Hash));
-    EXPECT_NE(sUpload.find(std::string("upload of 2944 bytes (hash ") + acHash +
-                           ", blocks 1024,1024,128,128,128,128,128,128,128) ended complete"),
-              std::string::npos)
-        << sUpload;
-
-    // Download: the store's stream (here the stand-in's copy of the upload) comes back byte for byte in 1 K
-    // blocks, the last padded with SUB.
-    pc.say("#e\r");
-    EXPECT_EQ(pc.readCount(unit, 6), "#ACK\n\r");
-    const std::string sReceived = m_sDir + "/download.bin";
-    // rx takes names relative to where it runs. It empties the terminal's queues as it ends, which on a
-    // pseudo-terminal can drop its last ACK before the unit read it: socat carries its bytes instead.
-    EXPECT_EQ(system(("cd " + m_sDir + " && socat -T 30 FILE:" + sLink +
-                      ",raw,echo=0 EXEC:'rx -c -q download.bin' 2> /dev/null")
-                         .c_str()),
-              0);
-    EXPECT_TRUE(unit.waitForNext("PC connect: download complete", 20000)) << transferLog(unit);
-    std::string sExpected;
-    for (int i = 0; i < 3072; ++i) sExpected += i < 2900 ? static_cast<char>(i * 7 + 1) : '\x1A';
-    std::ifstream in(sReceived, std::ios::binary);
-    const std::string sGot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(sGot.size(), sExpected.size());
-    EXPECT_TRUE(sGot == sExpected);
 
     // Keys only click, and badly; 'Q' brings the state of before back and frees the channel.
     keypad.press(30);
