@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../navdata/nav_fixture.h"
+#include "navdata/streams/nav_stream.h"
 #include "draw/color.h"
 #include "platform/png.h"
 #include "test_environment.h"
@@ -357,6 +358,14 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     }
   }
   EXPECT_EQ(n, stored.size());
+  // The computer keeps the records without the padding, so sx ends the upload in 128-byte blocks.
+  std::vector<U8> records = readFile(sFile);
+  EXPECT_EQ(records.size() % 1024, 0u);
+  while (!records.empty() && records.back() == 0x1A) records.pop_back();
+  ASSERT_EQ(records.size(), NAV_STREAM_RECORD_MAX + 43u * 36u + 136u);
+  ASSERT_LE(records.size() % 1024, 896u);
+  const std::string sRecords = m_sDir + "/records.bin";
+  writeFile(sRecords, records);
 
   {
     std::optional<UnitProcess> unit;
@@ -364,7 +373,7 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     const std::string sLink = startConnected(unit, pc, sTo);
     pc->say("#E\r");
     EXPECT_EQ(pc->readCount(*unit, 6), "#ACK\n\r");
-    EXPECT_EQ(system(("sx -k --xmodem -q " + sFile + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()), 0);
+    EXPECT_EQ(system(("sx -k --xmodem -q " + sRecords + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()), 0);
     ASSERT_TRUE(unit->waitForNext("PC connect: upload complete", 20000)) << transferLog(*unit);
     ASSERT_TRUE(unit->waitForLine("nav: store replaced by"));
     const auto restored = linkedFiles(sTo);
@@ -375,7 +384,7 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     // A second upload, cut off after ten blocks of the track.
     pc->say("#E\r");
     EXPECT_EQ(pc->readCount(*unit, 6), "#ACK\n\r");
-    sendAndCutOff(*pc, sFile, 10);
+    sendAndCutOff(*pc, sRecords, 10);
     EXPECT_TRUE(unit->waitForNext("PC connect: upload failed", 30000)) << transferLog(*unit);
     EXPECT_TRUE(unit->waitForLine("nav: incoming stream failed"));
     EXPECT_TRUE(linkedFiles(sTo) == restored);
