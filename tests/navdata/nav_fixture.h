@@ -117,10 +117,12 @@ inline void NAVTEST_vWritePreparedStore(const std::string &sData, const std::vec
 }
 
 // The fields an independent struct parser (data/nav_records.py) reads from a record file or stream, as
-// "N.field" = value; "error" holds what it said when it failed. The parser is found beside this header, so the
-// tests of other folders that include it use the same one.
+// "N.field" = value; "error" holds what it said when it failed. The tests of other top-level folders that include
+// this header use the same parser, from this folder's data.
 inline std::map<std::string, std::string> NAVTEST_parseRecords(const char *pcKind, const std::string &sFile) {
-  const std::string sParser = (std::filesystem::path(__FILE__).parent_path() / "data" / "nav_records.py").string();
+  const std::string sParser =
+      (std::filesystem::path(CORVAN_TEST_DATA).parent_path().parent_path() / "navdata" / "data" / "nav_records.py")
+          .string();
   std::string sCommand = "python3 " + sParser + " " + pcKind + " " + sFile + " 2>&1";
   std::map<std::string, std::string> fields;
   FILE *pPipe = popen(sCommand.c_str(), "r");
