@@ -13,10 +13,12 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "nmea/ais/ais_nmea.h"
+#include "nmea/nmea_diag.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/task_post.h"
 #include "nmea/uart_task.h"
+#include "ui/info/readout.h"
 #include "ui/menu/menu.h"
 
 namespace {
@@ -510,10 +512,10 @@ void T_NMEA_vSendBaudRateCommand(int nTargetRate, NMEA_SERIAL_INFO *pSerial, con
 }
 
 void T_NMEA_vRegisterDiagnosticView(void) {
-  U_VIEW_bRegisterLayer(T_NMEA_vDrawGPSDiagnostic, DIAGNOSTIC_GPS_CARTOGRAPHY, USED_BY_NONE, 0, FCID("SVGD"), FALSE,
+  U_VIEW_bRegisterLayer(T_NMEA_vDrawDiagnosticView, DIAGNOSTIC_GPS_CARTOGRAPHY, USED_BY_NONE, 0, FCID("SVGD"), FALSE,
                         nullptr, nullptr, nullptr);
-  U_VIEW_bRegisterLayer(T_NMEA_vDrawGPSDiagnostic, INFO_GPS_DIAGNOSTIC_LAYER, DIAGNOSTIC_GPS_CARTOGRAPHY, 0, 0, TRUE,
-                        nullptr, nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView, INFO_GPS_DIAGNOSTIC_LAYER,
+                        DIAGNOSTIC_GPS_CARTOGRAPHY, 0, 0, TRUE, nullptr, nullptr, nullptr);
   (void)kGpsDiagnosticView;
 }
 

@@ -38,9 +38,10 @@ void T_NMEA_vSendBaudRateCommand(int nTargetRate, NMEA_SERIAL_INFO *pSerial, con
 void T_NMEA_vNavmanSwitchToBinary(NMEA_SERIAL_INFO *pSerial);
 void T_NMEA_vNavmanSwitchToNMEA(NMEA_SERIAL_INFO *pSerial);
 void T_NMEA_vSwitchSiRFToNMEA(PORT_INDEX ePort);
-// Views 153 and layer 248 (their drawing belongs to the diagnostic view module).
+// View 153 and its readout layer 248.
 void T_NMEA_vRegisterDiagnosticView(void);
-void T_NMEA_vDrawGPSDiagnostic(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
+// The NMEA 2000 GPS has been heard within 3 s.
+BOOLEAN T_NMEA_bNMEA2kGPSAlive(void);
 
 // Compass and remote control.
 void T_NMEA_vHandleCompassMessage(GENERIC_MESSAGE *pMsg);

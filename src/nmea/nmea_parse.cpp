@@ -537,6 +537,8 @@ void completeText(NMEA_PORT_INFO *pPort, PORT_INDEX ePort, bool bChecksummed) {
 
 }  // namespace
 
+BOOLEAN T_NMEA_bNMEA2kGPSAlive(void) { return s_bNMEA2kGPSAlive; }
+
 void T_NMEA_vReceiveEntry(NMEA_PORT_INFO *pPort, PORT_INDEX ePort, U16 u16Entry) {
   RX_PARSE_INFO *pRx = pPort->pRxParseInfo;
   if ((u16Entry >> 8) != 0) {

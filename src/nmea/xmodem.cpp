@@ -146,13 +146,23 @@ bool transmit() {
     }
   }
   U8 u8Answer = 0;
-  if (!discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK ||
-      U_XMODEM_eReceiveCharacter(&u8Answer, kCharacterMs) != XMODEM_OK) {
+  // A receiver may first make sure that the line stays quiet after the EOT (lrzsz waits a second), so its answer
+  // is given as long as a block's.
+  if (!discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK) {
+    log_me("XMODEM: cancelled before the end of transmission");
+    return false;
+  }
+  if (U_XMODEM_eReceiveCharacter(&u8Answer, kCharacterMs * kAttempts) != XMODEM_OK) {
+    log_me("XMODEM: no answer to the end of transmission");
     return false;
   }
   if (u8Answer == ACK) return true;
-  if (u8Answer != NAK || !discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK) return false;
-  return U_XMODEM_eFetchAndCompareCharacter(ACK) == XMODEM_OK;
+  if (u8Answer != NAK || !discardInput() || U_XMODEM_eTransmitCharacter(EOT, kCharacterMs) != XMODEM_OK ||
+      U_XMODEM_eFetchAndCompareCharacter(ACK) != XMODEM_OK) {
+    log_me("XMODEM: end of transmission not acknowledged (first answer 0x%02X)", static_cast<unsigned>(u8Answer));
+    return false;
+  }
+  return true;
 }
 
 void U_XMODEM_vAbortReceive() {
@@ -198,13 +208,14 @@ bool receive(S32 *ps32Received) {
     }
   }
   U8 u8Expected = 1;
+  bool bAnyStored = false;  // block numbers wrap, so "before block 1" is not told by the number
   int nErrors = 0;
   for (;;) {
     U8 u8Number = 0, u8Complement = 0;
     bool bRead = U_XMODEM_eReceiveCharacter(&u8Number, kCharacterMs) == XMODEM_OK &&
                  U_XMODEM_eReceiveCharacter(&u8Complement, kCharacterMs) == XMODEM_OK;
     // The previous block again (the sender missed its ACK): acknowledged, its data not kept twice.
-    const bool bRepeat = u8Expected > 1 && u8Number == static_cast<U8>(u8Expected - 1);
+    const bool bRepeat = bAnyStored && u8Number == static_cast<U8>(u8Expected - 1);
     const bool bNumbered =
         bRead && u8Complement == static_cast<U8>(255 - u8Number) && (u8Number == u8Expected || bRepeat);
     const bool bStore = bNumbered && !bRepeat;
@@ -242,6 +253,7 @@ bool receive(S32 *ps32Received) {
           s_s32BytesRemainingInBuffer -= s32Block;
         }
         ++u8Expected;
+        bAnyStored = true;
       }
       U_XMODEM_eTransmitCharacter(ACK, kCharacterMs);
       nErrors = 0;

@@ -15,21 +15,12 @@
 #include "kernel_test_util.h"
 #include "platform/clock.h"
 #include "task_runner.h"
+#include "xmodem_crc.h"
 
 namespace {
 
 constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04, ACK = 0x06, NAK = 0x15, CAN = 0x18, SUB = 0x1A;
 constexpr QUEUE kTx = 1, kRx = 2;  // channel 0
-
-// CRC-16/XMODEM bit by bit, independent of the unit's table.
-U16 crcOf(const std::string &s) {
-  U16 u16 = 0;
-  for (char c : s) {
-    u16 = static_cast<U16>(u16 ^ static_cast<U8>(c) << 8);
-    for (int i = 0; i < 8; ++i) u16 = static_cast<U16>(u16 & 0x8000 ? u16 << 1 ^ 0x1021 : u16 << 1);
-  }
-  return u16;
-}
 
 // The receiving end: takes what the sender queued and answers each block and each EOT from its script (ACK when
 // the script is used up).
@@ -79,6 +70,8 @@ class XmodemTest : public ::testing::Test {
     L_QUEUE_Purge(kTx);
     L_QUEUE_Purge(kRx);
   }
+
+ public:
   // Runs the transfer as a task while the peer answers and the clock follows the task's waits.
   void run(const std::function<void()> &fnTransfer, const std::function<void()> &fnPeer) {
     m_u64StartMs = L_CLOCK_qwGetTimeInMillis();
@@ -120,7 +113,7 @@ TEST_F(XmodemTest, BufferGoesInWholeBlocksPaddedWithSubThenEot) {
     const std::string sPayload = sBlock.substr(3, 1024);
     const std::string sWanted = i == 0 ? sCopy.substr(0, 1024) : sCopy.substr(1024) + std::string(548, SUB);
     EXPECT_EQ(sPayload, sWanted) << i;
-    const U16 u16Crc = crcOf(sPayload);
+    const U16 u16Crc = TEST_u16XmodemCrc(sPayload);
     EXPECT_EQ(static_cast<U8>(sBlock[1027]), u16Crc >> 8);
     EXPECT_EQ(static_cast<U8>(sBlock[1028]), u16Crc & 0xFF);
   }
@@ -189,7 +182,7 @@ TEST_F(XmodemTest, CallbackBlocksAreNumberedOnUntilItReturnsNothing) {
 
 
 std::string frame(U8 u8Header, U8 u8Number, const std::string &sData, bool bBadCrc = false) {
-  const U16 u16Crc = static_cast<U16>(crcOf(sData) ^ (bBadCrc ? 1 : 0));
+  const U16 u16Crc = static_cast<U16>(TEST_u16XmodemCrc(sData) ^ (bBadCrc ? 1 : 0));
   return std::string{static_cast<char>(u8Header), static_cast<char>(u8Number), static_cast<char>(255 - u8Number)} +
          sData + static_cast<char>(u16Crc >> 8) + static_cast<char>(u16Crc & 0xFF);
 }
@@ -270,28 +263,56 @@ TEST_F(XmodemTest, ReceiverGivesUpOnASilentSenderAfter120Seconds) {
   EXPECT_EQ(sender.sAnswers, std::string(120, 'C'));
 }
 
+// What a receive with a callback handed over: each block's bytes, and "end" with the count of the last call.
+struct BlockSink {
+  std::vector<std::string> asCalls;
+  static void take(U32 u32Count, U8 *pu8, void *pv) {
+    static_cast<BlockSink *>(pv)->asCalls.push_back(pu8 == nullptr ? "end" + std::to_string(u32Count)
+                                                                   : std::string(pu8, pu8 + u32Count));
+  }
+};
+
+// Receives with a callback through a 1024-byte buffer from the sender; the result, and the count reported.
+BOOLEAN receiveBlocks(XmodemTest &test, Sender &sender, BlockSink &sink, S32 *ps32Size) {
+  static std::string sBuffer(1024, '\0');
+  *ps32Size = 1024;
+  BOOLEAN bResult = FALSE;
+  test.run([&] { bResult = U_XMODEM_bReceive(0, sBuffer.data(), ps32Size, &BlockSink::take, &sink); },
+           [&] { sender.step(); });
+  return bResult;
+}
+
 // With a callback each block passes through the buffer; the count reported is the last block's, and the end is
 // told with (0, NULL).
 TEST_F(XmodemTest, ReceiverHandsEachBlockToItsCallback) {
-  struct Sink {
-    std::vector<std::string> asCalls;
-    static void take(U32 u32Count, U8 *pu8, void *pv) {
-      static_cast<Sink *>(pv)->asCalls.push_back(pu8 == nullptr ? "end" + std::to_string(u32Count)
-                                                                : std::string(pu8, pu8 + u32Count));
-    }
-  } sink;
+  BlockSink sink;
   Sender sender;
   const std::string s1K = pattern(1024), sA = pattern(128);
   sender.asFrames = {frame(STX, 1, s1K), frame(SOH, 2, sA), std::string(1, static_cast<char>(EOT)),
                      std::string(1, static_cast<char>(EOT))};
-  std::string sBuffer(1024, '\0');
-  S32 s32Size = 1024;
-  BOOLEAN bResult = FALSE;
-  run([&] { bResult = U_XMODEM_bReceive(0, sBuffer.data(), &s32Size, &Sink::take, &sink); },
-      [&] { sender.step(); });
-  EXPECT_TRUE(bResult);
+  S32 s32Size = 0;
+  EXPECT_TRUE(receiveBlocks(*this, sender, sink, &s32Size));
   EXPECT_EQ(s32Size, 128);
   EXPECT_EQ(sink.asCalls, (std::vector<std::string>{s1K, sA, "end0"}));
+}
+
+// Block numbers wrap after 255: a repeat of block 256 (number 0) is still known as a repeat and kept once.
+TEST_F(XmodemTest, RepeatAcrossTheNumberWrapIsKeptOnce) {
+  BlockSink sink;
+  Sender sender;
+  std::vector<std::string> asWanted;
+  for (int i = 1; i <= 257; ++i) {
+    asWanted.emplace_back(128, static_cast<char>(i));
+    sender.asFrames.push_back(frame(SOH, static_cast<U8>(i), asWanted.back()));
+    if (i == 256) sender.asFrames.push_back(sender.asFrames.back());
+  }
+  asWanted.emplace_back("end0");
+  sender.asFrames.insert(sender.asFrames.end(), 2, std::string(1, static_cast<char>(EOT)));
+  S32 s32Size = 0;
+  EXPECT_TRUE(receiveBlocks(*this, sender, sink, &s32Size));
+  EXPECT_TRUE(sink.asCalls == asWanted);
+  const std::string sEnd = {static_cast<char>(NAK), static_cast<char>(ACK)};
+  EXPECT_EQ(sender.sAnswers, "C" + std::string(258, static_cast<char>(ACK)) + sEnd);
 }
 
 }  // namespace

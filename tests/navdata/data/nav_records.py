@@ -4,7 +4,7 @@
   nav_records.py card FILE    records of a card file or PC stream (8-byte header, big-endian bodies)
   nav_records.py stream FILE  a PC-link stream as received: a version-3 track's size 0 means 131080 bytes, and
                               the SUB bytes (0x1A) the link pads its last block with end it
-  nav_records.py flash FILE   one record file of internal flash (8-byte header, little-endian body)
+  nav_records.py flash FILE...  record files of internal flash (8-byte header, little-endian body), one record each
 
 Prints one "record.field=value" line per field; arrays print the entries that carry meaning.
 """
@@ -115,13 +115,15 @@ def flash_record(data):
 
 
 def main():
-    kind, path = sys.argv[1], sys.argv[2]
-    with open(path, "rb") as f:
-        data = f.read()
+    kind, paths = sys.argv[1], sys.argv[2:]
+    datas = []
+    for path in paths:
+        with open(path, "rb") as f:
+            datas.append(f.read())
     if kind in ("card", "stream"):
-        records = list(card_records(data, kind == "stream"))
+        records = list(card_records(datas[0], kind == "stream"))
     else:
-        records = [flash_record(data)]
+        records = [flash_record(data) for data in datas]
     for n, fields in enumerate(records):
         for key, value in fields.items():
             print("%d.%s=%s" % (n, key, value))
