@@ -226,9 +226,14 @@ void T_SLP_CLIENT_vMain(void) {
   STANDIN_vPublishMailbox(FCID("TSLC"), M_SLPCLIENT, P_NORMAL, "Somebody else registered the SLP Client Task Mailbox");
   log_me("stand-in running");
   if (!namedSources().empty()) {
-    // The receiving tasks clear their server state as they start: choose once the unit runs.
-    U32 u32State = 0;
-    while (!(H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) && u32State == 3)) L_CLOCK_Sleep(100);
+    // The receiving tasks clear their server state as they start and at the first start's factory reset:
+    // choose once the unit runs and that reset ('SSRD') is over.
+    auto ready = [] {
+      U32 u32State = 0, u32Reset = 1;
+      return H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) && u32State == 3 &&
+             H_DATABASE_bFetchU32(FCID("SSRD"), &u32Reset, nullptr, nullptr) && u32Reset == 0;
+    };
+    while (!ready()) L_CLOCK_Sleep(100);
     for (size_t i = 0; i < kSelectionCount; ++i) {
       H_DATABASE_bRegisterForDataWithConditions(keyOf(kSelections[i].pcKey), M_SLPCLIENT, TRUE, FALSE, FALSE);
     }

@@ -37,29 +37,6 @@ U32 fetch(FOURCHARID Id) {
   return u32;
 }
 
-struct Sent {
-  U32 u32To;
-  GMSG_ID_TYPE id;
-  std::vector<U32> words;  // the serialised body after its version word
-};
-
-std::vector<Sent> takeSent() {
-  std::vector<Sent> sent;
-  GMSG_STANDIN_SENT a[16];
-  for (U32 n; (n = GMSG_STANDIN_u32TakeSent(a, 16)) != 0;) {
-    for (U32 i = 0; i < n; ++i) {
-      Sent s{a[i].Address.uAddr.SocketAddress.u32Address, a[i].MsgId, {}};
-      for (U32 at = 4; at + 4 <= a[i].u32SerialisedLength; at += 4) {
-        U32 w;
-        std::memcpy(&w, a[i].aSerialised + at, 4);
-        s.words.push_back(w);
-      }
-      sent.push_back(s);
-    }
-  }
-  return sent;
-}
-
 std::vector<GENERIC_MESSAGE *> take(MBOX m) {
   std::vector<GENERIC_MESSAGE *> list;
   while (void *pv = L_MBOX_Receive(m)) list.push_back(static_cast<GENERIC_MESSAGE *>(pv));
@@ -155,7 +132,7 @@ TEST_F(NetPingReceive, ARegistrationNamesItsClassByKeyUnregistersTheOldServerAnd
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].u32To, kServer);
   EXPECT_EQ(sent[0].id, GMSG_ID_SONAR_REQUEST_DATA);
-  EXPECT_EQ(sent[0].words, (std::vector<U32>{1, 55000, 1}));
+  EXPECT_EQ(sent[0].words, (std::vector<U32>{1, 1, 55000, 1}));
   EXPECT_EQ(U_PING_eGetNetworkClientState(1), NETWORK_CLIENT_STATE_REGISTER);
   std::vector<GENERIC_MESSAGE *> reports = take(M_SLPCLIENT);
   ASSERT_EQ(reports.size(), 1u);
@@ -171,9 +148,9 @@ TEST_F(NetPingReceive, ARegistrationNamesItsClassByKeyUnregistersTheOldServerAnd
   sent = takeSent();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].u32To, kServer);
-  EXPECT_EQ(sent[0].words, (std::vector<U32>{0, 0, 1}));
+  EXPECT_EQ(sent[0].words, (std::vector<U32>{1, 0, 0, 1}));
   EXPECT_EQ(sent[1].u32To, kOther);
-  EXPECT_EQ(sent[1].words, (std::vector<U32>{1, 55000, 1}));
+  EXPECT_EQ(sent[1].words, (std::vector<U32>{1, 1, 55000, 1}));
   for (GENERIC_MESSAGE *p : take(M_SLPCLIENT)) H_MEMORY_vDumpMail(p);
 
   // A request that cannot be sent: the loss is reported and the class keeps its state.

@@ -32,7 +32,8 @@ U32 word(const U8 *pu8) {
 }
 
 // The stream datagrams of a group for a while, as a member of it on the given local address.
-std::vector<std::vector<U8>> listen(const std::string &sGroup, const std::string &sLocal, int nMs) {
+std::vector<std::vector<U8>> listen(const std::string &sGroup, const std::string &sLocal, int nMs, UnitProcess &a,
+                                    UnitProcess &b) {
   std::vector<std::vector<U8>> datagrams;
   const int nFd = socket(AF_INET, SOCK_DGRAM, 0);
   const int nOn = 1;
@@ -44,7 +45,7 @@ std::vector<std::vector<U8>> listen(const std::string &sGroup, const std::string
   ip_mreq mreq = {};
   mreq.imr_multiaddr = sa.sin_addr;
   inet_pton(AF_INET, sLocal.c_str(), &mreq.imr_interface);
-  timeval tv = {0, 200000};
+  timeval tv = {0, 20000};
   setsockopt(nFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   if (bind(nFd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 ||
       setsockopt(nFd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0) {
@@ -56,9 +57,51 @@ std::vector<std::vector<U8>> listen(const std::string &sGroup, const std::string
   while (std::chrono::steady_clock::now() < end) {
     const ssize_t n = recv(nFd, au8.data(), au8.size(), 0);
     if (n > 0) datagrams.emplace_back(au8.begin(), au8.begin() + n);
+    a.waitForNext("\x01", 1);
+    b.waitForNext("\x01", 1);
   }
   close(nFd);
   return datagrams;
+}
+
+// Waits (at most two minutes) for a line of the unit holding the text while the other unit's output is read
+// too, so that neither stalls on a full pipe.
+bool waitWhile(UnitProcess &unit, UnitProcess &other, const std::string &text, size_t count = 1) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
+    size_t found = 0;
+    for (const std::string &line : unit.outLines()) found += line.find(text) != std::string::npos ? 1 : 0;
+    if (found >= count) return true;
+    unit.waitForNext("\x01", 50);
+    other.waitForNext("\x01", 1);
+  }
+  return false;
+}
+
+// Steps B's VIEW until its view key reports the view, each press given up to 15 s to show, A read meanwhile.
+bool viewUntil(UnitRun &run, UnitProcess &other, const std::string &view) {
+  auto views = [&run](std::string *pLast) {
+    size_t n = 0;
+    for (const std::string &line : run.unit().outLines()) {
+      const size_t at = line.find("key CVEW = ");
+      if (at == std::string::npos) continue;
+      ++n;
+      *pLast = line.substr(at);
+    }
+    return n;
+  };
+  for (int n = 0; n < 30; ++n) {
+    std::string last;
+    const size_t before = views(&last);
+    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+    run.press(28);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (views(&last) == before && std::chrono::steady_clock::now() < deadline) {
+      run.unit().waitForNext("key CVEW = ", 50);
+      other.waitForNext("\x01", 1);
+    }
+  }
+  return false;
 }
 
 TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeaving) {
@@ -80,9 +123,9 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeav
   std::string dataB;
   {
     UnitRun b({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sB}}, "CMNU,SFEF");
-    ASSERT_TRUE(b.unit().waitForLine("key CMNU = 1 ")) << b.unit().out();
+    ASSERT_TRUE(waitWhile(b.unit(), unitA, "key CMNU = 1 ")) << b.unit().out();
     ASSERT_NO_FATAL_FAILURE(b.keyUntil(kExit, "key CMNU = 0 "));
-    ASSERT_TRUE(b.unit().waitForLine("key SFEF = 1 ")) << b.unit().out();
+    ASSERT_TRUE(waitWhile(b.unit(), unitA, "key SFEF = 1 ")) << b.unit().out();
     b.unit().signal(SIGTERM);
     EXPECT_EQ(b.unit().wait(), 2);
     dataB = b.dir() + "/data";
@@ -93,19 +136,19 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeav
              {"CORVAN_SCREENSHOT", shot}},
             "CCST,CMNU,CVEW,ENPM,ITMT,YST1", dataB);
   UnitProcess &unitB = b.unit();
-  ASSERT_TRUE(unitB.waitForLine("system state 3")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitB, unitA, "system state 3")) << unitB.out();
   EXPECT_EQ(unitB.out().find("no transducer found"), std::string::npos);
 
   // The 2-D class: registration, A's client bit, the class connected on B.
-  ASSERT_TRUE(unitB.waitForLine("T_NET_PING_RECEIVE_bRegisterForNetworkData: registered for data source 0"))
+  ASSERT_TRUE(waitWhile(unitB, unitA, "T_NET_PING_RECEIVE_bRegisterForNetworkData: registered for data source 0"))
       << unitB.out();
-  ASSERT_TRUE(unitB.waitForLine("command 125, service 0")) << unitB.out();
-  ASSERT_TRUE(unitA.waitForLine("key ECPM = 1 ")) << unitA.out();
-  ASSERT_TRUE(unitB.waitForLine("key ENPM = 1 ")) << unitB.out();
-  ASSERT_TRUE(UNIT_bViewUntil(b, "49")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitB, unitA, "command 125, service 0")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitA, unitB, "key ECPM = 1 ")) << unitA.out();
+  ASSERT_TRUE(waitWhile(unitB, unitA, "key ENPM = 1 ")) << unitB.out();
+  ASSERT_TRUE(viewUntil(b, unitA, "49")) << unitB.out();
 
   // A's 2-D stream: whole 1,040-byte datagrams, each ping in ceil((276 + n) / 1,024) parts.
-  const std::vector<std::vector<U8>> datagrams = listen(sGroupA, sB, 3000);
+  const std::vector<std::vector<U8>> datagrams = listen(sGroupA, sB, 3000, unitA, unitB);
   ASSERT_GT(datagrams.size(), 4u);
   std::set<U32> pings;
   for (const std::vector<U8> &d : datagrams) {
@@ -123,16 +166,16 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeav
   EXPECT_GT(pings.size(), 2u);
 
   // The temperature slot: A's transducer temperature on B.
-  ASSERT_TRUE(unitB.waitForLine("command 120, service 5")) << unitB.out();
-  ASSERT_TRUE(unitA.waitForLine("request->registerFlag = 1 request->u32UserData = 00000000")) << unitA.out();
-  ASSERT_TRUE(unitB.waitForLine("key ITMT = ")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitB, unitA, "command 120, service 5")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitA, unitB, "request->registerFlag = 1 request->u32UserData = 00000000")) << unitA.out();
+  ASSERT_TRUE(waitWhile(unitB, unitA, "key ITMT = ")) << unitB.out();
 
   // A few seconds of A's pings on B's screen, then B leaves and A drops it.
-  ASSERT_TRUE(unitB.waitForLines("key ITMT = ", 3)) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitB, unitA, "key ITMT = ", 3)) << unitB.out();
   unitB.signal(SIGTERM);
   EXPECT_EQ(unitB.wait(), 2);
-  EXPECT_TRUE(unitA.waitForLine("key ECPM = 0 ")) << unitA.out();
-  EXPECT_TRUE(unitA.waitForLine("T_TEMP_bHandlePeerDisconnect: Client connection lost!")) << unitA.out();
+  EXPECT_TRUE(waitWhile(unitA, unitB, "key ECPM = 0 ")) << unitA.out();
+  EXPECT_TRUE(waitWhile(unitA, unitB, "T_TEMP_bHandlePeerDisconnect: Client connection lost!")) << unitA.out();
 
   std::vector<COLOR> pixels;
   U32 u32W = 0, u32H = 0;
@@ -161,12 +204,13 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   ASSERT_NO_FATAL_FAILURE(a->keyUntil(kExit, "key CMNU = 0 "));
   UnitRun b({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_NET_SOURCES", "SN2D=" + sA}}, "CMNU,ENPM,YST1");
   UnitProcess &unitB = b.unit();
-  ASSERT_TRUE(unitB.waitForLine("key CMNU = 1 ")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitB, a->unit(), "key CMNU = 1 ")) << unitB.out();
   ASSERT_NO_FATAL_FAILURE(b.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(unitB.waitForLine("key ENPM = 1 ")) << unitB.out();
+  ASSERT_TRUE(waitWhile(unitB, a->unit(), "key ENPM = 1 ")) << unitB.out();
   a->unit().signal(SIGTERM);
   EXPECT_EQ(a->unit().wait(), 2);
   a.reset();
+  // Reported at once when the connection breaks, else after the monitor's 60 s.
   ASSERT_TRUE(unitB.waitForLine("command 121, source 10, server")) << unitB.out();
   const std::string out = unitB.out();
   EXPECT_TRUE(out.find("reason 4") != std::string::npos || out.find("reason 3") != std::string::npos) << out;
