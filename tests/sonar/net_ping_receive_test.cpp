@@ -92,14 +92,7 @@ class NetPingReceive : public ::testing::Test {
   void SetUp() override {
     PING_TEST_vFreshPingTask();
     T_NET_PING_RECEIVE_vResetForTest();
-    for (U16 n = 0; n < 4; ++n) {
-      U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, n);
-      U_PING_vSetServerMonitorHandle(-1, n);
-    }
-    U_PING_vInitServerAddress();
-    U_PING_vSetSystemState(STATE_NORMAL_RUN);
-    T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
-    for (const char *pc : {"ELPM", "ENPM", "ECPM"}) writeU32(FCID(reinterpret_cast<const char(&)[5]>(*pc)), 0);
+    PING_TEST_vFreshSonarState();
     writeU32(FCID("SMAC"), kOwnMac);
     takeSent();
     for (MBOX m : {M_SLPCLIENT, M_PROCESS, M_PING}) {

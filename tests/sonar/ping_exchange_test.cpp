@@ -119,14 +119,7 @@ class PingExchange : public ::testing::Test {
     PING_TEST_vFreshPingTask();
     drainProcessing();
     T_N_PING_vCreateNetworkDestinations();
-    for (U16 n = 0; n < 4; ++n) {
-      U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, n);
-      U_PING_vSetServerMonitorHandle(-1, n);
-    }
-    U_PING_vInitServerAddress();
-    U_PING_vSetSystemState(STATE_NORMAL_RUN);
-    T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
-    for (const char *pcKey : {"ELPM", "ECPM", "ENPM"}) writeU32(FCID(reinterpret_cast<const char(&)[5]>(*pcKey)), 0);
+    PING_TEST_vFreshSonarState();
     writeU32(FCID("CCST"), STATE_NORMAL_RUN);
     writeU32(FCID("SUDP"), U_FEET);
     GMSG_STANDIN_vSetAddress(kOwnAddress);

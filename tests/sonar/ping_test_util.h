@@ -7,7 +7,10 @@
 #include "platform/host/sonar_model.h"
 #include "kernel/memory.h"
 #include "net/gmsg_standin.h"
+#include "settings/database.h"
+#include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
+#include "ui/startup/startup.h"
 
 inline void PING_TEST_vFreshPingTask() {
   HOST_SONAR_vReset();
@@ -53,4 +56,19 @@ inline std::vector<Sent> takeSent() {
     }
   }
   return sent;
+}
+
+// The shared sonar state of a unit in normal run: every class at INIT without server or monitor, and no source
+// pinged locally, for clients or from the network.
+inline void PING_TEST_vFreshSonarState() {
+  for (U16 n = 0; n < 4; ++n) {
+    U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, n);
+    U_PING_vSetServerMonitorHandle(-1, n);
+  }
+  U_PING_vInitServerAddress();
+  U_PING_vSetSystemState(STATE_NORMAL_RUN);
+  T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
+  for (FOURCHARID fcid : {FCID("ELPM"), FCID("ECPM"), FCID("ENPM")}) {
+    H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  }
 }

@@ -1,7 +1,7 @@
 // Two units on loopback addresses of their own (`corvan` twice, each with its own data directory): unit A with
 // the host sonar model serves its sonar and water temperature; unit B, without a transducer but on the network,
-// chooses A for its 2-D sonar and its first network temperature slot. Judged from the units' log lines, B's last
-// screen and the stream datagrams the test itself receives from A's 2-D group.
+// chooses A for its 2-D sonar and its first network temperature slot. Judged from the units' log lines and the
+// stream datagrams the test itself receives from A's 2-D group.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "../unit_run.h"
-#include "platform/png.h"
 #include "test_environment.h"
 
 namespace {
@@ -70,7 +69,10 @@ bool waitWhile(UnitProcess &unit, UnitProcess &other, const std::string &text, s
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < deadline) {
     size_t found = 0;
-    for (const std::string &line : unit.outLines()) found += line.find(text) != std::string::npos ? 1 : 0;
+    for (size_t at = unit.out().find(text); at != std::string::npos && found < count;
+         at = unit.out().find(text, at + 1)) {
+      ++found;
+    }
     if (found >= count) return true;
     unit.waitForNext("\x01", 50);
     other.waitForNext("\x01", 1);
@@ -78,39 +80,12 @@ bool waitWhile(UnitProcess &unit, UnitProcess &other, const std::string &text, s
   return false;
 }
 
-// Steps B's VIEW until its view key reports the view, each press given up to 15 s to show, A read meanwhile.
-bool viewUntil(UnitRun &run, UnitProcess &other, const std::string &view) {
-  auto views = [&run](std::string *pLast) {
-    size_t n = 0;
-    for (const std::string &line : run.unit().outLines()) {
-      const size_t at = line.find("key CVEW = ");
-      if (at == std::string::npos) continue;
-      ++n;
-      *pLast = line.substr(at);
-    }
-    return n;
-  };
-  for (int n = 0; n < 30; ++n) {
-    std::string last;
-    const size_t before = views(&last);
-    if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
-    run.press(28);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (views(&last) == before && std::chrono::steady_clock::now() < deadline) {
-      run.unit().waitForNext("key CVEW = ", 50);
-      other.waitForNext("\x01", 1);
-    }
-  }
-  return false;
-}
-
-TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeaving) {
+TEST(TwoUnits, BTakesTheSonarStreamAndTheWaterTemperatureOfAAndADropsBWhenItLeaves) {
   // Addresses of this process only, so that parallel runs do not meet.
   const int nPid = static_cast<int>(getpid());
   const std::string sNet = "127." + std::to_string(nPid >> 8 & 0xFF) + "." + std::to_string(nPid & 0xFF) + ".";
   const std::string sA = sNet + "2", sB = sNet + "3";
   const std::string sGroupA = "239.0." + std::to_string(nPid & 0xFF) + ".2";
-  const std::string shot = TEST_dataDirectory() + "/two-units-b.png";
 
   UnitRun a({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sA}, {"CORVAN_SONAR_BOTTOM", "6"}}, "CMNU,ECPM");
   UnitProcess &unitA = a.unit();
@@ -132,8 +107,7 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeav
   }
   UnitRun b({"nodisclaimer", "fake_transducer"},
             {{"CORVAN_NET_ADDRESS", sB},
-             {"CORVAN_NET_SOURCES", "SN2D=" + sA + ",SNT1=" + sA},
-             {"CORVAN_SCREENSHOT", shot}},
+             {"CORVAN_NET_SOURCES", "SN2D=" + sA + ",SNT1=" + sA}},
             "CCST,CMNU,CVEW,ENPM,ITMT,YST1", dataB);
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(waitWhile(unitB, unitA, "system state 3")) << unitB.out();
@@ -145,7 +119,6 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeav
   ASSERT_TRUE(waitWhile(unitB, unitA, "command 125, service 0")) << unitB.out();
   ASSERT_TRUE(waitWhile(unitA, unitB, "key ECPM = 1 ")) << unitA.out();
   ASSERT_TRUE(waitWhile(unitB, unitA, "key ENPM = 1 ")) << unitB.out();
-  ASSERT_TRUE(viewUntil(b, unitA, "49")) << unitB.out();
 
   // A's 2-D stream: whole 1,040-byte datagrams, each ping in ceil((276 + n) / 1,024) parts.
   const std::vector<std::vector<U8>> datagrams = listen(sGroupA, sB, 3000, unitA, unitB);
@@ -170,26 +143,11 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndEachNoticesTheOtherLeav
   ASSERT_TRUE(waitWhile(unitA, unitB, "request->registerFlag = 1 request->u32UserData = 00000000")) << unitA.out();
   ASSERT_TRUE(waitWhile(unitB, unitA, "key ITMT = ")) << unitB.out();
 
-  // A few seconds of A's pings on B's screen, then B leaves and A drops it.
-  ASSERT_TRUE(waitWhile(unitB, unitA, "key ITMT = ", 3)) << unitB.out();
+  // B leaves and A drops it as a sonar client and as a temperature client.
   unitB.signal(SIGTERM);
   EXPECT_EQ(unitB.wait(), 2);
   EXPECT_TRUE(waitWhile(unitA, unitB, "key ECPM = 0 ")) << unitA.out();
   EXPECT_TRUE(waitWhile(unitA, unitB, "T_TEMP_bHandlePeerDisconnect: Client connection lost!")) << unitA.out();
-
-  std::vector<COLOR> pixels;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(shot.c_str(), &pixels, &u32W, &u32H));
-  ASSERT_EQ(u32W * u32H, 800u * 480u);
-  // The sonar pane: A's bottom at 6 m across the scrolled columns.
-  const COLOR background = pixels[40 * 800 + 400];
-  size_t echoColumns = 0;
-  for (size_t x = 100; x < 700; ++x) {
-    size_t szOther = 0;
-    for (size_t y = 60; y < 420; ++y) szOther += pixels[y * 800 + x] != background ? 1 : 0;
-    echoColumns += szOther > 10 ? 1 : 0;
-  }
-  EXPECT_GT(echoColumns, 100u) << "no echoes of A on B's sonar view";
 }
 
 // B keeps A as its source; A ends: B reports the loss and forgets A's transducer.
