@@ -55,24 +55,22 @@ void postLost(U32 n, const GMSG_ADDRESS &address, U32 u32Reason) {
   postToSourceSelection(pLost);
 }
 
-void sendRequest(U32 u32RegisterFlag, U32 u32UserData, BOOLEAN *pbSent, U32 n) {
+// Registering waits for the send; unregistering only posts it, without a send time-out.
+BOOLEAN sendRequest(U32 n, U32 u32RegisterFlag, U32 u32UserData) {
   const tempRequestDataType request = {u32RegisterFlag, u32UserData};
   if (u32RegisterFlag != 0) {
-    *pbSent = U_GMSG_bSendMsgNoReply(M_WTEMP, &ServerAddress[n], GMSG_ID_TEMP_REQUEST_DATA, &DT_TEMP_REQUEST_DATA,
-                                     &request, 0);
-  } else {
-    *pbSent = U_GMSG_bSendMsgNoWait(M_WTEMP, &ServerAddress[n], GMSG_ID_TEMP_REQUEST_DATA, &DT_TEMP_REQUEST_DATA,
-                                    &request, 0, 0);
+    return U_GMSG_bSendMsgNoReply(M_WTEMP, &ServerAddress[n], GMSG_ID_TEMP_REQUEST_DATA, &DT_TEMP_REQUEST_DATA,
+                                  &request, 0);
   }
+  return U_GMSG_bSendMsgNoWait(M_WTEMP, &ServerAddress[n], GMSG_ID_TEMP_REQUEST_DATA, &DT_TEMP_REQUEST_DATA,
+                               &request, 0, 0);
 }
 
 void registerForNetworkData(U32 u32Ip, U32 u32Port, U32 u32UserData) {
   const U32 n = (u32UserData >> 6) & 3u;
   if (usingNetworkServer[n]) T_TEMP_vUnregisterForNetworkData(u32UserData);
   GMSG_vMakeSocketAddress(&ServerAddress[n], u32Ip, u32Port);
-  BOOLEAN bSent = FALSE;
-  sendRequest(1, u32UserData, &bSent, n);
-  if (!bSent) {
+  if (!sendRequest(n, 1, u32UserData)) {
     log_me("T_TEMP_bRegisterForNetworkData: dest address %x U_GMSG_bSendMsgNoReply failed!", u32Ip);
     usingNetworkServer[n] = FALSE;
     setMonitorActive(n, FALSE);
@@ -223,9 +221,7 @@ BOOLEAN T_TEMP_bHandlePeerDisconnect(const MSG_GMSG_DISCONNECT *pMsg, BOOLEAN bC
 void T_TEMP_vUnregisterForNetworkData(U32 u32UserData) {
   const U32 n = (u32UserData >> 6) & 3u;
   if (!usingNetworkServer[n]) return;
-  BOOLEAN bPosted = FALSE;
-  sendRequest(0, u32UserData, &bPosted, n);
-  if (bPosted) {
+  if (sendRequest(n, 0, u32UserData)) {
     log_me("T_TEMP_vUnregisterForNetworkData: U_GMSG_bSendMsgNoReply OK!");
     usingNetworkServer[n] = FALSE;
   } else {
