@@ -72,13 +72,10 @@ const StandIn kStandIns[] = {
     {CHART3DTASK,        {FCID("TC3D")}, {M_CHART3D},        {SEMA_MBOX_CHART3D},        "Somebody else registered the Chart 3D Task Mailbox"},
     {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
     {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
-    {ETHERNETTASK,       {FCID("TETH")}, {M_ETHERNET},       {SEMA_MBOX_ETHERNET},       "Somebody else registered the Ethernet Task Mailbox"},
     {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
     {SATWEATHERDATATASK, {FCID("TWDA")}, {M_SATWEATHER_DATA}, {SEMA_MBOX_SATWEATHER_DATA}, "Somebody else registered the Sat Weather Data Task Mailbox"},
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
     {GMSGTASK,           {FCID("TMSG")}, {M_GMSG},           {SEMA_MBOX_GMSG},           "Somebody else registered the GMSG Task Mailbox"},
-    {SLPCLIENTTASK,      {FCID("TSLC")}, {M_SLPCLIENT},      {SEMA_MBOX_SLPCLIENT},      "Somebody else registered the SLP Client Task Mailbox"},
-    {SUDPIN,             {},             {M_SUDPIN},         {SEMA_MBOX_SUDPIN},         nullptr},
     {SUDPOUT,            {},             {M_SUDPOUT},        {SEMA_MBOX_SUDPOUT},        nullptr},
     {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
     {RADARDATATASK,      {FCID("TRDD")}, {M_RADAR_DATA},     {SEMA_MBOX_RADAR_DATA},     "Somebody else registered the Radar Data Task Mailbox"},
@@ -86,7 +83,6 @@ const StandIn kStandIns[] = {
     {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
     {ETHBCASTTASK,       {},             {},                 {},                         nullptr},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
-    {NETPINGRECEIVETASK, {},             {M_NETPING},        {SEMA_MBOX_NETPING_RECEIVE}, nullptr},
     {VANTRELTASK,        {FCID("TVN2")}, {M_VANTREL},        {SEMA_MBOX_VANTREL},        "Somebody else registered the Vantrel Task Mailbox"},
 };
 // clang-format on
@@ -122,13 +118,10 @@ STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
 STANDIN_ENTRY(T_CHART_3D_vMain, CHART3DTASK)
 STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
 STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
-STANDIN_ENTRY(T_ETHERNET_vMain, ETHERNETTASK)
 STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
 STANDIN_ENTRY(T_SATWEATHER_DATA_vMain, SATWEATHERDATATASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
 STANDIN_ENTRY(T_GMSG_vMain, GMSGTASK)
-STANDIN_ENTRY(T_SLP_CLIENT_vMain, SLPCLIENTTASK)
-STANDIN_ENTRY(T_SUDP_IN_vMain, SUDPIN)
 STANDIN_ENTRY(T_SUDP_OUT_vMain, SUDPOUT)
 STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
 STANDIN_ENTRY(T_RADAR_DATA_vMain, RADARDATATASK)
@@ -136,5 +129,4 @@ STANDIN_ENTRY(T_RADAR_SERVER_vMain, RADARSERVERTASK)
 STANDIN_ENTRY(T_RADAR_CLIENT_vMain, RADARCLIENTTASK)
 STANDIN_ENTRY(T_ETHBCAST_vMain, ETHBCASTTASK)
 STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)
-STANDIN_ENTRY(T_NET_PING_RECEIVE_vMain, NETPINGRECEIVETASK)
 STANDIN_ENTRY(T_VANTREL_vMain, VANTRELTASK)

@@ -1,5 +1,5 @@
-// Stand-in of the network address queries: 'SIPD' decides dynamic addressing; no interface address is known
-// until the unit networking is built (the readiness query is with the network message stand-in).
+// Stand-in of the network address queries and the Ethernet task: 'SIPD' decides dynamic addressing; the unit's
+// address is the configured one (the readiness query is with the network message stand-in).
 #include "net/ethernet_standin.h"
 
 #include <arpa/inet.h>
@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "kernel/log.h"
+#include "kernel/sema.h"
+#include "kernel/tasks_standin.h"
+#include "net/gmsg_socket_standin.h"
 #include "settings/database.h"
 
 BOOLEAN T_ETHERNET_bIsDynamic(void) {
@@ -50,4 +53,23 @@ void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask) {
 
 void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac) {
   log_me("stand-in: source list of key 0x%08x not updated for unit 0x%x", u32Fcid, u32Mac);
+}
+
+U32 T_ETHERNET_u32StandinMac(U32 u32Address) {
+  return (u32Address >> 8 & 0xFF) << 16 | (u32Address >> 16 & 0xFF) << 8 | u32Address >> 24;
+}
+
+void T_ETHERNET_vMain(void) {
+  STANDIN_vPublishMailbox(FCID("TETH"), M_ETHERNET, P_NORMAL, "Somebody else registered the Ethernet Task Mailbox");
+  const U32 u32Address = GMSG_SOCKET_u32ConfiguredAddress();
+  if (u32Address != 0) {
+    const U32 u32Mac = T_ETHERNET_u32StandinMac(u32Address);
+    H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), u32Mac, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("IERD"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    log_me("Ethernet stand-in: address ready, MAC 0x%06x", u32Mac);
+  }
+  const SEMA aSemas[] = {SEMA_MBOX_ETHERNET, 0};
+  const MBOX aMboxes[] = {M_ETHERNET, 0};
+  STANDIN_vServe(aSemas, aMboxes);
 }

@@ -16,10 +16,16 @@
 #include "kernel/tick.h"
 #include "net/gmsg_socket_standin.h"
 #include "net/source_selection_standin.h"
+#include "net/sudp_standin.h"
 
 const G_DATA_TYPE DT_UNSIGNED8 = {"DT_UNSIGNED8", G_DF_UNSIGNED8, 0, 1, nullptr};
 const G_DATA_TYPE DT_UNSIGNED32 = {"DT_UNSIGNED32", G_DF_UNSIGNED32, 0, 4, nullptr};
 const G_DATA_TYPE DT_FLOAT32 = {"DT_FLOAT32", G_DF_FLOAT32, 0, 4, nullptr};
+const G_DATA_TYPE DT_UNSIGNED64 = {"DT_UNSIGNED64", G_DF_UNSIGNED64, 0, 8, nullptr};
+namespace {
+const G_DATA_TYPE *const s_apStatusMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, &DT_UNSIGNED64, nullptr};
+}
+const G_DATA_TYPE DT_GMSG_STATUS = {"DT_GMSG_STATUS", G_DF_STRUCT, 1, sizeof(GMSG_STATUS), s_apStatusMembers};
 
 namespace {
 
@@ -98,7 +104,7 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   U16 u16SrcPort = 0;
   {
     std::lock_guard<std::mutex> lock(s_mutex);
-    s_sent.push_back(sent);
+    if (GMSG_SOCKET_u32ConfiguredAddress() == 0) s_sent.push_back(sent);
     if (std::find(s_failingAddresses.begin(), s_failingAddresses.end(), pDstAddress->uAddr.SocketAddress.u32Address) !=
         s_failingAddresses.end()) {
       return FALSE;
@@ -199,12 +205,20 @@ BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX, const GMSG_ADDRESS *pDstAddress, GMSG_ID
   sent.MsgId = eMsgId;
   sent.u32Length = pAlt->u32DataLength;
   if (pData != nullptr) memcpy(sent.aData, pData, std::min<size_t>(sizeof sent.aData, pAlt->u32DataLength));
-  std::lock_guard<std::mutex> lock(s_mutex);
-  if (std::find(s_failingAddresses.begin(), s_failingAddresses.end(), pDstAddress->uAddr.SocketAddress.u32Address) !=
-      s_failingAddresses.end()) {
-    return FALSE;  // the caller still owns the buffer
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (std::find(s_failingAddresses.begin(), s_failingAddresses.end(),
+                  pDstAddress->uAddr.SocketAddress.u32Address) != s_failingAddresses.end()) {
+      return FALSE;  // the caller still owns the buffer
+    }
+    // A unit with a transport sends; without one the sends are kept for the tests to take.
+    if (GMSG_SOCKET_u32ConfiguredAddress() == 0) s_segmented.push_back(sent);
   }
-  s_segmented.push_back(sent);
+  if (GMSG_SOCKET_u32ConfiguredAddress() != 0 &&
+      !SUDP_STANDIN_bSend(pDstAddress->uAddr.SocketAddress.u32Address, pDstAddress->uAddr.SocketAddress.u32Port,
+                          static_cast<const U8 *>(pData), pAlt->u32DataLength)) {
+    log_me("network stand-in: stream message of %u bytes not sent", pAlt->u32DataLength);
+  }
   H_MEMORY_vFree(pData);
   return TRUE;
 }
@@ -298,6 +312,19 @@ void U_SERVER_MONITOR_vSetActive(U32 u32Handle, BOOLEAN bActive) {
 void U_SERVER_MONITOR_vReceivedMessage(U32 u32Handle) {
   const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
   withMonitor(u32Handle, [&](Monitor &m) { m.u32LastHeardMs = u32Now; });
+}
+
+void GMSG_STANDIN_vReleaseMonitor(U32 u32Handle) {
+  withMonitor(u32Handle, [](Monitor &m) { m = Monitor{}; });
+}
+
+BOOLEAN GMSG_STANDIN_bMonitorActive(U32 u32Handle, GMSG_ADDRESS *pAddress) {
+  BOOLEAN bActive = FALSE;
+  withMonitor(u32Handle, [&](Monitor &m) {
+    bActive = m.bActive ? TRUE : FALSE;
+    if (pAddress != nullptr) *pAddress = m.Address;
+  });
+  return bActive;
 }
 
 void U_SERVER_MONITOR_vPoll(void) {

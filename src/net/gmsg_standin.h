@@ -27,6 +27,7 @@ typedef enum : U32 {
   G_DF_UNDEFINED = 0,
   G_DF_UNSIGNED8 = 2,
   G_DF_UNSIGNED32 = 4,
+  G_DF_UNSIGNED64 = 6,
   G_DF_FLOAT32 = 9,
   G_DF_STRUCT = 23,
 } G_DATA_FORMAT;
@@ -43,6 +44,16 @@ typedef struct G_DATA_TYPE {
 extern const G_DATA_TYPE DT_UNSIGNED8;
 extern const G_DATA_TYPE DT_UNSIGNED32;
 extern const G_DATA_TYPE DT_FLOAT32;
+
+// The status message: the answer of the message layer about an earlier message (for example a send that
+// timed out).
+enum : GMSG_ID_TYPE { GMSG_ID_STATUS = 0x000001 };
+typedef struct {
+  U32 u32MsgId;
+  U32 u32MsgStatus;
+  U64 u64Token;
+} GMSG_STATUS;
+extern const G_DATA_TYPE DT_GMSG_STATUS;
 
 typedef struct {
   U32 u32MsgSignature;
@@ -138,6 +149,10 @@ void U_SERVER_MONITOR_vReceivedMessage(U32 u32Handle);
 // SERVER_MONITOR_POLL_MS.
 void U_SERVER_MONITOR_vPoll(void);
 constexpr U32 SERVER_MONITOR_POLL_MS = 1000;
+// Tests: gives a monitor back, so that a module set up again finds one.
+void GMSG_STANDIN_vReleaseMonitor(U32 u32Handle);
+// Tests: whether a monitor is active, and its server.
+BOOLEAN GMSG_STANDIN_bMonitorActive(U32 u32Handle, GMSG_ADDRESS *pAddress);
 
 // The unit's multicast group of a source type (0 2-D: 239.0.c.d, else 239.2.c.d) from its address a.b.c.d.
 void T_ETHERNET_vGetMulticastIpAddress(U32 u32SourceType, U32 *pu32Group);
@@ -193,14 +208,22 @@ typedef struct {
 } NETWORK_SERVER_CONNECT_MESSAGE;
 
 enum : U32 { CONNECTION_LOST_REG_FAILED = 2, CONNECTION_LOST_TIMEOUT = 3, CONNECTION_LOST_DISCONNECT = 4 };
-enum : U32 { SERVICE_SEL_GPS = 4 };
+enum : U32 { SERVICE_SEL_SONAR_2D = 0, SERVICE_SEL_GPS = 4, SERVICE_SEL_TEMP1 = 5 };
 enum : U32 {
   DIA_SONAR_2D_SOURCE_LOST = 10,
   DIA_SONAR_ZP_SOURCE_LOST = 11,
   DIA_SONAR_ZF_SOURCE_LOST = 12,
   DIA_SONAR_360_SOURCE_LOST = 13,
   DIA_GPS_SOURCE_LOST = 14,
+  DIA_TEMP1_SOURCE_LOST = 15,
 };
+enum : U32 { CONNECTION_SUCCESS_REG_SUCCESS = 2 };
+typedef struct {
+  GENERIC_MESSAGE header;  // CMD_ID_NETWORK_SERVER_CONNECTION_SUCCESS_MESSAGE
+  U32 eServiceSel;
+  GMSG_ADDRESS sServerAddress;
+  U32 eConnectionSuccessReason;
+} NETWORK_SERVER_CONNECTION_SUCCESS_MESSAGE;
 
 // From the source selection: a service found (register) or lost, with its IPv4 address and port.
 typedef struct {
@@ -227,3 +250,12 @@ typedef struct {
   U32 isMultiPacket;
   char mcastAddress[16];
 } MSG_SUDP_IN_REGISTER;
+
+// A reassembled stream message for the mailbox that joined its group; the body belongs to the receiver.
+typedef struct {
+  GENERIC_MESSAGE header;  // CMD_ID_SUDP_IN_RECEIVE
+  char *cpMessageBody;
+  U32 u32MessageLength;
+  U32 u32Port;
+  char mcastAddress[16];
+} MSG_SUDP_IN_RECEIVE;

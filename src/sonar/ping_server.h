@@ -34,8 +34,6 @@ typedef struct {
   const U8 *pu8Samples;
 } sonarPingBodyType;
 
-enum : GMSG_ID_TYPE { GMSG_ID_STATUS = 0x000001 };
-
 // The map handed to the message service.
 const GMSG_MAP_INFO *T_N_PING_pMessageMap(void);
 

@@ -3,7 +3,7 @@
 #include "kernel/log.h"
 #include "net/gmsg_standin.h"
 #include "settings/database.h"
-#include "sonar/net_ping_receive_standin.h"
+#include "sonar/net_ping_receive.h"
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_server.h"
 #include "sonar/ping_state.h"

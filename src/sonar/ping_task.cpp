@@ -17,6 +17,7 @@
 #include "platform/coproc.h"
 #include "settings/database.h"
 #include "sonar/demultiplex.h"
+#include "sonar/net_ping_receive.h"
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_plan.h"
 #include "sonar/ping_server.h"
@@ -399,6 +400,9 @@ void handleMessage(void *pvMsg) {
       break;
     case CMD_ID_GMSG_RECEIVE:
       U_GMSG_bHandleReceive(static_cast<MSG_GMSG_RECEIVE *>(pvMsg));
+      break;
+    case CMD_ID_NETWORK_REGISTER_4DATA:
+      T_NET_PING_RECEIVE_bHandleServerConnection(static_cast<const NETWORK_REGISTER_4DATA_MESSAGE *>(pvMsg));
       break;
     default:
       break;

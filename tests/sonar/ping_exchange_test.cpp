@@ -95,29 +95,6 @@ void controlChangeFrom(U32 u32Sender, FOURCHARID fcid, U32 value, U32 advise) {
   T_N_PING_bHandleControlChangeRecieve(M_PING, &msg.info, nullptr, nullptr);
 }
 
-struct Sent {
-  U32 u32To;
-  GMSG_ID_TYPE id;
-  std::vector<U32> words;  // the serialised body in 32-bit words
-};
-
-std::vector<Sent> takeSent() {
-  std::vector<Sent> sent;
-  GMSG_STANDIN_SENT aSent[64];
-  for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 64)) != 0;) {
-    for (U32 i = 0; i < n; ++i) {
-      Sent s{aSent[i].Address.uAddr.SocketAddress.u32Address, aSent[i].MsgId, {}};
-      for (U32 at = 0; at + 4 <= aSent[i].u32SerialisedLength; at += 4) {
-        U32 w;
-        std::memcpy(&w, aSent[i].aSerialised + at, 4);
-        s.words.push_back(w);
-      }
-      sent.push_back(s);
-    }
-  }
-  return sent;
-}
-
 std::vector<Sent> controlChanges(const std::vector<Sent> &sent) {
   std::vector<Sent> changes;
   for (const Sent &s : sent) {
@@ -142,14 +119,7 @@ class PingExchange : public ::testing::Test {
     PING_TEST_vFreshPingTask();
     drainProcessing();
     T_N_PING_vCreateNetworkDestinations();
-    for (U16 n = 0; n < 4; ++n) {
-      U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, n);
-      U_PING_vSetServerMonitorHandle(-1, n);
-    }
-    U_PING_vInitServerAddress();
-    U_PING_vSetSystemState(STATE_NORMAL_RUN);
-    T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
-    for (const char *pcKey : {"ELPM", "ECPM", "ENPM"}) writeU32(FCID(reinterpret_cast<const char(&)[5]>(*pcKey)), 0);
+    PING_TEST_vFreshSonarState();
     writeU32(FCID("CCST"), STATE_NORMAL_RUN);
     writeU32(FCID("SUDP"), U_FEET);
     GMSG_STANDIN_vSetAddress(kOwnAddress);

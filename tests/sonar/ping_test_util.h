@@ -1,9 +1,16 @@
 // Shared start of the ping task tests: the sonar model and the ping task as at start, the pool built again.
 #pragma once
+#include <cstring>
+#include <vector>
+
 #include "platform/coproc.h"
 #include "platform/host/sonar_model.h"
 #include "kernel/memory.h"
+#include "net/gmsg_standin.h"
+#include "settings/database.h"
+#include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
+#include "ui/startup/startup.h"
 
 inline void PING_TEST_vFreshPingTask() {
   HOST_SONAR_vReset();
@@ -24,4 +31,44 @@ inline void PING_TEST_vReturnMessage(void *pvMsg) {
     }
   }
   H_MEMORY_vDumpMail(pvMsg);
+}
+
+// A typed message the network stand-in recorded: its destination, id and serialised body in 32-bit words (the
+// structure version first).
+struct Sent {
+  U32 u32To;
+  GMSG_ID_TYPE id;
+  std::vector<U32> words;
+};
+
+inline std::vector<Sent> takeSent() {
+  std::vector<Sent> sent;
+  GMSG_STANDIN_SENT aSent[64];
+  for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 64)) != 0;) {
+    for (U32 i = 0; i < n; ++i) {
+      Sent s{aSent[i].Address.uAddr.SocketAddress.u32Address, aSent[i].MsgId, {}};
+      for (U32 at = 0; at + 4 <= aSent[i].u32SerialisedLength; at += 4) {
+        U32 w;
+        std::memcpy(&w, aSent[i].aSerialised + at, 4);
+        s.words.push_back(w);
+      }
+      sent.push_back(s);
+    }
+  }
+  return sent;
+}
+
+// The shared sonar state of a unit in normal run: every class at INIT without server or monitor, and no source
+// pinged locally, for clients or from the network.
+inline void PING_TEST_vFreshSonarState() {
+  for (U16 n = 0; n < 4; ++n) {
+    U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, n);
+    U_PING_vSetServerMonitorHandle(-1, n);
+  }
+  U_PING_vInitServerAddress();
+  U_PING_vSetSystemState(STATE_NORMAL_RUN);
+  T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
+  for (FOURCHARID fcid : {FCID("ELPM"), FCID("ECPM"), FCID("ENPM")}) {
+    H_DATABASE_bUpdateEverythingU32(fcid, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  }
 }

@@ -523,6 +523,7 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
 const TEMP_SENSOR_CONTROL &WTEMP_slot(int nSlot) { return s_sTempControl[nSlot]; }
 TEMP_SENSOR_CONTROL &WTEMP_mutableSlot(int nSlot) { return s_sTempControl[nSlot]; }
 BOOLEAN WTEMP_bNetworkFound(void) { return s_bNetworkFound; }
+void WTEMP_vUpdateDatabaseNormal(int nSlot) { updateDatabaseNormal(nSlot); }
 
 BOOLEAN WTEMP_bIsPrimary(int nSlot) {
   int nPrimary = SENSOR_TRANSDUCER;
@@ -660,6 +661,7 @@ void T_TEMP_vRemoteAuxTempSensorFound(BOOLEAN bOnOffLine) {
 const TEMP_SENSOR_CONTROL *T_TEMP_psSlotForTest(int nSlot) { return &s_sTempControl[nSlot]; }
 
 void T_TEMP_vResetForTest(void) {
+  T_TEMP_vResetStreamForTest();
   for (int n = 0; n < NUMBER_OF_SENSORS; ++n) fillSlot(n);
   s_bPOS_mode = FALSE;
   s_bStartDelayComplete = FALSE;

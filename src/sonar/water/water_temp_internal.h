@@ -15,6 +15,9 @@ TEMP_SENSOR_CONTROL &WTEMP_mutableSlot(int nSlot);
 BOOLEAN WTEMP_bNetworkFound(void);
 // On a networked unit slot 4; otherwise slot 0 when found, else slot 1 when found, else slot 0.
 BOOLEAN WTEMP_bIsPrimary(int nSlot);
+// Publishes the slot's temperature when it lies strictly inside -20 to 80 C (the first time also finds the
+// sensor), then steps its alarm.
+void WTEMP_vUpdateDatabaseNormal(int nSlot);
 
 void WTEMP_vSetAlarmMailbox(U32 u32Mailbox);
 // One step of the slot's alarm state machine.
