@@ -480,3 +480,254 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MenuShot> &info) { return std::string(info.param.pcName); });
 
 }  // namespace
+
+namespace {
+
+constexpr unsigned short kMark = 36;
+
+// The unit's output sentences on channel 0, read as they come.
+class SentenceReader {
+ public:
+  explicit SentenceReader(const std::string &sLink) {
+    m_nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    struct termios t;
+    if (m_nFd >= 0 && tcgetattr(m_nFd, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(m_nFd, TCSANOW, &t);
+    }
+  }
+  ~SentenceReader() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool ok() const { return m_nFd >= 0; }
+  // Reads what has arrived; the complete sentences of the talker "IN" are kept.
+  void pump() {
+    char ac[4096];
+    ssize_t n;
+    while ((n = read(m_nFd, ac, sizeof ac)) > 0) m_sPending.append(ac, static_cast<size_t>(n));
+    for (size_t szEnd; (szEnd = m_sPending.find("\r\n")) != std::string::npos; m_sPending.erase(0, szEnd + 2)) {
+      const size_t szStart = m_sPending.rfind("$IN", szEnd);
+      if (szStart != std::string::npos) m_asHeard.push_back(m_sPending.substr(szStart, szEnd - szStart));
+    }
+  }
+  // Keeps reading for a while, paced by the unit's log.
+  void readFor(UnitProcess &unit, int nMs) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (std::chrono::steady_clock::now() < tEnd) {
+      unit.waitForNext("(pacing only)", 200);
+      pump();
+    }
+  }
+  const std::vector<std::string> &heard() const { return m_asHeard; }
+
+ private:
+  int m_nFd = -1;
+  std::string m_sPending;
+  std::vector<std::string> m_asHeard;
+};
+
+// Rows of the sentences as pynmea2 reads them, with RhumbSolve's answers (WGS 84, metres) beside them:
+//   RMC lat lon
+//   RMB status origin dest range bearing arrival rhumb-azimuth rhumb-metres seconds-of-day
+//       (RhumbSolve from the position of the RMC of the same burst)
+//   APB xte dir track bearing
+//   BWR range
+//   START rhumb-azimuth  (from the last RMC before the first active RMB to that RMB's destination)
+const char *const kSentenceScript = R"PY(
+import pynmea2, subprocess, sys
+
+def deg(v, d):
+    a = float(v[:2 if d in 'NS' else 3]) + float(v[2 if d in 'NS' else 3:]) / 60.0
+    return -a if d in 'SW' else a
+
+rows, queries = [], []
+last_rmc, pending_rmb, first_active = None, None, None
+for line in open(sys.argv[1]):
+    m = pynmea2.parse(line.strip(), check=True)
+    t = m.sentence_type
+    if t == 'RMC':
+        if m.status != 'A':
+            continue
+        here = (m.latitude, m.longitude)
+        ts = m.timestamp
+        now = ts.hour * 3600 + ts.minute * 60 + ts.second
+        rows.append(['RMC', '%.8f' % here[0], '%.8f' % here[1]])
+        if pending_rmb is not None:
+            rmb = pending_rmb
+            pending_rmb = None
+            dest = (deg(rmb.dest_lat, rmb.dest_lat_dir), deg(rmb.dest_lon, rmb.dest_lon_dir))
+            queries.append('%.9f %.9f %.9f %.9f' % (here[0], here[1], dest[0], dest[1]))
+            rows.append(['RMB', rmb.status, rmb.origin_waypoint_id, rmb.dest_waypoint_id, rmb.dest_range,
+                         rmb.dest_true_bearing, rmb.arrival_alarm, now, len(queries) - 1])
+        last_rmc = here
+    elif t == 'RMB':
+        if m.status != 'A':
+            pending_rmb = None
+            rows.append(['RMB', 'V', '-', '-', '0', '0', 'V', 0, -1])
+            continue
+        pending_rmb = m
+        if first_active is None and last_rmc is not None:
+            dest = (deg(m.dest_lat, m.dest_lat_dir), deg(m.dest_lon, m.dest_lon_dir))
+            queries.append('%.9f %.9f %.9f %.9f' % (last_rmc[0], last_rmc[1], dest[0], dest[1]))
+            first_active = len(queries) - 1
+    elif t == 'APB' and m.status_gen == 'A' and m.status_cycle_lock == 'A':
+        rows.append(['APB', m.cross_track_err_mag, m.dir_steer, m.bearing_to_dest, m.bearing_pres_dest])
+    elif t == 'BWR' and m.range_next:
+        rows.append(['BWR', m.range_next])
+out = subprocess.run(['RhumbSolve', '-i'], input='\n'.join(queries) + '\n', capture_output=True, text=True,
+                     check=True).stdout.split('\n')
+answers = [l.split() for l in out if l.strip()]
+for r in rows:
+    if r[0] == 'RMB':
+        q = r.pop()
+        t = r.pop()
+        r += answers[q][:2] if q >= 0 else ['0', '0']
+        r.append(t)
+    print(' '.join(str(x) for x in r))
+if first_active is not None:
+    print('START', answers[first_active][0])
+)PY";
+
+}  // namespace
+
+// The go-to demonstration: MARK stores WP001 at the simulated boat; two minutes later "Go To" of the chart view's
+// "Waypoint" list sends the boat back. The unit's RMB, APB and BWR sentences are checked against RhumbSolve (WGS 84)
+// from the positions of its own RMC sentences, up to the arrival and the end of the go-to.
+TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
+  if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
+  if (system("RhumbSolve --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "RhumbSolve is not installed";
+  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
+  UnitProcess unit({"quit_sec", "840"}, m_sDir);
+  unsetenv("CORVAN_LOG_KEYS");
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
+  SentenceReader reader(sLink);
+  ASSERT_TRUE(reader.ok());
+  bootToGPSDetection(unit);
+  if (HasFatalFailure()) return;
+  switchOutputOn(*this, unit);
+  if (HasFatalFailure()) return;
+  reader.pump();
+
+  // 1. The mark at the boat, in the chart view the simulator starts in.
+  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+  reader.readFor(unit, 120000);
+  ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoint")) << unit.out();
+  tap(kRight);  // opens the list on its first choice
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
+  tap(kRight);
+  ASSERT_TRUE(unit.waitForNext("navigation note \"Navigation started toward waypoint WP001\"", 10000)) << unit.out();
+  // Back to the mark: at most six minutes, until the navigation sentences have stopped for ten seconds.
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(6);
+  bool bEnded = false;
+  while (!bEnded && std::chrono::steady_clock::now() < tEnd) {
+    reader.readFor(unit, 1000);
+    const auto &heard = reader.heard();
+    int nSinceActive = 0;
+    bool bActiveSeen = false;
+    for (const std::string &s : heard) {
+      if (s.rfind("$INRMB,A,", 0) == 0) {
+        bActiveSeen = true;
+        nSinceActive = 0;
+      } else if (s.rfind("$INRMC,", 0) == 0) {
+        ++nSinceActive;
+      }
+    }
+    bEnded = bActiveSeen && nSinceActive >= 10;
+  }
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  ASSERT_TRUE(bEnded) << reader.heard().size() << " sentences";
+  // The mark is in the store's waypoint folder.
+  bool bFile = false;
+  for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) bFile = bFile || entry.is_regular_file();
+  EXPECT_TRUE(bFile);
+
+  const std::string sFile = m_sDir + "/goto.nmea", sScript = m_sDir + "/goto.py";
+  {
+    std::ofstream out(sFile);
+    for (const std::string &s : reader.heard()) out << s << "\n";
+  }
+  std::ofstream(sScript) << kSentenceScript;
+  FILE *pTool = popen(("/usr/bin/python3 " + sScript + " " + sFile + " 2>&1").c_str(), "r");
+  ASSERT_NE(pTool, nullptr);
+  std::vector<std::vector<std::string>> rows;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pTool) != nullptr) {
+    std::stringstream ss(acLine);
+    std::vector<std::string> f;
+    for (std::string sField; ss >> sField;) f.push_back(sField);
+    if (!f.empty()) rows.push_back(f);
+  }
+  ASSERT_EQ(pclose(pTool), 0) << (rows.empty() ? "" : rows.back()[0]);
+  constexpr double kMetresPerNm = 1852.0;
+  const double dArrivalNm = 50.0 / kMetresPerNm;  // 'SNAA' of the international model
+  double dStartAzimuth = -1, dTrack = -1;
+  int nRmb = 0, nApb = 0, nFirstArrival = -1, nRmbAfterArrival = 0, nRow = 0;
+  bool bTurnedBack = false;
+  int nFirstArrivalTime = -1, nLastActiveTime = -1;
+  std::vector<std::string> pendingApb;
+  for (const auto &f : rows) {
+    ++nRow;
+    SCOPED_TRACE(nRow);
+    if (f[0] == "START") dStartAzimuth = std::stod(f[1]);
+    if (f[0] == "RMB" && f[1] == "A") {
+      ++nRmb;
+      EXPECT_EQ(f[2], "START");
+      EXPECT_EQ(f[3], "WP001");
+      const double dRange = std::stod(f[4]), dBearing = std::stod(f[5]);
+      const double dAzimuth = std::stod(f[7]), dRhumbNm = std::stod(f[8]) / kMetresPerNm;
+      // The fields' last digit and at most one update of travel (2.5 m) between the position and the values.
+      EXPECT_NEAR(dRange, dRhumbNm, 0.006 * dRhumbNm + 0.002);
+      double dDiff = std::fabs(dBearing - dAzimuth);
+      dDiff = std::min(dDiff, 360.0 - dDiff);
+      if (dRhumbNm * kMetresPerNm > 20.0) {
+        EXPECT_LE(dDiff, 0.1 + std::atan2(2.5, dRhumbNm * kMetresPerNm) * 180.0 / M_PI) << dBearing << " " << dAzimuth;
+      }
+      nLastActiveTime = std::stoi(f[9]);
+      if (f[6] == "A") {
+        if (nFirstArrival < 0) {
+          nFirstArrival = nRmb;
+          nFirstArrivalTime = nLastActiveTime;
+        }
+      } else {
+        EXPECT_LT(nFirstArrival, 0) << "arrival withdrawn";
+        EXPECT_GE(dRange, dArrivalNm - 0.001);
+      }
+      if (nFirstArrival >= 0) ++nRmbAfterArrival;
+      if (nRmb == 1) {
+        EXPECT_GT(dRange, 0.05);
+      }
+      if (dRange < 0.05) bTurnedBack = true;
+    }
+    if (f[0] == "APB") {
+      ++nApb;
+      const double dTrk = std::stod(f[3]);
+      if (dTrack < 0) dTrack = dTrk;
+      EXPECT_NEAR(dTrk, dTrack, 0.05) << "the desired track changed";
+      pendingApb = f;
+    }
+    // APB and BWR come in one burst, APB first: its cross-track error belongs to the BWR that follows.
+    if (f[0] == "BWR" && !pendingApb.empty()) {
+      const double dXte = std::stod(pendingApb[1]), dTrk = std::stod(pendingApb[3]);
+      const double dBrg = std::stod(pendingApb[4]), dRange = std::stod(f[1]);
+      const double dExpected = std::sin((dTrk - dBrg) * M_PI / 180.0) * dRange;
+      EXPECT_NEAR(dXte, std::fabs(dExpected), 0.002) << dTrk << " " << dBrg << " " << dRange;
+      if (std::fabs(dExpected) > 0.002) {
+        EXPECT_EQ(pendingApb[2], dExpected > 0 ? "L" : "R");
+      }
+      pendingApb.clear();
+    }
+  }
+  EXPECT_GT(nRmb, 30);
+  EXPECT_GT(nApb, 30);
+  EXPECT_TRUE(bTurnedBack);
+  ASSERT_GE(dStartAzimuth, 0.0);
+  double dTrackDiff = std::fabs(dTrack - dStartAzimuth);
+  EXPECT_LE(std::min(dTrackDiff, 360.0 - dTrackDiff), 1.0) << dTrack << " " << dStartAzimuth;
+  // Arrival: the sentences stop within 8 s of the first 'A' (the alarm's 5 ticks, then the end of the go-to).
+  ASSERT_GE(nFirstArrival, 0);
+  EXPECT_GT(nRmbAfterArrival, 0);
+  EXPECT_LE(nLastActiveTime - nFirstArrivalTime, 8);
+}

@@ -522,6 +522,22 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
     T_MENU_vDrawZephrinMenuTabs(pBitmap);
   }
   if (d->numActiveMenuItems > 0) T_MENU_vDrawMenuActiveItem(pBitmap);
+  // What the view's menu shows, each time it changes: the highlighted row, or the choice of an open list.
+  static char s_acLast[128];
+  char ac[128];
+  const MENU_ITEM *pRow = pHighlightedItem(d);
+  const char *pcItem = pRow != nullptr && pRow->pMenuTitle != nullptr ? T_MENU_pcText(pRow->pMenuTitle) : "";
+  if (pRow != nullptr && (pRow->control == M_ACTION_LIST || pRow->control == M_ACTION_LIST_SHRUNKEN)) {
+    const M_ACTION_LIST_PARAMETERS &l = pRow->parameters.actionList;
+    if (l.bIsActive && l.pActionListChoices != nullptr && pRow->value.u32Val < l.numberChoices) {
+      pcItem = T_MENU_pcText(l.pActionListChoices[pRow->value.u32Val]);
+    }
+  }
+  std::snprintf(ac, sizeof ac, "%d rows, item %s", d->numActiveMenuItems, pcItem);
+  if (std::strcmp(ac, s_acLast) != 0) {
+    std::strcpy(s_acLast, ac);
+    log_me("menu: hot menu drawn: %s", ac);
+  }
 }
 
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap) {
