@@ -62,17 +62,17 @@ TEST_F(CursorTest, HeldCursorAcceleratesAndTheWeatherViewStepsSix) {
 
 TEST_F(CursorTest, LongHoldsStayExactInSixtyFourBits) {
   // A step of 2n + 35 pixels at a fine scale: step x 2^20 is far past 2^31.
-  putS32("ICPM", 4);
+  putS32("ICPM", 1024);
   cursorAt(POINT{0, 0});
   key(KEY_BIT_CURSOR, KEY_DOWN, 3000, CURSOR_NORTH);
-  EXPECT_EQ(cursor().y, static_cast<S32>((2 * 3000 + 35) * 1024LL * 1024 / 4));
+  EXPECT_EQ(cursor().y, (2 * 3000 + 35) * 1024);
 }
 
 TEST_F(CursorTest, SnapsRestsFourReportsAndDoesNotSnapNearTheLastSnap) {
   cursorAt(kBoat);
   const POINT ptW{kBoat.x, kBoat.y + 5};
   const U16 u16W = waypoint("W", ptW);
-  waypoint("W2", POINT{kBoat.x, kBoat.y + 8});  // 3 pixels beyond W
+  const U16 u16W2 = waypoint("W2", POINT{kBoat.x, kBoat.y + 8});  // 3 pixels beyond W
   key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_NORTH);
   EXPECT_EQ(cursor().y, ptW.y);
   EXPECT_EQ(u("ICWP"), u16W);
@@ -87,9 +87,11 @@ TEST_F(CursorTest, SnapsRestsFourReportsAndDoesNotSnapNearTheLastSnap) {
   EXPECT_EQ(u("ICWP"), 0xFFFFu);
   key(KEY_BIT_CURSOR, KEY_DOWN, 7, CURSOR_NORTH);
   EXPECT_EQ(cursor().y, ptW.y + 1 + 7);
-  // A new hold starts without snapping state.
+  // A new hold starts without snapping state: W2 is taken although it lies near the last snap.
   key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_SOUTH);
-  EXPECT_EQ(NAV_CURSOR_nSnapCountForTest(), 0);
+  EXPECT_EQ(cursor().y, kBoat.y + 8);
+  EXPECT_EQ(NAV_CURSOR_nSnapCountForTest(), 1);
+  EXPECT_EQ(u("ICWP"), u16W2);
 }
 
 TEST_F(CursorTest, StopsAtTheProjectionLimitAndWrapsEastWest) {

@@ -15,6 +15,8 @@
 #include "nav/snapshot_standin.h"
 #include "navmgr/navmgr_keys_standin.h"
 
+constexpr MBOX kAlarmBox = M_ALARM;
+
 class KeysTest : public RouteTest {
  protected:
   void SetUp() override {
@@ -31,9 +33,19 @@ class KeysTest : public RouteTest {
     TRQ_STANDIN_vSetCompatible(FALSE);
     TRQ_STANDIN_vTake();
     NAV_ALARM_vResetForTest();
+    // An alarm task to take the notes, so that their count-downs run.
+    H_DATABASE_bUpdateEverythingU32(FCID("TALR"), kAlarmBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+    alarms();
     putFloat("IHDG", 0.0f);
     view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     takeSignal(SEMA_VIEW_UPDATE);
+  }
+  void TearDown() override {
+    alarms();
+    RouteTest::TearDown();
+  }
+  static void alarms() {
+    while (void *pv = L_MBOX_Receive(kAlarmBox)) H_MEMORY_vDumpMail(pv);
   }
   static void view(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
     putS32("CVEW", eView);

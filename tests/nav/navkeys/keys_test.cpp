@@ -99,6 +99,7 @@ class ZoomTest : public KeysTest {
  protected:
   void SetUp() override {
     KeysTest::SetUp();
+    PLATFORM_CLOCK_vAdvanceTestClockMs(1000);  // a press at 0 ms would be taken at 1 ms
     NAV_vSetZoomKeyDownTime(0);
     for (const char *k : {"SNCS", "SNCL", "SNBS"}) putS32(k, 12);
     putS32("SNCW", 15);
@@ -160,6 +161,7 @@ TEST_F(ZoomTest, ScaleChangeWhileNavigatingAndHeldPress) {
   EXPECT_TRUE(b("IARO"));
   EXPECT_FLOAT_EQ(f("KSMC"), 0.0f);
   EXPECT_EQ(u("KTMC"), 0u);
+  EXPECT_EQ(clicks(), "G");
   // Held past 1799 ms on the test clock: the update marks it held and the release changes nothing.
   putBool("IARO", false);
   key(KEY_BIT_ZOOM_OUT, KEY_DOWN);

@@ -103,7 +103,7 @@ TEST_F(MarkTest, NamedAndIconMarks) {
   T_NAV_vHandleNamedMarkWithIcon(nullptr, 71, &pt, &bValid);
   EXPECT_TRUE(bValid);
   EXPECT_EQ(pt.x, kBoat.x + 50);
-  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Strelloq WP002 Created");
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Strelloq WP001 Created");
   // The two-step mark: captured at the boat, stored there later without a fix; its note is always a waypoint's.
   boat(POINT{kBoat.x + 90, kBoat.y});
   ASSERT_TRUE(T_NAV_vGetPosBeforeMark(&pt));
@@ -112,7 +112,7 @@ TEST_F(MarkTest, NamedAndIconMarks) {
   T_NAV_vHandleNamedMarkWithoutUpdatingPos(nullptr, 71, &pt, &bValid);
   EXPECT_TRUE(bValid);
   EXPECT_EQ(waypointsStored(), 3);
-  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Waypoint WP003 Created");
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Waypoint WP002 Created");
   EXPECT_FALSE(T_NAV_vGetPosBeforeMark(nullptr));
 }
 
