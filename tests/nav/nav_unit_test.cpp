@@ -31,7 +31,48 @@
 
 namespace {
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23, kMark = 36;
+
+// The unit's output sentences on channel 0, read as they come.
+class SentenceReader {
+ public:
+  explicit SentenceReader(const std::string &sLink) {
+    m_nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    struct termios t;
+    if (m_nFd >= 0 && tcgetattr(m_nFd, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(m_nFd, TCSANOW, &t);
+    }
+  }
+  ~SentenceReader() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool ok() const { return m_nFd >= 0; }
+  // Reads what has arrived; the complete sentences of the talker "IN" are kept.
+  void pump() {
+    char ac[4096];
+    ssize_t n;
+    while ((n = read(m_nFd, ac, sizeof ac)) > 0) m_sPending.append(ac, static_cast<size_t>(n));
+    for (size_t szEnd; (szEnd = m_sPending.find("\r\n")) != std::string::npos; m_sPending.erase(0, szEnd + 2)) {
+      const size_t szStart = m_sPending.rfind("$IN", szEnd);
+      if (szStart != std::string::npos) m_asHeard.push_back(m_sPending.substr(szStart, szEnd - szStart));
+    }
+  }
+  // Keeps reading for a while, paced by the unit's log.
+  void readFor(UnitProcess &unit, int nMs) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (std::chrono::steady_clock::now() < tEnd) {
+      unit.waitForNext("(pacing only)", 200);
+      pump();
+    }
+  }
+  const std::vector<std::string> &heard() const { return m_asHeard; }
+
+ private:
+  int m_nFd = -1;
+  std::string m_sPending;
+  std::vector<std::string> m_asHeard;
+};
 
 class NavUnitRun : public ::testing::Test {
  protected:
@@ -166,30 +207,22 @@ TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
   unsetenv("CORVAN_LOG_KEYS");
   const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
   ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
-  const int nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(nFd, 0);
-  struct termios t;
-  ASSERT_EQ(tcgetattr(nFd, &t), 0);
-  cfmakeraw(&t);
-  ASSERT_EQ(tcsetattr(nFd, TCSANOW, &t), 0);
+  SentenceReader reader(sLink);
+  ASSERT_TRUE(reader.ok());
   bootToGPSDetection(unit);
   if (HasFatalFailure()) return;
   switchOutputOn(*this, unit);
   if (HasFatalFailure()) return;
   // Collects the sentences until an RMC shows the boat heading west at 3.9 kn (at most eight minutes).
   std::vector<std::string> asHeard;
-  std::string sPending;
   bool bWest = false;
+  size_t szSeen = 0;
   const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(8);
   while (!bWest && std::chrono::steady_clock::now() < tEnd) {
     unit.waitForNext("(pacing only)", 200);
-    char ac[4096];
-    ssize_t n;
-    while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
-    for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
-      const size_t szStart = sPending.rfind("$IN", szEnd);
-      if (szStart == std::string::npos) continue;
-      const std::string sLine = sPending.substr(szStart, szEnd - szStart);
+    reader.pump();
+    for (; szSeen < reader.heard().size(); ++szSeen) {
+      const std::string &sLine = reader.heard()[szSeen];
       if (sLine.rfind("$INRMC,", 0) != 0 && sLine.rfind("$INVTG,", 0) != 0) continue;
       asHeard.push_back(sLine);
       std::vector<std::string> f;
@@ -199,7 +232,6 @@ TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
                         std::fabs(std::stod(f[8]) - 270.0) < 10.0);
     }
   }
-  close(nFd);
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   ASSERT_TRUE(bWest) << asHeard.size() << " sentences, the last: " << (asHeard.empty() ? "" : asHeard.back());
@@ -483,49 +515,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-constexpr unsigned short kMark = 36;
-
-// The unit's output sentences on channel 0, read as they come.
-class SentenceReader {
- public:
-  explicit SentenceReader(const std::string &sLink) {
-    m_nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    struct termios t;
-    if (m_nFd >= 0 && tcgetattr(m_nFd, &t) == 0) {
-      cfmakeraw(&t);
-      tcsetattr(m_nFd, TCSANOW, &t);
-    }
-  }
-  ~SentenceReader() {
-    if (m_nFd >= 0) close(m_nFd);
-  }
-  bool ok() const { return m_nFd >= 0; }
-  // Reads what has arrived; the complete sentences of the talker "IN" are kept.
-  void pump() {
-    char ac[4096];
-    ssize_t n;
-    while ((n = read(m_nFd, ac, sizeof ac)) > 0) m_sPending.append(ac, static_cast<size_t>(n));
-    for (size_t szEnd; (szEnd = m_sPending.find("\r\n")) != std::string::npos; m_sPending.erase(0, szEnd + 2)) {
-      const size_t szStart = m_sPending.rfind("$IN", szEnd);
-      if (szStart != std::string::npos) m_asHeard.push_back(m_sPending.substr(szStart, szEnd - szStart));
-    }
-  }
-  // Keeps reading for a while, paced by the unit's log.
-  void readFor(UnitProcess &unit, int nMs) {
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-    while (std::chrono::steady_clock::now() < tEnd) {
-      unit.waitForNext("(pacing only)", 200);
-      pump();
-    }
-  }
-  const std::vector<std::string> &heard() const { return m_asHeard; }
-
- private:
-  int m_nFd = -1;
-  std::string m_sPending;
-  std::vector<std::string> m_asHeard;
-};
-
 // Rows of the sentences as pynmea2 reads them, with RhumbSolve's answers (WGS 84, metres) beside them:
 //   RMC lat lon
 //   RMB status origin dest range bearing arrival rhumb-azimuth rhumb-metres seconds-of-day
@@ -614,10 +603,10 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   reader.readFor(unit, 120000);
   ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoint")) << unit.out();
-  tap(kRight);  // opens the list on its first choice
+  // Right after an up or down the menu takes no side step: pressed until the list opens on its first choice.
+  ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Edit")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
-  tap(kRight);
-  ASSERT_TRUE(unit.waitForNext("navigation note \"Navigation started toward waypoint WP001\"", 10000)) << unit.out();
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation started toward waypoint WP001\"")) << unit.out();
   // Back to the mark: at most six minutes, until the navigation sentences have stopped for ten seconds.
   const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(6);
   bool bEnded = false;

@@ -16,6 +16,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "nav/keys/nav_key_settings.h"
 #include "lakechart/trq_standin.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/keys/nav_keys_standin.h"
@@ -69,20 +70,6 @@ void clickIf(BOOLEAN bSignal, bool bGood) {
   if (bSignal) bGood ? goodClick() : badClick();
 }
 void redraw(void) { L_SEMA_Signal(SEMA_VIEW_UPDATE); }
-
-// A truth key read as FALSE when it is missing.
-bool isTrue(FOURCHARID fcid) {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr) && b;
-}
-
-bool cursorPoint(POINT *ppt) {
-  S32 nLat = 0, nLon = 0;
-  if (!H_DATABASE_bFetchS32(FCID("ICLT"), &nLat, nullptr, nullptr)) return false;
-  if (!H_DATABASE_bFetchS32(FCID("ICLN"), &nLon, nullptr, nullptr)) return false;
-  *ppt = POINT{nLon, nLat};
-  return true;
-}
 
 bool isStrelloq(U32 nIndex) { return T_NAV_u8GetWaypointIcon(nIndex) == kStrelloqIcon; }
 
@@ -207,7 +194,7 @@ NAV_GOTO_STATE &NAV_GOTO_state(void) { return s_goto; }
 void NAV_GOTO_vResetForTest(void) { s_goto = NAV_GOTO_STATE{}; }
 
 void T_NAV_vGoToWaypoint(U32 nIndex) {
-  if (isTrue(FCID("IPNE"))) {
+  if (NAV_bIsTrue(FCID("IPNE"))) {
     U_VANTREL_vGotoWaypoint(nIndex, isStrelloq(nIndex) ? TRUE : FALSE);
     goodClick();
   } else {
@@ -227,7 +214,7 @@ void T_NAV_vHandleGoTo_Waypoint(U32 nCursorWaypoint, BOOLEAN bSignalKeyClick) {
   U32 nTarget = nCursorWaypoint;
   if (nCursorWaypoint == kNoLink) {
     POINT ptCursor{};
-    if (!cursorPoint(&ptCursor)) {
+    if (!NAV_bCursorPoint(&ptCursor)) {
       clickIf(bSignalKeyClick, false);
       return;
     }
@@ -243,7 +230,7 @@ void T_NAV_vHandleGoTo_Waypoint(U32 nCursorWaypoint, BOOLEAN bSignalKeyClick) {
     if (!s_goto.bSonarCursorView) T_NAV_vUpdateCursorWaypoint(u16Temp);
     nTarget = u16Temp;
   }
-  if (isTrue(FCID("IPNE"))) {
+  if (NAV_bIsTrue(FCID("IPNE"))) {
     U_VANTREL_vGotoWaypoint(nTarget, isStrelloq(nTarget) ? TRUE : FALSE);
     clickIf(bSignalKeyClick, true);
     return;
@@ -261,8 +248,8 @@ void T_NAV_vGoToWaypointInMenu(void) {
 void T_NAV_vHandleGoTo(void) {
   const LAYER_ID eView = U_VIEW_eCurrentView();
   const SPLIT_WINDOW_TYPE eSplit = U_VIEW_eCurrentSplit();
-  const bool bNavEnabled = isTrue(FCID("IPNE"));
-  const bool bAutopilot = isTrue(FCID("IPUF"));
+  const bool bNavEnabled = NAV_bIsTrue(FCID("IPNE"));
+  const bool bAutopilot = NAV_bIsTrue(FCID("IPUF"));
   if (T_NAV_bIsMOBInProgress()) {
     T_NAV_vSetNavUINoteWithTimeout(&MOB_In_Progress, nullptr, 2, FALSE);
     badClick();
@@ -279,12 +266,12 @@ void T_NAV_vHandleGoTo(void) {
   s_goto.bSonarCursorView = T_N_HISTORY_bIsMyCursorView(eView, eSplit);
   if ((!T_NAV_bIsMyChartCursorView(eView, eSplit) && !s_goto.bSonarCursorView &&
        !T_RADAR_bIsMyRadarView(eView, eSplit)) ||
-      !isTrue(FCID("ICAC"))) {
+      !NAV_bIsTrue(FCID("ICAC"))) {
     T_NAV_vSelectPointToGoTo();
     return;
   }
   POINT ptCursor{};
-  if (!cursorPoint(&ptCursor)) {
+  if (!NAV_bCursorPoint(&ptCursor)) {
     badClick();
     return;
   }
@@ -312,7 +299,7 @@ void T_NAV_vHandleGoTo(void) {
   } else if (p != kNoLink) {
     offerWendrix(static_cast<U16>(p));
   } else {
-    const bool bContours = isTrue(FCID("SCCL"));
+    const bool bContours = NAV_bIsTrue(FCID("SCCL"));
     L_MUTEX_LockWait(RES_TRQ_QVIMAGE);
     if (!s_goto.bSonarCursorView && bContours && bNavEnabled) {
       pickContour(ptCursor);
@@ -377,7 +364,7 @@ void T_NAV_vGoToPoint(ST_POINT_TYPE_INDEX *ptSelectedIndex) {
   }
   const U32 i = ptSelectedIndex->nIndex;
   const U32 t = ptSelectedIndex->nType;
-  if (!isTrue(FCID("IPNE"))) {
+  if (!NAV_bIsTrue(FCID("IPNE"))) {
     if (t == TWR_POINT_TYPE_WPT) {
       toCurrentRoute(i, TRUE);
     } else if (t == TWR_POINT_TYPE_ROUTE) {

@@ -10,6 +10,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
+#include "nav/keys/nav_key_settings.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_store_standin.h"
@@ -49,11 +50,6 @@ bool clampY(S64 *py) {
     return true;
   }
   return false;
-}
-
-bool isTrue(FOURCHARID fcid) {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr) && b;
 }
 
 // Views in which the cursor moves.
@@ -109,7 +105,7 @@ bool boat(Boat *pBoat) {
 
 // The active cursor with its position and heading.
 bool activeCursor(POINT *ppt, double *pdHeading) {
-  if (!isTrue(FCID("ICAC"))) return false;
+  if (!NAV_bIsTrue(FCID("ICAC"))) return false;
   S32 nLat = 0, nLon = 0;
   float fHeading = 0.0f;
   if (!H_DATABASE_bFetchS32(FCID("ICLT"), &nLat, nullptr, nullptr) ||
@@ -132,7 +128,7 @@ void putHeading(double dHeading) {
 }
 
 void birdsEye(const MSG_KEY_CHANGE *pMsg, const Boat &b) {
-  const bool bActive = isTrue(FCID("ICAC"));
+  const bool bActive = NAV_bIsTrue(FCID("ICAC"));
   POINT pt = b.pt;
   double dHeading = b.dHeading;
   if (!activeCursor(&pt, &dHeading)) {

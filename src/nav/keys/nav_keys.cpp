@@ -7,6 +7,7 @@
 #include "chart/view/chart_task_state.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/sema.h"
+#include "nav/keys/nav_key_settings.h"
 #include "kernel/tick.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_cursor.h"
@@ -25,11 +26,6 @@
 namespace {
 
 void click(bool bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
-
-bool isTrue(FOURCHARID fcid) {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr) && b;
-}
 
 // One step of a scale key within its limits; TRUE when it changed.
 bool stepScale(FOURCHARID fcid, bool bIn, S32 nInAbove, S32 nOutAtMost) {
@@ -133,7 +129,7 @@ void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {
   }
   switch (pMsg->key) {
     case KEY_BIT_EXIT:
-      if (isTrue(FCID("ICAC"))) {
+      if (NAV_bIsTrue(FCID("ICAC"))) {
         T_NAV_vMakeCursorInactive();
         click(true);
       } else {

@@ -9,6 +9,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
+#include "nav/keys/nav_key_settings.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_standin.h"
 #include "nav/nav_store_standin.h"
@@ -38,35 +39,22 @@ struct MarkPlace {
   U16 u16Depth = 0;
 };
 
-bool isTrue(FOURCHARID fcid) {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr) && b;
-}
-
 // A depth in metres as the waypoint's centimetres: at most 655.35 m, rounded to nearest; nothing below 0.
 U16 depthCentimetres(float fMetres) {
   if (!(fMetres > 0.0f)) return 0;
   return static_cast<U16>(std::lround(std::fmin(static_cast<double>(fMetres), 655.35) * 100.0));
 }
 
-bool cursorPoint(POINT *ppt) {
-  S32 nLat = 0, nLon = 0;
-  if (!H_DATABASE_bFetchS32(FCID("ICLT"), &nLat, nullptr, nullptr)) return false;
-  if (!H_DATABASE_bFetchS32(FCID("ICLN"), &nLon, nullptr, nullptr)) return false;
-  *ppt = POINT{nLon, nLat};
-  return true;
-}
-
 // The active cursor's position by the view it is in; a bad click and FALSE when it cannot be marked.
 bool cursorPlace(MarkPlace *pPlace) {
   if (T_NAV_bIsMyChartCursorView(UNKNOWN_VIEW, UNKNOWN_VIEW) || T_RADAR_bIsMyRadarView(UNKNOWN_VIEW, UNKNOWN_VIEW)) {
-    if (cursorPoint(&pPlace->pt)) {
+    if (NAV_bCursorPoint(&pPlace->pt)) {
       pPlace->u16Depth = 0;
       return true;
     }
-  } else if (T_N_HISTORY_bIsMyCursorView(UNKNOWN_VIEW, UNKNOWN_VIEW) && isTrue(FCID("ICLV"))) {
+  } else if (T_N_HISTORY_bIsMyCursorView(UNKNOWN_VIEW, UNKNOWN_VIEW) && NAV_bIsTrue(FCID("ICLV"))) {
     float fDepth = 0.0f;
-    if (cursorPoint(&pPlace->pt) && H_DATABASE_bFetchFloat(FCID("ICDP"), &fDepth, nullptr, nullptr)) {
+    if (NAV_bCursorPoint(&pPlace->pt) && H_DATABASE_bFetchFloat(FCID("ICDP"), &fDepth, nullptr, nullptr)) {
       pPlace->u16Depth = depthCentimetres(fDepth);
       return true;
     }
@@ -147,7 +135,7 @@ void storeMark(const char *pcName, U8 u8Icon, const MarkPlace &place, bool bCurs
 
 void T_NAV_vHandleNamedMarkWithIcon(const char *sWaypointName, U8 u8Icon, POINT *ptMark, BOOLEAN *bMarkValid) {
   if (bMarkValid != nullptr) *bMarkValid = FALSE;
-  const bool bCursorActive = isTrue(FCID("ICAC"));
+  const bool bCursorActive = NAV_bIsTrue(FCID("ICAC"));
   MarkPlace place;
   if (!markPlace(bCursorActive, &place)) return;
   if (ptMark != nullptr) *ptMark = place.pt;
@@ -171,7 +159,7 @@ void T_NAV_vHandleMark(void) {
 BOOLEAN T_NAV_vGetPosBeforeMark(POINT *ptMark) {
   if (ptMark == nullptr) return FALSE;
   MarkPlace place;
-  if (!markPlace(isTrue(FCID("ICAC")), &place)) return FALSE;
+  if (!markPlace(NAV_bIsTrue(FCID("ICAC")), &place)) return FALSE;
   *ptMark = place.pt;
   return TRUE;
 }
@@ -184,7 +172,7 @@ void T_NAV_vHandleNamedMarkWithoutUpdatingPos(const char *sWaypointName, U8 u8Ic
     L_SEMA_Signal(SEMA_KEYCLICK_BAD);
     return;
   }
-  const bool bCursorActive = isTrue(FCID("ICAC"));
+  const bool bCursorActive = NAV_bIsTrue(FCID("ICAC"));
   MarkPlace place;
   if (bCursorActive) {
     if (!cursorPlace(&place)) return;
