@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "chartlib/nav/nv_navig.h"
+#include "nav/track.h"
 
 #include "draw/color.h"
 #include "draw/string.h"
@@ -625,9 +627,14 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
     }
     bEnded = bActiveSeen && nSinceActive >= 10;
   }
+  ASSERT_TRUE(bEnded) << reader.heard().size() << " sentences\n" << unit.out();
+  // 5. "Save Current Track" of the same menu (it asks first).
+  ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Save Current Track")) << unit.out();
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Track ")) << unit.out();
+  reader.pump();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  ASSERT_TRUE(bEnded) << reader.heard().size() << " sentences";
   // The mark is in the store's waypoint folder.
   bool bFile = false;
   for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) bFile = bFile || entry.is_regular_file();
@@ -719,4 +726,54 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   ASSERT_GE(nFirstArrival, 0);
   EXPECT_GT(nRmbAfterArrival, 0);
   EXPECT_LE(nLastActiveTime - nFirstArrivalTime, 8);
+
+  // The saved track, read by the store's independent record parser: at least a point per 8 m the RMC positions
+  // ran, and every step longer than the recording threshold ('SNTD' 5 m of the international model, as Mercator
+  // metres at the point's latitude).
+  double dRunMetres = 0;
+  std::vector<std::string> previous;
+  for (const auto &f : rows) {
+    if (f[0] != "RMC") continue;
+    if (!previous.empty()) {
+      const POSITION a{std::stod(previous[1]), std::stod(previous[2])}, b{std::stod(f[1]), std::stod(f[2])};
+      POINT pa{}, pb{};
+      nv_DegrToMeter(&a, &pa);
+      nv_DegrToMeter(&b, &pb);
+      dRunMetres += std::hypot(pb.x - pa.x, pb.y - pa.y) * 1024.0 / U_NAV_u16ScalingMMPerKm(pb.y);
+    }
+    previous = f;
+  }
+  std::string sTrack;
+  for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/tracks")) sTrack = entry.path().string();
+  ASSERT_FALSE(sTrack.empty());
+  std::map<std::string, std::string> fields;
+  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sTrack +
+                         " 2>&1").c_str(), "r");
+  ASSERT_NE(pParser, nullptr);
+  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
+    std::string sField(acLine);
+    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
+    const size_t szEq = sField.find('=');
+    if (szEq != std::string::npos) fields[sField.substr(0, szEq)] = sField.substr(szEq + 1);
+  }
+  ASSERT_EQ(pclose(pParser), 0);
+  ASSERT_EQ(fields["0.first_delta"], "0");  // the parser lists the ring from its start
+  const int nPoints = std::stoi(fields["0.count"]);
+  EXPECT_GE(nPoints, static_cast<int>(dRunMetres / 8.0)) << dRunMetres << " m";
+  POINT pt{std::stoi(fields["0.first_x"]), std::stoi(fields["0.first_y"])};
+  int nSteps = 0;
+  for (int k = 0; k + 1 < nPoints; ++k) {
+    int dx = 0, dy = 0, nDepth = 0;
+    ASSERT_EQ(std::sscanf(fields["0.delta" + std::to_string(k)].c_str(), "%d,%d,%d", &dx, &dy, &nDepth), 3) << k;
+    if (dx == 0x7FFF && dy == 0x7FFF) {
+      ++k;  // a gap marker pair
+      continue;
+    }
+    pt.x += dx;
+    pt.y += dy;
+    const long nThreshold = std::lrint(5.0 * U_NAV_u16ScalingMMPerKm(pt.y)) / 1024;
+    EXPECT_GT(static_cast<long>(dx) * dx + static_cast<long>(dy) * dy, nThreshold * nThreshold) << k;
+    ++nSteps;
+  }
+  EXPECT_GT(nSteps, 0);
 }
