@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,10 @@ class NavUnitRun : public ::testing::Test {
     }
     return false;
   }
+  // The unit started with its quit time, channel 0 read by the reader, booted to GPS detection and "NMEA 0183
+  // Output" switched on.
+  void startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProcess> *ppUnit,
+                       std::unique_ptr<SentenceReader> *ppReader);
   std::string m_sDir;
   int m_nKeys = -1;
 };
@@ -198,23 +203,33 @@ void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   run.tap(kExit);
 }
 
+void NavUnitRun::startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProcess> *ppUnit,
+                                 std::unique_ptr<SentenceReader> *ppReader) {
+  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
+  *ppUnit = std::make_unique<UnitProcess>(std::vector<std::string>{"quit_sec", pcQuitSec}, m_sDir);
+  unsetenv("CORVAN_LOG_KEYS");
+  UnitProcess &unit = **ppUnit;
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
+  *ppReader = std::make_unique<SentenceReader>(sLink);
+  ASSERT_TRUE((*ppReader)->ok());
+  bootToGPSDetection(unit);
+  if (HasFatalFailure()) return;
+  switchOutputOn(*this, unit);
+}
+
 // The simulated boat in the unit's own RMC and VTG sentences on channel 0, read back with pynmea2: it leaves the
 // model's start position heading east, turns north, reaches 2.5 m/s, comes within 20 m of the square's first corner 1000
 // Mercator metres north of the start, then heads west at 2.0 m/s; the dates are the simulator's, 14 June 2008,
 // and the times advance with the updates. The corner takes about four minutes of real time.
 TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
   if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
-  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
-  UnitProcess unit({"quit_sec", "800"}, m_sDir);
-  unsetenv("CORVAN_LOG_KEYS");
-  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
-  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
-  SentenceReader reader(sLink);
-  ASSERT_TRUE(reader.ok());
-  bootToGPSDetection(unit);
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("800", &pUnit, &pReader);
   if (HasFatalFailure()) return;
-  switchOutputOn(*this, unit);
-  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
   // Collects the sentences until an RMC shows the boat heading west at 3.9 kn (at most eight minutes).
   std::vector<std::string> asHeard;
   bool bWest = false;
@@ -587,17 +602,12 @@ if first_active is not None:
 TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
   if (system("RhumbSolve --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "RhumbSolve is not installed";
-  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
-  UnitProcess unit({"quit_sec", "840"}, m_sDir);
-  unsetenv("CORVAN_LOG_KEYS");
-  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
-  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
-  SentenceReader reader(sLink);
-  ASSERT_TRUE(reader.ok());
-  bootToGPSDetection(unit);
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("840", &pUnit, &pReader);
   if (HasFatalFailure()) return;
-  switchOutputOn(*this, unit);
-  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
   reader.pump();
 
   // 1. The mark at the boat, in the chart view the simulator starts in.
@@ -628,7 +638,9 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
     bEnded = bActiveSeen && nSinceActive >= 10;
   }
   ASSERT_TRUE(bEnded) << reader.heard().size() << " sentences\n" << unit.out();
-  // 5. "Save Current Track" of the same menu (it asks first).
+  // 5. "Save Current Track" of the same menu (it asks first). The menu stayed open on the list's "Go To": closed
+  // first, then opened again.
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
   ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Save Current Track")) << unit.out();
   ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Track ")) << unit.out();

@@ -57,7 +57,6 @@ const ARRAY_OF_STRING_PTRS Contour_Offset = SAME22("Contour Offset");
 namespace {
 
 constexpr U16 kNoLink = 0xFFFF;
-constexpr U8 kStrelloqIcon = 71;
 constexpr S32 kContourTrackPoints = 60;
 constexpr S32 kContourPointSpacing = 8;
 constexpr size_t kMaxRoutesUnderCursor = 5;
@@ -71,7 +70,7 @@ void clickIf(BOOLEAN bSignal, bool bGood) {
 }
 void redraw(void) { L_SEMA_Signal(SEMA_VIEW_UPDATE); }
 
-bool isStrelloq(U32 nIndex) { return T_NAV_u8GetWaypointIcon(nIndex) == kStrelloqIcon; }
+bool isStrelloq(U32 nIndex) { return T_NAV_u8GetWaypointIcon(nIndex) == VANTREL_STRELLOQ_ICON; }
 
 // The waypoint appended to the current route and told to the linked unit; the click when asked for.
 void toCurrentRoute(U32 nIndex, BOOLEAN bSignalKeyClick) {

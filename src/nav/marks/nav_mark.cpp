@@ -16,6 +16,7 @@
 #include "nav/nav_update_standin.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
+#include "navdata/lists/nav_sorted_lists.h"
 #include "navdata/sharing/nav_sharing.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
@@ -30,7 +31,6 @@ const ARRAY_OF_STRING_PTRS Waypoint_Already_Exists = SAME22("Waypoint {XXX} alre
 
 namespace {
 
-constexpr U8 kStrelloqIcon = 71;
 constexpr U16 kNoLink = 0xFFFF;
 constexpr U32 kOwnSlots = 3000;
 
@@ -122,7 +122,7 @@ void storeMark(const char *pcName, U8 u8Icon, const MarkPlace &place, bool bCurs
   const WAYPOINT *pStored = T_NAV_pGetWaypoint(u16New);
   if (pStored != nullptr && pStored->u8Status != WP_STATUS_FREE) {
     copyName(u16New, acName);
-    const bool bStrelloq = u8Icon == kStrelloqIcon && !bWaypointNoteOnly;
+    const bool bStrelloq = u8Icon == VANTREL_STRELLOQ_ICON && !bWaypointNoteOnly;
     T_NAV_vSetNavUINote(bStrelloq ? &Strelloq_Created : &Waypoint_Created, acName, TRUE);
   }
   L_MUTEX_Unlock(RES_NAV_DATA);
