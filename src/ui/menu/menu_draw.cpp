@@ -506,6 +506,10 @@ void T_MENU_vDrawZephrinMenuTabs(BITMAP *pBitmap) {
   vOutline(pBitmap, MENU_COLOR_DARK, x - 1, y - 1, W + 2, 62, 0);
 }
 
+namespace {
+char s_acLastHotDrawn[128];  // under the menu lock
+}  // namespace
+
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   MENU_DATA *d = T_MENU_psData();
   if (d->bMenuHidden) return;
@@ -523,7 +527,6 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   }
   if (d->numActiveMenuItems > 0) T_MENU_vDrawMenuActiveItem(pBitmap);
   // What the view's menu shows, each time it changes: the highlighted row, or the choice of an open list.
-  static char s_acLast[128];
   char ac[128];
   const MENU_ITEM *pRow = pHighlightedItem(d);
   const char *pcItem = pRow != nullptr && pRow->pMenuTitle != nullptr ? T_MENU_pcText(pRow->pMenuTitle) : "";
@@ -534,10 +537,15 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
     }
   }
   std::snprintf(ac, sizeof ac, "%d rows, item %s", d->numActiveMenuItems, pcItem);
-  if (std::strcmp(ac, s_acLast) != 0) {
-    std::strcpy(s_acLast, ac);
+  if (std::strcmp(ac, s_acLastHotDrawn) != 0) {
+    std::strcpy(s_acLastHotDrawn, ac);
     log_me("menu: hot menu drawn: %s", ac);
   }
+}
+
+void T_MENU_vHotMenuOpened(void) {
+  MenuLock lock;
+  s_acLastHotDrawn[0] = '\0';
 }
 
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap) {
