@@ -3,6 +3,7 @@
 #include "ui/menu/menu_draw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -508,6 +509,8 @@ void T_MENU_vDrawZephrinMenuTabs(BITMAP *pBitmap) {
 
 namespace {
 char s_acLastHotDrawn[128];  // under the menu lock
+// Set by the menu task when it opens a view's menu (it may hold the menu lock then): the next drawing is logged.
+std::atomic<bool> s_bHotMenuOpened{false};
 }  // namespace
 
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
@@ -537,16 +540,13 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
     }
   }
   std::snprintf(ac, sizeof ac, "%d rows, item %s", d->numActiveMenuItems, pcItem);
-  if (std::strcmp(ac, s_acLastHotDrawn) != 0) {
+  if (s_bHotMenuOpened.exchange(false) || std::strcmp(ac, s_acLastHotDrawn) != 0) {
     std::strcpy(s_acLastHotDrawn, ac);
     log_me("menu: hot menu drawn: %s", ac);
   }
 }
 
-void T_MENU_vHotMenuOpened(void) {
-  MenuLock lock;
-  s_acLastHotDrawn[0] = '\0';
-}
+void T_MENU_vHotMenuOpened(void) { s_bHotMenuOpened = true; }
 
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap) {
   MENU_DATA *d = T_MENU_psData();
