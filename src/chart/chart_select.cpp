@@ -2,7 +2,8 @@
 
 #include "card/movinand.h"
 #include "chart/chart_readb.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_priority.h"

@@ -34,7 +34,6 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
 NAV_STANDIN_RECORD(T_NAV_vStartMOB)
-NAV_STANDIN_RECORD(T_NAV_vGoToLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vTravelForward)
 NAV_STANDIN_RECORD(T_NAV_vTravelReverse)
 NAV_STANDIN_RECORD(T_NAV_vReverseRoute)
@@ -79,12 +78,6 @@ NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex) {
   record(withArgs("T_NAV_vSetSimulateSquare", bSquare, u32AimIndex, 2));
-}
-// The group manager has the keys first while it is open (the confirmation box draws nothing yet); the rest of the
-// navigation task's key handling is recorded only.
-void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {
-  if (T_NAV_GROUP_bHandleKeys(pMsg)) return;
-  record(withArgs("T_NAV_vHandleKeys", pMsg->key));
 }
 void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split) {
   record(withArgs("T_NAV_vCheckKeyRegistration", s32View, s32Split, 2));

@@ -23,9 +23,7 @@
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex);
 
 // Keys, navigation and its end.
-void T_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
 void T_NAV_vStartMOB(void);
-void T_NAV_vGoToLastWaypoint(void);
 void T_NAV_vTravelForward(void);
 void T_NAV_vTravelReverse(void);
 void T_NAV_vReverseRoute(void);

@@ -9,6 +9,7 @@
 #include "kernel/mutex.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
+#include "nav/goto/nav_goto.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"

@@ -17,7 +17,6 @@ namespace {
 
 std::mutex s_mutex;
 U32 s_u32AISMenuSetups = 0;
-U32 s_u32CursorActivations = 0;
 
 
 S32 currentView() {
@@ -88,15 +87,6 @@ U32 NAV_STANDIN_u32AISMenuSetups(void) {
   return s_u32AISMenuSetups;
 }
 
-void T_NAV_vMakeCursorActive(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  ++s_u32CursorActivations;
-}
-
-U32 NAV_STANDIN_u32CursorActivations(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_u32CursorActivations;
-}
 
 // The chart views with a cursor, on any side.
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE) {

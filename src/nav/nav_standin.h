@@ -26,9 +26,6 @@ BOOLEAN T_NAV_bIsMyBirdsEyeView(S32 eView);
 void T_NAV_vSetupAISMenuItems(void);
 U32 NAV_STANDIN_u32AISMenuSetups(void);
 BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
-// Shows the chart cursor; the stand-in only counts the requests and activates nothing.
-void T_NAV_vMakeCursorActive(void);
-U32 NAV_STANDIN_u32CursorActivations(void);
 // The view (-3: the current one) is the chart-plus-chart view with the split's left pane.
 BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32 eView, S32 eSplit);
 extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];

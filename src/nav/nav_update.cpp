@@ -372,9 +372,18 @@ bool navigate(NAV_TASK_STATE &s, const POINT &ptBoat, bool bPath, bool bDrift, U
 
 NAV_DRAWN_ROUTE *NAV_pDrawnRoute(void) { return &s_u.tDrawn; }
 void NAV_vSetZoomKeyDownTime(U32 u32Ms) { s_u.u32ZoomKeyDownTime = u32Ms; }
+U32 NAV_u32ZoomKeyDownTime(void) { return s_u.u32ZoomKeyDownTime; }
 void NAV_vSetPowerOnGapPoint(void) { s_u.bAddPowerOnGapPoint = TRUE; }
 void NAV_UPDATE_vResetForTest(void) { s_u = UpdateState{}; }
 BOOLEAN NAV_UPDATE_bTrackingWarningShown(void) { return s_u.bTrackingMemoryWarningDisplayed; }
+BOOLEAN NAV_UPDATE_bTrackingWarningPendingAndShown(void) {
+  return s_u.bTrackingMemoryWarning && s_u.bTrackingMemoryWarningDisplayed;
+}
+void NAV_UPDATE_vTrackingWarningRemoved(void) { s_u.bTrackingMemoryWarningDisplayed = FALSE; }
+void NAV_UPDATE_vShowTrackingWarningForTest(void) {
+  s_u.bTrackingMemoryWarning = TRUE;
+  s_u.bTrackingMemoryWarningDisplayed = TRUE;
+}
 
 float T_NAV_fRadarDistanceBetweenPoints(POINT *pptA, POINT *pptB) {
   return static_cast<float>(distance(*pptA, *pptB));

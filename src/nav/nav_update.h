@@ -24,12 +24,18 @@ NAV_DRAWN_ROUTE *NAV_pDrawnRoute(void);
 
 // The ZOOM key went down at this free-running millisecond reading (0: none pending).
 void NAV_vSetZoomKeyDownTime(U32 u32Ms);
+U32 NAV_u32ZoomKeyDownTime(void);
 // The next recorded point starts a gap (power-on, after contour following).
 void NAV_vSetPowerOnGapPoint(void);
 // Tests: the update's own statics back to power-on.
 void NAV_UPDATE_vResetForTest(void);
 // The tracking-memory warning is on screen.
 BOOLEAN NAV_UPDATE_bTrackingWarningShown(void);
+// The warning is pending and on screen; the key handler took it off the screen.
+BOOLEAN NAV_UPDATE_bTrackingWarningPendingAndShown(void);
+void NAV_UPDATE_vTrackingWarningRemoved(void);
+// Tests: the warning pending and on screen.
+void NAV_UPDATE_vShowTrackingWarningForTest(void);
 
 // A settings key from its four characters at run time (FCID takes literals only).
 inline FOURCHARID NAV_fcid(const char *pcKey) {

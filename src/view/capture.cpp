@@ -14,7 +14,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
-#include "nav/nav_mark_standin.h"
+#include "nav/marks/nav_mark.h"
 #include "platform/lcd.h"
 #include "platform/sd.h"
 #include "ui/keys/keyboard.h"

@@ -12,7 +12,8 @@
 #include "chart/chart_readb.h"
 #include "chart_fixture.h"
 #include "chart_writer.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "run_apart.h"
 #include "settings/database.h"
 
@@ -45,7 +46,6 @@ class ChartSelectTest : public ChartTest {
 };
 
 TEST_F(ChartSelectTest, EntriesFollowTheCardsAndAMissingCardResetsToAuto) {
-  NAV_STANDIN_vResetMenuCalls();
   NAV_ALARM_vResetForTest();
   H_DATABASE_bUpdateValueU32(FCID("SCSL"), 1, P_NORMAL);
   scan();
@@ -74,7 +74,6 @@ TEST_F(ChartSelectTest, EntriesFollowTheCardsAndAMissingCardResetsToAuto) {
   EXPECT_STREQ(Chart_Select_Reset[0], "Selected Chart Card not found. Switching to Auto Chart Select.");
   EXPECT_EQ(entries(), (std::vector<std::string>{"Auto=0", "Kartivo=1", "Right Chart Card=4"}));
   // A selection of the card present stays.
-  NAV_STANDIN_vResetMenuCalls();
   NAV_ALARM_vResetForTest();
   H_DATABASE_bUpdateValueU32(FCID("SCSL"), 4, P_NORMAL);
   T_CHART_vCallRegisterChartSelectMenuItem();

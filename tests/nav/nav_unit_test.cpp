@@ -13,11 +13,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "chartlib/nav/nv_navig.h"
+#include "nav/track.h"
 
 #include "draw/color.h"
 #include "draw/string.h"
@@ -31,7 +34,48 @@
 
 namespace {
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23, kMark = 36;
+
+// The unit's output sentences on channel 0, read as they come.
+class SentenceReader {
+ public:
+  explicit SentenceReader(const std::string &sLink) {
+    m_nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    struct termios t;
+    if (m_nFd >= 0 && tcgetattr(m_nFd, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(m_nFd, TCSANOW, &t);
+    }
+  }
+  ~SentenceReader() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool ok() const { return m_nFd >= 0; }
+  // Reads what has arrived; the complete sentences of the talker "IN" are kept.
+  void pump() {
+    char ac[4096];
+    ssize_t n;
+    while ((n = read(m_nFd, ac, sizeof ac)) > 0) m_sPending.append(ac, static_cast<size_t>(n));
+    for (size_t szEnd; (szEnd = m_sPending.find("\r\n")) != std::string::npos; m_sPending.erase(0, szEnd + 2)) {
+      const size_t szStart = m_sPending.rfind("$IN", szEnd);
+      if (szStart != std::string::npos) m_asHeard.push_back(m_sPending.substr(szStart, szEnd - szStart));
+    }
+  }
+  // Keeps reading for a while, paced by the unit's log.
+  void readFor(UnitProcess &unit, int nMs) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+    while (std::chrono::steady_clock::now() < tEnd) {
+      unit.waitForNext("(pacing only)", 200);
+      pump();
+    }
+  }
+  const std::vector<std::string> &heard() const { return m_asHeard; }
+
+ private:
+  int m_nFd = -1;
+  std::string m_sPending;
+  std::vector<std::string> m_asHeard;
+};
 
 class NavUnitRun : public ::testing::Test {
  protected:
@@ -110,6 +154,10 @@ class NavUnitRun : public ::testing::Test {
     }
     return false;
   }
+  // The unit started with its quit time, channel 0 read by the reader, booted to GPS detection and "NMEA 0183
+  // Output" switched on.
+  void startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProcess> *ppUnit,
+                       std::unique_ptr<SentenceReader> *ppReader);
   std::string m_sDir;
   int m_nKeys = -1;
 };
@@ -155,41 +203,43 @@ void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   run.tap(kExit);
 }
 
+void NavUnitRun::startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProcess> *ppUnit,
+                                 std::unique_ptr<SentenceReader> *ppReader) {
+  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
+  *ppUnit = std::make_unique<UnitProcess>(std::vector<std::string>{"quit_sec", pcQuitSec}, m_sDir);
+  unsetenv("CORVAN_LOG_KEYS");
+  UnitProcess &unit = **ppUnit;
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
+  *ppReader = std::make_unique<SentenceReader>(sLink);
+  ASSERT_TRUE((*ppReader)->ok());
+  bootToGPSDetection(unit);
+  if (HasFatalFailure()) return;
+  switchOutputOn(*this, unit);
+}
+
 // The simulated boat in the unit's own RMC and VTG sentences on channel 0, read back with pynmea2: it leaves the
 // model's start position heading east, turns north, reaches 2.5 m/s, comes within 20 m of the square's first corner 1000
 // Mercator metres north of the start, then heads west at 2.0 m/s; the dates are the simulator's, 14 June 2008,
 // and the times advance with the updates. The corner takes about four minutes of real time.
 TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
   if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
-  setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
-  UnitProcess unit({"quit_sec", "800"}, m_sDir);
-  unsetenv("CORVAN_LOG_KEYS");
-  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
-  ASSERT_TRUE(unit.waitForLine("linked as " + sLink)) << unit.out();
-  const int nFd = open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(nFd, 0);
-  struct termios t;
-  ASSERT_EQ(tcgetattr(nFd, &t), 0);
-  cfmakeraw(&t);
-  ASSERT_EQ(tcsetattr(nFd, TCSANOW, &t), 0);
-  bootToGPSDetection(unit);
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("800", &pUnit, &pReader);
   if (HasFatalFailure()) return;
-  switchOutputOn(*this, unit);
-  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
   // Collects the sentences until an RMC shows the boat heading west at 3.9 kn (at most eight minutes).
   std::vector<std::string> asHeard;
-  std::string sPending;
   bool bWest = false;
+  size_t szSeen = 0;
   const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(8);
   while (!bWest && std::chrono::steady_clock::now() < tEnd) {
     unit.waitForNext("(pacing only)", 200);
-    char ac[4096];
-    ssize_t n;
-    while ((n = read(nFd, ac, sizeof ac)) > 0) sPending.append(ac, static_cast<size_t>(n));
-    for (size_t szEnd; (szEnd = sPending.find("\r\n")) != std::string::npos; sPending.erase(0, szEnd + 2)) {
-      const size_t szStart = sPending.rfind("$IN", szEnd);
-      if (szStart == std::string::npos) continue;
-      const std::string sLine = sPending.substr(szStart, szEnd - szStart);
+    reader.pump();
+    for (; szSeen < reader.heard().size(); ++szSeen) {
+      const std::string &sLine = reader.heard()[szSeen];
       if (sLine.rfind("$INRMC,", 0) != 0 && sLine.rfind("$INVTG,", 0) != 0) continue;
       asHeard.push_back(sLine);
       std::vector<std::string> f;
@@ -199,7 +249,6 @@ TEST_F(NavUnitRun, SimulatedBoatSailsTheSquareInTheOutputSentences) {
                         std::fabs(std::stod(f[8]) - 270.0) < 10.0);
     }
   }
-  close(nFd);
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   ASSERT_TRUE(bWest) << asHeard.size() << " sentences, the last: " << (asHeard.empty() ? "" : asHeard.back());
@@ -480,3 +529,263 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MenuShot> &info) { return std::string(info.param.pcName); });
 
 }  // namespace
+
+namespace {
+
+// Rows of the sentences as pynmea2 reads them, with RhumbSolve's answers (WGS 84, metres) beside them:
+//   RMC lat lon
+//   RMB status origin dest range bearing arrival rhumb-azimuth rhumb-metres seconds-of-day
+//       (RhumbSolve from the position of the RMC of the same burst)
+//   APB xte dir track bearing
+//   BWR range
+//   START rhumb-azimuth  (from the last RMC before the first active RMB to that RMB's destination)
+const char *const kSentenceScript = R"PY(
+import pynmea2, subprocess, sys
+
+def deg(v, d):
+    a = float(v[:2 if d in 'NS' else 3]) + float(v[2 if d in 'NS' else 3:]) / 60.0
+    return -a if d in 'SW' else a
+
+rows, queries = [], []
+last_rmc, pending_rmb, first_active = None, None, None
+for line in open(sys.argv[1]):
+    m = pynmea2.parse(line.strip(), check=True)
+    t = m.sentence_type
+    if t == 'RMC':
+        if m.status != 'A':
+            continue
+        here = (m.latitude, m.longitude)
+        ts = m.timestamp
+        now = ts.hour * 3600 + ts.minute * 60 + ts.second
+        rows.append(['RMC', '%.8f' % here[0], '%.8f' % here[1]])
+        if pending_rmb is not None:
+            rmb = pending_rmb
+            pending_rmb = None
+            dest = (deg(rmb.dest_lat, rmb.dest_lat_dir), deg(rmb.dest_lon, rmb.dest_lon_dir))
+            queries.append('%.9f %.9f %.9f %.9f' % (here[0], here[1], dest[0], dest[1]))
+            rows.append(['RMB', rmb.status, rmb.origin_waypoint_id, rmb.dest_waypoint_id, rmb.dest_range,
+                         rmb.dest_true_bearing, rmb.arrival_alarm, now, len(queries) - 1])
+        last_rmc = here
+    elif t == 'RMB':
+        if m.status != 'A':
+            pending_rmb = None
+            rows.append(['RMB', 'V', '-', '-', '0', '0', 'V', 0, -1])
+            continue
+        pending_rmb = m
+        if first_active is None and last_rmc is not None:
+            dest = (deg(m.dest_lat, m.dest_lat_dir), deg(m.dest_lon, m.dest_lon_dir))
+            queries.append('%.9f %.9f %.9f %.9f' % (last_rmc[0], last_rmc[1], dest[0], dest[1]))
+            first_active = len(queries) - 1
+    elif t == 'APB' and m.status_gen == 'A' and m.status_cycle_lock == 'A':
+        rows.append(['APB', m.cross_track_err_mag, m.dir_steer, m.bearing_to_dest, m.bearing_pres_dest])
+    elif t == 'BWR' and m.range_next:
+        rows.append(['BWR', m.range_next])
+out = subprocess.run(['RhumbSolve', '-i'], input='\n'.join(queries) + '\n', capture_output=True, text=True,
+                     check=True).stdout.split('\n')
+answers = [l.split() for l in out if l.strip()]
+for r in rows:
+    if r[0] == 'RMB':
+        q = r.pop()
+        t = r.pop()
+        r += answers[q][:2] if q >= 0 else ['0', '0']
+        r.append(t)
+    print(' '.join(str(x) for x in r))
+if first_active is not None:
+    print('START', answers[first_active][0])
+)PY";
+
+}  // namespace
+
+// The go-to demonstration: MARK stores WP001 at the simulated boat; two minutes later "Go To" of the chart view's
+// "Waypoint" list sends the boat back. The unit's RMB, APB and BWR sentences are checked against RhumbSolve (WGS 84)
+// from the positions of its own RMC sentences, up to the arrival and the end of the go-to.
+TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
+  if (system("/usr/bin/python3 -c 'import pynmea2' 2> /dev/null") != 0) GTEST_SKIP() << "pynmea2 is not installed";
+  if (system("RhumbSolve --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "RhumbSolve is not installed";
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("840", &pUnit, &pReader);
+  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
+  reader.pump();
+
+  // 1. The mark at the boat, in the chart view the simulator starts in.
+  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+  reader.readFor(unit, 120000);
+  ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoint")) << unit.out();
+  // Right after an up or down the menu takes no side step: pressed until the list opens on its first choice.
+  ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Edit")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation started toward waypoint WP001\"")) << unit.out();
+  // Back to the mark: at most six minutes, until the navigation sentences have stopped for ten seconds.
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(6);
+  bool bEnded = false;
+  while (!bEnded && std::chrono::steady_clock::now() < tEnd) {
+    reader.readFor(unit, 1000);
+    const auto &heard = reader.heard();
+    int nSinceActive = 0;
+    bool bActiveSeen = false;
+    for (const std::string &s : heard) {
+      if (s.rfind("$INRMB,A,", 0) == 0) {
+        bActiveSeen = true;
+        nSinceActive = 0;
+      } else if (s.rfind("$INRMC,", 0) == 0) {
+        ++nSinceActive;
+      }
+    }
+    bEnded = bActiveSeen && nSinceActive >= 10;
+  }
+  ASSERT_TRUE(bEnded) << reader.heard().size() << " sentences\n" << unit.out();
+  // 5. "Save Current Track" of the same menu (it asks first). The menu stayed open on the list's "Go To": closed
+  // first, then opened again.
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+  ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Save Current Track")) << unit.out();
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Track ")) << unit.out();
+  reader.pump();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  // The mark is in the store's waypoint folder.
+  bool bFile = false;
+  for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) bFile = bFile || entry.is_regular_file();
+  EXPECT_TRUE(bFile);
+
+  const std::string sFile = m_sDir + "/goto.nmea", sScript = m_sDir + "/goto.py";
+  {
+    std::ofstream out(sFile);
+    for (const std::string &s : reader.heard()) out << s << "\n";
+  }
+  std::ofstream(sScript) << kSentenceScript;
+  FILE *pTool = popen(("/usr/bin/python3 " + sScript + " " + sFile + " 2>&1").c_str(), "r");
+  ASSERT_NE(pTool, nullptr);
+  std::vector<std::vector<std::string>> rows;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pTool) != nullptr) {
+    std::stringstream ss(acLine);
+    std::vector<std::string> f;
+    for (std::string sField; ss >> sField;) f.push_back(sField);
+    if (!f.empty()) rows.push_back(f);
+  }
+  ASSERT_EQ(pclose(pTool), 0) << (rows.empty() ? "" : rows.back()[0]);
+  constexpr double kMetresPerNm = 1852.0;
+  const double dArrivalNm = 50.0 / kMetresPerNm;  // 'SNAA' of the international model
+  double dStartAzimuth = -1, dTrack = -1;
+  int nRmb = 0, nApb = 0, nFirstArrival = -1, nRmbAfterArrival = 0, nRow = 0;
+  bool bTurnedBack = false;
+  int nFirstArrivalTime = -1, nLastActiveTime = -1;
+  std::vector<std::string> pendingApb;
+  for (const auto &f : rows) {
+    ++nRow;
+    SCOPED_TRACE(nRow);
+    if (f[0] == "START") dStartAzimuth = std::stod(f[1]);
+    if (f[0] == "RMB" && f[1] == "A") {
+      ++nRmb;
+      EXPECT_EQ(f[2], "START");
+      EXPECT_EQ(f[3], "WP001");
+      const double dRange = std::stod(f[4]), dBearing = std::stod(f[5]);
+      const double dAzimuth = std::stod(f[7]), dRhumbNm = std::stod(f[8]) / kMetresPerNm;
+      // The fields' last digit and at most one update of travel (2.5 m) between the position and the values.
+      EXPECT_NEAR(dRange, dRhumbNm, 0.006 * dRhumbNm + 0.002);
+      double dDiff = std::fabs(dBearing - dAzimuth);
+      dDiff = std::min(dDiff, 360.0 - dDiff);
+      if (dRhumbNm * kMetresPerNm > 20.0) {
+        EXPECT_LE(dDiff, 0.1 + std::atan2(2.5, dRhumbNm * kMetresPerNm) * 180.0 / M_PI) << dBearing << " " << dAzimuth;
+      }
+      nLastActiveTime = std::stoi(f[9]);
+      if (f[6] == "A") {
+        if (nFirstArrival < 0) {
+          nFirstArrival = nRmb;
+          nFirstArrivalTime = nLastActiveTime;
+        }
+      } else {
+        EXPECT_LT(nFirstArrival, 0) << "arrival withdrawn";
+        EXPECT_GE(dRange, dArrivalNm - 0.001);
+      }
+      if (nFirstArrival >= 0) ++nRmbAfterArrival;
+      if (nRmb == 1) {
+        EXPECT_GT(dRange, 0.05);
+      }
+      if (dRange < 0.05) bTurnedBack = true;
+    }
+    if (f[0] == "APB") {
+      ++nApb;
+      const double dTrk = std::stod(f[3]);
+      if (dTrack < 0) dTrack = dTrk;
+      EXPECT_NEAR(dTrk, dTrack, 0.05) << "the desired track changed";
+      pendingApb = f;
+    }
+    // APB and BWR come in one burst, APB first: its cross-track error belongs to the BWR that follows.
+    if (f[0] == "BWR" && !pendingApb.empty()) {
+      const double dXte = std::stod(pendingApb[1]), dTrk = std::stod(pendingApb[3]);
+      const double dBrg = std::stod(pendingApb[4]), dRange = std::stod(f[1]);
+      const double dExpected = std::sin((dTrk - dBrg) * M_PI / 180.0) * dRange;
+      EXPECT_NEAR(dXte, std::fabs(dExpected), 0.002) << dTrk << " " << dBrg << " " << dRange;
+      if (std::fabs(dExpected) > 0.002) {
+        EXPECT_EQ(pendingApb[2], dExpected > 0 ? "L" : "R");
+      }
+      pendingApb.clear();
+    }
+  }
+  EXPECT_GT(nRmb, 30);
+  EXPECT_GT(nApb, 30);
+  EXPECT_TRUE(bTurnedBack);
+  ASSERT_GE(dStartAzimuth, 0.0);
+  double dTrackDiff = std::fabs(dTrack - dStartAzimuth);
+  EXPECT_LE(std::min(dTrackDiff, 360.0 - dTrackDiff), 1.0) << dTrack << " " << dStartAzimuth;
+  // Arrival: the sentences stop within 8 s of the first 'A' (the alarm's 5 ticks, then the end of the go-to).
+  ASSERT_GE(nFirstArrival, 0);
+  EXPECT_GT(nRmbAfterArrival, 0);
+  EXPECT_LE(nLastActiveTime - nFirstArrivalTime, 8);
+
+  // The saved track, read by the store's independent record parser: at least a point per 8 m the RMC positions
+  // ran, and every step longer than the recording threshold ('SNTD' 5 m of the international model, as Mercator
+  // metres at the point's latitude).
+  double dRunMetres = 0;
+  std::vector<std::string> previous;
+  for (const auto &f : rows) {
+    if (f[0] != "RMC") continue;
+    if (!previous.empty()) {
+      const POSITION a{std::stod(previous[1]), std::stod(previous[2])}, b{std::stod(f[1]), std::stod(f[2])};
+      POINT pa{}, pb{};
+      nv_DegrToMeter(&a, &pa);
+      nv_DegrToMeter(&b, &pb);
+      dRunMetres += std::hypot(pb.x - pa.x, pb.y - pa.y) * 1024.0 / U_NAV_u16ScalingMMPerKm(pb.y);
+    }
+    previous = f;
+  }
+  std::string sTrack;
+  for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/tracks")) sTrack = entry.path().string();
+  ASSERT_FALSE(sTrack.empty());
+  std::map<std::string, std::string> fields;
+  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sTrack +
+                         " 2>&1").c_str(), "r");
+  ASSERT_NE(pParser, nullptr);
+  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
+    std::string sField(acLine);
+    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
+    const size_t szEq = sField.find('=');
+    if (szEq != std::string::npos) fields[sField.substr(0, szEq)] = sField.substr(szEq + 1);
+  }
+  ASSERT_EQ(pclose(pParser), 0);
+  ASSERT_EQ(fields["0.first_delta"], "0");  // the parser lists the ring from its start
+  const int nPoints = std::stoi(fields["0.count"]);
+  EXPECT_GE(nPoints, static_cast<int>(dRunMetres / 8.0)) << dRunMetres << " m";
+  POINT pt{std::stoi(fields["0.first_x"]), std::stoi(fields["0.first_y"])};
+  int nSteps = 0;
+  for (int k = 0; k + 1 < nPoints; ++k) {
+    int dx = 0, dy = 0, nDepth = 0;
+    ASSERT_EQ(std::sscanf(fields["0.delta" + std::to_string(k)].c_str(), "%d,%d,%d", &dx, &dy, &nDepth), 3) << k;
+    if (dx == 0x7FFF && dy == 0x7FFF) {
+      ++k;  // a gap marker pair
+      continue;
+    }
+    pt.x += dx;
+    pt.y += dy;
+    const long nThreshold = std::lrint(5.0 * U_NAV_u16ScalingMMPerKm(pt.y)) / 1024;
+    EXPECT_GT(static_cast<long>(dx) * dx + static_cast<long>(dy) * dy, nThreshold * nThreshold) << k;
+    ++nSteps;
+  }
+  EXPECT_GT(nSteps, 0);
+}

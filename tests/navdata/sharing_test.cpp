@@ -5,7 +5,8 @@
 #include "navdata/streams/nav_unit_link_records.h"
 #include "navdata/sharing/nav_shared_sync.h"
 #include "navdata/sharing/nav_sharing.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 
 using SharingTest = GroupTreeTest;

@@ -158,7 +158,11 @@ TEST_F(AisDialogTest, CursorToATargetNeedsItsPositionAndTheBoats) {
   target(244000001, kNow, 41.25, -70.5);
   ais_DeviceInfo *p = nullptr;
   ASSERT_TRUE(T_NMEA_bScanAisPoints(0, &p));
-  const U32 u32Activations = NAV_STANDIN_u32CursorActivations();
+  auto cursorActive = [] {
+    BOOLEAN b = FALSE;
+    return H_DATABASE_bFetchBoolean(FCID("ICAC"), &b, nullptr, nullptr) && b;
+  };
+  ASSERT_FALSE(cursorActive());
   // No boat position or heading: refused, nothing written.
   T_NAV_vCursorToAisPoint(p);
   EXPECT_EQ(clicks(), "bad");
@@ -172,14 +176,14 @@ TEST_F(AisDialogTest, CursorToATargetNeedsItsPositionAndTheBoats) {
   noPosition.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = FALSE;
   T_NAV_vCursorToAisPoint(&noPosition);
   EXPECT_EQ(clicks(), "bad");
-  EXPECT_EQ(NAV_STANDIN_u32CursorActivations(), u32Activations);
+  EXPECT_FALSE(cursorActive());
 
   H_DATABASE_bUpdateEverythingFloat(FCID("IHDC"), 95.0f, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
   ASSERT_TRUE(T_NAV_vAisTargetListSetup());
   EXPECT_TRUE(cursor(CURSOR_EAST));
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
   EXPECT_EQ(clicks(), "good");
-  EXPECT_EQ(NAV_STANDIN_u32CursorActivations(), u32Activations + 1);
+  EXPECT_TRUE(cursorActive());
   POINT want{};
   const POSITION pos{p->aisInfo.Latitude, p->aisInfo.Longitude};
   nv_DegrToMeter(&pos, &want);

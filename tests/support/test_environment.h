@@ -56,7 +56,8 @@ class UnitProcess {
   size_t m_seen = 0;  // where waitForNext looks from
 };
 
-// The title of the main-menu row the unit last logged as drawn highlighted ("" on the tab bar or before any).
+// The title of the menu row (main menu or a view's menu; an open list's choice) the unit last logged as drawn
+// highlighted ("" on the tab bar or before any).
 std::string TEST_lastMenuItem(const UnitProcess &unit);
 // Presses (through press) until the unit has drawn the main-menu row of this title highlighted: rows counted by
 // presses land elsewhere whenever a task adds a row. False after 40 presses or 10 s without a drawing.

@@ -113,7 +113,8 @@ std::vector<std::string> UnitProcess::outLines() const {
 }
 
 std::string TEST_lastMenuItem(const UnitProcess &unit) {
-  const std::string sMark = "main menu drawn: ", sItem = ", item ";
+  // The main menu's and a view's menu's lines both end in the highlighted row's title.
+  const std::string sMark = "menu drawn: ", sItem = ", item ";
   const std::string &sOut = unit.out();
   const size_t at = sOut.rfind(sMark);
   if (at == std::string::npos) return "";
@@ -128,11 +129,11 @@ std::string TEST_lastMenuItem(const UnitProcess &unit) {
 
 bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title) {
   for (int n = 0; n < 40; ++n) {
-    while (unit.waitForNext("main menu drawn: ", 0)) {
+    while (unit.waitForNext("menu drawn: ", 0)) {
     }  // drawings already logged: only one after this press counts
     if (TEST_lastMenuItem(unit) == title) return true;
     press();
-    if (!unit.waitForNext("main menu drawn: ", 10000)) return false;
+    if (!unit.waitForNext("menu drawn: ", 10000)) return false;
   }
   return TEST_lastMenuItem(unit) == title;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "menu_test_env.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "ui/menu/menu_internal.h"
 
 namespace {
@@ -25,7 +27,6 @@ class MenuKeysTest : public MenuTest {
     MenuTest::SetUp();
     if (IsSkipped()) return;
     s_nActions = 0;
-    NAV_STANDIN_vResetMenuCalls();
     NAV_ALARM_vResetForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), kView, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), SPLIT_FULL_WINDOW, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -337,8 +338,15 @@ TEST_F(MenuKeysTest, InfoMenuShowsTheChosenItemsAndGoToStartsNavigation) {
   ASSERT_EQ(data().activeMenu, INFO_MENU);
   EXPECT_EQ(rows(), (std::vector<MENU_TITLE>{&R[0], &R[2]}));
   clear();
+  // With the autopilot navigating, the go-to to the cursor waypoint is handed to the autopilot link.
+  H_DATABASE_bUpdateEverythingBoolean(FCID("IPNE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  NAVDATA_STANDIN_vTakeCalls();
   key(KEY_BIT_GOTO);
-  EXPECT_EQ(NAV_STANDIN_u32GoToCount(), 1u);
+  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "U_VANTREL_vGotoWaypoint 0005 0"), calls.end());
+  H_DATABASE_vDeleteEntry(FCID("IPNE"));
+  H_DATABASE_vDeleteEntry(FCID("ICWP"));
   EXPECT_FALSE(UI_bTakeSignal(SEMA_KEYCLICK_BAD));
   drain();  // the clear request it posted
   EXPECT_EQ(data().activeMenu, NO_MENU);

@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "menu_test_env.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "radar/radar_menu_standin.h"
 
 namespace {
@@ -110,7 +111,6 @@ TEST_F(MenuTaskTest, RadarSubMenusActWhenOpened) {
     for (U32 i = 0; i < c.u32Choice; ++i) down();
     clear();
     UI_bTakeSignal(SEMA_RADAR_TRIGGER_DELAY);
-    NAV_STANDIN_vResetMenuCalls();
     NAV_ALARM_vResetForTest();
     right();
     EXPECT_EQ(data().activeMenu, c.bOpens ? MAIN_SUB_MENU : MAIN_MENU);

@@ -20,7 +20,8 @@
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
-#include "nav/nav_mark_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/marks/nav_mark.h"
 #include "ui/menu/menu.h"
 #include "ui/remote/remote_internal.h"
 #include "ui_test_env.h"
@@ -186,14 +187,17 @@ class RemoteTest : public ::testing::Test {
 };
 
 TEST_F(RemoteTest, PressLengthComesFromTheRemotesTimeStamps) {
+  // Without a position and a cursor a mark ends in the navigation task's fix error: that shows it was asked for.
+  for (const FOURCHARID fcid : {FCID("ILAT"), FCID("ILON"), FCID("ICAC")}) H_DATABASE_vDeleteEntry(fcid);
+  NAV_ALARM_vResetForTest();
   // Both arrive before the unit's own button timer could fire.
-  const U32 u32Marks = NAV_STANDIN_u32Marks();
   click(MARK, 1000);
-  EXPECT_EQ(NAV_STANDIN_u32Marks(), u32Marks + 1);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "GPS Fix required for this operation");
   EXPECT_TRUE(commands(M_KEYB).empty());
 
+  NAV_ALARM_vResetForTest();
   click(MARK, 1001);  // a hold: option 0 powers the unit off
-  EXPECT_EQ(NAV_STANDIN_u32Marks(), u32Marks + 1);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "");
   std::vector<void *> msgs = messages(M_KEYB);
   ASSERT_EQ(msgs.size(), 1u);
   const auto *pShutdown = static_cast<MSG_INITIATE_SHUTDOWN *>(msgs[0]);

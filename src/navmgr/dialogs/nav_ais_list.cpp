@@ -8,6 +8,7 @@
 #include "draw/box.h"
 #include "draw/string.h"
 #include "kernel/mutex.h"
+#include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_update_standin.h"
 #include "navmgr/dialogs/nav_dialog_parts.h"
 #include "navmgr/nav_edit_draw.h"

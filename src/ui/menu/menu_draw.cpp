@@ -3,6 +3,7 @@
 #include "ui/menu/menu_draw.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -506,6 +507,12 @@ void T_MENU_vDrawZephrinMenuTabs(BITMAP *pBitmap) {
   vOutline(pBitmap, MENU_COLOR_DARK, x - 1, y - 1, W + 2, 62, 0);
 }
 
+namespace {
+char s_acLastHotDrawn[128];  // under the menu lock
+// Set by the menu task when it opens a view's menu (it may hold the menu lock then): the next drawing is logged.
+std::atomic<bool> s_bHotMenuOpened{false};
+}  // namespace
+
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   MENU_DATA *d = T_MENU_psData();
   if (d->bMenuHidden) return;
@@ -522,7 +529,24 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
     T_MENU_vDrawZephrinMenuTabs(pBitmap);
   }
   if (d->numActiveMenuItems > 0) T_MENU_vDrawMenuActiveItem(pBitmap);
+  // What the view's menu shows, each time it changes: the highlighted row, or the choice of an open list.
+  char ac[128];
+  const MENU_ITEM *pRow = pHighlightedItem(d);
+  const char *pcItem = pRow != nullptr && pRow->pMenuTitle != nullptr ? T_MENU_pcText(pRow->pMenuTitle) : "";
+  if (pRow != nullptr && (pRow->control == M_ACTION_LIST || pRow->control == M_ACTION_LIST_SHRUNKEN)) {
+    const M_ACTION_LIST_PARAMETERS &l = pRow->parameters.actionList;
+    if (l.bIsActive && l.pActionListChoices != nullptr && pRow->value.u32Val < l.numberChoices) {
+      pcItem = T_MENU_pcText(l.pActionListChoices[pRow->value.u32Val]);
+    }
+  }
+  std::snprintf(ac, sizeof ac, "%d rows, item %s", d->numActiveMenuItems, pcItem);
+  if (s_bHotMenuOpened.exchange(false) || std::strcmp(ac, s_acLastHotDrawn) != 0) {
+    std::strcpy(s_acLastHotDrawn, ac);
+    log_me("menu: hot menu drawn: %s", ac);
+  }
 }
+
+void T_MENU_vHotMenuOpened(void) { s_bHotMenuOpened = true; }
 
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap) {
   MENU_DATA *d = T_MENU_psData();

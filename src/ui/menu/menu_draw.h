@@ -28,6 +28,8 @@ void T_MENU_vDrawMainMenuItems(BITMAP *pBitmap, U32 u32BarWidth);
 void T_MENU_vDrawQuickMenuItems(BITMAP *pBitmap);
 void T_MENU_vDrawHotMenuItems(BITMAP *pBitmap);
 void T_MENU_vDrawZephrinMenuTabs(BITMAP *pBitmap);
+// A view's menu was opened: its next drawing is logged even when it shows what the last one did.
+void T_MENU_vHotMenuOpened(void);
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap);
 // The scroll tab under a panel: anchor and width of the panel (or the top row), which arrows to show, the
 // hot-menu placement, or the anchor itself for the network set-up list.

@@ -2,7 +2,9 @@
 // and changes values, GOTO and INFO act on floating, info and readout menus.
 #include "view/view.h"
 #include "n2k/readout_menu_standin.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/goto/nav_goto.h"
+#include "nav/nav_task.h"
 #include "kernel/sema.h"
 #include "ui/menu/menu_internal.h"
 #include "ui/startup/startup.h"

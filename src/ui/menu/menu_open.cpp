@@ -5,10 +5,12 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "n2k/readout_menu_standin.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "radar/radar_menu_standin.h"
 #include "radar/radar_standin.h"
 #include "ui/info/info.h"
+#include "ui/menu/menu_draw.h"
 #include "ui/menu/menu_internal.h"
 
 const ARRAY_OF_STRING_PTRS Change_To_RadarView =
@@ -373,6 +375,7 @@ void T_MENU_vStopExitTimer(void) {
 void T_MENU_vActivateHotMenu(void) {
   MENU_DATA &d = m();
   s_task.timer = T_MENU_tNow();
+  T_MENU_vHotMenuOpened();
   const LAYER_ID view = static_cast<LAYER_ID>(u32Fetch("CVEW", 0));
   const SPLIT_WINDOW_TYPE side = static_cast<SPLIT_WINDOW_TYPE>(u32Fetch("CVAS", SPLIT_FULL_WINDOW));
   vClearNesting();

@@ -8,7 +8,7 @@
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "kernel/tick.h"
-#include "nav/nav_mark_standin.h"
+#include "nav/marks/nav_mark.h"
 #include "ui/remote/remote_internal.h"
 
 namespace {

@@ -309,3 +309,49 @@ TEST_F(CurrentRouteTest, TakeOverAndDropFollowTheOtherTasks) {
 }
 
 }  // namespace
+
+namespace {
+
+class RouteLegTest : public RouteTest {};
+
+TEST_F(RouteLegTest, OnlyAPlainArrivalSkipsTheRecalculation) {
+  std::vector<U16> d;
+  for (int i = 0; i < 3; ++i) {
+    d.push_back(waypoint(("L" + std::to_string(i)).c_str(), POINT{kBoat.x + 800 * (i + 1), kBoat.y + 600 * (i + 1)}));
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(d.back()));
+  }
+  const POINT ptHere{kBoat.x + 50, kBoat.y - 40};
+  boat(ptHere);
+  // A skip is a leg change that is not an arrival: the leg starts at the boat.
+  T_NAV_vSkipNextWaypoint();
+  EXPECT_TRUE(NAV_pDrawnRoute()->bRecalc);
+  EXPECT_EQ(NAV_pDrawnRoute()->ptRecalcOrigin.x, ptHere.x);
+  // A plain arrival: the next leg runs from the waypoint reached.
+  T_NAV_vOnArrival(nullptr);
+  EXPECT_FALSE(NAV_pDrawnRoute()->bRecalc);
+  DOUBLE dCourse = 0;
+  POINT a = wp(d[1]).pt, b = wp(d[2]).pt;
+  nv_RouteAngle(&a, &b, &dCourse);
+  EXPECT_NEAR(f("ITRK"), nv_RoundTo360(dCourse), 1e-3);
+}
+
+TEST_F(RouteLegTest, AWaypointOfAnyBankAtTheOriginIsLegZero) {
+  for (U32 u32Bank : {0u, 1u, 3u}) {
+    SCOPED_TRACE(u32Bank);
+    SetUp();
+    WAYPOINT w{};
+    w.u8Status = WP_STATUS_NORMAL;
+    w.pt = kBoat;
+    std::strcpy(w.sName, "THERE");
+    NAV_pWaypointTable()[u32Bank][17] = w;
+    const U16 u16There = static_cast<U16>(u32Bank << 12 | 17);
+    const U16 u16Dest = waypoint("DEST", POINT{kBoat.x + 30, kBoat.y + 40});
+    ASSERT_TRUE(T_NAV_bStartCurrentRouteWithWaypt(u16Dest));
+    EXPECT_EQ(route().anWaypoint[0], u16There);
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+      EXPECT_NE(std::string(NAV_pWaypointTable()[0][i].sName, 5), "START") << i;
+    }
+  }
+}
+
+}  // namespace

@@ -4,7 +4,8 @@
 
 #include "kernel/sema.h"
 #include "kernel/tick.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "update_fixture.h"
 
 namespace {
@@ -111,7 +112,6 @@ TEST_F(SimulatorTest, HeadingErrorTakesTheShortWayRound) {
 }
 
 TEST_F(SimulatorTest, SetStartPositionNeedsAnActiveCursor) {
-  NAV_STANDIN_vResetMenuCalls();
   NAV_ALARM_vResetForTest();
   takeSignal(SEMA_KEYCLICK_BAD);
   T_NAV_vSetBoatSimulationStartPosition();

@@ -19,6 +19,7 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_menu_standin.h"
 #include "navdata/files/nav_nvram.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
@@ -59,7 +60,7 @@ class ManagerTest : public ::testing::Test {
     T_NAV_CONF_vReset(0);
     NAV_CALLS_STANDIN_vTake();
     NAV_GROUP_LATER_vTake();
-    NAV_STANDIN_vResetMenuCalls();
+    NAVDATA_STANDIN_vTakeCalls();
     NAV_STANDIN_vSetActiveRoute(0xFFFF);
     CHART_POPUP_STANDIN_CALL ignored;
     CHART_POPUP_STANDIN_bTakeLast(&ignored);

@@ -109,10 +109,13 @@ TEST_F(ManagerKeysTest, ZoomLimitsAndGoTo) {
   highlight(lake);
   EXPECT_TRUE(key(KEY_BIT_GOTO));
   EXPECT_EQ(clicks(), "bad");
-  EXPECT_EQ(NAV_STANDIN_u32GoToCount(), 0u);
+  EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());
   highlight(rows[3]);
   EXPECT_TRUE(key(KEY_BIT_GOTO));
-  EXPECT_EQ(NAV_STANDIN_u16LastGoTo(), rows[3]);
+  char acCall[64];
+  std::snprintf(acCall, sizeof acCall, "U_RAVENDOR_u16SendAddToTravelRoute %04x", rows[3]);
+  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), acCall), calls.end());
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
 }
 

@@ -1,0 +1,15 @@
+// The CURSOR key: the chart and weather cursor with acceleration and snapping to waypoints and recorded-path
+// ends, and the camera point of the bird's-eye view.
+#pragma once
+#include "corvan/point.h"
+#include "ui/keys/keyboard.h"
+
+void NAV_vHandleCursorKey(const MSG_KEY_CHANGE *pMsg);
+
+// The step in pixels of the free move for the effective count n (1 pixel, then 6n - 5 up to 10, then 2n + 35);
+// in a weather view every step above one is 6; beyond one pixel per metre at least one metre.
+S32 NAV_nCursorStepPixels(S32 n, BOOLEAN bWeather, S32 nPixelsPerMetreScaled);
+
+// Tests: the snapping state of the hold.
+S32 NAV_CURSOR_nSnapCountForTest(void);
+void NAV_CURSOR_vResetForTest(void);

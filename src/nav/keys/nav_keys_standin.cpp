@@ -1,0 +1,64 @@
+// Stand-ins of the later navigation services and the weather cursor services the keys and the go-to call:
+// recorded in the store's stand-in journal; the view predicates and the heading sum answer as their own Parts do.
+#include "nav/keys/nav_keys_standin.h"
+
+#include <atomic>
+
+#include "navdata/neighbours/navdata_calls_standin.h"
+#include "settings/database.h"
+
+namespace {
+std::atomic<BOOLEAN> s_bConfTakesKeys{FALSE};
+std::atomic<U16> s_u16NearByWendrix{0xFFFF};
+
+void currentIfUnknown(LAYER_ID *peView, SPLIT_WINDOW_TYPE *peSplit) {
+  if (*peView == UNKNOWN_VIEW) *peView = U_VIEW_eCurrentView();
+  if (*peSplit == UNKNOWN_VIEW) *peSplit = U_VIEW_eCurrentSplit();
+}
+}  // namespace
+
+void T_NAV_vMakeCursorActive(void) {
+  BOOLEAN bActive = FALSE;
+  if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr) && bActive) return;
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vMakeCursorActive");
+}
+
+U16 U_NAV_nHeadingSum(U16 nHeading, S16 nOffset) {
+  S32 n = (static_cast<S32>(nHeading) + nOffset) % 360;
+  if (n < 0) n += 360;
+  return static_cast<U16>(n);
+}
+
+BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
+  currentIfUnknown(&eView, &eSplit);
+  return eView == BIRDS_EYE_VIEW_PRIORITY ||
+         (eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY && eSplit == SPLIT_LEFT_WINDOW);
+}
+
+void T_NAV_vSelectPointToGoTo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vSelectPointToGoTo"); }
+
+void T_NAV_vTravelSelectedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vTravelSelectedRoute %u %u %d", nIndex, u32StartAt, bReverse);
+}
+
+BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_CONF_bHandleKeys %x", pMsg->key);
+  return s_bConfTakesKeys;
+}
+
+U16 T_NAV_nNearByCursorWendrix(void) { return s_u16NearByWendrix; }
+void T_NAV_vClearContour(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vClearContour"); }
+void T_NAV_vGoToCursorWendrix_NavToStart(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToStart"); }
+void T_NAV_vGoToCursorWendrix_NavToEnd(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToEnd"); }
+
+BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
+  currentIfUnknown(&eView, &eSplit);
+  return eView == SATWEATHER_VIEW_PRIORITY ||
+         (eView == CHART_PLUS_SATWEATHER_VIEW_PRIORITY && eSplit == SPLIT_RIGHT_WINDOW);
+}
+
+void T_NAV_WEATHER_vHandleSatWeatherInfo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_WEATHER_vHandleSatWeatherInfo"); }
+
+void NAV_KEYS_STANDIN_vSetConfTakesKeys(BOOLEAN bTakes) { s_bConfTakesKeys = bTakes; }
+void NAV_KEYS_STANDIN_vSetNearByWendrix(U16 u16Wendrix) { s_u16NearByWendrix = u16Wendrix; }

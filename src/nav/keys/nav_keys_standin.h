@@ -1,0 +1,34 @@
+// Stand-in declarations of the navigation services the keys and the go-to call that later parts of the
+// navigation task build (cursor activation, view predicates, heading sum, point chooser, route travel by index,
+// confirmation-box keys, recorded-path cursor actions, contour clearing) and of the weather view's cursor
+// services. Each records its call in the store's stand-in journal; the real headers replace this one.
+#pragma once
+#include "corvan/types.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+
+// Sets 'ICAC' TRUE when it is not already; the EXIT key registration is recorded only.
+void T_NAV_vMakeCursorActive(void);
+// nHeading + nOffset brought into [0, 360) by whole turns.
+U16 U_NAV_nHeadingSum(U16 nHeading, S16 nOffset);
+// View 23, or view 25 with the left split; -3 for the current view or split.
+BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// The go-to point chooser: recorded only, no dialog and no click.
+void T_NAV_vSelectPointToGoTo(void);
+// Travel of a stored route: recorded only, nothing is navigated.
+void T_NAV_vTravelSelectedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse);
+// The confirmation box takes the key while one is shown: never, unless a test says so.
+BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg);
+// The recorded path to offer at the cursor: the tests' answer (0xFFFF at first).
+U16 T_NAV_nNearByCursorWendrix(void);
+void T_NAV_vClearContour(void);
+void T_NAV_vGoToCursorWendrix_NavToStart(void);
+void T_NAV_vGoToCursorWendrix_NavToEnd(void);
+// The weather view (105), or the chart-plus-weather view (106) in its right split; -3 for the current one.
+BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// The Info key in a weather view: recorded only.
+void T_NAV_WEATHER_vHandleSatWeatherInfo(void);
+
+// Tests: the confirmation box's answer and the path near the cursor.
+void NAV_KEYS_STANDIN_vSetConfTakesKeys(BOOLEAN bTakes);
+void NAV_KEYS_STANDIN_vSetNearByWendrix(U16 u16Wendrix);

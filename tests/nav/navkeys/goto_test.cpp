@@ -1,0 +1,238 @@
+// The GOTO key and the go-to choices: the cursor position, the routes through the cursor waypoint, the
+// autopilot's limits, the man-overboard block, the contour pick and its follow menu, the point chooser's answer.
+#include "keys_fixture.h"
+#include "navdata/routes/nav_route_table.h"
+
+namespace {
+
+const POINT kWater{kBoat.x + 900, kBoat.y + 700};
+
+class GoToTest : public KeysTest {
+ protected:
+  void SetUp() override {
+    KeysTest::SetUp();
+    putU32("ICWP", 0xFFFF);
+    cursorAt(kWater);
+  }
+  // The info or floating menus opened since the last call: "info TITLE n" or "floating TITLE".
+  static std::vector<std::string> opened() {
+    std::vector<std::string> out;
+    while (void *pv = L_MBOX_Receive(kRouteMenuBox)) {
+      const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+      if (pMsg->Cmd == CMD_ID_ACTIVATE_INFO_MENU) {
+        const auto *p = static_cast<const MSG_ACTIVATE_INFO_MENU *>(pv);
+        std::string s = std::string("info ") + (*p->pInfoMenuName)[0];
+        for (U8 i = 0; i < p->u8numActiveMenus; ++i) s += std::string("|") + (*p->pActiveMenus[i])[0];
+        out.push_back(s);
+      } else if (pMsg->Cmd == CMD_ID_ACTIVATE_FLOATING_MENU) {
+        out.push_back(std::string("floating ") + (*static_cast<const MSG_ACTIVATE_FLOATING_MENU *>(pv)->pFloatingMenuName)[0]);
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return out;
+  }
+  static U16 storedRoute(std::vector<U16> points) {
+    ROUTE r{};
+    r.nCount = static_cast<U32>(points.size());
+    for (size_t i = 0; i < points.size(); ++i) r.anWaypoint[i] = points[i];
+    const U16 u16 = T_NAV_nAddRoute(&r);
+    EXPECT_NE(u16, 0xFFFF);
+    return u16;
+  }
+};
+
+TEST_F(GoToTest, EmptyWaterMakesATemporaryWaypointAndGoesThere) {
+  key(KEY_BIT_GOTO);
+  ASSERT_EQ(route().nCount, 2u);
+  const WAYPOINT &dest = wp(route().anWaypoint[1]);
+  EXPECT_EQ(dest.u8Status, WP_STATUS_TEMPORARY);
+  EXPECT_STREQ(dest.sName, "WP001");
+  EXPECT_EQ(dest.pt.x, kWater.x);
+  EXPECT_EQ(dest.pt.y, kWater.y);
+  EXPECT_STREQ(wp(route().anWaypoint[0]).sName, "START");
+  EXPECT_EQ(u("ICWP"), route().anWaypoint[1]);
+  EXPECT_EQ(u("INIP"), 1u);
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(),
+                     "U_RAVENDOR_u16SendAddToTravelRoute " + [] {
+                       char ac[8];
+                       snprintf(ac, sizeof ac, "%04x", route().anWaypoint[1]);
+                       return std::string(ac);
+                     }()));
+}
+
+TEST_F(GoToTest, SonarCursorLeavesTheCursorWaypointAndOffersNoPath) {
+  view(SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+  putBool("IPUF", true);
+  NAV_KEYS_STANDIN_vSetNearByWendrix(3);
+  const U16 u16Other = waypoint("OTHER", POINT{kBoat.x - 500, kBoat.y});
+  putU32("ICWP", u16Other);
+  key(KEY_BIT_GOTO);
+  ASSERT_EQ(route().nCount, 2u);
+  EXPECT_EQ(wp(route().anWaypoint[1]).pt.x, kWater.x);
+  EXPECT_EQ(u("ICWP"), u16Other);
+  EXPECT_EQ(clicks(), "G");
+}
+
+TEST_F(GoToTest, RoutesThroughTheCursorWaypointOpenTheGoToMenu) {
+  const U16 a = waypoint("A", POINT{kBoat.x + 100, kBoat.y}), c = waypoint("C", POINT{kBoat.x + 300, kBoat.y});
+  const U16 u16First = storedRoute({a, c});
+  putU32("ICWP", a);
+  // The travelled one: three entries.
+  putS32("CCRT", u16First);
+  opened();
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(opened(), (std::vector<std::string>{"info GoTo Menu|Go To Point|Forward from Point|Reverse from Point"}));
+  EXPECT_EQ(clicks(), "G");
+  // Another one: five.
+  putS32("CCRT", -1);
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(opened(), (std::vector<std::string>{"info GoTo Menu|Go To Point|Forward from Point|Reverse from Point|"
+                                                "Travel Forward|Travel Reverse"}));
+  // Three routes: "Go To Point" and three "Route".
+  storedRoute({c, a});
+  storedRoute({a, c, a});
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(opened(), (std::vector<std::string>{"info GoTo Menu|Go To Point|Route|Route|Route"}));
+  EXPECT_EQ(route().nCount, 0u);
+  // "Go To Point" of that menu goes to the cursor waypoint.
+  T_NAV_vGoToWaypointInMenu();
+  ASSERT_EQ(route().nCount, 2u);
+  EXPECT_EQ(route().anWaypoint[1], a);
+}
+
+TEST_F(GoToTest, AutopilotLimitsAndTheManOverboardBlock) {
+  putBool("IPNE", true);
+  putU32("INIP", 0);
+  putFloat("ICBD", 500.0f);
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Selected location is too far for Vantrel navigation");
+  EXPECT_EQ(NAV_ALARM_s32NoteCountdownForTest(), 3);
+  EXPECT_EQ(clicks(), "B");
+  EXPECT_EQ(waypointsStored(), 0);
+  // The same cursor while a route is navigated goes to the autopilot.
+  putU32("INIP", 1);
+  NAVDATA_STANDIN_vTakeCalls();
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_EQ(waypointsStored(), 1);
+  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vGotoWaypoint 0000 0"));
+  EXPECT_EQ(route().nCount, 0u);
+  // The autopilot present with its navigation off: a path under the cursor is refused, even over a waypoint.
+  putBool("IPNE", false);
+  putBool("IPUF", true);
+  NAV_KEYS_STANDIN_vSetNearByWendrix(2);
+  putU32("ICWP", 0);
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Vantrel Navigation is off. Wendrixs cannot be followed.");
+  EXPECT_EQ(clicks(), "B");
+  EXPECT_EQ(route().nCount, 0u);
+  // A man-overboard run blocks the key.
+  NAV_ALARM_vResetForTest();
+  NAV_vSetMOBWaypoint(0);
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "MOB navigation is in progress");
+  EXPECT_EQ(NAV_ALARM_s32NoteCountdownForTest(), 2);
+  EXPECT_EQ(clicks(), "B");
+  NAV_vSetMOBWaypoint(0xFFFF);
+  // No fix.
+  H_DATABASE_vDeleteEntry(FCID("ILON"));
+  key(KEY_BIT_GOTO);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "GPS Fix required for this operation");
+  EXPECT_EQ(clicks(), "B");
+}
+
+TEST_F(GoToTest, WithoutAnActiveCursorThePointChooserOpens) {
+  putBool("ICAC", false);
+  key(KEY_BIT_GOTO);
+  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_vSelectPointToGoTo"));
+  EXPECT_EQ(clicks(), "");  // the chooser's own
+  EXPECT_EQ(waypointsStored(), 0);
+}
+
+TEST_F(GoToTest, NoContourAtTheCursorGoesToTheCursorPosition) {
+  putBool("IPNE", true);
+  putBool("SCCL", true);
+  putFloat("ICBD", 10.0f);
+  TRQ_STANDIN_vSetCompatible(TRUE);
+  key(KEY_BIT_GOTO);
+  const auto trq = TRQ_STANDIN_vTake();
+  EXPECT_TRUE(called(trq, "IsFTCCompatible"));
+  EXPECT_EQ(NAV_state().pContourAddr, nullptr);
+  EXPECT_EQ(waypointsStored(), 1);
+  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vGotoWaypoint 0000 0"));
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_TRUE(opened().empty());
+}
+
+TEST_F(GoToTest, FollowMenuRoundsTheStartsAndResetsTheOffsetQuietly) {
+  T_NAV_vHandleGoTo_ShowFollowContour();
+  EXPECT_EQ(clicks(), "B");  // nothing picked
+  int nHandle = 0;
+  NAV_state().pContourAddr = &nHandle;
+  NAV_GOTO_state().anAzimuthFromStart[0] = 44;
+  NAV_GOTO_state().anAzimuthFromStart[1] = 359;
+  std::memcpy(NAV_GOTO_state().sMappelinVantrelPath, "0", 2);
+  putFloat("IPFO", 12.5f);
+  H_DATABASE_bRegisterForDataWithConditions(FCID("IPFO"), M_NAV, TRUE, FALSE, TRUE);
+  T_NAV_vHandleGoTo_ShowFollowContour();
+  EXPECT_EQ(NAV_GOTO_state().anAzimuthFromStart[0], 0);
+  EXPECT_EQ(NAV_GOTO_state().anAzimuthFromStart[1], 360);
+  EXPECT_FLOAT_EQ(f("IPFO"), 0.0f);
+  EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr);
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_TRUE(NAV_state().bChartRefreshRequired);
+  EXPECT_TRUE(called(TRQ_STANDIN_vTake(), "TRQVantrelEnableSelectionImage(82,124,255,255,255,0,1,0)"));
+  EXPECT_TRUE(called(opened(), "floating Follow the Contour"));
+  NAV_GOTO_state().anAzimuthFromStart[0] = 45;
+  T_NAV_vHandleGoTo_ShowFollowContour();
+  EXPECT_EQ(NAV_GOTO_state().anAzimuthFromStart[0], 90);
+  // "GoTo Position" drops the pick and goes to the cursor.
+  T_NAV_vHandleGoTo_GoToCursorPosition();
+  EXPECT_EQ(NAV_state().pContourAddr, nullptr);
+  EXPECT_FALSE(NAV_state().bChartRefreshRequired);
+  EXPECT_EQ(route().nCount, 2u);
+}
+
+TEST_F(GoToTest, LastWaypointAndThePointChoosersAnswer) {
+  // "Go To" of the last waypoint: the outcome's click, then a good one.
+  putU32("CLWC", 0xFFFF);
+  T_NAV_vGoToLastWaypoint();
+  EXPECT_EQ(clicks(), "GB");
+  const U16 u16Last = waypoint("LAST", POINT{kBoat.x + 10, kBoat.y + 900});
+  putU32("CLWC", u16Last);
+  T_NAV_vGoToLastWaypoint();
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_EQ(route().anWaypoint[1], u16Last);
+  // A route chosen by its end travels forward, by its start in reverse; with the autopilot alike.
+  struct {
+    bool bAutopilot;
+    U32 u32StartEnd;
+    std::string sCall;
+  } cases[] = {
+      {false, TWR_END, "T_NAV_vTravelSelectedRoute 7 0 0"},
+      {false, TWR_START, "T_NAV_vTravelSelectedRoute 7 0 1"},
+      {true, TWR_END, "U_VANTREL_vFollowRoute 7 0"},
+      {true, TWR_START, "U_VANTREL_vFollowRoute 7 1"},
+  };
+  for (const auto &c : cases) {
+    putBool("IPNE", c.bAutopilot);
+    ST_POINT_TYPE_INDEX t{};
+    t.nIndex = 7;
+    t.nType = TWR_POINT_TYPE_ROUTE;
+    t.nRouteStartEnd = c.u32StartEnd;
+    NAVDATA_STANDIN_vTakeCalls();
+    T_NAV_vGoToPoint(&t);
+    EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), c.sCall)) << c.sCall;
+  }
+  // A path too far for the autopilot.
+  ST_POINT_TYPE_INDEX t{};
+  t.nIndex = 1;
+  t.nType = TWR_POINT_TYPE_WENDRIX;
+  clicks();
+  T_NAV_vGoToPoint(&t);
+  EXPECT_EQ(clicks(), "B");
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Selected location is too far for Vantrel navigation");
+}
+
+}  // namespace

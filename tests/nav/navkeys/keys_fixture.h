@@ -1,0 +1,86 @@
+// Set-up of the key, mark and go-to tests: the current-route fixture (test clock, empty settings, the real
+// store, menu and alarm mailboxes) with the boat at rest, a chart view shown and the stand-ins' answers reset.
+#pragma once
+#include <algorithm>
+
+#include "../navroute/route_fixture.h"
+#include "autopilot/vantrel_goto_standin.h"
+#include "chart/chart_nav_keys_standin.h"
+#include "lakechart/trq_standin.h"
+#include "nav/goto/nav_goto.h"
+#include "nav/keys/nav_cursor.h"
+#include "nav/keys/nav_keys.h"
+#include "nav/keys/nav_keys_standin.h"
+#include "nav/marks/nav_mark.h"
+#include "nav/snapshot_standin.h"
+#include "navmgr/navmgr_keys_standin.h"
+
+constexpr MBOX kAlarmBox = M_ALARM;
+
+class KeysTest : public RouteTest {
+ protected:
+  void SetUp() override {
+    RouteTest::SetUp();
+    NAV_CURSOR_vResetForTest();
+    NAV_GOTO_vResetForTest();
+    NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
+    NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
+    CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(FALSE);
+    NAV_SNAPSHOT_STANDIN_vSet(FALSE, FALSE);
+    NAV_SNAPSHOT_STANDIN_u32TakeCloses();
+    VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
+    TRQ_STANDIN_vSetCompatible(FALSE);
+    TRQ_STANDIN_vTake();
+    NAV_ALARM_vResetForTest();
+    // An alarm task to take the notes, so that their count-downs run.
+    H_DATABASE_bUpdateEverythingU32(FCID("TALR"), kAlarmBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+    alarms();
+    putFloat("IHDG", 0.0f);
+    view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+    takeSignal(SEMA_VIEW_UPDATE);
+  }
+  void TearDown() override {
+    alarms();
+    RouteTest::TearDown();
+  }
+  static void alarms() {
+    while (void *pv = L_MBOX_Receive(kAlarmBox)) H_MEMORY_vDumpMail(pv);
+  }
+  static void view(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
+    putS32("CVEW", eView);
+    putS32("CVAS", eSplit);
+  }
+  // One key report as the keyboard task sends it.
+  static void key(U32 u32Key, KEY_STATE eState = KEY_DOWN, U32 u32Count = 1, CURSOR_POSITION eCursor = CURSOR_ILLEGAL) {
+    MSG_KEY_CHANGE m{};
+    m.header.Cmd = CMD_ID_KEY_CHANGE;
+    m.key = u32Key;
+    m.state = eState;
+    m.count = u32Count;
+    m.cursor = eCursor;
+    T_NAV_vHandleKeys(&m);
+  }
+  static void cursorAt(POINT pt, float fHeading = 0.0f) {
+    putBool("ICAC", true);
+    putS32("ICLT", pt.y);
+    putS32("ICLN", pt.x);
+    putFloat("ICHD", fHeading);
+  }
+  static POINT cursor() { return POINT{s("ICLN"), s("ICLT")}; }
+  // The clicks since the last call: 'G' good, 'B' bad, in that order when both came.
+  static std::string clicks() {
+    std::string s;
+    if (takeSignal(SEMA_KEYCLICK_GOOD)) s += 'G';
+    if (takeSignal(SEMA_KEYCLICK_BAD)) s += 'B';
+    return s;
+  }
+  static bool called(const std::vector<std::string> &calls, const std::string &sCall) {
+    return std::find(calls.begin(), calls.end(), sCall) != calls.end();
+  }
+  // Used own waypoint slots.
+  static int waypointsStored() {
+    int n = 0;
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) n += NAV_pWaypointTable()[0][i].u8Status != WP_STATUS_FREE ? 1 : 0;
+    return n;
+  }
+};

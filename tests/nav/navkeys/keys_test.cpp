@@ -1,0 +1,192 @@
+// The navigation task's key handler: who is offered a key first, the tracking-memory warning, the snapshot
+// preview, EXIT, MARK, INFO, other keys, and the zoom keys with their pending press.
+#include "chart/view/chart_task_state.h"
+#include "keys_fixture.h"
+#include "platform/clock.h"
+
+namespace {
+
+class HandlerTest : public KeysTest {};
+
+TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
+  // Each answer TRUE in turn: the later ones are not asked and the mark does not happen. The group manager,
+  // closed here, is asked between the two and declines.
+  struct {
+    BOOLEAN bConf, bInfo;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {TRUE, FALSE, {"T_NAV_CONF_bHandleKeys 80"}},
+      {FALSE, TRUE, {"T_NAV_CONF_bHandleKeys 80", "T_NAV_INFO_bHandleKeys 80"}},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    NAV_KEYS_STANDIN_vSetConfTakesKeys(c.bConf);
+    CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(c.bInfo);
+    key(KEY_BIT_MARK);
+    EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), c.asked);
+    EXPECT_EQ(waypointsStored(), 0);
+    EXPECT_EQ(clicks(), "");
+  }
+  NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
+  CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(FALSE);
+}
+
+TEST_F(HandlerTest, TrackingWarningAndSnapshotPreviewTakeTheKey) {
+  NAV_UPDATE_vShowTrackingWarningForTest();
+  key(KEY_BIT_MARK);
+  EXPECT_FALSE(NAV_UPDATE_bTrackingWarningShown());
+  EXPECT_EQ(waypointsStored(), 0);
+  EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());  // not even offered to the dialogs
+  // With the preview shown only EXIT works, and it closes the preview.
+  NAV_SNAPSHOT_STANDIN_vSet(TRUE, FALSE);
+  key(KEY_BIT_MARK);
+  EXPECT_EQ(waypointsStored(), 0);
+  EXPECT_EQ(clicks(), "B");
+  key(KEY_BIT_EXIT);
+  EXPECT_EQ(NAV_SNAPSHOT_STANDIN_u32TakeCloses(), 1u);
+  EXPECT_EQ(clicks(), "G");
+}
+
+TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
+  key(KEY_BIT_EXIT);
+  EXPECT_EQ(clicks(), "B");
+  putBool("ICAC", true);
+  key(KEY_BIT_EXIT);
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_TRUE(called(NAV_CALLS_STANDIN_vTake(), "T_NAV_vMakeCursorInactive"));
+  // MARK with the icon choice on.
+  putU32("STOS", 1);
+  key(KEY_BIT_MARK);
+  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_vSelectWaypointIconForMark"));
+  EXPECT_EQ(waypointsStored(), 0);
+  // INFO: the weather view's in its views, refused in the point-of-sale demonstration.
+  view(SATWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+  putU32("CCST", 6);
+  key(KEY_BIT_INFO);
+  EXPECT_EQ(clicks(), "B");
+  putU32("CCST", 3);
+  key(KEY_BIT_INFO);
+  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_WEATHER_vHandleSatWeatherInfo"));
+  view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+  key(KEY_BIT_INFO);
+  EXPECT_TRUE(called(NAV_CALLS_STANDIN_vTake(), "T_NAV_vHandleInfo"));
+  // With a snapshot thumbnail: the info menu with its two items.
+  NAV_SNAPSHOT_STANDIN_vSet(FALSE, TRUE);
+  menus();
+  key(KEY_BIT_INFO);
+  EXPECT_EQ(clicks(), "G");
+  bool bOpened = false;
+  while (void *pv = L_MBOX_Receive(kRouteMenuBox)) {
+    const auto *pMsg = static_cast<const MSG_ACTIVATE_INFO_MENU *>(pv);
+    if (pMsg->header.Cmd == CMD_ID_ACTIVATE_INFO_MENU) {
+      bOpened = true;
+      EXPECT_STREQ((*pMsg->pInfoMenuName)[0], "Waypoint Info");
+      ASSERT_EQ(pMsg->u8numActiveMenus, 2);
+      EXPECT_STREQ((*pMsg->pActiveMenus[0])[0], "Chart Info");
+      EXPECT_STREQ((*pMsg->pActiveMenus[1])[0], "View Snapshot");
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  EXPECT_TRUE(bOpened);
+  NAV_SNAPSHOT_STANDIN_vSet(FALSE, FALSE);
+  key(KEY_BIT_MENU);
+  EXPECT_EQ(clicks(), "B");
+}
+
+class ZoomTest : public KeysTest {
+ protected:
+  void SetUp() override {
+    KeysTest::SetUp();
+    PLATFORM_CLOCK_vAdvanceTestClockMs(1000);  // a press at 0 ms would be taken at 1 ms
+    NAV_vSetZoomKeyDownTime(0);
+    for (const char *k : {"SNCS", "SNCL", "SNBS"}) putS32(k, 12);
+    putS32("SNCW", 15);
+  }
+  static void press(U32 u32Key) {
+    key(u32Key, KEY_DOWN);
+    key(u32Key, KEY_UP);
+  }
+};
+
+TEST_F(ZoomTest, BriefPressChangesThePaneScaleWithinItsLimits) {
+  struct {
+    LAYER_ID eView;
+    SPLIT_WINDOW_TYPE eSplit;
+    const char *pcKey;
+    S32 nStart;
+    U32 u32Key;
+    S32 nExpected;
+  } cases[] = {
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 9, KEY_BIT_ZOOM_IN, 8},
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 8, KEY_BIT_ZOOM_IN, 8},
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 24, KEY_BIT_ZOOM_OUT, 25},
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 25, KEY_BIT_ZOOM_OUT, 25},
+      {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNBS", 12, KEY_BIT_ZOOM_IN, 11},
+      {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, "SNBS", 12, KEY_BIT_ZOOM_OUT, 13},
+      {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, "SNCS", 12, KEY_BIT_ZOOM_OUT, 13},
+      {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, "SNCL", 12, KEY_BIT_ZOOM_IN, 11},
+      {SATWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCW", 14, KEY_BIT_ZOOM_IN, 13},
+      {SATWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCW", 13, KEY_BIT_ZOOM_IN, 13},
+      {CHART_PLUS_SATWEATHER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, "SNCW", 21, KEY_BIT_ZOOM_OUT, 22},
+      {CHART_PLUS_SATWEATHER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, "SNCW", 22, KEY_BIT_ZOOM_OUT, 22},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.pcKey) + " " + std::to_string(c.nStart));
+    SetUp();
+    view(c.eView, c.eSplit);
+    putS32(c.pcKey, c.nStart);
+    putU32("KZMC", 0);
+    putU32("KZLC", 0);
+    press(c.u32Key);
+    EXPECT_EQ(s(c.pcKey), c.nExpected);
+    EXPECT_EQ(clicks(), c.nExpected != c.nStart ? "G" : "B");
+    const bool bIn = c.nExpected < c.nStart;
+    EXPECT_EQ(u("KZMC"), bIn && std::string(c.pcKey) == "SNCS" ? 1u : 0u);
+    EXPECT_EQ(u("KZLC"), bIn && std::string(c.pcKey) == "SNCL" ? 1u : 0u);
+    for (const char *k : {"SNCS", "SNCL", "SNBS", "SNCW"}) {
+      if (std::string(k) != c.pcKey) {
+        EXPECT_EQ(s(k), std::string(k) == "SNCW" ? 15 : 12) << k;
+      }
+    }
+  }
+}
+
+TEST_F(ZoomTest, ScaleChangeWhileNavigatingAndHeldPress) {
+  putU32("INIP", 1);
+  putBool("IARO", false);
+  press(KEY_BIT_ZOOM_IN);
+  EXPECT_EQ(s("SNCS"), 11);
+  EXPECT_TRUE(b("IARO"));
+  EXPECT_FLOAT_EQ(f("KSMC"), 0.0f);
+  EXPECT_EQ(u("KTMC"), 0u);
+  EXPECT_EQ(clicks(), "G");
+  // Held past 1799 ms on the test clock: the update marks it held and the release changes nothing.
+  putBool("IARO", false);
+  key(KEY_BIT_ZOOM_OUT, KEY_DOWN);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1800);
+  T_NAV_vHandleUpdateTimer();
+  EXPECT_TRUE(b("KZHD"));
+  key(KEY_BIT_ZOOM_OUT, KEY_UP);
+  EXPECT_EQ(s("SNCS"), 11);
+  EXPECT_FALSE(b("KZHD"));
+  EXPECT_FALSE(b("IARO"));
+  EXPECT_EQ(clicks(), "");
+  // Just short of the hold it still zooms.
+  key(KEY_BIT_ZOOM_OUT, KEY_DOWN);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1799);
+  T_NAV_vHandleUpdateTimer();
+  key(KEY_BIT_ZOOM_OUT, KEY_UP);
+  EXPECT_EQ(s("SNCS"), 12);
+}
+
+TEST_F(ZoomTest, EveryPressAndReleaseReachesTheDeclutter) {
+  for (KEY_STATE eState : {KEY_DOWN, KEY_UP, KEY_UP}) {
+    T_CHART_vChartDeclutter();
+    ASSERT_TRUE(T_CHART_bIsDecluttered());
+    key(KEY_BIT_ZOOM_IN, eState);
+    EXPECT_FALSE(T_CHART_bIsDecluttered()) << eState;
+  }
+  T_CHART_vEndDeclutter();
+}
+
+}  // namespace
