@@ -532,8 +532,7 @@ void T_VIEW_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {
       const U32 u32Capture = u32Fetch(FCID("SCSC"), CAPTURE_OFF);
       if (s.eSRViewState == SR_VIEW_RECORDING || u32Capture == CAPTURE_OFF) {
         if (pMsg->key == KEY_BIT_MARK) {
-          T_NAV_vHandleMark();
-          vGood();
+          T_NAV_vHandleMark();  // gives its own click: a second one here would sound twice
         } else {
           vBad();
         }

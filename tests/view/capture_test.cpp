@@ -211,9 +211,10 @@ TEST_F(CaptureTest, WhatMarkAndSoftKeyOneDoInEachCase) {
     bool dumpSent;
     bool okAfter;  // capture allowed again at once
   } cases[] = {
-      {CAPTURE_OFF, true, false, KEY_BIT_MARK, 'g', false, true},  // the navigation mark
+      // The navigation mark, with its own click: bad here, with no fix and no cursor.
+      {CAPTURE_OFF, true, false, KEY_BIT_MARK, 'b', false, true},
       {CAPTURE_OFF, true, false, KEY_BIT_SOFT_KEY_1, 'b', false, true},
-      {CAPTURE_ON, true, true, KEY_BIT_MARK, 'g', false, true},  // recording: the navigation mark
+      {CAPTURE_ON, true, true, KEY_BIT_MARK, 'b', false, true},  // recording: the navigation mark
       {CAPTURE_CONFIRM, true, false, KEY_BIT_MARK, 'b', false, true},
       {CAPTURE_ON, true, false, KEY_BIT_SOFT_KEY_1, 'g', true, false},
       // No card task to save it: the freeze is let go at once and the next snapshot is allowed.
