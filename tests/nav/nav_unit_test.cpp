@@ -651,6 +651,25 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   bool bFile = false;
   for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) bFile = bFile || entry.is_regular_file();
   EXPECT_TRUE(bFile);
+  // And it is there again after a restart: the store's start-up load counts more waypoint slots than the first
+  // start's empty store, and the saved track.
+  auto loaded = [](const std::string &sOut, int *pnSlots, int *pnTracks) {
+    const size_t at = sOut.find("nav: store loaded: ");
+    return at != std::string::npos &&
+           std::sscanf(sOut.c_str() + at, "nav: store loaded: %d waypoint slots below %*d, %*d routes (%*d locked), %d",
+                       pnSlots, pnTracks) == 2;
+  };
+  int nSlotsBefore = 0, nTracksBefore = 0, nSlotsAfter = 0, nTracksAfter = 0;
+  EXPECT_TRUE(loaded(unit.out(), &nSlotsBefore, &nTracksBefore));
+  {
+    UnitProcess again({"nodisclaimer", "quit_sec", "60"}, m_sDir);
+    ASSERT_TRUE(again.waitForLine("nav: store loaded")) << again.out();
+    again.signal(SIGTERM);
+    again.wait();
+    ASSERT_TRUE(loaded(again.out(), &nSlotsAfter, &nTracksAfter)) << again.out();
+  }
+  EXPECT_GT(nSlotsAfter, nSlotsBefore);
+  EXPECT_GT(nTracksAfter, nTracksBefore);
 
   const std::string sFile = m_sDir + "/goto.nmea", sScript = m_sDir + "/goto.py";
   {
