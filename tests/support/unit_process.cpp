@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "test_environment.h"
@@ -39,6 +40,10 @@ UnitProcess::~UnitProcess() {
   if (m_status < 0 && m_pid > 0) {
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
+  }
+  // A sanitizer's report goes to the unit's stderr, which the tests' messages do not show.
+  if (m_err.find("Sanitizer") != std::string::npos || m_err.find("runtime error") != std::string::npos) {
+    std::fprintf(stderr, "the unit's stderr:\n%s\n", m_err.c_str());
   }
   if (m_outFd >= 0) close(m_outFd);
   if (m_errFd >= 0) close(m_errFd);

@@ -47,7 +47,9 @@ U32 u32Closest(POINT ptRef, const WENDRIX &w, S32 *pnBearing, S32 *pnDistance) {
     }
   }
   *pnBearing = static_cast<S32>(static_cast<U32>(dBestCourse));
-  *pnDistance = static_cast<S32>(static_cast<U32>(dConvertToInternal(dBest, D_DISTANCE, U_NAUT_MILES)));
+  // A path half a world away passes the field's range: held at its top instead of wrapping.
+  const double dInternal = std::clamp(dConvertToInternal(dBest, D_DISTANCE, U_NAUT_MILES), 0.0, 4294967295.0);
+  *pnDistance = static_cast<S32>(static_cast<U32>(dInternal));
   return nBest;
 }
 

@@ -207,10 +207,14 @@ void vSetupSonarWindows(void) {
     default: break;
   }
   const COLOR background = T_N_HISTORY_colorBackground();
-  for (U32 n = 0; n < SONAR_WINDOWS; ++n) {
-    vShapeRing(n);
-    COLOR *pc = reinterpret_cast<COLOR *>(s_au32RingPixels[n]);
-    std::fill(pc, pc + kRingBufferPixels, background);
+  {
+    // The view task reads the rings under RES_HISTORY: a ring half reshaped has no pixels yet.
+    HistoryLock history(RES_HISTORY);
+    for (U32 n = 0; n < SONAR_WINDOWS; ++n) {
+      vShapeRing(n);
+      COLOR *pc = reinterpret_cast<COLOR *>(s_au32RingPixels[n]);
+      std::fill(pc, pc + kRingBufferPixels, background);
+    }
   }
   H_DATABASE_bUpdateValueU32(FCID("CSRB"), SonarViewInfo.RTSBeam, P_NORMAL);
 }
