@@ -48,15 +48,19 @@ class UnitRun {
   // 15 s at most, for a change after it: a loaded machine may take seconds to show the next view, and a second
   // press before then would step past the view wanted.
   bool viewUntil(const std::string &view) {
+    // The views shown so far and the last one, read on from where the last look stopped: the whole log is long
+    // by now and is looked at every 100 ms.
     auto views = [this](std::string *pLast) {
-      size_t count = 0;
-      for (const std::string &line : m_unit->outLines()) {
-        const size_t at = line.find("key CVEW = ");
-        if (at == std::string::npos) continue;
-        ++count;
-        *pLast = line.substr(at);
+      const std::string &out = m_unit->out();
+      for (size_t at; (at = out.find("key CVEW = ", m_szViewScan)) != std::string::npos;) {
+        const size_t end = out.find('\n', at);
+        if (end == std::string::npos) break;
+        m_sLastView = out.substr(at, end - at);
+        ++m_szViews;
+        m_szViewScan = end + 1;
       }
-      return count;
+      *pLast = m_sLastView;
+      return m_szViews;
     };
     for (int n = 0; n < 30; ++n) {
       std::string last;
@@ -98,4 +102,6 @@ class UnitRun {
   std::string m_dir;
   int m_keys = -1;
   std::optional<UnitProcess> m_unit;
+  size_t m_szViewScan = 0, m_szViews = 0;
+  std::string m_sLastView;
 };
