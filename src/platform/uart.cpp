@@ -145,7 +145,8 @@ void *DD_UART_ReadThread(void *pvArg) {
         const struct timespec tPause = {0, 1000};
         nanosleep(&tPause, nullptr);
       }
-      if (reader.bStop.load()) break;
+      // A kill keeps a byte already read unless the ring has no room for it.
+      if (u32Next == info.getidx.load(std::memory_order_acquire)) break;
       info.putidx.store(u32Next, std::memory_order_release);
       L_SEMA_Signal(info.receive_sema);
       continue;
