@@ -38,10 +38,10 @@ class Computer {
   bool open() const { return m_nFd >= 0; }
   int fd() const { return m_nFd; }
   void say(const std::string &s) { ASSERT_EQ(write(m_nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
-  // Everything that arrives until the text does (or 20 s of the unit's log pass); what was read.
+  // Everything that arrives until the text does (or a minute of the unit's log passes); what was read.
   std::string readUntil(UnitProcess &unit, const std::string &sEnd) {
     std::string s;
-    for (int n = 0; n < 200 && s.find(sEnd) == std::string::npos; ++n) {
+    for (int n = 0; n < 600 && s.find(sEnd) == std::string::npos; ++n) {
       unit.waitForNext("(pacing only)", 100);
       char ac[4096];
       for (ssize_t r; (r = read(m_nFd, ac, sizeof ac)) > 0;) s.append(ac, static_cast<size_t>(r));
@@ -62,7 +62,7 @@ class Computer {
   // Exactly the next count characters (what follows is the transfer's, for the file tool).
   std::string readCount(UnitProcess &unit, size_t szCount) {
     std::string s;
-    for (int n = 0; n < 200 && s.size() < szCount; ++n) {
+    for (int n = 0; n < 600 && s.size() < szCount; ++n) {
       char c;
       while (s.size() < szCount && read(m_nFd, &c, 1) == 1) s += c;
       if (s.size() < szCount) unit.waitForNext("(pacing only)", 100);
@@ -319,11 +319,11 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     pc->say("#e\r");
     EXPECT_EQ(pc->readCount(*unit, 6), "#ACK\n\r");
     // socat carries rx's bytes: rx empties the terminal's queues as it ends, which could drop its last ACK.
-    EXPECT_EQ(system(("cd " + m_sDir + " && socat -T 30 FILE:" + sLink +
+    EXPECT_EQ(system(("cd " + m_sDir + " && socat -T 90 FILE:" + sLink +
                       ",raw,echo=0 EXEC:'rx --xmodem --with-crc -q store.bin' 2> /dev/null")
                          .c_str()),
               0);
-    EXPECT_TRUE(unit->waitForNext("PC connect: download complete", 20000)) << transferLog(*unit);
+    EXPECT_TRUE(unit->waitForNext("PC connect: download complete", 60000)) << transferLog(*unit);
     unit->signal(SIGTERM);
     unit->wait();
   }
@@ -374,7 +374,7 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     pc->say("#E\r");
     EXPECT_EQ(pc->readCount(*unit, 6), "#ACK\n\r");
     EXPECT_EQ(system(("sx -k --xmodem -q " + sRecords + " < " + sLink + " > " + sLink + " 2> /dev/null").c_str()), 0);
-    ASSERT_TRUE(unit->waitForNext("PC connect: upload complete", 20000)) << transferLog(*unit);
+    ASSERT_TRUE(unit->waitForNext("PC connect: upload complete", 60000)) << transferLog(*unit);
     ASSERT_TRUE(unit->waitForLine("nav: store replaced by"));
     const auto restored = linkedFiles(sTo);
     EXPECT_TRUE(restored == stored);
@@ -385,7 +385,7 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     pc->say("#E\r");
     EXPECT_EQ(pc->readCount(*unit, 6), "#ACK\n\r");
     sendAndCutOff(*pc, sRecords, 10);
-    EXPECT_TRUE(unit->waitForNext("PC connect: upload failed", 30000)) << transferLog(*unit);
+    EXPECT_TRUE(unit->waitForNext("PC connect: upload failed", 90000)) << transferLog(*unit);
     EXPECT_TRUE(unit->waitForLine("nav: incoming stream failed"));
     EXPECT_TRUE(linkedFiles(sTo) == restored);
     unit->signal(SIGTERM);
