@@ -203,6 +203,7 @@ void disconnect(TASK sender, MSG_DISCONNECT *pMsg) {
   setBaudRate(pMsg->channel, pMsg->flag ? 4800 : ctl.u32InitialBaudRate);
   ctl.bFindInitialCR = TRUE;
   ctl.bLastCharCR = FALSE;
+  log_me("uart task: channel %u free", static_cast<unsigned>(pMsg->channel));
 }
 
 BOOLEAN capture(TASK sender, MSG_CAPTURE_CHANNEL *pMsg) {

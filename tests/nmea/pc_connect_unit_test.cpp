@@ -53,6 +53,8 @@ class Computer {
   // dropped.
   std::string connect(UnitProcess &unit) {
     if (!unit.waitForLine("NMEA: no GPS on channel 0, channel released")) return "";
+    // The release goes through the UART task: bytes that come before it reach the NMEA task and are lost.
+    if (!unit.waitForLine("uart task: channel 0 free")) return "";
     char ac[4096];
     while (read(m_nFd, ac, sizeof ac) > 0) {
     }
