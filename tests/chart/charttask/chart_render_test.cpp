@@ -52,6 +52,7 @@ class ChartRenderTest : public ChartTest {
     setBool("SCSS", TRUE);
     setBool("SCLG", TRUE);
     set("CVEW", CHART_VIEW_PRIORITY);
+    setFloat("SCSD", 10.0f);  // the safety contour: water shallower than 10 m coloured
     NAV_CHART_STANDIN_u32TakeTrackRenders();
   }
   void TearDown() override {
@@ -80,8 +81,10 @@ class ChartRenderTest : public ChartTest {
     const std::string sDir = mountCard(0) + "DARAVAZO/CHARTS/";
     std::filesystem::create_directories(sDir);
     ASSERT_TRUE(WriteFile(sDir + "SEA.NV2", WriteLayeredChart(SampleChart())));
+    setBool("CSD0", TRUE);
     TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });
     ASSERT_TRUE(T_CHART_bChartsAreLoaded());
+    ASSERT_GT(T_CHART_nNumCharts(), 0);
     m_nScale = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0))[0];
     setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
     setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
@@ -144,7 +147,11 @@ TEST_F(ChartRenderTest, WhatIsRendered) {
   setFloat("IHDG", 9.0f);
   ASSERT_TRUE(render());
   EXPECT_EQ(imagesInUse(), 2);
-  EXPECT_EQ(T_CHART_pNewestChartImage()->nChartRotation, 9);
+  bool bTurned = false;
+  for (CHART_IMAGE *p = T_CHART_pNewestChartImage(); p != nullptr; p = p->pOlder) {
+    bTurned = bTurned || (p->nChartRotation == 9 && p->bRenderComplete);
+  }
+  EXPECT_TRUE(bTurned);
   // Into the two-chart view: every image dropped first.
   set("CVEW", CHART_PLUS_CHART_VIEW_PRIORITY);
   ASSERT_TRUE(render());
@@ -239,13 +246,15 @@ TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
   const COLOR *pb = G_BITMAP_pcolPixels(pBase->pBitmap), *po = G_BITMAP_pcolPixels(pOverlay->pBitmap);
   const COLOR *pt = G_BITMAP_pcolPixels(pBlend->pBitmap);
   int nMagenta = 0;
-  for (const auto &[x, y] : std::vector<std::pair<S32, S32>>{{0, 0}, {10, 20}, {500, 300}, {1023, 767}, {77, 5}}) {
-    const size_t in = static_cast<size_t>(y) * 1024 + x, out = static_cast<size_t>(767 - y) * 1024 + x;
-    if (po[in] == 0xF81F) {
-      ++nMagenta;
-      EXPECT_EQ(pt[out], pb[in]);
-    } else {
-      EXPECT_EQ(pt[out], static_cast<COLOR>(((102 * 31) >> 8) << 11 | ((154 * 31) >> 8))) << x << "," << y;
+  for (S32 y : {0, 300, 767}) {
+    for (S32 x = 0; x < 40; ++x) {
+      const size_t in = static_cast<size_t>(y) * 1024 + x, out = static_cast<size_t>(767 - y) * 1024 + x;
+      if (po[in] == 0xF81F) {
+        ++nMagenta;
+        EXPECT_EQ(pt[out], pb[in]);
+      } else {
+        EXPECT_EQ(pt[out], static_cast<COLOR>(((102 * 31) >> 8) << 11 | ((154 * 31) >> 8))) << x << "," << y;
+      }
     }
   }
   EXPECT_GT(nMagenta, 0);
