@@ -26,5 +26,6 @@ double T_CHART_dLatLonLineSpacing(S32 nChartScale, BOOLEAN bHasCartography);
 U32 T_CHART_u32LatLonLineColour(double dDegrees);
 // The inverse fill mask the render records unfilled areas in (the size of the chart work plane).
 VSCREENPTR T_CHART_LAYER_CALLBACKS_pInverseMask(void);
-// One photo's blend over the chart: a = 0 takes the photo, else (a x chart + (256 - a) x photo) >> 8 a channel.
+// (a x chart + (256 - a) x photo) >> 8 for each 5-6-5 channel (a = 0 takes the photo); the overlay blend of a
+// user depth chart uses it with the overlay as the chart and the base as the photo.
 COLOR T_CHART_colBlendPhoto(COLOR colChart, COLOR colPhoto, U8 u8Alpha);

@@ -54,17 +54,19 @@ const PALETTE kPalettes[3] = {
      }},
 };
 
+const PALETTE &paletteOf(U32 u32Palette) { return kPalettes[u32Palette == 2 ? 1 : u32Palette == 3 ? 2 : 0]; }
+
 }  // namespace
 
 void T_CHART_vInstallPalette(U32 u32Palette) {
-  const PALETTE &p = kPalettes[u32Palette == 2 ? 1 : u32Palette == 3 ? 2 : 0];
+  const PALETTE &p = paletteOf(u32Palette);
   COLOR_vSetColorTableSection(CHART_PALETTE_NAV_FIRST, CHART_PALETTE_NAV_COLOURS, p.aNav);
   COLOR_vSetColorTableSection(CHART_PALETTE_CHART_FIRST, CHART_PALETTE_CHART_COLOURS, p.aChart);
 }
 
 const COLOR *T_CHART_pPaletteNavColours(U32 u32Palette) {
-  return kPalettes[u32Palette == 2 ? 1 : u32Palette == 3 ? 2 : 0].aNav;
+  return paletteOf(u32Palette).aNav;
 }
 const COLOR *T_CHART_pPaletteChartColours(U32 u32Palette) {
-  return kPalettes[u32Palette == 2 ? 1 : u32Palette == 3 ? 2 : 0].aChart;
+  return paletteOf(u32Palette).aChart;
 }

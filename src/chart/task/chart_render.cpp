@@ -170,6 +170,7 @@ void fillBitmap(BITMAP *pBitmap, COLOR c) {
 // The pane's centre, heading and offset as the render decision reads them.
 struct PaneView {
   POINT centre;
+  float fCursorHeading;
   bool bOffset;
   bool bCursor;
 };
@@ -203,10 +204,9 @@ bool paneView(CHART_TYPE eType, PaneView *pView) {
   if (!readS32("ILAT", &s32Lat) || !readS32("ILON", &s32Lon)) return false;
   BOOLEAN bCursorActive = FALSE;
   S32 s32CursorLat = 0, s32CursorLon = 0;
-  float fCursorHeading = 0.0f;
   pView->bCursor = pfnCursor != nullptr && pfnCursor() && readBool("ICAC", &bCursorActive) && bCursorActive &&
                    readS32("ICLT", &s32CursorLat) && readS32("ICLN", &s32CursorLon) &&
-                   readFloat("ICHH", &fCursorHeading);
+                   readFloat("ICHH", &pView->fCursorHeading);
   if (eType == CHART_TYPE_POPUP) {
     pView->centre = T_CHART_ptPopupCentre();
   } else if (pView->bCursor) {
@@ -218,8 +218,7 @@ bool paneView(CHART_TYPE eType, PaneView *pView) {
   return true;
 }
 
-// The render of one image once the view is chosen (steps 12-16 of the decision); bRendered tells whether a
-// render ran to its end.
+// One render of the decision: the taken image, its drawing context and its header's key.
 struct RenderJob {
   CHART_IMAGE *pImage;
   NAV_VIEW_INFO *pNVI;
@@ -335,21 +334,19 @@ BOOLEAN overlayMode(RenderJob &j, S32 nChartScale, const CHART_MAPPELIN_PANE &pa
   const NAV_VIEW_INFO saved = *j.pNVI;
   const char *pcCombined = j.acPath;
   bool bInvalidating = false;
-  const U8 u8OverlayType = static_cast<U8>(j.eType == CHART_TYPE_MAIN && U_VIEW_eCurrentView() ==
-                                                                                  CHART_PLUS_CHART_VIEW_PRIORITY
-                                               ? CHART_TYPE_MAIN
-                                               : j.eType);
+  const U8 u8Type = static_cast<U8>(j.eType);
   for (S32 nPass = 1; nPass <= 4; ++nPass) {
     if (nPass > 1) *j.pNVI = saved;
     const POINT centre = j.pNVI->ptOffsetCenterMM;
     if (nPass == 1) {
       CHART_IMAGE *pBlended = T_CHART_pGetChartImage(&centre, j.pNVI->nChartRotation, nChartScale, nullptr, nullptr,
                                                      j.bChartView, bHasOffset, pcCombined, j.u8Transparency,
-                                                     static_cast<U8>(j.eType));
+                                                     u8Type);
       if (pBlended != nullptr) {
-        CHART_IMAGE *pProbe = T_CHART_pGetUnusedChartImage();
-        const BOOLEAN bOk = T_CHART_bIsChartImageSuitable(j.pNVI, pProbe, pBlended, 0, 0, FALSE, j.bChartView, TRUE);
-        T_CHART_vReturnUnusedChartImage(pProbe);
+        // Only the view choice is asked of it: a record outside the cache, so no cached image is taken for it.
+        CHART_IMAGE probe{};
+        T_CHART_vInitializeMapContext(&probe.MapContext, CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT);
+        const BOOLEAN bOk = T_CHART_bIsChartImageSuitable(j.pNVI, &probe, pBlended, 0, 0, FALSE, j.bChartView, TRUE);
         *j.pNVI = saved;
         if (bOk) {
           setUpdateFlags(j.bChartView);
@@ -362,10 +359,10 @@ BOOLEAN overlayMode(RenderJob &j, S32 nChartScale, const CHART_MAPPELIN_PANE &pa
     }
     CHART_IMAGE *pOverlay = T_CHART_pGetChartImage(&centre, j.pNVI->nChartRotation, nChartScale, nullptr, nullptr,
                                                    j.bChartView, bHasOffset, pane.sOverlay_MappelinPath,
-                                                   pane.u8MappelinUserDataAlpha, u8OverlayType);
+                                                   pane.u8MappelinUserDataAlpha, u8Type);
     CHART_IMAGE *pBase = T_CHART_pGetChartImage(&centre, j.pNVI->nChartRotation, nChartScale, nullptr, nullptr,
                                                 j.bChartView, bHasOffset, pane.sBase_MappelinPath, 0,
-                                                static_cast<U8>(j.eType));
+                                                u8Type);
     if (nPass == 1 && bInvalidating) {
       markInvalid(pOverlay, "overlay");
       markInvalid(pBase, "base");
@@ -390,7 +387,7 @@ BOOLEAN overlayMode(RenderJob &j, S32 nChartScale, const CHART_MAPPELIN_PANE &pa
         pass.pImage->bRenderComplete = TRUE;
       }
       if (T_CHART_pGetChartImage(&centre, j.pNVI->nChartRotation, nChartScale, nullptr, nullptr, j.bChartView,
-                                 bHasOffset, pcCombined, j.u8Transparency, static_cast<U8>(j.eType)) != nullptr) {
+                                 bHasOffset, pcCombined, j.u8Transparency, u8Type) != nullptr) {
         *j.pNVI = saved;
         setUpdateFlags(j.bChartView);
         L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -411,7 +408,6 @@ BOOLEAN overlayMode(RenderJob &j, S32 nChartScale, const CHART_MAPPELIN_PANE &pa
       openPath(pane.sOverlay_MappelinPath);
       std::memcpy(pass.acPath, pane.sOverlay_MappelinPath, 8);
       pass.u8Transparency = pane.u8MappelinUserDataAlpha;
-      pass.eType = static_cast<CHART_TYPE>(u8OverlayType);
     } else {
       openPath(pane.sBase_MappelinPath);
       std::memcpy(pass.acPath, pane.sBase_MappelinPath, 8);
@@ -446,20 +442,12 @@ S32 T_CHART_nPixelsPerMMMOfHeader(const MAPCONTEXT2 *pMapContext, double dLakeAd
 }
 
 void T_CHART_vBlendImages(const COLOR *pBase, const COLOR *pOverlay, COLOR *pTarget, U8 u8Alpha) {
-  const U32 a = u8Alpha, b = 256 - a;
   for (S32 y = 0; y < CHART_IMAGE_HEIGHT; ++y) {
     const size_t nIn = static_cast<size_t>(y) * CHART_IMAGE_WIDTH;
     const size_t nOut = static_cast<size_t>(CHART_IMAGE_HEIGHT - 1 - y) * CHART_IMAGE_WIDTH;
     for (S32 x = 0; x < CHART_IMAGE_WIDTH; ++x) {
-      const U32 o = pOverlay[nIn + x], g = pBase[nIn + x];
-      if (o == kMagenta) {
-        pTarget[nOut + x] = static_cast<COLOR>(g);
-        continue;
-      }
-      const U32 r = ((a * (o >> 11) + b * (g >> 11)) >> 8) & 0x1F;
-      const U32 gr = ((a * ((o >> 5) & 0x3F) + b * ((g >> 5) & 0x3F)) >> 8) & 0x3F;
-      const U32 bl = ((a * (o & 0x1F) + b * (g & 0x1F)) >> 8) & 0x1F;
-      pTarget[nOut + x] = static_cast<COLOR>(r << 11 | gr << 5 | bl);
+      const COLOR o = pOverlay[nIn + x], g = pBase[nIn + x];
+      pTarget[nOut + x] = o == kMagenta ? g : T_CHART_colBlendPhoto(o, g, u8Alpha);
     }
   }
 }
@@ -470,6 +458,8 @@ BOOLEAN T_CHART_bBackgroundRender(S32 nChartScale, CHART_TYPE eChartType, BOOLEA
   S32 s32Orientation = 0;
   float fHeading = 0.0f;
   if (!readS32("SCOR", &s32Orientation) || nChartScale <= 7 || !readFloat("IHDG", &fHeading)) return FALSE;
+  readFloat("IHDC", &fHeading);
+  if (view.bCursor) fHeading = view.fCursorHeading;
   S32 s32Offset[2] = {0, 0};  // 'SCON' x, 'SCOT' y
   POINT centre = view.centre;
   if (readS32("SCOT", &s32Offset[1]) && readS32("SCON", &s32Offset[0]) && (s32Offset[0] != 0 || s32Offset[1] != 0)) {
