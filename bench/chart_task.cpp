@@ -63,6 +63,7 @@ struct LoadedChart {
     setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
     setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
     H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 0.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SNCS"), M_CHART, TRUE, FALSE, FALSE);
   }
   ~LoadedChart() { std::filesystem::remove_all(dir); }
