@@ -320,7 +320,7 @@ ERRORCODE T_CHART_eRenderBluePageInfo(NAV_VIEW_INFO *pNVI) {
       for (SINT code = 1; code <= t->SiteDataTab.nrecords; ++code) {
         SITE_QUALIFIER q = VOID_QUALIFIER;
         if (bp_GetSiteQualifier(t, code, &q) != CL_SUCCESS) continue;
-        BMAPTABLENDX ucBitmap = 0;
+        BMAPTYPE ucBitmap = 0;  // the icon table; each holds one symbol
         S32 nOffset = 0;
         if (q == TIDE_STATION) {
           ucBitmap = 11;
@@ -342,7 +342,7 @@ ERRORCODE T_CHART_eRenderBluePageInfo(NAV_VIEW_INFO *pNVI) {
         POINT px = {static_cast<S32>(dx), static_cast<S32>(dy)};
         U_NAV_vConvertMMToPixel(&px, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
         gr_SetAbsPenPos(gc, px.x - nOffset, px.y - nOffset);
-        gr_PrintBitmapWithType(gc, 0, ucBitmap);
+        gr_PrintBitmapWithType(gc, ucBitmap, 0);
       }
     }
   });

@@ -3,6 +3,7 @@
 // render abandoned by a closed chart file or by the view task keeping the chart library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,11 @@
 #include "lakechart/lake_lib_standin.h"
 #include "kernel_test_util.h"
 #include "layered_chart.h"
+#include "chart/task/chart_layer_callbacks.h"
 #include "nav/chart_needs_standin.h"
+#include "nav/nav_task_internal.h"
+#include "port/port_writer.h"
+#include "view/buffers.h"
 #include "platform/clock.h"
 #include "run_apart.h"
 #include "settings/database.h"
@@ -269,6 +274,66 @@ TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
   EXPECT_EQ(std::strncmp(pBase->PathID, "INVALID", 8), 0);
   EXPECT_EQ(T_CHART_pNewestChartImage()->nChartRotation, 20);
   EXPECT_EQ(T_CHART_pNewestChartImage()->PathID[std::strlen(T_CHART_pNewestChartImage()->PathID) - 1], 'O');
+}
+
+// Port-services symbols over an image: tide and current stations up to scale 18, ports up to 15.
+TEST_F(ChartRenderTest, PortServicesSymbolsByScale) {
+  constexpr S32 kLeft = -9830000, kBottom = 5390000, kSize = 60000;
+  const POINT centre = {kLeft + kSize / 2, kBottom + kSize / 2};
+  PortTableSpec port;
+  port.sites = {{"Harbour", SiteFlags(kQualPort), centre.x - 2000, centre.y, 0, 0, 0, {}, -1},
+                {"Tide", SiteFlags(kQualTide), centre.x, centre.y, 0, 0, 0, {}, -1},
+                {"Current", SiteFlags(kQualCurrent), centre.x + 2000, centre.y, 0, 0, 0, {}, -1}};
+  ChartSpec chart = OneMapChart(kLeft, kBottom, kLeft + kSize, kBottom + kSize);
+  chart.portDirectory = true;
+  chart.portTables = {0};
+  const uint32_t base = static_cast<uint32_t>(BuildChart(chart).size());
+  chart.portTables = {base};
+  std::vector<uint8_t> image = BuildChart(chart);
+  const std::vector<uint8_t> table = PortTable(port, base);
+  image.insert(image.end(), table.begin(), table.end());
+  const std::string sDir = mountCard(0) + "DARAVAZO/CHARTS/";
+  std::filesystem::create_directories(sDir);
+  ASSERT_TRUE(WriteFile(sDir + "SEA.NV2", image));
+  setBool("CSD0", TRUE);
+  TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });
+  ASSERT_GT(T_CHART_nNumCharts(), 0);
+  NAV_u32InstallChartIcons();  // the navigation task installs the symbols at its start
+  std::vector<COLOR> pixels(1024 * 768);
+  BITMAP bitmap;
+  G_BUFFERS_pCreateBitmap(1024, 768, &bitmap, reinterpret_cast<U32 *>(pixels.data()));
+  struct Case {
+    S32 nScale;
+    bool bPort, bStations;
+  } const cases[] = {{15, true, true}, {16, false, true}, {18, false, true}, {19, false, false}};
+  for (const Case &c : cases) {
+    std::fill(pixels.begin(), pixels.end(), 0x1234);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = &bitmap;
+    gr_InitGC(&nvi.GrContext, 1024, 768, reinterpret_cast<VSCREENPTR>(pixels.data()));
+    gr_SetBitmapZoom(&nvi.GrContext, 1, 1);  // as the render prepares its context
+    gr_SetTranspAttr(&nvi.GrContext, 0, 15);
+    gr_ResetRotationContext(&nvi.RotContext);
+    nvi.CenterOffset = {512, 384};
+    nvi.ptCenterMM = nvi.ptOffsetCenterMM = centre;
+    nvi.nChartScale = c.nScale;
+    nvi.nPixelsPerMMM = 1 << (32 - c.nScale);
+    ERRORCODE e = 0;
+    TEST_vRunAsTask<CHARTTASK>([&] { e = T_CHART_eRenderBluePageInfo(&nvi); });
+    EXPECT_EQ(e, CHART_RENDER_COMPLETE);
+    // Pixels changed around where each site lands (its symbol is printed up and left of it).
+    auto drawnNear = [&](S32 dxMM) {
+      const S32 x = 512 + static_cast<S32>((static_cast<long long>(dxMM) * nvi.nPixelsPerMMM + (1 << 19)) >> 20);
+      int n = 0;
+      for (S32 r = 384 - 14; r < 384 + 14; ++r) {
+        for (S32 col = std::max(0, x - 14); col < std::min(1024, x + 14); ++col) n += pixels[r * 1024 + col] != 0x1234;
+      }
+      return n > 0;
+    };
+    EXPECT_EQ(drawnNear(-2000), c.bPort) << "port at scale " << c.nScale;
+    EXPECT_EQ(drawnNear(0), c.bStations) << "tide station at scale " << c.nScale;
+    EXPECT_EQ(drawnNear(2000), c.bStations) << "current station at scale " << c.nScale;
+  }
 }
 
 }  // namespace
