@@ -20,6 +20,7 @@
 #include "chart_fixture.h"
 #include "chart_writer.h"
 #include "golden.h"
+#include "draw/color.h"
 #include "kernel/sema.h"
 #include "lakechart/lake_lib_standin.h"
 #include "kernel_test_util.h"
@@ -134,6 +135,23 @@ TEST_F(ChartRenderTest, SampleChartImage) {
   T_CHART_vInvalidateChartImages();
   ASSERT_TRUE(render());
   EXPECT_FALSE(ch2_IsLayerOn(&T_CHART_pNewestChartImage()->MapContext, 140));
+}
+
+// Photos over land: the bitmap is not cleared first, and what no chart area filled gets chart colour 15 (here no
+// photo file exists, so the chain goes straight on to the fill).
+TEST_F(ChartRenderTest, LandPhotoStyleFillsWhatTheChartLeftUnfilled) {
+  loadSampleChart();
+  T_CHART_vSetOverlayStyleForTest(SUMMIT_OVERLAY_LAND);
+  setBool("IPEN", TRUE);
+  set("SPOT", 60);
+  const COLOR colUnfilled = 0x0BAD;
+  gCOLOR_pcolColorTable[148 + 15] = colUnfilled;
+  ASSERT_TRUE(render());
+  CHART_IMAGE *p = T_CHART_pNewestChartImage();
+  ASSERT_TRUE(p->bRenderComplete);
+  const COLOR *px = G_BITMAP_pcolPixels(p->pBitmap);
+  EXPECT_EQ(px[5 * 1024 + 512], colUnfilled) << "above the map's top edge";
+  EXPECT_NE(px[600 * 1024 + 20], colUnfilled) << "inside a depth area";
 }
 
 // Scale 7 or below never renders; an image as good as a new one is kept; a turn of more than 5 degrees is not.
