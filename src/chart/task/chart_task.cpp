@@ -83,7 +83,29 @@ void invalidateAbortRedraw(BOOLEAN bInRender) {
   redraw();
 }
 
-void reloadCharts(BOOLEAN bZephrin) { T_CHART_vReloadCharts(nCurrentLanguage(), bZephrin); }
+// A reload frees the map directories and resets the image list that a render in progress is using: asked from
+// a render's checkpoint, it stops the render and runs once the render has returned.
+bool s_bReloadPending = false;
+BOOLEAN s_bReloadZephrin = FALSE;
+
+void reloadCharts(BOOLEAN bZephrin) {
+  if (T_CHART_bRendering()) {
+    s_bReloadPending = true;
+    s_bReloadZephrin = s_bReloadZephrin || bZephrin ? TRUE : FALSE;
+    T_CHART_vRequestAbort();
+    log_me("[%d]%s: chart reload held back until the render has stopped\n", __LINE__, __func__);
+    return;
+  }
+  T_CHART_vReloadCharts(nCurrentLanguage(), bZephrin);
+}
+
+void runPendingReload(void) {
+  if (!s_bReloadPending || T_CHART_bRendering()) return;
+  s_bReloadPending = false;
+  const BOOLEAN bZephrin = s_bReloadZephrin;
+  s_bReloadZephrin = FALSE;
+  T_CHART_vReloadCharts(nCurrentLanguage(), bZephrin);
+}
 
 bool cardPresent(CARD_PRESENT eType) {
   return eType == MMC_CARD_PRESENT || eType == SD_CARD_PRESENT || eType == HCSD_CARD_PRESENT ||
@@ -461,6 +483,7 @@ void CHART_TASK_vHandleEvent(SEMA sema) {
     default:
       break;
   }
+  runPendingReload();
   if (T_CHART_bTakeInvalidateImages()) T_CHART_vInvalidateChartImages();
 }
 
@@ -486,6 +509,8 @@ void CHART_TASK_vResetForTest(void) {
   s_eOverlayStyle = SUMMIT_OVERLAY_HIDDEN;
   s_u32MappelinTotalFolders[0] = s_u32MappelinTotalFolders[1] = 0;
   s_ChartSelect = 0;
+  s_bReloadPending = false;
+  s_bReloadZephrin = FALSE;
   s_ActiveSide = SPLIT_FULL_WINDOW;
   s_RightCardSlotSelected = 0;
   T_CHART_vSetFrozenHeading(FALSE, 0.0f);

@@ -21,6 +21,7 @@
 #include "chart_writer.h"
 #include "golden.h"
 #include "draw/color.h"
+#include "kernel/mbox.h"
 #include "kernel/sema.h"
 #include "lakechart/lake_lib_standin.h"
 #include "kernel_test_util.h"
@@ -202,6 +203,35 @@ TEST_F(ChartRenderTest, ChartClosedMidRenderAbandonsTheImage) {
   ASSERT_NE(T_CHART_pNewestChartImage(), nullptr);
   EXPECT_FALSE(T_CHART_pNewestChartImage()->bRenderComplete);
   EXPECT_FALSE(T_CHART_bRendering());
+}
+
+// A reload asked for by mail inside a render would free what the render is reading: the render stops, and the
+// reload runs once it has returned.
+TEST_F(ChartRenderTest, ReloadAskedDuringARenderWaitsForItsEnd) {
+  loadSampleChart();
+  L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
+  H_DATABASE_bRegisterForDataWithConditions(FCID("SCNP"), M_CHART, TRUE, FALSE, FALSE);
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+  CaptureStdout();
+  TEST_vRunAsTask<CHARTTASK>([&] { T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_MAIN, TRUE); },
+                             [](const std::function<bool()> &done) {
+                               TEST_vWaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_CHART_AWAKE) == CHARTTASK; });
+                               H_DATABASE_bUpdateEverythingU32(FCID("SCNP"), 7, P_NORMAL, D_UNKNOWN, nullptr,
+                                                               DB_NO_TIMEOUT);
+                               L_SEMA_Signal(SEMA_CHART_AWAKE);
+                               TEST_vWaitFor(done);
+                             });
+  const std::string sDuring = GetCapturedStdout();
+  EXPECT_NE(sDuring.find("chart reload held back until the render has stopped"), std::string::npos) << sDuring;
+  EXPECT_EQ(sDuring.find("T_CHART_READB"), std::string::npos) << "no reload inside the render";
+  ASSERT_NE(T_CHART_pNewestChartImage(), nullptr);
+  EXPECT_FALSE(T_CHART_pNewestChartImage()->bRenderComplete);
+  CaptureStdout();
+  TEST_vRunAsTask<CHARTTASK>([] { CHART_TASK_vHandleEvent(0); });
+  const std::string sAfter = GetCapturedStdout();
+  EXPECT_NE(sAfter.find("T_CHART_READB"), std::string::npos) << sAfter;
+  EXPECT_TRUE(T_CHART_bChartsAreLoaded());
 }
 
 // The view task keeps the chart library past 5,000 ticks: the render is abandoned; a later tick renders.
