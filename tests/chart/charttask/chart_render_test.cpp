@@ -185,6 +185,25 @@ TEST_F(ChartRenderTest, WhatIsRendered) {
   EXPECT_FALSE(render());
 }
 
+// The pop-up pane renders around the centre its drawing keeps, without saved tracks; the weather pane waits for
+// its view.
+TEST_F(ChartRenderTest, PopupAndWeatherPanes) {
+  loadSampleChart();
+  const POINT popup = {kLayeredLeft + 300 * kLayeredMetresPerPixel, kLayeredBottom + 200 * kLayeredMetresPerPixel};
+  T_CHART_vSetPopupCentre(&popup);
+  set("CVEW", 3);  // no chart view: the pop-up needs none
+  BOOLEAN b = FALSE;
+  TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_POPUP, TRUE); });
+  ASSERT_TRUE(b);
+  CHART_IMAGE *p = T_CHART_pNewestChartImage();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->bRenderComplete);
+  EXPECT_EQ(p->Chart_Type, CHART_TYPE_POPUP);
+  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_WEATHER, FALSE); });
+  EXPECT_FALSE(b);
+}
+
 // The chart file closed while the render is parked: the render ends without a complete image and the task
 // goes on; the next render completes.
 TEST_F(ChartRenderTest, ChartClosedMidRenderAbandonsTheImage) {
