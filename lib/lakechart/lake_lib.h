@@ -54,6 +54,10 @@ S32 ClChartCardName(const char *pcRootFolder, char *pcName, S32 nLength);
 S32 ClRenderChart(ClInstance hInstance, const ClRenderChartParams *pParams, ClBitmap *pBitmap,
                   ClAbortCallback pfnAbort);
 double ClAdjustToClosestScale(double dScale);
+// The layer type of the next render: base 0, satellite land 1, satellite contour 2.
+void ClSetLayerType(U32 u32Type);
+// Whether the image the next render draws is an overlay.
+void SetOverlayInProgressQT(BOOLEAN bOverlay);
 BOOLEAN IsMappelinMetric(void);
 
 S32 ClLakeListGetNumberOfRecords(ClInstance hInstance);

@@ -106,6 +106,9 @@ S32 ClChartCardName(const char *pcRootFolder, char *pcName, S32 nLength) {
   pcName[n] = '\0';
   return 1;
 }
+void ClSetLayerType(U32 u32Type) { s_record.u32LayerType = u32Type; }
+void SetOverlayInProgressQT(BOOLEAN bOverlay) { s_record.bOverlayInProgress = bOverlay; }
+
 S32 ClRenderChart(ClInstance hInstance, const ClRenderChartParams *pParams, ClBitmap *pBitmap,
                   ClAbortCallback pfnAbort) {
   s_record.lastParams = *pParams;

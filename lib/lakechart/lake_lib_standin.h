@@ -32,6 +32,8 @@ struct LAKE_STANDIN_RECORD {
   U8 *pucHeap = nullptr;
   U32 u32HeapSize = 0;
   std::string lastPathRoot;
+  U32 u32LayerType = 0;
+  BOOLEAN bOverlayInProgress = FALSE;
 };
 
 void LAKE_STANDIN_vAddDataSet(const LAKE_STANDIN_DATASET &dataSet);

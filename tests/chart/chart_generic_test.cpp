@@ -10,7 +10,7 @@
 
 #include "card/mmc.h"
 #include "chart/chart_images.h"
-#include "chart/chart_task_standin.h"
+#include "chart/task/chart_render.h"
 #include "chart_fixture.h"
 #include "run_apart.h"
 #include "chartlib/nav/nv_navig.h"
@@ -33,7 +33,7 @@ class ChartGenericTest : public ChartTest {
     U_CONVERT_vInitialiseConversionUtility();
     T_CHART_vResetChartMemory();
     LAKE_STANDIN_vReset();
-    CHART_TASK_STANDIN_u32TakeCheckpoints();
+    CHART_RENDER_vResetForTest();
     // The card layer takes its folders from the first card mounted.
     mountCard(0);
     mountCard(1);
@@ -239,11 +239,11 @@ TEST_F(ChartGenericRenderTest, DepthsPaletteAndResults) {
   LAKE_STANDIN_DATASET d = lakeCard(1);
   d.nRenderResult = CL_RENDER_ABORTED;
   openLakeChart(1, d);
-  CHART_TASK_STANDIN_vSetAbort(TRUE);
+  T_CHART_vRequestAbort();
   m_pixels.assign(m_pixels.size(), 0x5555);
   EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_NOT_DRAWN);
-  CHART_TASK_STANDIN_vSetAbort(FALSE);
-  EXPECT_EQ(CHART_TASK_STANDIN_u32TakeCheckpoints(), 1u);
+  EXPECT_TRUE(T_CHART_bAbortDetailedRender()) << "the abort stays for the render's checkpoint";
+  CHART_RENDER_vResetForTest();
   EXPECT_EQ(LAKE_STANDIN_rRecord().nAborts, 1);
   EXPECT_EQ(m_pixels, std::vector<COLOR>(64 * 48, 0x5555));
 }

@@ -285,7 +285,7 @@ TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
     std::filesystem::create_directories(sCard + pcFolder + "Torvalin");
     std::ofstream(sCard + pcFolder + "Torvalin/setup.bin") << "x";
   }
-  ASSERT_EQ(U_CHART_GENERIC_vScanMappelinFolders(1), 2u);
+  ASSERT_EQ(T_CHART_u32ScanMappelinFolders(1), 2u);
   // Right pane: the card's own base map under the second recorded folder; left pane: the first as base.
   H_DATABASE_bUpdateEverythingU32(FCID("CART"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   T_CHART_vBaseLayerSwitch(0, nullptr, TRUE);
@@ -306,7 +306,7 @@ TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
   // Without folders the lake chart's path is the key.
   std::filesystem::remove_all(sCard + "QY");
   std::filesystem::remove_all(sCard + "QY1");
-  ASSERT_EQ(U_CHART_GENERIC_vScanMappelinFolders(1), 0u);
+  ASSERT_EQ(T_CHART_u32ScanMappelinFolders(1), 0u);
   openLakeChart(0, lakeCard(0, "LAKES", 2), 2);  // path "0A0"
   EXPECT_FALSE(copy(0));
   image(0, 0, "0A0");

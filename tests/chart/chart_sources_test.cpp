@@ -67,7 +67,7 @@ class ChartSourcesTest : public ChartTest {
       std::filesystem::create_directories(sDir);
       std::ofstream(sDir + "/setup.bin") << "x";
     }
-    U_CHART_GENERIC_vScanMappelinFolders(static_cast<S32>(u32Slot));
+    T_CHART_u32ScanMappelinFolders(u32Slot);
   }
 };
 
@@ -106,8 +106,8 @@ TEST_F(ChartSourcesTest, SourceDecision) {
     }
     if (c.bBase0) lakeBase(0);
     if (c.bBase1) lakeBase(1);
-    c.bFolders0 ? folder(0, MAPPELIN_QY) : (void)U_CHART_GENERIC_vScanMappelinFolders(0);
-    c.bFolders1 ? folder(1, MAPPELIN_QY) : (void)U_CHART_GENERIC_vScanMappelinFolders(1);
+    c.bFolders0 ? folder(0, MAPPELIN_QY) : (void)T_CHART_u32ScanMappelinFolders(0);
+    c.bFolders1 ? folder(1, MAPPELIN_QY) : (void)T_CHART_u32ScanMappelinFolders(1);
     setU32("SCSL", c.u32Source);
     setU32("CACR", c.u32Card);
     setU32("CCAO", 5);

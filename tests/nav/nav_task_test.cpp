@@ -668,7 +668,7 @@ void cards(std::array<BOOLEAN, 2> abBase, std::array<U32, 2> au32Folders) {
       std::filesystem::create_directories(sDir);
       std::ofstream(sDir + "/setup.bin") << "x";
     }
-    U_CHART_GENERIC_vScanMappelinFolders(static_cast<S32>(u32Slot));
+    T_CHART_u32ScanMappelinFolders(u32Slot);
     if (abBase[u32Slot]) {
       LAKE_STANDIN_DATASET d;
       d.root = sMount;

@@ -13,7 +13,7 @@
 #include "chart/chart_lock.h"
 #include "chart/chart_number.h"
 #include "settings/database.h"
-#include "chart/chart_task_standin.h"
+#include "chart/task/chart_render.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/pixel.h"
 #include "kernel/kernel_defs.h"

@@ -19,6 +19,7 @@ struct Pane {
   U32 u32BaseLayeridx = 1;
   U32 u32OverlayLayeridx = 0;
   U32 u32SatelliteMapOption = 0;
+  S32 nAlpha = -1;  // the chart task's opacity; until it sets one, 'CALT' / 'CART'
   char acBase[8] = {};
   char acOverlay[8] = {};
 };
@@ -182,21 +183,26 @@ bool IsDeviceOnly(const char *pcPath) {
 
 }  // namespace
 
-U32 T_CHART_vGetMappelinMask(U32 u32Device) {
-  const MAPPELIN_FOLDER_INFO *p = U_CHART_GENERIC_pFolderInfo(u32Device);
-  return p != nullptr ? p->u32TotalFolders : 0;
-}
-
 void T_CHART_vGetMappelinPane(BOOLEAN bRight, CHART_MAPPELIN_PANE *pPane) {
   const Pane &r = PaneOf(bRight);
   *pPane = {};
   pPane->u32OverlayLayeridx = r.u32OverlayLayeridx;
-  U32 u32Percent = Setting(bRight ? FCID("CART") : FCID("CALT"), 50);
-  if (u32Percent > 100) u32Percent = 100;
-  pPane->u8MappelinUserDataAlpha = static_cast<U8>(u32Percent * 255 / 100);
+  pPane->u32BaseLayeridx = r.u32BaseLayeridx;
+  pPane->u32SatelliteMapOption = r.u32SatelliteMapOption;
+  if (r.nAlpha >= 0) {
+    pPane->u8MappelinUserDataAlpha = static_cast<U8>(r.nAlpha);
+  } else {
+    U32 u32Percent = Setting(bRight ? FCID("CART") : FCID("CALT"), 50);
+    if (u32Percent > 100) u32Percent = 100;
+    pPane->u8MappelinUserDataAlpha = static_cast<U8>(u32Percent * 255 / 100);
+  }
   std::memcpy(pPane->sBase_MappelinPath, r.acBase, 8);
   std::memcpy(pPane->sOverlay_MappelinPath, r.acOverlay, 8);
 }
+
+void T_CHART_vSetMappelinSatellite(BOOLEAN bRight, U32 u32Option) { PaneOf(bRight).u32SatelliteMapOption = u32Option; }
+void T_CHART_vSetMappelinOverlayLayer(BOOLEAN bRight, U32 u32Layer) { PaneOf(bRight).u32OverlayLayeridx = u32Layer; }
+void T_CHART_vSetMappelinAlpha(BOOLEAN bRight, U8 u8Alpha) { PaneOf(bRight).nAlpha = u8Alpha; }
 
 S32 T_CHART_nActiveTorvalinDevice(void) { return s_nActiveTorvalinDevice; }
 

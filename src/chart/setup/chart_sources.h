@@ -7,16 +7,24 @@
 
 // One pane set of the user depth-chart display state (the right set serves the main pane of view 26).
 typedef struct {
+  U32 u32BaseLayeridx;
+  U32 u32SatelliteMapOption;  // 0 none, 1 satellite land, 2 satellite contour
   U32 u32OverlayLayeridx;
   U8 u8MappelinUserDataAlpha;
   char sBase_MappelinPath[8];
   char sOverlay_MappelinPath[8];
 } CHART_MAPPELIN_PANE;
 
-// User depth-chart folders found on the card in the device's slot by the last scan (0: none).
+// User depth-chart folders the chart task found on the card in the slot (0: none or no card).
 U32 T_CHART_vGetMappelinMask(U32 u32Device);
-// The pane set; the opacity comes from 'CALT' (left) or 'CART' (right).
+// The chart task's scan of the slot's folders into that count; the count.
+U32 T_CHART_u32ScanMappelinFolders(U32 u32Device);
+// The pane set; the opacity the chart task set, until then from 'CALT' (left) or 'CART' (right).
 void T_CHART_vGetMappelinPane(BOOLEAN bRight, CHART_MAPPELIN_PANE *pPane);
+// The chart task's user depth-chart layer keys: the pane's satellite option, overlay layer and opacity.
+void T_CHART_vSetMappelinSatellite(BOOLEAN bRight, U32 u32Option);
+void T_CHART_vSetMappelinOverlayLayer(BOOLEAN bRight, U32 u32Layer);
+void T_CHART_vSetMappelinAlpha(BOOLEAN bRight, U8 u8Alpha);
 // The device whose lake chart or user folders were opened last; -1 before the first set-up.
 S32 T_CHART_nActiveTorvalinDevice(void);
 // The chart task marks a slot whose card came ready (TRUE) or went (FALSE).

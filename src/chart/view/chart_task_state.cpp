@@ -18,7 +18,10 @@ std::atomic<bool> s_bDeclutter{false};
 TIMER_INFO *s_pDeclutterTimer = nullptr;  // allocated at the first declutter
 std::atomic<bool> s_bInvalidateImages{false};
 std::atomic<bool> s_abInvalidateSavedBitmap[CHART_PANES] = {false, false, false};
+std::atomic<bool> s_abBitmapUpdateAvailable[CHART_PANES] = {false, false, false};
+std::atomic<bool> s_bUpdateAutoZoomScale{false};
 std::atomic<bool> s_bHasChartInPopupWindow{false};
+std::atomic<S32> s_nPopupCentreX{0}, s_nPopupCentreY{0};
 std::atomic<bool> s_bGrabInstaneousHeading{false};
 std::atomic<float> s_fGrabInstaneousHeading{0.0f};
 
@@ -100,6 +103,15 @@ BOOLEAN T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE ePane) {
   if (ePane < 0 || ePane >= CHART_PANES) return FALSE;
   return s_abInvalidateSavedBitmap[ePane].exchange(false) ? TRUE : FALSE;
 }
+void T_CHART_vSetBitmapUpdateAvailable(CHART_PANE ePane) {
+  if (ePane >= 0 && ePane < CHART_PANES) s_abBitmapUpdateAvailable[ePane] = true;
+}
+BOOLEAN T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE ePane) {
+  if (ePane < 0 || ePane >= CHART_PANES) return FALSE;
+  return s_abBitmapUpdateAvailable[ePane].exchange(false) ? TRUE : FALSE;
+}
+void T_CHART_vSetUpdateAutoZoomScale(void) { s_bUpdateAutoZoomScale = true; }
+BOOLEAN T_CHART_bTakeUpdateAutoZoomScale(void) { return s_bUpdateAutoZoomScale.exchange(false) ? TRUE : FALSE; }
 void T_CHART_vReRenderAll(void) {
   for (S32 n = 0; n < CHART_PANES; ++n) T_CHART_vInvalidateSavedBitmap(static_cast<CHART_PANE>(n));
   T_CHART_vInvalidateImages();
@@ -109,6 +121,12 @@ void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable) {
   if (!bEnable) T_CHART_vReRenderAll();
 }
 BOOLEAN T_CHART_bHasChartInPopupWindow(void) { return s_bHasChartInPopupWindow ? TRUE : FALSE; }
+
+void T_CHART_vSetPopupCentre(const POINT *pptCentreMM) {
+  s_nPopupCentreX = pptCentreMM->x;
+  s_nPopupCentreY = pptCentreMM->y;
+}
+POINT T_CHART_ptPopupCentre(void) { return {s_nPopupCentreX.load(), s_nPopupCentreY.load()}; }
 
 BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading) {
   if (!s_bGrabInstaneousHeading) return FALSE;

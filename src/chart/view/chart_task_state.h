@@ -1,6 +1,7 @@
 // State the chart task shares with the chart views' policies: the speed-range history behind auto zoom, the
 // declutter flag with its timer, and the image-invalidate flag.
 #pragma once
+#include "corvan/point.h"
 #include "corvan/types.h"
 
 // Speed over ground ('ISOG', m/s; 0 when missing) in miles per hour.
@@ -38,6 +39,15 @@ void T_CHART_vReRenderAll(void);
 // A chart shown in the data manager's pop-up window; disabling it draws everything anew.
 void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
 BOOLEAN T_CHART_bHasChartInPopupWindow(void);
+// The centre (Mercator metres) of the pop-up chart, kept by its drawing for the chart task's render.
+void T_CHART_vSetPopupCentre(const POINT *pptCentreMM);
+POINT T_CHART_ptPopupCentre(void);
+// A cached image of the pane gained content: the chart task sets it, the pane's view takes it.
+void T_CHART_vSetBitmapUpdateAvailable(CHART_PANE ePane);
+BOOLEAN T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE ePane);
+// The chart view is to choose a new auto-zoom scale: the chart task sets it, the view takes it.
+void T_CHART_vSetUpdateAutoZoomScale(void);
+BOOLEAN T_CHART_bTakeUpdateAutoZoomScale(void);
 // The heading the chart task froze for course up while the boat is slow; FALSE when none.
 BOOLEAN T_CHART_bGetFrozenHeading(float *pfHeading);
 void T_CHART_vSetFrozenHeading(BOOLEAN bFrozen, float fHeading);

@@ -1,0 +1,100 @@
+// Stand-in of the picture toolkit: a read fills its rectangle with one colour per file (the tests choose it),
+// the rotation is a plain nearest-pixel one; the weather view is never current.
+#include "chart/task/imagery_weather_standin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex s_mutex;
+std::map<std::string, U16> s_colours;
+U32 s_u32Reads = 0;
+
+std::string baseName(const char *pcPath) {
+  const std::string s = pcPath;
+  const size_t n = s.find_last_of('/');
+  return n == std::string::npos ? s : s.substr(n + 1);
+}
+
+bool valid(const ItlImage *p, const ItlRect *r) {
+  return p != nullptr && p->data != nullptr && r != nullptr && r->width >= 0 && r->height >= 0;
+}
+
+}  // namespace
+
+int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, const ItlRect *pDst) {
+  if (pcPath == nullptr) return -1;
+  FILE *f = std::fopen(pcPath, "rb");
+  if (f == nullptr) return -1;
+  std::fclose(f);
+  if (pSrc == nullptr || pSrc->x < 0 || pSrc->y < 0 || pSrc->width < 0 || pSrc->height < 0 ||
+      !valid(pImage, pDst) || pImage->depth != 16) {
+    return -2;
+  }
+  const std::string sName = baseName(pcPath);
+  U16 u16Colour = 0;
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    ++s_u32Reads;
+    const auto it = s_colours.find(sName);
+    if (it != s_colours.end()) {
+      u16Colour = it->second;
+    } else {
+      U32 h = 2166136261u;
+      for (unsigned char c : sName) h = (h ^ c) * 16777619u;
+      u16Colour = static_cast<U16>(h);
+    }
+  }
+  auto *pPixels = static_cast<U16 *>(pImage->data);
+  // The part of the destination inside the image.
+  const S32 x0 = std::max(pDst->x, 0), y0 = std::max(pDst->y, 0);
+  const S32 x1 = std::min(pDst->x + pDst->width, pImage->width), y1 = std::min(pDst->y + pDst->height, pImage->height);
+  for (S32 y = y0; y < y1; ++y) {
+    for (S32 x = x0; x < x1; ++x) pPixels[static_cast<size_t>(y) * pImage->width + x] = u16Colour;
+  }
+  return 0;
+}
+
+int itlRotateImage(const ItlImage *pSrc, ItlImage *pDst, const ItlPoint *pSrcCentre, const ItlPoint *pDstCentre,
+                   double dAngle, int) {
+  if (pSrc == nullptr || pDst == nullptr || pSrc->data == nullptr || pDst->data == nullptr || pSrc->depth != 16 ||
+      pDst->depth != 16) {
+    return -2;
+  }
+  const double dRad = dAngle * M_PI / 180.0, c = std::cos(dRad), s = std::sin(dRad);
+  const auto *pIn = static_cast<const U16 *>(pSrc->data);
+  auto *pOut = static_cast<U16 *>(pDst->data);
+  for (S32 y = 0; y < pDst->height; ++y) {
+    for (S32 x = 0; x < pDst->width; ++x) {
+      // Rows grow downward: a counter-clockwise turn on screen.
+      const double dx = x - pDstCentre->x, dy = pDstCentre->y - y;
+      const S32 sx = static_cast<S32>(std::lround(pSrcCentre->x + dx * c - dy * s));
+      const S32 sy = static_cast<S32>(std::lround(pSrcCentre->y - (dx * s + dy * c)));
+      if (sx < 0 || sy < 0 || sx >= pSrc->width || sy >= pSrc->height) continue;
+      pOut[static_cast<size_t>(y) * pDst->width + x] = pIn[static_cast<size_t>(sy) * pSrc->width + sx];
+    }
+  }
+  return 0;
+}
+
+BOOLEAN T_NAV_WEATHER_bIsMyWeatherView(LAYER_ID) { return FALSE; }
+
+void IMAGERY_STANDIN_vSetColour(const std::string &sFileName, U16 u16Colour) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_colours[sFileName] = u16Colour;
+}
+void IMAGERY_STANDIN_vReset(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_colours.clear();
+  s_u32Reads = 0;
+}
+U32 IMAGERY_STANDIN_u32TakeReads(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  const U32 n = s_u32Reads;
+  s_u32Reads = 0;
+  return n;
+}

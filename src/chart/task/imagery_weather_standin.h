@@ -1,0 +1,42 @@
+// Stand-ins of the picture toolkit (photo reads and rotation) and of the weather chart's view predicate, until
+// imagery and satellite weather are written; the real headers replace this one.
+#pragma once
+#include <string>
+
+#include "corvan/types.h"
+#include "view/view.h"
+
+// A picture in memory: rows top first, depth in bits a pixel (16 here).
+typedef struct {
+  void *data;
+  S32 width;
+  S32 height;
+  S32 depth;
+  U32 imageSize;
+} ItlImage;
+typedef struct {
+  S32 x;
+  S32 y;
+  S32 width;
+  S32 height;
+} ItlRect;
+typedef struct {
+  S32 x;
+  S32 y;
+} ItlPoint;
+
+// Reads the source rectangle of the picture file, scaled, into the destination rectangle of the image; 0, or
+// a negative code (-1 the file cannot be opened, -2 a bad rectangle or image); the destination is clipped to the
+// image. The stand-in does not decode pictures: it fills the destination with the file's colour.
+int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, const ItlRect *pDst);
+// Rotates the source about its centre by the angle (degrees, counter-clockwise) into the destination about
+// its centre, nearest pixel; pixels that fall outside the source are left. 0, or -2 for a bad image.
+int itlRotateImage(const ItlImage *pSrc, ItlImage *pDst, const ItlPoint *pSrcCentre, const ItlPoint *pDstCentre,
+                   double dAngle, int nFilter);
+// The weather chart view: never shown until satellite weather is written.
+BOOLEAN T_NAV_WEATHER_bIsMyWeatherView(LAYER_ID eView);
+
+// Tests: the colour a file's reads fill with (by its name without folders); otherwise one made from the name.
+void IMAGERY_STANDIN_vSetColour(const std::string &sFileName, U16 u16Colour);
+void IMAGERY_STANDIN_vReset(void);
+U32 IMAGERY_STANDIN_u32TakeReads(void);

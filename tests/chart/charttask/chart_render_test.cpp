@@ -1,0 +1,406 @@
+// The background render of the sample chart from a generated card: the finished image against its golden
+// picture, the reuse of a suitable image, the cache emptied on a change of chart view, spot soundings, and a
+// render abandoned by a closed chart file or by the view task keeping the chart library.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chart/chart_cache.h"
+#include "chart/chart_images.h"
+#include "chart/setup/chart_setup.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/task/chart_render.h"
+#include "chart/task/chart_task.h"
+#include "chart/view/chart_task_state.h"
+#include "chart_fixture.h"
+#include "chart_writer.h"
+#include "golden.h"
+#include "draw/color.h"
+#include "kernel/mbox.h"
+#include "kernel/sema.h"
+#include "lakechart/lake_lib_standin.h"
+#include "kernel_test_util.h"
+#include "layered_chart.h"
+#include "chart/task/chart_layer_callbacks.h"
+#include "nav/chart_needs_standin.h"
+#include "nav/nav_task_internal.h"
+#include "port/port_writer.h"
+#include "view/buffers.h"
+#include "platform/clock.h"
+#include "run_apart.h"
+#include "settings/database.h"
+#include "util/convert.h"
+
+TEST_RUN_APART(ChartRenderTest);
+
+namespace {
+
+using namespace chart_fixture;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+class ChartRenderTest : public ChartTest {
+ protected:
+  void SetUp() override {
+    ChartTest::SetUp();
+    U_CONVERT_vInitialiseConversionUtility();
+    InstallChartDrawing();
+    CHART_TASK_vResetForTest();
+    T_CHART_vResetChartMemory();
+    T_CHART_vResetSources();
+    s_nBorderPixelsLeft = s_nBorderPixelsRight = s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
+    for (const char *k : {"SCDL", "SCOR", "SCMB"}) set(k, 0);
+    set("SCDL", 3);
+    setBool("SCSS", TRUE);
+    setBool("SCLG", TRUE);
+    set("CVEW", CHART_VIEW_PRIORITY);
+    setFloat("SCSD", 10.0f);  // the safety contour: water shallower than 10 m coloured
+    NAV_CHART_STANDIN_u32TakeTrackRenders();
+  }
+  void TearDown() override {
+    CHART_TASK_vResetForTest();
+    ChartTest::TearDown();
+    T_CHART_vResetChartMemory();
+  }
+  static void set(const char *k, U32 u) {
+    H_DATABASE_bUpdateEverythingU32(FCID(*reinterpret_cast<const char(*)[5]>(k)), u, P_NORMAL, D_UNKNOWN, nullptr,
+                                    DB_NO_TIMEOUT);
+  }
+  static void setS32(const char *k, S32 s) {
+    H_DATABASE_bUpdateEverythingS32(FCID(*reinterpret_cast<const char(*)[5]>(k)), s, P_NORMAL, D_UNKNOWN, nullptr,
+                                    DB_NO_TIMEOUT);
+  }
+  static void setFloat(const char *k, float f) {
+    H_DATABASE_bUpdateEverythingFloat(FCID(*reinterpret_cast<const char(*)[5]>(k)), f, P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_NO_TIMEOUT);
+  }
+  static void setBool(const char *k, BOOLEAN b) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID(*reinterpret_cast<const char(*)[5]>(k)), b, P_NORMAL, D_UNKNOWN,
+                                        nullptr, DB_NO_TIMEOUT);
+  }
+  // The sample chart on the card in slot 0, loaded, the boat at its middle; the scale its best one.
+  void loadSampleChart() {
+    const std::string sDir = mountCard(0) + "DARAVAZO/CHARTS/";
+    std::filesystem::create_directories(sDir);
+    ASSERT_TRUE(WriteFile(sDir + "SEA.NV2", WriteLayeredChart(SampleChart())));
+    setBool("CSD0", TRUE);
+    TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });
+    ASSERT_TRUE(T_CHART_bChartsAreLoaded());
+    ASSERT_GT(T_CHART_nNumCharts(), 0);
+    m_nScale = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0))[0];
+    setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
+    setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
+    setFloat("IHDG", 0.0f);
+    setS32("SNCS", m_nScale);
+  }
+  BOOLEAN render(S32 nScale = 0) {
+    BOOLEAN b = FALSE;
+    TEST_vRunAsTask<CHARTTASK>(
+        [&] { b = T_CHART_bBackgroundRender(nScale != 0 ? nScale : m_nScale, CHART_TYPE_MAIN, TRUE); });
+    return b;
+  }
+  static S32 imagesInUse() {
+    S32 n = 0;
+    for (CHART_IMAGE *p = T_CHART_pNewestChartImage(); p != nullptr; p = p->pOlder) ++n;
+    return n;
+  }
+  S32 m_nScale = 0;
+};
+
+TEST_F(ChartRenderTest, SampleChartImage) {
+  loadSampleChart();
+  ASSERT_TRUE(render());
+  CHART_IMAGE *p = T_CHART_pNewestChartImage();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->bRenderComplete);
+  EXPECT_EQ(p->nChartScale, m_nScale) << "findable";
+  EXPECT_EQ(p->Chart_Type, CHART_TYPE_MAIN);
+  EXPECT_TRUE(p->bChartView);
+  EXPECT_GT(p->nPixelsPerMMM, 0);
+  EXPECT_FALSE(T_CHART_bRendering());
+  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 1u);
+  EXPECT_TRUE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_MAIN));
+  EXPECT_TRUE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_LEFT));
+  EXPECT_FALSE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_SAT_WEATHER));
+  EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_VIEW_UPDATE), -5);
+  EXPECT_TRUE(ch2_IsLayerOn(&p->MapContext, 140));
+  vExpectGoldenPixels(G_BITMAP_pcolPixels(p->pBitmap), CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT,
+                      p->pBitmap->__u32PixelWidthOfBuffer, "render_sample_chart");
+  // Without spot soundings their layer is off.
+  setBool("SCSS", FALSE);
+  T_CHART_vInvalidateChartImages();
+  ASSERT_TRUE(render());
+  EXPECT_FALSE(ch2_IsLayerOn(&T_CHART_pNewestChartImage()->MapContext, 140));
+}
+
+// Photos over land: the bitmap is not cleared first, and what no chart area filled gets chart colour 15 (here no
+// photo file exists, so the chain goes straight on to the fill).
+TEST_F(ChartRenderTest, LandPhotoStyleFillsWhatTheChartLeftUnfilled) {
+  loadSampleChart();
+  T_CHART_vSetOverlayStyleForTest(SUMMIT_OVERLAY_LAND);
+  setBool("IPEN", TRUE);
+  set("SPOT", 60);
+  const COLOR colUnfilled = 0x0BAD;
+  gCOLOR_pcolColorTable[148 + 15] = colUnfilled;
+  ASSERT_TRUE(render());
+  CHART_IMAGE *p = T_CHART_pNewestChartImage();
+  ASSERT_TRUE(p->bRenderComplete);
+  const COLOR *px = G_BITMAP_pcolPixels(p->pBitmap);
+  EXPECT_EQ(px[5 * 1024 + 512], colUnfilled) << "above the map's top edge";
+  EXPECT_NE(px[600 * 1024 + 20], colUnfilled) << "inside a depth area";
+}
+
+// Scale 7 or below never renders; an image as good as a new one is kept; a turn of more than 5 degrees is not.
+TEST_F(ChartRenderTest, WhatIsRendered) {
+  loadSampleChart();
+  EXPECT_FALSE(render(7));
+  EXPECT_EQ(imagesInUse(), 0);
+  set("SCOR", 1);  // heading up
+  ASSERT_TRUE(render());
+  CHART_IMAGE *pFirst = T_CHART_pNewestChartImage();
+  ASSERT_EQ(imagesInUse(), 1);
+  setFloat("IHDG", 4.0f);
+  ASSERT_TRUE(render());
+  EXPECT_EQ(imagesInUse(), 1) << "within 5 degrees and as suitable: nothing rendered";
+  EXPECT_EQ(T_CHART_pNewestChartImage(), pFirst);
+  setFloat("IHDG", 9.0f);
+  ASSERT_TRUE(render());
+  EXPECT_EQ(imagesInUse(), 2);
+  bool bTurned = false;
+  for (CHART_IMAGE *p = T_CHART_pNewestChartImage(); p != nullptr; p = p->pOlder) {
+    bTurned = bTurned || (p->nChartRotation == 9 && p->bRenderComplete);
+  }
+  EXPECT_TRUE(bTurned);
+  // Into the two-chart view: every image dropped first.
+  set("CVEW", CHART_PLUS_CHART_VIEW_PRIORITY);
+  ASSERT_TRUE(render());
+  EXPECT_EQ(imagesInUse(), 1);
+  // Not a chart view: nothing.
+  set("CVEW", 3);
+  EXPECT_FALSE(render());
+}
+
+// The pop-up pane renders around the centre its drawing keeps, without saved tracks; the weather pane waits for
+// its view.
+TEST_F(ChartRenderTest, PopupAndWeatherPanes) {
+  loadSampleChart();
+  const POINT popup = {kLayeredLeft + 300 * kLayeredMetresPerPixel, kLayeredBottom + 200 * kLayeredMetresPerPixel};
+  T_CHART_vSetPopupCentre(&popup);
+  set("CVEW", 3);  // no chart view: the pop-up needs none
+  BOOLEAN b = FALSE;
+  TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_POPUP, TRUE); });
+  ASSERT_TRUE(b);
+  CHART_IMAGE *p = T_CHART_pNewestChartImage();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->bRenderComplete);
+  EXPECT_EQ(p->Chart_Type, CHART_TYPE_POPUP);
+  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_WEATHER, FALSE); });
+  EXPECT_FALSE(b);
+}
+
+// The chart file closed while the render is parked: the render ends without a complete image and the task
+// goes on; the next render completes.
+TEST_F(ChartRenderTest, ChartClosedMidRenderAbandonsTheImage) {
+  loadSampleChart();
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+  BOOLEAN b = FALSE;
+  TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_MAIN, TRUE); },
+                             [](const std::function<bool()> &done) {
+                               TEST_vWaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_CHART_AWAKE) == CHARTTASK; });
+                               U_CHART_CACHE_vCloseAllChartFiles();
+                               L_SEMA_Signal(SEMA_CHART_AWAKE);
+                               TEST_vWaitFor(done);
+                             });
+  EXPECT_TRUE(b);
+  ASSERT_NE(T_CHART_pNewestChartImage(), nullptr);
+  EXPECT_FALSE(T_CHART_pNewestChartImage()->bRenderComplete);
+  EXPECT_FALSE(T_CHART_bRendering());
+}
+
+// A reload asked for by mail inside a render would free what the render is reading: the render stops, and the
+// reload runs once it has returned.
+TEST_F(ChartRenderTest, ReloadAskedDuringARenderWaitsForItsEnd) {
+  loadSampleChart();
+  L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
+  H_DATABASE_bRegisterForDataWithConditions(FCID("SCNP"), M_CHART, TRUE, FALSE, FALSE);
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+  CaptureStdout();
+  TEST_vRunAsTask<CHARTTASK>([&] { T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_MAIN, TRUE); },
+                             [](const std::function<bool()> &done) {
+                               TEST_vWaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_CHART_AWAKE) == CHARTTASK; });
+                               H_DATABASE_bUpdateEverythingU32(FCID("SCNP"), 7, P_NORMAL, D_UNKNOWN, nullptr,
+                                                               DB_NO_TIMEOUT);
+                               L_SEMA_Signal(SEMA_CHART_AWAKE);
+                               TEST_vWaitFor(done);
+                             });
+  const std::string sDuring = GetCapturedStdout();
+  EXPECT_NE(sDuring.find("chart reload held back until the render has stopped"), std::string::npos) << sDuring;
+  EXPECT_EQ(sDuring.find("T_CHART_READB"), std::string::npos) << "no reload inside the render";
+  ASSERT_NE(T_CHART_pNewestChartImage(), nullptr);
+  EXPECT_FALSE(T_CHART_pNewestChartImage()->bRenderComplete);
+  CaptureStdout();
+  TEST_vRunAsTask<CHARTTASK>([] { CHART_TASK_vHandleEvent(0); });
+  const std::string sAfter = GetCapturedStdout();
+  EXPECT_NE(sAfter.find("T_CHART_READB"), std::string::npos) << sAfter;
+  EXPECT_TRUE(T_CHART_bChartsAreLoaded());
+}
+
+// The view task keeps the chart library past 5,000 ticks: the render is abandoned; a later tick renders.
+TEST_F(ChartRenderTest, LibraryKeptTooLongAbandonsTheRender) {
+  SKIP_WITHOUT_TEST_CLOCK();
+  loadSampleChart();
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+  TEST_vRunAsTask<CHARTTASK>([&] { T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_MAIN, TRUE); },
+                             [](const std::function<bool()> &done) {
+                               TEST_vWaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_CHART_AWAKE) == CHARTTASK; });
+                               PLATFORM_CLOCK_vAdvanceTestClockMs(CHART_SLEEP_TICKS);
+                               TEST_vWaitFor(done);
+                             });
+  ASSERT_NE(T_CHART_pNewestChartImage(), nullptr);
+  EXPECT_FALSE(T_CHART_pNewestChartImage()->bRenderComplete);
+  ASSERT_TRUE(render());
+  EXPECT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+}
+
+// A user depth chart with an overlay: the overlay and the base rendered in passes of their own, then blended;
+// a blended image that no longer suits has both marked invalid and rendered again.
+TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
+  loadSampleChart();
+  const std::string sCard = mountCard(1);
+  for (S32 nRow : {static_cast<S32>(MAPPELIN_QY), static_cast<S32>(MAPPELIN_QY) + 1}) {
+    const std::string sDir = sCard + Mappelin_Folders[nRow].Mappelin_Dir + "Torvalin";
+    std::filesystem::create_directories(sDir);
+    std::ofstream(sDir + "/setup.bin") << "x";
+    LAKE_STANDIN_DATASET d = lakeCard(1, "LAKES", nRow);
+    for (int i = 0; i < 256; ++i) {
+      const bool bOverlay = nRow != MAPPELIN_QY;
+      const bool bMagenta = bOverlay && i % 5 == 0;
+      d.palette.rgb[i][0] = static_cast<U8>(bOverlay ? 255 : 0);
+      d.palette.rgb[i][1] = 0;
+      d.palette.rgb[i][2] = static_cast<U8>(bOverlay && !bMagenta ? 0 : 255);
+    }
+    LAKE_STANDIN_vAddDataSet(d);
+  }
+  ASSERT_EQ(T_CHART_u32ScanMappelinFolders(1), 2u);
+  set("CALT", 40);
+  T_CHART_vSetMappelinAlpha(FALSE, 102);
+  T_CHART_vBaseLayerSwitch(MAPPELIN_QY + 1, nullptr, FALSE);
+  T_CHART_vOverlaySwitch(MAPPELIN_QY + 1, MAPPELIN_QY + 1, nullptr, nullptr, FALSE);
+  CHART_MAPPELIN_PANE pane;
+  T_CHART_vGetMappelinPane(FALSE, &pane);
+  ASSERT_NE(pane.sOverlay_MappelinPath[0], 0);
+  set("SCOR", 1);
+  const S32 nRendersBefore = LAKE_STANDIN_rRecord().nRenders;
+  ASSERT_TRUE(render());
+  EXPECT_EQ(LAKE_STANDIN_rRecord().nRenders - nRendersBefore, 2) << "overlay, then base";
+  ASSERT_EQ(imagesInUse(), 3);
+  CHART_IMAGE *pBlend = T_CHART_pNewestChartImage();
+  CHART_IMAGE *pOverlay = nullptr, *pBase = nullptr;
+  for (CHART_IMAGE *p = pBlend; p != nullptr; p = p->pOlder) {
+    if (std::strncmp(p->PathID, pane.sOverlay_MappelinPath, 8) == 0) pOverlay = p;
+    if (std::strncmp(p->PathID, pane.sBase_MappelinPath, 8) == 0) pBase = p;
+  }
+  ASSERT_NE(pOverlay, nullptr);
+  ASSERT_NE(pBase, nullptr);
+  EXPECT_EQ(pOverlay->MappelinTransparency, 102);
+  EXPECT_EQ(pBase->MappelinTransparency, 0);
+  EXPECT_EQ(pBlend->PathID[std::strlen(pBlend->PathID) - 1], 'O');
+  EXPECT_TRUE(pBlend->bRenderComplete);
+  const COLOR *pb = G_BITMAP_pcolPixels(pBase->pBitmap), *po = G_BITMAP_pcolPixels(pOverlay->pBitmap);
+  const COLOR *pt = G_BITMAP_pcolPixels(pBlend->pBitmap);
+  int nMagenta = 0;
+  for (S32 y : {0, 300, 767}) {
+    for (S32 x = 0; x < 40; ++x) {
+      const size_t in = static_cast<size_t>(y) * 1024 + x, out = static_cast<size_t>(767 - y) * 1024 + x;
+      if (po[in] == 0xF81F) {
+        ++nMagenta;
+        EXPECT_EQ(pt[out], pb[in]);
+      } else {
+        EXPECT_EQ(pt[out], static_cast<COLOR>(((102 * 31) >> 8) << 11 | ((154 * 31) >> 8))) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(nMagenta, 0);
+  // Turned further than 5 degrees: the blended image no longer suits.
+  setFloat("IHDG", 20.0f);
+  CaptureStdout();
+  ASSERT_TRUE(render());
+  const std::string sLog = GetCapturedStdout();
+  EXPECT_NE(sLog.find("QY Not suitable Invalidate all images"), std::string::npos) << sLog;
+  EXPECT_EQ(LAKE_STANDIN_rRecord().nRenders - nRendersBefore, 4) << "overlay and base again";
+  EXPECT_EQ(std::strncmp(pOverlay->PathID, "INVALID", 8), 0);
+  EXPECT_EQ(std::strncmp(pBase->PathID, "INVALID", 8), 0);
+  EXPECT_EQ(T_CHART_pNewestChartImage()->nChartRotation, 20);
+  EXPECT_EQ(T_CHART_pNewestChartImage()->PathID[std::strlen(T_CHART_pNewestChartImage()->PathID) - 1], 'O');
+}
+
+// Port-services symbols over an image: tide and current stations up to scale 18, ports up to 15.
+TEST_F(ChartRenderTest, PortServicesSymbolsByScale) {
+  constexpr S32 kLeft = -9830000, kBottom = 5390000, kSize = 60000;
+  const POINT centre = {kLeft + kSize / 2, kBottom + kSize / 2};
+  PortTableSpec port;
+  port.sites = {{"Harbour", SiteFlags(kQualPort), centre.x - 2000, centre.y, 0, 0, 0, {}, -1},
+                {"Tide", SiteFlags(kQualTide), centre.x, centre.y, 0, 0, 0, {}, -1},
+                {"Current", SiteFlags(kQualCurrent), centre.x + 2000, centre.y, 0, 0, 0, {}, -1}};
+  ChartSpec chart = OneMapChart(kLeft, kBottom, kLeft + kSize, kBottom + kSize);
+  chart.portDirectory = true;
+  chart.portTables = {0};
+  const uint32_t base = static_cast<uint32_t>(BuildChart(chart).size());
+  chart.portTables = {base};
+  std::vector<uint8_t> image = BuildChart(chart);
+  const std::vector<uint8_t> table = PortTable(port, base);
+  image.insert(image.end(), table.begin(), table.end());
+  const std::string sDir = mountCard(0) + "DARAVAZO/CHARTS/";
+  std::filesystem::create_directories(sDir);
+  ASSERT_TRUE(WriteFile(sDir + "SEA.NV2", image));
+  setBool("CSD0", TRUE);
+  TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });
+  ASSERT_GT(T_CHART_nNumCharts(), 0);
+  NAV_u32InstallChartIcons();  // the navigation task installs the symbols at its start
+  std::vector<COLOR> pixels(1024 * 768);
+  BITMAP bitmap;
+  G_BUFFERS_pCreateBitmap(1024, 768, &bitmap, reinterpret_cast<U32 *>(pixels.data()));
+  struct Case {
+    S32 nScale;
+    bool bPort, bStations;
+  } const cases[] = {{15, true, true}, {16, false, true}, {18, false, true}, {19, false, false}};
+  for (const Case &c : cases) {
+    std::fill(pixels.begin(), pixels.end(), 0x1234);
+    NAV_VIEW_INFO nvi{};
+    nvi.pBitmap = &bitmap;
+    gr_InitGC(&nvi.GrContext, 1024, 768, reinterpret_cast<VSCREENPTR>(pixels.data()));
+    gr_SetBitmapZoom(&nvi.GrContext, 1, 1);  // as the render prepares its context
+    gr_SetTranspAttr(&nvi.GrContext, 0, 15);
+    gr_ResetRotationContext(&nvi.RotContext);
+    nvi.CenterOffset = {512, 384};
+    nvi.ptCenterMM = nvi.ptOffsetCenterMM = centre;
+    nvi.nChartScale = c.nScale;
+    nvi.nPixelsPerMMM = 1 << (32 - c.nScale);
+    ERRORCODE e = 0;
+    TEST_vRunAsTask<CHARTTASK>([&] { e = T_CHART_eRenderBluePageInfo(&nvi); });
+    EXPECT_EQ(e, CHART_RENDER_COMPLETE);
+    // Pixels changed around where each site lands (its symbol is printed up and left of it).
+    auto drawnNear = [&](S32 dxMM) {
+      const S32 x = 512 + static_cast<S32>((static_cast<long long>(dxMM) * nvi.nPixelsPerMMM + (1 << 19)) >> 20);
+      int n = 0;
+      for (S32 r = 384 - 14; r < 384 + 14; ++r) {
+        for (S32 col = std::max(0, x - 14); col < std::min(1024, x + 14); ++col) n += pixels[r * 1024 + col] != 0x1234;
+      }
+      return n > 0;
+    };
+    EXPECT_EQ(drawnNear(-2000), c.bPort) << "port at scale " << c.nScale;
+    EXPECT_EQ(drawnNear(0), c.bStations) << "tide station at scale " << c.nScale;
+    EXPECT_EQ(drawnNear(2000), c.bStations) << "current station at scale " << c.nScale;
+  }
+}
+
+}  // namespace
