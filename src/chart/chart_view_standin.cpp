@@ -1,9 +1,12 @@
-// Stand-in of the chart views' draw functions for the navigation task: no chart is drawn yet, but the main chart
-// view describes its window and hands it to the navigation overlay, as the real view does last in each frame.
+// Stand-in of the chart views' draw functions for the navigation task: no chart is drawn yet, the main chart view
+// shows its background, describes its window and hands it to the navigation overlay, as the real view does last
+// in each frame.
 #include "chart/chart_view_standin.h"
 
 #include "chart/view/chart_gps_notes.h"
 #include "chart/view/chart_orientation.h"
+#include "draw/box.h"
+#include "draw/color.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "settings/database.h"
@@ -15,6 +18,10 @@ BITMAP s_Frame;
 
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow) {
   const WINDOW_LOCATION &w = pWindow->drawWindow;
+  // The background of a window without a chart; the frame's page still holds an earlier frame.
+  const POINT ptCorner{w.s32ClipLeft, w.s32ClipBottom};
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[100], &ptCorner, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+                    static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
   const bool bLeftPane =
       pWindow->currentLayer == CHART_PLUS_CHART_VIEW_PRIORITY && pWindow->drawWindowType == SPLIT_LEFT_WINDOW;
   S32 nScale = 0, nBoatLat = 0, nBoatLon = 0;
