@@ -174,6 +174,21 @@ class NavUnitRun : public ::testing::Test {
     }
     return false;
   }
+  // The unit started with its picture and key log, booted, past the quick set-up, in a chart view (EXIT steps
+  // back through the views, VIEW on).
+  void startInChartView(const std::string &sShot, const char *pcLogKeys, const std::string &sDir,
+                        std::unique_ptr<UnitProcess> *ppUnit) {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", pcLogKeys, 1);
+    *ppUnit = std::make_unique<UnitProcess>(std::vector<std::string>{"quit_sec", "180"}, sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    UnitProcess &unit = **ppUnit;
+    bootToGPSDetection(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
+    ASSERT_TRUE(viewUntil(unit, {CHART_VIEW_PRIORITY, CHART_PLUS_2D_VIEW_PRIORITY})) << unit.out();
+  }
   // Lets the view task draw a few more frames: the sonar model's commands come several times a second.
   void afterAFewFrames(UnitProcess &unit) {
     for (int i = 0; i < 4; ++i) unit.waitForNext("sonar model: command", 5000);
@@ -853,20 +868,14 @@ bool lastLoggedFloat(const UnitProcess &unit, const std::string &sKey, float *pf
 TEST_F(NavUnitRun, NorthUpIndicatorLabelsTheChartView) {
   for (bool bHeadUp : {false, true}) {
     const std::string sShot = m_sDir + (bHeadUp ? "/cog.png" : "/nup.png");
-    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "SNUP,SCOR", 1);
     const std::string sData = m_sDir + (bHeadUp ? "/cog" : "/nup");
     std::filesystem::create_directories(sData);
     {
-      UnitProcess unit({"quit_sec", "180"}, sData);
-      unsetenv("CORVAN_SCREENSHOT");
-      unsetenv("CORVAN_LOG_KEYS");
-      bootToGPSDetection(unit);
+      std::unique_ptr<UnitProcess> pUnit;
+      startInChartView(sShot, "SNUP,SCOR", sData, &pUnit);
       if (HasFatalFailure()) return;
-      // The chart view (EXIT steps back through the views), then "North Up Indicator" in the "Nav" tab, the
-      // second right of "Alarms" where the main menu opens.
-      ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
-      ASSERT_TRUE(viewUntil(unit, {CHART_VIEW_PRIORITY, CHART_PLUS_2D_VIEW_PRIORITY})) << unit.out();
+      UnitProcess &unit = *pUnit;
+      // "North Up Indicator" in the "Nav" tab, the second right of "Alarms" where the main menu opens.
       ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
       ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
       for (int i = 0; i < 2; ++i) {
@@ -895,17 +904,12 @@ TEST_F(NavUnitRun, NorthUpIndicatorLabelsTheChartView) {
 // 'SIPF' (degrees and decimal minutes by default).
 TEST_F(NavUnitRun, CursorBarShowsTheCursorPosition) {
   const std::string sShot = m_sDir + "/cursor.png";
-  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-  setenv("CORVAN_LOG_KEYS", "ICAC,ICTD,ICND", 1);
   float fLat = 0, fLon = 0;
   {
-    UnitProcess unit({"quit_sec", "180"}, m_sDir);
-    unsetenv("CORVAN_SCREENSHOT");
-    unsetenv("CORVAN_LOG_KEYS");
-    bootToGPSDetection(unit);
+    std::unique_ptr<UnitProcess> pUnit;
+    startInChartView(sShot, "ICAC,ICTD,ICND", m_sDir, &pUnit);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
-    ASSERT_TRUE(viewUntil(unit, {CHART_VIEW_PRIORITY, CHART_PLUS_2D_VIEW_PRIORITY})) << unit.out();
+    UnitProcess &unit = *pUnit;
     // The chart views' CURSOR key is registered with the cursor-waypoint actions; until then nothing takes it.
     if (!keyUntil(unit, kLeft, "key ICAC = 1 ")) {
       unit.signal(SIGTERM);

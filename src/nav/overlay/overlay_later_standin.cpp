@@ -1,39 +1,22 @@
 // Stand-ins of the drawers the chart overlay calls, until their parts of the navigation task, the data
-// manager and the 3-D chart are written: calls are recorded, nothing is drawn.
+// manager and the 3-D chart are written: calls are recorded in the stand-ins' journal, nothing is drawn.
 #include "nav/overlay/overlay_later_standin.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <mutex>
 
 #include "nav/overlay/nav_chart_overlay.h"
 #include "navdata/groups/nav_group_tree.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 
 namespace {
 
 std::mutex s_mutex;
-std::vector<std::string> s_vCalls;
 std::vector<std::vector<POINT>> s_vPolyLines;
 bool s_bFlagDrawnWaypoints = false;
 bool s_bThumbnailChosen = false;
 bool s_bRegisterThumbnail = false;
 
 }  // namespace
-
-void NAV_OVERLAY_STANDIN_vRecord(const char *pcFormat, ...) {
-  char acLine[160];
-  va_list args;
-  va_start(args, pcFormat);
-  vsnprintf(acLine, sizeof acLine, pcFormat, args);
-  va_end(args);
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_vCalls.emplace_back(acLine);
-}
-
-std::vector<std::string> NAV_OVERLAY_STANDIN_vTakeCalls(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return std::move(s_vCalls);
-}
 
 std::vector<std::vector<POINT>> NAV_OVERLAY_STANDIN_vTakePolyLines(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
@@ -48,7 +31,7 @@ void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
 }
 
 void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", nPointCount, bRadar,
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", nPointCount, bRadar,
                               static_cast<unsigned>(pNVI->GrContext.colour), static_cast<int>(pNVI->GrContext.DrTool),
                               pNVI->GrContext.PixelSize);
   std::lock_guard<std::mutex> lock(s_mutex);
@@ -56,21 +39,21 @@ void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *p
 }
 
 void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderRoute %s %d", pRoute->sName, bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderRoute %s %d", pRoute->sName, bRadar);
 }
 
 void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bHighlightedRoute) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderSavedRoute %.20s %d %d", pRoute->sName, bRadar, bHighlightedRoute);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderSavedRoute %.20s %d %d", pRoute->sName, bRadar, bHighlightedRoute);
 }
 
 void T_NAV_vRenderTrack(TRACK *, NAV_VIEW_INFO *, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
                         BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderTrack %d %u %u %d", bCurrentTrack, u32Style, u32Color, bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderTrack %d %u %u %d", bCurrentTrack, u32Style, u32Color, bRadar);
 }
 
 void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *, NAV_VIEW_INFO *, S32 s32DeclutterWaypoint, BOOLEAN bRadar,
                            BOOLEAN bCheckDuplicateWaypoint) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderWaypoint %d %d %d %d", nIndex, s32DeclutterWaypoint, bRadar,
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypoint %d %d %d %d", nIndex, s32DeclutterWaypoint, bRadar,
                               bCheckDuplicateWaypoint);
   if (!s_bFlagDrawnWaypoints) return;
   U32 *pu32Count = NAV_OVERLAY_pu32WPPCount();
@@ -78,55 +61,55 @@ void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *, NAV_VIEW_INFO *, S32 s32Declu
 }
 
 void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderCursorWaypoint %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCursorWaypoint %d", bRadar);
 }
 void T_NAV_vRenderAlarmLimits(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderAlarmLimits %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAlarmLimits %d", bRadar);
 }
-void T_NAV_vRenderBoat(NAV_VIEW_INFO *) { NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderBoat"); }
-void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *) { NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderNupArrow"); }
+void T_NAV_vRenderBoat(NAV_VIEW_INFO *) { NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderBoat"); }
+void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *) { NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderNupArrow"); }
 
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
 }
 void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderWaypointTarget %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointTarget %d", bRadar);
 }
 void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderWaypointGrid %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointGrid %d", bRadar);
 }
 void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *, POINT *pt, float WP_Dist) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vDrawProximityFlag %d %d %.1f", pt->x, pt->y, static_cast<double>(WP_Dist));
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vDrawProximityFlag %d %d %.1f", pt->x, pt->y, static_cast<double>(WP_Dist));
 }
 
 BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void) { return s_bThumbnailChosen ? TRUE : FALSE; }
 BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void) {
   const bool bRegister = s_bRegisterThumbnail;
   s_bRegisterThumbnail = false;
-  if (bRegister) NAV_OVERLAY_STANDIN_vRecord("thumbnail layer registration");
+  if (bRegister) NAVDATA_STANDIN_vRecordCall("thumbnail layer registration");
   return bRegister ? TRUE : FALSE;
 }
 void T_NAV_vDrawPreviewThumbnail(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bShowStart, BOOLEAN bShowEnd,
                           BOOLEAN bUseMoveCopyStyle) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderWendrix %.12s %d %d %d %d", pWendrix->tHeader.sName, bRadar, bShowStart,
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWendrix %.12s %d %d %d %d", pWendrix->tHeader.sName, bRadar, bShowStart,
                               bShowEnd, bUseMoveCopyStyle);
 }
 void T_NAV_vRenderMoveCopyWendrixOffsetArrow(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderMoveCopyWendrixOffsetArrow %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderMoveCopyWendrixOffsetArrow %d", bRadar);
 }
 void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_VANTREL_vRenderFTCWendrix %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_VANTREL_vRenderFTCWendrix %d", bRadar);
 }
 void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_VANTREL_vRenderRecordingWendrix %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_VANTREL_vRenderRecordingWendrix %d", bRadar);
 }
 void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderRouteToWendrix %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderRouteToWendrix %d", bRadar);
 }
 void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAV_OVERLAY_STANDIN_vRecord("T_NAV_vRenderCurosrWendrix %d", bRadar);
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCurosrWendrix %d", bRadar);
 }
 
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
@@ -135,10 +118,10 @@ BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
 }
 
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *, tsDisplay *) {
-  NAV_OVERLAY_STANDIN_vRecord("T_CHART_3D_bGetCopyOfActiveNVIAndDisplay");
+  NAVDATA_STANDIN_vRecordCall("T_CHART_3D_bGetCopyOfActiveNVIAndDisplay");
   return FALSE;
 }
 
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32, const POINT *, const POINT *, tsDisplay *) {
-  NAV_OVERLAY_STANDIN_vRecord("T_CHART_3D_vProjectPoint %d %d", ppt->x, ppt->y);
+  NAVDATA_STANDIN_vRecordCall("T_CHART_3D_vProjectPoint %d %d", ppt->x, ppt->y);
 }

@@ -1,8 +1,7 @@
 // Stand-in declarations of the drawers and services the chart overlay calls that later parts of the
 // navigation task, the data manager and the 3-D chart build: each records its call (with the arguments that
-// tell calls apart) in one journal and draws nothing. The real headers replace this one.
+// tell calls apart) in the stand-ins' journal and draws nothing. The real headers replace this one.
 #pragma once
-#include <string>
 #include <vector>
 
 #include "chart/gl3d/ts_display.h"
@@ -47,10 +46,8 @@ BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay 
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
                               tsDisplay *pDisplay);
 
-// Tests: the journal (taken), the polylines drawn (taken), a record of each lock taken or released by the
-// overlay, waypoints drawn put into the proximity table, the thumbnail to report.
-void NAV_OVERLAY_STANDIN_vRecord(const char *pcFormat, ...) __attribute__((format(printf, 1, 2)));
-std::vector<std::string> NAV_OVERLAY_STANDIN_vTakeCalls(void);
+// Tests: the polylines drawn (taken), waypoints drawn put into the proximity table, the thumbnail to report. The
+// calls go to the journal of navdata/neighbours/navdata_calls_standin.h.
 std::vector<std::vector<POINT>> NAV_OVERLAY_STANDIN_vTakePolyLines(void);
 void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag);
 void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister);

@@ -15,6 +15,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/overlay_later_standin.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "nmea/ais/ais_nmea.h"
@@ -34,8 +35,8 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(FALSE);
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(
-        [](MUTEX m, BOOLEAN bTaken) { NAV_OVERLAY_STANDIN_vRecord("%s %d", bTaken ? "lock" : "unlock", m); });
-    NAV_OVERLAY_STANDIN_vTakeCalls();
+        [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
+    NAVDATA_STANDIN_vTakeCalls();
     NAV_OVERLAY_STANDIN_vTakePolyLines();
     view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     std::memset(&m_nvi, 0, sizeof m_nvi);
@@ -90,7 +91,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   void draw(BOOLEAN bRenderCursorWaypoint = TRUE, BOOLEAN bLeftPane = FALSE) {
     T_NAV_vDrawChartOverlay(&m_nvi, bRenderCursorWaypoint, bLeftPane);
   }
-  static std::vector<std::string> calls() { return NAV_OVERLAY_STANDIN_vTakeCalls(); }
+  static std::vector<std::string> calls() { return NAVDATA_STANDIN_vTakeCalls(); }
   // The journal lines that begin with the text.
   static std::vector<std::string> only(const std::vector<std::string> &v, const std::string &sPrefix) {
     std::vector<std::string> out;
