@@ -111,8 +111,9 @@ S32 U_NAV_s32LineSegmentIntersection(POINT pt1, POINT pt2, POINT pt3, POINT pt4,
   if (ps32CrossProduct != nullptr) *ps32CrossProduct = saturate32(den);
   if (den == 0) return 0x7FFFFFFF;
   S64 num = mul64(d2x, static_cast<S64>(pt1.y) - pt3.y) - mul64(d2y, static_cast<S64>(pt1.x) - pt3.x);
+  // Saturated by the sign of the quotient (a positive numerator over a negative denominator is negative).
   const auto outOfRange = [&]() -> S32 {
-    return num > 0 || (num < 0 && den < 0) ? 0x7FFFFFFF : static_cast<S32>(0x80000000u);
+    return (num > 0) == (den > 0) ? 0x7FFFFFFF : static_cast<S32>(0x80000000u);
   };
   if (num >= (1LL << 47) || num < -(1LL << 47)) {
     const S32 s = log2Of64(num) - 46;

@@ -89,6 +89,14 @@ TEST(UNavGeometry, SegmentIntersection) {
   // Numerators beyond 48 bits are scaled down with the denominator: the parameter keeps its precision.
   const POINT a{-1000000000, 0}, b{1000000000, 0}, c{0, -1000000000}, d{0, 1000000000};
   EXPECT_EQ(U_NAV_s32LineSegmentIntersection(a, b, c, d, nullptr), 32768);
+  // Beyond 48 bits over a tiny denominator: saturated by the quotient's sign, also where the scaled
+  // denominator rounds to nothing.
+  EXPECT_EQ(U_NAV_s32LineSegmentIntersection({0, 131073}, {1, 131073}, {0, 0}, {2147483647, -1}, nullptr),
+            static_cast<S32>(0x80000000u));
+  EXPECT_EQ(U_NAV_s32LineSegmentIntersection({0, 131073}, {1, 131073}, {0, 0}, {2147483647, -2}, nullptr),
+            static_cast<S32>(0x80000000u));
+  EXPECT_EQ(U_NAV_s32LineSegmentIntersection({0, 131073}, {-1, 131073}, {0, 0}, {2147483647, -2}, nullptr),
+            0x7FFFFFFF);
   // The cross product of long directions saturates.
   S32 nCross = 0;
   U_NAV_s32LineSegmentIntersection(a, b, d, c, &nCross);
