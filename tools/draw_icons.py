@@ -430,6 +430,12 @@ def main(out):
     c = Canvas(21, 18); c.rect(0, 0, 21, 18, GREY); c.poly([(4, 5), (17, 5), (10.5, 14)], BLACK)
     icons['scroll_down_arrow_icon'] = (c, 4)
 
+    # North-up indicator: a plate whose left part holds the orientation label, and the arrow drawn on its right.
+    c = Canvas(72, 26); c.rect(0, 0, 72, 26, DARK); c.rect(1, 1, 71, 25, LIGHT); c.rect(46, 3, 69, 23, WHITE)
+    icons['NupBox'] = (c, 4)
+    c = Canvas(20, 20); c.poly([(10, 1), (17, 18), (10, 14), (3, 18)], RED); c.poly([(10, 1), (10, 14), (3, 18)], BLACK)
+    icons['NupArrow'] = (c, 4)
+
     os.makedirs(out, exist_ok=True)
     # The manifest keeps its order; icons new to it go at its end.
     manifest = os.path.join(out, 'icons.txt')

@@ -13,6 +13,7 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/nav_update.h"
 #include "nav/nav_update_standin.h"
 #include "nav/track.h"

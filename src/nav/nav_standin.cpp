@@ -1,7 +1,6 @@
-// Stand-in for the navigation services the readouts call, until the navigation task is written: positions in
-// degrees and decimal minutes with English hemisphere letters; test waypoints go into the store.
+// Stand-in for the navigation services the readouts call, until the navigation task is written: the AIS menu
+// set-up and the waypoint icon tables; test waypoints go into the store.
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -18,12 +17,6 @@ namespace {
 std::mutex s_mutex;
 U32 s_u32AISMenuSetups = 0;
 
-
-S32 currentView() {
-  S32 s32View = 0;
-  H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
-  return s32View;
-}
 
 }  // namespace
 
@@ -44,39 +37,6 @@ const ICON *const g_NAV_Icons_Remote[NAV_ICON_COUNT] = {
 #undef NAV_STANDIN_ICON8
 };
 
-void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FORMAT_ENUM eFormat, U32,
-                           INFO_POSITION_SPACING ePositionHasSpace) {
-  const bool bLat = eType == D_POSITION_LAT;
-  const char cHemisphere = bLat ? (dValue < 0 ? 'S' : 'N') : (dValue < 0 ? 'W' : 'E');
-  const double v = std::fabs(dValue);
-  char acDigits[32];
-  if (eFormat == F_DD_DDDDD) {
-    snprintf(acDigits, sizeof acDigits, bLat ? "%08.5f\xBA" : "%09.5f\xBA", v);
-  } else {
-    double dDeg = std::floor(v), dMin = (v - dDeg) * 60.0;
-    if (dMin >= 59.9995) {
-      dMin = 0.0;
-      dDeg += 1.0;
-    }
-    snprintf(acDigits, sizeof acDigits, bLat ? "%02.0f\xBA%06.3f'" : "%03.0f\xBA%06.3f'", dDeg, dMin);
-  }
-  char acText[48];
-  snprintf(acText, sizeof acText, "%c%s%s", cHemisphere, ePositionHasSpace == IPS_SPACE ? " " : "", acDigits);
-  acText[30] = '\0';
-  strcpy(sValue, acText);
-}
-
-BOOLEAN T_NAV_bIsMyChartView(S32 eView) {
-  const S32 s32View = eView == UNKNOWN_VIEW ? currentView() : eView;
-  return s32View >= CHART_PLUS_CHART_VIEW_PRIORITY && s32View <= CHART_PLUS_SIDESCAN_VIEW_PRIORITY;
-}
-
-// The split panes are not tracked yet: no pane is known to be the left one.
-BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(S32, S32) { return FALSE; }
-
-// No bird's-eye view exists until the chart display is written.
-BOOLEAN T_NAV_bIsMyBirdsEyeView(S32) { return FALSE; }
-
 void T_NAV_vSetupAISMenuItems(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
   ++s_u32AISMenuSetups;
@@ -87,12 +47,6 @@ U32 NAV_STANDIN_u32AISMenuSetups(void) {
   return s_u32AISMenuSetups;
 }
 
-
-// The chart views with a cursor, on any side.
-BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE) {
-  const S32 s32View = eView == UNKNOWN_VIEW ? currentView() : eView;
-  return s32View >= CHART_PLUS_CHART_VIEW_PRIORITY && s32View <= CHART_PLUS_SIDESCAN_VIEW_PRIORITY;
-}
 
 void NAV_STANDIN_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon) {
   if (!NAV_bIsWaypointLink(nIndex)) return;

@@ -425,6 +425,7 @@ void NAV_vResetForTest(void) {
   std::memset(&s_state, 0, sizeof s_state);
   s_state.u16MOBWaypoint = kNoLink;
   s_state.tNavWndxData.u16wpt = kNoLink;
+  s_state.u32MoveCopyWndxId = kNoLink;
   NAV_UPDATE_vResetForTest();
   NAV_SIM_vResetForTest();
 }
@@ -455,6 +456,8 @@ void NAV_vStart(void) {
   s.tContourWendrix.tHeader.nCount = 0;
   s.tMoveCopyWndx.tHeader.u32Visible = 0;
   s.tMoveCopyWndx.tHeader.nCount = 0;
+  // No path is being moved or copied: the overlay would draw path 0 in the move-copy style.
+  s.u32MoveCopyWndxId = kNoLink;
   H_DATABASE_bUpdateEverythingFloat(FCID("IPID"), 0.0f, P_NORMAL, D_FLOAT, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingFloat(FCID("IPIO"), 0.0f, P_NORMAL, D_DISTANCE, nullptr, DB_NO_TIMEOUT);
   T_NAV_vSetDefaultSettings(FALSE);

@@ -96,3 +96,14 @@ const ARRAY_OF_STRING_PTRS Left_Chart_Card = SAME22("Left Chart Card");
 const ARRAY_OF_STRING_PTRS Right_Chart_Card = SAME22("Right Chart Card");
 const ARRAY_OF_STRING_PTRS Playback_Title = SAME22("Playback");
 const ARRAY_OF_STRING_PTRS Simulation_Title = SAME22("Simulation");
+
+// Languages 0-21 in the order of the language menu; where no letter of its own is known, English.
+#define DIRECTION22(en, nl, de, romance)                                                                      \
+  {                                                                                                           \
+    en, en, nl, en, romance, de, en, en, romance, en, en, romance, romance, en, en, en, en, en, en, en, en, en \
+  }
+const ARRAY_OF_STRING_PTRS Direction_N = DIRECTION22("N", "N", "N", "N");
+const ARRAY_OF_STRING_PTRS Direction_S = DIRECTION22("S", "Z", "S", "S");
+const ARRAY_OF_STRING_PTRS Direction_E = DIRECTION22("E", "O", "O", "E");
+const ARRAY_OF_STRING_PTRS Direction_W = DIRECTION22("W", "W", "W", "O");
+#undef DIRECTION22

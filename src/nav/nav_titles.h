@@ -99,3 +99,8 @@ extern const ARRAY_OF_STRING_PTRS Left_Chart_Card;
 extern const ARRAY_OF_STRING_PTRS Right_Chart_Card;
 extern const ARRAY_OF_STRING_PTRS Playback_Title;
 extern const ARRAY_OF_STRING_PTRS Simulation_Title;
+// Compass and hemisphere letters; the first character is the letter of a position text.
+extern const ARRAY_OF_STRING_PTRS Direction_N;
+extern const ARRAY_OF_STRING_PTRS Direction_S;
+extern const ARRAY_OF_STRING_PTRS Direction_E;
+extern const ARRAY_OF_STRING_PTRS Direction_W;

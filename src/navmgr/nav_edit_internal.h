@@ -5,6 +5,7 @@
 #include "navmgr/nav_edit.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "settings/language.h"
 
 typedef enum : U32 {

@@ -17,6 +17,7 @@
 #include "kernel/tick.h"
 #include "n2k/nmea_adaptor_standin.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/task_post.h"

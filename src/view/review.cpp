@@ -20,6 +20,7 @@
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "ui/menu/dialog.h"
 #include "ui/info/format.h"
 #include "ui/menu/menu_draw_arrows.h"

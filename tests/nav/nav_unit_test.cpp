@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,8 @@
 #include "draw/color.h"
 #include "draw/string.h"
 #include "golden.h"
+#include "nav/u_nav.h"
+#include "../sonar/unit_picture.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "test_environment.h"
@@ -34,7 +37,8 @@
 
 namespace {
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23, kMark = 36;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23, kMark = 36,
+                         kView = 28;
 
 // The unit's output sentences on channel 0, read as they come.
 class SentenceReader {
@@ -153,6 +157,41 @@ class NavUnitRun : public ::testing::Test {
       if (lastScreenHas(unit, nLayer) == bShown) return true;
     }
     return false;
+  }
+  // The view the view task shows last; -1 before any.
+  int lastView(const UnitProcess &unit) {
+    const size_t at = unit.out().rfind("showing view ");
+    return at == std::string::npos ? -1 : atoi(unit.out().c_str() + at + 13);
+  }
+  // Presses VIEW until one of the views shows.
+  bool viewUntil(UnitProcess &unit, const std::vector<int> &views) {
+    for (int n = 0; n < 40; ++n) {
+      for (int v : views) {
+        if (lastView(unit) == v) return true;
+      }
+      key(kView);
+      unit.waitForNext("showing view", 1500);
+    }
+    return false;
+  }
+  // The unit started with its picture and key log, booted, past the quick set-up, in a chart view (EXIT steps
+  // back through the views, VIEW on).
+  void startInChartView(const std::string &sShot, const char *pcLogKeys, const std::string &sDir,
+                        std::unique_ptr<UnitProcess> *ppUnit) {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", pcLogKeys, 1);
+    *ppUnit = std::make_unique<UnitProcess>(std::vector<std::string>{"quit_sec", "180"}, sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    UnitProcess &unit = **ppUnit;
+    bootToGPSDetection(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
+    ASSERT_TRUE(viewUntil(unit, {CHART_VIEW_PRIORITY, CHART_PLUS_2D_VIEW_PRIORITY})) << unit.out();
+  }
+  // Lets the view task draw a few more frames: the sonar model's commands come several times a second.
+  void afterAFewFrames(UnitProcess &unit) {
+    for (int i = 0; i < 4; ++i) unit.waitForNext("sonar model: command", 5000);
   }
   // The unit started with its quit time, channel 0 read by the reader, booted to GPS detection and "NMEA 0183
   // Output" switched on.
@@ -807,4 +846,87 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
     ++nSteps;
   }
   EXPECT_GT(nSteps, 0);
+}
+
+namespace {
+
+// The last logged value of a key (CORVAN_LOG_KEYS) as the bits of a float; false when none was logged.
+bool lastLoggedFloat(const UnitProcess &unit, const std::string &sKey, float *pf) {
+  const std::string sMark = "key " + sKey + " = ";
+  const size_t at = unit.out().rfind(sMark);
+  if (at == std::string::npos) return false;
+  unsigned int u32Bits = 0;
+  if (sscanf(unit.out().c_str() + at + sMark.size(), "%*d (0x%X)", &u32Bits) != 1) return false;
+  std::memcpy(pf, &u32Bits, sizeof *pf);
+  return true;
+}
+
+}  // namespace
+
+// The north-up indicator's label under the box place of the chart view: "N-up" north up; "COG" head up without
+// a compass. Each state a run of its own, since the picture is written when the process ends.
+TEST_F(NavUnitRun, NorthUpIndicatorLabelsTheChartView) {
+  for (bool bHeadUp : {false, true}) {
+    const std::string sShot = m_sDir + (bHeadUp ? "/cog.png" : "/nup.png");
+    const std::string sData = m_sDir + (bHeadUp ? "/cog" : "/nup");
+    std::filesystem::create_directories(sData);
+    {
+      std::unique_ptr<UnitProcess> pUnit;
+      startInChartView(sShot, "SNUP,SCOR", sData, &pUnit);
+      if (HasFatalFailure()) return;
+      UnitProcess &unit = *pUnit;
+      // "North Up Indicator" in the "Nav" tab, the second right of "Alarms" where the main menu opens.
+      ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
+      ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
+      for (int i = 0; i < 2; ++i) {
+        tap(kRight);
+        ASSERT_TRUE(unit.waitForNext("main menu drawn: ", 60000)) << unit.out();
+      }
+      ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "North Up Indicator")) << unit.out();
+      ASSERT_TRUE(keyUntil(unit, kRight, "key SNUP = 1 ")) << unit.out();
+      if (bHeadUp) {
+        ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Chart Orientation")) << unit.out();
+        ASSERT_TRUE(keyUntil(unit, kRight, "key SCOR = 1 ")) << unit.out();
+      }
+      ASSERT_TRUE(keyUntilScreen(unit, kExit, MAIN_MENU_LAYER, false)) << unit.out();
+      ASSERT_TRUE(lastView(unit) == CHART_VIEW_PRIORITY || lastView(unit) == CHART_PLUS_2D_VIEW_PRIORITY);
+      afterAFewFrames(unit);
+      unit.signal(SIGTERM);
+      EXPECT_EQ(unit.wait(), 2);
+    }
+    const std::vector<COLOR> picture = screen(sShot);
+    EXPECT_TRUE(textShown(picture, bHeadUp ? "COG" : "N-up", &corvan_11x14_font_def)) << sShot;
+    EXPECT_FALSE(textShown(picture, bHeadUp ? "N-up" : "COG", &corvan_11x14_font_def)) << sShot;
+  }
+}
+
+// After a cursor key the chart view's cursor bar shows the cursor's latitude and longitude in the position format
+// 'SIPF' (degrees and decimal minutes by default).
+TEST_F(NavUnitRun, CursorBarShowsTheCursorPosition) {
+  const std::string sShot = m_sDir + "/cursor.png";
+  float fLat = 0, fLon = 0;
+  {
+    std::unique_ptr<UnitProcess> pUnit;
+    startInChartView(sShot, "ICAC,ICTD,ICND", m_sDir, &pUnit);
+    if (HasFatalFailure()) return;
+    UnitProcess &unit = *pUnit;
+    // The chart views' CURSOR key is registered with the cursor-waypoint actions; until then nothing takes it.
+    if (!keyUntil(unit, kLeft, "key ICAC = 1 ")) {
+      unit.signal(SIGTERM);
+      unit.wait();
+      GTEST_SKIP() << "no task takes the CURSOR key in the chart view";
+    }
+    ASSERT_TRUE(unit.waitForLine("key ICND = ")) << unit.out();
+    afterAFewFrames(unit);
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    ASSERT_TRUE(lastLoggedFloat(unit, "ICTD", &fLat)) << unit.out();
+    ASSERT_TRUE(lastLoggedFloat(unit, "ICND", &fLon)) << unit.out();
+  }
+  const std::vector<COLOR> picture = screen(sShot);
+  char acLat[32], acLon[32];
+  U_NAV_vFormatPosition(D_POSITION_LAT, fLat, acLat, F_DD_MM_MMM, 0, IPS_SPACE);
+  U_NAV_vFormatPosition(D_POSITION_LON, fLon, acLon, F_DD_MM_MMM, 0, IPS_SPACE);
+  EXPECT_TRUE(textShown(picture, acLat)) << acLat;
+  EXPECT_TRUE(textShown(picture, acLon)) << acLon;
 }

@@ -11,6 +11,7 @@
 #include "draw/color.h"
 #include "golden.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "ui/info/info_internal.h"

@@ -7,6 +7,7 @@
 #include "util/convert.h"
 #include "settings/database.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "ui/info/info.h"
 #include "ui/info/info_internal.h"
 #include "ui_test_env.h"

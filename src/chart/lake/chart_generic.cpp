@@ -22,6 +22,7 @@
 #include "kernel/memory.h"
 #include "lakechart/lake_lib.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/track.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"

@@ -11,6 +11,7 @@
 #include "kernel/log.h"
 #include "kernel/timer.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/u_nav.h"
 #include "view/view.h"
 

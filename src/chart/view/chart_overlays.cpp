@@ -16,6 +16,7 @@
 #include "kernel/log.h"
 #include "nav/nav_scale_bar_standin.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/track.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"

@@ -22,6 +22,7 @@
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/nav_store_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"

@@ -1,5 +1,5 @@
 // Stand-ins of the later navigation services and the weather cursor services the keys and the go-to call:
-// recorded in the store's stand-in journal; the view predicates and the heading sum answer as their own Parts do.
+// recorded in the store's stand-in journal.
 #include "nav/keys/nav_keys_standin.h"
 
 #include <atomic>
@@ -22,18 +22,6 @@ void T_NAV_vMakeCursorActive(void) {
   if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr) && bActive) return;
   H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   NAVDATA_STANDIN_vRecordCall("T_NAV_vMakeCursorActive");
-}
-
-U16 U_NAV_nHeadingSum(U16 nHeading, S16 nOffset) {
-  S32 n = (static_cast<S32>(nHeading) + nOffset) % 360;
-  if (n < 0) n += 360;
-  return static_cast<U16>(n);
-}
-
-BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
-  currentIfUnknown(&eView, &eSplit);
-  return eView == BIRDS_EYE_VIEW_PRIORITY ||
-         (eView == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY && eSplit == SPLIT_LEFT_WINDOW);
 }
 
 void T_NAV_vSelectPointToGoTo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vSelectPointToGoTo"); }

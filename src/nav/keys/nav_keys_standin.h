@@ -1,18 +1,16 @@
 // Stand-in declarations of the navigation services the keys and the go-to call that later parts of the
-// navigation task build (cursor activation, view predicates, heading sum, point chooser, route travel by index,
+// navigation task build (cursor activation, point chooser, route travel by index,
 // confirmation-box keys, recorded-path cursor actions, contour clearing) and of the weather view's cursor
 // services. Each records its call in the store's stand-in journal; the real headers replace this one.
 #pragma once
 #include "corvan/types.h"
 #include "ui/keys/keyboard.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
 #include "view/view.h"
 
 // Sets 'ICAC' TRUE when it is not already; the EXIT key registration is recorded only.
 void T_NAV_vMakeCursorActive(void);
-// nHeading + nOffset brought into [0, 360) by whole turns.
-U16 U_NAV_nHeadingSum(U16 nHeading, S16 nOffset);
-// View 23, or view 25 with the left split; -3 for the current view or split.
-BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The go-to point chooser: recorded only, no dialog and no click.
 void T_NAV_vSelectPointToGoTo(void);
 // Travel of a stored route: recorded only, nothing is navigated.

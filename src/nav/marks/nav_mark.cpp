@@ -12,6 +12,7 @@
 #include "nav/keys/nav_key_settings.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/nav_store_standin.h"
 #include "nav/nav_update_standin.h"
 #include "navdata/groups/nav_group_links.h"

@@ -8,6 +8,7 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navmgr/manager/nav_group.h"
 #include "settings/language.h"

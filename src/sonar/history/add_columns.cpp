@@ -9,6 +9,7 @@
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "settings/database.h"
 #include "sonar/display/grayscale.h"
 #include "sonar/display/tsu_column.h"

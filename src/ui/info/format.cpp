@@ -8,6 +8,7 @@
 #include "draw/string.h"
 #include "util/convert.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "ui/info/info.h"
 #include "ui/info/navbox.h"
 

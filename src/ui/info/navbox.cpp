@@ -9,6 +9,7 @@
 #include "draw/color.h"
 #include "draw/string.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
 #include "radar/radar_standin.h"
 #include "ui/info/info_internal.h"
 #include "ui/info/readout.h"

@@ -13,6 +13,8 @@
 #include "draw/string.h"
 #include "kernel/log.h"
 #include "nav/nav_standin.h"
+#include "nav/u_nav.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "radar/radar_standin.h"
 #include "sonar/history/sonar_cursor.h"
 #include "ui/info/info_internal.h"

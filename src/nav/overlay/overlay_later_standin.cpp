@@ -1,0 +1,127 @@
+// Stand-ins of the drawers the chart overlay calls, until their parts of the navigation task, the data
+// manager and the 3-D chart are written: calls are recorded in the stand-ins' journal, nothing is drawn.
+#include "nav/overlay/overlay_later_standin.h"
+
+#include <mutex>
+
+#include "nav/overlay/nav_chart_overlay.h"
+#include "navdata/groups/nav_group_tree.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
+
+namespace {
+
+std::mutex s_mutex;
+std::vector<std::vector<POINT>> s_vPolyLines;
+bool s_bFlagDrawnWaypoints = false;
+bool s_bThumbnailChosen = false;
+bool s_bRegisterThumbnail = false;
+
+}  // namespace
+
+std::vector<std::vector<POINT>> NAV_OVERLAY_STANDIN_vTakePolyLines(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return std::move(s_vPolyLines);
+}
+
+void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag) { s_bFlagDrawnWaypoints = bFlag != FALSE; }
+
+void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
+  s_bThumbnailChosen = bChosen != FALSE;
+  s_bRegisterThumbnail = bRegister != FALSE;
+}
+
+void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", nPointCount, bRadar,
+                              static_cast<unsigned>(pNVI->GrContext.colour), static_cast<int>(pNVI->GrContext.DrTool),
+                              pNVI->GrContext.PixelSize);
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_vPolyLines.emplace_back(pptBuffer, pptBuffer + (nPointCount > 0 ? nPointCount : 0));
+}
+
+void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderRoute %s %d", pRoute->sName, bRadar);
+}
+
+void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bHighlightedRoute) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderSavedRoute %.20s %d %d", pRoute->sName, bRadar, bHighlightedRoute);
+}
+
+void T_NAV_vRenderTrack(TRACK *, NAV_VIEW_INFO *, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
+                        BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderTrack %d %u %u %d", bCurrentTrack, u32Style, u32Color, bRadar);
+}
+
+void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *, NAV_VIEW_INFO *, S32 s32DeclutterWaypoint, BOOLEAN bRadar,
+                           BOOLEAN bCheckDuplicateWaypoint) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypoint %d %d %d %d", nIndex, s32DeclutterWaypoint, bRadar,
+                              bCheckDuplicateWaypoint);
+  if (!s_bFlagDrawnWaypoints) return;
+  U32 *pu32Count = NAV_OVERLAY_pu32WPPCount();
+  if (*pu32Count < NAV_PROX_TABLE_SLOTS) NAV_OVERLAY_pu16ProxTable()[(*pu32Count)++] = static_cast<U16>(nIndex);
+}
+
+void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCursorWaypoint %d", bRadar);
+}
+void T_NAV_vRenderAlarmLimits(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAlarmLimits %d", bRadar);
+}
+void T_NAV_vRenderBoat(NAV_VIEW_INFO *) { NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderBoat"); }
+void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *) { NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderNupArrow"); }
+
+void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
+}
+void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointTarget %d", bRadar);
+}
+void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointGrid %d", bRadar);
+}
+void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *, POINT *pt, float WP_Dist) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vDrawProximityFlag %d %d %.1f", pt->x, pt->y, static_cast<double>(WP_Dist));
+}
+
+BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void) { return s_bThumbnailChosen ? TRUE : FALSE; }
+BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void) {
+  const bool bRegister = s_bRegisterThumbnail;
+  s_bRegisterThumbnail = false;
+  if (bRegister) NAVDATA_STANDIN_vRecordCall("thumbnail layer registration");
+  return bRegister ? TRUE : FALSE;
+}
+void T_NAV_vDrawPreviewThumbnail(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
+
+void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bShowStart, BOOLEAN bShowEnd,
+                          BOOLEAN bUseMoveCopyStyle) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWendrix %.12s %d %d %d %d", pWendrix->tHeader.sName, bRadar, bShowStart,
+                              bShowEnd, bUseMoveCopyStyle);
+}
+void T_NAV_vRenderMoveCopyWendrixOffsetArrow(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderMoveCopyWendrixOffsetArrow %d", bRadar);
+}
+void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_VANTREL_vRenderFTCWendrix %d", bRadar);
+}
+void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_VANTREL_vRenderRecordingWendrix %d", bRadar);
+}
+void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderRouteToWendrix %d", bRadar);
+}
+void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCurosrWendrix %d", bRadar);
+}
+
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
+  if (index >= NAV_WAYPOINT_SLOTS) return FALSE;
+  return T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(index));
+}
+
+BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *, tsDisplay *) {
+  NAVDATA_STANDIN_vRecordCall("T_CHART_3D_bGetCopyOfActiveNVIAndDisplay");
+  return FALSE;
+}
+
+void T_CHART_3D_vProjectPoint(POINT *ppt, S32, const POINT *, const POINT *, tsDisplay *) {
+  NAVDATA_STANDIN_vRecordCall("T_CHART_3D_vProjectPoint %d %d", ppt->x, ppt->y);
+}

@@ -1,0 +1,53 @@
+// Stand-in declarations of the drawers and services the chart overlay calls that later parts of the
+// navigation task, the data manager and the 3-D chart build: each records its call (with the arguments that
+// tell calls apart) in the stand-ins' journal and draws nothing. The real headers replace this one.
+#pragma once
+#include <vector>
+
+#include "chart/gl3d/ts_display.h"
+#include "nav/nav_view_info.h"
+#include "navdata/records/nav_records.h"
+#include "nmea/ais/ais_types.h"
+#include "view/view.h"
+
+// Routes, tracks, waypoints, boat, limits and the north-up box.
+void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bHighlightedRoute);
+void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
+                        BOOLEAN bRadar);
+void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32DeclutterWaypoint,
+                           BOOLEAN bRadar, BOOLEAN bCheckDuplicateWaypoint);
+void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderAlarmLimits(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderBoat(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *pNVI);
+// AIS targets, target and grid waypoints, proximity flags, the snapshot thumbnail layer.
+void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist);
+// A thumbnail was chosen for the cursor waypoint / its layer still has to be registered (taken once).
+BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void);
+BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void);
+void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// Recorded paths.
+void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bShowStart,
+                          BOOLEAN bShowEnd, BOOLEAN bUseMoveCopyStyle);
+void T_NAV_vRenderMoveCopyWendrixOffsetArrow(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+// The visible-group table of the data manager: answered from the group tree itself.
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index);
+// The 3-D chart: no 3-D view is ever active here, so there is nothing to copy or project into.
+BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay *pDisplay);
+void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
+                              tsDisplay *pDisplay);
+
+// Tests: the polylines drawn (taken), waypoints drawn put into the proximity table, the thumbnail to report. The
+// calls go to the journal of navdata/neighbours/navdata_calls_standin.h.
+std::vector<std::vector<POINT>> NAV_OVERLAY_STANDIN_vTakePolyLines(void);
+void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag);
+void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister);
