@@ -25,6 +25,7 @@
 #include "kernel/sema.h"
 #include "lakechart/lake_lib.h"
 #include "nav/chart_needs_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_standin.h"
 #include "settings/database.h"

@@ -28,6 +28,7 @@
 #include "layered_chart.h"
 #include "chart/task/chart_layer_callbacks.h"
 #include "nav/chart_needs_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "nav/nav_task_internal.h"
 #include "port/port_writer.h"
 #include "view/buffers.h"
