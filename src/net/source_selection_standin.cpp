@@ -93,7 +93,9 @@ const std::vector<Named> &namedSources() {
       U32 u32Address = 0;
       if (szSel == kSelectionCount || !bTransducerText || !parseAddress(sAddress, &u32Address) ||
           (bPaddle && kSelections[szSel].bSonar) || (u32Transducer != 0 && !kSelections[szSel].bSonar)) {
-        log_me("source selection stand-in: CORVAN_NET_SOURCES entry '%s' is not KEY=address (a sonar class may add +tN, N 1 to 255, a temperature slot +pw); left out", sEntry.c_str());
+        log_me("source selection stand-in: CORVAN_NET_SOURCES entry '%s' is not KEY=address (a sonar class may add "
+               "+tN, N 1 to 255, a temperature slot +pw); left out",
+               sEntry.c_str());
         continue;
       }
       named.push_back({szSel, u32Address, bPaddle, u32Transducer});
