@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <map>
-#include <optional>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
