@@ -375,9 +375,12 @@ void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer) {
   s_u32ServiceTransducer = u32Transducer;
 }
 
-U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32, U32, U32) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_u32ServiceTransducer;
+U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32, U32 u32SourceClass) {
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    if (s_u32ServiceTransducer != 0) return s_u32ServiceTransducer;
+  }
+  return SOURCE_SELECTION_STANDIN_u32NamedTransducer(u32Address, u32SourceClass);
 }
 
 U32 GMSG_STANDIN_u32TakeSent(GMSG_STANDIN_SENT *pSent, U32 u32Max) { return take(s_sent, pSent, u32Max); }

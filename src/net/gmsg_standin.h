@@ -181,7 +181,7 @@ void GMSG_STANDIN_vSetAddress(U32 u32Address);
 U32 GMSG_STANDIN_u32Address(void);
 // Tests: sends to this IPv4 address fail (bFail) or succeed again.
 void GMSG_STANDIN_vFailSendsTo(U32 u32Address, BOOLEAN bFail);
-// Tests: the service attribute "transducer" of any discovered server.
+// Tests: the service attribute "transducer" of any discovered server (0: the one CORVAN_NET_SOURCES names).
 void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer);
 // Tests: posts a received typed message to the mailbox as CMD_ID_GMSG_RECEIVE; the body (u32Size bytes, or
 // none) is copied into allocator memory, as the message service rebuilds it.

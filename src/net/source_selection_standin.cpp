@@ -51,7 +51,23 @@ struct Named {
   size_t szSelection;
   U32 u32Address;
   bool bPaddleWheel;
+  U32 u32Transducer;  // the "transducer" attribute of that unit's sonar service, 0 when not named
 };
+
+// The transducer kind of a "+tN" ending (N decimal, 1 to 255), cut from the address text; 0 when there is none,
+// FALSE when the ending is malformed.
+bool cutTransducer(std::string *psAddress, U32 *pu32Transducer) {
+  *pu32Transducer = 0;
+  const size_t szPlus = psAddress->find("+t");
+  if (szPlus == std::string::npos) return true;
+  const std::string sDigits = psAddress->substr(szPlus + 2);
+  psAddress->resize(szPlus);
+  if (sDigits.empty() || sDigits.size() > 3 || sDigits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  *pu32Transducer = static_cast<U32>(std::stoul(sDigits));
+  return *pu32Transducer >= 1 && *pu32Transducer <= 255;
+}
 
 // CORVAN_NET_SOURCES as read once; a malformed entry is logged and left out.
 const std::vector<Named> &namedSources() {
@@ -68,16 +84,21 @@ const std::vector<Named> &namedSources() {
       std::string sAddress = szEq == std::string::npos ? "" : sEntry.substr(szEq + 1);
       const bool bPaddle = sAddress.size() > 3 && sAddress.compare(sAddress.size() - 3, 3, "+pw") == 0;
       if (bPaddle) sAddress.resize(sAddress.size() - 3);
+      U32 u32Transducer = 0;
+      const bool bTransducerText = cutTransducer(&sAddress, &u32Transducer);
       size_t szSel = kSelectionCount;
       for (size_t i = 0; i < kSelectionCount && szEq == 4; ++i) {
         if (sEntry.compare(0, 4, kSelections[i].pcKey) == 0) szSel = i;
       }
       U32 u32Address = 0;
-      if (szSel == kSelectionCount || !parseAddress(sAddress, &u32Address) || (bPaddle && kSelections[szSel].bSonar)) {
-        log_me("source selection stand-in: CORVAN_NET_SOURCES entry '%s' is not KEY=address; left out", sEntry.c_str());
+      if (szSel == kSelectionCount || !bTransducerText || !parseAddress(sAddress, &u32Address) ||
+          (bPaddle && kSelections[szSel].bSonar) || (u32Transducer != 0 && !kSelections[szSel].bSonar)) {
+        log_me("source selection stand-in: CORVAN_NET_SOURCES entry '%s' is not KEY=address (a sonar class may add "
+               "+tN, N 1 to 255, a temperature slot +pw); left out",
+               sEntry.c_str());
         continue;
       }
-      named.push_back({szSel, u32Address, bPaddle});
+      named.push_back({szSel, u32Address, bPaddle, u32Transducer});
     }
     return named;
   }();
@@ -220,6 +241,15 @@ void SOURCE_SELECTION_STANDIN_vMailboxRegistered(MBOX Mailbox) {
   pMsg->port = 50560;
   if (L_MBOX_Send(M_NMEA, pMsg, 3, 0) != 0) H_MEMORY_vFree(pMsg);
   log_me("source selection stand-in: GPS server %s chosen", pcServer);
+}
+
+U32 SOURCE_SELECTION_STANDIN_u32NamedTransducer(U32 u32Address, U32 u32SourceClass) {
+  U32 u32Transducer = 0;
+  for (const Named &n : namedSources()) {
+    const Selection &sel = kSelections[n.szSelection];
+    if (sel.bSonar && sel.u32Slot == u32SourceClass && n.u32Address == u32Address) u32Transducer = n.u32Transducer;
+  }
+  return u32Transducer;
 }
 
 void T_SLP_CLIENT_vMain(void) {

@@ -325,6 +325,9 @@ BOOLEAN T_N_PING_bHandleControlChangeRecieve(MBOX, GMSG_INFO *pMsgInfo, void *, 
     L_MUTEX_Unlock(RES_SONAR_SHARE);
     return TRUE;
   }
+  log_me("T_N_PING_bHandleControlChangeRecieve: %c%c%c%c = 0x%08x from 0x%08x", static_cast<char>(pChange->fcid),
+         static_cast<char>(pChange->fcid >> 8), static_cast<char>(pChange->fcid >> 16),
+         static_cast<char>(pChange->fcid >> 24), static_cast<unsigned>(value), static_cast<unsigned>(u32Sender));
   const FOURCHARID otherKey =
       pRow->fcidUIControl == pChange->fcid ? pRow->fcidSavedSetting : pRow->fcidUIControl;
   if ((otherKey == FCID("SUDP") || otherKey == FCID("YUDP")) && MODEL_bDomesticModel() && value == U_METRES) {

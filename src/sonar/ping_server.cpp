@@ -147,6 +147,8 @@ BOOLEAN T_N_PING_bHandleReceivePingDepth(MBOX, GMSG_INFO *pMsgInfo, void *, void
       const float fMax = S_TRANSDUCER_fMaximumDepthRangeMetres();
       s_fNetworkActualDepthToListen = std::fmax(10.0f, std::fmin(fListen, fMax));
       s_fNetworkActualDepthToPing = std::fmax(10.0f, std::fmin(fPing, fMax));
+      log_me("T_N_PING_bHandleReceivePingDepth: client 0x%08x pings to %.1f m", static_cast<unsigned>(u32Address),
+             static_cast<double>(fPing));
     }
   }
   L_MUTEX_Unlock(RES_SONAR_SHARE);

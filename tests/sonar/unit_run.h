@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,7 +48,8 @@ class UnitRun {
   // Steps VIEW (key 28) until the view key ('CVEW', which the run must log) reports the view. Each press waits,
   // 15 s at most, for a change after it: a loaded machine may take seconds to show the next view, and a second
   // press before then would step past the view wanted.
-  bool viewUntil(const std::string &view) {
+  // meanwhile, when given, runs while a press is awaited (to read other units' output).
+  bool viewUntil(const std::string &view, const std::function<void()> &meanwhile = {}) {
     // The views shown so far and the last one, read on from where the last look stopped: the whole log is long
     // by now and is looked at every 100 ms.
     auto views = [this](std::string *pLast) {
@@ -70,6 +72,7 @@ class UnitRun {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
       while (views(&last) == count && std::chrono::steady_clock::now() < deadline) {
         m_unit->waitForNext("key CVEW = ", 100);
+        if (meanwhile) meanwhile();
       }
     }
     return false;
