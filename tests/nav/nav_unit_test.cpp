@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chartlib/nav/nv_navig.h"
@@ -594,6 +595,21 @@ if first_active is not None:
     print('START', answers[first_active][0])
 )PY";
 
+// A record file of internal flash read by the store's own test parser: its "record.field" values.
+bool flashRecord(const std::string &sPath, std::map<std::string, std::string> *pFields) {
+  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sPath +
+                         " 2>&1").c_str(), "r");
+  if (pParser == nullptr) return false;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
+    std::string sField(acLine);
+    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
+    const size_t szEq = sField.find('=');
+    if (szEq != std::string::npos) (*pFields)[sField.substr(0, szEq)] = sField.substr(szEq + 1);
+  }
+  return pclose(pParser) == 0;
+}
+
 }  // namespace
 
 // The go-to demonstration: MARK stores WP001 at the simulated boat; two minutes later "Go To" of the chart view's
@@ -778,16 +794,7 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/tracks")) sTrack = entry.path().string();
   ASSERT_FALSE(sTrack.empty());
   std::map<std::string, std::string> fields;
-  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sTrack +
-                         " 2>&1").c_str(), "r");
-  ASSERT_NE(pParser, nullptr);
-  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
-    std::string sField(acLine);
-    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
-    const size_t szEq = sField.find('=');
-    if (szEq != std::string::npos) fields[sField.substr(0, szEq)] = sField.substr(szEq + 1);
-  }
-  ASSERT_EQ(pclose(pParser), 0);
+  ASSERT_TRUE(flashRecord(sTrack, &fields));
   ASSERT_EQ(fields["0.first_delta"], "0");  // the parser lists the ring from its start
   const int nPoints = std::stoi(fields["0.count"]);
   EXPECT_GE(nPoints, static_cast<int>(dRunMetres / 8.0)) << dRunMetres << " m";
@@ -807,4 +814,161 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
     ++nSteps;
   }
   EXPECT_GT(nSteps, 0);
+}
+
+namespace {
+
+constexpr unsigned short kGoto = 18;
+
+// The fields of the unit's active RMB sentences from index nFrom on: origin and destination.
+std::vector<std::pair<std::string, std::string>> activeLegs(const SentenceReader &reader, size_t nFrom) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto &heard = reader.heard();
+  for (size_t i = nFrom; i < heard.size(); ++i) {
+    if (heard[i].rfind("$INRMB,A,", 0) != 0) continue;
+    std::vector<std::string> f;
+    std::stringstream ss(heard[i]);
+    for (std::string s; std::getline(ss, s, ',');) f.push_back(s);
+    if (f.size() > 5) out.emplace_back(f[4], f[5]);
+  }
+  return out;
+}
+
+// Closes any open menu, then opens the quick menu on the row of this title.
+void quickMenuTo(NavUnitRun &run, UnitProcess &unit, const std::string &sTitle) {
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) run.tap(kExit);
+  bool bOpen = false;
+  for (int n = 0; n < 20 && !bOpen; ++n) {
+    run.tap(kMenu);
+    bOpen = unit.waitForNext("hot menu drawn: ", 1500);
+  }
+  ASSERT_TRUE(bOpen) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, sTitle)) << unit.out();
+}
+
+}  // namespace
+
+// GOTO held marks a man overboard at the simulated boat: the waypoint is named after the local time of the
+// simulator's clock ('IDTM' from 1213461000, 'SLTZ' -300), the output sentences steer back to it, GOTO is refused
+// meanwhile, and "Cancel MOB Navigation" ends the navigation while the waypoint stays in the store.
+TEST_F(NavUnitRun, HeldGotoMarksAManOverboard) {
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("600", &pUnit, &pReader);
+  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
+  reader.pump();
+  bool bStarted = false;
+  for (int n = 0; n < 5 && !bStarted; ++n) {
+    hold(kGoto, 1600);
+    bStarted = unit.waitForNext("navigation note \"MOB navigation started\"", 5000);
+  }
+  ASSERT_TRUE(bStarted) << unit.out();
+  const size_t at = unit.out().rfind("man overboard: waypoint ");
+  ASSERT_NE(at, std::string::npos);
+  unsigned nLink = 0;
+  char acName[16] = {};
+  ASSERT_EQ(std::sscanf(unit.out().c_str() + at, "man overboard: waypoint %u \"%15[^\"]\"", &nLink, acName), 2);
+  const std::string sName(acName);
+  ASSERT_EQ(sName.size(), 11u) << sName;
+  EXPECT_EQ(sName.substr(0, 9), "MOB061411");
+  const int nMinute = std::stoi(sName.substr(9));
+  EXPECT_GE(nMinute, 30);
+  EXPECT_LE(nMinute, 59);
+
+  const size_t nStart = reader.heard().size();
+  reader.readFor(unit, 15000);
+  const auto legs = activeLegs(reader, nStart);
+  EXPECT_GE(legs.size(), 5u);
+  for (const auto &leg : legs) {
+    EXPECT_EQ(leg.first, sName);
+    EXPECT_EQ(leg.second, sName);
+  }
+  ASSERT_TRUE(keyUntil(unit, kGoto, "navigation note \"MOB navigation is in progress\"")) << unit.out();
+
+  quickMenuTo(*this, unit, "Cancel MOB Navigation");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keyUntil(unit, kRight, "man overboard: cancelled")) << unit.out();
+  // A sentence already on its way may come: the output is judged from the fifth RMC on.
+  const size_t nCancel = reader.heard().size();
+  reader.readFor(unit, 10000);
+  const auto &heard = reader.heard();
+  int nRmc = 0, nActiveAfter = 0;
+  for (size_t i = nCancel; i < heard.size(); ++i) {
+    if (heard[i].rfind("$INRMC,", 0) == 0) ++nRmc;
+    if (nRmc >= 5 && heard[i].rfind("$INRMB,A,", 0) == 0) ++nActiveAfter;
+  }
+  EXPECT_GE(nRmc, 6);
+  EXPECT_EQ(nActiveAfter, 0);
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+
+  // The waypoint's record in the store, read by the store's own test parser.
+  bool bFound = false;
+  for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) {
+    std::map<std::string, std::string> fields;
+    if (!flashRecord(entry.path().string(), &fields) || fields["0.name"] != sName) continue;
+    bFound = true;
+    EXPECT_EQ(fields["0.status"], "3");
+    EXPECT_EQ(fields["0.icon"], "30");
+  }
+  EXPECT_TRUE(bFound);
+}
+
+// Two marks navigated to one after the other make a route; saved as RT001 and travelled in reverse from the
+// quick list "Route", the output sentences head for WP002 and then for WP001.
+TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("840", &pUnit, &pReader);
+  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
+  reader.pump();
+  auto goToLastWaypoint = [&](const std::string &sNote) {
+    quickMenuTo(*this, unit, "Waypoint");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Edit")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"" + sNote + "\"")) << unit.out();
+  };
+  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+  reader.readFor(unit, 60000);
+  goToLastWaypoint("Navigation started toward waypoint WP001");
+  if (HasFatalFailure()) return;
+  reader.readFor(unit, 15000);
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
+  goToLastWaypoint("Waypoint WP002 added to the current route");
+  if (HasFatalFailure()) return;
+  quickMenuTo(*this, unit, "Save Current Route");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Route RT001 Saved\"")) << unit.out();
+  quickMenuTo(*this, unit, "Route");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Travel Forward")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Travel Reverse")) << unit.out();
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation begun along route RT001 in reverse\""))
+      << unit.out();
+  const size_t nFrom = reader.heard().size();
+  // Until the boat heads for WP001: at most four minutes.
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  bool bSecond = false;
+  while (!bSecond && std::chrono::steady_clock::now() < tEnd) {
+    reader.readFor(unit, 1000);
+    const auto legs = activeLegs(reader, nFrom);
+    bSecond = !legs.empty() && legs.back().second == "WP001";
+  }
+  const auto legs = activeLegs(reader, nFrom);
+  ASSERT_FALSE(legs.empty()) << unit.out();
+  EXPECT_EQ(legs.front().second, "WP002");
+  EXPECT_TRUE(bSecond);
+  bool bBackToFirst = false;
+  for (const auto &leg : legs) {
+    if (leg.second == "WP001") bBackToFirst = true;
+    if (bBackToFirst) EXPECT_EQ(leg.second, "WP001");  // WP002 is not headed for again
+  }
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
 }
