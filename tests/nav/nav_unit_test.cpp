@@ -967,7 +967,9 @@ TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
   bool bBackToFirst = false;
   for (const auto &leg : legs) {
     if (leg.second == "WP001") bBackToFirst = true;
-    if (bBackToFirst) EXPECT_EQ(leg.second, "WP001");  // WP002 is not headed for again
+    if (bBackToFirst) {
+      EXPECT_EQ(leg.second, "WP001");  // WP002 is not headed for again
+    }
   }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);

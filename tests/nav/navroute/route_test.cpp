@@ -292,7 +292,8 @@ TEST_F(CurrentRouteTest, UnifiedNextAtTheLastLegTravelsBackOrEnds) {
   EXPECT_TRUE(NAV_routeState().bCurrentRouteIsInReverse);
   EXPECT_EQ(s("CCRT"), u16Stored);
   EXPECT_EQ(u("INIP"), 1u);
-  // The stored route is gone: navigation ends.
+  // At the last leg again, with a stored route that is gone: navigation ends.
+  putU32("INIP", 2);
   T_NAV_vUnifiedNextRouteWaypoint(49);
   EXPECT_EQ(route().nCount, 0u);
   EXPECT_EQ(u("INIP"), 0u);

@@ -11,6 +11,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/mob/nav_mob.h"
+#include "navdata/groups/nav_group_collect.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(MobTest, HoldingGotoMarksTheBoatAndSteersBackToIt) {
   putU32("IDTM", k1420);
   putS32("SLTZ", 60);
   putBool("SDST", true);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
   // A go-to in progress is ended first.
   const U16 u16Goto = waypoint("G", POINT{kBoat.x + 900, kBoat.y});
   ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Goto));
@@ -108,7 +110,7 @@ TEST_F(MobTest, HoldingGotoMarksTheBoatAndSteersBackToIt) {
   EXPECT_EQ(w.pt.x, kBoat.x);
   EXPECT_EQ(w.pt.y, kBoat.y);
   EXPECT_EQ(u("CLWC"), m);
-  U32 u32Steps = NAV_GROUP_QUERY_STEPS;
+  U32 u32Steps = 0;
   EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInGroup(T_NAV_GROUP_DATA_nGetRootGroup(), m, &u32Steps));
   EXPECT_EQ(u("ITWP"), m);
   POSITION pos{};
@@ -174,6 +176,7 @@ TEST_F(MobTest, InPlaybackNoRouteIsBuilt) {
 }
 
 TEST_F(MobTest, AFullStoreMakesNoManOverboard) {
+  waypoint("HERE", kBoat);  // the go-to's origin: no temporary waypoint is freed when it ends
   const U16 u16Goto = waypoint("G", POINT{kBoat.x + 900, kBoat.y});
   ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Goto));
   putBool("IPNE", true);
