@@ -834,9 +834,22 @@ std::vector<std::pair<std::string, std::string>> activeLegs(const SentenceReader
   return out;
 }
 
-// Closes any open menu, then opens the quick menu on the row of this title.
+// Opens the quick menu on the row of this title.
+// Closes an open menu. EXIT with no menu open changes the view: pressed only while the last menu state the unit
+// logged is an open one.
+void closeMenus(NavUnitRun &run, UnitProcess &unit) {
+  auto menuOpen = [&] {
+    const size_t at = unit.out().rfind("key CMNU = ");
+    return at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") != 0;
+  };
+  for (int n = 0; n < 6 && menuOpen(); ++n) {
+    run.tap(kExit);
+    unit.waitForNext("key CMNU = 0 ", 3000);
+  }
+}
+
 void quickMenuTo(NavUnitRun &run, UnitProcess &unit, const std::string &sTitle) {
-  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) run.tap(kExit);
+  closeMenus(run, unit);
   bool bOpen = false;
   for (int n = 0; n < 20 && !bOpen; ++n) {
     run.tap(kMenu);
@@ -890,17 +903,21 @@ TEST_F(NavUnitRun, HeldGotoMarksAManOverboard) {
   quickMenuTo(*this, unit, "Cancel MOB Navigation");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(keyUntil(unit, kRight, "man overboard: cancelled")) << unit.out();
-  // A sentence already on its way may come: the output is judged from the fifth RMC on.
+  // The link runs at 4800 baud and lags behind: the navigation sentences have stopped once eight RMC sentences
+  // came after the last active RMB (at most a minute).
   const size_t nCancel = reader.heard().size();
-  reader.readFor(unit, 10000);
-  const auto &heard = reader.heard();
-  int nRmc = 0, nActiveAfter = 0;
-  for (size_t i = nCancel; i < heard.size(); ++i) {
-    if (heard[i].rfind("$INRMC,", 0) == 0) ++nRmc;
-    if (nRmc >= 5 && heard[i].rfind("$INRMB,A,", 0) == 0) ++nActiveAfter;
+  int nQuiet = 0;
+  const auto tQuiet = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (nQuiet < 8 && std::chrono::steady_clock::now() < tQuiet) {
+    reader.readFor(unit, 1000);
+    nQuiet = 0;
+    const auto &heard = reader.heard();
+    for (size_t i = nCancel; i < heard.size(); ++i) {
+      if (heard[i].rfind("$INRMB,A,", 0) == 0) nQuiet = 0;
+      if (heard[i].rfind("$INRMC,", 0) == 0) ++nQuiet;
+    }
   }
-  EXPECT_GE(nRmc, 6);
-  EXPECT_EQ(nActiveAfter, 0);
+  EXPECT_GE(nQuiet, 8);
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
 
@@ -938,7 +955,7 @@ TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
   goToLastWaypoint("Navigation started toward waypoint WP001");
   if (HasFatalFailure()) return;
   reader.readFor(unit, 15000);
-  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+  closeMenus(*this, unit);
   ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
   goToLastWaypoint("Waypoint WP002 added to the current route");
   if (HasFatalFailure()) return;

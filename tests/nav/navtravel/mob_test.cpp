@@ -175,6 +175,17 @@ TEST_F(MobTest, InPlaybackNoRouteIsBuilt) {
   EXPECT_EQ(count(menus(), "+Cancel MOB Navigation@"), 0u);
 }
 
+TEST_F(MobTest, WithoutAPositionTheKeyIsNotRefused) {
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  H_DATABASE_vDeleteEntry(FCID("ILON"));
+  T_NAV_vStartMOB();
+  const U16 m = T_NAV_u16GetMOBWaypoint();
+  ASSERT_NE(m, NAV_LINK_NONE);
+  EXPECT_EQ(wp(m).pt.x, 0);
+  EXPECT_EQ(wp(m).pt.y, 0);
+  expectMobRoute(m);
+}
+
 TEST_F(MobTest, AFullStoreMakesNoManOverboard) {
   waypoint("HERE", kBoat);  // the go-to's origin: no temporary waypoint is freed when it ends
   const U16 u16Goto = waypoint("G", POINT{kBoat.x + 900, kBoat.y});
