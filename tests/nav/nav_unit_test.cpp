@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -968,25 +969,27 @@ TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Travel Reverse")) << unit.out();
   ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation begun along route RT001 in reverse\""))
       << unit.out();
+  // The 4800-baud link lags: sentences of the go-to before may still come. The reversed route's legs are told by
+  // their origins: START to WP002, then WP002 to WP001 (the route as saved went from WP001 to WP002).
   const size_t nFrom = reader.heard().size();
+  const std::pair<std::string, std::string> first{"START", "WP002"}, second{"WP002", "WP001"};
+  auto has = [](const std::vector<std::pair<std::string, std::string>> &legs,
+                const std::pair<std::string, std::string> &leg) {
+    return std::find(legs.begin(), legs.end(), leg) != legs.end();
+  };
   // Until the boat heads for WP001: at most four minutes.
   const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-  bool bSecond = false;
-  while (!bSecond && std::chrono::steady_clock::now() < tEnd) {
+  while (!has(activeLegs(reader, nFrom), second) && std::chrono::steady_clock::now() < tEnd) {
     reader.readFor(unit, 1000);
-    const auto legs = activeLegs(reader, nFrom);
-    bSecond = !legs.empty() && legs.back().second == "WP001";
   }
   const auto legs = activeLegs(reader, nFrom);
-  ASSERT_FALSE(legs.empty()) << unit.out();
-  EXPECT_EQ(legs.front().second, "WP002");
-  EXPECT_TRUE(bSecond);
-  bool bBackToFirst = false;
-  for (const auto &leg : legs) {
-    if (leg.second == "WP001") bBackToFirst = true;
-    if (bBackToFirst) {
-      EXPECT_EQ(leg.second, "WP001");  // WP002 is not headed for again
-    }
+  const auto itFirst = std::find(legs.begin(), legs.end(), first);
+  const auto itSecond = std::find(legs.begin(), legs.end(), second);
+  ASSERT_NE(itFirst, legs.end()) << unit.out();
+  ASSERT_NE(itSecond, legs.end()) << unit.out();
+  EXPECT_LT(itFirst, itSecond);
+  for (auto it = itFirst; it != legs.end(); ++it) {
+    EXPECT_NE(it->first, "WP001");  // the route is not travelled forward again
   }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
