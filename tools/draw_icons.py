@@ -330,6 +330,11 @@ def main(out):
     icons['ResetXTE_icon'] = (c, 4)
     c = Canvas(20, 20); c.circle(4, 10, 2.5, NAVY); c.ring(10, 10, 2.5, 1, GREY); c.circle(16, 10, 2.5, NAVY)
     c.line(4, 6, 16, 6, 1.5, RED); c.poly([(13, 3), (17, 6), (13, 9)], RED); icons['Skip_icon'] = (c, 4)
+    # Man-overboard and target quick items: a life ring crossed out, target rings crossed out.
+    c = Canvas(20, 20); c.ring(10, 10, 6.5, 3, ORANGE); c.ring(10, 10, 6.5, 0.8, WHITE); c.line(3, 3, 17, 17, 2.5, RED)
+    icons['MOB_cancel_icon'] = (c, 4)
+    c = Canvas(20, 20); c.ring(10, 10, 7.5, 1.2, NAVY); c.ring(10, 10, 4, 1.2, NAVY); c.circle(10, 10, 1.5, NAVY)
+    c.line(3, 3, 17, 17, 2.5, RED); icons['RemoveTarg_icon'] = (c, 4)
     c = Canvas(20, 20); c.rect(2, 3, 17, 16, SKY); c.line(4, 14, 16, 5, 2, DARK); c.line(4, 5, 16, 14, 2, RED)
     icons['ChartDeClutter_icon'] = (c, 4)
     c = Canvas(20, 20); c.line(3, 16, 9, 5, 2, NAVY); c.line(9, 5, 16, 13, 2, NAVY)

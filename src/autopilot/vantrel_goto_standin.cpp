@@ -41,6 +41,12 @@ void U_VANTREL_vFollowWendrix(U32 nIndex, BOOLEAN bToStart) {
   NAVDATA_STANDIN_vRecordCall("U_VANTREL_vFollowWendrix %u %d", nIndex, bToStart);
 }
 
+void U_VANTREL_vFollowRouteFromPt(U32 nIndex, U32 u32Point, BOOLEAN bToStart) {
+  NAVDATA_STANDIN_vRecordCall("U_VANTREL_vFollowRouteFromPt %u %u %d", nIndex, u32Point, bToStart);
+}
+void U_VANTREL_vReverseRoute(void) { NAVDATA_STANDIN_vRecordCall("U_VANTREL_vReverseRoute"); }
+void U_VANTREL_vStopGoto(void) { NAVDATA_STANDIN_vRecordCall("U_VANTREL_vStopGoto"); }
+
 void VANTREL_GOTO_STANDIN_vSetClose(BOOLEAN bWaypointClose, BOOLEAN bWendrixClose) {
   s_bWaypointClose = bWaypointClose;
   s_bWendrixClose = bWendrixClose;

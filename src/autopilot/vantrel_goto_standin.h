@@ -17,6 +17,10 @@ void U_NAV_VANTREL_vFollowContour_2(void);
 void U_VANTREL_vGotoWaypoint(U32 nIndex, BOOLEAN bStrelloq);
 void U_VANTREL_vFollowRoute(U32 nIndex, BOOLEAN bToStart);
 void U_VANTREL_vFollowWendrix(U32 nIndex, BOOLEAN bToStart);
+// Follow a stored route from one of its points, reverse the followed route, stop the go-to; recorded only.
+void U_VANTREL_vFollowRouteFromPt(U32 nIndex, U32 u32Point, BOOLEAN bToStart);
+void U_VANTREL_vReverseRoute(void);
+void U_VANTREL_vStopGoto(void);
 
 // Tests: the closeness answers for waypoints and paths.
 void VANTREL_GOTO_STANDIN_vSetClose(BOOLEAN bWaypointClose, BOOLEAN bWendrixClose);

@@ -1,5 +1,5 @@
 // Stand-in declarations of the navigation task's later parts (update, alarms, simulator, keys, current route,
-// go-to, route travel, man overboard, track, cursor actions, menus, network requests, confirmation boxes,
+// go-to, track, cursor actions, menus, network requests, confirmation boxes,
 // contour following, snapshot) and of the store services the task calls that are not written yet. Each
 // records its call; none does the work. The real headers replace this one.
 #pragma once
@@ -21,32 +21,6 @@
 
 // Simulator state written by the reset: drive the square, aim point 0.
 void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex);
-
-// Keys, navigation and its end.
-void T_NAV_vStartMOB(void);
-void T_NAV_vTravelForward(void);
-void T_NAV_vTravelReverse(void);
-void T_NAV_vReverseRoute(void);
-void T_NAV_vForwardFromPoint0(void);
-void T_NAV_vForwardFromPoint1(void);
-void T_NAV_vForwardFromPoint2(void);
-void T_NAV_vForwardFromPoint3(void);
-void T_NAV_vForwardFromPoint4(void);
-void T_NAV_vReverseFromPoint0(void);
-void T_NAV_vReverseFromPoint1(void);
-void T_NAV_vReverseFromPoint2(void);
-void T_NAV_vReverseFromPoint3(void);
-void T_NAV_vReverseFromPoint4(void);
-void T_NAV_vTravelForwardRoute0(void);
-void T_NAV_vTravelForwardRoute1(void);
-void T_NAV_vTravelForwardRoute2(void);
-void T_NAV_vTravelForwardRoute3(void);
-void T_NAV_vTravelForwardRoute4(void);
-void T_NAV_vTravelReverseRoute0(void);
-void T_NAV_vTravelReverseRoute1(void);
-void T_NAV_vTravelReverseRoute2(void);
-void T_NAV_vTravelReverseRoute3(void);
-void T_NAV_vTravelReverseRoute4(void);
 
 // Cursor actions and menus.
 void T_NAV_vMakeCursorInactive(void);

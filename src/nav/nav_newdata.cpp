@@ -11,6 +11,7 @@
 #include "kernel/sema.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/nav_calls_standin.h"
+#include "nav/travel/nav_travel.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/track.h"

@@ -18,6 +18,8 @@
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_keys.h"
 #include "nav/nav_calls_standin.h"
+#include "nav/mob/nav_mob.h"
+#include "nav/travel/nav_travel.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "nav/nav_task_internal.h"

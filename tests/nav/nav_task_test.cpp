@@ -24,6 +24,7 @@
 #include "kernel/timer.h"
 #include "lakechart/ftc_standin.h"
 #include "lakechart/lake_lib_standin.h"
+#include "nav/mob/nav_mob.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
@@ -707,14 +708,16 @@ TEST_F(NavTaskTest, LakeChartCardItemNeedsTwoCardsToChooseFrom) {
 TEST_F(NavTaskTest, LongGotoDuringManOverboardDoesNothing) {
   start();
   NAV_vSetMOBWaypoint(3);
-  NAV_CALLS_STANDIN_vTake();
   NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO);
-  std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_EQ(std::find(calls.begin(), calls.end(), "T_NAV_vStartMOB"), calls.end());
+  EXPECT_EQ(T_NAV_u16GetMOBWaypoint(), 3);
+  EXPECT_EQ(NAV_state().tCurrentRoute.nCount, 0u);
   NAV_vSetMOBWaypoint(0xFFFF);
   NAV_vHandleSemaphore(SEMA_KEYBOARD_LONG_GOTO);
-  calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_vStartMOB"), calls.end());
+  const U16 u16Mob = T_NAV_u16GetMOBWaypoint();
+  ASSERT_NE(u16Mob, 0xFFFF);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Mob)->u8Status, WP_STATUS_MOB);
+  T_NAV_vStopMOB();
+  T_NAV_bDeleteWaypoint(u16Mob, TRUE);
 }
 
 TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {

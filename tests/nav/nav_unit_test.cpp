@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chartlib/nav/nv_navig.h"
@@ -633,6 +635,21 @@ if first_active is not None:
     print('START', answers[first_active][0])
 )PY";
 
+// A record file of internal flash read by the store's own test parser: its "record.field" values.
+bool flashRecord(const std::string &sPath, std::map<std::string, std::string> *pFields) {
+  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sPath +
+                         " 2>&1").c_str(), "r");
+  if (pParser == nullptr) return false;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
+    std::string sField(acLine);
+    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
+    const size_t szEq = sField.find('=');
+    if (szEq != std::string::npos) (*pFields)[sField.substr(0, szEq)] = sField.substr(szEq + 1);
+  }
+  return pclose(pParser) == 0;
+}
+
 }  // namespace
 
 // The go-to demonstration: MARK stores WP001 at the simulated boat; two minutes later "Go To" of the chart view's
@@ -817,16 +834,7 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/tracks")) sTrack = entry.path().string();
   ASSERT_FALSE(sTrack.empty());
   std::map<std::string, std::string> fields;
-  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sTrack +
-                         " 2>&1").c_str(), "r");
-  ASSERT_NE(pParser, nullptr);
-  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
-    std::string sField(acLine);
-    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
-    const size_t szEq = sField.find('=');
-    if (szEq != std::string::npos) fields[sField.substr(0, szEq)] = sField.substr(szEq + 1);
-  }
-  ASSERT_EQ(pclose(pParser), 0);
+  ASSERT_TRUE(flashRecord(sTrack, &fields));
   ASSERT_EQ(fields["0.first_delta"], "0");  // the parser lists the ring from its start
   const int nPoints = std::stoi(fields["0.count"]);
   EXPECT_GE(nPoints, static_cast<int>(dRunMetres / 8.0)) << dRunMetres << " m";
@@ -859,6 +867,47 @@ bool lastLoggedFloat(const UnitProcess &unit, const std::string &sKey, float *pf
   if (sscanf(unit.out().c_str() + at + sMark.size(), "%*d (0x%X)", &u32Bits) != 1) return false;
   std::memcpy(pf, &u32Bits, sizeof *pf);
   return true;
+}
+
+constexpr unsigned short kGoto = 18;
+
+// The fields of the unit's active RMB sentences from index nFrom on: origin and destination.
+std::vector<std::pair<std::string, std::string>> activeLegs(const SentenceReader &reader, size_t nFrom) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const auto &heard = reader.heard();
+  for (size_t i = nFrom; i < heard.size(); ++i) {
+    if (heard[i].rfind("$INRMB,A,", 0) != 0) continue;
+    std::vector<std::string> f;
+    std::stringstream ss(heard[i]);
+    for (std::string s; std::getline(ss, s, ',');) f.push_back(s);
+    if (f.size() > 5) out.emplace_back(f[4], f[5]);
+  }
+  return out;
+}
+
+// Opens the quick menu on the row of this title.
+// Closes an open menu. EXIT with no menu open changes the view: pressed only while the last menu state the unit
+// logged is an open one.
+void closeMenus(NavUnitRun &run, UnitProcess &unit) {
+  auto menuOpen = [&] {
+    const size_t at = unit.out().rfind("key CMNU = ");
+    return at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") != 0;
+  };
+  for (int n = 0; n < 6 && menuOpen(); ++n) {
+    run.tap(kExit);
+    unit.waitForNext("key CMNU = 0 ", 3000);
+  }
+}
+
+void quickMenuTo(NavUnitRun &run, UnitProcess &unit, const std::string &sTitle) {
+  closeMenus(run, unit);
+  bool bOpen = false;
+  for (int n = 0; n < 20 && !bOpen; ++n) {
+    run.tap(kMenu);
+    bOpen = unit.waitForNext("hot menu drawn: ", 1500);
+  }
+  ASSERT_TRUE(bOpen) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, sTitle)) << unit.out();
 }
 
 }  // namespace
@@ -929,4 +978,137 @@ TEST_F(NavUnitRun, CursorBarShowsTheCursorPosition) {
   U_NAV_vFormatPosition(D_POSITION_LON, fLon, acLon, F_DD_MM_MMM, 0, IPS_SPACE);
   EXPECT_TRUE(textShown(picture, acLat)) << acLat;
   EXPECT_TRUE(textShown(picture, acLon)) << acLon;
+}
+
+// GOTO held marks a man overboard at the simulated boat: the waypoint is named after the local time of the
+// simulator's clock ('IDTM' from 1213461000, 'SLTZ' -300), the output sentences steer back to it, GOTO is refused
+// meanwhile, and "Cancel MOB Navigation" ends the navigation while the waypoint stays in the store.
+TEST_F(NavUnitRun, HeldGotoMarksAManOverboard) {
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("600", &pUnit, &pReader);
+  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
+  reader.pump();
+  bool bStarted = false;
+  for (int n = 0; n < 5 && !bStarted; ++n) {
+    hold(kGoto, 1600);
+    bStarted = unit.waitForNext("navigation note \"MOB navigation started\"", 5000);
+  }
+  ASSERT_TRUE(bStarted) << unit.out();
+  const size_t at = unit.out().rfind("man overboard: waypoint ");
+  ASSERT_NE(at, std::string::npos);
+  unsigned nLink = 0;
+  char acName[16] = {};
+  ASSERT_EQ(std::sscanf(unit.out().c_str() + at, "man overboard: waypoint %u \"%15[^\"]\"", &nLink, acName), 2);
+  const std::string sName(acName);
+  ASSERT_EQ(sName.size(), 11u) << sName;
+  EXPECT_EQ(sName.substr(0, 9), "MOB061411");
+  const int nMinute = std::stoi(sName.substr(9));
+  EXPECT_GE(nMinute, 30);
+  EXPECT_LE(nMinute, 59);
+
+  const size_t nStart = reader.heard().size();
+  reader.readFor(unit, 15000);
+  const auto legs = activeLegs(reader, nStart);
+  EXPECT_GE(legs.size(), 5u);
+  for (const auto &leg : legs) {
+    EXPECT_EQ(leg.first, sName);
+    EXPECT_EQ(leg.second, sName);
+  }
+  ASSERT_TRUE(keyUntil(unit, kGoto, "navigation note \"MOB navigation is in progress\"")) << unit.out();
+
+  quickMenuTo(*this, unit, "Cancel MOB Navigation");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keyUntil(unit, kRight, "man overboard: cancelled")) << unit.out();
+  // The link runs at 4800 baud and lags behind: the navigation sentences have stopped once eight RMC sentences
+  // came after the last active RMB (at most a minute).
+  const size_t nCancel = reader.heard().size();
+  int nQuiet = 0;
+  const auto tQuiet = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (nQuiet < 8 && std::chrono::steady_clock::now() < tQuiet) {
+    reader.readFor(unit, 1000);
+    nQuiet = 0;
+    const auto &heard = reader.heard();
+    for (size_t i = nCancel; i < heard.size(); ++i) {
+      if (heard[i].rfind("$INRMB,A,", 0) == 0) nQuiet = 0;
+      if (heard[i].rfind("$INRMC,", 0) == 0) ++nQuiet;
+    }
+  }
+  EXPECT_GE(nQuiet, 8);
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+
+  // The waypoint's record in the store, read by the store's own test parser.
+  bool bFound = false;
+  for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) {
+    std::map<std::string, std::string> fields;
+    if (!flashRecord(entry.path().string(), &fields) || fields["0.name"] != sName) continue;
+    bFound = true;
+    EXPECT_EQ(fields["0.status"], "3");
+    EXPECT_EQ(fields["0.icon"], "30");
+  }
+  EXPECT_TRUE(bFound);
+}
+
+// Two marks navigated to one after the other make a route; saved as RT001 and travelled in reverse from the
+// quick list "Route", the output sentences head for WP002 and then for WP001.
+TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
+  std::unique_ptr<UnitProcess> pUnit;
+  std::unique_ptr<SentenceReader> pReader;
+  startWithOutput("840", &pUnit, &pReader);
+  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  SentenceReader &reader = *pReader;
+  reader.pump();
+  auto goToLastWaypoint = [&](const std::string &sNote) {
+    quickMenuTo(*this, unit, "Waypoint");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Edit")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
+    ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"" + sNote + "\"")) << unit.out();
+  };
+  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+  reader.readFor(unit, 60000);
+  goToLastWaypoint("Navigation started toward waypoint WP001");
+  if (HasFatalFailure()) return;
+  reader.readFor(unit, 15000);
+  closeMenus(*this, unit);
+  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
+  goToLastWaypoint("Waypoint WP002 added to the current route");
+  if (HasFatalFailure()) return;
+  quickMenuTo(*this, unit, "Save Current Route");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Route RT001 Saved\"")) << unit.out();
+  quickMenuTo(*this, unit, "Route");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Travel Forward")) << unit.out();
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Travel Reverse")) << unit.out();
+  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation begun along route RT001 in reverse\""))
+      << unit.out();
+  // The 4800-baud link lags: sentences of the go-to before may still come. The reversed route's legs are told by
+  // their origins: START to WP002, then WP002 to WP001 (the route as saved went from WP001 to WP002).
+  const size_t nFrom = reader.heard().size();
+  const std::pair<std::string, std::string> first{"START", "WP002"}, second{"WP002", "WP001"};
+  auto has = [](const std::vector<std::pair<std::string, std::string>> &legs,
+                const std::pair<std::string, std::string> &leg) {
+    return std::find(legs.begin(), legs.end(), leg) != legs.end();
+  };
+  // Until the boat heads for WP001: at most four minutes.
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  while (!has(activeLegs(reader, nFrom), second) && std::chrono::steady_clock::now() < tEnd) {
+    reader.readFor(unit, 1000);
+  }
+  const auto legs = activeLegs(reader, nFrom);
+  const auto itFirst = std::find(legs.begin(), legs.end(), first);
+  const auto itSecond = std::find(legs.begin(), legs.end(), second);
+  ASSERT_NE(itFirst, legs.end()) << unit.out();
+  ASSERT_NE(itSecond, legs.end()) << unit.out();
+  EXPECT_LT(itFirst, itSecond);
+  for (auto it = itFirst; it != legs.end(); ++it) {
+    EXPECT_NE(it->first, "WP001");  // the route is not travelled forward again
+  }
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
 }

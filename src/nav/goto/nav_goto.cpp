@@ -27,6 +27,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/route/nav_route.h"
+#include "nav/travel/nav_travel.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/routes/nav_route_queries.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"

@@ -26,10 +26,6 @@ void T_NAV_vMakeCursorActive(void) {
 
 void T_NAV_vSelectPointToGoTo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vSelectPointToGoTo"); }
 
-void T_NAV_vTravelSelectedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vTravelSelectedRoute %u %u %d", nIndex, u32StartAt, bReverse);
-}
-
 BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_CONF_bHandleKeys %x", pMsg->key);
   return s_bConfTakesKeys;

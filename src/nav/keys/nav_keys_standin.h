@@ -1,5 +1,5 @@
 // Stand-in declarations of the navigation services the keys and the go-to call that later parts of the
-// navigation task build (cursor activation, point chooser, route travel by index,
+// navigation task build (cursor activation, point chooser,
 // confirmation-box keys, recorded-path cursor actions, contour clearing) and of the weather view's cursor
 // services. Each records its call in the store's stand-in journal; the real headers replace this one.
 #pragma once
@@ -13,8 +13,6 @@
 void T_NAV_vMakeCursorActive(void);
 // The go-to point chooser: recorded only, no dialog and no click.
 void T_NAV_vSelectPointToGoTo(void);
-// Travel of a stored route: recorded only, nothing is navigated.
-void T_NAV_vTravelSelectedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse);
 // The confirmation box takes the key while one is shown: never, unless a test says so.
 BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg);
 // The recorded path to offer at the cursor: the tests' answer (0xFFFF at first).

@@ -22,7 +22,7 @@
 #include "nav/nav_update.h"
 #include "nav/nav_update_standin.h"
 #include "nav/route/nav_route_internal.h"
-#include "nav/route/nav_travel_standin.h"
+#include "nav/travel/nav_travel.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
@@ -121,6 +121,18 @@ void setLegs(U16 u16Origin, const U16 *pu16Dest, U32 nDest, U32 u32Leg) {
 
 NAV_CURRENT_ROUTE_STATE &NAV_routeState(void) { return s_route; }
 
+void navroute::recalculateLeg(void) { recalculate(); }
+void navroute::appendDrawnPoint(U32 u32Link) { appendPoint(u32Link); }
+
+void navroute::removeTrackItemsWhileOff(void) {
+  // Read again before each window: the menu task may switch recording on meanwhile.
+  for (const VIEW_AND_SPLIT &v : s_aNavViews) {
+    if (NAV_state().bTrackEnable) break;
+    U_MENU_bUnregisterHotMenuItem(&Clear_Current_Track, v.eView, v.eSplit);
+    U_MENU_bUnregisterHotMenuItem(&Save_Current_Track, v.eView, v.eSplit);
+  }
+}
+
 void NAV_ROUTE_vResetForTest(void) {
   s_route = NAV_CURRENT_ROUTE_STATE{nullptr, {}, -1, FALSE, FALSE, FALSE, FALSE, -1, 0, NAV_LINK_NONE, FALSE};
 }
@@ -172,11 +184,7 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, const POINT *ptOrigin) {
   if (const WAYPOINT *p = navroute::usedWaypoint(u16Dest)) {
     navroute::putHeading(FCID("ITRK"), navroute::course(*ptOrigin, p->pt));
   }
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) {
-    if (s.bTrackEnable) break;
-    U_MENU_bUnregisterHotMenuItem(&Clear_Current_Track, v.eView, v.eSplit);
-    U_MENU_bUnregisterHotMenuItem(&Save_Current_Track, v.eView, v.eSplit);
-  }
+  navroute::removeTrackItemsWhileOff();
   if (!navroute::isTrue(FCID("IPNE"))) {
     U_MENU_bRegisterHotActionMenu(&Cancel_Navigation, &CancelNav_icon, MENU_CANCEL_NAV, T_NAV_vCancelNavigation,
                                   TRUE, M_BASIC, USED_BY_ALL, SPLIT_FULL_WINDOW);

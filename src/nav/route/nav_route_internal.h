@@ -1,4 +1,5 @@
-// Helpers shared by the current route and the end of navigation; nothing outside src/nav/route includes this.
+// Helpers shared by the current route, the end of navigation, route travel and man overboard; nothing outside
+// src/nav includes this.
 #pragma once
 #include "corvan/point.h"
 #include "nav/route/nav_route.h"
@@ -25,5 +26,11 @@ void goodClick(void);
 void badClick(void);
 // The auto-zoom restore timer, 5 s, when it exists.
 void restartAutoZoom(void);
+// The recalculation step: the current leg starts at the boat (when 'INIP' is set and the boat's position known).
+void recalculateLeg(void);
+// The waypoint's position appended to the drawn route, while there is room and the waypoint exists.
+void appendDrawnPoint(U32 u32Link);
+// While track recording is off, "Clear Current Track" and "Save Current Track" leave the navigation windows.
+void removeTrackItemsWhileOff(void);
 
 }  // namespace navroute

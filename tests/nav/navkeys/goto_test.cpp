@@ -210,8 +210,8 @@ TEST_F(GoToTest, LastWaypointAndThePointChoosersAnswer) {
     U32 u32StartEnd;
     std::string sCall;
   } cases[] = {
-      {false, TWR_END, "T_NAV_vTravelSelectedRoute 7 0 0"},
-      {false, TWR_START, "T_NAV_vTravelSelectedRoute 7 0 1"},
+      {false, TWR_END, "U_RAVENDOR_u16SendTravelRoute 7 0"},
+      {false, TWR_START, "U_RAVENDOR_u16SendTravelRoute 7 1"},
       {true, TWR_END, "U_VANTREL_vFollowRoute 7 0"},
       {true, TWR_START, "U_VANTREL_vFollowRoute 7 1"},
   };

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "chartlib/nav/nv_navig.h"
-#include "nav/route/nav_travel_standin.h"
+#include "nav/travel/nav_travel.h"
 #include "navdata/routes/nav_route_table.h"
 #include "route_fixture.h"
 
@@ -280,11 +280,20 @@ TEST_F(CurrentRouteTest, UnifiedNextAtTheLastLegTravelsBackOrEnds) {
   stored.anWaypoint[2] = route().anWaypoint[1];
   const U16 u16Stored = T_NAV_nAddRoute(&stored);
   ASSERT_NE(u16Stored, NAV_LINK_NONE);
+  const U16 u16First = stored.anWaypoint[0], u16Second = stored.anWaypoint[1];
   T_NAV_vUnifiedNextRouteWaypoint(u16Stored);
-  EXPECT_EQ(NAV_TRAVEL_STANDIN_vTake(),
-            std::vector<std::string>{std::to_string(u16Stored) + " 2 1 " + std::to_string(kBoat.x) + " " +
-                                     std::to_string(kBoat.y)});
-  // The stored route is gone: navigation ends.
+  // Travelled back in reverse from its last position but one, starting at the boat.
+  const std::vector<U16> back = legs();
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[1], u16Second);
+  EXPECT_EQ(back[2], u16First);
+  EXPECT_EQ(wp(back[0]).pt.x, kBoat.x);
+  EXPECT_EQ(wp(back[0]).pt.y, kBoat.y);
+  EXPECT_TRUE(NAV_routeState().bCurrentRouteIsInReverse);
+  EXPECT_EQ(s("CCRT"), u16Stored);
+  EXPECT_EQ(u("INIP"), 1u);
+  // At the last leg again, with a stored route that is gone: navigation ends.
+  putU32("INIP", 2);
   T_NAV_vUnifiedNextRouteWaypoint(49);
   EXPECT_EQ(route().nCount, 0u);
   EXPECT_EQ(u("INIP"), 0u);
