@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -52,6 +53,12 @@ void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FOR
   char acDigits[32];
   if (eFormat == F_DD_DDDDD) {
     snprintf(acDigits, sizeof acDigits, bLat ? "%08.5f\xBA" : "%09.5f\xBA", v);
+  } else if (eFormat == F_DD_MM_SS) {
+    double dDeg = std::floor(v), dMin = std::floor((v - dDeg) * 60.0);
+    double dSec = std::floor(((v - dDeg) * 60.0 - dMin) * 60.0 + 0.5);
+    if (dSec >= 59.5) dSec = 0.0, dMin += 1.0;
+    if (dMin >= 59.5) dMin = 0.0, dDeg += 1.0;
+    snprintf(acDigits, sizeof acDigits, bLat ? "%02.0f\xBA%02.0f'%02.0f\"" : "%03.0f\xBA%02.0f'%02.0f\"", dDeg, dMin, dSec);
   } else {
     double dDeg = std::floor(v), dMin = (v - dDeg) * 60.0;
     if (dMin >= 59.9995) {
@@ -64,6 +71,35 @@ void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FOR
   snprintf(acText, sizeof acText, "%c%s%s", cHemisphere, ePositionHasSpace == IPS_SPACE ? " " : "", acDigits);
   acText[30] = '\0';
   strcpy(sValue, acText);
+}
+
+BOOLEAN U_NAV_bParsePosition(DATA_TYPE eType, char *sValue, double *pdValue, NAV_FORMAT_ENUM, U32) {
+  if (sValue == nullptr || pdValue == nullptr || sValue[0] == '\0' || sValue[1] != ' ') return FALSE;
+  char acDigits[21];
+  strncpy(acDigits, sValue + 2, 20);
+  acDigits[20] = '\0';
+  double dValue = 0.0;
+  if (char *pcDegree = strchr(acDigits, '\xBA')) {
+    *pcDegree = '\0';
+    dValue = atof(acDigits);
+    char *pcMinutes = pcDegree + 1;
+    if (char *pcMinuteMark = strchr(pcMinutes, '\'')) {
+      *pcMinuteMark = '\0';
+      dValue += atof(pcMinutes) / 60.0;
+      char *pcSeconds = pcMinuteMark + 1;
+      if (char *pcSecondMark = strchr(pcSeconds, '"')) {
+        *pcSecondMark = '\0';
+        dValue += atof(pcSeconds) / 3600.0;
+      }
+    }
+  }
+  *pdValue = dValue;
+  const bool bLat = eType == D_POSITION_LAT;
+  if (sValue[0] == (bLat ? 'S' : 'W')) {
+    *pdValue = -dValue;
+    return TRUE;
+  }
+  return sValue[0] == (bLat ? 'N' : 'E') ? TRUE : FALSE;
 }
 
 BOOLEAN T_NAV_bIsMyChartView(S32 eView) {

@@ -19,6 +19,9 @@ constexpr U16 NAV_NO_WAYPOINT = 0xFFFF;
 // One coordinate: hemisphere letter, a blank with IPS_SPACE, then the digits; at most 30 characters.
 void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FORMAT_ENUM eFormat, U32 nLang,
                            INFO_POSITION_SPACING ePositionHasSpace);
+// Reads such a text back into signed degrees (degrees up to the degree sign, minutes up to the apostrophe,
+// seconds up to the double quote); FALSE without the blank after the letter or with a letter of the wrong axis.
+BOOLEAN U_NAV_bParsePosition(DATA_TYPE eType, char *sValue, double *pdValue, NAV_FORMAT_ENUM eFormat, U32 nLang);
 // The view (UNKNOWN_VIEW for the current one) is a chart view / the bird's-eye view.
 BOOLEAN T_NAV_bIsMyChartView(S32 eView);
 BOOLEAN T_NAV_bIsMyBirdsEyeView(S32 eView);
