@@ -57,9 +57,10 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   // MARK with the icon choice on.
   putU32("STOS", 1);
   key(KEY_BIT_MARK);
-  EXPECT_EQ(NAV_GROUP_rState().s_pPopupWindow, &NAV_WPTSET_rPickerWindow().parent);
+  // Without a position to mark, the picker does not open.
+  EXPECT_EQ(NAV_GROUP_rState().s_pPopupWindow, nullptr);
+  EXPECT_EQ(clicks(), "B");
   EXPECT_EQ(waypointsStored(), 0);
-  NAV_GROUP_vResetState();
   // INFO: the weather view's in its views, refused in the point-of-sale demonstration.
   view(SATWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   putU32("CCST", 6);
