@@ -112,6 +112,7 @@ void formatPosition(Editor &e, POINT pt) {
   U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, e.acLon, s_eFormat, 0, IPS_SPACE);
   e.fields[ROW_LAT].string_len = static_cast<U16>(std::strlen(e.acLat));
   e.fields[ROW_LON].string_len = static_cast<U16>(std::strlen(e.acLon));
+  log_me("waypoint editor: position %s / %s", e.acLat, e.acLon);
 }
 
 void iconSetup(Editor &e, U32 u32Icon) {

@@ -197,6 +197,7 @@ void NAV_MENU_vOpen(POPUP_MENU_WINDOW *pWin, GROUP_MGR_MENU_ITEM *pMenu, POINT p
   pMenu->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
   h.bActive = TRUE;
   NAV_GROUP_rState().s_pPopupWindow = &h;
+  log_me("menu open at \"%s\"", text(pMenu->strName));
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
