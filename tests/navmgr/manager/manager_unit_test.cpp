@@ -74,7 +74,8 @@ class ManagerUnitRun : public ManagerTest {
   }
   // The simulator chosen in the start-up menu, past the disclaimer and the quick set-up, then the main menu's
   // "Nav" tab and its "Waypoints, Routes, Tracks" item.
-  void openManager(UnitProcess &unit, bool bFresh = true) {
+  void openManager(UnitProcess &unit, bool bFresh = true, const char *pcItem = "Waypoints, Routes, Tracks",
+                   const char *pcOpened = "group manager open") {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
     tap(kDown);
@@ -101,8 +102,8 @@ class ManagerUnitRun : public ManagerTest {
       }
     }
     ASSERT_TRUE(bNav) << unit.out();
-    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoints, Routes, Tracks")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "group manager open")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, pcItem)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, pcOpened)) << unit.out();
   }
   // Whether the last screen the view task showed has the layer.
   static bool lastScreenHas(const UnitProcess &unit, int nLayer) {
@@ -351,17 +352,9 @@ TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
   const std::string sShot = m_sDir + "/picker.png";
   setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
   UnitProcess unit({"quit_sec", "300"}, m_sDir);
-  openManager(unit);
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-  tap(kExit);
-  tap(kExit);
-  ASSERT_TRUE(unit.waitForNext("group manager closed", 10000)) << unit.out();
   // The settings window from the main menu's Nav tab.
-  tap(kMenu);
-  ASSERT_TRUE(unit.waitForNext("main menu drawn: ", 60000)) << unit.out();
-  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoint Settings")) << unit.out();
-  ASSERT_TRUE(tapUntil(unit, kRight, "edit window \"Waypoint Settings\" open")) << unit.out();
+  openManager(unit, true, "Waypoint Settings", "edit window \"Waypoint Settings\" open");
+  if (HasFatalFailure()) return;
   // Down to "New Waypoint Icon", step it to "Select", down to Save.
   tap(kDown);
   tap(kDown);
@@ -370,6 +363,8 @@ TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
   tap(kRight);
   tap(kRight);
   ASSERT_TRUE(unit.waitForNext("waypoint settings saved: icon 0, select on MARK", 10000)) << unit.out();
+  // Back from the main menu to the chart, then MARK.
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
   ASSERT_TRUE(tapUntil(unit, kMark, "edit window \"New Waypoint Icon\" open")) << unit.out();
   ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
   unit.signal(SIGTERM);
