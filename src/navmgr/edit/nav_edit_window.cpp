@@ -23,14 +23,8 @@ namespace {
 
 NAV_EDITWIN_ROLLBACK s_Rollback;
 
-BOOLEAN good(void) {
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-  return TRUE;
-}
-BOOLEAN bad(void) {
-  L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-  return TRUE;
-}
+BOOLEAN good(void) { return NAV_EDITWIN_bClick(TRUE); }
+BOOLEAN bad(void) { return NAV_EDITWIN_bClick(FALSE); }
 
 BOOLEAN selectable(const EDIT_FIELD &f) {
   return f.type != EDIT_TYPE_STATIC && !f.bDisabled && !f.bInactive;
@@ -201,6 +195,11 @@ const char *tableOf(char cLetter) {
 
 NAV_EDITWIN_ROLLBACK &NAV_EDITWIN_rRollback(void) { return s_Rollback; }
 
+BOOLEAN NAV_EDITWIN_bClick(BOOLEAN bGood) {
+  L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD);
+  return TRUE;
+}
+
 char T_NAV_GROUP_cEditWindowStepValue(EDIT_FIELD *pEditField, char oldValue, GROUP_MGR_EDIT_TYPE type,
                                       BOOLEAN bForward) {
   const S32 v = static_cast<U8>(oldValue);
@@ -307,4 +306,19 @@ void NAV_EDITWIN_vOpen(POPUP_EDIT_WINDOW *pWin, const ARRAY_OF_STRING_PTRS *pTit
   h.bActive = TRUE;
   NAV_GROUP_rState().s_pPopupWindow = &h;
   log_me("edit window \"%s\" open", pTitle != nullptr ? (*pTitle)[0] : "");
+}
+
+void NAV_EDITWIN_vOpenEditor(POPUP_EDIT_WINDOW *pWin, const NAV_EDITWIN_SETUP &setup) {
+  NAV_EDITWIN_vResetHighlights(setup.pFields);
+  pWin->pEditFields = setup.pFields;
+  NAV_EDITWIN_vSetFooter(&pWin->parent, setup.ppFooter);
+  pWin->parent.pKeyHandleFunc = setup.pKeys;
+  pWin->parent.pDestoryFunc = setup.pDestroy;
+  pWin->pUpdateDataFunc = setup.pUpdate;
+  pWin->pSaveFunc = setup.pSave;
+  pWin->pCancelFunc = nullptr;
+  pWin->pData = setup.pData;
+  pWin->u32Index = setup.u16Index;
+  pWin->bOutside = setup.bOutside;
+  NAV_EDITWIN_vOpen(pWin, setup.pTitle, setup.nHeight);
 }

@@ -102,5 +102,23 @@ void NAV_EDITWIN_vExitDialogDestroy(POPUP_WINDOW *pWin);
 POPUP_EDIT_WINDOW *NAV_EDITWIN_pOpen(void);
 // Highlights: the first selectable field 0, every other -1.
 void NAV_EDITWIN_vResetHighlights(EDIT_FIELD *pFields);
-// Fills the head and the callbacks, makes the window the open popup (x 288, width 384, centred vertically).
+// Fills the head, makes the window the open popup (x 288, width 384, centred vertically).
 void NAV_EDITWIN_vOpen(POPUP_EDIT_WINDOW *pWin, const ARRAY_OF_STRING_PTRS *pTitle, S32 nHeight);
+// What an editor's window is made of; none of the editors here has a cancel function.
+struct NAV_EDITWIN_SETUP {
+  const ARRAY_OF_STRING_PTRS *pTitle;
+  S32 nHeight;
+  EDIT_FIELD *pFields;
+  const char *const *ppFooter;
+  POPUP_KEY_FUNCTION *pKeys;
+  POPUP_DESTROY_FUNCTION *pDestroy;
+  EDIT_UPDATE_FUNCTION *pUpdate;
+  EDIT_SAVE_FUNCTION *pSave;
+  void *pData;
+  U16 u16Index;
+  BOOLEAN bOutside;
+};
+// Fills the window from the set-up, highlights its first selectable field and opens it.
+void NAV_EDITWIN_vOpenEditor(POPUP_EDIT_WINDOW *pWin, const NAV_EDITWIN_SETUP &setup);
+// The good (TRUE) or bad key click; TRUE, as a key function returns.
+BOOLEAN NAV_EDITWIN_bClick(BOOLEAN bGood);

@@ -126,22 +126,12 @@ void setFooter(Editor &e, U32 u32DateTime) {
   std::snprintf(e.acFooter, sizeof e.acFooter, "%s", T_NAV_GROUP_sGetCreateTimeText(u32DateTime));
   e.apFooter[0] = e.acFooter;
   e.apFooter[1] = nullptr;
-  NAV_EDITWIN_vSetFooter(&e.win.parent, e.apFooter);
 }
 
 void openWindow(Editor &e, const ARRAY_OF_STRING_PTRS *pTitle, U16 u16Index, POPUP_DESTROY_FUNCTION *pDestroy) {
-  NAV_EDITWIN_vResetHighlights(e.fields);
-  POPUP_EDIT_WINDOW &w = e.win;
-  w.pEditFields = e.fields;
-  w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
-  w.parent.pDestoryFunc = pDestroy;
-  w.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditDataWaypoint;
-  w.pSaveFunc = T_NAV_GROUP_vSaveWaypoint;
-  w.pCancelFunc = nullptr;
-  w.pData = &e.work;
-  w.u32Index = u16Index;
-  w.bOutside = FALSE;
-  NAV_EDITWIN_vOpen(&w, pTitle, windowHeight(10) - 9);
+  NAV_EDITWIN_vOpenEditor(&e.win, {pTitle, windowHeight(10) - 9, e.fields, e.apFooter, T_NAV_GROUP_bEditWindowHandleKeys,
+                                   pDestroy, T_NAV_GROUP_vUpdateEditDataWaypoint, T_NAV_GROUP_vSaveWaypoint, &e.work,
+                                   u16Index, FALSE});
 }
 
 // The name field's text, cut to 11 characters, trailing blanks removed while more than one character remains.
@@ -383,18 +373,9 @@ void T_NAV_GROUP_vSaveAsWaypoint(U32) {
   e.fields[0] = {&kName, 0, EDIT_TYPE_CHAR, 11, e.acName, kNameMask, 0, FALSE, nullptr, nullptr, 0, FALSE};
   e.fields[1] = {&kSave, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE};
   e.fields[2] = EDIT_FIELD{};
-  POPUP_EDIT_WINDOW &w = e.win;
-  w.pEditFields = e.fields;
-  NAV_EDITWIN_vSetFooter(&w.parent, nullptr);
-  w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
-  w.parent.pDestoryFunc = nullptr;
-  w.pUpdateDataFunc = T_NAV_GROUP_vUpdateSaveAsDataWaypoint;
-  w.pSaveFunc = T_NAV_GROUP_vWaypointSaveAs;
-  w.pCancelFunc = nullptr;
-  w.pData = &e.work;
-  w.u32Index = link;
-  w.bOutside = FALSE;
-  NAV_EDITWIN_vOpen(&w, &Save_As_Waypoint, windowHeight(3));
+  NAV_EDITWIN_vOpenEditor(&e.win, {&Save_As_Waypoint, windowHeight(3), e.fields, nullptr, T_NAV_GROUP_bEditWindowHandleKeys,
+                                   nullptr, T_NAV_GROUP_vUpdateSaveAsDataWaypoint, T_NAV_GROUP_vWaypointSaveAs, &e.work,
+                                   link, FALSE});
 }
 
 BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pWindow) {

@@ -100,18 +100,11 @@ void T_NAV_GROUP_vEditWaypointSettingsDiag(void) {
                          s_StringListDefaultSelect, 2, FALSE};
   s_SettingsFields[3] = {&kSave, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE};
   s_SettingsFields[4] = EDIT_FIELD{};
-  POPUP_EDIT_WINDOW &w = s_SettingsWindow;
-  w.pEditFields = s_SettingsFields;
-  NAV_EDITWIN_vSetFooter(&w.parent, nullptr);
-  w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys;
-  w.parent.pDestoryFunc = NAV_EDITWIN_vExitDialogDestroy;
-  w.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditWaypointSettings;
-  w.pSaveFunc = T_NAV_GROUP_vSaveWaypointSettings;
-  w.pCancelFunc = nullptr;
-  w.pData = &s_Settings;
-  w.u32Index = 0xFFFF;
-  w.bOutside = TRUE;
-  NAV_EDITWIN_vOpen(&w, &Waypoint_Settings, 4 * smallHeight() + 114);
+  NAV_EDITWIN_vOpenEditor(&s_SettingsWindow,
+                          {&Waypoint_Settings, 4 * smallHeight() + 114, s_SettingsFields, nullptr,
+                           T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys, NAV_EDITWIN_vExitDialogDestroy,
+                           T_NAV_GROUP_vUpdateEditWaypointSettings, T_NAV_GROUP_vSaveWaypointSettings, &s_Settings,
+                           0xFFFF, TRUE});
 }
 
 BOOLEAN T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHANGE *pMsg) {
@@ -151,18 +144,10 @@ void T_NAV_GROUP_vSelectWaypointIconForMark(void) {
   fillCategoryAndIcon(s_PickerFields, s_acPickCategory, s_acPickIcon, &kIcon, 60);
   s_PickerFields[2] = {&kSave, -1, EDIT_TYPE_SAVE, 0, nullptr, nullptr, 0, FALSE, nullptr, nullptr, 0, FALSE};
   s_PickerFields[3] = EDIT_FIELD{};
-  POPUP_EDIT_WINDOW &w = s_PickerWindow;
-  w.pEditFields = s_PickerFields;
-  NAV_EDITWIN_vSetFooter(&w.parent, nullptr);
-  w.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
-  w.parent.pDestoryFunc = NAV_EDITWIN_vExitDialogDestroy;
-  w.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditWaypointIcon;
-  w.pSaveFunc = T_NAV_GROUP_vSaveWaypointIcon;
-  w.pCancelFunc = nullptr;
-  w.pData = &s_Icon;
-  w.u32Index = 0xFFFF;
-  w.bOutside = FALSE;
-  NAV_EDITWIN_vOpen(&w, &kNewWaypointIcon, 4 * (smallHeight() + 15));
+  NAV_EDITWIN_vOpenEditor(&s_PickerWindow, {&kNewWaypointIcon, 4 * (smallHeight() + 15), s_PickerFields, nullptr,
+                                            T_NAV_GROUP_bEditWindowHandleKeys, NAV_EDITWIN_vExitDialogDestroy,
+                                            T_NAV_GROUP_vUpdateEditWaypointIcon, T_NAV_GROUP_vSaveWaypointIcon,
+                                            &s_Icon, 0xFFFF, FALSE});
   s_bMarkFlag = TRUE;
 }
 

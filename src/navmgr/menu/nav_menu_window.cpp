@@ -10,6 +10,7 @@
 #include "kernel/sema.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_tree.h"
+#include "navmgr/edit/nav_edit_window.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "navmgr/menu/nav_menu.h"
 
@@ -21,14 +22,8 @@ COLOR color(U32 u32Entry) { return gCOLOR_pcolColorTable[u32Entry]; }
 const char *text(const ARRAY_OF_STRING_PTRS *p) { return p != nullptr ? (*p)[nCurrentLanguage()] : ""; }
 S32 width(const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr, pc)); }
 
-BOOLEAN good(void) {
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-  return TRUE;
-}
-BOOLEAN bad(void) {
-  L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-  return TRUE;
-}
+BOOLEAN good(void) { return NAV_EDITWIN_bClick(TRUE); }
+BOOLEAN bad(void) { return NAV_EDITWIN_bClick(FALSE); }
 
 // The highlighted item, looked for along the shown lists and into expanded submenus.
 GROUP_MGR_MENU_ITEM *highlighted(GROUP_MGR_MENU_ITEM *pList) {
