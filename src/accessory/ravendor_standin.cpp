@@ -61,6 +61,7 @@ U16 U_RAVENDOR_u16SendDeleteSharedNavData(void) {
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { NAVDATA_STANDIN_vRecordCall("T_GATEWAY_NAV_vStartBulkDeleteAll"); }
 
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return FALSE; }
+BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void) { return FALSE; }
 
 U16 U_RAVENDOR_u16SendStorageUpdate(void) {
   NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStorageUpdate");

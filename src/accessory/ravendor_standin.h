@@ -17,6 +17,8 @@ U16 U_RAVENDOR_u16SendDeleteSharedNavData(void);
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
 // TRUE once the link box was found: never.
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
+// Whether the unit link keeps the group data itself: without a link box, never.
+BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void);
 U16 U_RAVENDOR_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointEdit(U32 nIndex, const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointDel(const WAYPOINT *pWaypoint);

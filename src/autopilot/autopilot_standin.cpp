@@ -31,7 +31,11 @@ BOOLEAN U_NAV_VANTREL_bIsVantrelConnectedBefore(void) {
 }
 
 // No autopilot task runs, so nothing is being recorded.
-BOOLEAN T_VANTREL_bIsWendrixRecordActive(void) { return FALSE; }
+namespace {
+std::atomic<BOOLEAN> s_bWendrixRecording{FALSE};
+}  // namespace
+BOOLEAN T_VANTREL_bIsWendrixRecordActive(void) { return s_bWendrixRecording; }
+void AUTOPILOT_STANDIN_vSetWendrixRecording(BOOLEAN bRecording) { s_bWendrixRecording = bRecording; }
 
 namespace {
 std::atomic<U16> s_u16FollowBackTrack{0xFFFF};

@@ -15,8 +15,9 @@ U16 T_VANTREL_u16GetStrelloqIndex(void);
 BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void);
 // 'SIUF' non-zero: an autopilot was connected once; FALSE when missing.
 BOOLEAN U_NAV_VANTREL_bIsVantrelConnectedBefore(void);
-// A recorded path is being recorded: never, without the autopilot task.
+// A recorded path is being recorded: never without the autopilot task, unless a test says so.
 BOOLEAN T_VANTREL_bIsWendrixRecordActive(void);
+void AUTOPILOT_STANDIN_vSetWendrixRecording(BOOLEAN bRecording);
 // Asks the autopilot to navigate back along a recorded path; no autopilot is attached, so it is logged only.
 void U_VANTREL_vFollowBackTrack(U16 u16Slot);
 // Motor commands: no autopilot is attached, so they are logged and journalled only.

@@ -31,6 +31,10 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 }
 }  // namespace
 
+void T_NAV_vCursorToWaypoint(U32 nIndex) { record(withArgs("T_NAV_vCursorToWaypoint", nIndex)); }
+void T_NAV_vTargetWaypoint(U32 nIndex) { record(withArgs("T_NAV_vTargetWaypoint", nIndex)); }
+void T_NAV_vGridWaypoint(U32 nIndex) { record(withArgs("T_NAV_vGridWaypoint", nIndex)); }
+
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
 NAV_STANDIN_RECORD(T_NAV_vMakeCursorInactive)

@@ -42,6 +42,11 @@ void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN 
 void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin);
 void T_NAV_vSelectLakeListToCursorTo(void);
 
+// The chart's cursor to, target and grid on a waypoint link: recorded only.
+void T_NAV_vCursorToWaypoint(U32 nIndex);
+void T_NAV_vTargetWaypoint(U32 nIndex);
+void T_NAV_vGridWaypoint(U32 nIndex);
+
 // Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
 void T_NAV_CONF_vReset(U32 u32Priority);
 // Queues a yes/no box; the stand-in keeps the queue for the tests to answer, nothing is shown.

@@ -12,6 +12,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/track_ops.h"
+#include "navmgr/edit/nav_wpt_settings.h"
 #include "navmgr/navmgr_nav_standin.h"
 #include "settings/model.h"
 #include "sonar/history/sonar_draw.h"

@@ -19,7 +19,6 @@ void record(const char *pcCall) {
 }  // namespace
 
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { record("T_NAV_GROUP_vCheckWaypointInVisibleGroup"); }
-void T_NAV_GROUP_vWaypointSettings_Setup(void) { record("T_NAV_GROUP_vWaypointSettings_Setup"); }
 
 std::vector<std::string> NAVMGR_NAV_STANDIN_vTake(void) {
   std::lock_guard<std::mutex> guard(s_lock);

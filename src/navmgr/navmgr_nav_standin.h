@@ -10,7 +10,6 @@
 #include "settings/database.h"
 
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
-void T_NAV_GROUP_vWaypointSettings_Setup(void);
 // The next free default route name "RT%03d" (the lowest number no stored route carries), nullptr when every
 // route slot is used; the returned text stays valid until the next call.
 const char *T_NAV_GROUP_pGetDefaultRouteName(void);

@@ -19,6 +19,7 @@
 #include "navdata/streams/nav_stream.h"
 #include "navdata/streams/nav_unit_link_records.h"
 #include "navdata/tracks/nav_tracks.h"
+#include "navmgr/edit/nav_wpt_editor.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "platform/clock.h"
 #include "run_apart.h"

@@ -18,7 +18,7 @@
 #include "nav/nav_update.h"
 #include "nav/snapshot_standin.h"
 #include "navmgr/nav_edit.h"
-#include "navmgr/navmgr_keys_standin.h"
+#include "navmgr/edit/nav_wpt_settings.h"
 #include "settings/database.h"
 #include "ui/info/info.h"
 #include "ui/menu/menu.h"

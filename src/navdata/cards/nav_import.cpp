@@ -36,6 +36,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
+#include "navmgr/edit/nav_wpt_editor.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "platform/keyboard.h"
 #include "settings/fs.h"

@@ -17,6 +17,7 @@
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_space_groups.h"
 #include "navdata/peers/nav_peers.h"
+#include "navmgr/edit/nav_wpt_editor.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "settings/database.h"
 

@@ -19,6 +19,7 @@
 #include "navdata/peers/nav_peers.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navmgr/manager/nav_group.h"
+#include "navmgr/edit/nav_wpt_settings.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "settings/language.h"
 

@@ -10,7 +10,7 @@
 #include "navdata/records/nav_records.h"
 #include "navmgr/manager/nav_group.h"
 
-// Option menus, opened as the manager's popup at the anchor.
+// Option menus, opened as the manager's popup at the anchor (navmgr/menu).
 void NAV_GROUP_vOpenOptionsMenu(POINT ptAnchor, BOOLEAN bSharedTree);
 void NAV_GROUP_vOpenItemMenu(U16 u16Link, POINT ptAnchor);
 void NAV_GROUP_vOpenRouteEditMenu(POINT ptAnchor);
@@ -22,17 +22,78 @@ void T_NAV_GROUP_vDiscardChangesConfirm(void);
 void T_NAV_GROUP_vRemoveItemConfirm(void);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 s32Index, BOOLEAN bIsUp);
 void NAV_GROUP_vEndEditBackups(BOOLEAN bRoute);
-// Search, paste and the waypoint settings window.
+// Search and paste.
 void T_NAV_GROUP_vExitSearch(U32 u32Ignored);
 void NAV_GROUP_vResetSearchKind(void);
 void T_NAV_GROUP_vPasteSelectedItems(U32 u32Ignored);
-void T_NAV_GROUP_vEditWaypointSettingsDiag(void);
+
+// Menu actions of the manager's later modules (the argument is not used).
+void T_NAV_GROUP_vNewGroup(U32 u32Ignored);
+void T_NAV_GROUP_vNewRoute(U32 u32Ignored);
+void T_NAV_GROUP_vNewWendrix(U32 u32Ignored);
+void T_NAV_GROUP_vSetAsDefaultGroup(U32 u32Ignored);
+void T_NAV_GROUP_vStopWendrixRecording(U32 u32Ignored);
+void T_NAV_GROUP_vEditGroup(U32 u32Ignored);
+void T_NAV_GROUP_vEditRoute(U32 u32Ignored);
+void T_NAV_GROUP_vSaveAsRoute(U32 u32Ignored);
+void T_NAV_GROUP_vEditTrack(U32 u32Ignored);
+void T_NAV_GROUP_vSaveAsTrack(U32 u32Ignored);
+void T_NAV_GROUP_vEditWendrix(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndDelete(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndExport(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndDuplicate(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndMove(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndShare(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndLock(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndShow(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndHide(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon(U32 u32Ignored);
+void T_NAV_GROUP_vSelectMultipleAndExportToVantrel(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndDelete(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndDeleteShared(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndExport(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndShare(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndLock(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndShow(U32 u32Ignored);
+void T_NAV_GROUP_vSelectAllAndHide(U32 u32Ignored);
+void T_NAV_GROUP_vShareSelectedItems(U32 u32Ignored);
+void T_NAV_GROUP_vNoShareSelectedItems(U32 u32Ignored);
+void T_NAV_GROUP_vHideSelectedItems(U32 u32Ignored);
+void T_NAV_GROUP_vShowSelectedItems(U32 u32Ignored);
+void T_NAV_GROUP_vSearchByName(U32 u32Ignored);
+void T_NAV_GROUP_vSearchByDistance(U32 u32Ignored);
+void T_NAV_GROUP_vSearchByDate(U32 u32Ignored);
+void T_NAV_GROUP_vSearchByIcon(U32 u32Ignored);
+void T_NAV_GROUP_vSearchByIconCategory(U32 u32Ignored);
+void T_NAV_GROUP_vSearchJumpTo(U32 u32Ignored);
+void T_NAV_GROUP_vAddRemoveGroup(U32 u32Ignored);
+void T_NAV_GROUP_vAddRemoveRoute(U32 u32Ignored);
+void T_NAV_GROUP_vRouteEditReorder(U32 u32Ignored);
+void T_NAV_GROUP_vRouteEditDelete(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteGroupEX(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteWaypointEX(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteAllInstancesWaypoint(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteRouteEX(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteAllInstancesRoute(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteTrackEX(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteAllInstancesTrack(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteWendrixEX(U32 u32Ignored);
+void T_NAV_GROUP_vDeleteAllInstancesWendrix(U32 u32Ignored);
+void T_NAV_GROUP_vSearchDeleteEX(U32 u32Ignored);
+void T_NAV_GROUP_vMoveGroup(U32 u32Ignored);
+void T_NAV_GROUP_vCopyHighlightedItem(U32 u32Ignored);
+void T_NAV_GROUP_vCutHighlightedItem(U32 u32Ignored);
+void T_NAV_GROUP_vDupicateRoute(U32 u32Ignored);
+void T_NAV_GROUP_vMoveRoute(U32 u32Ignored);
+void T_NAV_GROUP_vDupicateTrack(U32 u32Ignored);
+void T_NAV_GROUP_vMoveTrack(U32 u32Ignored);
+void T_NAV_GROUP_vDupicateWendrix(U32 u32Ignored);
+void T_NAV_GROUP_vMoveWendrix(U32 u32Ignored);
+void T_NAV_GROUP_vRouteInfo(U32 u32Ignored);
+void T_NAV_GROUP_vWendrixInfo(U32 u32Ignored);
 
 // Services of the manager that the store and the AIS pool call.
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex);
-// The next default waypoint name, "WP%03d" of the largest number in use + 1 (at most 99,999), which also goes
-// into 'SWID'. The text lives until the next call.
-const char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
 // The copy of an item whose shared/locked state differs from a target group's; until copies exist the item's own
@@ -41,9 +102,6 @@ U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 
 
 // Advances the default group name counter; recorded.
 void T_NAV_GROUP_vUpdateGroupNameCounter(void);
-// The first own slot 0-2999 of status 1 or 3 equal to the record in status, sharing, icon, depth, date,
-// position and name; 0xFFFF when none. The caller holds RES_NAV_DATA.
-U16 T_NAV_GROUP_u16FindWaypoint(const WAYPOINT *pWaypoint);
 // The manager's export selection (a count and up to 3000 item links); the stand-in gives what a test set.
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);
 void NAVMGR_STANDIN_vSetExportSelection(const std::vector<U16> &links);

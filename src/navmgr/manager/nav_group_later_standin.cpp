@@ -7,14 +7,12 @@
 
 #include "kernel/log.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
-#include "navdata/waypoints/nav_waypoint_counter.h"
 #include "navmgr/manager/nav_group_later.h"
 
 namespace {
 std::mutex s_lock;
 std::vector<std::string> s_calls;
 std::vector<std::pair<U32, U32>> s_aDeleted;
-char s_acDefaultName[16];
 std::vector<U16> s_aExportSelection;
 
 void record(const char *pcFormat, ...) {
@@ -29,17 +27,6 @@ void record(const char *pcFormat, ...) {
 }
 }  // namespace
 
-void NAV_GROUP_vOpenOptionsMenu(POINT pt, BOOLEAN bShared) {
-  record("options menu %d %d %d", static_cast<int>(pt.x), static_cast<int>(pt.y), bShared ? 1 : 0);
-}
-void NAV_GROUP_vOpenItemMenu(U16 u16Link, POINT pt) {
-  record("item menu %04x %d %d", u16Link, static_cast<int>(pt.x), static_cast<int>(pt.y));
-}
-void NAV_GROUP_vOpenRouteEditMenu(POINT pt) { record("route edit menu %d %d", static_cast<int>(pt.x), static_cast<int>(pt.y)); }
-void NAV_GROUP_vOpenSearchResultMenu(U16 u16Link, POINT pt) {
-  record("search result menu %04x %d %d", u16Link, static_cast<int>(pt.x), static_cast<int>(pt.y));
-}
-void NAV_GROUP_vOpenMultiSelectItemMenu(U16 u16Link) { record("multi-select item menu %04x", u16Link); }
 void T_NAV_GROUP_vDiscardChangesConfirm(void) { record("discard changes"); }
 void T_NAV_GROUP_vRemoveItemConfirm(void) { record("remove item"); }
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 s32Index, BOOLEAN bIsUp) {
@@ -49,7 +36,73 @@ void NAV_GROUP_vEndEditBackups(BOOLEAN bRoute) { record("end edit backups %d", b
 void T_NAV_GROUP_vExitSearch(U32) { record("exit search"); }
 void NAV_GROUP_vResetSearchKind(void) { record("reset search kind"); }
 void T_NAV_GROUP_vPasteSelectedItems(U32) { record("paste"); }
-void T_NAV_GROUP_vEditWaypointSettingsDiag(void) { record("waypoint settings window"); }
+
+#define NAV_GROUP_LATER_ACTION(name) \
+  void T_NAV_GROUP_##name(U32) { record(#name); }
+NAV_GROUP_LATER_ACTION(vNewGroup)
+NAV_GROUP_LATER_ACTION(vNewRoute)
+NAV_GROUP_LATER_ACTION(vNewWendrix)
+NAV_GROUP_LATER_ACTION(vSetAsDefaultGroup)
+NAV_GROUP_LATER_ACTION(vStopWendrixRecording)
+NAV_GROUP_LATER_ACTION(vEditGroup)
+NAV_GROUP_LATER_ACTION(vEditRoute)
+NAV_GROUP_LATER_ACTION(vSaveAsRoute)
+NAV_GROUP_LATER_ACTION(vEditTrack)
+NAV_GROUP_LATER_ACTION(vSaveAsTrack)
+NAV_GROUP_LATER_ACTION(vEditWendrix)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndDelete)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndExport)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndDuplicate)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndMove)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndShare)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndLock)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndShow)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndHide)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndSetWaypointIcon)
+NAV_GROUP_LATER_ACTION(vSelectMultipleAndExportToVantrel)
+NAV_GROUP_LATER_ACTION(vSelectAllAndDelete)
+NAV_GROUP_LATER_ACTION(vSelectAllAndDeleteShared)
+NAV_GROUP_LATER_ACTION(vSelectAllAndExport)
+NAV_GROUP_LATER_ACTION(vSelectAllAndShare)
+NAV_GROUP_LATER_ACTION(vSelectAllAndLock)
+NAV_GROUP_LATER_ACTION(vSelectAllAndShow)
+NAV_GROUP_LATER_ACTION(vSelectAllAndHide)
+NAV_GROUP_LATER_ACTION(vShareSelectedItems)
+NAV_GROUP_LATER_ACTION(vNoShareSelectedItems)
+NAV_GROUP_LATER_ACTION(vHideSelectedItems)
+NAV_GROUP_LATER_ACTION(vShowSelectedItems)
+NAV_GROUP_LATER_ACTION(vSearchByName)
+NAV_GROUP_LATER_ACTION(vSearchByDistance)
+NAV_GROUP_LATER_ACTION(vSearchByDate)
+NAV_GROUP_LATER_ACTION(vSearchByIcon)
+NAV_GROUP_LATER_ACTION(vSearchByIconCategory)
+NAV_GROUP_LATER_ACTION(vSearchJumpTo)
+NAV_GROUP_LATER_ACTION(vAddRemoveGroup)
+NAV_GROUP_LATER_ACTION(vAddRemoveRoute)
+NAV_GROUP_LATER_ACTION(vRouteEditReorder)
+NAV_GROUP_LATER_ACTION(vRouteEditDelete)
+NAV_GROUP_LATER_ACTION(vDeleteGroupEX)
+NAV_GROUP_LATER_ACTION(vDeleteWaypointEX)
+NAV_GROUP_LATER_ACTION(vDeleteAllInstancesWaypoint)
+NAV_GROUP_LATER_ACTION(vDeleteRouteEX)
+NAV_GROUP_LATER_ACTION(vDeleteAllInstancesRoute)
+NAV_GROUP_LATER_ACTION(vDeleteTrackEX)
+NAV_GROUP_LATER_ACTION(vDeleteAllInstancesTrack)
+NAV_GROUP_LATER_ACTION(vDeleteWendrixEX)
+NAV_GROUP_LATER_ACTION(vDeleteAllInstancesWendrix)
+NAV_GROUP_LATER_ACTION(vSearchDeleteEX)
+NAV_GROUP_LATER_ACTION(vMoveGroup)
+NAV_GROUP_LATER_ACTION(vCopyHighlightedItem)
+NAV_GROUP_LATER_ACTION(vCutHighlightedItem)
+NAV_GROUP_LATER_ACTION(vDupicateRoute)
+NAV_GROUP_LATER_ACTION(vMoveRoute)
+NAV_GROUP_LATER_ACTION(vDupicateTrack)
+NAV_GROUP_LATER_ACTION(vMoveTrack)
+NAV_GROUP_LATER_ACTION(vDupicateWendrix)
+NAV_GROUP_LATER_ACTION(vMoveWendrix)
+NAV_GROUP_LATER_ACTION(vRouteInfo)
+NAV_GROUP_LATER_ACTION(vWendrixInfo)
+#undef NAV_GROUP_LATER_ACTION
 
 std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
   std::lock_guard<std::mutex> guard(s_lock);
@@ -70,15 +123,6 @@ std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void) {
   return aOut;
 }
 
-const char *T_NAV_GROUP_pGetDefaultWaypointName(void) {
-  const S32 nNext = std::min<S32>(T_NAV_s32GetMaxWayPointCounter() + 1, 99999);
-  H_DATABASE_bUpdateEverythingU32(FCID("SWID"), static_cast<U32>(nNext), P_NORMAL, D_UNKNOWN, nullptr,
-                                  DB_NO_TIMEOUT);
-  std::lock_guard<std::mutex> guard(s_lock);
-  std::snprintf(s_acDefaultName, sizeof s_acDefaultName, "WP%03d", static_cast<int>(nNext));
-  return s_acDefaultName;
-}
-
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vDeleteAllInstancesFromGroup %04x %04x", groupLink, itemLink);
 }
@@ -90,21 +134,6 @@ void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN, U16, U16 itemLink) { return itemLink; }
 
 void T_NAV_GROUP_vUpdateGroupNameCounter(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vUpdateGroupNameCounter"); }
-
-U16 T_NAV_GROUP_u16FindWaypoint(const WAYPOINT *pWaypoint) {
-  if (pWaypoint == nullptr) return NAV_LINK_NONE;
-  for (U32 n = 0; n < NAV_WAYPOINT_SLOTS; ++n) {
-    const WAYPOINT *pOwn = T_NAV_pGetWaypoint(n);
-    if (pOwn == nullptr || (pOwn->u8Status != WP_STATUS_NORMAL && pOwn->u8Status != WP_STATUS_MOB)) continue;
-    if (pOwn->u8Status == pWaypoint->u8Status && pOwn->bWpNotShared == pWaypoint->bWpNotShared &&
-        pOwn->u8Icon == pWaypoint->u8Icon && pOwn->u16Depth == pWaypoint->u16Depth &&
-        pOwn->u32DateTime == pWaypoint->u32DateTime && pOwn->pt.x == pWaypoint->pt.x &&
-        pOwn->pt.y == pWaypoint->pt.y && std::memcmp(pOwn->sName, pWaypoint->sName, sizeof pOwn->sName) == 0) {
-      return static_cast<U16>(n);
-    }
-  }
-  return NAV_LINK_NONE;
-}
 
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   std::lock_guard<std::mutex> guard(s_lock);

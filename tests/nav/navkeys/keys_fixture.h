@@ -13,7 +13,7 @@
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/marks/nav_mark.h"
 #include "nav/snapshot_standin.h"
-#include "navmgr/navmgr_keys_standin.h"
+#include "navmgr/edit/nav_wpt_settings.h"
 
 constexpr MBOX kAlarmBox = M_ALARM;
 

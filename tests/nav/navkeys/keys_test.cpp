@@ -57,7 +57,9 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   // MARK with the icon choice on.
   putU32("STOS", 1);
   key(KEY_BIT_MARK);
-  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_GROUP_vSelectWaypointIconForMark"));
+  // Without a position to mark, the picker does not open.
+  EXPECT_EQ(NAV_GROUP_rState().s_pPopupWindow, nullptr);
+  EXPECT_EQ(clicks(), "B");
   EXPECT_EQ(waypointsStored(), 0);
   // INFO: the weather view's in its views, refused in the point-of-sale demonstration.
   view(SATWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);

@@ -236,9 +236,11 @@ TEST_F(ManagerKeysTest, OptionsBarRightInBrowseOpensTheOptionsMenuBesideTheText)
   s().s_InputState = STATE_OPTIONS_MENU;
   EXPECT_TRUE(cursor(CURSOR_EAST));
   const S32 w = static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr, "Options"));
-  char ac[64];
-  std::snprintf(ac, sizeof ac, "options menu %d %d 0", static_cast<int>(w + 172), 453 - 3 * 22);
-  EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{ac});
+  POPUP_WINDOW *pMenu = s().s_pPopupWindow;
+  ASSERT_NE(pMenu, nullptr);
+  EXPECT_TRUE(pMenu->bActive);
+  EXPECT_EQ(pMenu->ptAnchor.x, w + 172);
+  EXPECT_EQ(pMenu->ptAnchor.y, 453 - 3 * 22);
   EXPECT_EQ(clicks(), "good");
 }
 

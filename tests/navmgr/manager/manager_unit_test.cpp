@@ -14,6 +14,11 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "test_environment.h"
+#include "chartlib/nav/nv_navig.h"
+#include "navmgr/edit/nav_wpt_settings.h"
+
+#include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -69,7 +74,8 @@ class ManagerUnitRun : public ManagerTest {
   }
   // The simulator chosen in the start-up menu, past the disclaimer and the quick set-up, then the main menu's
   // "Nav" tab and its "Waypoints, Routes, Tracks" item.
-  void openManager(UnitProcess &unit) {
+  void openManager(UnitProcess &unit, bool bFresh = true, const char *pcItem = "Waypoints, Routes, Tracks",
+                   const char *pcOpened = "group manager open") {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
     tap(kDown);
@@ -77,8 +83,10 @@ class ManagerUnitRun : public ManagerTest {
     ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
     tap(kExit);
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
-    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
-    for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+    if (bFresh) {
+      ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
+      for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+    }
     tap(kMenu);
     ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << unit.out();
     tap(kMenu);
@@ -94,8 +102,8 @@ class ManagerUnitRun : public ManagerTest {
       }
     }
     ASSERT_TRUE(bNav) << unit.out();
-    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoints, Routes, Tracks")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "group manager open")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, pcItem)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, pcOpened)) << unit.out();
   }
   // Whether the last screen the view task showed has the layer.
   static bool lastScreenHas(const UnitProcess &unit, int nLayer) {
@@ -182,6 +190,210 @@ TEST_F(ManagerUnitRun, ExitTwiceShowsTheChartViewWithoutTheManager) {
   EXPECT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, false)) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
+}
+
+
+// The fields of record files, read by the store's independent parser: "N.field" = value.
+std::map<std::string, std::string> parseRecords(const std::vector<std::string> &files) {
+  const std::string sParser =
+      (std::filesystem::path(CORVAN_TEST_DATA).parent_path().parent_path().parent_path() / "navdata" / "data" /
+       "nav_records.py").string();
+  std::string sCommand = "python3 " + sParser + " flash";
+  for (const std::string &s : files) sCommand += " '" + s + "'";
+  std::map<std::string, std::string> fields;
+  FILE *pPipe = popen((sCommand + " 2>&1").c_str(), "r");
+  if (pPipe == nullptr) return fields;
+  char acLine[512];
+  while (std::fgets(acLine, sizeof acLine, pPipe) != nullptr) {
+    std::string sLine(acLine);
+    if (!sLine.empty() && sLine.back() == '\n') sLine.pop_back();
+    const size_t at = sLine.find('=');
+    fields[at == std::string::npos ? "error" : sLine.substr(0, at)] = at == std::string::npos ? sLine : sLine.substr(at + 1);
+  }
+  pclose(pPipe);
+  return fields;
+}
+
+// Signed degrees of a position text "N 45\xBA30.500'".
+double degrees(const std::string &sText) {
+  const size_t at = sText.find('\xBA');
+  if (sText.size() < 3 || at == std::string::npos) return 1000.0;
+  double d = std::atof(sText.substr(2, at - 2).c_str()) + std::atof(sText.substr(at + 1).c_str()) / 60.0;
+  return sText[0] == 'S' || sText[0] == 'W' ? -d : d;
+}
+
+class EditorUnitRun : public ManagerUnitRun {
+ protected:
+  void SetUp() override {
+    ManagerUnitRun::SetUp();
+    // A fresh data directory: no store.
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
+    }
+  }
+  // POWER held until the unit says it powers down, then let go: the unit stores and stops.
+  void powerDown(UnitProcess &unit) {
+    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, kPower, 1));
+    EXPECT_TRUE(unit.waitForNext("keyboard: power down", 20000)) << unit.out();
+    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, kPower, 0));
+    EXPECT_EQ(unit.wait(), 10);
+  }
+  // The own waypoint records (status 1) of the data directory and the root's chain, as parsed.
+  struct Stored {
+    std::map<std::string, std::string> fields;
+    std::vector<std::string> waypoints;  // "N." prefixes
+  };
+  Stored stored() {
+    std::vector<std::string> files;
+    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(m_sDir) / "wpts")) {
+      files.push_back(entry.path().string());
+    }
+    Stored st;
+    st.fields = parseRecords(files);
+    for (size_t n = 0; st.fields.count(std::to_string(n) + ".status"); ++n) {
+      if (st.fields[std::to_string(n) + ".status"] == "1") st.waypoints.push_back(std::to_string(n) + ".");
+    }
+    return st;
+  }
+  // Whether the root's shared chain holds the slot.
+  static bool inRootChain(Stored &st, const std::string &sSlot) {
+    std::map<std::string, std::string> &f = st.fields;
+    std::string sBody;
+    for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+      const std::string at = std::to_string(n) + ".";
+      if (f[at + "status"] == "16" && f[at + "parent"] == "65535") sBody = f[at + "first_body"];
+    }
+    for (int nHop = 0; nHop < 300 && !sBody.empty() && sBody != "65535"; ++nHop) {
+      std::string sNext;
+      for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+        const std::string at = std::to_string(n) + ".";
+        if (f[at + "status"] != "17" || std::stoi(f[at + "index"]) != (std::stoi(sBody) & 0x0FFF)) continue;
+        for (int i = 0; i < 12; ++i) {
+          if (f[at + "item" + std::to_string(i)] == sSlot) return true;
+        }
+        sNext = f[at + "next"];
+      }
+      sBody = sNext;
+    }
+    return false;
+  }
+  static constexpr unsigned short kPower = 46;
+  const unsigned short kUp = DD_KEYBOARD_u16CodeOfIndex(DKEY_CURSOR_UP);
+  const unsigned short kLeft = DD_KEYBOARD_u16CodeOfIndex(DKEY_CURSOR_LEFT);
+  const unsigned short kMark = DD_KEYBOARD_u16CodeOfIndex(DKEY_MARK);
+};
+
+TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
+  std::string sLat, sLon;
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    // The empty root has the focus on the options bar: Options, New, New Waypoint.
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kRight);
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
+    const std::string &sOut = unit.out();
+    const size_t at = sOut.rfind("waypoint editor: position ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string sLine = sOut.substr(at + 26, sOut.find('\n', at) - at - 26);
+    const size_t slash = sLine.find(" / ");
+    ASSERT_NE(slash, std::string::npos) << sLine;
+    sLat = sLine.substr(0, slash);
+    sLon = sLine.substr(slash + 3);
+    while (!sLon.empty() && (sLon.back() == '\r' || sLon.back() == ' ')) sLon.pop_back();
+    for (int i = 0; i < 7; ++i) tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("waypoint 0", 10000)) << unit.out();
+    powerDown(unit);
+  }
+  Stored first = stored();
+  ASSERT_EQ(first.waypoints.size(), 1u) << first.fields["error"];
+  const std::string w = first.waypoints[0];
+  EXPECT_EQ(first.fields[w + "name"], "WP001");
+  EXPECT_EQ(first.fields[w + "not_shared"], "0");
+  EXPECT_TRUE(inRootChain(first, first.fields[w + "index"]));
+  POINT pt{std::stoi(first.fields[w + "x"]), std::stoi(first.fields[w + "y"])};
+  POSITION pos{};
+  nv_MeterToDegr(&pt, &pos);
+  EXPECT_NEAR(pos.lat, degrees(sLat), 0.001 / 60.0) << sLat;
+  EXPECT_NEAR(pos.lon, degrees(sLon), 0.001 / 60.0) << sLon;
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    // The list's first row, its menu, Edit.
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("edit window \"Edit Waypoint\" open", 10000)) << unit.out();
+    tap(kRight);
+    tap(kUp);
+    tap(kLeft);
+    for (int i = 0; i < 7; ++i) tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("waypoint 0", 10000)) << unit.out();
+    powerDown(unit);
+  }
+  Stored second = stored();
+  ASSERT_EQ(second.waypoints.size(), 1u);
+  const std::string v = second.waypoints[0];
+  EXPECT_EQ(second.fields[v + "name"], "XP001");
+  for (const char *pc : {"index", "x", "y", "datetime", "not_shared", "icon"}) {
+    EXPECT_EQ(second.fields[v + pc], first.fields[w + pc]) << pc;
+  }
+}
+
+TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
+  H_DATABASE_bUpdateValueU32(FCID("SWDI"), 0, P_NORMAL);
+  const std::string sShot = m_sDir + "/picker.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  UnitProcess unit({"quit_sec", "300"}, m_sDir);
+  // The settings window from the main menu's Nav tab.
+  openManager(unit, true, "Waypoint Settings", "edit window \"Waypoint Settings\" open");
+  if (HasFatalFailure()) return;
+  // Down to "New Waypoint Icon", step it to "Select", down to Save.
+  tap(kDown);
+  tap(kDown);
+  tap(kRight);
+  tap(kUp);
+  tap(kRight);
+  tap(kRight);
+  ASSERT_TRUE(unit.waitForNext("waypoint settings saved: icon 0, select on MARK", 10000)) << unit.out();
+  // Back from the main menu to the chart, then MARK.
+  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+  ASSERT_TRUE(tapUntil(unit, kMark, "edit window \"New Waypoint Icon\" open")) << unit.out();
+  ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  std::vector<COLOR> shot;
+  U32 wPx = 0, hPx = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
+  // The picker's title band, as drawn here, over the chart.
+  NAV_GROUP_vResetState();
+  H_DATABASE_bUpdateValueU32(FCID("SWDI"), 0, P_NORMAL);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
+  T_NAV_GROUP_vSelectWaypointIconForMark();
+  POPUP_WINDOW *pPicker = s().s_pPopupWindow;
+  ASSERT_NE(pPicker, nullptr);
+  constexpr COLOR kUntouched = 0x0841;
+  TestBitmap bmp(800, 480, kUntouched);
+  pPicker->pDrawFunc(pPicker, bmp.p());
+  int nDiffer = 0, nDrawn = 0;
+  for (PIXEL y = 0; y < 480; ++y) {
+    for (PIXEL x = 0; x < 800; ++x) {
+      if (bmp.at(x, y) == kUntouched) continue;
+      ++nDrawn;
+      if (shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)] != bmp.at(x, y)) ++nDiffer;
+    }
+  }
+  EXPECT_GT(nDrawn, 10000);
+  EXPECT_EQ(nDiffer, 0);
+  s_bMarkFlag = FALSE;
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// The manager's menus: the trees per condition, the menu keys, the leaf run and the item actions.
+#include <gtest/gtest.h>
+
+#include "../manager/manager_fixture.h"
+#include "autopilot/autopilot_standin.h"
+#include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task_internal.h"
+#include "navmgr/edit/nav_wpt_editor.h"
+#include "navmgr/menu/nav_menu_trees.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class MenuTest : public ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    AUTOPILOT_STANDIN_vSetWendrixRecording(FALSE);
+    NAV_ALARM_vResetForTest();
+  }
+  void TearDown() override {
+    AUTOPILOT_STANDIN_vSetWendrixRecording(FALSE);
+    NAV_vSetMOBWaypoint(0xFFFF);
+    ManagerTest::TearDown();
+  }
+  static void setBool(const char (&pc)[5], bool b) { H_DATABASE_bUpdateValueBoolean(FCID(pc), b, P_NORMAL); }
+  // Opens the manager and its options menu from the options bar.
+  void openOptions() {
+    open();
+    if (s().s_InputState == STATE_ITEM_LIST) key(KEY_BIT_EXIT);
+    ASSERT_EQ(s().s_InputState, STATE_OPTIONS_MENU);
+    cursor(CURSOR_EAST);
+    clicks();
+  }
+  static POPUP_MENU_WINDOW *menu() { return NAV_MENU_pOpen(); }
+  static std::string lit() {
+    POPUP_MENU_WINDOW *w = menu();
+    if (w == nullptr) return "";
+    for (GROUP_MGR_MENU_ITEM *p = w->pMenu; p != nullptr;) {
+      if (p->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED) return (*p->strName)[0];
+      p = p->status == GROUP_MGR_MENU_ITEM_STATE_EXPANDED ? p->first_child : p->next;
+    }
+    return "";
+  }
+  static bool has(const std::vector<std::string> &calls, const std::string &s) {
+    return std::find(calls.begin(), calls.end(), s) != calls.end();
+  }
+};
+
+const Texts kTop = {"New", "Select Multiple and . . .", "Search By", "Select All and. . .", "Set As Default"};
+const Texts kMulti = {"Delete", "Export", "Duplicate", "Move", "Share", "Lock", "Show", "Hide", "Set Waypoint Icon"};
+
+TEST_F(MenuTest, OptionsTreesFollowTheConditions) {
+  struct Case {
+    const char *pcWhat;
+    bool bConnected, bIPNO, bIPNE, bCTRE, bRecording;
+    Texts top, newItems;
+    bool bExportToAutopilot;
+  };
+  const Texts kNew3 = {"New Group", "New Waypoint", "New Route"};
+  const Texts kNew4 = {"New Group", "New Waypoint", "New Route", "New Wendrix"};
+  auto plus = [](Texts t, std::initializer_list<const char *> more) {
+    for (const char *pc : more) t.emplace_back(pc);
+    return t;
+  };
+  const Case cases[] = {
+      {"never connected", false, false, true, true, true, kTop, kNew3, true},
+      {"connected, idle", true, false, false, false, false, kTop, kNew4, false},
+      {"autopilot navigating", true, true, false, false, false, kTop, kNew3, false},
+      {"back-track possible", true, false, true, true, false, plus(kTop, {"BackTrack"}), kNew4, true},
+      {"recording", true, false, false, true, true, plus(kTop, {"Stop Recording Wendrix"}), kNew3, false},
+      {"recording, back-track", true, false, true, true, true, plus(kTop, {"BackTrack", "Stop Recording Wendrix"}), kNew3, true},
+  };
+  open();
+  for (const Case &c : cases) {
+    H_DATABASE_bUpdateValueU32(FCID("SIUF"), c.bConnected ? 1 : 0, P_NORMAL);
+    setBool("IPNO", c.bIPNO);
+    setBool("IPNE", c.bIPNE);
+    setBool("CTRE", c.bCTRE);
+    AUTOPILOT_STANDIN_vSetWendrixRecording(c.bRecording);
+    NAV_GROUP_vOpenOptionsMenu(POINT{200, 400}, FALSE);
+    ASSERT_NE(menu(), nullptr) << c.pcWhat;
+    EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), c.top) << c.pcWhat;
+    EXPECT_EQ(NAV_MENU_vShownTexts(s_MenuNew.first_child), c.newItems) << c.pcWhat;
+    EXPECT_EQ(NAV_MENU_vShownTexts(s_Opt[1].first_child), c.bExportToAutopilot ? plus(kMulti, {"Export to Vantrel"}) : kMulti)
+        << c.pcWhat;
+    key(KEY_BIT_EXIT);
+  }
+  NAV_GROUP_vOpenOptionsMenu(POINT{200, 400}, TRUE);
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), kTop);
+  EXPECT_EQ(NAV_MENU_vShownTexts(s_MenuNewShared.first_child), kNew3);
+  EXPECT_EQ(NAV_MENU_vShownTexts(s_OptS[1].first_child), kMulti);
+  EXPECT_EQ(NAV_MENU_vShownTexts(s_OptS[3].first_child),
+            (Texts{"Delete", "Delete All Shared Data", "Export", "Share", "Lock", "Show", "Hide"}));
+}
+
+TEST_F(MenuTest, KeysWrapExpandReturnAndClose) {
+  openOptions();
+  ASSERT_NE(menu(), nullptr);
+  EXPECT_EQ(lit(), "New");
+  cursor(CURSOR_NORTH);
+  EXPECT_EQ(lit(), "Set As Default");
+  cursor(CURSOR_SOUTH);
+  EXPECT_EQ(lit(), "New");
+  cursor(CURSOR_EAST);
+  EXPECT_EQ(lit(), "New Group");
+  cursor(CURSOR_WEST);
+  EXPECT_EQ(lit(), "New");
+  EXPECT_EQ(clicks(), "good");
+  cursor(CURSOR_NORTH_EAST);
+  EXPECT_EQ(clicks(), "bad");
+  key(KEY_BIT_ZOOM_IN);
+  EXPECT_EQ(clicks(), "bad");
+  cursor(CURSOR_EAST);
+  cursor(CURSOR_SOUTH);
+  key(KEY_BIT_EXIT);
+  EXPECT_EQ(menu(), nullptr);
+  for (const GROUP_MGR_MENU_ITEM *p = s_Opt; p != nullptr; p = p->next) EXPECT_EQ(p->status, GROUP_MGR_MENU_ITEM_STATE_IDLE);
+  EXPECT_EQ(s().s_InputState, STATE_OPTIONS_MENU);
+  // Left at the top level closes too.
+  cursor(CURSOR_EAST);
+  ASSERT_NE(menu(), nullptr);
+  cursor(CURSOR_WEST);
+  EXPECT_EQ(menu(), nullptr);
+}
+
+TEST_F(MenuTest, LeafClosesTheMenuBeforeItsActionRuns) {
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
+  openOptions();
+  cursor(CURSOR_EAST);
+  cursor(CURSOR_SOUTH);
+  cursor(CURSOR_EAST);
+  EXPECT_EQ(menu(), nullptr);
+  ASSERT_NE(NAV_EDITWIN_pOpen(), nullptr);
+  EXPECT_STREQ(NAV_EDITWIN_pOpen()->pEditFields[0].value_string, "WP001");
+}
+
+TEST_F(MenuTest, CollectionFollowsOnlyTheNamedActions) {
+  const U16 loose = addWaypoint(0xFFFF, "LOOSE");
+  openOptions();
+  for (int i = 0; i < 3; ++i) cursor(CURSOR_SOUTH);
+  cursor(CURSOR_EAST);
+  cursor(CURSOR_SOUTH);  // Export
+  cursor(CURSOR_EAST);
+  EXPECT_TRUE(has(NAV_GROUP_LATER_vTake(), "vSelectAllAndExport"));
+  EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status, WP_STATUS_NORMAL);
+  cursor(CURSOR_EAST);
+  for (int i = 0; i < 3; ++i) cursor(CURSOR_SOUTH);
+  cursor(CURSOR_EAST);
+  for (int i = 0; i < 4; ++i) cursor(CURSOR_SOUTH);  // Show
+  cursor(CURSOR_EAST);
+  EXPECT_TRUE(has(NAV_GROUP_LATER_vTake(), "vSelectAllAndShow"));
+  EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status, WP_STATUS_FREE);
+}
+
+TEST_F(MenuTest, OneItemMenuAnswersOnlyRight) {
+  const U16 w = addWaypoint(root, "WP001");
+  open();
+  T_NAV_GROUP_bEnterGroup(root, w);
+  s().s_GroupMgrMode = MODE_MULTI_SELECT;
+  s().s_GroupMultiSelectMode = GROUP_MULTI_SELECT_SHARE;
+  NAV_GROUP_vOpenMultiSelectItemMenu(w);
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), Texts{"Select"});
+  clicks();
+  cursor(CURSOR_NORTH);
+  cursor(CURSOR_SOUTH);
+  EXPECT_EQ(clicks(), "bad");
+  cursor(CURSOR_EAST);
+  EXPECT_EQ(menu(), nullptr);
+  EXPECT_EQ(s().s_u16SelectedCount, 1);
+  NAV_GROUP_vOpenMultiSelectItemMenu(w);
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), Texts{"Deselect"});
+}
+
+TEST_F(MenuTest, ItemMenusByKind) {
+  const U16 w = addWaypoint(root, "WP001");
+  const U16 g = addGroup(root, "G");
+  const U16 r = addRoute(root, "R", {w});
+  open();
+  NAV_GROUP_vOpenItemMenu(g, POINT{300, 200});
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), (Texts{"Open", "Add/Remove", "Edit", "Delete", "Move"}));
+  NAV_GROUP_vOpenItemMenu(w, POINT{300, 200});
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu),
+            (Texts{"Edit", "Delete", "Duplicate", "Save As", "Move", "Cursor To", "Go To", "Target", "Grid"}));
+  NAV_GROUP_vOpenItemMenu(r, POINT{300, 200});
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu),
+            (Texts{"Open", "Travel", "Add/Remove", "Edit", "Delete", "Duplicate", "Save As", "Move", "Info"}));
+  const U16 p = addWendrix(root, 0, "P", POINT{0, 0}, POINT{10, 10});
+  setBool("IPNE", false);
+  NAV_GROUP_vOpenItemMenu(p, POINT{300, 200});
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), (Texts{"Edit", "Delete", "Duplicate", "Move", "Info"}));
+  setBool("IPNE", true);
+  NAV_GROUP_vOpenItemMenu(p, POINT{300, 200});
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu),
+            (Texts{"Edit", "Navigate to Start", "Navigate to End", "Delete", "Duplicate", "Move", "Info"}));
+  T_NAV_GROUP_bEnterRoute(r, w);
+  NAV_GROUP_vOpenItemMenu(w, POINT{300, 200});
+  EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu).front(), "Reorder");
+}
+
+TEST_F(MenuTest, TravelDuringManOverboardIsRefused) {
+  const U16 w = addWaypoint(root, "WP001");
+  const U16 r = addRoute(root, "R", {w});
+  open();
+  T_NAV_GROUP_bEnterGroup(root, r);
+  NAVDATA_STANDIN_vTakeCalls();
+  NAV_vSetMOBWaypoint(w);
+  NAV_GROUP_vOpenItemMenu(r, POINT{300, 200});
+  cursor(CURSOR_SOUTH);
+  cursor(CURSOR_EAST);
+  clicks();
+  cursor(CURSOR_EAST);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "MOB navigation is in progress");
+  EXPECT_EQ(clicks(), "good+bad");
+  EXPECT_EQ(s().s_InputState, STATE_ITEM_LIST);
+  NAV_vSetMOBWaypoint(0xFFFF);
+  NAV_GROUP_vOpenItemMenu(r, POINT{300, 200});
+  cursor(CURSOR_SOUTH);
+  cursor(CURSOR_EAST);
+  cursor(CURSOR_EAST);
+  char ac[64];
+  std::snprintf(ac, sizeof ac, "T_NAV_vTravelSelectedRoute %u 0 0", r & 0x37FFu);
+  EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), ac));
+  EXPECT_EQ(s().s_InputState, STATE_SLEEP);
+}
+
+TEST_F(MenuTest, CursorToShowsTheChartAndBackTrackKeepsTheManager) {
+  const U16 w = addWaypoint(root, "WP001");
+  open();
+  T_NAV_GROUP_bEnterGroup(root, w);
+  H_DATABASE_bUpdateValueS32(FCID("CVEW"), 3, P_NORMAL);
+  NAV_GROUP_vOpenItemMenu(w, POINT{300, 200});
+  for (int i = 0; i < 5; ++i) cursor(CURSOR_SOUTH);
+  EXPECT_EQ(lit(), "Cursor To");
+  cursor(CURSOR_EAST);
+  char ac[48];
+  std::snprintf(ac, sizeof ac, "T_NAV_vCursorToWaypoint(%u)", w);
+  EXPECT_TRUE(has(NAV_CALLS_STANDIN_vTake(), ac));
+  S32 s32View = 0;
+  H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
+  EXPECT_EQ(s32View, 28);
+  EXPECT_EQ(s().s_InputState, STATE_SLEEP);
+  open();
+  T_NAV_GROUP_vBackTrack(0);
+  EXPECT_EQ(s().s_InputState, STATE_ITEM_LIST);
+}
+
+}  // namespace
