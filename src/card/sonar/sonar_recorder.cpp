@@ -52,6 +52,7 @@ struct Recorder {
 
 U8 s_au8Record[SONAR_RECORD_BUFFER_BYTES];
 long long (*s_pfnTell)(FILE *) = nullptr;
+size_t (*s_pfnWrite)(const void *, size_t, size_t, FILE *) = std::fwrite;
 
 long long tell(FILE *pFile) { return s_pfnTell != nullptr ? s_pfnTell(pFile) : static_cast<long long>(ftello(pFile)); }
 
@@ -301,7 +302,7 @@ void T_MMC_vSaveRawDataToMMC(PING_DESCRIPTOR *pPing) {
   ++sh.u32RecordCounter;
   sh.u32LastTimeStamp = items.u32TimeStampMs;
   sh.u32LastRecordSize = u32Size;
-  if (std::fwrite(s_au8Record, 1, u32Size, s_rec.apSonar[Beam]) != u32Size) {
+  if (s_pfnWrite(s_au8Record, 1, u32Size, s_rec.apSonar[Beam]) != u32Size) {
     writeError("short record write", Beam);
   } else {
     sh.u64TotalBytes += u32Size;
@@ -379,4 +380,7 @@ void T_MMC_vClearRecordingState(void) {
 }
 
 void MMC_vSetRecorderTellForTest(long long (*pfnTell)(FILE *)) { s_pfnTell = pfnTell; }
+void MMC_vSetRecorderWriteForTest(size_t (*pfnWrite)(const void *, size_t, size_t, FILE *)) {
+  s_pfnWrite = pfnWrite != nullptr ? pfnWrite : std::fwrite;
+}
 const char *MMC_pcRecordingPathForTest(void) { return s_rec.sPath.c_str(); }

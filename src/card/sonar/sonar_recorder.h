@@ -17,5 +17,7 @@ void T_MMC_vClearRecordingState(void);
 
 // Tests: the file position the recorder takes for a record's offset (NULL: ftello).
 void MMC_vSetRecorderTellForTest(long long (*pfnTell)(FILE *));
+// Tests: the record write (NULL: fwrite).
+void MMC_vSetRecorderWriteForTest(size_t (*pfnWrite)(const void *, size_t, size_t, FILE *));
 // The open recording's directory, "" when none.
 const char *MMC_pcRecordingPathForTest(void);
