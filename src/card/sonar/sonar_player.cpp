@@ -271,13 +271,16 @@ void T_MMC_vSetFilePosition(S32 *ps32TimeStamps, U32 mode, U32 ePlaybackMode) {
     const S32 t = ps32TimeStamps[n];
     if (t < 0) continue;
     if (bBackwards && t == 0) b.bBlank = TRUE;
-    while (readU32(b.pIndex, &u32Time)) {
+    // Whole entries are read: the scan is one stream read per entry, no seek.
+    U8 au8Entry[SONAR_INDEX_ENTRY_BYTES];
+    while (std::fread(au8Entry, 1, sizeof au8Entry, b.pIndex) == sizeof au8Entry) {
+      SONAR_FORMAT_vUnpackIndex(au8Entry, &u32Time, nullptr);
       if (static_cast<S32>(u32Time) >= t) {
+        if (std::fseek(b.pIndex, -4, SEEK_CUR) != 0) break;
         b.s32NextTime = static_cast<S32>(u32Time);
         b.s32DelayTillPing = static_cast<S32>(u32Time) - t;
         break;
       }
-      if (std::fseek(b.pIndex, 4, SEEK_CUR) != 0) break;
     }
   }
   s_play.bFirstPositioning = FALSE;

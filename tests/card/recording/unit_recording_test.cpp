@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
+constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49;
 
 // A card in slot 0 as a person puts it in (README "Simulated devices").
 void insertCard(const std::string &sDevRoot) {
@@ -29,15 +29,15 @@ void insertCard(const std::string &sDevRoot) {
   std::ofstream(sDevRoot + "/dev/mmcblk1p1").close();
 }
 
-// Opens the review view's menu and takes its entry (the first, or the one kDown presses below it) until the
-// log shows the line.
-void takeMenuEntry(UnitRun &run, int nDown, const std::string &sLine) {
+// Opens the review view's menu and takes its entry once the menu shows it, until the log shows the line.
+void takeMenuEntry(UnitRun &run, const std::string &sEntry, const std::string &sLine) {
   UnitProcess &unit = run.unit();
   for (int nTry = 0; nTry < 5; ++nTry) {
     run.press(kMenu);
-    for (int n = 0; n < nDown; ++n) run.press(kDown);
-    run.press(kRight);
-    if (unit.waitForNext(sLine, 3000)) return;
+    if (unit.waitForNext("item " + sEntry, 3000)) {
+      run.press(kRight);
+      if (unit.waitForNext(sLine, 3000)) return;
+    }
     run.press(kExit);
   }
   FAIL() << "no " << sLine << "\n" << unit.out();
@@ -55,12 +55,12 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-    ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, 0, "key CSRE = 1 "));
+    ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
     ASSERT_TRUE(unit.waitForLine("sonar recording on")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key SFSR = 1 ")) << unit.out();
     // About 20 s of pings.
     for (int n = 0; n < 200; ++n) unit.waitForNext("no line comes", 100);
-    ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, 0, "key CSRE = 0 "));
+    ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Stop Recording", "key CSRE = 0 "));
     ASSERT_TRUE(unit.waitForLine("sonar recording off")) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
