@@ -32,11 +32,14 @@ void insertCard(const std::string &sDevRoot) {
 // Opens the review view's menu and takes its entry once the menu shows it, until the log shows the line.
 void takeMenuEntry(UnitRun &run, const std::string &sEntry, const std::string &sLine) {
   UnitProcess &unit = run.unit();
-  for (int nTry = 0; nTry < 5; ++nTry) {
+  for (int nTry = 0; nTry < 10; ++nTry) {
     run.press(kMenu);
     if (unit.waitForNext("item " + sEntry, 3000)) {
-      run.press(kRight);
-      if (unit.waitForNext(sLine, 3000)) return;
+      // Held until the unit acts on it: a loaded unit's menu may take the key late.
+      run.hold(kRight, true);
+      const bool bDone = unit.waitForNext(sLine, 3000);
+      run.hold(kRight, false);
+      if (bDone) return;
     }
     run.press(kExit);
   }
@@ -55,6 +58,8 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    // The review view's menu is whole once the sonar's menu items are in.
+    ASSERT_TRUE(unit.waitForLine("sonar menus: depth offset item registered")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
     ASSERT_TRUE(unit.waitForLine("sonar recording on")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key SFSR = 1 ")) << unit.out();
