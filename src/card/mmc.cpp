@@ -16,6 +16,8 @@
 #include "card/mmc_jobs_standin.h"
 #include "card/mmc_profile.h"
 #include "card/mmc_update.h"
+#include "card/sonar/sonar_player.h"
+#include "card/sonar/sonar_recorder.h"
 #include "card/movinand.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
@@ -466,6 +468,7 @@ void T_MMC_vMain(void) {
     }
   }
   T_MMC_vClearRecordingState();
+  T_MMC_bOpenPlaybackFile(FALSE, nullptr);
   H_DATABASE_bUpdateEverythingU32(FCID("CTCU"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   s_bRunning = true;
   static const SEMA kWaitList[] = {SEMA_MBOX_MMC, SEMA_TIMER_MMC, 0};
@@ -584,6 +587,8 @@ void T_MMC_vShowMessage(void) {
   s_bRegistered = true;
   registerLayer(T_MMC_vDrawMessage);
 }
+
+BOOLEAN T_MMC_bMessageShown(void) { return s_bRegistered ? TRUE : FALSE; }
 
 void T_MMC_vSetStatus(SAVE_STATUS eStatus) { s_eSuccess = eStatus; }
 SAVE_STATUS T_MMC_eGetStatus(void) { return s_eSuccess; }

@@ -98,6 +98,8 @@ void T_MMC_vSetFileName(const char *pcName);
 void T_MMC_vSetLineCount(U32 u32Lines);
 // Registers the message box layer (once) for a job that reports.
 void T_MMC_vShowMessage(void);
+// A job's report is on the message layer.
+BOOLEAN T_MMC_bMessageShown(void);
 
 // Tests: the card flags of a slot, the volume query in place of statvfs, and module state.
 CARD_FLAGS T_MMC_sCardFlagsForTest(U32 u32Slot);

@@ -12,8 +12,6 @@ namespace {
 std::atomic<bool> s_bStale{false};
 }  // namespace
 
-void T_MMC_vClearRecordingState(void) {}
-
 void T_MMC_vMarkThumbnailListStale(void) { s_bStale = true; }
 
 void T_MMC_vScreenDump(MSG_GET_SCREEN_DUMP *) {

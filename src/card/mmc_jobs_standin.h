@@ -1,11 +1,9 @@
-// Stand-in declarations of the card jobs that later work writes: the recorder's and player's state, the
-// thumbnail list's stale mark, and the jobs of the picture, snapshot and screenshot messages. Each ends as its failure path does.
+// Stand-in declarations of the card jobs that later work writes: the thumbnail
+// list's stale mark, and the jobs of the picture, snapshot and screenshot messages. Each ends as its failure path does.
 #pragma once
 #include "card/mmc.h"
 #include "view/capture.h"
 
-// Start-up: clears the recorder's and player's handles, controls and recording path (nothing yet).
-void T_MMC_vClearRecordingState(void);
 // The thumbnail list is rebuilt at its next query.
 void T_MMC_vMarkThumbnailListStale(void);
 

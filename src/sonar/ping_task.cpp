@@ -27,7 +27,7 @@
 #include "sonar/ping/playback.h"
 #include "sonar/ping/side_scan_ping.h"
 #include "sonar/sim/synthsim.h"
-#include "card/mmc_standin.h"
+#include "card/sonar/sonar_player.h"
 #include "net/gmsg_standin.h"
 #include "sonar/history/history_task.h"
 #include "ui/startup/startup.h"

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "card/mmc_standin.h"
+#include "card/sonar/sonar_player.h"
 #include "chart/chart3d_standin.h"
 #include "view/buffers.h"
 #include "view/capture_internal.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "card/mmc.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
@@ -421,14 +422,16 @@ TEST(PingTaskSystemState, StateChanges) {
     SCOPED_TRACE(testing::Message() << "to state " << s.eState);
     H_DATABASE_bUpdateEverythingFloat(FCID("IDE2"), 5.0f, P_NORMAL, D_DEPTH, nullptr, 4);
     H_DATABASE_bUpdateEverythingU32(FCID("CSBP"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    testing::internal::CaptureStdout();
+    // Closing the player moves an end fill's message on; the put-back deletes the position playback wrote.
+    T_MMC_vSetStatus(BUSY_ENDFILL);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 1, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
     T_N_PING_vUpdateSystemState(s.eState);
-    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(U_PING_eGetSystemState(), s.eState);
     EXPECT_EQ(bCommandSilenced(), s.bSilenced);
     EXPECT_EQ(U_PING_bGetPlayback() != FALSE, s.bPlayback);
-    EXPECT_EQ(out.find("no playback file to close") != std::string::npos, s.bClosed) << out;
-    EXPECT_EQ(out.find("no settings to put back after playback") != std::string::npos, s.bPutBack) << out;
+    EXPECT_EQ(T_MMC_eGetStatus() == BUSY_ENDFILL_DONE, s.bClosed);
+    S32 s32Lat = 0;
+    EXPECT_EQ(H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, nullptr, nullptr) == FALSE, s.bPutBack);
     float fDepth = -1;
     BOOLEAN bValid = FALSE;
     DB_ATTRIBUTES attributes{};

@@ -1,11 +1,18 @@
 // The processing task driven one message at a time from the test thread: pings from the pool, settings
-// notices handled as the task's loop handles them, the history and the recorder played by their stand-ins.
+// notices handled as the task's loop handles them, the history played by its stand-in.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "card/mmc_record_standin.h"
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "card/mmc.h"
+#include "card/sonar/sonar_recorder.h"
+#include "platform/host/card_slots.h"
+#include "platform/sd.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
@@ -20,6 +27,7 @@
 #include "sonar/process/depth_alarm.h"
 #include "sonar/process/process.h"
 #include "sonar/process/process_internal.h"
+#include "kernel_test_util.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
 #include "test_environment.h"
@@ -56,7 +64,6 @@ class Process : public ::testing::Test {
     U_CONVERT_vInitialiseConversionUtility();
     PING_TEST_vFreshPingTask();
     while (void *pvMsg = L_MBOX_Receive(M_PROCESS)) PING_TEST_vReturnMessage(pvMsg);
-    T_MMC_vRecorderOpensForTest(FALSE);
     T_N_HISTORY_vResetColumnsForTest();
     PROCESS_vResetDepthStampForTest();
     T_N_PROCESS_vStartForTest();
@@ -143,18 +150,30 @@ TEST_F(Process, ZeroCyclesAndDisabledLocalPings) {
 TEST_F(Process, RawPingIsRecordedBeforeProcessingAndARefusedRecordingIsUndone) {
   setU32("CSRE", 1);
   pump();
-  EXPECT_EQ(u32Of("CSRE"), 0u);
+  EXPECT_EQ(u32Of("CSRE"), 0u) << "no card";
   EXPECT_FALSE(T_N_PROCESS_bRecording());
-  T_MMC_vRecorderOpensForTest(TRUE);
+  EXPECT_EQ(T_MMC_eGetStatus(), MMC_CREATE_ERROR);
+  // A card in slot 0, mounted by one poll of the card task's work.
+  DD_SD_vInit();
+  TEST_vWaitFor(DD_SD_bWatchingForTest);
+  HOST_CARD_vInsert(0, HOST_CARD());
+  T_MMC_vHandleTimer();
+  ASSERT_TRUE(T_MMC_bIsCardWriteable(0));
   setU32("CSRE", 1);
   pump();
   EXPECT_TRUE(T_N_PROCESS_bRecording());
   setFloat("YDPO", 1.0f);  // moves the raw samples once processing runs
   PING_DESCRIPTOR *p = take(1);
+  p->u32NumberOfSamples = 100;
   p->pu8RawSonarData[0] = 77;
   send(p);
-  EXPECT_EQ(T_MMC_u32SavedPingsForTest(), 1u);
-  EXPECT_EQ(T_MMC_u8LastSavedFirstSampleForTest(), 77);
+  setU32("CSRE", 0);
+  pump();
+  EXPECT_FALSE(T_N_PROCESS_bRecording());
+  std::ifstream in(HOST_CARD_sSlotDir(0) + "/RECORD/R00001/B001.SON", std::ios::binary);
+  const std::vector<char> son{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(son.size(), 67u + 100);
+  EXPECT_EQ(son[67], 77) << "the samples as received";
 }
 
 TEST_F(Process, DepthOffsetShiftsTheBuffers) {

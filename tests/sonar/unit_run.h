@@ -96,6 +96,8 @@ class UnitRun {
     send(code, 0);
     usleep(100000);
   }
+  // A key put down (bDown) or let go, for a key held until the log shows what it does.
+  void hold(unsigned short code, bool bDown) { send(code, bDown ? 1 : 0); }
 
  private:
   void send(unsigned short code, int value) {

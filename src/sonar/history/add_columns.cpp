@@ -4,7 +4,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "card/mmc_standin.h"
+#include "card/sonar/sonar_player.h"
 #include "kernel/error.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"

@@ -1,6 +1,6 @@
 #include "sonar/ping/playback.h"
 
-#include "card/mmc_standin.h"
+#include "card/sonar/sonar_player.h"
 #include "kernel/task_table.h"
 #include "kernel/tick.h"
 #include "settings/database.h"

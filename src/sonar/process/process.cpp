@@ -8,7 +8,8 @@
 #include <iterator>
 
 #include "card/mmc.h"
-#include "card/mmc_record_standin.h"
+#include "card/sonar/sonar_player.h"
+#include "card/sonar/sonar_recorder.h"
 #include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/mbox.h"

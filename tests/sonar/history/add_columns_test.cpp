@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "../analysis_ping.h"
-#include "card/mmc_standin.h"
+#include "card/mmc.h"
 #include "draw/color.h"
 #include "golden.h"
 #include "history_test_util.h"
@@ -178,7 +178,7 @@ TEST_F(AddColumns, ReversePlaybackDrawsTheStoredColumnARingWidthBehind) {
 
 TEST_F(AddColumns, EndFillCountsDownToTheStartOfTheStoresThenWaits) {
   view(SONAR_VIEW_PRIORITY, 1);
-  const U32 u32Calls = MMC_STANDIN_u32EndFillDoneCalls();
+  T_MMC_vSetStatus(BUSY_ENDFILL);
   playback();
   T_N_HISTORY_vSetReverseScroll(TRUE, TRUE);
   FULL_SCREEN_TSU *p = HISTORY_pTsuStore(1);
@@ -186,17 +186,18 @@ TEST_F(AddColumns, EndFillCountsDownToTheStartOfTheStoresThenWaits) {
   T_N_HISTORY_vAddColumns(1, 1, 0);
   EXPECT_EQ(u32("CTCU"), 319u);
   EXPECT_EQ(p->u32NextFreeColumn, 500u) << "end fill leaves the store to the player";
-  EXPECT_EQ(MMC_STANDIN_u32EndFillDoneCalls(), u32Calls);
+  EXPECT_EQ(T_MMC_eGetStatus(), BUSY_ENDFILL);
   p->u32NextFreeColumn = 1;
   T_N_HISTORY_vAddColumns(1, 1, 0);
   EXPECT_EQ(u32("CTCU"), 818u);
   EXPECT_EQ(u32("CPSP"), 16u);
-  EXPECT_EQ(MMC_STANDIN_u32EndFillDoneCalls(), u32Calls + 1);
+  EXPECT_EQ(T_MMC_eGetStatus(), BUSY_ENDFILL_DONE) << "the player told the fill is done";
   EXPECT_TRUE(*HISTORY_pbWaitEndFillDone());
+  T_MMC_vSetStatus(BUSY_ENDFILL);
   p->u32NextFreeColumn = 0;
   T_N_HISTORY_vAddColumns(1, 1, 0);
   EXPECT_EQ(u32("CTCU"), 818u) << "columns are skipped while waiting";
-  EXPECT_EQ(MMC_STANDIN_u32EndFillDoneCalls(), u32Calls + 1);
+  EXPECT_EQ(T_MMC_eGetStatus(), BUSY_ENDFILL) << "told once";
 }
 
 TEST_F(AddColumns, ReversePlaybackThatEmptiedTheStoreIsAtTheBeginning) {
