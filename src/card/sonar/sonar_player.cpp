@@ -15,6 +15,7 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "nav/nav_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
 #include "settings/database.h"
 #include "sonar/history/history_task.h"
 #include "sonar/history/scroll.h"
