@@ -548,6 +548,9 @@ TEST_F(PingExchange, TheSocketTaskTimesTheMonitorsOut) {
   ASSERT_EQ(erc, 0);
   TEST_vWaitFor([] { return L_MBOX_u32Count(M_PROCESS) != 0; });
   expectTimeOutNotice(L_MBOX_Receive(M_PROCESS));
+  // Ended as the kernel ends a task: a test after this one finds no socket task running.
+  ASSERT_EQ(L_TASK_Terminate(GMSGSOCKETTASK), 0);
+  TEST_vWaitFor([] { return L_TASK_WaitEnd(GMSGSOCKETTASK, 0) == 0; });
 }
 
 struct Copy {
