@@ -39,7 +39,7 @@ endfunction()
 # corvan_test([TEST_ENVIRONMENT] [TIMEOUT seconds]): the folder's test program test_<folder> from every .cpp in it
 # and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time limit (default
 # 300 s). Helpers shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data
-# directory and the child-process runner of the unit.
+# directory, the child-process runner of the unit and its keypad.
 function(corvan_test)
   cmake_parse_arguments(arg "TEST_ENVIRONMENT" "TIMEOUT" "" ${ARGN})
   if(NOT arg_TIMEOUT)
@@ -50,7 +50,8 @@ function(corvan_test)
   list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
   if(arg_TEST_ENVIRONMENT)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp
-                        ${CMAKE_SOURCE_DIR}/tests/support/unit_process.cpp)
+                        ${CMAKE_SOURCE_DIR}/tests/support/unit_process.cpp
+                        ${CMAKE_SOURCE_DIR}/tests/support/unit_keypad.cpp)
   endif()
   set(target test_${folder})
   add_executable(${target} ${sources})

@@ -35,6 +35,7 @@
 #include "test_environment.h"
 #include "ui/menu/menu_draw.h"
 #include "ui/menu/menu_widths.h"
+#include "unit_keypad.h"
 #include "view/view.h"
 
 namespace {
@@ -83,58 +84,20 @@ class SentenceReader {
   std::vector<std::string> m_asHeard;
 };
 
-class NavUnitRun : public ::testing::Test {
+class NavUnitRun : public ::testing::Test, public Keypad {
  protected:
   void SetUp() override {
     m_sDir = TEST_dataDirectory() + "/unit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(m_sDir);
     std::filesystem::create_directories(m_sDir);
-    const std::string sFifo = m_sDir + "/keys";
-    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-    // Read and write: the open does not wait for the unit's key reader.
-    m_nKeys = open(sFifo.c_str(), O_RDWR);
-    setenv("CORVAN_KEYS", sFifo.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
     setenv("CORVAN_HEADLESS", "1", 1);
     unsetenv("CORVAN_DEVROOT");
   }
-  void TearDown() override {
-    close(m_nKeys);
-    unsetenv("CORVAN_KEYS");
-  }
-  // A tap: down, then up, each held as long as a person would; the keypad is polled in real time.
- public:
-  void tap(unsigned short u16Code) { key(u16Code); }
-
- protected:
-  void key(unsigned short u16Code) {
-    for (int nValue : {1, 0}) {
-      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, nValue));
-      usleep(150000);
-    }
-  }
-  // A key held down for a while, as a person holds it to make it repeat.
-  void hold(unsigned short u16Code, int nMs) {
-    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, 1));
-    usleep(static_cast<useconds_t>(nMs) * 1000);
-    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, 0));
-    usleep(150000);
-  }
-  // A key that comes while its owner is still being set up is not taken: pressed again until the line shows.
-  bool keyUntil(UnitProcess &unit, unsigned short u16Code, const std::string &sLine) {
-    for (int n = 0; n < 20; ++n) {
-      key(u16Code);
-      if (unit.waitForNext(sLine, 1500)) return true;
-    }
-    return false;
-  }
+  void TearDown() override { unplug(); }
   // The simulator chosen in the start-up menu, past the disclaimer, until the navigation task has seen the GPS.
   void bootToGPSDetection(UnitProcess &unit) {
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    ASSERT_TRUE(keyUntil(unit, kMenu, "start-up menu open")) << unit.out();
-    key(kDown);
-    key(kRight);
-    ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
-    key(kExit);
+    ASSERT_NO_FATAL_FAILURE(bootToSimulator(unit));
     ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
     ASSERT_TRUE(unit.waitForNext("run system: navigation menus registered", 60000)) << unit.out();
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
@@ -152,7 +115,7 @@ class NavUnitRun : public ::testing::Test {
   // Presses the key until the screen shows the layer (or, bShown false, no longer shows it).
   bool keyUntilScreen(UnitProcess &unit, unsigned short u16Code, int nLayer, bool bShown = true) {
     for (int n = 0; n < 20; ++n) {
-      key(u16Code);
+      tap(u16Code);
       while (unit.waitForNext("showing view", 1500)) {
         if (lastScreenHas(unit, nLayer) == bShown) return true;
       }
@@ -171,7 +134,7 @@ class NavUnitRun : public ::testing::Test {
       for (int v : views) {
         if (lastView(unit) == v) return true;
       }
-      key(kView);
+      tap(kView);
       unit.waitForNext("showing view", 1500);
     }
     return false;
@@ -200,7 +163,6 @@ class NavUnitRun : public ::testing::Test {
   void startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProcess> *ppUnit,
                        std::unique_ptr<SentenceReader> *ppReader);
   std::string m_sDir;
-  int m_nKeys = -1;
 };
 
 TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
@@ -234,12 +196,7 @@ void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   ASSERT_TRUE(unit.waitForLine("water temperature task started")) << unit.out();
   for (int i = 0; i < 4; ++i) run.tap(kRight);
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, "NMEA 0183 Output")) << unit.out();
-  bool bOn = false;
-  for (int n = 0; n < 6 && !bOn; ++n) {
-    run.tap(kRight);
-    bOn = unit.waitForNext("key SNOE = 1 ", 8000);
-  }
-  ASSERT_TRUE(bOn) << unit.out();
+  ASSERT_TRUE(run.tapUntil(unit, kRight, "key SNOE = 1 ", 8000, 6)) << unit.out();
   run.tap(kExit);
   run.tap(kExit);
 }
@@ -377,9 +334,9 @@ TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
-    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { key(kDown); }, "Drift Alarm")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Drift Alarm")) << unit.out();
     // Right after an up or down the menu takes no side step: pressed until the slider moves.
-    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
     ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
     // The off-course burst at the normal pitch: 2600 Hz twice.
     ASSERT_TRUE(unit.waitForNext("beeper: tone 2600 Hz", 10000)) << unit.out();
@@ -387,9 +344,9 @@ TEST_F(NavUnitRun, DriftAlarmFromTheAlarmsTab) {
     // While it shows an alarm the alarm task takes every key: the first LEFT is the user's cancel, so no
     // withdrawal follows when the slider then goes back to "Off", and nothing is raised while it stays there.
     ASSERT_TRUE(keyUntilScreen(unit, kLeft, ALARM_LAYER, false)) << unit.out();
-    ASSERT_TRUE(keyUntil(unit, kLeft, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kLeft, "drift anchor at the boat")) << unit.out();
     EXPECT_FALSE(unit.waitForNext("navigation alarm 24", 3000)) << unit.out();
-    ASSERT_TRUE(keyUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "drift anchor at the boat")) << unit.out();
     ASSERT_TRUE(unit.waitForNext("navigation alarm 24 raised: Drift Alarm", 60000)) << unit.out();
     bool bShown = lastScreenHas(unit, ALARM_LAYER);
     while (!bShown && unit.waitForNext("showing view", 5000)) bShown = lastScreenHas(unit, ALARM_LAYER);
@@ -485,10 +442,10 @@ class NavMenuShot : public NavUnitRun, public ::testing::WithParamInterface<Menu
     const size_t szField = cKey == 'R' || cKey == 'L' ? 0 : cKey == 'H' ? 3 : 2;
     const std::vector<std::string> before = lastMenuDrawn(unit);
     switch (cKey) {
-      case 'R': key(kRight); break;
-      case 'L': key(kLeft); break;
-      case 'U': key(kUp); break;
-      case 'D': key(kDown); break;
+      case 'R': tap(kRight); break;
+      case 'L': tap(kLeft); break;
+      case 'U': tap(kUp); break;
+      case 'D': tap(kDown); break;
       case 'H': hold(kLeft, 1500); break;
       default: return false;
     }
@@ -667,14 +624,14 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   reader.pump();
 
   // 1. The mark at the boat, in the chart view the simulator starts in.
-  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
   reader.readFor(unit, 120000);
-  ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Waypoint")) << unit.out();
   // Right after an up or down the menu takes no side step: pressed until the list opens on its first choice.
-  ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Edit")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "rows, item Edit")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
-  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation started toward waypoint WP001\"")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Navigation started toward waypoint WP001\"")) << unit.out();
   // Back to the mark: at most six minutes, until the navigation sentences have stopped for ten seconds.
   const auto tEnd = std::chrono::steady_clock::now() + std::chrono::minutes(6);
   bool bEnded = false;
@@ -697,9 +654,9 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   // 5. "Save Current Track" of the same menu (it asks first). The menu stayed open on the list's "Go To": closed
   // first, then opened again.
   for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
-  ASSERT_TRUE(keyUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Save Current Track")) << unit.out();
-  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Track ")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Track ")) << unit.out();
   reader.pump();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
@@ -932,10 +889,10 @@ TEST_F(NavUnitRun, NorthUpIndicatorLabelsTheChartView) {
         ASSERT_TRUE(unit.waitForNext("main menu drawn: ", 60000)) << unit.out();
       }
       ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "North Up Indicator")) << unit.out();
-      ASSERT_TRUE(keyUntil(unit, kRight, "key SNUP = 1 ")) << unit.out();
+      ASSERT_TRUE(tapUntil(unit, kRight, "key SNUP = 1 ")) << unit.out();
       if (bHeadUp) {
         ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Chart Orientation")) << unit.out();
-        ASSERT_TRUE(keyUntil(unit, kRight, "key SCOR = 1 ")) << unit.out();
+        ASSERT_TRUE(tapUntil(unit, kRight, "key SCOR = 1 ")) << unit.out();
       }
       ASSERT_TRUE(keyUntilScreen(unit, kExit, MAIN_MENU_LAYER, false)) << unit.out();
       ASSERT_TRUE(lastView(unit) == CHART_VIEW_PRIORITY || lastView(unit) == CHART_PLUS_2D_VIEW_PRIORITY);
@@ -960,7 +917,7 @@ TEST_F(NavUnitRun, CursorBarShowsTheCursorPosition) {
     if (HasFatalFailure()) return;
     UnitProcess &unit = *pUnit;
     // The chart views' CURSOR key is registered with the cursor-waypoint actions; until then nothing takes it.
-    if (!keyUntil(unit, kLeft, "key ICAC = 1 ")) {
+    if (!tapUntil(unit, kLeft, "key ICAC = 1 ")) {
       unit.signal(SIGTERM);
       unit.wait();
       GTEST_SKIP() << "no task takes the CURSOR key in the chart view";
@@ -1017,11 +974,11 @@ TEST_F(NavUnitRun, HeldGotoMarksAManOverboard) {
     EXPECT_EQ(leg.first, sName);
     EXPECT_EQ(leg.second, sName);
   }
-  ASSERT_TRUE(keyUntil(unit, kGoto, "navigation note \"MOB navigation is in progress\"")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kGoto, "navigation note \"MOB navigation is in progress\"")) << unit.out();
 
   quickMenuTo(*this, unit, "Cancel MOB Navigation");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(keyUntil(unit, kRight, "man overboard: cancelled")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "man overboard: cancelled")) << unit.out();
   // The link runs at 4800 baud and lags behind: the navigation sentences have stopped once eight RMC sentences
   // came after the last active RMB (at most a minute).
   const size_t nCancel = reader.heard().size();
@@ -1065,27 +1022,27 @@ TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
   auto goToLastWaypoint = [&](const std::string &sNote) {
     quickMenuTo(*this, unit, "Waypoint");
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Edit")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "rows, item Edit")) << unit.out();
     ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Go To")) << unit.out();
-    ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"" + sNote + "\"")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"" + sNote + "\"")) << unit.out();
   };
-  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
   reader.readFor(unit, 60000);
   goToLastWaypoint("Navigation started toward waypoint WP001");
   if (HasFatalFailure()) return;
   reader.readFor(unit, 15000);
   closeMenus(*this, unit);
-  ASSERT_TRUE(keyUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
   goToLastWaypoint("Waypoint WP002 added to the current route");
   if (HasFatalFailure()) return;
   quickMenuTo(*this, unit, "Save Current Route");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Route RT001 Saved\"")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Route RT001 Saved\"")) << unit.out();
   quickMenuTo(*this, unit, "Route");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(keyUntil(unit, kRight, "rows, item Travel Forward")) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "rows, item Travel Forward")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Travel Reverse")) << unit.out();
-  ASSERT_TRUE(keyUntil(unit, kRight, "navigation note \"Navigation begun along route RT001 in reverse\""))
+  ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Navigation begun along route RT001 in reverse\""))
       << unit.out();
   // The 4800-baud link lags: sentences of the go-to before may still come. The reversed route's legs are told by
   // their origins: START to WP002, then WP002 to WP001 (the route as saved went from WP001 to WP002).

@@ -33,14 +33,9 @@ TEST_F(UnitRun, SystemStatusShowsTheGpsDiagnosticPage) {
     // The start-up menu's last line, "System Status", taken with the right cursor key.
     // The splash takes MENU only once the start-up task holds the keys, and only for a few seconds.
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task"));
-    bool bOpen = false;
-    for (int n = 0; n < 20 && !bOpen; ++n) {
-      keypad.press(kMenu);
-      bOpen = unit.waitForNext("start-up menu open", 1500);
-    }
-    ASSERT_TRUE(bOpen) << keyLog(unit);
-    for (int i = 0; i < 3; ++i) keypad.press(kDown);
-    ASSERT_TRUE(keypad.pressUntil(unit, kRight, "system state 7")) << keyLog(unit);
+    ASSERT_TRUE(keypad.tapUntil(unit, kMenu, "start-up menu open")) << keyLog(unit);
+    for (int i = 0; i < 3; ++i) keypad.tap(kDown);
+    ASSERT_TRUE(tapUntilSlow(keypad, unit, kRight, "system state 7")) << keyLog(unit);
     // One receiver cycle a round, paced by the unit's log; the unit's own output is dropped.
     size_t szNext = 0;
     auto feed = [&]() {
@@ -55,7 +50,7 @@ TEST_F(UnitRun, SystemStatusShowsTheGpsDiagnosticPage) {
     ASSERT_TRUE(unit.waitForLine("key IPFI = 1 ")) << keyLog(unit);
     // VIEW steps through the status pages to the GPS page.
     for (int n = 0; n < 8 && !unit.waitForNext("key CVEW = 153 ", 10); ++n) {
-      keypad.press(kView);
+      keypad.tap(kView);
       for (int i = 0; i < 3; ++i) feed();
     }
     ASSERT_TRUE(unit.waitForLine("key CVEW = 153 ")) << keyLog(unit);

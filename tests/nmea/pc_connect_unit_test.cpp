@@ -158,7 +158,7 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     EXPECT_LT(szNormalAnswer, szNormal);
 
     // Keys only click, and badly; 'Q' brings the state of before back and frees the channel.
-    keypad.press(30);
+    keypad.tap(30);
     EXPECT_TRUE(unit.waitForNext("beeper: tone", 5000));
     pc.say("#Q\r");
     EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");

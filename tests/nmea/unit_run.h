@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -14,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
 #include "test_environment.h"
+#include "unit_keypad.h"
 
 class UnitRun : public ::testing::Test {
  protected:
@@ -38,73 +37,44 @@ inline std::string keyLog(const UnitProcess &unit) {
   return sOut;
 }
 
-// The keypad of a running unit: key records written into a FIFO that the unit reads (CORVAN_KEYS).
-class Keypad {
- public:
-  explicit Keypad(const std::string &sFifo) {
-    EXPECT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-    m_nFd = open(sFifo.c_str(), O_RDWR);
-    setenv("CORVAN_KEYS", sFifo.c_str(), 1);
-  }
-  ~Keypad() {
-    close(m_nFd);
-    unsetenv("CORVAN_KEYS");
-  }
-  // Down, then up, each held as long as a person's tap: the keypad is polled in real time, and a key pressed again
-  // at once after its release reads as held.
-  void press(unsigned short u16Code) {
-    for (int nValue : {1, 0}) {
-      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nFd, u16Code, nValue));
-      usleep(150000);
-    }
-  }
-  // Presses the key until the unit logs the line: a key that comes while its owner is still being set up is
-  // not taken.
-  // Only for keys whose second press does no harm: a loaded machine may take seconds to show the first.
-  bool pressUntil(UnitProcess &unit, unsigned short u16Code, const std::string &sLine) {
-    for (int n = 0; n < 6; ++n) {
-      press(u16Code);
-      if (unit.waitForNext(sLine, 8000)) return true;
-    }
-    return false;
-  }
-  // From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (a row of the Setup tab of the main
-  // menu, opened by MENU twice while the capture review is the only view).
-  void switchOutputOn(UnitProcess &unit) {
-    constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
-    // The quick-setup list may miss a key that comes as it opens; a MENU pressed twice would go further.
-    ASSERT_TRUE(unit.waitForNext("key CMNU = 1 ", 60000));
-    ASSERT_TRUE(pressUntil(unit, kExit, "key CMNU = 0 ")) << keyLog(unit);
-    press(kMenu);
-    ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << keyLog(unit);
-    press(kMenu);
-    ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << keyLog(unit);
-    // The Setup tab's rows come from the run-system of the navigation and NMEA tasks, which a loaded machine may
-    // finish after the menu opened: rows counted before then land on another item.
-    ASSERT_TRUE(unit.waitForLine("navigation menus registered")) << keyLog(unit);
-    ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
-    // The sonar's "Depth Offset" row comes with the transducer's items, and again when the transducer
-    // selection settles two seconds later.
-    const std::string sDepthOffset = "sonar menus: depth offset item registered";
-    ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << keyLog(unit);
-    for (int n = 0; n < 50 && unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset); ++n) {
-      unit.waitForNext("\n", 100);
-    }
-    // "Units - Temp" and the two temperature offsets come with the water temperature task's start.
-    ASSERT_TRUE(unit.waitForLine("water temperature task started")) << keyLog(unit);
-    // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
-    // shows that the keys before it arrived).
-    // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
-    press(kRight);
-    press(kRight);
-    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { press(kDown); }, "NMEA 0183 Output")) << keyLog(unit);
-    ASSERT_TRUE(pressUntil(unit, kRight, "key SNOE = 1 "))
-        << "\"NMEA 0183 Output\" did not switch the output; the unit's key log:\n" << keyLog(unit);
-  }
+// A key whose second tap does harm: a loaded machine may take seconds to show the first.
+inline bool tapUntilSlow(Keypad &keypad, UnitProcess &unit, unsigned short u16Code, const std::string &sLine) {
+  return keypad.tapUntil(unit, u16Code, sLine, 8000, 6);
+}
 
- private:
-  int m_nFd = -1;
-};
+// From the fresh unit's quick-setup list to "NMEA 0183 Output" switched on (a row of the Setup tab of the main
+// menu, opened by MENU twice while the capture review is the only view).
+inline void switchOutputOn(Keypad &keypad, UnitProcess &unit) {
+  constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49, kDown = 108;
+  // The quick-setup list may miss a key that comes as it opens; a MENU pressed twice would go further.
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 1 ", 60000));
+  ASSERT_TRUE(tapUntilSlow(keypad, unit, kExit, "key CMNU = 0 ")) << keyLog(unit);
+  keypad.tap(kMenu);
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << keyLog(unit);
+  keypad.tap(kMenu);
+  ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << keyLog(unit);
+  // The Setup tab's rows come from the run-system of the navigation and NMEA tasks, which a loaded machine may
+  // finish after the menu opened: rows counted before then land on another item.
+  ASSERT_TRUE(unit.waitForLine("navigation menus registered")) << keyLog(unit);
+  ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << keyLog(unit);
+  // The sonar's "Depth Offset" row comes with the transducer's items, and again when the transducer
+  // selection settles two seconds later.
+  const std::string sDepthOffset = "sonar menus: depth offset item registered";
+  ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << keyLog(unit);
+  for (int n = 0; n < 50 && unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset); ++n) {
+    unit.waitForNext("\n", 100);
+  }
+  // "Units - Temp" and the two temperature offsets come with the water temperature task's start.
+  ASSERT_TRUE(unit.waitForLine("water temperature task started")) << keyLog(unit);
+  // Tab and rows move at once; a value control takes keys only once it is up, so its change is waited for (and
+  // shows that the keys before it arrived).
+  // The menu opens on "Alarms"; "Sonar" comes next, then "Setup".
+  keypad.tap(kRight);
+  keypad.tap(kRight);
+  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { keypad.tap(kDown); }, "NMEA 0183 Output")) << keyLog(unit);
+  ASSERT_TRUE(tapUntilSlow(keypad, unit, kRight, "key SNOE = 1 "))
+      << "\"NMEA 0183 Output\" did not switch the output; the unit's key log:\n" << keyLog(unit);
+}
 
 // The GPS end of a unit's channel 0: raw, no echo (an echo would feed the unit's sentences back to it).
 inline int openGpsEnd(const std::string &sLink) {

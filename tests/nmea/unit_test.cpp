@@ -98,8 +98,8 @@ TEST_F(UnitRun, SetupTabShowsTheNmeaOutputItem) {
     setenv("CORVAN_LOG_KEYS", "CMNU,SNOE", 1);
     setenv("CORVAN_SCREENSHOT", (m_sDir + "/shot.png").c_str(), 1);
     UnitProcess unit({"nodisclaimer"}, m_sDir);
-    keypad.switchOutputOn(unit);
-    EXPECT_TRUE(keypad.pressUntil(unit, 23, "key SNOE = 0 "));  // left: off again
+    switchOutputOn(keypad, unit);
+    EXPECT_TRUE(tapUntilSlow(keypad, unit, 23, "key SNOE = 0 "));  // left: off again
     unit.signal(SIGTERM);
     unit.wait();
     unsetenv("CORVAN_LOG_KEYS");
@@ -148,7 +148,7 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
     ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
     const int nFd = openGpsEnd(sLink);
     ASSERT_GE(nFd, 0);
-    keypad.switchOutputOn(unit);
+    switchOutputOn(keypad, unit);
     // gpsfake serves the log through its own gpsd on a loopback port, one sentence every 0.2 s; gpspipe's raw
     // sentences go into the unit's terminal, and what the unit sends is collected between them.
     // The first 75 cycles (90 s at six sentences a cycle); gpsfake ends 5 s after its last sentence.

@@ -23,7 +23,6 @@
 #include "platform/coproc.h"
 #include "platform/host/sonar_model.h"
 #include "ping_test_util.h"
-#include "run_apart.h"
 #include "settings/database.h"
 #include "settings/model.h"
 #include "sonar/ping_exchange.h"
@@ -34,9 +33,6 @@
 #include "sonar/ping_task.h"
 #include "ui/info/alarm.h"
 #include "ui/startup/startup.h"
-
-
-TEST_RUN_APART(PingExchange);
 
 namespace {
 
@@ -109,6 +105,13 @@ std::vector<void *> takeMailbox(MBOX mbox) {
   return msgs;
 }
 
+// What the server posts to tasks that do not run here, the alarm task's peer notices among them.
+void dropPeerMail() {
+  for (MBOX m : {M_SLPCLIENT, M_SUDPIN, M_ALARM}) {
+    for (void *pv : takeMailbox(m)) H_MEMORY_vFree(pv);
+  }
+}
+
 void drainProcessing() {
   while (void *pvMsg = L_MBOX_Receive(M_PROCESS)) PING_TEST_vReturnMessage(pvMsg);
 }
@@ -124,8 +127,7 @@ class PingExchange : public ::testing::Test {
     writeU32(FCID("SUDP"), U_FEET);
     GMSG_STANDIN_vSetAddress(kOwnAddress);
     takeSent();
-    takeMailbox(M_SLPCLIENT);
-    takeMailbox(M_SUDPIN);
+    dropPeerMail();
     GMSG_ADDRESS drop[8];
     while (GMSG_STANDIN_u32TakeDisconnects(drop, 8) != 0) {
     }
@@ -149,9 +151,7 @@ class PingExchange : public ::testing::Test {
     drainProcessing();
     takeSent();
     while (void *pv = L_MBOX_Receive(M_PING)) H_MEMORY_vDumpMail(pv);  // notices of keys the task registered
-    for (MBOX m : {M_SLPCLIENT, M_SUDPIN}) {
-      for (void *pv : takeMailbox(m)) H_MEMORY_vFree(pv);
-    }
+    dropPeerMail();
     EXPECT_EQ(L_QUEUE_Inquire(Q_PING), static_cast<ERC>(PING_POOL_SIZE)) << "every descriptor back in the pool";
   }
 };
@@ -548,6 +548,9 @@ TEST_F(PingExchange, TheSocketTaskTimesTheMonitorsOut) {
   ASSERT_EQ(erc, 0);
   TEST_vWaitFor([] { return L_MBOX_u32Count(M_PROCESS) != 0; });
   expectTimeOutNotice(L_MBOX_Receive(M_PROCESS));
+  // Ended as the kernel ends a task: a test after this one finds no socket task running.
+  ASSERT_EQ(L_TASK_Terminate(GMSGSOCKETTASK), 0);
+  TEST_vWaitFor([] { return L_TASK_WaitEnd(GMSGSOCKETTASK, 0) == 0; });
 }
 
 struct Copy {

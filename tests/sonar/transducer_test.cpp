@@ -4,10 +4,14 @@
 #include <string>
 
 #include "kernel/options.h"
+#include "run_apart.h"
 #include "settings/database.h"
 #include "sonar/ping_state.h"
 #include "sonar/transducer.h"
 #include "test_environment.h"
+
+// Checks the shared sonar state as a process starts with it.
+TEST_RUN_APART(SharedSonarState);
 
 namespace {
 

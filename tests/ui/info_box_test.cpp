@@ -163,6 +163,7 @@ class InfoTaskTest : public ReadoutTest {
   void TearDown() override {
     while (void *pv = L_MBOX_Receive(M_MENU)) H_MEMORY_vDumpMail(pv);
     while (void *pv = L_MBOX_Receive(M_INFO)) H_MEMORY_vDumpMail(pv);
+    ReadoutTest::TearDown();
   }
   static void send(CMD_ID u32Cmd) {
     auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));

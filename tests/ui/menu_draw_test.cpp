@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +204,62 @@ TEST_F(MenuDrawTest, EmptiedHotMenuClosesAtTheNextFrame) {
   T_MENU_vDrawHotMenuLayer(bmp.p(), nullptr);  // the slot's own list is empty
   EXPECT_EQ(d->activeMenu, NO_MENU);
   EXPECT_EQ(bmp.points(kBackground).size(), 800u * 480u);
+}
+
+// The menu task calls into the drawing code with RES_MENU held (opening a view's menu); the draw functions
+// run in the view task and take it themselves. Each take, nested or not, is given back: after the caller's
+// own release the lock is free.
+TEST_F(MenuDrawTest, ANestedTakeOfTheMenuLockIsGivenBack) {
+  d->activeMenu = ZEPHRIN_MENU;
+  d->bShowMenuList = TRUE;
+  d->hotMenus[0].numMenuItems = 2;
+  add(&kBacklight, M_ACTION);
+  selector(&kMode);
+  window(0, 1, 1);
+  TestBitmap bmp(800, 480, kBackground);
+  struct Case {
+    const char *pcName;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"main menu", [&] { T_MENU_vDrawMainMenuLayer(bmp.p(), nullptr); }},
+      {"quick setup", [&] { T_MENU_vDrawQuickMenuLayer(bmp.p(), nullptr); }},
+      {"hot menu", [&] { T_MENU_vDrawHotMenuLayer(bmp.p(), nullptr); }},
+      {"sub-menu", [&] { T_MENU_vDrawSubMenuLayer(bmp.p(), nullptr); }},
+      {"confirmation", [&] { T_MENU_vDrawConfirmMenuLayer(bmp.p(), nullptr); }},
+      {"hot menu opened", [] { T_MENU_vHotMenuOpened(); }},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ(L_MUTEX_LockWait(RES_MENU), lsSUCCESS) << c.pcName;
+    c.call();
+    const ERC erc = L_MUTEX_Unlock(RES_MENU);
+    while (L_MUTEX_Unlock(RES_MENU) == -lsMUTEX_NESTED) {
+    }  // a lost take must not keep the lock from the tests after this one
+    EXPECT_EQ(erc, lsSUCCESS) << c.pcName << ": RES_MENU still held after the caller's release";
+  }
+}
+
+// Opening the view's menu logs its next drawing even when it shows what the last one showed: a headless run
+// sees the menu come back.
+TEST_F(MenuDrawTest, AReopenedHotMenuIsLoggedAgain) {
+  d->activeMenu = ZEPHRIN_MENU;
+  d->bShowMenuList = TRUE;
+  d->hotMenus[0].numMenuItems = 1;
+  add(&kBacklight, M_ACTION);
+  window(0, 0, 0);
+  TestBitmap bmp(800, 480, kBackground);
+  auto logged = [&] {
+    testing::internal::CaptureStdout();
+    T_MENU_vDrawHotMenuLayer(bmp.p(), nullptr);
+    return testing::internal::GetCapturedStdout().find("menu: hot menu drawn: 1 rows, item Backlight") !=
+           std::string::npos;
+  };
+  logged();
+  EXPECT_FALSE(logged()) << "the same menu again";
+  L_MUTEX_LockWait(RES_MENU);  // as the menu task holds it
+  T_MENU_vHotMenuOpened();
+  L_MUTEX_Unlock(RES_MENU);
+  EXPECT_TRUE(logged());
 }
 
 TEST_F(MenuDrawTest, FloatingMenuShowsItsAlternativeCaption) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "draw/color.h"
 #include "util/convert.h"
 #include "settings/database.h"
@@ -24,7 +26,13 @@ class ReadoutTest : public ::testing::Test {
     T_INFO_vSetAlpha(0);
     // The colours outside the readout section that these drawings use.
     static const COLOR acolRadar[5] = {0x0000, 0x0841, 0x7BEF, 0xFFE0, 0xF800};  // 32..36
+    std::copy_n(gCOLOR_pcolColorTable + 32, 5, m_acolSaved);
+    m_bSaved = true;
     COLOR_vSetColorTableSection(32, 5, acolRadar);
+  }
+  // The other tests of the program see the colour table as it was.
+  void TearDown() override {
+    if (m_bSaved) COLOR_vSetColorTableSection(32, 5, m_acolSaved);
   }
 
   static void setU32(const char (&key)[5], U32 u32Value, DATA_TYPE eType = D_UNKNOWN,
@@ -41,4 +49,8 @@ class ReadoutTest : public ::testing::Test {
     H_DATABASE_bUpdateEverythingVoidPointer(FCID(key), pv, P_NORMAL, D_POINTER, ppcName, DB_NO_TIMEOUT);
   }
   static void setKey(const char (&key)[5], const char (&value)[5]) { setU32(key, FCID(value), D_FCID); }
+
+ private:
+  COLOR m_acolSaved[5] = {};
+  bool m_bSaved = false;
 };

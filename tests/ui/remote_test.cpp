@@ -25,9 +25,6 @@
 #include "ui/menu/menu.h"
 #include "ui/remote/remote_internal.h"
 #include "ui_test_env.h"
-#include "run_apart.h"
-
-TEST_RUN_APART(RemoteTest);
 
 namespace {
 
@@ -64,6 +61,9 @@ class RemoteTest : public ::testing::Test {
     drainAll();
   }
   void TearDown() override {
+    // The key options a test chose stay in the settings store: the factory reset puts them back.
+    T_BTREMOTE_vSetDefaults(TRUE);
+    pump();
     T_BTREMOTE_vResetForTest();
     drainAll();
   }
@@ -620,6 +620,10 @@ TEST_F(RemoteTest, MenuTreeFollowsTheAutopilotAndTheAerialCard) {
 
 TEST_F(RemoteTest, Pictures) {
   COLOR_vSetStandardPalette();
+  // No readouts chosen, whatever the tests before this one chose: the bar's frame and the battery alone.
+  for (FOURCHARID fcid : {FCID("BDEP"), FCID("BSPD"), FCID("BHDG"), FCID("BVLT"), FCID("BXTE"), FCID("BBRG")}) {
+    H_DATABASE_vDeleteEntry(fcid);
+  }
   rx(BLUETOOTH_TYPE_HB, 15);
   TestBitmap bar(SCREEN_PIXELS_WIDE, SCREEN_PIXELS_HIGH, 0x0000);
   T_BTREMOTE_vDrawRemoteInfoLayer(bar.p(), nullptr);

@@ -3,7 +3,6 @@
 #include "ui/menu/menu_draw.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -35,9 +34,13 @@ constexpr S32 kWindowRows = MENU_WINDOW_ROWS;
 POINT s_activeItemAnchor{0, 0};
 
 // The draw functions run in the view task; the menu task changes the stores only with RES_MENU held.
+// A nested take (the caller already holds RES_MENU) raises the count too, so it is given back as well.
 class MenuLock {
  public:
-  MenuLock() : m_bTaken(L_MUTEX_LockWait(RES_MENU) == 0) {}
+  MenuLock() {
+    const ERC erc = L_MUTEX_LockWait(RES_MENU);
+    m_bTaken = erc == lsSUCCESS || erc == -lsMUTEX_NESTED;
+  }
   ~MenuLock() {
     if (m_bTaken) L_MUTEX_Unlock(RES_MENU);
   }
@@ -45,7 +48,7 @@ class MenuLock {
   MenuLock &operator=(const MenuLock &) = delete;
 
  private:
-  bool m_bTaken;
+  bool m_bTaken = false;
 };
 
 COLOR col(U32 u32Index) { return gCOLOR_pcolColorTable[u32Index]; }
@@ -509,8 +512,6 @@ void T_MENU_vDrawZephrinMenuTabs(BITMAP *pBitmap) {
 
 namespace {
 char s_acLastHotDrawn[128];  // under the menu lock
-// Set by the menu task when it opens a view's menu (it may hold the menu lock then): the next drawing is logged.
-std::atomic<bool> s_bHotMenuOpened{false};
 }  // namespace
 
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
@@ -540,13 +541,17 @@ void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
     }
   }
   std::snprintf(ac, sizeof ac, "%d rows, item %s", d->numActiveMenuItems, pcItem);
-  if (s_bHotMenuOpened.exchange(false) || std::strcmp(ac, s_acLastHotDrawn) != 0) {
+  if (std::strcmp(ac, s_acLastHotDrawn) != 0) {
     std::strcpy(s_acLastHotDrawn, ac);
     log_me("menu: hot menu drawn: %s", ac);
   }
 }
 
-void T_MENU_vHotMenuOpened(void) { s_bHotMenuOpened = true; }
+// The next drawing of the view's menu is logged, even when it shows what the last one did.
+void T_MENU_vHotMenuOpened(void) {
+  MenuLock lock;
+  s_acLastHotDrawn[0] = '\0';
+}
 
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap) {
   MENU_DATA *d = T_MENU_psData();

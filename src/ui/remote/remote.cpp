@@ -447,6 +447,8 @@ void T_BTREMOTE_vInit(void) {
   H_DATABASE_bRegisterForDataWithConditions(FCID("YMSS"), M_BT_REMOTE, TRUE, TRUE, FALSE);
   H_DATABASE_bRegisterForDataWithConditions(FCID("SIUF"), M_BT_REMOTE, TRUE, TRUE, FALSE);
   T_BTREMOTE_vSetDefaults(FALSE);
+  // A watched key written before the registration (the view, the chart selection) sends no notice of its own.
+  H_DATABASE_vSendMailboxAllRegisteredItems(M_BT_REMOTE);
 }
 
 void T_BTREMOTE_vHandleMessage(void *pvMsg) {

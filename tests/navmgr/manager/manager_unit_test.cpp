@@ -16,6 +16,7 @@
 #include "test_environment.h"
 #include "chartlib/nav/nv_navig.h"
 #include "navmgr/edit/nav_wpt_settings.h"
+#include "unit_keypad.h"
 
 #include <cstdlib>
 #include <map>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49;
 
-class ManagerUnitRun : public ManagerTest {
+class ManagerUnitRun : public ManagerTest, public Keypad {
  protected:
   void SetUp() override {
     const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
@@ -43,45 +44,22 @@ class ManagerUnitRun : public ManagerTest {
         std::filesystem::copy(data / pcDir, std::filesystem::path(m_sDir) / pcDir, std::filesystem::copy_options::recursive);
       }
     }
-    const std::string sFifo = m_sDir + "/keys";
-    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-    m_nKeys = ::open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
-    setenv("CORVAN_KEYS", sFifo.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
     setenv("CORVAN_HEADLESS", "1", 1);
     setenv("CORVAN_LOG_KEYS", "CMNU", 1);
     unsetenv("CORVAN_DEVROOT");
   }
   void TearDown() override {
-    close(m_nKeys);
-    unsetenv("CORVAN_KEYS");
+    unplug();
     unsetenv("CORVAN_LOG_KEYS");
     unsetenv("CORVAN_SCREENSHOT");
     ManagerTest::TearDown();
-  }
-  // A tap as a person makes it; the keypad is polled in real time.
-  void tap(unsigned short u16Code) {
-    for (int nValue : {1, 0}) {
-      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, nValue));
-      usleep(150000);
-    }
-  }
-  bool tapUntil(UnitProcess &unit, unsigned short u16Code, const std::string &sLine) {
-    for (int n = 0; n < 20; ++n) {
-      tap(u16Code);
-      if (unit.waitForNext(sLine, 1500)) return true;
-    }
-    return false;
   }
   // The simulator chosen in the start-up menu, past the disclaimer and the quick set-up, then the main menu's
   // "Nav" tab and its "Waypoints, Routes, Tracks" item.
   void openManager(UnitProcess &unit, bool bFresh = true, const char *pcItem = "Waypoints, Routes, Tracks",
                    const char *pcOpened = "group manager open") {
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
-    tap(kExit);
+    ASSERT_NO_FATAL_FAILURE(bootToSimulator(unit));
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
     if (bFresh) {
       ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
@@ -119,7 +97,6 @@ class ManagerUnitRun : public ManagerTest {
     return lastScreenHas(unit, nLayer) == bShown;
   }
   std::string m_sDir;
-  int m_nKeys = -1;
 };
 
 TEST_F(ManagerUnitRun, OpensFromTheNavTabListsAndBrowses) {
@@ -233,9 +210,9 @@ class EditorUnitRun : public ManagerUnitRun {
   }
   // POWER held until the unit says it powers down, then let go: the unit stores and stops.
   void powerDown(UnitProcess &unit) {
-    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, kPower, 1));
+    ASSERT_TRUE(write(kPower, 1));
     EXPECT_TRUE(unit.waitForNext("keyboard: power down", 20000)) << unit.out();
-    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, kPower, 0));
+    ASSERT_TRUE(write(kPower, 0));
     EXPECT_EQ(unit.wait(), 10);
   }
   // The own waypoint records (status 1) of the data directory and the root's chain, as parsed.
