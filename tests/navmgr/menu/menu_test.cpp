@@ -216,14 +216,17 @@ TEST_F(MenuTest, TravelDuringManOverboardIsRefused) {
   EXPECT_EQ(clicks(), "good+bad");
   EXPECT_EQ(s().s_InputState, STATE_ITEM_LIST);
   NAV_vSetMOBWaypoint(0xFFFF);
+  // With a fix the route is travelled for real.
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
   NAV_GROUP_vOpenItemMenu(r, POINT{300, 200});
   cursor(CURSOR_SOUTH);
   cursor(CURSOR_EAST);
   cursor(CURSOR_EAST);
-  char ac[64];
-  std::snprintf(ac, sizeof ac, "T_NAV_vTravelSelectedRoute %u 0 0", r & 0x37FFu);
-  EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), ac));
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Navigation begun along route R");
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  H_DATABASE_vDeleteEntry(FCID("ILON"));
 }
 
 TEST_F(MenuTest, CursorToShowsTheChartAndBackTrackKeepsTheManager) {
