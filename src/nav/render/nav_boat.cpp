@@ -360,27 +360,7 @@ LimitFrame limitFrame(NAV_VIEW_INFO *pNVI, bool bRadar) {
   return f;
 }
 
-// The 73-point circle; a point outside the box breaks it.
-void drawCircle(const LimitFrame &f, POINT ptCentreRel, S32 nRadius) {
-  const POINT c = f.shifted(ptCentreRel);
-  const S64 R = static_cast<S64>(nRadius) << f.s;
-  bool bPrevious = false;
-  for (S32 a = 0; a <= 360; a += 5) {
-    const POINT p{c.x + static_cast<S32>((R * U_NAV_nIntSin(a)) >> 16), c.y + static_cast<S32>((R * U_NAV_nIntCos(a)) >> 16)};
-    if (!f.bInside(p)) {
-      bPrevious = false;
-      continue;
-    }
-    const POINT px = f.toPixel(p);
-    if (bPrevious) {
-      gr_DrawAbsLine(&f.pNVI->GrContext, px.x, px.y);
-    } else {
-      gr_SetAbsPenPos(&f.pNVI->GrContext, px.x, px.y);
-    }
-    bPrevious = true;
-  }
-}
-
+// Points every 5 degrees from nFrom to nTo; a point outside the box (limits included) breaks the line.
 void drawArc(const LimitFrame &f, POINT ptCentreRel, S32 nRadius, S32 nFrom, S32 nTo) {
   const POINT c = f.shifted(ptCentreRel);
   const S64 R = static_cast<S64>(nRadius) << f.s;
@@ -400,6 +380,9 @@ void drawArc(const LimitFrame &f, POINT ptCentreRel, S32 nRadius, S32 nFrom, S32
     bPrevious = true;
   }
 }
+
+// The 73-point circle; a point outside the box breaks it.
+void drawCircle(const LimitFrame &f, POINT ptCentreRel, S32 nRadius) { drawArc(f, ptCentreRel, nRadius, 0, 360); }
 
 void drawClippedSide(const LimitFrame &f, POINT a, POINT b) {
   a = f.shifted(a);

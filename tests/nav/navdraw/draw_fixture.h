@@ -3,7 +3,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "../nav_keys.h"
 #include "draw/color.h"
@@ -53,6 +55,10 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
   void clear() { std::fill_n(G_BITMAP_pcolPixels(m_bitmap.p()), m_bitmap.vWords.size() * 2, kSea); }
   void golden(const char *pcName) {
     vExpectGoldenPixels(G_BITMAP_pcolPixels(m_bitmap.p()), 800, 480, 800, pcName);
+    if (std::system("command -v pngcheck >/dev/null") == 0) {
+      const std::string sCommand = std::string("pngcheck -q " CORVAN_TEST_DATA "/") + pcName + ".png";
+      EXPECT_EQ(std::system(sCommand.c_str()), 0) << pcName;
+    }
   }
 
   static constexpr POINT kCentre{1000000, 5000000};
