@@ -441,6 +441,26 @@ def main(out):
     c = Canvas(20, 20); c.poly([(10, 1), (17, 18), (10, 14), (3, 18)], RED); c.poly([(10, 1), (10, 14), (3, 18)], BLACK)
     icons['NupArrow'] = (c, 4)
 
+    # The own boat: a hull with a bow to the top, turned in 10-degree steps up to 80 (the drawing turns them on by
+    # quarter turns), in three sizes; and a round marker for a boat at rest.
+    def boat(w, h, deg):
+        c = Canvas(w, h)
+        cx, cy, a = w / 2, h / 2, math.radians(deg)
+        hull = [(0, -0.5), (0.28, -0.1), (0.26, 0.42), (-0.26, 0.42), (-0.28, -0.1)]
+        cabin = [(0, -0.22), (0.13, 0.0), (0.12, 0.2), (-0.12, 0.2), (-0.13, 0.0)]
+        size = min(w, h) * 0.95
+        turn = lambda pts: [(cx + size * (x * math.cos(a) - y * math.sin(a)),
+                             cy + size * (x * math.sin(a) + y * math.cos(a))) for x, y in pts]
+        c.poly(turn([(x * 1.18, y * 1.1) for x, y in hull]), BLACK)
+        c.poly(turn(hull), WHITE)
+        c.poly(turn(cabin), BLUE)
+        return c
+    for suffix, (w, h) in (('_small', (15, 15)), ('_medium', (21, 21)), ('', (27, 27))):
+        for deg in range(0, 90, 10):
+            icons['boat_icon_%d%s' % (deg, suffix)] = (boat(w, h, deg), 4)
+    c = Canvas(15, 15); c.circle(7.5, 7.5, 7, BLACK); c.circle(7.5, 7.5, 5.5, WHITE); c.circle(7.5, 7.5, 2.5, BLUE)
+    icons['boat_icon_stationary'] = (c, 4)
+
     os.makedirs(out, exist_ok=True)
     # The manifest keeps its order; icons new to it go at its end.
     manifest = os.path.join(out, 'icons.txt')

@@ -5,7 +5,7 @@
 
 namespace {
 std::mutex s_mutex;
-POINT s_ptCurrent{}, s_ptTarget{}, s_ptOrigin{};
+POINT s_ptCurrent{}, s_ptTarget{}, s_ptOrigin{}, s_ptEnd{};
 U32 s_u32Bearing = 0, s_u32RemainFt = 0;
 }  // namespace
 
@@ -20,6 +20,14 @@ void T_VANTREL_vGetWendrixTargetPt(POINT *pPt) {
 void T_VANTREL_vGetWendrixOriginPt(POINT *pPt) {
   std::lock_guard<std::mutex> lock(s_mutex);
   *pPt = s_ptOrigin;
+}
+void T_VANTREL_vGetWendrixEndPt(POINT *pPt) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  *pPt = s_ptEnd;
+}
+void AUTOPILOT_PATH_STANDIN_vSetEndPoint(POINT ptEnd) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_ptEnd = ptEnd;
 }
 U32 T_VANTREL_u32GetVantrelBearingDeg(void) {
   std::lock_guard<std::mutex> lock(s_mutex);

@@ -2,7 +2,6 @@
 // manager and the 3-D chart are written: calls are recorded in the stand-ins' journal, nothing is drawn.
 #include "nav/overlay/overlay_later_standin.h"
 
-#include <mutex>
 
 #include "nav/overlay/nav_chart_overlay.h"
 #include "navdata/groups/nav_group_tree.h"
@@ -10,32 +9,17 @@
 
 namespace {
 
-std::mutex s_mutex;
-std::vector<std::vector<POINT>> s_vPolyLines;
 bool s_bFlagDrawnWaypoints = false;
 bool s_bThumbnailChosen = false;
 bool s_bRegisterThumbnail = false;
 
 }  // namespace
 
-std::vector<std::vector<POINT>> NAV_OVERLAY_STANDIN_vTakePolyLines(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return std::move(s_vPolyLines);
-}
-
 void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag) { s_bFlagDrawnWaypoints = bFlag != FALSE; }
 
 void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
   s_bThumbnailChosen = bChosen != FALSE;
   s_bRegisterThumbnail = bRegister != FALSE;
-}
-
-void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", nPointCount, bRadar,
-                              static_cast<unsigned>(pNVI->GrContext.colour), static_cast<int>(pNVI->GrContext.DrTool),
-                              pNVI->GrContext.PixelSize);
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_vPolyLines.emplace_back(pptBuffer, pptBuffer + (nPointCount > 0 ? nPointCount : 0));
 }
 
 void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar) {
@@ -63,11 +47,6 @@ void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *, NAV_VIEW_INFO *, S32 s32Declu
 void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *, BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCursorWaypoint %d", bRadar);
 }
-void T_NAV_vRenderAlarmLimits(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAlarmLimits %d", bRadar);
-}
-void T_NAV_vRenderBoat(NAV_VIEW_INFO *) { NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderBoat"); }
-void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *) { NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderNupArrow"); }
 
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);

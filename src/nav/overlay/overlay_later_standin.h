@@ -6,12 +6,13 @@
 
 #include "chart/gl3d/ts_display.h"
 #include "nav/nav_view_info.h"
+#include "nav/render/nav_boat.h"
+#include "nav/render/nav_draw.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// Routes, tracks, waypoints, boat, limits and the north-up box.
-void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+// Routes, tracks and waypoints.
 void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bHighlightedRoute);
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
@@ -19,9 +20,6 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
 void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32DeclutterWaypoint,
                            BOOLEAN bRadar, BOOLEAN bCheckDuplicateWaypoint);
 void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderAlarmLimits(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderBoat(NAV_VIEW_INFO *pNVI);
-void T_NAV_vRenderNupArrow(NAV_VIEW_INFO *pNVI);
 // AIS targets, target and grid waypoints, proximity flags, the snapshot thumbnail layer.
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
@@ -46,8 +44,7 @@ BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay 
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
                               tsDisplay *pDisplay);
 
-// Tests: the polylines drawn (taken), waypoints drawn put into the proximity table, the thumbnail to report. The
+// Tests: waypoints drawn put into the proximity table, the thumbnail to report. The
 // calls go to the journal of navdata/neighbours/navdata_calls_standin.h.
-std::vector<std::vector<POINT>> NAV_OVERLAY_STANDIN_vTakePolyLines(void);
 void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag);
 void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister);

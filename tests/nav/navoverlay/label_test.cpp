@@ -34,13 +34,23 @@ class NorthUpLabel : public OverlayTest {
     return {bPane ? m_nvi.nWindowWidth - w - 4 : 796 - w,
             m_bitmap.bitmap.s32ClipBottom + 25 + (eView == CHART_PLUS_SATWEATHER_VIEW_PRIORITY ? 26 : 0) + h / 2 - 6};
   }
+  static U32 u32Or(const char *k, U32 u32Default) {
+    U32 v = u32Default;
+    return H_DATABASE_bFetchU32(NAV_fcid(k), &v, nullptr, nullptr) ? v : u32Default;
+  }
   // A blank frame drawn by the overlay against one with just the text at its place.
   void expectLabel(LAYER_ID eView, const char *pcText, U32 u32Entry) {
     view(eView, SPLIT_LEFT_WINDOW);
     m_nvi.nWindowWidth = eView == CHART_VIEW_PRIORITY ? 800 : 400;
     std::fill(m_bitmap.vWords.begin(), m_bitmap.vWords.end(), 0u);
     draw();
+    // The boat and the north-up box and arrow under the label, from their own drawers.
     TestBitmap expected(800, 480);
+    NAV_VIEW_INFO nvi = m_nvi;
+    nvi.pBitmap = expected.p();
+    gr_InitGC(&nvi.GrContext, 800, 480, reinterpret_cast<VSCREENPTR>(expected.bitmap.pBuffer));
+    T_NAV_vRenderBoat(&nvi);
+    if (u32Or("SNUP", 0) != 0) T_NAV_vRenderNupArrow(&nvi);
     if (pcText != nullptr) {
       POINT pt = anchor(eView);
       G_STRING_vPut(expected.p(), gCOLOR_pcolColorTable[u32Entry], &pt, &corvan_11x14_font_def, pcText);
@@ -73,7 +83,6 @@ TEST_F(NorthUpLabel, TextPlaceAndColour) {
   calls();
   putU32("SNUP", 0);
   expectLabel(CHART_VIEW_PRIORITY, nullptr, 32);
-  EXPECT_EQ(at(calls(), "T_NAV_vRenderNupArrow"), -1);
 }
 
 // The four labels in views 28 and 106, each in the box at the place the box is drawn: the pixels around each box

@@ -28,7 +28,7 @@ class PerspectiveOutline : public OverlayTest {
   // The one polyline drawn, in metres from the boat.
   std::vector<POINT> outline() {
     draw();
-    const std::vector<std::vector<POINT>> v = NAV_OVERLAY_STANDIN_vTakePolyLines();
+    const std::vector<std::vector<POINT>> v = takePolyLines();
     if (v.size() != 1) return {};
     std::vector<POINT> pts = v[0];
     const POINT d{m_nvi.ptBoatMM.x - m_nvi.ptCenterMM.x, m_nvi.ptBoatMM.y - m_nvi.ptCenterMM.y};
@@ -104,14 +104,13 @@ TEST_F(PerspectiveOutline, ThreeDPaneWithoutAnActiveViewDrawsEverythingElse) {
   putU32("SNUP", 1);
   draw();
   const std::vector<std::string> v = calls();
-  EXPECT_TRUE(NAV_OVERLAY_STANDIN_vTakePolyLines().empty());
+  EXPECT_TRUE(takePolyLines().empty());
   EXPECT_NE(at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"), -1);
-  for (const char *pc : {"T_NAV_vRenderWaypointGrid 0", "T_NAV_vRenderAlarmLimits 0", "T_NAV_vRenderTrack 1 3 7 0",
-                         "T_NAV_vRenderCursorWaypoint 0", "T_NAV_vRenderBoat", "T_NAV_vRenderNupArrow"}) {
+  for (const char *pc : {"T_NAV_vRenderWaypointGrid 0", "T_NAV_vRenderTrack 1 3 7 0", "T_NAV_vRenderCursorWaypoint 0"}) {
     EXPECT_NE(at(v, pc), -1) << pc;
   }
   EXPECT_LT(at(v, "T_NAV_vRenderWaypointGrid 0"), at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"));
-  EXPECT_LT(at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"), at(v, "T_NAV_vRenderAlarmLimits 0"));
+  EXPECT_LT(at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"), at(v, "T_NAV_vRenderTrack 1 3 7 0"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/overlay_later_standin.h"
+#include "nav/render/nav_draw.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
@@ -36,8 +37,9 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(
         [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
+    NAV_DRAW_vSetPolyLineObserverForTest(recordPolyLine);
     NAVDATA_STANDIN_vTakeCalls();
-    NAV_OVERLAY_STANDIN_vTakePolyLines();
+    takePolyLines();
     view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     std::memset(&m_nvi, 0, sizeof m_nvi);
     m_nvi.pBitmap = m_bitmap.p();
@@ -53,6 +55,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   }
   void TearDown() override {
     NAV_OVERLAY_vSetLockObserverForTest(nullptr);
+    NAV_DRAW_vSetPolyLineObserverForTest(nullptr);
     NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(FALSE);
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_vResetForTest();
@@ -90,6 +93,18 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   }
   void draw(BOOLEAN bRenderCursorWaypoint = TRUE, BOOLEAN bLeftPane = FALSE) {
     T_NAV_vDrawChartOverlay(&m_nvi, bRenderCursorWaypoint, bLeftPane);
+  }
+  // Every polyline drawn goes into the journal with its pen, and its points into the list taken here.
+  static std::vector<std::vector<POINT>> &polyLines() {
+    static std::vector<std::vector<POINT>> v;
+    return v;
+  }
+  static std::vector<std::vector<POINT>> takePolyLines() { return std::move(polyLines()); }
+  static void recordPolyLine(const POINT *ppt, S32 n, const NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+    NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", n, bRadar,
+                                static_cast<unsigned>(pNVI->GrContext.colour),
+                                static_cast<int>(pNVI->GrContext.DrTool), pNVI->GrContext.PixelSize);
+    polyLines().emplace_back(ppt, ppt + n);
   }
   static std::vector<std::string> calls() { return NAVDATA_STANDIN_vTakeCalls(); }
   // The journal lines that begin with the text.
