@@ -123,7 +123,8 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
   ASSERT_EQ(h, 480u);
   ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/render_sample_chart.png", &image, &iw, &ih));
   // The screen's centre (480, 240) shows the image's centre (512, 384); points around it, clear of the boat and
-  // of the scale bar at the left.
+  // of the scale bar at the left. The navigation overlay, the grid and the outline drawn over a partial image
+  // cover some of them.
   int nSame = 0, nAll = 0;
   for (int dy = -200; dy <= 200; dy += 25) {
     for (int dx = -300; dx <= 300; dx += 25) {
@@ -134,7 +135,7 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
       if (got == want) ++nSame;
     }
   }
-  EXPECT_GE(nSame * 10, nAll * 9) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+  EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
 }
 
 }  // namespace
