@@ -28,12 +28,15 @@ enum : uint16_t {
   kWatlev = 151, kCatroa = 158, kDspcnt = 164, kSubcat = 199, kCatwrk = 70,
 };
 
+// The map's lower left corner in Mercator metres while a chart is written.
+int32_t s_left = kLayeredLeft, s_bottom = kLayeredBottom;
+
 MapSpec LayeredMap() {
   MapSpec m;
-  m.left = kLayeredLeft;
-  m.bottom = kLayeredBottom;
-  m.right = kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel;
-  m.top = kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel;
+  m.left = s_left;
+  m.bottom = s_bottom;
+  m.right = s_left + kLayeredWidth * kLayeredMetresPerPixel;
+  m.top = s_bottom + kLayeredHeight * kLayeredMetresPerPixel;
   m.resolutionX = kLayeredWidth;
   m.resolutionY = kLayeredHeight;
   return m;
@@ -89,8 +92,8 @@ std::vector<uint8_t> AttributeBytes(const ChartFeature &f, const std::set<uint16
   return out;
 }
 
-int32_t MetresX(int32_t px) { return kLayeredLeft + px * kLayeredMetresPerPixel; }
-int32_t MetresY(int32_t py) { return kLayeredBottom + py * kLayeredMetresPerPixel; }
+int32_t MetresX(int32_t px) { return s_left + px * kLayeredMetresPerPixel; }
+int32_t MetresY(int32_t py) { return s_bottom + py * kLayeredMetresPerPixel; }
 
 // The coordinate blocks of a line or area feature, written in front of the layer's records: their pointers and
 // the box they span.
@@ -278,6 +281,13 @@ std::vector<uint8_t> WriteLayeredChart(const LayeredChart &chart) {
   }
   std::vector<uint8_t> image = BuildChart(SpecOf(chart, first));
   image.insert(image.end(), w.Data().begin() + static_cast<std::ptrdiff_t>(header.size()), w.Data().end());
+  return image;
+}
+
+std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left, int32_t bottom) {
+  s_left = left, s_bottom = bottom;
+  std::vector<uint8_t> image = WriteLayeredChart(chart);
+  s_left = kLayeredLeft, s_bottom = kLayeredBottom;
   return image;
 }
 

@@ -48,6 +48,8 @@ std::vector<uint8_t> FeatureAttributes(const ChartFeature &feature, const ChartL
 // The card image of the chart. Every feature of one class in one layer carries the attributes that any of them
 // carries: those a feature lacks are written as unknown.
 std::vector<uint8_t> WriteLayeredChart(const LayeredChart &chart);
+// The same with the map's lower left corner at (left, bottom) Mercator metres.
+std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left, int32_t bottom);
 
 // Land and coastline, depth areas 0-2-5-10-20-50 m with contours, a river, roads, a restricted area, a seabed
 // area, soundings, buoys and lights with sectors, a wreck, a rock, an annotation, a calling-in point and a
