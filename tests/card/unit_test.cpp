@@ -18,6 +18,7 @@
 #include "ui/menu/dialog.h"
 #include "platform/png.h"
 #include "test_environment.h"
+#include "unit_card.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ class CardUnitRun : public ::testing::Test {
   void TearDown() override {
     for (const char *pc : {"CORVAN_DEVROOT", "CORVAN_LOG_KEYS", "CORVAN_SCREENSHOT", "CORVAN_KEYS"}) unsetenv(pc);
   }
-  void insert() {
-    const std::string sCard = m_sDevRoot + "/sys/class/mmc_host/mmc1/mmc1:0001";
-    fs::create_directories(sCard + "/block/mmcblk1");
-    std::ofstream(sCard + "/cid") << "0353445355333247803EDA2C2A00B7C1\n";
-    std::ofstream(sCard + "/type") << "SD\n";
-    fs::create_directories(m_sDevRoot + "/dev");
-    std::ofstream(m_sDevRoot + "/dev/mmcblk1").close();
-    std::ofstream(m_sDevRoot + "/dev/mmcblk1p1").close();
-  }
+  void insert() { TEST_vInsertCard(m_sDevRoot); }
   void remove() {
     fs::remove(m_sDevRoot + "/dev/mmcblk1p1");
     fs::remove(m_sDevRoot + "/dev/mmcblk1");

@@ -11,23 +11,13 @@
 #include "card/sonar/sonar_player.h"
 #include "card/sonar/sonar_progress.h"
 #include "view/capture.h"
+#include "unit_card.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49;
-
-// A card in slot 0 as a person puts it in (README "Simulated devices").
-void insertCard(const std::string &sDevRoot) {
-  const std::string sCard = sDevRoot + "/sys/class/mmc_host/mmc1/mmc1:0001";
-  fs::create_directories(sCard + "/block/mmcblk1");
-  std::ofstream(sCard + "/cid") << "0353445355333247803EDA2C2A00B7C1\n";
-  std::ofstream(sCard + "/type") << "SD\n";
-  fs::create_directories(sDevRoot + "/dev");
-  std::ofstream(sDevRoot + "/dev/mmcblk1").close();
-  std::ofstream(sDevRoot + "/dev/mmcblk1p1").close();
-}
 
 // Opens the review view's menu and takes its entry once the menu shows it, until the log shows the line.
 void takeMenuEntry(UnitRun &run, const std::string &sEntry, const std::string &sLine) {
@@ -49,7 +39,7 @@ void takeMenuEntry(UnitRun &run, const std::string &sEntry, const std::string &s
 TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
   const std::string sDevRoot = TEST_dataDirectory() + "/unit-recording-devroot";
   fs::remove_all(sDevRoot);
-  insertCard(sDevRoot);
+  TEST_vInsertCard(sDevRoot);
   std::string sRecord;
   {
     UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "20"}},

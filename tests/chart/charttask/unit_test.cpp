@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "test_environment.h"
+#include "unit_card.h"
 
 namespace {
 
@@ -29,13 +30,7 @@ std::string putChartCard(const std::string &sDir, const std::vector<uint8_t> &ch
   fs::remove_all(sDir);
   fs::create_directories(sDevRoot + "/slot0/DARAVAZO/CHARTS");
   EXPECT_TRUE(chart_fixture::WriteFile(sDevRoot + "/slot0/DARAVAZO/CHARTS/SEA.NV2", chart));
-  const std::string sCard = sDevRoot + "/sys/class/mmc_host/mmc1/mmc1:0001";
-  fs::create_directories(sCard + "/block/mmcblk1");
-  std::ofstream(sCard + "/cid") << "0353445355333247803EDA2C2A00B7C1\n";
-  std::ofstream(sCard + "/type") << "SD\n";
-  fs::create_directories(sDevRoot + "/dev");
-  std::ofstream(sDevRoot + "/dev/mmcblk1").close();
-  std::ofstream(sDevRoot + "/dev/mmcblk1p1").close();
+  TEST_vInsertCard(sDevRoot);
   return sDevRoot;
 }
 
