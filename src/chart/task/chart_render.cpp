@@ -25,6 +25,7 @@
 #include "kernel/sema.h"
 #include "lakechart/lake_lib.h"
 #include "nav/chart_needs_standin.h"
+#include "navdata/records/nav_records.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_standin.h"
@@ -34,9 +35,6 @@
 
 namespace {
 
-constexpr long long kWorldWidthMM = 40076600;
-constexpr long long kHalfWorldMM = 20038300;
-constexpr long long kMaxYMM = 15433198;
 constexpr UCHAR kLastLayerCode = 92;
 constexpr COLOR kMagenta = 0xF81F;
 
@@ -49,13 +47,6 @@ S32 s_ePrevView = -1;
 // The chart work plane of the polygon filler, one bit a pixel.
 SINT s_aWorkPlane[(CHART_IMAGE_WIDTH + 31) / 32 * CHART_IMAGE_HEIGHT];
 GL_POLYFILL s_PolyFill_Chart;
-
-S32 wrapX(long long x) {
-  while (x > kHalfWorldMM) x -= kWorldWidthMM;
-  while (x < -kHalfWorldMM) x += kWorldWidthMM;
-  return static_cast<S32>(x);
-}
-S32 clampY(long long y) { return static_cast<S32>(y > kMaxYMM ? kMaxYMM : y < -kMaxYMM ? -kMaxYMM : y); }
 
 S32 foldRotation(S32 a, S32 b) {
   long long d = (static_cast<long long>(a) - b) % 360;
@@ -260,8 +251,8 @@ BOOLEAN renderChosen(RenderJob &j) {
   }
   pNVI->ptOffsetCenterMM = renderCentre;
   T_CHART_vConvertMMtoRelPixel(pMap, &renderCentre, &pNVI->ptCenterRel);
-  pNVI->ptCenterMM = {wrapX(static_cast<long long>(renderCentre.x) - j.chartOffset.x),
-                      clampY(static_cast<long long>(renderCentre.y) - j.chartOffset.y)};
+  pNVI->ptCenterMM = {NAV_s32WrapX(static_cast<long long>(renderCentre.x) - j.chartOffset.x),
+                      NAV_s32ClampY(static_cast<long long>(renderCentre.y) - j.chartOffset.y)};
   fillHeader(j);
   s_pChartImage = j.pImage;
   s_pNVI = pNVI;
@@ -464,8 +455,8 @@ BOOLEAN T_CHART_bBackgroundRender(S32 nChartScale, CHART_TYPE eChartType, BOOLEA
   S32 s32Offset[2] = {0, 0};  // 'SCON' x, 'SCOT' y
   POINT centre = view.centre;
   if (readS32("SCOT", &s32Offset[1]) && readS32("SCON", &s32Offset[0]) && (s32Offset[0] != 0 || s32Offset[1] != 0)) {
-    centre = {wrapX(static_cast<long long>(centre.x) + s32Offset[0]),
-              clampY(static_cast<long long>(centre.y) + s32Offset[1])};
+    centre = {NAV_s32WrapX(static_cast<long long>(centre.x) + s32Offset[0]),
+              NAV_s32ClampY(static_cast<long long>(centre.y) + s32Offset[1])};
   } else {
     s32Offset[0] = s32Offset[1] = 0;
   }

@@ -38,9 +38,6 @@ const ARRAY_OF_STRING_PTRS Overzoom = SAME22("Overzoom");
 
 namespace {
 
-constexpr S32 kWorldHalfWidth = 20038300;
-constexpr S32 kWorldWidth = 40076600;
-constexpr S32 kWorldHalfHeight = 15433198;
 constexpr S32 kInfoBoxWidth = 160;
 constexpr S32 kDataBoxWidth = 156;
 constexpr U32 kBackground = 100;
@@ -233,12 +230,8 @@ S32 T_CHART_s32AutoRangeScale(S32 nRoomX, S32 nRoomY, S64 llDistX, S64 llDistY) 
 }
 
 POINT T_CHART_ptApplyChartOffset(POINT ptCenterMM, S32 nOffsetEast, S32 nOffsetNorth) {
-  S64 x = static_cast<S64>(ptCenterMM.x) + nOffsetEast;
-  S64 y = static_cast<S64>(ptCenterMM.y) + nOffsetNorth;
-  while (x > kWorldHalfWidth) x -= kWorldWidth;
-  while (x < -kWorldHalfWidth) x += kWorldWidth;
-  y = std::min<S64>(kWorldHalfHeight, std::max<S64>(-kWorldHalfHeight, y));
-  return POINT{static_cast<S32>(x), static_cast<S32>(y)};
+  return POINT{NAV_s32WrapX(static_cast<S64>(ptCenterMM.x) + nOffsetEast),
+               NAV_s32ClampY(static_cast<S64>(ptCenterMM.y) + nOffsetNorth)};
 }
 
 BOOLEAN T_CHART_bGetVesselOffsetAngle(BOOLEAN bCourseUp, float fBoatHeading, BOOLEAN bLeftPane,

@@ -68,8 +68,9 @@ U32 NAV_u32Get(const U8 *p, bool bBig) {
 }
 
 S32 NAV_s32WrapX(S64 x) {
-  if (x > NAV_X_LIMIT) x -= NAV_X_SPAN;
-  if (x < -NAV_X_LIMIT) x += NAV_X_SPAN;
+  // A sum of offsets may pass the date line more than once.
+  while (x > NAV_X_LIMIT) x -= NAV_X_SPAN;
+  while (x < -NAV_X_LIMIT) x += NAV_X_SPAN;
   return static_cast<S32>(x);
 }
 
