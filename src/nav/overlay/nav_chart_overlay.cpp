@@ -33,6 +33,7 @@ NAV_VIEW_INFO NVI_3D;
 tsDisplay Display_3D;
 NAV_VIEW_INFO s_SnapshotNVI;
 NAV_OVERLAY_LOCK_OBSERVER s_pfnLockObserver = nullptr;
+NAV_OVERLAY_DRAWER_OBSERVER s_pfnDrawerObserver = nullptr;
 
 void lock(MUTEX mutex) {
   L_MUTEX_LockWait(mutex);
@@ -42,6 +43,10 @@ void lock(MUTEX mutex) {
 void unlock(MUTEX mutex) {
   if (s_pfnLockObserver != nullptr) s_pfnLockObserver(mutex, FALSE);
   L_MUTEX_Unlock(mutex);
+}
+
+void tellDrawer(const char *pcDrawer, const NAV_VIEW_INFO *pNVI, const BOOLEAN *pbRadar = nullptr) {
+  if (s_pfnDrawerObserver != nullptr) s_pfnDrawerObserver(pcDrawer, pNVI, pbRadar);
 }
 
 bool fetchOn(FOURCHARID fcid, bool bDefault) {
@@ -353,6 +358,9 @@ U16 *NAV_OVERLAY_pu16ProxTable(void) { return s_ProxTable; }
 U32 *NAV_OVERLAY_pu32WPPCount(void) { return &s_u32WPPCount; }
 const NAV_VIEW_INFO *NAV_OVERLAY_pSnapshotNVI(void) { return &s_SnapshotNVI; }
 void NAV_OVERLAY_vSetLockObserverForTest(NAV_OVERLAY_LOCK_OBSERVER pfnObserver) { s_pfnLockObserver = pfnObserver; }
+void NAV_OVERLAY_vSetDrawerObserverForTest(NAV_OVERLAY_DRAWER_OBSERVER pfnObserver) {
+  s_pfnDrawerObserver = pfnObserver;
+}
 
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane) {
   BOOLEAN bCursorActive = FALSE;
@@ -367,7 +375,9 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   if (U_VIEW_eCurrentView() == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY && fetchOn(FCID("SPVO"), true)) {
     drawPerspectiveOutline(pNVI, bCursorActive != FALSE);
   }
-  T_NAV_vRenderAlarmLimits(pNVI, FALSE);
+  constexpr BOOLEAN bChart = FALSE;
+  tellDrawer("T_NAV_vRenderAlarmLimits", pNVI, &bChart);
+  T_NAV_vRenderAlarmLimits(pNVI, bChart);
   T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), pNVI, FALSE);
   T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, fetchU32(FCID("SNCP"), 3), fetchU32(FCID("SNCC"), 7),
                      FALSE);
@@ -394,8 +404,10 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   }
   unlock(RES_NAV_DATA);
 
+  tellDrawer("T_NAV_vRenderBoat", pNVI);
   T_NAV_vRenderBoat(pNVI);
   if (fetchOn(FCID("SNUP"), false)) {
+    tellDrawer("T_NAV_vRenderNupArrow", pNVI);
     T_NAV_vRenderNupArrow(pNVI);
     drawNorthUpLabel(pNVI);
   }

@@ -22,3 +22,8 @@ const NAV_VIEW_INFO *NAV_OVERLAY_pSnapshotNVI(void);
 // Test seam: told of every lock the overlay takes (bTaken) and releases, in order.
 typedef void (*NAV_OVERLAY_LOCK_OBSERVER)(MUTEX mutex, BOOLEAN bTaken);
 void NAV_OVERLAY_vSetLockObserverForTest(NAV_OVERLAY_LOCK_OBSERVER pfnObserver);
+
+// Test seam: told just before each call to a drawer that draws for real in tests (the alarm limits, the boat and
+// the north-up arrow), with the drawer's name, its context and its radar flag (nullptr for a drawer without one).
+typedef void (*NAV_OVERLAY_DRAWER_OBSERVER)(const char *pcDrawer, const NAV_VIEW_INFO *pNVI, const BOOLEAN *pbRadar);
+void NAV_OVERLAY_vSetDrawerObserverForTest(NAV_OVERLAY_DRAWER_OBSERVER pfnObserver);

@@ -83,6 +83,7 @@ TEST_F(NorthUpLabel, TextPlaceAndColour) {
   calls();
   putU32("SNUP", 0);
   expectLabel(CHART_VIEW_PRIORITY, nullptr, 32);
+  EXPECT_EQ(at(calls(), "T_NAV_vRenderNupArrow"), -1);
 }
 
 // The four labels in views 28 and 106, each in the box at the place the box is drawn: the pixels around each box

@@ -38,6 +38,8 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_OVERLAY_vSetLockObserverForTest(
         [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
     NAV_DRAW_vSetPolyLineObserverForTest(recordPolyLine);
+    s_pContext = &m_nvi;
+    NAV_OVERLAY_vSetDrawerObserverForTest(recordDrawer);
     NAVDATA_STANDIN_vTakeCalls();
     takePolyLines();
     view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
@@ -56,6 +58,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   void TearDown() override {
     NAV_OVERLAY_vSetLockObserverForTest(nullptr);
     NAV_DRAW_vSetPolyLineObserverForTest(nullptr);
+    NAV_OVERLAY_vSetDrawerObserverForTest(nullptr);
     NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(FALSE);
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_vResetForTest();
@@ -106,6 +109,13 @@ class OverlayTest : public ::testing::Test, public NavKeys {
                                 static_cast<int>(pNVI->GrContext.DrTool), pNVI->GrContext.PixelSize);
     polyLines().emplace_back(ppt, ppt + n);
   }
+  // The real drawers' calls go into the journal as the stand-ins' do, marked when made with another context.
+  static void recordDrawer(const char *pcDrawer, const NAV_VIEW_INFO *pNVI, const BOOLEAN *pbRadar) {
+    std::string s = pcDrawer;
+    if (pbRadar != nullptr) s += *pbRadar ? " 1" : " 0";
+    if (pNVI != s_pContext) s += " (another context)";
+    NAVDATA_STANDIN_vRecordCall("%s", s.c_str());
+  }
   static std::vector<std::string> calls() { return NAVDATA_STANDIN_vTakeCalls(); }
   // The journal lines that begin with the text.
   static std::vector<std::string> only(const std::vector<std::string> &v, const std::string &sPrefix) {
@@ -125,4 +135,5 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   static constexpr POINT kBoat{1000000, 5000000};
   TestBitmap m_bitmap{800, 480};
   NAV_VIEW_INFO m_nvi{};
+  static inline const NAV_VIEW_INFO *s_pContext = nullptr;
 };

@@ -80,6 +80,7 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "unlock 68",
       "T_NAV_vRenderWaypointTarget 0",
       "T_NAV_vRenderWaypointGrid 0",
+      "T_NAV_vRenderAlarmLimits 0",
       "T_NAV_vRenderRoute CURRENT 0",
       "T_NAV_vRenderTrack 1 2 5 0",
       "T_NAV_vRenderSavedRoute R0 0 0",
@@ -100,6 +101,8 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "T_NAV_vRenderCurosrWendrix 0",
       "T_NAV_vRenderCursorWaypoint 0",
       "unlock 9",
+      "T_NAV_vRenderBoat",
+      "T_NAV_vRenderNupArrow",
       "thumbnail layer registration",
   };
   EXPECT_EQ(calls(), expected);
@@ -139,8 +142,9 @@ TEST_F(ChartOverlay, AisOffDrawsNoTargetButTakesItsLockInsideTheNavigationLock) 
     EXPECT_EQ(locks[1], "lock 68");
     EXPECT_LT(at(v, "lock 68"), at(v, "unlock 68"));
     EXPECT_LT(at(v, "unlock 68"), at(v, "T_NAV_vRenderWaypointTarget 0"));
+    EXPECT_EQ(v.back(), "T_NAV_vRenderBoat");
     ASSERT_EQ(unlocks.size(), 2u);
-    EXPECT_EQ(v.back(), "unlock 9");
+    EXPECT_EQ(v[v.size() - 2], "unlock 9");
   }
 }
 
