@@ -1,5 +1,5 @@
-// Stand-in of the chart display's contour folder and information-page keys: calls go to the store's stand-in
-// journal; the pages are never open.
+// Stand-in of the chart display's information-page keys: calls go to the store's stand-in journal; the pages
+// are never open.
 #include "chart/chart_nav_keys_standin.h"
 
 #include <atomic>
@@ -9,8 +9,6 @@
 namespace {
 std::atomic<BOOLEAN> s_bInfoTakesKeys{FALSE};
 }  // namespace
-
-void T_CHART_vSetVantrelPath(const char *pcPath) { NAVDATA_STANDIN_vRecordCall("T_CHART_vSetVantrelPath %.8s", pcPath); }
 
 BOOLEAN T_NAV_INFO_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_bHandleKeys %x", pMsg->key);

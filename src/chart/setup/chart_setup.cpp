@@ -17,6 +17,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
+#include "nav/nav_vantrel_card_standin.h"
 #include "settings/database.h"
 #include "ui/menu/fonts.h"
 
@@ -218,7 +219,12 @@ void T_CHART_vSetupCharts(U32 nLanguage, BOOLEAN bZephrin) {
 void T_CHART_vReloadCharts(U32 nLanguage, BOOLEAN bZephrin) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("IPEN"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   s_bChartsAvailable = false;
-  Unload();
+  U_CHART_CACHE_vCloseAllChartFiles();
+  ClearTables();
+  // Contour following works on the lake chart about to be closed: the navigation task stops it first.
+  T_NAV_VANTREL_vOnTorvalinCardOpen();
+  U_CHART_GENERIC_vChartCardClose();
+  T_CHART_vResetChartMemory();
   T_CHART_vSetupCharts(nLanguage, bZephrin);
   s_bChartsAvailable = true;
 }

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "settings/database.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
+#include "lakechart/trq_standin.h"
+#include "nav/nav_lake_list_standin.h"
 #include "settings/database.h"
 
 namespace {
@@ -177,6 +178,11 @@ bool IsRecordedPath(const char *pcPath) {
   U_CHART_GENERIC_vGetDeviceAndFolderPath(pcPath, &nDevice, &nRow);
   return nRow >= 2 && nRow <= 5;
 }
+bool HasUserFolders(void) { return T_CHART_vGetMappelinMask(0) != 0 || T_CHART_vGetMappelinMask(1) != 0; }
+// The main pane of the chart-plus-chart view is active: the right pane set serves it.
+bool RightPaneActive(void) {
+  return U_VIEW_eCurrentView() == CHART_PLUS_CHART_VIEW_PRIORITY && Setting(FCID("CVAS"), 0) == SPLIT_RIGHT_WINDOW;
+}
 bool IsDeviceOnly(const char *pcPath) {
   return pcPath == nullptr || pcPath[0] == '\0' || ((pcPath[0] == '0' || pcPath[0] == '1') && pcPath[1] == '\0');
 }
@@ -306,9 +312,12 @@ void T_CHART_vSwitchDualMMC(SPLIT_WINDOW_TYPE CurrentSide) {
     if (u32Source == 0 || u32Source == 2) nDevice = 0;
     if (u32Source == 4) nDevice = 1;
   }
-  if (nDevice < 0) return;
-  U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(nDevice, MAPPELIN_BASE, kMapX, kMapY);
-  s_nActiveTorvalinDevice = nDevice;
+  if (nDevice >= 0) {
+    U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(nDevice, MAPPELIN_BASE, kMapX, kMapY);
+    s_nActiveTorvalinDevice = nDevice;
+  }
+  // The lake list follows the data set now open.
+  T_NAV_vRegisterLakeList();
 }
 
 S32 T_CHART_vPrioritizeFTCPaths(char *BaseMappelinPath, char *OverlayMappelinPath, char *FirstPath,
@@ -332,15 +341,65 @@ S32 T_CHART_vPrioritizeFTCPaths(char *BaseMappelinPath, char *OverlayMappelinPat
 
 S32 T_CHART_nGetFTCPaths(char VantrelPaths[2][8]) {
   std::memset(VantrelPaths, 0, 2 * 8);
-  if (T_CHART_vGetMappelinMask(0) == 0 && T_CHART_vGetMappelinMask(1) == 0) {
+  if (!HasUserFolders()) {
     U_CHART_GENERIC_vGetCurrentPathName(VantrelPaths[0]);
     VantrelPaths[0][7] = '\0';
     return 1;
   }
-  const bool bRight =
-      U_VIEW_eCurrentView() == CHART_PLUS_CHART_VIEW_PRIORITY && Setting(FCID("CVAS"), 0) == SPLIT_RIGHT_WINDOW;
+  const bool bRight = RightPaneActive();
   Pane &r = PaneOf(bRight);
   return T_CHART_vPrioritizeFTCPaths(r.acBase, r.acOverlay, VantrelPaths[0], VantrelPaths[1], bRight);
+}
+
+void T_CHART_vSetVantrelPath(const char *QYVantrelPath) {
+  char acPath[8] = {}, acCurrent[8] = {};
+  if (QYVantrelPath != nullptr) std::strncpy(acPath, QYVantrelPath, 7);
+  U_CHART_GENERIC_vGetCurrentPathName(acCurrent);
+  if (std::strncmp(acPath, acCurrent, 8) == 0) return;
+  S32 nDevice = -1, nRow = -1;
+  U_CHART_GENERIC_vGetDeviceAndFolderPath(acPath, &nDevice, &nRow);
+  // The path may come from a contour picked on a card that has gone since: only a known slot and folder opens.
+  if ((nDevice != 0 && nDevice != 1) || nRow < 0 || nRow >= MAX_MAPPELIN_DIR) {
+    log_me("T_CHART: contour path %s names no card folder; nothing opened", acPath);
+    return;
+  }
+  Open(nDevice, nRow);
+}
+
+BOOLEAN T_CHART_bUpdateFTCPossibilities(char *BaseMappelinPath, char *OverlayMappelinPath, char *CurrentPath) {
+  char acBase[8] = {}, acOverlay[8] = {};
+  if (BaseMappelinPath != nullptr) std::strncpy(acBase, BaseMappelinPath, 7);
+  if (OverlayMappelinPath != nullptr) std::strncpy(acOverlay, OverlayMappelinPath, 7);
+  const char *pcCandidate = nullptr;
+  if (IsRecordedPath(acBase)) {
+    pcCandidate = acBase;
+  } else if (IsRecordedPath(acOverlay)) {
+    pcCandidate = acOverlay;
+  } else if (IsDeviceOnly(acBase)) {
+    pcCandidate = acBase;
+  } else {
+    return FALSE;
+  }
+  if (CurrentPath == nullptr || std::strncmp(pcCandidate, CurrentPath, 8) != 0) {
+    T_CHART_vSetVantrelPath(pcCandidate);
+    // The glue's own path: an empty base path opens the device of the data set open before.
+    if (CurrentPath != nullptr) U_CHART_GENERIC_vGetCurrentPathName(CurrentPath);
+  }
+  return IsFTCCompatible();
+}
+
+BOOLEAN T_CHART_bIsFTCPossible(char *VantrelCurrentPath) {
+  char acCurrent[8] = {};
+  U_CHART_GENERIC_vGetCurrentPathName(acCurrent);
+  BOOLEAN bPossible = FALSE;
+  if (HasUserFolders()) {
+    Pane &r = PaneOf(RightPaneActive());
+    bPossible = T_CHART_bUpdateFTCPossibilities(r.acBase, r.acOverlay, acCurrent);
+  } else {
+    bPossible = IsFTCCompatible();
+  }
+  if (VantrelCurrentPath != nullptr) std::memcpy(VantrelCurrentPath, acCurrent, 8);
+  return bPossible;
 }
 
 void T_CHART_vResetSources(void) {

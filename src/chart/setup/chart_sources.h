@@ -43,6 +43,14 @@ void T_CHART_vSwitchDualMMC(SPLIT_WINDOW_TYPE CurrentSide);
 S32 T_CHART_vPrioritizeFTCPaths(char *BaseMappelinPath, char *OverlayMappelinPath, char *FirstPath,
                                 char *SecondPath, BOOLEAN bRight);
 S32 T_CHART_nGetFTCPaths(char VantrelPaths[2][8]);
+// Opens the card and folder kind the path names, unless the lake-chart glue has that path open already.
+void T_CHART_vSetVantrelPath(const char *QYVantrelPath);
+// Opens the first of the pane's paths the library can follow contours in (a recorded depth chart as base, else
+// as overlay, else the lake chart's own base map) unless CurrentPath names it; CurrentPath becomes that path.
+// FALSE when no path fits, else whether the open data set allows contour following.
+BOOLEAN T_CHART_bUpdateFTCPossibilities(char *BaseMappelinPath, char *OverlayMappelinPath, char *CurrentPath);
+// The same for the pane on show (without user folders: the open data set as it is); the open path copied out.
+BOOLEAN T_CHART_bIsFTCPossible(char *VantrelCurrentPath);
 
 // Back to the state before the first set-up (chart task start and tests).
 void T_CHART_vResetSources(void);
