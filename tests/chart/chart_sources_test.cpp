@@ -2,19 +2,27 @@
 // contour-following paths, best scales and the set-up without charts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/chart_images.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart_fixture.h"
 #include "chart_writer.h"
+#include "chartlib/reader/ch2_text.h"
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
+#include "lakechart/trq_standin.h"
+#include "navdata/neighbours/navdata_calls_standin.h"
+#include "port/port_writer.h"
 #include "run_apart.h"
 #include "settings/database.h"
 #include "ui/menu/fonts.h"
@@ -24,6 +32,61 @@ TEST_RUN_APART(ChartSourcesTest);
 namespace {
 
 using namespace chart_fixture;
+
+constexpr S32 kLeft = -9830000, kBottom = 5390000;
+
+// A one-map chart with texts whose language directory lists the codes, each leading to the same texts (for a
+// damaged chart to an address past the end of the file), and, when given, a port-services table behind the chart
+// that its port-services directory lists.
+std::vector<uint8_t> ChartWithLanguages(const std::vector<std::string> &codes, const PortTableSpec *pPort = nullptr,
+                                        bool bDamaged = false) {
+  ChartSpec spec = OneMapChart(kLeft, kBottom, kLeft + 60000, kBottom + 60000);
+  spec.texts = {{9, "Lake"}};
+  // The record in front of the directories becomes the language directory the reader finds first.
+  spec.fillerBytes = static_cast<uint32_t>(7 * codes.size());
+  uint32_t u32PortBase = 0;
+  if (pPort != nullptr) {
+    spec.portDirectory = true;
+    spec.portTables = {0};
+    u32PortBase = static_cast<uint32_t>(BuildChart(spec).size());
+    spec.portTables = {u32PortBase};
+  }
+  ChartLayout layout;
+  std::vector<uint8_t> image = BuildChart(spec, &layout);
+  const uint32_t u32Written = pPort != nullptr ? layout.portDirectory + 4 + 4 : layout.mapDirectory + 6 + 4;
+  EXPECT_EQ(image.at(u32Written) & 0x3F, 5) << "the writer's language directory moved";
+  uint32_t u32Texts = 0;
+  for (int i = 0; i < 4; ++i) u32Texts |= static_cast<uint32_t>(image.at(u32Written + 7 + i)) << (8 * i);
+  if (bDamaged) u32Texts = static_cast<uint32_t>(image.size()) + 0x10000;
+  constexpr uint32_t kFiller = 8;  // behind the signature record
+  image[kFiller] = 5 | 2 << 6;     // language directory, four-byte length
+  image[kFiller + 1] = 0x80;       // valid
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const uint32_t at = kFiller + 6 + 7 * static_cast<uint32_t>(i);
+    image[at] = static_cast<uint8_t>(codes[i][0]);
+    image[at + 1] = static_cast<uint8_t>(codes[i][1]);
+    image[at + 2] = 0;
+    for (int b = 0; b < 4; ++b) image[at + 3 + b] = static_cast<uint8_t>(u32Texts >> (8 * b));
+  }
+  if (pPort != nullptr) {
+    const std::vector<uint8_t> table = PortTable(*pPort, u32PortBase);
+    image.insert(image.end(), table.begin(), table.end());
+  }
+  return image;
+}
+
+// The loaded chart of each file name.
+std::map<std::string, SINT> ChartIdsByName() {
+  std::map<std::string, SINT> ids;
+  for (S32 n = 0; n < T_CHART_nNumCharts(); ++n) {
+    const SINT nId = T_CHART_nChartIdAt(n);
+    if (nId < 0) continue;
+    char acName[CHART_CACHE_NAME_SIZE] = {};
+    U_CHART_CACHE_bGetChartFilename(nId, acName);
+    ids[acName] = nId;
+  }
+  return ids;
+}
 
 class ChartSourcesTest : public ChartTest {
  protected:
@@ -57,6 +120,16 @@ class ChartSourcesTest : public ChartTest {
     T_CHART_vGetMappelinPane(bRight, &p);
     return std::string(p.sBase_MappelinPath, strnlen(p.sBase_MappelinPath, 8));
   }
+  // Chart files on the card in slot 0, marked ready.
+  void chartFiles(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &files) {
+    const std::string sCharts = mountCard(0) + "DARAVAZO/CHARTS/";
+    std::filesystem::create_directories(sCharts);
+    for (const auto &[name, image] : files) ASSERT_TRUE(WriteFile(sCharts + name, image));
+    H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
+  }
+  static void reload(U32 u32Language) {
+    TEST_vRunAsTask<CHARTTASK>([u32Language] { T_CHART_vReloadCharts(u32Language, FALSE); });
+  }
   // A lake-chart base map on the card in the slot.
   void lakeBase(U32 u32Slot) { LAKE_STANDIN_vAddDataSet(lakeCard(u32Slot)); }
   // A user depth-chart folder of the kind beside the base folder (one folder alone counts as none); the slot's
@@ -81,6 +154,9 @@ TEST_F(ChartSourcesTest, SourceDecision) {
     const char *path;  // the glue's current path, "" for none
     bool bOpen;
     S32 nActive;
+    bool bLeftInserted = false, bRightInserted = false;  // the slot whose card came last
+    S32 nStoredBase = -1;                                // the left pane's base path names this device
+    const char *leftBase = nullptr, *rightBase = nullptr;  // the pane base paths after, unchecked when null
   } const cases[] = {
       {"both base maps, no folders: device 0", true, true, false, false, 0, FALSE, 1, "0", true, 0},
       {"nothing on either card", false, false, false, false, 0, FALSE, 1, "", false, -1},
@@ -93,6 +169,22 @@ TEST_F(ChartSourcesTest, SourceDecision) {
       {"base map on device 1 only", false, true, false, false, 0, FALSE, 1, "1", true, 1},
       {"base map 0, folders 1: stored base", true, false, false, true, 0, FALSE, 1, "0", true, 0},
       {"folders on device 0 only: its base map, none there", false, false, true, false, 0, FALSE, 1, "0", false, 0},
+      {"folders on device 1 only: its base map for both panes", false, false, false, true, 0, FALSE, 1, "1", false, 1,
+       false, false, -1, "1", "1"},
+      {"both base maps and folders on 1: B opens the stored base", true, true, false, true, 0, FALSE, 1, "1", true, 1,
+       false, false, 1, "1"},
+      {"both base maps, no folders: D, device 0 for the left pane", true, true, false, false, 0, FALSE, 1, "0", true,
+       0, false, false, 1, "0"},
+      {"folders on 0 and base map on 1: D opens the stored base", false, true, true, false, 0, FALSE, 1, "0", false, 0,
+       false, false, 0, "0"},
+      {"left slot came, folders on 1: device 1, panes kept", false, false, false, true, 0, FALSE, 1, "1", false, 1,
+       true, false, -1, "", ""},
+      {"left slot came, base map on 1: device 1, panes kept", false, true, false, false, 0, FALSE, 1, "1", true, 1,
+       true, false, -1, ""},
+      {"right slot came, base map on 0: device 0, panes kept", true, false, false, false, 0, FALSE, 1, "0", true, 0,
+       false, true, -1, ""},
+      {"left slot came, nothing on 1: device 0's base map", true, false, false, false, 0, FALSE, 1, "0", true, 0, true,
+       false, -1, "0"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,10 +204,19 @@ TEST_F(ChartSourcesTest, SourceDecision) {
     setU32("CACR", c.u32Card);
     setU32("CCAO", 5);
     setU32("CARO", 5);
+    if (c.nStoredBase >= 0) T_CHART_vResetMappelinDB(static_cast<U32>(c.nStoredBase), FALSE);
+    T_CHART_vSetSlotInserted(0, c.bLeftInserted);
+    T_CHART_vSetSlotInserted(1, c.bRightInserted);
     T_CHART_vSelectLakeChartSource(c.bZephrin);
     EXPECT_EQ(currentPath(), c.path);
     EXPECT_EQ(U_CHART_GENERIC_bIsChartCardOpen() != FALSE, c.bOpen);
     EXPECT_EQ(T_CHART_nActiveTorvalinDevice(), c.nActive);
+    if (c.leftBase != nullptr) {
+      EXPECT_EQ(paneBase(FALSE), c.leftBase);
+    }
+    if (c.rightBase != nullptr) {
+      EXPECT_EQ(paneBase(TRUE), c.rightBase);
+    }
     if (c.nActive < 0 && c.u32Source == 0 && !c.bZephrin) {
       EXPECT_EQ(u32("CCAO"), 0u);
       EXPECT_EQ(u32("CARO"), 0u);
@@ -171,6 +272,124 @@ TEST_F(ChartSourcesTest, ContourFollowingPaths) {
     EXPECT_STREQ(acFirst, c.first);
     EXPECT_STREQ(acSecond, c.second);
   }
+}
+
+TEST_F(ChartSourcesTest, DualCardsFollowTheActiveSideAndRegisterTheLakeList) {
+  lakeBase(0);
+  lakeBase(1);
+  setU32("SCSL", 2);
+  T_CHART_vSelectLakeChartSource(FALSE);
+  ASSERT_EQ(currentPath(), "0");
+  struct Case {
+    SPLIT_WINDOW_TYPE side;
+    U32 u32Card, u32Source;
+    const char *path;
+    S32 nActive;
+  } const cases[] = {
+      {SPLIT_RIGHT_WINDOW, 1, 2, "1", 1}, {SPLIT_LEFT_WINDOW, 1, 2, "0", 0}, {SPLIT_FULL_WINDOW, 1, 0, "1", 1},
+      {SPLIT_LEFT_WINDOW, 1, 0, "0", 0},  {SPLIT_LEFT_WINDOW, 0, 4, "1", 1}, {SPLIT_RIGHT_WINDOW, 0, 4, "0", 0},
+      // The built-in charts from the left pane: the data set stays where it is.
+      {SPLIT_LEFT_WINDOW, 1, 1, "0", 0},
+  };
+  for (const Case &c : cases) {
+    setU32("CACR", c.u32Card);
+    setU32("SCSL", c.u32Source);
+    NAVDATA_STANDIN_vTakeCalls();
+    T_CHART_vSwitchDualMMC(c.side);
+    EXPECT_EQ(currentPath(), c.path) << c.side << " " << c.u32Card << " " << c.u32Source;
+    EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+    EXPECT_EQ(T_CHART_nActiveTorvalinDevice(), c.nActive);
+    const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "T_NAV_vRegisterLakeList"), 1);
+  }
+}
+
+TEST_F(ChartSourcesTest, ContourPathOpensOnlyWhatIsNotOpenAlready) {
+  lakeBase(1);
+  T_CHART_vSetVantrelPath("1");
+  EXPECT_EQ(currentPath(), "1");
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(T_CHART_nActiveTorvalinDevice(), 1);
+  // Opened again the data set would be gone with the card's script: the same path leaves it open.
+  LAKE_STANDIN_vReset();
+  T_CHART_vSetVantrelPath("1");
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  // Paths naming no slot or no folder open nothing.
+  for (const char *pc : {"7", "1ZZ", "x"}) {
+    T_CHART_vSetVantrelPath(pc);
+    EXPECT_EQ(currentPath(), "1") << pc;
+    EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen()) << pc;
+  }
+  // Another folder kind of the card: its device digit and folder id.
+  T_CHART_vSetVantrelPath("1A1");
+  EXPECT_EQ(currentPath(), "1A1");
+}
+
+TEST_F(ChartSourcesTest, ContourFollowingPossibilities) {
+  struct Case {
+    const char *base, *overlay, *current;
+    BOOLEAN bCompatible;
+    BOOLEAN bPossible;
+    const char *opened;  // the glue's path and the current path after
+  } const cases[] = {
+      {"1A0", "1A1", "0", TRUE, TRUE, "1A0"},   // a recorded base first
+      {"1", "1A1", "0", TRUE, TRUE, "1A1"},     // then a recorded overlay
+      {"1", "", "0", FALSE, FALSE, "1"},        // then the lake chart's own base map
+      {"", "", "1", TRUE, TRUE, "1"},           // an empty base: the device of the open data set
+      {"1T0", "", "0", TRUE, FALSE, "0"},       // nothing to follow contours in
+      {"1T0", "1S0", "0", TRUE, FALSE, "0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.base) + "|" + c.overlay);
+    LAKE_STANDIN_vReset();
+    lakeBase(0);
+    lakeBase(1);
+    T_CHART_vSetVantrelPath(c.current);
+    ASSERT_EQ(currentPath(), c.current);
+    TRQ_STANDIN_vSetCompatible(c.bCompatible);
+    char acBase[8] = {}, acOverlay[8] = {}, acCurrent[8] = {};
+    std::strcpy(acBase, c.base);
+    std::strcpy(acOverlay, c.overlay);
+    std::strcpy(acCurrent, c.current);
+    EXPECT_EQ(T_CHART_bUpdateFTCPossibilities(acBase, acOverlay, acCurrent), c.bPossible);
+    EXPECT_STREQ(acCurrent, c.opened);
+    EXPECT_EQ(currentPath(), c.opened);
+  }
+  // The candidate open already is not opened again.
+  lakeBase(1);
+  T_CHART_vSetVantrelPath("1");
+  LAKE_STANDIN_vReset();
+  TRQ_STANDIN_vSetCompatible(TRUE);
+  char acBase[8] = "1", acOverlay[8] = {}, acCurrent[8] = "1";
+  EXPECT_TRUE(T_CHART_bUpdateFTCPossibilities(acBase, acOverlay, acCurrent));
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  TRQ_STANDIN_vSetCompatible(FALSE);
+}
+
+TEST_F(ChartSourcesTest, ContourFollowingPossibleInThePaneOnShow) {
+  lakeBase(1);
+  setU32("SCSL", 4);
+  T_CHART_vSelectLakeChartSource(FALSE);
+  ASSERT_EQ(currentPath(), "1");
+  char acOut[8] = "junk";
+  // Without user folders the open data set answers as it is.
+  TRQ_STANDIN_vSetCompatible(TRUE);
+  EXPECT_TRUE(T_CHART_bIsFTCPossible(acOut));
+  EXPECT_STREQ(acOut, "1");
+  TRQ_STANDIN_vSetCompatible(FALSE);
+  EXPECT_FALSE(T_CHART_bIsFTCPossible(acOut));
+  // With a recorded depth chart as the left pane's base, that folder is opened and copied out.
+  folder(1, MAPPELIN_QY);
+  setU32("SCSL", 0);
+  char acBase[8] = {};
+  T_CHART_vBaseLayerSwitch(MAPPELIN_QY + 1, acBase, FALSE);
+  ASSERT_STREQ(acBase, "1A0");
+  T_CHART_vSetVantrelPath("1");
+  TRQ_STANDIN_vSetCompatible(TRUE);
+  EXPECT_TRUE(T_CHART_bIsFTCPossible(acOut));
+  EXPECT_STREQ(acOut, "1A0");
+  EXPECT_EQ(currentPath(), "1A0");
+  TRQ_STANDIN_vSetCompatible(FALSE);
 }
 
 TEST_F(ChartSourcesTest, BestScales) {
@@ -267,6 +486,107 @@ TEST_F(ChartSourcesTest, SetupGivesEachChartItsTextsPortTablesAndBestScales) {
   }
   EXPECT_TRUE(T_CHART_bChartDeviceIsRemovable(nId));
   EXPECT_EQ(T_CHART_eChartSelectFileType(nId), CHART_SELECT_BOTTOMCHART);
+  // Vector charts alone: nothing paired with them.
+  BOOLEAN bPaired = TRUE;
+  EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("IPEN"), &bPaired, nullptr, nullptr));
+  EXPECT_FALSE(bPaired);
+}
+
+TEST_F(ChartSourcesTest, ReloadStopsContourFollowingBeforeTheLakeChartCloses) {
+  NAVDATA_STANDIN_vTakeCalls();
+  reload(LANGUAGE_ENGLISH);
+  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "T_NAV_VANTREL_vOnTorvalinCardOpen"), 1);
+}
+
+TEST_F(ChartSourcesTest, EachChartGetsItsTextLanguageAndPortTables) {
+  const PortTableSpec english;  // language 1 alone
+  PortTableSpec german;
+  german.languages = {{1, "English", {"Fuel"}}, {4, "Deutsch", {"Kraftstoff"}}};
+  chartFiles({{"A.NV2", ChartWithLanguages({"DE", "LL", "EN"}, &german)},
+              {"B.NV2", ChartWithLanguages({"EN", "DE"}, &english)},
+              {"B.BP2", PortFileImage(german)},
+              {"C.NV2", ChartWithLanguages({"FR", "EN"})},
+              {"C.BP2", PortFileImage(english)}});
+  reload(LANGUAGE_GERMAN);
+  ASSERT_TRUE(T_CHART_bChartsAreLoaded());
+  const std::map<std::string, SINT> ids = ChartIdsByName();
+  struct Case {
+    const char *file;
+    const char *language;      // "LL", else the interface language's "DE", else "EN"
+    UCHAR ucInChart, ucOwnFile;  // table status, 0 for no table
+    const char *inChartText, *ownFileText;  // text 1 in the table's language: German, else language 1
+  } const cases[] = {
+      {"A.NV2", "LL", 2, 0, "Kraftstoff", ""},
+      {"B.NV2", "DE", 2, 3, "Fuel", "Kraftstoff"},
+      {"C.NV2", "EN", 0, 3, "", "Fuel"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_EQ(ids.count(c.file), 1u);
+    const SINT nId = ids.at(c.file);
+    RESOURCECONTEXT2 *pResource = T_CHART_pResourceContext(nId);
+    ASSERT_NE(pResource, nullptr);
+    UCHAR acCode[2] = {};
+    ch2_GetLanguage(acCode, pResource);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(acCode), 2), c.language);
+    EXPECT_EQ(pResource->sTextResourceTable.iNumOfEntries, 1);
+    for (BOOLEAN bOwnFile : {FALSE, TRUE}) {
+      BPTABLE *pTable = T_CHART_pPortPagesTable(nId, bOwnFile);
+      const UCHAR ucStatus = bOwnFile ? c.ucOwnFile : c.ucInChart;
+      if (ucStatus == 0) {
+        EXPECT_EQ(pTable, nullptr) << static_cast<int>(bOwnFile);
+        continue;
+      }
+      ASSERT_NE(pTable, nullptr) << static_cast<int>(bOwnFile);
+      EXPECT_EQ(bp_GetChartFormat(pTable), ucStatus);
+      char acText[32] = {};
+      TEST_vRunAsTask<CHARTTASK>([&] { bp_GetTokenStringById(pTable, 1, acText, sizeof acText); });
+      EXPECT_STREQ(acText, bOwnFile ? c.ownFileText : c.inChartText);
+    }
+  }
+  // Port-services files paired with the charts: the pairing says so.
+  BOOLEAN bPaired = FALSE;
+  EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("IPEN"), &bPaired, nullptr, nullptr));
+  EXPECT_TRUE(bPaired);
+}
+
+TEST_F(ChartSourcesTest, AChartUnreadableTwiceIsLeftOutAndTheOthersLoad) {
+  chartFiles({{"A.NV2", ChartWithLanguages({"EN"})}, {"B.NV2", ChartWithLanguages({"EN"}, nullptr, true)}});
+  L_SEMA_SetPending(SEMA_CHART3D_SETUP);
+  testing::internal::CaptureStdout();
+  reload(LANGUAGE_ENGLISH);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(T_CHART_bChartsAreLoaded());
+  EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_CHART3D_SETUP), -5);
+  auto count = [&out](const std::string &s) {
+    size_t n = 0;
+    for (size_t at = out.find(s); at != std::string::npos; at = out.find(s, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("scanning again"), 1u) << out;
+  EXPECT_EQ(count("unreadable; left out"), 1u) << out;
+  ASSERT_EQ(T_CHART_nNumCharts(), 2);
+  const std::map<std::string, SINT> ids = ChartIdsByName();
+  ASSERT_EQ(ids.size(), 1u);
+  ASSERT_EQ(ids.count("A.NV2"), 1u);
+  const SINT nId = ids.at("A.NV2");
+  ASSERT_NE(T_CHART_pResourceContext(nId), nullptr);
+  EXPECT_EQ(T_CHART_pResourceContext(nId)->sTextResourceTable.iNumOfEntries, 1);
+  EXPECT_NE(T_CHART_pnBestChartScales(nId), nullptr);
+}
+
+TEST_F(ChartSourcesTest, WorkingMemoryRunningOutStopsTheUnit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  chartFiles({{"A.NV2", ChartWithLanguages({"EN"})}});
+  EXPECT_EXIT(TEST_vRunAsTask<CHARTTASK>([] {
+                // Room for the map directory, not for the chart's resource context.
+                T_CHART_vResetChartMemory();
+                T_CHART_pvMalloc(23 * CHART_IMAGE_BYTES - 20000);
+                T_CHART_vSetupCharts(LANGUAGE_ENGLISH, FALSE);
+              }),
+              ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("T_CHART_pvMalloc failed."), std::string::npos) << fatalLog();
 }
 
 }  // namespace
