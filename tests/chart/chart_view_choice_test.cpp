@@ -210,6 +210,58 @@ TEST_F(ChartViewChoiceTest, InternalStoreChartsPickTheChartWithMostMapsAtTheCent
   std::filesystem::remove(m_sRoot + "/data/movinand.sig");
 }
 
+TEST_F(ChartViewChoiceTest, AutomaticSkipsTheLakeCards) {
+  put(mountCard(0) + "DARAVAZO/CHARTS/LAKES.NV3", OneMap());
+  H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
+  load();
+  ASSERT_EQ(T_CHART_eChartSelectFileType(T_CHART_nChartIdAt(0)), CHART_SELECT_BOTTOMLAKECHIP);
+  const S32 b = best();
+  EXPECT_EQ(choose(b).e, CHART_VIEW_NO_MAP);
+  setU32("SCSL", CHART_SELECT_BOTTOMLAKECHIP);
+  EXPECT_EQ(choose(b).e, CHART_VIEW_CHOSEN);
+}
+
+TEST_F(ChartViewChoiceTest, MapsWithoutAComputedField) {
+  struct Case {
+    const char *what;
+    S32 nLeft, nBottom, nTop;
+    float fMinField;
+    S32 nFromScale;  // the first scale at which the map takes part at over-zoom 6; 0: never
+  } const cases[] = {
+      // An edge beyond the grid leaves the reader's sentinel: best scale 0 + 14 + 15.
+      {"left edge beyond the grid", -20100000, kBottom, kBottom + kSize, -14.0f, 23},
+      // No height: no field and no best scale.
+      {"zero height", kLeft, kCentre.y, kCentre.y, 0.0f, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    U_CHART_CACHE_vCloseAllChartFiles();
+    std::filesystem::remove_all(mountCard(0) + "DARAVAZO");
+    onCard(0, OneMapChart(c.nLeft, c.nBottom, kLeft + kSize, c.nTop));
+    load();
+    MAPDIRECTORY2 *pDirectory = nullptr;
+    ASSERT_TRUE(T_CHART_bGetMapDirectory(&pDirectory, T_CHART_nChartIdAt(0)));
+    const MAPHEADER2 &h = pDirectory->sMapHeader[0];
+    ASSERT_EQ(h.fMinField, c.fMinField);
+    ASSERT_EQ(h.sEnvLim.iMaxOvz, 14);
+    const S32 b = best();
+    if (c.nFromScale == 0) {
+      EXPECT_EQ(b, CHART_NO_BEST_SCALE);
+      for (S32 nScale = 8; nScale <= 40; ++nScale) {
+        EXPECT_EQ(choose(nScale, kCentre, 24).e, CHART_VIEW_NO_MAP) << nScale;
+      }
+      continue;
+    }
+    EXPECT_EQ(b, 29);
+    EXPECT_EQ(choose(c.nFromScale - 1).e, CHART_VIEW_NO_MAP);
+    for (S32 nScale = c.nFromScale; nScale <= 31; ++nScale) {
+      const Choice ch = choose(nScale);
+      EXPECT_NE(ch.e, CHART_VIEW_NO_MAP) << nScale;
+      EXPECT_EQ(ch.ctx.sMapHeader.slLeftInMercatorMeters, c.nLeft) << nScale;
+    }
+  }
+}
+
 TEST(ChartMapContains, EdgesAndTheDateLine) {
   MAPHEADER2 h = {};
   h.slBottomInMercatorMeters = 0;
