@@ -492,7 +492,7 @@ TEST_F(ChartSourcesTest, SetupGivesEachChartItsTextsPortTablesAndBestScales) {
   EXPECT_FALSE(bPaired);
 }
 
-TEST_F(ChartSourcesTest, ReloadStopsContourFollowingBeforeTheLakeChartCloses) {
+TEST_F(ChartSourcesTest, ReloadTellsTheNavigationTaskTheLakeChartIsReopened) {
   NAVDATA_STANDIN_vTakeCalls();
   reload(LANGUAGE_ENGLISH);
   const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
