@@ -1,4 +1,4 @@
-// Stand-in declarations of the navigation task's later parts (update, alarms, simulator, keys, current route,
+// Stand-in declarations of the navigation task's later parts (update, alarms, keys, current route,
 // go-to, track, cursor actions, menus, network requests, confirmation boxes,
 // contour following, snapshot) and of the store services the task calls that are not written yet. Each
 // records its call; none does the work. The real headers replace this one.
@@ -18,9 +18,6 @@
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
-
-// Simulator state written by the reset: drive the square, aim point 0.
-void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex);
 
 // Cursor actions and menus.
 void T_NAV_vMakeCursorInactive(void);

@@ -138,6 +138,17 @@ void T_NAV_vInitSimulation(void) {
   putU32("IDTM", kSimulatedDateTime, D_DATETIME);
 }
 
+void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex) {
+  SimState &m = s_sim;
+  m.bSquare = bSquare;
+  m.u32Index = u32AimIndex % 4;
+  m.ptAim = POINT{m.ptStart.x + s_BoatSimulatorAimPoints[m.u32Index].ptAimpoint.x,
+                  m.ptStart.y + s_BoatSimulatorAimPoints[m.u32Index].ptAimpoint.y};
+  // Saved too: a navigation the reset ended would otherwise send the boat back to its last destination.
+  m.u32SavedIndex = m.u32Index;
+  m.ptSavedAim = m.ptAim;
+}
+
 void T_NAV_vSetBoatSimulationStartPosition(void) {
   BOOLEAN bActive = FALSE;
   if (!H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr) || !bActive) {

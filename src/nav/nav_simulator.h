@@ -19,6 +19,9 @@ typedef struct {
 
 void T_NAV_vInitSimulation(void);
 void T_NAV_vSetBoatSimulationStartPosition(void);
+// The factory reset's restart of the square (after T_NAV_vInitSimulation): the square flag and the corner the
+// boat heads for.
+void T_NAV_vSetSimulateSquare(BOOLEAN bSquare, U32 u32AimIndex);
 // One step of the simulated boat (the update runs it in states 4 and 6).
 void NAV_vSimulationStep(void);
 
