@@ -1,18 +1,65 @@
 // Track recording in the update: the interval and minimum distance, the busy lock, playback, contour
-// following, the ring files, and the tracking-memory warning.
+// following, the ring files, and the tracking-memory warning with its layer and EXIT key.
 #include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "kernel/mbox.h"
+#include "kernel/memory.h"
+#include "nav/nav_notices.h"
 #include "navdata/files/nav_nvram.h"
 #include "platform/datadir.h"
+#include "ui/keys/keyboard.h"
 #include "update_fixture.h"
+#include "view/view.h"
 
 namespace {
 
 constexpr POINT kBoat{2000000, 4000000};
+// Mailboxes no task of the unit uses in a test process, standing for the view and keyboard tasks.
+constexpr MBOX kViewBox = M_SOCKET, kKeyboardBox = M_MSS_CONTROL;
+
+void publish(const char *pcKey, MBOX mbox) {
+  H_DATABASE_bUpdateEverythingU32(NAV_fcid(pcKey), static_cast<U32>(mbox), P_NORMAL, D_MAILBOX, nullptr,
+                                  DB_NO_TIMEOUT);
+}
+
+// The layer and key requests sent since the last call: "+layer N all warning" for the warning's layer over
+// every view, "-layer N", "+keys exit nav down view", "-keys exit nav".
+std::vector<std::string> screen() {
+  std::vector<std::string> out;
+  while (void *pv = L_MBOX_Receive(kViewBox)) {
+    const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+    if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
+      out.push_back("+layer " + std::to_string(p->layer) + (p->where_used == USED_BY_ALL ? " all" : "") +
+                    (p->pDrawFunction == T_NAV_vTrackMemoryWarning ? " warning" : ""));
+    } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+      out.push_back("-layer " + std::to_string(static_cast<const MSG_UNREGISTER_LAYER *>(pv)->layer));
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  while (void *pv = L_MBOX_Receive(kKeyboardBox)) {
+    const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+    auto keys = [](U32 u32Keys, MBOX mbox) {
+      return std::string(u32Keys == KEY_BIT_EXIT ? "exit" : std::to_string(u32Keys)) + (mbox == M_NAV ? " nav" : "");
+    };
+    if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
+      const auto *p = static_cast<const MSG_REGISTER_FOR_KEYS *>(pv);
+      out.push_back("+keys " + keys(p->keys, p->mailbox) + (p->state == KEY_DOWN ? " down" : "") +
+                    (p->usage == REGISTER_VIEW ? " view" : ""));
+    } else if (pMsg->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) {
+      const auto *p = static_cast<const MSG_UNREGISTER_FOR_KEYS *>(pv);
+      out.push_back("-keys " + keys(p->keys, p->mailbox));
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  return out;
+}
 
 class RecordTest : public UpdateTest {
  protected:
@@ -81,22 +128,35 @@ TEST_F(RecordTest, ABusyLockSkipsThePointAtOnceAndRestartsTheCounter) {
   EXPECT_EQ(count(), 2);
 }
 
-TEST_F(RecordTest, ReversePlaybackCutsBackAndContourFollowingStartsAGap) {
+TEST_F(RecordTest, ReversePlaybackSpeedsCutBackInsteadOfRecording) {
+  // The boat at a position on the newest step of a two-point track, one tick after the second point.
+  const struct {
+    U32 u32State, u32Speed;
+    U16 u16Count;
+  } cases[] = {{11, 2, 1}, {11, 3, 1}, {11, 4, 1}, {11, 5, 1}, {11, 12, 1},
+               {11, 1, 2}, {11, 6, 2}, {11, 11, 2}, {11, 13, 2}, {3, 3, 2}};
+  for (const auto &c : cases) {
+    SetUp();
+    tick();
+    tick();
+    boat(POINT{kBoat.x, kBoat.y + 100});
+    tick();
+    tick();
+    ASSERT_EQ(count(), 2);
+    putU32("CCST", c.u32State);
+    putU32("CPSP", c.u32Speed);
+    boat(POINT{kBoat.x, kBoat.y + 50});
+    tick();
+    EXPECT_EQ(count(), c.u16Count) << "state " << c.u32State << ", speed " << c.u32Speed;
+  }
+}
+
+TEST_F(RecordTest, ContourFollowingRecordsNothingAndThenStartsAGap) {
   tick();
   tick();
-  boat(POINT{kBoat.x, kBoat.y + 100});
-  tick();
-  tick();
-  ASSERT_EQ(count(), 2);
-  // Reverse playback at a position on the newest step: cut back.
-  putU32("CCST", 11);
-  putU32("CPSP", 3);
-  boat(POINT{kBoat.x, kBoat.y + 50});
-  tick();
-  EXPECT_EQ(count(), 1);
-  // Contour following: nothing recorded; the first point afterwards starts a gap.
-  putU32("CCST", 0);
+  ASSERT_EQ(count(), 1);
   putU32("IPMD", 9);
+  boat(POINT{kBoat.x, kBoat.y + 100});
   for (int i = 0; i < 4; ++i) tick();
   EXPECT_EQ(count(), 1);
   putU32("IPMD", 0);
@@ -162,6 +222,11 @@ TEST_F(RecordTest, OnlyNormalRunReachesTheRingFiles) {
 }
 
 TEST_F(RecordTest, TrackingMemoryWarningShowsOnceAndGoesAfterElevenTicks) {
+  publish("TVUE", kViewBox);
+  publish("TKBD", kKeyboardBox);
+  screen();
+  const std::vector<std::string> kShown = {"+layer 259 all warning", "+keys exit nav down view"};
+  const std::vector<std::string> kGone = {"-layer 259", "-keys exit nav"};
   TRACK *pTrack = &NAV_state().tCurrentTrack;
   auto fill = [&](U32 u32Room) {
     U_NAV_vClearTrack(&pTrack->sHeader);
@@ -173,16 +238,21 @@ TEST_F(RecordTest, TrackingMemoryWarningShowsOnceAndGoesAfterElevenTicks) {
   boat(pTrack->sHeader.ptLast);
   for (int i = 0; i < 4; ++i) tick();
   EXPECT_FALSE(NAV_UPDATE_bTrackingWarningShown());
+  EXPECT_TRUE(screen().empty());
   fill(299);
   boat(pTrack->sHeader.ptLast);
   tick();
   EXPECT_TRUE(NAV_UPDATE_bTrackingWarningShown());
+  EXPECT_EQ(screen(), kShown);
   for (int i = 0; i < 10; ++i) tick();
   EXPECT_TRUE(NAV_UPDATE_bTrackingWarningShown());
+  EXPECT_TRUE(screen().empty());
   tick();
   EXPECT_FALSE(NAV_UPDATE_bTrackingWarningShown());
+  EXPECT_EQ(screen(), kGone);
   for (int i = 0; i < 20; ++i) tick();
   EXPECT_FALSE(NAV_UPDATE_bTrackingWarningShown());  // once until the room grows again
+  EXPECT_TRUE(screen().empty());
   fill(300);
   boat(pTrack->sHeader.ptLast);
   tick();
@@ -190,6 +260,7 @@ TEST_F(RecordTest, TrackingMemoryWarningShowsOnceAndGoesAfterElevenTicks) {
   boat(pTrack->sHeader.ptLast);
   tick();
   EXPECT_TRUE(NAV_UPDATE_bTrackingWarningShown());
+  EXPECT_EQ(screen(), kShown);
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // thresholds, the alarms' arguments, the times, the man-overboard tick and the cross-track restart.
 #include <cmath>
 
+#include <string>
+
+#include "../../nmea/ais_test_util.h"
 #include "autopilot/autopilot_path_standin.h"
 #include "kernel/tick.h"
+#include "nmea/ais/ais_nmea.h"
 #include "update_fixture.h"
 
 namespace {
@@ -48,6 +52,21 @@ TEST_F(UpdateTest, WithoutAValidNonZeroPositionNothingIsEvaluated) {
   putS32("ICLT", 5);
   putS32("ICLN", 5);
   putU32("INIP", 1);
+  // An AIS target old enough that any walk of the targets drops it.
+  T_NMEA_vAisInitPool();
+  L_MUTEX_LockWait(RES_AIS_DATA);
+  T_NMEA_vDecodeVDM(aisSingle(aisClassA(AisPosition{})).c_str(), 1000);
+  L_MUTEX_Unlock(RES_AIS_DATA);
+  ASSERT_EQ(T_NMEA_u32GetAisNumOfTargets(), 1u);
+  putU32("IDTM", 1000 + AIS_TARGET_TIMEOUT_S);
+  const U32 u32AlarmTick = NAV_ALARM_u32TickForTest();
+  auto nothingEvaluated = [&](const std::string &sCase) {
+    EXPECT_TRUE(calls().empty()) << sCase;
+    EXPECT_FALSE(has("IBRG")) << sCase;
+    EXPECT_EQ(NAV_ALARM_u32TickForTest(), u32AlarmTick) << sCase;  // no alarm update ran
+    EXPECT_TRUE(alarms().empty()) << sCase;
+    EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), 1u) << sCase;  // no AIS walk
+  };
   struct {
     bool bLat, bLon;
     S32 nLat, nLon;
@@ -58,15 +77,21 @@ TEST_F(UpdateTest, WithoutAValidNonZeroPositionNothingIsEvaluated) {
     if (c.bLat) putS32("ILAT", c.nLat);
     if (c.bLon) putS32("ILON", c.nLon);
     T_NAV_vHandleUpdateTimer();
-    EXPECT_TRUE(calls().empty()) << c.nLat << "," << c.nLon;
-    EXPECT_FALSE(has("IBRG"));
+    nothingEvaluated(std::to_string(c.nLat) + "," + std::to_string(c.nLon));
   }
   // An invalid position counts as none.
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 100, P_NORMAL, D_UNKNOWN, nullptr, 1);
   putS32("ILON", 100);
   PLATFORM_CLOCK_vAdvanceTestClockMs(5000);
   T_NAV_vHandleUpdateTimer();
-  EXPECT_TRUE(calls().empty());
+  nothingEvaluated("invalid");
+  // With a position all of it runs.
+  boat(POINT{100, 100});
+  T_NAV_vHandleUpdateTimer();
+  EXPECT_FALSE(calls().empty());
+  EXPECT_EQ(NAV_ALARM_u32TickForTest(), u32AlarmTick + 1);
+  EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), 0u);
+  T_NMEA_vAisInitPool();
 }
 
 TEST_F(UpdateTest, ZoomPressPendingLongerThan1799MsSetsHeldWithoutAFix) {
