@@ -1,14 +1,38 @@
 // Ending navigation, the save question and saving the current route, on the real store tables.
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../../navdata/nav_fixture.h"
+#include "kernel_test_util.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/routes/nav_route_table.h"
 #include "route_fixture.h"
+#include "view/view.h"
 
 namespace {
+
+// A mailbox no task of the unit uses in a test process, standing for the view task.
+constexpr MBOX kViewBox = M_SOCKET;
+
+// Layers registered ("+N", with " all" over every view and " busy" for the busy notice) and removed ("-N").
+std::vector<std::string> layers() {
+  std::vector<std::string> out;
+  while (void *pv = L_MBOX_Receive(kViewBox)) {
+    const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+    if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
+      out.push_back("+" + std::to_string(p->layer) + (p->where_used == USED_BY_ALL ? " all" : "") +
+                    (p->pDrawFunction == T_NAV_vBusyNoticeDisplay ? " busy" : ""));
+    } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+      out.push_back("-" + std::to_string(static_cast<const MSG_UNREGISTER_LAYER *>(pv)->layer));
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  return out;
+}
 
 class EndNavigationTest : public RouteTest {
  protected:
@@ -58,6 +82,32 @@ TEST_F(EndNavigationTest, CancellingAGoToEndsAtOnceDeletingItsTemporaryLegs) {
   EXPECT_EQ(m[3].rfind("-Save Current Route@", 0), 0u);
   EXPECT_EQ(count(m, "-Remove Target@"), 13u);
   EXPECT_EQ(count(m, "-Reverse@"), 13u);
+}
+
+TEST_F(EndNavigationTest, EndingClearsTheCursorTargetAndGridThatNamedADeletedLeg) {
+  // Each of the three names the deleted temporary destination or a stored waypoint that stays.
+  const struct {
+    bool bCursor, bTarget, bGrid;
+  } cases[] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+  for (const auto &c : cases) {
+    SetUp();
+    const U16 u16Kept = waypoint("KEPT", POINT{kBoat.x - 800, kBoat.y});
+    const U16 u16Leg = travel(1)[0];
+    putU32("ICWP", c.bCursor ? u16Leg : u16Kept);
+    putU32("ITWP", c.bTarget ? u16Leg : u16Kept);
+    putU32("IGWP", c.bGrid ? u16Leg : u16Kept);
+    T_NAV_vEndNavigationNow();
+    const std::string sCase = std::to_string(c.bCursor) + std::to_string(c.bTarget) + std::to_string(c.bGrid);
+    EXPECT_EQ(wp(u16Leg).u8Status, WP_STATUS_FREE) << sCase;
+    EXPECT_EQ(wp(u16Kept).u8Status, WP_STATUS_NORMAL) << sCase;
+    EXPECT_EQ(u("ICWP"), c.bCursor ? 0xFFFFu : u16Kept) << sCase;
+    EXPECT_EQ(journalHas(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_vUpdateCursorWaypoint ffff"), c.bCursor) << sCase;
+    EXPECT_EQ(u("ITWP"), c.bTarget ? 0xFFFFu : u16Kept) << sCase;
+    EXPECT_EQ(u("IGWP"), c.bGrid ? 0xFFFFu : u16Kept) << sCase;
+    const auto m = menus();
+    EXPECT_EQ(count(m, "-Remove Target@"), c.bTarget ? 13u : 0u) << sCase;
+    EXPECT_EQ(count(m, "-Remove Grid@"), c.bGrid ? 13u : 0u) << sCase;
+  }
 }
 
 TEST_F(EndNavigationTest, DuringAManOverboardTheSkipAndSaveItemsStay) {
@@ -165,12 +215,24 @@ TEST_F(EndNavigationTest, EndingResetsTheTravelStateWithACompletion) {
 }
 
 TEST_F(EndNavigationTest, DeletingAllWritesTheCountersBehindTheBusyNotice) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  layers();
+  const U16 u16Old = waypoint("OLD", kBoat);
   putS32("SWID", 77);
   std::atomic<bool> bDone{false};
   std::thread t([&bDone] {
     T_NAV_vDoDeleteAllNavData();
     bDone = true;
   });
+  // The notice is up, over every view, before the store is touched: the wipe first waits a second.
+  std::vector<std::string> seen;
+  TEST_vWaitFor([&seen] {
+    seen = layers();
+    return !seen.empty();
+  });
+  EXPECT_EQ(seen, std::vector<std::string>{"+302 all busy"});
+  EXPECT_TRUE(T_NAV_bIsBusyNotice());
+  EXPECT_EQ(wp(u16Old).u8Status, WP_STATUS_NORMAL);
   // The second's pause runs on the test clock: advanced until the wipe is over.
   while (!bDone) {
     PLATFORM_CLOCK_vAdvanceTestClockMs(100);
@@ -178,6 +240,8 @@ TEST_F(EndNavigationTest, DeletingAllWritesTheCountersBehindTheBusyNotice) {
   }
   t.join();
   EXPECT_FALSE(T_NAV_bIsBusyNotice());
+  EXPECT_EQ(layers(), std::vector<std::string>{"-302"});
+  EXPECT_NE(wp(u16Old).u8Status, WP_STATUS_NORMAL);  // the slot is free or given to the rebuilt root group
   for (const char *k : {"SGID", "SWCN", "SRCN"}) EXPECT_EQ(s(k), 1) << k;
   EXPECT_EQ(s("SWID"), 0);
   EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vDeleteAllTWR"));  // the store's wipe ran

@@ -1,6 +1,8 @@
 // The current route on the real store tables: go-to, append, arrival, skips, reversal and the autopilot's
 // updates.
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "chartlib/nav/nv_navig.h"
 #include "nav/travel/nav_travel.h"
@@ -223,6 +225,42 @@ TEST_F(CurrentRouteTest, ReversingKeepsAStoredOriginWhereItIs) {
   EXPECT_STREQ(wp(u16NewOrigin).sName, "START");
   EXPECT_EQ(wp(u16NewOrigin).pt.x, ptHere.x);
   EXPECT_EQ(legs(), (std::vector<U16>{u16NewOrigin, d[2], d[1], d[0]}));
+}
+
+TEST_F(CurrentRouteTest, ReversingIsRefusedWhenNoStartCanBeStored) {
+  const U16 u16Mark = waypoint("MARK", kBoat);
+  const std::vector<U16> d = travel(3);
+  ASSERT_EQ(route().anWaypoint[0], u16Mark);
+  boat(POINT{kBoat.x + 700, kBoat.y + 700});
+  T_NAV_vOnArrival(nullptr);  // towards the second destination
+  ASSERT_EQ(u("INIP"), 2u);
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+    WAYPOINT *p = T_NAV_pGetWaypoint(i);
+    if (p->u8Status == WP_STATUS_FREE) p->u8Status = WP_STATUS_NORMAL;
+  }
+  L_MUTEX_Unlock(RES_NAV_DATA);
+  const ROUTE before = route();
+  const NAV_DRAWN_ROUTE drawnBefore = *NAV_pDrawnRoute();
+  const U32 u32Dest = u("IDWP");
+  const float fTrack = f("ITRK");
+  NAV_ALARM_vResetForTest();
+  EXPECT_FALSE(T_NAV_bReverseCurrentRoute());
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "No more waypoints can be saved. Out of waypoint memory.");
+  EXPECT_TRUE(NAV_ALARM_bUIErrorActiveForTest());
+  EXPECT_EQ(std::memcmp(&route(), &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(NAV_pDrawnRoute(), &drawnBefore, sizeof drawnBefore), 0);
+  EXPECT_EQ(u("INIP"), 2u);
+  EXPECT_EQ(u("IDWP"), u32Dest);
+  EXPECT_EQ(f("ITRK"), fTrack);
+  EXPECT_FALSE(NAV_routeState().bCurrentRouteIsInReverse);
+  EXPECT_EQ(wp(u16Mark).pt.x, kBoat.x);
+  // The store is let go on the refusal: another task takes it at once.
+  std::thread other([] {
+    EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), 0);
+    L_MUTEX_Unlock(RES_NAV_DATA);
+  });
+  other.join();
 }
 
 TEST_F(CurrentRouteTest, AutopilotUpdatesAreCheckedBeforeTheyChangeTheRoute) {
