@@ -182,6 +182,29 @@ TEST_F(ManagerDrawTest, ChartCentreZoomAndItems) {
   EXPECT_EQ(chartCall().s32Zoom, 8);
 }
 
+// A group's members fill its body slots twelve at a time: the chart gets the members of every body.
+TEST_F(ManagerDrawTest, ChartOfAGroupOfMoreThanTwelveMembersHoldsThemAll) {
+  const U16 many = addGroup(root, "Many");
+  std::vector<U16> members;
+  for (int i = 0; i < 20; ++i) {
+    char ac[8];
+    std::snprintf(ac, sizeof ac, "M%02d", i);
+    members.push_back(addWaypoint(many, ac, 1000 * i, 5000000 + 500 * i));
+  }
+  open();
+  T_NAV_GROUP_bEnterGroup(root, many);
+  s().s_InputState = STATE_ITEM_LIST;
+  T_NAV_GROUP_vComputeChartScale();
+  CHART_POPUP_STANDIN_CALL call = chartCall();
+  std::vector<U16> items = call.items;
+  std::sort(items.begin(), items.end());
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(items, members);
+  // The centre of all twenty, not of the first twelve (5,500, 5,002,750).
+  EXPECT_EQ(call.ptCentre.x, 9500);
+  EXPECT_EQ(call.ptCentre.y, 5004750);
+}
+
 TEST_F(ManagerDrawTest, IconNumbersPastTheTableDrawNoIcon) {
   const U16 w = addWaypoint(root, "BAD", 0, 5000000, 200);
   open();

@@ -226,6 +226,49 @@ TEST_F(ManagerListTest, SelectionRules) {
   EXPECT_FALSE(T_NAV_GROUP_bItemSelected(members[0], many, root));
 }
 
+// Deselecting a member of a selected group or route puts its other members in the selection one by one; with
+// the selection nearly full they are added only up to its 3,150 entries.
+TEST_F(ManagerListTest, ExpandingASelectionStopsAtItsCapacity) {
+  const U16 many = addGroup(root, "Many");
+  std::vector<U16> members;
+  for (int i = 0; i < 20; ++i) {
+    char ac[8];
+    std::snprintf(ac, sizeof ac, "M%02d", i);
+    members.push_back(addWaypoint(many, ac));
+  }
+  const U16 route = addRoute(root, "RT", std::vector<U16>(members.begin(), members.begin() + 10));
+  open();
+  s().s_GroupMgrMode = MODE_MULTI_SELECT;
+  struct Case {
+    const char *pcWhat;
+    U16 dir;
+  } const kCases[] = {{"group", many}, {"route", route}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.pcWhat);
+    s().s_u16SelectedCount = 0;
+    s().s_u16CurrentGroupPathDepth = 1;
+    T_NAV_GROUP_bEnterGroup(root, c.dir);
+    T_NAV_GROUP_vSelectItem(0);
+    ASSERT_EQ(s().s_u16SelectedCount, 1);
+    // Room for five more entries: other selected waypoints of the root fill the rest.
+    for (U16 i = 1; i < NAV_GROUP_LIST_MAX - 5; ++i) {
+      s().s_u16SelectedIDs[i] = static_cast<U16>(0x1000 + i);
+      s().s_u16SelectedIDParents[i] = root;
+      s().s_u16SelectedIDGrandparents[i] = 0xFFFF;
+    }
+    s().s_u16SelectedCount = NAV_GROUP_LIST_MAX - 5;
+    s().s_u16CurrentGroupPathDepth = 2;
+    T_NAV_GROUP_bEnterDirectory(c.dir, members[0]);
+    T_NAV_GROUP_vSelectItem(0);
+    // Five members added, then the expanded entry removed.
+    EXPECT_EQ(s().s_u16SelectedCount, NAV_GROUP_LIST_MAX - 1);
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(T_NAV_GROUP_bItemSelected(members[i], c.dir, root)) << i;
+    for (int i = 6; i < 10; ++i) EXPECT_FALSE(T_NAV_GROUP_bItemSelected(members[i], c.dir, root)) << i;
+    EXPECT_EQ(s().s_u16SelectedIDs[0], 0x1001);
+    EXPECT_EQ(s().s_u16SelectedIDParents[0], root);
+  }
+}
+
 TEST_F(ManagerListTest, SortOrders) {
   struct Case {
     SORTBY_ORDER eOrder;
