@@ -124,6 +124,26 @@ TEST_F(WptEditorTest, TwoAbandonedNewWindowsOfferTheSameName) {
   EXPECT_EQ(s32Setting("SWID"), 0);
 }
 
+// EXIT gives the drawn number back at once; a "yes" in the box that follows still saves, under that name.
+TEST_F(WptEditorTest, ExitThenYesSavesAndStillGivesTheNumberBack) {
+  fix(0, 5000000);
+  open();
+  T_NAV_GROUP_vNewWaypoint(0);
+  ASSERT_NE(openWindow(), nullptr);
+  EXPECT_STREQ(openWindow()->pEditFields[NAME].value_string, "WP001");
+  EXPECT_EQ(s32Setting("SWID"), 1);
+  press(KEY_BIT_CURSOR, CURSOR_EAST);
+  press(KEY_BIT_CURSOR, CURSOR_NORTH);
+  press(KEY_BIT_EXIT);
+  EXPECT_EQ(s32Setting("SWID"), 0);
+  EXPECT_NE(openWindow(), nullptr);
+  ASSERT_EQ(NAV_CONF_STANDIN_vQueued().size(), 1u);
+  EXPECT_TRUE(NAV_CONF_STANDIN_bAnswerFront(TRUE));
+  EXPECT_EQ(openWindow(), nullptr);
+  EXPECT_EQ(names(), std::vector<std::string>{"XP001"});
+  EXPECT_EQ(s32Setting("SWID"), 0);
+}
+
 TEST_F(WptEditorTest, DefaultNameFollowsTheLargestNumber) {
   H_DATABASE_bUpdateEverythingS32(FCID("SWID"), 4, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   addWaypoint(root, "WP017");
@@ -240,6 +260,42 @@ TEST_F(WptEditorTest, OutsideEditorOpensNothingForAMissingWaypoint) {
   EXPECT_EQ(T_NAV_pGetWaypoint(link)->u8Status, WP_STATUS_FREE);
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
   EXPECT_EQ(take().unlayers, std::vector<LAYER_ID>{NAV_GROUP_MAIN_LAYER});
+}
+
+// A row whose waypoint another unit deleted opens nothing, even over the working record an earlier window left;
+// a waypoint deleted while its window is open is not stored again by the save.
+TEST_F(WptEditorTest, MenuEditorOpensNothingForAMissingWaypointAndStoresNothingForOneGone) {
+  const auto stored = [] {
+    U32 n = 0;
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) n += T_NAV_pGetWaypoint(i)->u8Status == WP_STATUS_NORMAL ? 1 : 0;
+    return n;
+  };
+  const U16 a = addWaypoint(root, "WP001", 100, 5000100), b = addWaypoint(root, "WP002", 200, 5000200);
+  editRow(b);
+  ASSERT_NE(openWindow(), nullptr);
+  press(KEY_BIT_EXIT);
+  ASSERT_EQ(openWindow(), nullptr);
+  T_NAV_GROUP_bEnterGroup(root, a);
+  ASSERT_EQ(highlightedLink(), a);
+  ASSERT_TRUE(T_NAV_bDeleteWaypoint(a, TRUE));
+  clicks();
+  T_NAV_GROUP_vEditWaypoint(0);
+  EXPECT_EQ(openWindow(), nullptr);
+  EXPECT_EQ(clicks(), "bad");
+  EXPECT_EQ(stored(), 1u);
+  // The window open, its waypoint deleted, the name changed and saved.
+  T_NAV_GROUP_bEnterGroup(root, b);
+  T_NAV_GROUP_vEditWaypoint(0);
+  ASSERT_NE(openWindow(), nullptr);
+  ASSERT_TRUE(T_NAV_bDeleteWaypoint(b, TRUE));
+  press(KEY_BIT_CURSOR, CURSOR_EAST);
+  press(KEY_BIT_CURSOR, CURSOR_NORTH);
+  press(KEY_BIT_CURSOR, CURSOR_WEST);
+  for (int i = 0; i < 7; ++i) press(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  press(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(openWindow(), nullptr);
+  EXPECT_EQ(T_NAV_pGetWaypoint(b)->u8Status, WP_STATUS_FREE);
+  EXPECT_EQ(stored(), 0u);
 }
 
 TEST_F(WptEditorTest, TogglingSharedInTheRootStoresANewRecord) {

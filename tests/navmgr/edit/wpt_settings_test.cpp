@@ -89,6 +89,9 @@ TEST_F(WptSettingsTest, SettingsWindowRepairsMissingSettingsAndSaves) {
   EXPECT_EQ(w.pEditFields[2].value_string[0], 1);
   EXPECT_EQ(w.pEditFields[3].highlight, 0);
   take();
+  // Unowned before the save, so that the save's own priority shows below.
+  H_DATABASE_vRelinquishOwnership(FCID("SWDI"));
+  H_DATABASE_vRelinquishOwnership(FCID("STOS"));
   press(w, KEY_BIT_CURSOR, CURSOR_EAST);
   EXPECT_EQ(NAV_EDITWIN_pOpen(), nullptr);
   DB_ATTRIBUTES attr{};
@@ -97,7 +100,21 @@ TEST_F(WptSettingsTest, SettingsWindowRepairsMissingSettingsAndSaves) {
   EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("STOS"), &b, nullptr, nullptr));
   EXPECT_TRUE(b);
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
-  EXPECT_EQ(take().unlayers, std::vector<LAYER_ID>{NAV_GROUP_MAIN_LAYER});
+  const ManagerMail m = take();
+  EXPECT_EQ(m.unlayers, std::vector<LAYER_ID>{NAV_GROUP_MAIN_LAYER});
+  ASSERT_EQ(m.unkeys.size(), 1u);
+  EXPECT_EQ(m.unkeys[0].keys, 0xFFFEu);
+  // Both owned at P_NORMAL: a weaker writer is refused, an equal one is not.
+  for (FOURCHARID id : {FCID("SWDI"), FCID("STOS")}) {
+    U32 u32Saved = 0, u32Now = 0;
+    ASSERT_TRUE(H_DATABASE_bFetchU32(id, &u32Saved, nullptr, nullptr));
+    H_DATABASE_bUpdateValueU32(id, u32Saved + 7, P_NORMAL + 1);
+    H_DATABASE_bFetchU32(id, &u32Now, nullptr, nullptr);
+    EXPECT_EQ(u32Now, u32Saved) << id;
+    H_DATABASE_bUpdateValueU32(id, u32Saved + 7, P_NORMAL);
+    H_DATABASE_bFetchU32(id, &u32Now, nullptr, nullptr);
+    EXPECT_EQ(u32Now, u32Saved + 7) << id;
+  }
 }
 
 TEST_F(WptSettingsTest, MarkPickerStoresAtThePositionOfTheFirstPress) {
