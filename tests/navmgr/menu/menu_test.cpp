@@ -1,10 +1,14 @@
 // The manager's menus: the trees per condition, the menu keys, the leaf run and the item actions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "../manager/manager_fixture.h"
 #include "autopilot/autopilot_standin.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/nav_task.h"
 #include "nav/nav_task_internal.h"
+#include "nav/track.h"
 #include "navmgr/edit/nav_wpt_editor.h"
 #include "navmgr/menu/nav_menu_trees.h"
 
@@ -155,6 +159,50 @@ TEST_F(MenuTest, CollectionFollowsOnlyTheNamedActions) {
   EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status, WP_STATUS_FREE);
 }
 
+const ARRAY_OF_STRING_PTRS kLeaf = SAME22("Leaf");
+
+// Each action run from a leaf, with an item linked nowhere in the store: only the ten named actions collect it.
+TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
+  struct Case {
+    const char *pcName;
+    NAV_GROUP_ACTION *pfn;
+    bool bCollects;
+  } const kCases[] = {
+      {"vShareSelectedItems", T_NAV_GROUP_vShareSelectedItems, true},
+      {"vNoShareSelectedItems", T_NAV_GROUP_vNoShareSelectedItems, true},
+      {"vHideSelectedItems", T_NAV_GROUP_vHideSelectedItems, true},
+      {"vShowSelectedItems", T_NAV_GROUP_vShowSelectedItems, true},
+      {"vSelectAllAndShare", T_NAV_GROUP_vSelectAllAndShare, true},
+      {"vSelectAllAndLock", T_NAV_GROUP_vSelectAllAndLock, true},
+      {"vSelectAllAndShow", T_NAV_GROUP_vSelectAllAndShow, true},
+      {"vSelectAllAndHide", T_NAV_GROUP_vSelectAllAndHide, true},
+      {"vRouteEditDelete", T_NAV_GROUP_vRouteEditDelete, true},
+      {"vDeleteAllInstancesTrack", T_NAV_GROUP_vDeleteAllInstancesTrack, true},
+      {"vSelectAllAndExport", T_NAV_GROUP_vSelectAllAndExport, false},
+      {"vSelectAllAndDelete", T_NAV_GROUP_vSelectAllAndDelete, false},
+      {"vSelectMultipleAndShare", T_NAV_GROUP_vSelectMultipleAndShare, false},
+      {"vDeleteAllInstancesWaypoint", T_NAV_GROUP_vDeleteAllInstancesWaypoint, false},
+      {"vDeleteAllInstancesRoute", T_NAV_GROUP_vDeleteAllInstancesRoute, false},
+      {"vDeleteTrackEX", T_NAV_GROUP_vDeleteTrackEX, false},
+      {"vRouteEditReorder", T_NAV_GROUP_vRouteEditReorder, false},
+  };
+  open();
+  static GROUP_MGR_MENU_ITEM s_leaf;
+  static POPUP_MENU_WINDOW s_window;
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.pcName);
+    const U16 loose = addWaypoint(0xFFFF, "LOOSE");
+    s_leaf = GROUP_MGR_MENU_ITEM{GROUP_MGR_MENU_ITEM_STATE_IDLE, &kLeaf, nullptr, nullptr, c.pfn, nullptr, nullptr};
+    s_window = POPUP_MENU_WINDOW{};
+    NAV_MENU_vOpen(&s_window, &s_leaf, POINT{300, 200}, FALSE);
+    cursor(CURSOR_EAST);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{c.pcName});
+    EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status == WP_STATUS_FREE, c.bCollects);
+    if (!c.bCollects) T_NAV_bDeleteWaypoint(loose, TRUE);
+  }
+}
+
 TEST_F(MenuTest, OneItemMenuAnswersOnlyRight) {
   const U16 w = addWaypoint(root, "WP001");
   open();
@@ -201,6 +249,7 @@ TEST_F(MenuTest, ItemMenusByKind) {
 }
 
 TEST_F(MenuTest, TravelDuringManOverboardIsRefused) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   const U16 w = addWaypoint(root, "WP001");
   const U16 r = addRoute(root, "R", {w});
   open();
@@ -213,6 +262,7 @@ TEST_F(MenuTest, TravelDuringManOverboardIsRefused) {
   clicks();
   cursor(CURSOR_EAST);
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "MOB navigation is in progress");
+  EXPECT_EQ(NAV_ALARM_s32NoteCountdownForTest(), 2);
   EXPECT_EQ(clicks(), "good+bad");
   EXPECT_EQ(s().s_InputState, STATE_ITEM_LIST);
   NAV_vSetMOBWaypoint(0xFFFF);
@@ -227,6 +277,70 @@ TEST_F(MenuTest, TravelDuringManOverboardIsRefused) {
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
   H_DATABASE_vDeleteEntry(FCID("ILAT"));
   H_DATABASE_vDeleteEntry(FCID("ILON"));
+  H_DATABASE_vDeleteEntry(FCID("TALR"));
+  while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
+}
+
+// Navigating to a recorded path's start or end follows it on the autopilot, closes and shows the chart view.
+TEST_F(MenuTest, RecordedPathNavigationShowsTheChart) {
+  H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);
+  setBool("IPNE", true);
+  const U16 p = addWendrix(root, 2, "P", POINT{0, 5000000}, POINT{10, 5000010});
+  struct Case {
+    int nDown;
+    const char *pcItem, *pcCall;
+  } const kCases[] = {{1, "Navigate to Start", "U_VANTREL_vFollowWendrix 2 1"},
+                      {2, "Navigate to End", "U_VANTREL_vFollowWendrix 2 0"}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.pcItem);
+    open();
+    T_NAV_GROUP_bEnterGroup(root, p);
+    ASSERT_EQ(highlightedLink(), p);
+    H_DATABASE_bUpdateValueS32(FCID("CVEW"), 3, P_NORMAL);
+    NAVDATA_STANDIN_vTakeCalls();
+    NAV_GROUP_vOpenItemMenu(p, POINT{300, 200});
+    for (int i = 0; i < c.nDown; ++i) cursor(CURSOR_SOUTH);
+    EXPECT_EQ(lit(), c.pcItem);
+    cursor(CURSOR_EAST);
+    EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), c.pcCall));
+    S32 s32View = 0;
+    H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
+    EXPECT_EQ(s32View, 28);
+    EXPECT_EQ(s().s_InputState, STATE_SLEEP);
+  }
+}
+
+// "BackTrack" from the options menu: logged, a path back along the own track with points more than 10.0 m apart,
+// the manager left open.
+TEST_F(MenuTest, BackTrackLogsAndSpacesItsPointsTenMetresApart) {
+  H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);
+  setBool("IPNO", false);
+  setBool("IPNE", true);
+  setBool("CTRE", true);
+  // Near 10 degrees north one Mercator metre is 0.985 m on the ground: 10 steps are 9.85 m, 11 are 10.83 m.
+  constexpr S32 kBase = 1110000;
+  TRACK *pTrack = T_NAV_pGetCurrentTrackPtr();
+  U_NAV_vClearTrack(&pTrack->sHeader);
+  for (S32 y = 0; y <= 300; ++y) U_NAV_vAddTrackPoint(pTrack, POINT{0, kBase + y}, 0, FALSE);
+  openOptions();
+  cursor(CURSOR_NORTH);  // up from "New" wraps to the last item
+  ASSERT_EQ(lit(), "BackTrack");
+  testing::internal::CaptureStdout();
+  cursor(CURSOR_EAST);
+  const std::string sOut = testing::internal::GetCapturedStdout();
+  U_NAV_vClearTrack(&pTrack->sHeader);
+  EXPECT_NE(sOut.find("BackTrack is called"), std::string::npos) << sOut;
+  EXPECT_EQ(menu(), nullptr);
+  EXPECT_EQ(s().s_InputState, STATE_OPTIONS_MENU);
+  const U16 u16Slot = AUTOPILOT_STANDIN_u16LastFollowBackTrack();
+  ASSERT_LT(u16Slot, NAV_WENDRIXS);
+  const WENDRIX &w = NAV_pWendrixTable()[u16Slot];
+  ASSERT_GT(w.tHeader.nCount, 3u);
+  EXPECT_EQ(w.aTrackPoints[0].y, kBase + 300);
+  for (U32 i = 1; i + 1 < w.tHeader.nCount; ++i) {
+    EXPECT_EQ(w.aTrackPoints[i].y, kBase + 300 - 11 * static_cast<S32>(i)) << i;
+  }
+  EXPECT_EQ(w.aTrackPoints[w.tHeader.nCount - 1].y, kBase);  // the oldest point ends it
 }
 
 TEST_F(MenuTest, CursorToShowsTheChartAndBackTrackKeepsTheManager) {
