@@ -1,11 +1,13 @@
 // The playback step reading recordings laid out as the recorder writes them, run as the playback task on the
 // test clock; processing is played by the test.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <algorithm>
 #include <utility>
@@ -13,12 +15,17 @@
 #include "card/sonar/sonar_format.h"
 #include "card/sonar/sonar_player.h"
 #include "kernel/mbox.h"
+#include "kernel/mutex.h"
 #include "kernel/queue.h"
+#include "kernel/task.h"
 #include "kernel/tick.h"
+#include "kernel/timer.h"
 #include "net/gmsg_standin.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "sonar/ping/playback.h"
+#include "sonar/ping_exchange.h"
+#include "sonar/ping_server.h"
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"
@@ -101,6 +108,40 @@ U32 step() {
   const U32 u32Start = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
   TEST_vRunAsTaskWithClock<PINGRECORDREADTASK>([] { T_N_PING_vRecordPlayback(); });
   return H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - u32Start;
+}
+
+// As step(), also giving the fewest descriptors the pool held while the task slept: the clock is moved on only
+// once the task is seen asleep, so every sleep is looked at.
+U32 stepWatchingPool(ERC *pLeastInPool) {
+  *pLeastInPool = L_QUEUE_Inquire(Q_PING);
+  const U32 u32Start = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  TEST_vRunAsTask<PINGRECORDREADTASK>([] { T_N_PING_vRecordPlayback(); },
+                                      [pLeastInPool](const std::function<bool()> &fnDone) {
+                                        while (!fnDone()) {
+                                          const U64 u64Until = TASK_u64SleepingUntilForTest(PINGRECORDREADTASK);
+                                          struct timespec tNow;
+                                          PLATFORM_CLOCK_vNow(&tNow);
+                                          const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull +
+                                                             static_cast<U64>(tNow.tv_nsec);
+                                          if (u64Until > u64Now) {
+                                            *pLeastInPool = std::min(*pLeastInPool, L_QUEUE_Inquire(Q_PING));
+                                            PLATFORM_CLOCK_vAdvanceTestClock(u64Until - u64Now);
+                                            TIMER_vSyncForTest();
+                                          }
+                                          usleep(100);
+                                        }
+                                      });
+  return H_TICK_u32ReadFreeRunningTimerInMilliSeconds() - u32Start;
+}
+
+// Copies of pings the director sent towards network clients.
+U32 u32PingCopiesSent() {
+  U32 u32Copies = 0;
+  GMSG_STANDIN_SEGMENTED aSent[4];
+  for (U32 n; (n = GMSG_STANDIN_u32TakeSegmented(aSent, 4)) != 0;) {
+    for (U32 i = 0; i < n; ++i) u32Copies += aSent[i].MsgId == GMSG_ID_SONAR_RECEIVE_DATA ? 1 : 0;
+  }
+  return u32Copies;
 }
 
 class Playback : public ::testing::Test {
@@ -192,6 +233,63 @@ TEST_F(Playback, BlankPingsBackwardsPastTheStart) {
   MMC_vSetPlaybackHistoryForTest(nullptr, nullptr);
 }
 
+// Reads that give no ping: the descriptor is held through the player's delay and only then goes back to the
+// pool; nothing reaches processing and the mask of playing beams stays as it was.
+TEST_F(Playback, AReadWithoutAPingReturnsTheDescriptorAfterTheDelay) {
+  MMC_vSetPlaybackHistoryForTest(nullptr, [] {});
+  struct Case {
+    const char *pcWhat;
+    U32 u32Mode;
+    U32 u32PlayedFirst;  // steps that play a ping before the one looked at
+    U32 u32Sleep;
+    U32 u32ModeAfter;
+  };
+  const Case cases[] = {
+      {"double speed passes over every other ping", PLAYBACK_MODE_2XFORWARD, 1, 5, PLAYBACK_MODE_2XFORWARD},
+      {"the begin mode places the beams and pauses", PLAYBACK_MODE_BEGIN, 0, 300, PLAYBACK_MODE_PAUSED_BEGIN},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcWhat);
+    T_N_PING_vResetPlayback();
+    playRecording({{1, 0}, {1, 40}, {1, 80}});
+    setMode(c.u32Mode);
+    for (U32 n = 0; n < c.u32PlayedFirst; ++n) {
+      step();
+      ASSERT_EQ(drainProcessing().size(), 1u);
+    }
+    const U32 u32Mask = u32Of("CSBP");
+    ERC erLeastInPool = 0;
+    EXPECT_EQ(stepWatchingPool(&erLeastInPool), c.u32Sleep);
+    EXPECT_EQ(erLeastInPool, static_cast<ERC>(PING_POOL_SIZE) - 1) << "the descriptor is held through the delay";
+    EXPECT_TRUE(drainProcessing().empty());
+    EXPECT_EQ(L_QUEUE_Inquire(Q_PING), static_cast<ERC>(PING_POOL_SIZE)) << "and back afterwards";
+    EXPECT_EQ(u32Of("CSBP"), u32Mask);
+    EXPECT_EQ(u32Of("CPSP"), c.u32ModeAfter);
+  }
+  MMC_vSetPlaybackHistoryForTest(nullptr, nullptr);
+}
+
+// A blank ping takes only its own beam out of the mask; a beam still playing stays in it.
+TEST_F(Playback, ABlankPingClearsOnlyItsBeam) {
+  MMC_vSetPlaybackHistoryForTest([](BOOLEAN, U32 *pu32) { std::fill(pu32, pu32 + 4, 0u); }, nullptr);
+  playRecording({{1, 0}, {0, 25}, {1, 55}, {0, 85}});
+  step();
+  step();
+  EXPECT_EQ(drainProcessing().size(), 2u);
+  ASSERT_EQ(u32Of("CSBP"), 0x3u);
+  // Backwards from the start of beam 1, and from 20 ms into beam 0: beam 1 has nothing before it.
+  setMode(PLAYBACK_MODE_REVERSE);
+  U32 au32Stamps[4] = {20, 0, 0, 0};
+  T_MMC_vSeekPingsInPlaybackFile(au32Stamps);
+  EXPECT_EQ(step(), 100u) << "no interval of beam 1 known yet";
+  const std::vector<Processed> processed = drainProcessing();
+  ASSERT_EQ(processed.size(), 1u);
+  EXPECT_EQ(processed[0].Cmd, CMD_ID_BLANK_SCROLL_PING);
+  EXPECT_EQ(processed[0].Beam, 1);
+  EXPECT_EQ(u32Of("CSBP"), 0x1u);
+  MMC_vSetPlaybackHistoryForTest(nullptr, nullptr);
+}
+
 TEST_F(Playback, ABeamStaysInTheMaskForTwelveFurtherReads) {
   vUpdateReadBeamPinging(3, FALSE, FALSE);
   EXPECT_EQ(u32Of("CSBP"), 0x8u);
@@ -227,6 +325,41 @@ TEST_F(Playback, ConnectedSourcesPaceByTheRecordedDelays) {
   EXPECT_TRUE(processed[0].bIsLocal);
   GMSG_STANDIN_SENT sent[4];
   EXPECT_EQ(GMSG_STANDIN_u32TakeSent(sent, 4), 0u);
+}
+
+// A client registered for the 2-D source gets copies of the live pings, and none of a recording's.
+TEST_F(Playback, PlayedBackPingsReachNoRegisteredClient) {
+  constexpr U32 kClient = 0x0500000A;  // 10.0.0.5
+  GMSG_ADDRESS client;
+  GMSG_vMakeSocketAddress(&client, kClient, 50688);
+  T_N_PING_vCreateNetworkDestinations();
+  u32PingCopiesSent();
+  L_MUTEX_LockWait(RES_SONAR_SHARE);
+  const BOOLEAN bRegistered =
+      T_N_PING_bRegisterNetworkDestination(T_N_PING_pvNetworkDestinations(), &client, TRUE, PING_MAX_SAMPLES);
+  U_PING_vAddClientNode(T_N_PING_ppClientList(SONAR_SOURCE_2D), kClient);
+  L_MUTEX_Unlock(RES_SONAR_SHARE);
+  EXPECT_TRUE(bRegistered);
+
+  PING_DESCRIPTOR *pLive = T_N_PING_pTakeDescriptor();
+  pLive->Beam = 1;
+  pLive->u32NumberOfSamples = 80;
+  X_pingDataDirector(SONAR_SOURCE_2D, FALSE, NETWORK_SONAR_PROCESS, 0, pLive, nullptr, nullptr);
+  EXPECT_EQ(u32PingCopiesSent(), 1u) << "a live ping reaches the client";
+
+  playRecording({{1, 0}, {1, 30}, {1, 60}});
+  step();
+  step();
+  EXPECT_EQ(drainProcessing().size(), 2u);
+  EXPECT_EQ(u32PingCopiesSent(), 0u);
+  GMSG_STANDIN_SENT sent[4];
+  EXPECT_EQ(GMSG_STANDIN_u32TakeSent(sent, 4), 0u);
+
+  L_MUTEX_LockWait(RES_SONAR_SHARE);
+  T_N_PING_vSetClientLost(TRUE);
+  T_N_PING_bRegisterNetworkDestination(T_N_PING_pvNetworkDestinations(), &client, FALSE, 0);
+  T_N_PING_vDeleteAllClients();
+  L_MUTEX_Unlock(RES_SONAR_SHARE);
 }
 
 }  // namespace
