@@ -778,6 +778,8 @@ void T_N_HISTORY_vStart(void) {
     HISTORY_pBeamWindows(0)->beamBlend = BLENDED_BEAM;
     HISTORY_pBeamWindows(0)->pfBlend = colorBlend83;
   }
+  // The rings exist before semaphore 220 lets processing add columns, whichever view comes first.
+  vSetupSonarWindows();
   T_N_HISTORY_vPrepareForPlayback();
   {
     // The depth unit first: the saved ranges that the notices bring are read in it.

@@ -3,7 +3,9 @@
 // playback pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <atomic>
 #include <set>
@@ -21,6 +23,7 @@
 #include "settings/model.h"
 #include "sonar/history/history_task.h"
 #include "sonar/history/sonar_cursor.h"
+#include "sonar/history/total_update.h"
 #include "sonar/transducer.h"
 #include "sonar/transducer_enable.h"
 #include "test_environment.h"
@@ -65,7 +68,9 @@ void drain(MBOX box) {
 
 // The task's registration on another thread, the test clock run on in steps until it is done: the transducer
 // test's wait holds it no less than 2 s.
-void vRegister(void (*pfnStart)() = [] { T_N_HISTORY_vRegisterDatabaseItems(FALSE); }) {
+// fnEachStep looks on before each step of the clock.
+void vRegister(void (*pfnStart)() = [] { T_N_HISTORY_vRegisterDatabaseItems(FALSE); },
+               const std::function<void()> &fnEachStep = {}) {
   std::atomic<bool> bDone{false};
   std::thread start([&bDone, pfnStart] {
     pfnStart();
@@ -73,6 +78,7 @@ void vRegister(void (*pfnStart)() = [] { T_N_HISTORY_vRegisterDatabaseItems(FALS
   });
   U64 u64Ms = 0;
   while (!bDone) {
+    if (fnEachStep) fnEachStep();
     PLATFORM_CLOCK_vAdvanceTestClockMs(10);
     u64Ms += 10;
     std::this_thread::yield();
@@ -128,6 +134,96 @@ TEST(HistoryRegistration, DefaultsTransducerKeysAfterTwoSecondsAndTheMailboxLast
   for (const char *pcKey : {"SSS2", "YSLD", "SSUD", "YSSV", "YST1", "SSPL", "YTVG", "SSZW"}) {
     EXPECT_TRUE(noticed.count(FCID(*reinterpret_cast<const char(*)[5]>(pcKey))) == 1) << pcKey;
   }
+}
+
+// The 360 source has a transducer only in the simulator and point-of-sale states: 16, the one simulated.
+TEST(HistoryRegistration, The360TransducerKeyIsTheSimulatedOneOnlyInTheSimulatorStates) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  struct Case {
+    U32 u32State;
+    U32 u32Yst4;
+  };
+  const Case cases[] = {{STATE_SIMULATION, 16}, {STATE_POINT_OF_SALE, 16}, {STATE_NORMAL_RUN, 0}, {STATE_PLAYBACK, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.u32State);
+    HISTORY_TEST_vFreshSettings();
+    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), c.u32State, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 16, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingU32(FCID("SSTS"), 16, P_NVR, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);  // saved
+    vRegister();
+    ASSERT_EQ(u32("SSES"), 0xCu) << "transducer 16: the side-looking and the 360 sources";
+    EXPECT_EQ(u32("YST4"), c.u32Yst4);
+    EXPECT_EQ(u32("YST3"), 16u);
+    EXPECT_FALSE(has("YST1"));
+    EXPECT_FALSE(has("YST2"));
+    drain(M_HISTORY);
+  }
+}
+
+// A task that finds the mailbox key may rely on every other setting of the registration being there.
+TEST(HistoryRegistration, TheMailboxKeyIsTheLastKeyWritten) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  vRegisterWithTransducer1();
+  std::vector<FOURCHARID> written;
+  for (BYTE c = 'A'; c <= 'Z'; ++c) {
+    MULTI_FETCH_CONTROL_STRUCTURE m{};
+    m.cMatch = c;
+    while (H_DATABASE_bFetchNextBeginningWith(&m)) written.push_back(m.id);
+  }
+  // The same first start again, with a watcher of every key it wrote hearing each write in turn.
+  HISTORY_TEST_vFreshSettings();
+  drain(M_HISTORY);
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("ITXD"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  for (FOURCHARID Id : written) H_DATABASE_bRegisterForDataWithConditions(Id, M_DUMMY, TRUE, FALSE, TRUE);
+  vRegister();
+  std::vector<FOURCHARID> heard;
+  while (void *pv = L_MBOX_Receive(M_DUMMY)) {
+    if (static_cast<GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_NEW_DATA) {
+      heard.push_back(static_cast<MESSAGE_NEW_DATA *>(pv)->FourCharId);
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  ASSERT_GT(heard.size(), 40u);
+  EXPECT_EQ(heard.back(), FCID("TSMG"));
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), FCID("TSMG")), 1);
+  for (const char *pcKey : {"SSTS", "SSES", "YST1", "SSZW", "SSS2"}) {
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), FCID(*reinterpret_cast<const char(*)[5]>(pcKey))), 1) << pcKey;
+  }
+  drain(M_HISTORY);
+}
+
+// The processing task starts adding columns once semaphore 220 is signalled: by then the three rings exist,
+// filled with the background, each at its first column.
+TEST(HistoryRegistration, TheRingsAreReadyWhenSemaphore220IsSignalled) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  HISTORY_TEST_vFreshSettings();
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  L_SEMA_SetPending(SEMA_TNHIST_WAIT);
+  bool bSeen = false;
+  std::vector<std::string> rings;
+  auto look = [&] {
+    if (bSeen || L_SEMA_GetWaitingTaskID(SEMA_TNHIST_WAIT) != -lsSEMA_DONE) return;
+    bSeen = true;
+    const COLOR colBackground = T_N_HISTORY_colorBackground();
+    for (const SONAR_WINDOW &w : SonarViewInfo.Window) {
+      const BITMAP *pBmp = w.ScreenHistory.pBmp;
+      if (pBmp == nullptr) {
+        rings.push_back("none");
+        continue;
+      }
+      const COLOR *pc = G_BITMAP_pcolPixels(pBmp);
+      const size_t szPixels = static_cast<size_t>(pBmp->__u32PixelWidthOfBuffer) * pBmp->__u32PixelHeightOfBuffer;
+      const bool bBlank = std::all_of(pc, pc + szPixels, [colBackground](COLOR col) { return col == colBackground; });
+      rings.push_back(std::to_string(pBmp->pixels_wide) + "x" + std::to_string(pBmp->pixels_high) + " at " +
+                      std::to_string(w.ScreenHistory.u16NextFreeColumn) + (bBlank ? " blank" : " drawn"));
+    }
+  };
+  vRegister(T_N_HISTORY_vStart, look);
+  look();
+  ASSERT_TRUE(bSeen) << "semaphore 220 signalled at the start";
+  EXPECT_EQ(rings, (std::vector<std::string>(3, "800x480 at 0 blank")));
+  drain(M_HISTORY);
 }
 
 class HistorySettings : public ::testing::Test {
@@ -372,6 +468,76 @@ TEST_F(SonarCursor, ItPublishesItsPlaceAndDepthAndPausesPlaybackUntilExit) {
   key(KEY_BIT_EXIT);
   EXPECT_FALSE(HISTORY_bCursorActive());
   EXPECT_EQ(u32("CPSP"), 2u);
+}
+
+// At the right edge the cursor reads the newest stored column; further left it counts back and wraps round the
+// 820-column store. Each stored column's bottom depth is its own number here.
+TEST_F(SonarCursor, AtTheRightEdgeItReadsTheNewestColumnAndFurtherLeftWrapsRoundTheStore) {
+  SonarViewInfo.Window[0].Beam = 1;
+  FULL_SCREEN_TSU *pStore = HISTORY_pTsuStore(1);
+  for (U32 n = 0; n < TSU_STORE_COLUMNS; ++n) pStore->aTsuStore[n].fDepthMetres = static_cast<float>(n);
+  pStore->u32NextFreeColumn = 5;
+  key(KEY_BIT_CURSOR);
+  key(KEY_BIT_CURSOR, 200, CURSOR_EAST);
+  key(KEY_BIT_CURSOR, 200, CURSOR_EAST);
+  ASSERT_EQ(HISTORY_CursorPosition().x, 799) << "the window's right edge";
+  struct Case {
+    U32 u32West;
+    U32 u32NextFree;
+    float fColumn;
+  };
+  const Case cases[] = {{0, 5, 4}, {4, 5, 0}, {1, 5, 819}, {1, 5, 818}, {200, 5, 618}, {0, 0, 613}};
+  for (const Case &c : cases) {
+    pStore->u32NextFreeColumn = c.u32NextFree;
+    key(KEY_BIT_CURSOR, c.u32West, CURSOR_WEST);
+    SCOPED_TRACE(testing::Message() << "x " << HISTORY_CursorPosition().x << " next free " << c.u32NextFree);
+    EXPECT_EQ(fl("ICDP"), c.fColumn);
+  }
+  // The right edge with the store just wrapped: its newest column is the last one.
+  key(KEY_BIT_CURSOR, 200, CURSOR_EAST);
+  key(KEY_BIT_CURSOR, 200, CURSOR_EAST);
+  EXPECT_EQ(fl("ICDP"), 819.0f);
+  for (TSU_STORE_COLUMN &col : pStore->aTsuStore) col.fDepthMetres = 0.0f;
+  pStore->u32NextFreeColumn = 0;
+}
+
+// Where the cursor starts when the window reaches the screen's left edge.
+TEST_F(SonarCursor, InTheSideViewWithoutItsReadoutsItStartsInTheMiddle) {
+  struct Case {
+    LAYER_ID eView;
+    BOOLEAN bReadouts;
+    S32 s32X;
+  };
+  const Case cases[] = {{SONAR_SIDEVIEW, FALSE, 399},
+                        {SONAR_SIDEVIEW, TRUE, (799 + 160) / 2},
+                        {SONAR_VIEW_PRIORITY, FALSE, (799 + 160) / 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << c.eView << " readouts " << int(c.bReadouts));
+    H_DATABASE_bUpdateValueU32(FCID("CVEW"), c.eView, P_NORMAL);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SIRO"), c.bReadouts, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    key(KEY_BIT_CURSOR);
+    EXPECT_EQ(HISTORY_CursorPosition().x, c.s32X);
+    EXPECT_EQ(HISTORY_CursorPosition().y, 239);
+    HISTORY_vEndCursor();
+  }
+}
+
+// Only a single key event clicks: the held key's repeats move the cursor silently.
+TEST_F(SonarCursor, AnEventCountOfOneGivesTheAcceptedClick) {
+  struct Case {
+    U32 u32Count;
+    CURSOR_POSITION eDirection;
+    const char *pcClick;
+  };
+  const Case cases[] = {{1, CURSOR_ILLEGAL, "good"},
+                        {3, CURSOR_EAST, "none"},
+                        {1, CURSOR_WEST, "good"},
+                        {200, CURSOR_NORTH, "none"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.u32Count << " direction " << c.eDirection);
+    EXPECT_EQ(HISTORY_TEST_sClick([&c] { key(KEY_BIT_CURSOR, c.u32Count, c.eDirection); }), c.pcClick);
+    EXPECT_TRUE(HISTORY_bCursorActive());
+  }
 }
 
 }  // namespace

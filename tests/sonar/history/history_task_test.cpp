@@ -41,16 +41,19 @@ TEST_F(HistoryTask, ZoomKeysStopAtTheLevelsAndAreRefusedInBottomLock) {
     U32 u32Key;
     BOOLEAN bBottomLock;
     U32 u32After;
+    const char *pcClick;
   };
   const Case cases[] = {
-      {3, KEY_BIT_ZOOM_IN, FALSE, 3}, {0, KEY_BIT_ZOOM_OUT, FALSE, 0}, {1, KEY_BIT_ZOOM_IN, FALSE, 2},
-      {2, KEY_BIT_ZOOM_OUT, FALSE, 1}, {1, KEY_BIT_ZOOM_IN, TRUE, 1},  {1, KEY_BIT_ZOOM_OUT, TRUE, 1},
+      {3, KEY_BIT_ZOOM_IN, FALSE, 3, "bad"},   {0, KEY_BIT_ZOOM_OUT, FALSE, 0, "bad"},
+      {1, KEY_BIT_ZOOM_IN, FALSE, 2, "good"},  {2, KEY_BIT_ZOOM_OUT, FALSE, 1, "good"},
+      {1, KEY_BIT_ZOOM_IN, TRUE, 1, "bad"},    {1, KEY_BIT_ZOOM_OUT, TRUE, 1, "bad"},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.u32Level << " key " << c.u32Key << " lock " << int(c.bBottomLock));
     H_DATABASE_bUpdateValueU32(FCID("SSZL"), c.u32Level, P_NORMAL);
     SonarViewInfo.bBottomLockZoom = c.bBottomLock;
-    key(c.u32Key);
-    EXPECT_EQ(u32("SSZL"), c.u32After) << c.u32Level << " key " << c.u32Key << " lock " << c.bBottomLock;
+    EXPECT_EQ(HISTORY_TEST_sClick([&c] { key(c.u32Key); }), c.pcClick);
+    EXPECT_EQ(u32("SSZL"), c.u32After);
   }
 }
 

@@ -1,6 +1,10 @@
 // Fresh settings for the history tests: sound at 1,463 m/s, the first system palette, metres, no windows.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "kernel/memory.h"
+#include "kernel/sema.h"
 #include "settings/database.h"
 #include "sonar/history/history_task.h"
 #include "sonar/history/color_table.h"
@@ -40,4 +44,15 @@ inline void HISTORY_TEST_vKey(U32 u32Key, U32 u32Count = 1, CURSOR_POSITION eDir
   pMsg->count = u32Count;
   pMsg->cursor = eDirection;
   T_N_HISTORY_bHandleMessage(pMsg);
+}
+
+// The key click a call gave: "good", "bad", "goodbad" or "none".
+inline std::string HISTORY_TEST_sClick(const std::function<void()> &fnDo) {
+  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+  fnDo();
+  std::string s;
+  if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -lsSEMA_DONE) s += "good";
+  if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -lsSEMA_DONE) s += "bad";
+  return s.empty() ? "none" : s;
 }
