@@ -1,6 +1,7 @@
 // The group manager in the running unit: opened from the "Nav" tab's "Waypoints, Routes, Tracks" over a store made
-// here (the root "Home" holding "Lake" with three waypoints and a route of two), it lists and browses; EXIT twice
-// closes it. A fresh unit files a store it finds into a flat tree at its first start, so "Lake" is not shown.
+// here (the root "Home" holding "Lake" with three waypoints and a route of two), it lists, enters "Lake" and browses;
+// EXIT twice closes it. The data directory's settings say this version already ran with grouped data, so the unit
+// keeps the tree it finds instead of filing everything into the root.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include "test_environment.h"
 #include "chartlib/nav/nv_navig.h"
 #include "navmgr/edit/nav_wpt_settings.h"
+#include "settings/nvram.h"
+#include "settings/version.h"
 #include "unit_keypad.h"
 
 #include <cstdlib>
@@ -44,6 +47,7 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
         std::filesystem::copy(data / pcDir, std::filesystem::path(m_sDir) / pcDir, std::filesystem::copy_options::recursive);
       }
     }
+    ASSERT_NO_FATAL_FAILURE(writeRanThisVersion());
     ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
     setenv("CORVAN_HEADLESS", "1", 1);
     setenv("CORVAN_LOG_KEYS", "CMNU", 1);
@@ -54,6 +58,19 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
     unsetenv("CORVAN_LOG_KEYS");
     unsetenv("CORVAN_SCREENSHOT");
     ManagerTest::TearDown();
+  }
+  // The settings files of a unit that already ran this version with grouped data: the format version, 'SFVR'
+  // and equal 'SAGS' and 'SAGE'. Without them the unit treats the store as one from before groups.
+  void writeRanThisVersion() {
+    const std::string sScratch = TEST_dataDirectory() + "/nvr-scratch";
+    H_NVRAM_vSetDirectoriesForTest(m_sDir.c_str(), sScratch.c_str());
+    ASSERT_EQ(H_NVRAM_eInit(), STATE_VIRGIN);
+    for (const NVR_ENTRY &e : {NVR_ENTRY{FCID("NVER"), {NVR_VERSION}}, NVR_ENTRY{FCID("SFVR"), {VERSION_NUMBER}},
+                               NVR_ENTRY{FCID("SAGS"), {600}}, NVR_ENTRY{FCID("SAGE"), {600}}}) {
+      EXPECT_TRUE(H_NVRAM_bWriteFCID(&e));
+    }
+    EXPECT_TRUE(H_NVRAM_bFlashWriteBack());
+    H_NVRAM_vSetDirectoriesForTest(nullptr, nullptr);
   }
   // The simulator chosen in the start-up menu, past the disclaimer and the quick set-up, then the main menu's
   // "Nav" tab and its "Waypoints, Routes, Tracks" item.
@@ -106,36 +123,32 @@ TEST_F(ManagerUnitRun, OpensFromTheNavTabListsAndBrowses) {
   openManager(unit);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-  // Browse: the focus to the options bar, back to the list's first row, then down to the second waypoint.
-  tap(kExit);
-  ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
-  tap(kDown);
-  ASSERT_TRUE(unit.waitForNext("group manager: focus on the list", 10000)) << unit.out();
+  // The root lists "Lake" alone, highlighted: its menu, "Open"; then down to the second waypoint.
+  ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Open\"")) << unit.out();
+  tap(kRight);
+  ASSERT_TRUE(unit.waitForNext("menu: \"Open\" chosen", 10000)) << unit.out();
   tap(kDown);
   ASSERT_TRUE(unit.waitForNext("group manager: row 1 of the page highlighted", 10000)) << unit.out();
   tap(kDown);
   ASSERT_TRUE(unit.waitForNext("group manager: row 2 of the page highlighted", 10000)) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  // The left column equals the drawing of the same state here.
   std::vector<COLOR> shot;
   U32 w = 0, h = 0;
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
   ASSERT_EQ(w, 800u);
   ASSERT_EQ(h, 480u);
-  // A fresh unit has no grouped store yet: its first start files every item in the root (a flat tree), so the
-  // root lists the route and the three waypoints. The same here, with the second waypoint highlighted.
-  NAV_vClearTables();
-  NAV_GROUP_vReset();
-  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
-  root = T_NAV_GROUP_DATA_nGetRootGroup();
-  const U16 w1 = addWaypoint(root, "WP001"), w2 = addWaypoint(root, "WP002");
-  addWaypoint(root, "WP003");
-  addRoute(root, "RT001", {w1, w2});
-  NAV_GROUP_vResetState();
+  // The same state here, reached with the same keys over the store the unit loaded.
   open();
+  ASSERT_EQ(names(), (std::vector<std::string>{"Lake"}));
+  ASSERT_TRUE(cursor(CURSOR_EAST));
+  ASSERT_TRUE(cursor(CURSOR_EAST));
+  ASSERT_EQ(path(), (std::vector<std::string>{"Home", "Lake"}));
   ASSERT_EQ(names(), (std::vector<std::string>{"RT001", "WP001", "WP002", "WP003"}));
-  s().s_u16HighlightIndex = 2;
+  ASSERT_TRUE(cursor(CURSOR_SOUTH));
+  ASSERT_TRUE(cursor(CURSOR_SOUTH));
+  char acName[24];
+  ASSERT_STREQ(NAV_GROUP_pcItemName(highlightedLink(), acName, sizeof acName), "WP002");
   constexpr COLOR kUntouched = 0x0841;
   TestBitmap bmp(800, 480, kUntouched);
   WINDOW_SPECIFICATION spec{};
@@ -203,8 +216,8 @@ class EditorUnitRun : public ManagerUnitRun {
  protected:
   void SetUp() override {
     ManagerUnitRun::SetUp();
-    // A fresh data directory: no store.
-    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+    // A fresh data directory: no store and no settings.
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs", "nvr_entries.dat", "nvr_statbit.dat"}) {
       std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
     }
   }
