@@ -36,6 +36,14 @@ class WptEditorTest : public ManagerTest {
     POPUP_EDIT_WINDOW *w = openWindow();
     return w != nullptr && w->parent.pKeyHandleFunc(&w->parent, &msg);
   }
+  // The name's first letter stepped up once (right, up, left), then down to Save and saved.
+  static void stepFirstLetterAndSave() {
+    press(KEY_BIT_CURSOR, CURSOR_EAST);
+    press(KEY_BIT_CURSOR, CURSOR_NORTH);
+    press(KEY_BIT_CURSOR, CURSOR_WEST);
+    for (int i = 0; i < 7; ++i) press(KEY_BIT_CURSOR, CURSOR_SOUTH);
+    press(KEY_BIT_CURSOR, CURSOR_EAST);
+  }
   // Edits the highlighted waypoint in the root.
   void editRow(U16 link) {
     open();
@@ -157,11 +165,7 @@ TEST_F(WptEditorTest, ChangingOnlyTheNameKeepsThePositionBitForBit) {
   POPUP_EDIT_WINDOW *w = openWindow();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->u32Index, link);
-  press(KEY_BIT_CURSOR, CURSOR_EAST);
-  press(KEY_BIT_CURSOR, CURSOR_NORTH);
-  press(KEY_BIT_CURSOR, CURSOR_WEST);
-  for (int i = 0; i < 7; ++i) press(KEY_BIT_CURSOR, CURSOR_SOUTH);
-  press(KEY_BIT_CURSOR, CURSOR_EAST);
+  stepFirstLetterAndSave();
   EXPECT_EQ(openWindow(), nullptr);
   const WAYPOINT *p = T_NAV_pGetWaypoint(link);
   EXPECT_STREQ(p->sName, "XP001");
@@ -252,11 +256,7 @@ TEST_F(WptEditorTest, OutsideEditorOpensNothingForAMissingWaypoint) {
   EXPECT_EQ(take().layers, std::vector<LAYER_ID>{NAV_GROUP_MAIN_LAYER});
   // The waypoint goes while the window is open: the save stores nothing.
   ASSERT_TRUE(T_NAV_bDeleteWaypoint(link, TRUE));
-  press(KEY_BIT_CURSOR, CURSOR_EAST);
-  press(KEY_BIT_CURSOR, CURSOR_NORTH);
-  press(KEY_BIT_CURSOR, CURSOR_WEST);
-  for (int i = 0; i < 7; ++i) press(KEY_BIT_CURSOR, CURSOR_SOUTH);
-  press(KEY_BIT_CURSOR, CURSOR_EAST);
+  stepFirstLetterAndSave();
   EXPECT_EQ(T_NAV_pGetWaypoint(link)->u8Status, WP_STATUS_FREE);
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
   EXPECT_EQ(take().unlayers, std::vector<LAYER_ID>{NAV_GROUP_MAIN_LAYER});
@@ -288,11 +288,7 @@ TEST_F(WptEditorTest, MenuEditorOpensNothingForAMissingWaypointAndStoresNothingF
   T_NAV_GROUP_vEditWaypoint(0);
   ASSERT_NE(openWindow(), nullptr);
   ASSERT_TRUE(T_NAV_bDeleteWaypoint(b, TRUE));
-  press(KEY_BIT_CURSOR, CURSOR_EAST);
-  press(KEY_BIT_CURSOR, CURSOR_NORTH);
-  press(KEY_BIT_CURSOR, CURSOR_WEST);
-  for (int i = 0; i < 7; ++i) press(KEY_BIT_CURSOR, CURSOR_SOUTH);
-  press(KEY_BIT_CURSOR, CURSOR_EAST);
+  stepFirstLetterAndSave();
   EXPECT_EQ(openWindow(), nullptr);
   EXPECT_EQ(T_NAV_pGetWaypoint(b)->u8Status, WP_STATUS_FREE);
   EXPECT_EQ(stored(), 0u);

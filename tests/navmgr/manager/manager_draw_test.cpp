@@ -185,12 +185,7 @@ TEST_F(ManagerDrawTest, ChartCentreZoomAndItems) {
 // A group's members fill its body slots twelve at a time: the chart gets the members of every body.
 TEST_F(ManagerDrawTest, ChartOfAGroupOfMoreThanTwelveMembersHoldsThemAll) {
   const U16 many = addGroup(root, "Many");
-  std::vector<U16> members;
-  for (int i = 0; i < 20; ++i) {
-    char ac[8];
-    std::snprintf(ac, sizeof ac, "M%02d", i);
-    members.push_back(addWaypoint(many, ac, 1000 * i, 5000000 + 500 * i));
-  }
+  std::vector<U16> members = addWaypoints(many, "M", 20, 1000, 500);
   open();
   T_NAV_GROUP_bEnterGroup(root, many);
   s().s_InputState = STATE_ITEM_LIST;

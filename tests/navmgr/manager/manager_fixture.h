@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +87,16 @@ class ManagerTest : public ::testing::Test {
       EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link)) << pcName;
     }
     return link;
+  }
+  // n waypoints named <prefix>00, <prefix>01, … in a group, the i-th at (dx·i, 5,000,000 + dy·i).
+  static std::vector<U16> addWaypoints(U16 group, const char *pcPrefix, int n, S32 dx = 0, S32 dy = 0) {
+    std::vector<U16> links;
+    for (int i = 0; i < n; ++i) {
+      char ac[16];
+      std::snprintf(ac, sizeof ac, "%s%02d", pcPrefix, i);
+      links.push_back(addWaypoint(group, ac, dx * i, 5000000 + dy * i));
+    }
+    return links;
   }
   static U16 addGroup(U16 parent, const char *pcName, bool bLocked = false, bool bHide = false, U32 u32Date = 1700000000) {
     GROUP_HEADER h{};

@@ -40,12 +40,7 @@ TEST_F(ManagerListTest, ListingCases) {
   open();
   // A child at list index 23 (names sort in creation order): first row 20, highlight 3.
   const U16 big = addGroup(root, "Big");
-  std::vector<U16> links;
-  for (int i = 0; i < 25; ++i) {
-    char ac[8];
-    std::snprintf(ac, sizeof ac, "W%02d", i);
-    links.push_back(addWaypoint(big, ac));
-  }
+  const std::vector<U16> links = addWaypoints(big, "W", 25);
   s().s_u16CurrentGroupPathDepth = 2;
   T_NAV_GROUP_bEnterGroup(big, links[23]);
   EXPECT_EQ(s().s_u16FirstShowItemIndexInList, 20);
@@ -210,12 +205,7 @@ TEST_F(ManagerListTest, SelectionRules) {
 
   // Deselecting one member of a selected group of more than 12 keeps every other member selected.
   const U16 many = addGroup(root, "Many");
-  std::vector<U16> members;
-  for (int i = 0; i < 20; ++i) {
-    char ac[8];
-    std::snprintf(ac, sizeof ac, "M%02d", i);
-    members.push_back(addWaypoint(many, ac));
-  }
+  const std::vector<U16> members = addWaypoints(many, "M", 20);
   s().s_u16SelectedCount = 0;
   T_NAV_GROUP_bEnterGroup(root, many);
   T_NAV_GROUP_vSelectItem(0);
@@ -230,12 +220,7 @@ TEST_F(ManagerListTest, SelectionRules) {
 // the selection nearly full they are added only up to its 3,150 entries.
 TEST_F(ManagerListTest, ExpandingASelectionStopsAtItsCapacity) {
   const U16 many = addGroup(root, "Many");
-  std::vector<U16> members;
-  for (int i = 0; i < 20; ++i) {
-    char ac[8];
-    std::snprintf(ac, sizeof ac, "M%02d", i);
-    members.push_back(addWaypoint(many, ac));
-  }
+  const std::vector<U16> members = addWaypoints(many, "M", 20);
   const U16 route = addRoute(root, "RT", std::vector<U16>(members.begin(), members.begin() + 10));
   open();
   s().s_GroupMgrMode = MODE_MULTI_SELECT;
