@@ -424,7 +424,7 @@ void NAV_vResetForTest(void) {
   NAV_ALARM_vResetForTest();
   NAV_vDropHeldWendrix();
   if (s_state.pNetworkDestinations != nullptr) U_NETWORKDEST_pvFree(s_state.pNetworkDestinations);
-  std::memset(&s_state, 0, sizeof s_state);
+  std::memset(static_cast<void *>(&s_state), 0, sizeof s_state);
   s_state.u16MOBWaypoint = kNoLink;
   s_state.tNavWndxData.u16wpt = kNoLink;
   s_state.u32MoveCopyWndxId = kNoLink;

@@ -22,10 +22,10 @@ typedef struct {
   S32 nPickDepthActual;
 } FTCDATA_STRUCT;
 
-typedef struct {
+typedef struct NAV_TASK_STATE {  // named: it has a member initializer
   TRACK tCurrentTrack;
   ROUTE tCurrentRoute;
-  U16 u16MOBWaypoint;
+  U16 u16MOBWaypoint = 0xFFFF;  // no man overboard, also before the task starts
   ST_NAV_WENDRIX_DATA tNavWndxData;
   FTCDATA_STRUCT tFTCData;
   void *pContourAddr;

@@ -1,5 +1,6 @@
-// Man overboard on the real current route and store tables: the waypoint's name under any host time zone, the
-// start from GOTO, playback, a full store, the linked unit's start and stop, and the cancel.
+// Man overboard on the real current route and store tables: none in progress at power-on, the waypoint's name
+// under any host time zone, the start from GOTO (also with the data manager's window open), playback, a full
+// store, the linked unit's start and stop, and the cancel.
 #include <stdlib.h>
 #include <time.h>
 
@@ -11,9 +12,22 @@
 #include "chartlib/nav/nv_navig.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/mob/nav_mob.h"
+#include "nav/track_ops.h"
 #include "navdata/groups/nav_group_collect.h"
+#include "navmgr/manager/nav_group.h"
+#include "navmgr/nav_edit.h"
+#include "run_apart.h"
+
+// Checks the navigation task's state as a process starts with it.
+TEST_RUN_APART(ManOverboardAtPowerOn);
 
 namespace {
+
+// Before the task starts, and before any test resets its state, no man overboard is in progress.
+TEST(ManOverboardAtPowerOn, NoneInProgress) {
+  EXPECT_FALSE(T_NAV_bIsMOBInProgress());
+  EXPECT_EQ(T_NAV_u16GetMOBWaypoint(), NAV_LINK_NONE);
+}
 
 // 15 March 2026 14:20:00 UTC.
 constexpr U32 k1420 = 1773584400u;
@@ -28,6 +42,8 @@ class MobTest : public TravelFixture {
   }
   void TearDown() override {
     setTimeZone(nullptr);
+    T_NAV_EDIT_vResetState();
+    NAV_GROUP_vResetState();
     TravelFixture::TearDown();
   }
   static void setTimeZone(const char *pcZone) {
@@ -150,6 +166,28 @@ TEST_F(MobTest, HoldingGotoMarksTheBoatAndSteersBackToIt) {
   EXPECT_EQ(count(m2, "-Remove Target@"), 13u);
   EXPECT_EQ(count(m2, "-Cancel MOB Navigation@-1"), 1u);
   EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_RAVENDOR_u16SendMOBCancel"));
+}
+
+// With the data manager's window open the man overboard closes an open edit dialog, refreshes the manager's list
+// so that it holds the new waypoint, and leaves the view as it is.
+TEST_F(MobTest, WithTheDataManagerOpenItsListIsRefreshedInsteadOfShowingTheChart) {
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  T_NAV_GROUP_vSetup();
+  ASSERT_TRUE(T_NAV_GROUP_vWindowExist());
+  T_NAV_vCurrentTrackAppearance();
+  ASSERT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_CURRENT_TRACK_APPEARANCE);
+  const NAV_GROUP_STATE &g = NAV_GROUP_rState();
+  const auto listed = [&g] { return std::vector<U16>(g.s_u16ListIDs, g.s_u16ListIDs + g.s_u16ListCount); };
+  ASSERT_TRUE(listed().empty());
+  takeAll();
+  T_NAV_vStartMOB();
+  const U16 m = T_NAV_u16GetMOBWaypoint();
+  ASSERT_NE(m, NAV_LINK_NONE);
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+  EXPECT_EQ(listed(), std::vector<U16>{m});
+  EXPECT_EQ(u("CVEW"), 1u);
+  expectMobRoute(m);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "MOB navigation started");
 }
 
 TEST_F(MobTest, AGridIsClearedWithoutAClick) {
