@@ -94,6 +94,31 @@ TEST_F(CursorTest, SnapsRestsFourReportsAndDoesNotSnapNearTheLastSnap) {
   EXPECT_EQ(u("ICWP"), u16W2);
 }
 
+// A recorded path's start or end ahead in the snap box is taken before a waypoint there, even a nearer one.
+TEST_F(CursorTest, RecordedPathStartOrEndWinsOverAWaypointInTheSameBox) {
+  const POINT ptNear{kBoat.x, kBoat.y + 6}, ptFar{kBoat.x + 5000, kBoat.y - 5000};
+  for (bool bEnd : {false, true}) {
+    SCOPED_TRACE(bEnd ? "end" : "start");
+    SetUp();
+    cursorAt(kBoat);
+    waypoint("W", POINT{kBoat.x, kBoat.y + 3});
+    WENDRIX &w = NAV_pWendrixTable()[3];
+    w = WENDRIX{};
+    w.tHeader.nCount = 2;
+    w.tHeader.u32DateTime = 1700000000;
+    w.tHeader.u32Visible = 1;
+    w.tHeader.u32DisplayedOnChart = 1;
+    w.aTrackPoints[0] = bEnd ? ptFar : ptNear;
+    w.aTrackPoints[1] = bEnd ? ptNear : ptFar;
+    NAV_CALLS_STANDIN_vTake();
+    key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_NORTH);
+    EXPECT_EQ(cursor().y, ptNear.y);
+    EXPECT_EQ(cursor().x, ptNear.x);
+    EXPECT_EQ(u("ICWP"), 0xFFFFu);
+    EXPECT_TRUE(called(NAV_CALLS_STANDIN_vTake(), "T_NAV_vUpdateCursorWendrix(3)"));
+  }
+}
+
 TEST_F(CursorTest, StopsAtTheProjectionLimitAndWrapsEastWest) {
   cursorAt(POINT{20038300, 15433198});
   key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_NORTH_EAST);

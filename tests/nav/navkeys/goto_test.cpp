@@ -1,5 +1,8 @@
 // The GOTO key and the go-to choices: the cursor position, the routes through the cursor waypoint, the
 // autopilot's limits, the man-overboard block, the contour pick and its follow menu, the point chooser's answer.
+#include <filesystem>
+#include <fstream>
+
 #include "keys_fixture.h"
 #include "navdata/routes/nav_route_table.h"
 
@@ -163,6 +166,43 @@ TEST_F(GoToTest, NoContourAtTheCursorGoesToTheCursorPosition) {
   EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vGotoWaypoint 0000 0"));
   EXPECT_EQ(clicks(), "G");
   EXPECT_TRUE(opened().empty());
+}
+
+// Two contour folders: the first (a depth-chart overlay without a data set) picks no contour, so the second (the
+// card's lake chart) is opened and its pick offers the contour menu.
+TEST_F(GoToTest, SecondContourFolderIsTriedWhenTheFirstHasNone) {
+  const auto userFolders = [](bool bMake) {
+    for (S32 nRow : {S32{MAPPELIN_QY}, S32{MAPPELIN_QY} + 1}) {
+      const std::string sDir = cardFolder(nRow) + "Torvalin";
+      std::filesystem::remove_all(sDir);
+      if (bMake) {
+        std::filesystem::create_directories(sDir);
+        std::ofstream(sDir + "/setup.bin") << "x";
+      }
+    }
+    return T_CHART_u32ScanMappelinFolders(0);
+  };
+  ASSERT_EQ(userFolders(true), 2u);
+  lakeDataSet(MAPPELIN_BASE);
+  T_CHART_vResetMappelinDB(0, FALSE);
+  T_CHART_vOverlaySwitch(0, MAPPELIN_QY, nullptr, nullptr, FALSE);
+  char acPaths[2][8];
+  ASSERT_EQ(T_CHART_nGetFTCPaths(acPaths), 2);
+  putBool("IPNE", true);
+  putBool("SCCL", true);
+  putFloat("ICBD", 10.0f);
+  TRQ_STANDIN_vSetCompatible(TRUE);
+  TRQ_STANDIN_vTake();
+  key(KEY_BIT_GOTO);
+  const auto trq = TRQ_STANDIN_vTake();
+  EXPECT_EQ(std::count(trq.begin(), trq.end(), "IsFTCCompatible"), 2);
+  EXPECT_NE(NAV_state().pContourAddr, nullptr);
+  EXPECT_STREQ(NAV_GOTO_state().sMappelinVantrelPath, acPaths[1]);
+  EXPECT_TRUE(called(opened(), "floating Go To"));
+  EXPECT_EQ(waypointsStored(), 0);
+  EXPECT_EQ(clicks(), "G");
+  NAV_state().pContourAddr = nullptr;  // the library's handle goes with the card
+  userFolders(false);
 }
 
 TEST_F(GoToTest, FollowMenuRoundsTheStartsAndResetsTheOffsetQuietly) {

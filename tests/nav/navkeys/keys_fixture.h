@@ -2,10 +2,15 @@
 // store, menu and alarm mailboxes) with the boat at rest, a chart view shown and the stand-ins' answers reset.
 #pragma once
 #include <algorithm>
+#include <string>
 
 #include "../navroute/route_fixture.h"
 #include "autopilot/vantrel_goto_standin.h"
+#include "chart/chart_images.h"
 #include "chart/chart_nav_keys_standin.h"
+#include "chart/lake/chart_generic.h"
+#include "chart/setup/chart_sources.h"
+#include "lakechart/lake_lib_standin.h"
 #include "lakechart/trq_standin.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_cursor.h"
@@ -13,7 +18,11 @@
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/marks/nav_mark.h"
 #include "nav/snapshot_standin.h"
+#include "nav/track_ops.h"
 #include "navmgr/edit/nav_wpt_settings.h"
+#include "navmgr/manager/nav_group.h"
+#include "navmgr/nav_edit.h"
+#include "util/filename.h"
 
 constexpr MBOX kAlarmBox = M_ALARM;
 
@@ -41,7 +50,27 @@ class KeysTest : public RouteTest {
   }
   void TearDown() override {
     alarms();
+    T_NAV_EDIT_vResetState();
+    NAV_GROUP_vResetState();
+    U_CHART_GENERIC_vChartCardClose();
+    LAKE_STANDIN_vReset();
+    T_CHART_vResetSources();
+    T_CHART_vResetChartMemory();
     RouteTest::TearDown();
+  }
+  // The folder of the kind on the card in slot 0.
+  static std::string cardFolder(S32 nRow) {
+    char *pcMount = U_FILE_psCreateDeviceName("mmc", 0);
+    const std::string s = std::string(pcMount) + Mappelin_Folders[nRow].Mappelin_Dir;
+    H_MEMORY_vFree(pcMount);
+    return s;
+  }
+  // A lake-chart data set the stand-in library opens at that folder.
+  static void lakeDataSet(S32 nRow) {
+    LAKE_STANDIN_DATASET d;
+    d.root = cardFolder(nRow);
+    d.cardName = "LAKES";
+    LAKE_STANDIN_vAddDataSet(d);
   }
   static void alarms() {
     while (void *pv = L_MBOX_Receive(kAlarmBox)) H_MEMORY_vDumpMail(pv);

@@ -2,6 +2,8 @@
 // preview, EXIT, MARK, INFO, other keys, and the zoom keys with their pending press.
 #include "chart/view/chart_task_state.h"
 #include "keys_fixture.h"
+#include "navdata/groups/nav_group_collect.h"
+#include "navmgr/edit/nav_edit_window.h"
 #include "platform/clock.h"
 
 namespace {
@@ -9,34 +11,65 @@ namespace {
 class HandlerTest : public KeysTest {};
 
 TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
-  // Each answer TRUE in turn: the later ones are not asked and the mark does not happen. The group manager,
-  // closed here, is asked between the two and declines.
+  // The confirmation box, the group manager, the navigation editor and the information pages in that order: the
+  // first that takes MARK ends the dispatch, and the mark of the handler itself does not happen. The group
+  // manager marks and clicks good; the editor swallows MARK with a bad click.
   struct {
-    BOOLEAN bConf, bInfo;
+    BOOLEAN bConf, bGroup, bEdit, bInfo;
     std::vector<std::string> asked;
+    const char *pcClicks;
+    int nStored;
   } cases[] = {
-      {TRUE, FALSE, {"T_NAV_CONF_bHandleKeys 80"}},
-      {FALSE, TRUE, {"T_NAV_CONF_bHandleKeys 80", "T_NAV_INFO_bHandleKeys 80"}},
+      {TRUE, TRUE, TRUE, FALSE, {"T_NAV_CONF_bHandleKeys 80"}, "", 0},
+      {FALSE, TRUE, TRUE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "G", 1},
+      {FALSE, FALSE, TRUE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "B", 0},
+      {FALSE, FALSE, FALSE, TRUE, {"T_NAV_CONF_bHandleKeys 80", "T_NAV_INFO_bHandleKeys 80"}, "", 0},
   };
   for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.bConf} << int{c.bGroup} << int{c.bEdit} << int{c.bInfo});
+    T_NAV_EDIT_vResetState();
+    NAV_GROUP_vResetState();
     SetUp();
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+    if (c.bGroup) T_NAV_GROUP_vSetup();
+    if (c.bEdit) T_NAV_vCurrentTrackAppearance();
     NAV_KEYS_STANDIN_vSetConfTakesKeys(c.bConf);
     CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(c.bInfo);
+    clicks();
+    NAVDATA_STANDIN_vTakeCalls();
+    const int nBefore = waypointsStored();  // the root group's header is in the table too
     key(KEY_BIT_MARK);
-    EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), c.asked);
-    EXPECT_EQ(waypointsStored(), 0);
-    EXPECT_EQ(clicks(), "");
+    std::vector<std::string> asked;
+    for (const std::string &s : NAVDATA_STANDIN_vTakeCalls()) {
+      if (s.rfind("T_NAV_CONF_", 0) == 0 || s.rfind("T_NAV_INFO_", 0) == 0) asked.push_back(s);
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(clicks(), c.pcClicks);
+    EXPECT_EQ(waypointsStored() - nBefore, c.nStored);
+    EXPECT_EQ(T_NAV_GROUP_vWindowExist(), c.bGroup);
+    EXPECT_EQ(T_NAV_EDIT_eState(), c.bEdit ? NAV_EDIT_CURRENT_TRACK_APPEARANCE : NAV_EDIT_NONE);
   }
   NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
   CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(FALSE);
 }
 
 TEST_F(HandlerTest, TrackingWarningAndSnapshotPreviewTakeTheKey) {
+  constexpr MBOX kKeysBox = M_RADAR;
+  H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeysBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   NAV_UPDATE_vShowTrackingWarningForTest();
   key(KEY_BIT_MARK);
   EXPECT_FALSE(NAV_UPDATE_bTrackingWarningShown());
   EXPECT_EQ(waypointsStored(), 0);
   EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());  // not even offered to the dialogs
+  // The EXIT key the warning held is given back.
+  std::vector<std::pair<MBOX, U32>> released;
+  while (void *pv = L_MBOX_Receive(kKeysBox)) {
+    const auto *p = static_cast<const MSG_UNREGISTER_FOR_KEYS *>(pv);
+    if (p->header.Cmd == CMD_ID_UNREGISTER_FOR_KEYS) released.emplace_back(p->mailbox, p->keys);
+    H_MEMORY_vDumpMail(pv);
+  }
+  EXPECT_EQ(released, (std::vector<std::pair<MBOX, U32>>{{M_NAV, KEY_BIT_EXIT}}));
+  H_DATABASE_vDeleteEntry(FCID("TKBD"));
   // With the preview shown only EXIT works, and it closes the preview.
   NAV_SNAPSHOT_STANDIN_vSet(TRUE, FALSE);
   key(KEY_BIT_MARK);
@@ -61,6 +94,16 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   EXPECT_EQ(NAV_GROUP_rState().s_pPopupWindow, nullptr);
   EXPECT_EQ(clicks(), "B");
   EXPECT_EQ(waypointsStored(), 0);
+  // At the boat it opens, and nothing is stored before an icon is saved; EXIT reaches the picker and closes it.
+  putBool("ICAC", false);
+  key(KEY_BIT_MARK);
+  EXPECT_EQ(NAV_EDITWIN_pOpen(), &NAV_WPTSET_rPickerWindow());
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_EQ(waypointsStored(), 0);
+  key(KEY_BIT_EXIT);
+  EXPECT_EQ(NAV_EDITWIN_pOpen(), nullptr);
+  EXPECT_EQ(waypointsStored(), 0);
+  clicks();
   // INFO: the weather view's in its views, refused in the point-of-sale demonstration.
   view(SATWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   putU32("CCST", 6);
@@ -118,8 +161,11 @@ TEST_F(ZoomTest, BriefPressChangesThePaneScaleWithinItsLimits) {
     S32 nStart;
     U32 u32Key;
     S32 nExpected;
+    bool bChartCard = false;  // a lake chart open
   } cases[] = {
       {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 9, KEY_BIT_ZOOM_IN, 8},
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 9, KEY_BIT_ZOOM_IN, 9, true},
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 10, KEY_BIT_ZOOM_IN, 9, true},
       {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 8, KEY_BIT_ZOOM_IN, 8},
       {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 24, KEY_BIT_ZOOM_OUT, 25},
       {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, "SNCS", 25, KEY_BIT_ZOOM_OUT, 25},
@@ -133,8 +179,14 @@ TEST_F(ZoomTest, BriefPressChangesThePaneScaleWithinItsLimits) {
       {CHART_PLUS_SATWEATHER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, "SNCW", 22, KEY_BIT_ZOOM_OUT, 22},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(std::string(c.pcKey) + " " + std::to_string(c.nStart));
+    SCOPED_TRACE(std::string(c.pcKey) + " " + std::to_string(c.nStart) + (c.bChartCard ? " card" : ""));
     SetUp();
+    U_CHART_GENERIC_vChartCardClose();
+    if (c.bChartCard) {
+      lakeDataSet(MAPPELIN_BASE);
+      U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 16, 16);
+      ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+    }
     view(c.eView, c.eSplit);
     putS32(c.pcKey, c.nStart);
     putU32("KZMC", 0);
