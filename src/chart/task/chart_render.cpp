@@ -44,6 +44,10 @@ std::atomic<CHART_IMAGE *> s_pChartImage{nullptr};
 std::atomic<NAV_VIEW_INFO *> s_pNVI{nullptr};
 S32 s_ePrevView = -1;
 
+// The chart library's window of the current (or last) detailed render.
+PLTK_WINDOWINFO s_ChartWinInfo;
+BOOLEAN (*s_pfnResourceContext)(RESOURCECONTEXT2 **, SINT) = T_CHART_bGetResourceContext;
+
 // The chart work plane of the polygon filler, one bit a pixel.
 SINT s_aWorkPlane[(CHART_IMAGE_WIDTH + 31) / 32 * CHART_IMAGE_HEIGHT];
 GL_POLYFILL s_PolyFill_Chart;
@@ -122,7 +126,13 @@ ERRORCODE drawSibling(CHART_FILETYPE eType, S32 nSiblingId, PLTK_WINDOWINFO *pWi
   if (CL_IsError(eOn)) return eOn;
   RESOURCECONTEXT2 *pResources = nullptr;
   T_CHART_bGetResourceContext(&pResources, ctx.sMapHeader.iChartDeviceId);
-  return drawLayers(pWi, &ctx, pResources, pDb, bChartView);
+  // The sibling's view has an origin of its own: its layers are placed by where the render centre lies in it,
+  // or they would be shifted against the chart's by the difference of the two origins.
+  POINT *pChartCentreRel = pWi->ptrCenterRel;
+  pWi->ptrCenterRel = &rel;
+  const ERRORCODE e = drawLayers(pWi, &ctx, pResources, pDb, bChartView);
+  pWi->ptrCenterRel = pChartCentreRel;
+  return e;
 }
 
 PL_DEPTHUNIT depthUnit(void) {
@@ -143,14 +153,6 @@ UCHAR safetyContour(void) {
   const double d = eUnit == U_METRES ? fMetres : dGenericConvert(fMetres, U_METRES, eUnit);
   if (!(d > 0.0)) return 0;
   return d >= 255.0 ? 255 : static_cast<UCHAR>(d);
-}
-
-U32 photoOpacity(void) {
-  U32 u32Opacity = 60;
-  if (!H_DATABASE_bFetchU32(FCID("SPOT"), &u32Opacity, nullptr, nullptr)) u32Opacity = 60;
-  BOOLEAN bPhotos = FALSE;
-  if (!readBool("IPEN", &bPhotos) || !bPhotos || U_CHART_GENERIC_bIsChartCardOpen()) u32Opacity = 100;
-  return u32Opacity;
 }
 
 void fillBitmap(BITMAP *pBitmap, COLOR c) {
@@ -257,7 +259,7 @@ BOOLEAN renderChosen(RenderJob &j) {
   s_pChartImage = j.pImage;
   s_pNVI = pNVI;
   RESOURCECONTEXT2 *pResources = nullptr;
-  if (!T_CHART_bGetResourceContext(&pResources, pMap->sMapHeader.iChartDeviceId) && !bLake) {
+  if (!s_pfnResourceContext(&pResources, pMap->sMapHeader.iChartDeviceId) && !bLake) {
     log_me("[%d]%s: no resource context for chart %d\n", __LINE__, __func__, pMap->sMapHeader.iChartDeviceId);
     s_bDetailedRenderingInProgress = false;
     T_CHART_vReturnUnusedChartImage(j.pImage);
@@ -531,11 +533,12 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 
                                      NAV_VIEW_INFO *pNVI, BOOLEAN bChartView) {
   ERRORCODE eResult = CHART_RENDER_COMPLETE;
   const BOOLEAN bRead = U_CHART_CACHE_bWithRecovery([&] {
-    const U32 u32Opacity = photoOpacity();
+    const U32 u32Opacity = T_CHART_u32PhotoOpacity();
     const SUMMIT_OVERLAY_STYLE eStyle = T_CHART_eOverlayStyle();
     const bool bLandPhotos = eStyle == SUMMIT_OVERLAY_LAND && u32Opacity <= 99;
     if (!bLandPhotos) fillBitmap(pNVI->pBitmap, gCOLOR_pcolColorTable[100]);
-    PLTK_WINDOWINFO wi{};
+    PLTK_WINDOWINFO &wi = s_ChartWinInfo;
+    wi = {};
     pltr_InitWL(&wi, &pNVI->GrContext, &pNVI->RotContext, &pNVI->ptCenterRel, &pNVI->CenterOffset);
     wi.pCheckpointFunction = checkpointForLibrary;
     ERRORCODE e = CL_SUCCESS;
@@ -639,6 +642,14 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 
   return eResult;
 }
 
+U32 T_CHART_u32PhotoOpacity(void) {
+  U32 u32Opacity = 60;
+  if (!H_DATABASE_bFetchU32(FCID("SPOT"), &u32Opacity, nullptr, nullptr)) u32Opacity = 60;
+  BOOLEAN bPhotos = FALSE;
+  if (!readBool("IPEN", &bPhotos) || !bPhotos || U_CHART_GENERIC_bIsChartCardOpen()) u32Opacity = 100;
+  return u32Opacity;
+}
+
 BOOLEAN T_CHART_bCheckpointDetailed(void) {
   if (L_SEMA_GetWaitingTaskID(SEMA_MBOX_CHART) == -5) {
     L_SEMA_SetPending(SEMA_MBOX_CHART);
@@ -677,6 +688,11 @@ void T_CHART_vLayerCodeCallbackHidden(PLTK_WINDOWINFO *pChartWinInfo, UCHAR ucLa
 CHART_IMAGE *T_CHART_pRenderImage(void) { return s_pChartImage; }
 NAV_VIEW_INFO *T_CHART_pRenderNVI(void) { return s_pNVI; }
 GL_POLYFILL *T_CHART_pRenderPolyFill(void) { return &s_PolyFill_Chart; }
+const PLTK_WINDOWINFO *T_CHART_pRenderWindowInfo(void) { return &s_ChartWinInfo; }
+
+void CHART_RENDER_vSetResourceLookupForTest(BOOLEAN (*pfnLookup)(RESOURCECONTEXT2 **, SINT)) {
+  s_pfnResourceContext = pfnLookup != nullptr ? pfnLookup : T_CHART_bGetResourceContext;
+}
 
 void CHART_RENDER_vResetForTest(void) {
   s_ePrevView = -1;
@@ -684,4 +700,5 @@ void CHART_RENDER_vResetForTest(void) {
   s_bDetailedRenderingInProgress = false;
   s_pChartImage = nullptr;
   s_pNVI = nullptr;
+  s_pfnResourceContext = T_CHART_bGetResourceContext;
 }

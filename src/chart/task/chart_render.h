@@ -33,6 +33,11 @@ CHART_IMAGE *T_CHART_pRenderImage(void);
 NAV_VIEW_INFO *T_CHART_pRenderNVI(void);
 // The polygon filler of the render, whose inverse mask holds what the chart left unfilled.
 GL_POLYFILL *T_CHART_pRenderPolyFill(void);
+// The chart library's window of the render in progress, or of the last one once it has ended.
+const PLTK_WINDOWINFO *T_CHART_pRenderWindowInfo(void);
+// Photo opacity of a render in percent: 'SPOT' (60 when missing), 100 without photos ('IPEN') or with a
+// lake-chart card open. At 100 the render never draws photos.
+U32 T_CHART_u32PhotoOpacity(void);
 
 // Pixels per 2^20 Mercator metres of a map header: resolution in y x 2^20 divided with rounding by the map's
 // height, shifted right by the scaling, times the lake-chart adjustment; 0 for an empty map.
@@ -43,3 +48,5 @@ void T_CHART_vBlendImages(const COLOR *pBase, const COLOR *pOverlay, COLOR *pTar
 
 // The view seen by the previous background render is forgotten (tests).
 void CHART_RENDER_vResetForTest(void);
+// Tests: the lookup of a chart's resource context (nullptr: the chart set-up's own).
+void CHART_RENDER_vSetResourceLookupForTest(BOOLEAN (*pfnLookup)(RESOURCECONTEXT2 **, SINT));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "chart/task/chart_task.h"
 #include "chart/view/chart_task_state.h"
 #include "chart_fixture.h"
+#include "chartlib/reader/ch2_layer.h"
 #include "chart_writer.h"
 #include "golden.h"
 #include "draw/color.h"
@@ -65,6 +67,7 @@ TEST_F(ChartRenderTest, SampleChartImage) {
   EXPECT_FALSE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_SAT_WEATHER));
   EXPECT_EQ(L_SEMA_GetWaitingTaskID(SEMA_VIEW_UPDATE), -5);
   EXPECT_TRUE(ch2_IsLayerOn(&p->MapContext, 140));
+  EXPECT_TRUE(T_CHART_pRenderWindowInfo()->pltGroupOn[0]);
   vExpectGoldenPixels(G_BITMAP_pcolPixels(p->pBitmap), CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT,
                       p->pBitmap->__u32PixelWidthOfBuffer, "render_sample_chart");
   // Without spot soundings their layer is off.
@@ -72,6 +75,162 @@ TEST_F(ChartRenderTest, SampleChartImage) {
   T_CHART_vInvalidateChartImages();
   ASSERT_TRUE(render());
   EXPECT_FALSE(ch2_IsLayerOn(&T_CHART_pNewestChartImage()->MapContext, 140));
+  EXPECT_FALSE(T_CHART_pRenderWindowInfo()->pltGroupOn[0]) << "spot soundings' group flag";
+}
+
+// Spot soundings follow 'SCSS' whatever the detail level switched on: layer 140 and the window's group-0 flag,
+// both off when the key is missing.
+TEST_F(ChartRenderTest, SpotSoundingsFollowTheirKey) {
+  loadSampleChart();
+  struct Case {
+    U32 u32Detail;
+    int nSoundings;  // -1 missing
+    bool bOn;
+  } const cases[] = {{3, 1, true}, {3, 0, false}, {3, -1, false}, {2, 1, true}, {2, 0, false}, {0, 1, true}};
+  for (const Case &c : cases) {
+    set("SCDL", c.u32Detail);
+    if (c.nSoundings < 0) {
+      H_DATABASE_vDeleteEntry(FCID("SCSS"));
+    } else {
+      setBool("SCSS", static_cast<BOOLEAN>(c.nSoundings));
+    }
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(render());
+    ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+    EXPECT_EQ(ch2_IsLayerOn(&T_CHART_pNewestChartImage()->MapContext, 140) != 0, c.bOn)
+        << "detail " << c.u32Detail << ", soundings " << c.nSoundings;
+    EXPECT_EQ(T_CHART_pRenderWindowInfo()->pltGroupOn[0] != 0, c.bOn)
+        << "detail " << c.u32Detail << ", soundings " << c.nSoundings;
+  }
+}
+
+// The image is findable (it has its scale) from the first layer that is neither an area layer nor the
+// coastline on, and complete only at the end: the view task, parking the render at each checkpoint, looks at it.
+TEST_F(ChartRenderTest, ImageFindableFromItsFirstNonAreaLayer) {
+  loadSampleChart();
+  const LayeredChart chart = SampleChart();
+  size_t nLeading = 0;  // layers drawn before the image may be found
+  while (nLeading < chart.layers.size() &&
+         (ch2_GetLayerTypeFromLayerCode(chart.layers[nLeading].code) == 2 || chart.layers[nLeading].code == 61)) {
+    ++nLeading;
+  }
+  ASSERT_GT(nLeading, 1u);
+  ASSERT_LT(nLeading, chart.layers.size());
+  struct Park {
+    U16 u16Layer;  // 1 for the first layer of the file
+    bool bFindable, bComplete;
+  };
+  std::vector<Park> parks;
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+  BOOLEAN b = FALSE;
+  TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_MAIN, TRUE); },
+                             [&](const std::function<bool()> &done) {
+                               for (;;) {
+                                 TEST_vWaitFor([&] {
+                                   return done() || L_SEMA_GetWaitingTaskID(SEMA_CHART_AWAKE) == CHARTTASK;
+                                 });
+                                 if (done()) break;
+                                 const CHART_IMAGE *p = T_CHART_pRenderImage();
+                                 parks.push_back({p->MapContext.usCurrentLayerNumber, p->nChartScale == m_nScale,
+                                                  p->bRenderComplete != FALSE});
+                                 // Parked again at the next checkpoint: wait until it has taken that request.
+                                 L_SEMA_Signal(SEMA_CHART_SLEEP);
+                                 L_SEMA_Signal(SEMA_CHART_AWAKE);
+                                 TEST_vWaitFor([&] {
+                                   return done() || L_SEMA_GetWaitingTaskID(SEMA_CHART_SLEEP) != -5;
+                                 });
+                               }
+                             });
+  L_SEMA_SetPending(SEMA_CHART_SLEEP);
+  ASSERT_TRUE(b);
+  ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+  int nBefore = 0, nAfter = 0;
+  for (const Park &k : parks) {
+    EXPECT_FALSE(k.bComplete) << "layer " << k.u16Layer;
+    EXPECT_EQ(k.bFindable, k.u16Layer > nLeading) << "layer " << k.u16Layer;
+    (k.u16Layer > nLeading ? nAfter : nBefore)++;
+  }
+  EXPECT_GT(nBefore, 0);
+  EXPECT_GT(nAfter, 0);
+}
+
+// A chosen chart without a resource context: nothing is drawn, the taken image goes back to the free list.
+TEST_F(ChartRenderTest, ChartWithoutResourceContextGivesItsImageBack) {
+  loadSampleChart();
+  CHART_RENDER_vSetResourceLookupForTest([](RESOURCECONTEXT2 **ppResources, SINT) -> BOOLEAN {
+    *ppResources = nullptr;
+    return FALSE;
+  });
+  L_SEMA_SetPending(SEMA_VIEW_UPDATE);
+  CaptureStdout();
+  render();
+  const std::string sLog = GetCapturedStdout();
+  EXPECT_NE(sLog.find("no resource context"), std::string::npos) << sLog;
+  EXPECT_EQ(imagesInUse(), 0);
+  EXPECT_FALSE(T_CHART_bRendering());
+  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  EXPECT_FALSE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_MAIN));
+  EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_VIEW_UPDATE), -5);
+  CHART_RENDER_vSetResourceLookupForTest(nullptr);
+  ASSERT_TRUE(render());
+  EXPECT_EQ(imagesInUse(), 1);
+  EXPECT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+}
+
+// A panoramic-photo sibling of the chart has its layers drawn over the chart's; a services-guide sibling too,
+// but only at full detail. Each sibling here is a land area over deep water.
+TEST_F(ChartRenderTest, SiblingLayersDrawnOverTheChart) {
+  setBool("SCLG", FALSE);
+  loadSampleChart();
+  // The land area covers image columns 620..780 and rows 420..580 of the view.
+  ASSERT_TRUE(render());
+  const NAV_VIEW_INFO nvi = *T_CHART_pRenderNVI();
+  auto mapPixel = [&](S32 col, S32 row) {
+    const long long x = nvi.ptOffsetCenterMM.x + (static_cast<long long>(col) - 512) * (1 << 20) / nvi.nPixelsPerMMM;
+    const long long y = nvi.ptOffsetCenterMM.y + (384 - static_cast<long long>(row)) * (1 << 20) / nvi.nPixelsPerMMM;
+    return std::pair<int32_t, int32_t>{static_cast<int32_t>((x - kLayeredLeft) / kLayeredMetresPerPixel),
+                                       static_cast<int32_t>((y - kLayeredBottom) / kLayeredMetresPerPixel)};
+  };
+  ChartFeature land;
+  land.kind = ChartFeature::kArea;
+  land.cls = 74;  // land area
+  land.parts = {{mapPixel(620, 580), mapPixel(780, 580), mapPixel(780, 420), mapPixel(620, 420)}};
+  LayeredChart sibling;
+  sibling.layers = {ChartLayer{62, 0, 0, 0, {land}}};
+  // What share of the middle of the area has one colour, the one at its centre; and that colour.
+  auto middle = [](const CHART_IMAGE *p) {
+    const COLOR *px = G_BITMAP_pcolPixels(p->pBitmap);
+    const COLOR c = px[500 * 1024 + 700];
+    int n = 0, nSame = 0;
+    for (S32 r = 440; r < 560; ++r) {
+      for (S32 col = 640; col < 760; ++col, ++n) nSame += px[r * 1024 + col] == c;
+    }
+    return std::pair<COLOR, double>{c, static_cast<double>(nSame) / n};
+  };
+  const std::string sDir = mountCard(0) + "DARAVAZO/CHARTS/";
+  struct Case {
+    const char *pcFile;
+    U32 u32Detail;
+    bool bDrawn;
+  } const cases[] = {{"SEA.PP", 3, true}, {"SEA.PP", 2, true}, {"SEA.PSG", 3, true}, {"SEA.PSG", 2, false}};
+  for (const Case &c : cases) {
+    set("SCDL", c.u32Detail);
+    std::filesystem::remove(sDir + "SEA.PP");
+    std::filesystem::remove(sDir + "SEA.PSG");
+    loadSampleChart();
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(render());
+    const auto [colChart, dChart] = middle(T_CHART_pNewestChartImage());
+    ASSERT_TRUE(WriteFile(sDir + c.pcFile, WriteLayeredChart(sibling)));
+    loadSampleChart();
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(render());
+    ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+    const auto [colDrawn, dDrawn] = middle(T_CHART_pNewestChartImage());
+      EXPECT_GT(dDrawn, 0.95) << c.pcFile << " at detail " << c.u32Detail;
+    EXPECT_EQ(colDrawn != colChart, c.bDrawn) << c.pcFile << " at detail " << c.u32Detail;
+  }
 }
 
 // Photos over land: the bitmap is not cleared first, and what no chart area filled gets chart colour 15 (here no
@@ -238,6 +397,9 @@ TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
   const S32 nRendersBefore = LAKE_STANDIN_rRecord().nRenders;
   ASSERT_TRUE(render());
   EXPECT_EQ(LAKE_STANDIN_rRecord().nRenders - nRendersBefore, 2) << "overlay, then base";
+  // The pass that renders the overlay says so to the lake-chart glue, the base pass takes it back: the base
+  // pass was the later one.
+  EXPECT_FALSE(LAKE_STANDIN_rRecord().bOverlayInProgress);
   ASSERT_EQ(imagesInUse(), 3);
   CHART_IMAGE *pBlend = T_CHART_pNewestChartImage();
   CHART_IMAGE *pOverlay = nullptr, *pBase = nullptr;
@@ -273,6 +435,7 @@ TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
   const std::string sLog = GetCapturedStdout();
   EXPECT_NE(sLog.find("QY Not suitable Invalidate all images"), std::string::npos) << sLog;
   EXPECT_EQ(LAKE_STANDIN_rRecord().nRenders - nRendersBefore, 4) << "overlay and base again";
+  EXPECT_FALSE(LAKE_STANDIN_rRecord().bOverlayInProgress) << "the base last again";
   EXPECT_EQ(std::strncmp(pOverlay->PathID, "INVALID", 8), 0);
   EXPECT_EQ(std::strncmp(pBase->PathID, "INVALID", 8), 0);
   EXPECT_EQ(T_CHART_pNewestChartImage()->nChartRotation, 20);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "chart/chart_cache.h"
 #include "chart/chart_images.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
@@ -68,7 +69,14 @@ class SampleChartTest : public ChartTest {
     TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });
     ASSERT_TRUE(T_CHART_bChartsAreLoaded());
     ASSERT_GT(T_CHART_nNumCharts(), 0);
-    m_nScale = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0))[0];
+    // The vector chart's best scale (photo and guide files beside it are charts of their own).
+    m_nScale = 0;
+    for (S32 n = 0; n < T_CHART_nNumCharts() && m_nScale == 0; ++n) {
+      const SINT nId = T_CHART_nChartIdAt(n);
+      const S32 *pnBest = T_CHART_pnBestChartScales(nId);
+      if (pnBest != nullptr && U_CHART_CACHE_eGetChartFileType(nId) == CHART_FILETYPE_NV2) m_nScale = pnBest[0];
+    }
+    ASSERT_NE(m_nScale, 0);
     setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
     setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
     setFloat("IHDG", 0.0f);
