@@ -138,21 +138,29 @@ bool queryAndRead(S32 nApChart, const Area &area, double dRange, const NAV_VIEW_
 
 void drawPhotos(const NAV_VIEW_INFO *pNVI, const CHART_IMAGE *pImage) {
   const S32 nApChart = U_CHART_CACHE_s32GetAPChartId(pImage->MapContext.sMapHeader.iChartDeviceId);
-  if (nApChart < 0) return;
+  if (nApChart < 0 || pNVI->nPixelsPerMMM <= 0) return;
   BITMAP finalBitmap;
   G_BUFFERS_pCreateBitmap(kW, kH, &finalBitmap, reinterpret_cast<U32 *>(s_aPhotoFinalBuffer));
-  const MAPVIEW2 &v = pImage->MapContext.sMapView;
+  // The image's bounds, from its drawing context: the map view of its chart context is smaller than the image
+  // when the chart library keeps its fixed window past a map's largest scale.
+  const long long llCx = pNVI->ptOffsetCenterMM.x, llCy = pNVI->ptOffsetCenterMM.y, llPpm = pNVI->nPixelsPerMMM;
+  const long long llLeft = pNVI->CenterOffset.x * (1LL << 20) / llPpm;
+  const long long llRight = (kW - static_cast<long long>(pNVI->CenterOffset.x)) * (1LL << 20) / llPpm;
+  const long long llBelow = pNVI->CenterOffset.y * (1LL << 20) / llPpm;
+  const long long llAbove = (kH - static_cast<long long>(pNVI->CenterOffset.y)) * (1LL << 20) / llPpm;
   S32 s32Orientation = 0;
   H_DATABASE_bFetchS32(FCID("SCOR"), &s32Orientation, nullptr, nullptr);
   const bool bRotating = s32Orientation != 0;
-  Area area = {v.sLeftBottomInMM.x, v.sLeftBottomInMM.y, v.sRightTopInMM.x, v.sRightTopInMM.y};
+  Area area = {wrapX(llCx - llLeft), llCy - llBelow, wrapX(llCx + llRight), llCy + llAbove};
   BITMAP *pTarget = pNVI->pBitmap;
   if (bRotating) {
+    const POINT ll = {static_cast<S32>(area.x0), static_cast<S32>(area.y0)};
+    const POINT ur = {static_cast<S32>(area.x1), static_cast<S32>(area.y1)};
     POINT mid = {0, 0};
-    nv_MiddleMMPosition(&v.sLeftBottomInMM, &v.sRightTopInMM, &mid);
-    long long w = static_cast<long long>(v.sRightTopInMM.x) - v.sLeftBottomInMM.x;
+    nv_MiddleMMPosition(&ll, &ur, &mid);
+    long long w = area.x1 - area.x0;
     if (w < 0) w += NV_WORLD;
-    const long long h = static_cast<long long>(v.sRightTopInMM.y) - v.sLeftBottomInMM.y;
+    const long long h = area.y1 - area.y0;
     const long long half = static_cast<long long>((std::sqrt(static_cast<double>(w * w + h * h)) + 1.0) / 2.0);
     area = {wrapX(mid.x - half), mid.y - half, wrapX(mid.x + half), mid.y + half};
     std::fill(std::begin(s_aPhotoFinalBuffer), std::end(s_aPhotoFinalBuffer), gCOLOR_pcolColorTable[kPhotoFillEntry]);
@@ -160,7 +168,7 @@ void drawPhotos(const NAV_VIEW_INFO *pNVI, const CHART_IMAGE *pImage) {
   } else {
     std::memcpy(s_aPhotoFinalBuffer, G_BITMAP_pcolPixels(pTarget), sizeof s_aPhotoFinalBuffer);
   }
-  if (!queryAndRead(nApChart, area, v.fRange, pNVI, bRotating)) return;
+  if (!queryAndRead(nApChart, area, pImage->MapContext.sMapView.fRange, pNVI, bRotating)) return;
   if (bRotating) {
     ItlImage src = {s_aPhotoRotateBuffer, kRotW, kRotH, 16, sizeof s_aPhotoRotateBuffer};
     ItlImage dst = {s_aPhotoFinalBuffer, kW, kH, 16, sizeof s_aPhotoFinalBuffer};

@@ -1,24 +1,39 @@
 // The layer-code callback chain, the grid (its colours, spacing, the date line, and its rows against PROJ's
-// Mercator), the photo blend and the overlay blend.
+// Mercator), the photo blend and the overlay blend, and aerial photos drawn into renders of the sample chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "chart/chart_images.h"
 #include "chart/task/chart_layer_callbacks.h"
 #include "chart/task/chart_render.h"
 #include "chart/task/chart_task.h"
+#include "chart/task/imagery_weather_standin.h"
+#include "chart_writer.h"
+#include "chartlib/info/ap_photo.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"
+#include "kernel_test_util.h"
 #include "layered_chart.h"
 #include "reference_tool.h"
+#include "run_apart.h"
+#include "sample_chart_fixture.h"
 #include "settings/database.h"
 #include "view/buffers.h"
 
+TEST_RUN_APART(ChartPhotoTest);
+
 namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
 
 constexpr UCHAR kArea = 42, kPoint = 60, kLine = 61;
 
@@ -205,6 +220,237 @@ TEST_F(GridTest, LatitudeRowsMatchProj) {
     ++nChecked;
   }
   EXPECT_GE(nChecked, 3);
+}
+
+// Aerial photos over renders of the sample chart: the photo directory SEA.AP beside the chart, the photo files
+// in the card's photo folder; the stand-in picture reader fills a photo's rectangle with its file's colour.
+class ChartPhotoTest : public chart_fixture::SampleChartTest {
+ protected:
+  static constexpr S32 kCol0 = 640, kRow0 = 440, kCol1 = 760, kRow1 = 560;  // a photo over deep water
+  void SetUp() override {
+    SampleChartTest::SetUp();
+    IMAGERY_STANDIN_vReset();
+    setBool("SCLG", FALSE);  // no grid lines across the photos
+    loadSampleChart();
+    ASSERT_TRUE(render());  // the view the photos are placed in
+    m_nvi = *T_CHART_pRenderNVI();
+    BOOL bValid = 0;
+    m_nLevel = ap_ScaleLevel(T_CHART_pRenderImage()->MapContext.sMapView.fRange, &bValid);
+    ASSERT_TRUE(bValid);
+    T_CHART_vInvalidateChartImages();
+  }
+  void TearDown() override {
+    IMAGERY_STANDIN_vReset();
+    SampleChartTest::TearDown();
+  }
+  // Mercator metres of an image pixel of that view (rows run down).
+  AP_LATLONG at(S32 col, S32 row) const {
+    const long long llPpm = m_nvi.nPixelsPerMMM;
+    const long long x = m_nvi.ptOffsetCenterMM.x + (static_cast<long long>(col) - 512) * (1 << 20) / llPpm;
+    const long long y = m_nvi.ptOffsetCenterMM.y + (384 - static_cast<long long>(row)) * (1 << 20) / llPpm;
+    return {static_cast<SINT>(x), static_cast<SINT>(y)};
+  }
+  // A photo over the image rectangle, for the zoom level of the view's range shifted by nLevels.
+  chart_fixture::PhotoEntry photo(const char *pcName, S32 nLevels = 0, S32 col0 = kCol0, S32 row0 = kRow0,
+                                  S32 col1 = kCol1, S32 row1 = kRow1) const {
+    chart_fixture::PhotoEntry p;
+    const AP_LATLONG ll = at(col0, row1), ur = at(col1, row0);
+    p.x1 = ll.ilongitude;
+    p.y1 = ll.ilatitude;
+    p.x2 = ur.ilongitude;
+    p.y2 = ur.ilatitude;
+    p.xResolution = p.yResolution = 1000;
+    p.lower = p.upper = m_nLevel + nLevels;
+    p.path = pcName;
+    return p;
+  }
+  // The directory and the photo files on the card, the chart loaded again with them; no cached image.
+  void loadPhotos(const std::vector<chart_fixture::PhotoEntry> &photos) {
+    const std::string sDir = mountCard(0) + "DARAVAZO/CHARTS/";
+    std::filesystem::create_directories(sDir + "TOPDOWN");
+    chart_fixture::PhotoDirectoryWriter w;
+    for (const chart_fixture::PhotoEntry &p : photos) {
+      w.Photo(p);
+      std::ofstream(sDir + "TOPDOWN/" + p.path) << "picture";
+    }
+    w.End();
+    ASSERT_TRUE(chart_fixture::WriteFile(sDir + "SEA.AP", w.Data()));
+    loadSampleChart();
+    T_CHART_vInvalidateChartImages();
+    IMAGERY_STANDIN_u32TakeReads();
+  }
+  static void photoSettings(SUMMIT_OVERLAY_STYLE eStyle, U32 u32Opacity, BOOLEAN bPhotos = TRUE) {
+    T_CHART_vSetOverlayStyleForTest(eStyle);
+    set("SPOT", u32Opacity);
+    setBool("IPEN", bPhotos);
+  }
+  // The share of the rectangle's pixels in the newest image that have the colour.
+  static double share(COLOR c, S32 col0 = kCol0 + 10, S32 row0 = kRow0 + 10, S32 col1 = kCol1 - 10,
+                      S32 row1 = kRow1 - 10) {
+    const COLOR *px = G_BITMAP_pcolPixels(T_CHART_pNewestChartImage()->pBitmap);
+    int n = 0, nSame = 0;
+    for (S32 r = row0; r < row1; ++r) {
+      for (S32 col = col0; col < col1; ++col, ++n) nSame += px[r * CHART_IMAGE_WIDTH + col] == c;
+    }
+    return static_cast<double>(nSame) / n;
+  }
+  NAV_VIEW_INFO m_nvi{};
+  S32 m_nLevel = 0;
+};
+
+// The render installs the photo link first only with photos shown below full opacity; otherwise the grid link
+// comes first and no photo is read.
+TEST_F(ChartPhotoTest, PhotoLinkOnlyBelowFullOpacity) {
+  loadPhotos({photo("a.jpg")});
+  struct Case {
+    SUMMIT_OVERLAY_STYLE eStyle;
+    U32 u32Opacity;
+    int nPhotos;  // 'IPEN': -1 missing
+    bool bRead;
+  } const cases[] = {
+      {SUMMIT_OVERLAY_LAND_AND_WATER, 60, 1, true},   {SUMMIT_OVERLAY_LAND_AND_WATER, 99, 1, true},
+      {SUMMIT_OVERLAY_LAND, 60, 1, true},             {SUMMIT_OVERLAY_LAND_AND_WATER, 100, 1, false},
+      {SUMMIT_OVERLAY_LAND_AND_WATER, 150, 1, false}, {SUMMIT_OVERLAY_LAND_AND_WATER, 60, 0, false},
+      {SUMMIT_OVERLAY_LAND_AND_WATER, 60, -1, false}, {SUMMIT_OVERLAY_HIDDEN, 60, 1, false},
+  };
+  for (const Case &c : cases) {
+    photoSettings(c.eStyle, c.u32Opacity, static_cast<BOOLEAN>(c.nPhotos > 0));
+    if (c.nPhotos < 0) H_DATABASE_vDeleteEntry(FCID("IPEN"));
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(render());
+    EXPECT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), c.bRead ? 1u : 0u)
+        << "style " << c.eStyle << ", opacity " << c.u32Opacity << ", photos " << c.nPhotos;
+  }
+}
+
+// The opacity the render decides by: 'SPOT' (60 missing), 100 without photos or with a lake-chart card open.
+TEST_F(ChartPhotoTest, PhotoOpacity) {
+  struct Case {
+    int nSpot, nPhotos;  // -1 missing
+    U32 u32Want;
+  } const cases[] = {{40, 1, 40}, {-1, 1, 60}, {150, 1, 150}, {40, 0, 100}, {40, -1, 100}};
+  for (const Case &c : cases) {
+    if (c.nSpot < 0) {
+      H_DATABASE_vDeleteEntry(FCID("SPOT"));
+    } else {
+      set("SPOT", static_cast<U32>(c.nSpot));
+    }
+    if (c.nPhotos < 0) {
+      H_DATABASE_vDeleteEntry(FCID("IPEN"));
+    } else {
+      setBool("IPEN", static_cast<BOOLEAN>(c.nPhotos));
+    }
+    EXPECT_EQ(T_CHART_u32PhotoOpacity(), c.u32Want) << c.nSpot << ", " << c.nPhotos;
+  }
+  set("SPOT", 40);
+  setBool("IPEN", TRUE);
+  openLakeChart(1, lakeCard(1));
+  ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(T_CHART_u32PhotoOpacity(), 100u) << "lake-chart card";
+}
+
+// At opacity 0 the photo's pixels replace the chart's. North up the rest of the image keeps the chart; with the
+// chart turned, the photos are read into a square around the view that is first filled with entry 151.
+TEST_F(ChartPhotoTest, PhotoDrawnIntoTheRender) {
+  loadPhotos({photo("a.jpg")});
+  const COLOR colPhoto = 0x07E0, colSquare = 0x8811;
+  IMAGERY_STANDIN_vSetColour("a.jpg", colPhoto);
+  gCOLOR_pcolColorTable[151] = colSquare;
+  photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 0);
+  for (S32 s32Orientation : {0, 1}) {
+    set("SCOR", static_cast<U32>(s32Orientation));
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(render());
+    ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+    EXPECT_EQ(T_CHART_pNewestChartImage()->nChartRotation, 0);
+    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), 1u);
+    EXPECT_GT(share(colPhoto), 0.95) << "orientation " << s32Orientation;
+    // Deep water right of the photo.
+    EXPECT_EQ(share(colSquare, 850, 450, 1000, 560) > 0.95, s32Orientation != 0) << "orientation " << s32Orientation;
+  }
+}
+
+// The photo link called directly (the render never installs it at opacity 100): 'SPOT' 0 puts the photo's
+// pixels, 100 keeps 255/256 of the chart; outside the photo the chart stays.
+TEST_F(ChartPhotoTest, PhotoLinkBlendsBySpot) {
+  loadPhotos({photo("a.jpg")});
+  IMAGERY_STANDIN_vSetColour("a.jpg", 0x001F);
+  photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 100);
+  ASSERT_TRUE(render());
+  ASSERT_EQ(IMAGERY_STANDIN_u32TakeReads(), 0u);
+  struct Case {
+    U32 u32Spot;
+    COLOR colInside;
+  } const cases[] = {{0, 0x001F}, {100, 0xF000}, {50, static_cast<COLOR>(((127 * 31) >> 8) << 11 | ((129 * 31) >> 8))}};
+  for (const Case &c : cases) {
+    set("SPOT", c.u32Spot);
+    BITMAP *pBitmap = T_CHART_pRenderImage()->pBitmap;
+    std::fill_n(G_BITMAP_pcolPixels(pBitmap), CHART_IMAGE_WIDTH * CHART_IMAGE_HEIGHT, static_cast<COLOR>(0xF800));
+    PLTK_WINDOWINFO wi{};
+    wi.LayerCodeCallback = T_CHART_vLayerCodeCallbackDrawAerialPhotos;
+    TEST_vRunAsTask<CHARTTASK>([&] { wi.LayerCodeCallback(&wi, kPoint); });
+    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), 1u);
+    EXPECT_GT(share(c.colInside), 0.99) << "'SPOT' " << c.u32Spot;
+    EXPECT_EQ(share(0xF800, 0, 0, 300, 200), 1.0) << "'SPOT' " << c.u32Spot;
+    EXPECT_EQ(wi.LayerCodeCallback, nullptr) << "photos, grid and publishing done";
+  }
+}
+
+// The first query takes the view's range; while it finds nothing, the range is tried at 1/2, 2, 1/4, 4, 1/8 and 8
+// times. A photo only for twice the range is found at the second try, after the half range, which when it finds a
+// photo ends the tries.
+TEST_F(ChartPhotoTest, RetriesOfTheRange) {
+  const COLOR acColours[] = {0x001F, 0xF800};  // of "p0.jpg", "p1.jpg"
+  struct Case {
+    std::vector<S32> levels;  // of "p0.jpg", "p1.jpg": levels above the view's range's
+    int nDrawn;               // the photo drawn, -1 none
+  } const cases[] = {
+      {{0}, 0}, {{1}, 0}, {{-1}, 0}, {{3}, 0}, {{-3}, 0}, {{4}, -1}, {{-4}, -1}, {{-1, 1}, 0}, {{-5, 1}, 1},
+  };
+  IMAGERY_STANDIN_vSetColour("p0.jpg", acColours[0]);
+  IMAGERY_STANDIN_vSetColour("p1.jpg", acColours[1]);
+  for (const Case &c : cases) {
+    std::vector<chart_fixture::PhotoEntry> photos;
+    std::string sLevels;
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+      photos.push_back(photo(("p" + std::to_string(i) + ".jpg").c_str(), c.levels[i]));
+      sLevels += std::to_string(c.levels[i]) + " ";
+    }
+    loadPhotos(photos);
+    photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 0);
+    ASSERT_TRUE(render());
+    ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
+    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), c.nDrawn >= 0 ? 1u : 0u) << "levels " << sLevels;
+    if (c.nDrawn >= 0) {
+      EXPECT_GT(share(acColours[c.nDrawn]), 0.95) << "levels " << sLevels;
+    }
+  }
+}
+
+// A photo that covers no width or no height would divide by zero; it is skipped and logged, as is one that only
+// touches the image, and the photos after it are still drawn.
+TEST_F(ChartPhotoTest, EmptyPhotosSkipped) {
+  const AP_LATLONG middle = at(512, 384);
+  chart_fixture::PhotoEntry thin = photo("thin.jpg"), flat = photo("flat.jpg"), edge = photo("edge.jpg");
+  thin.x2 = thin.x1;
+  flat.y2 = flat.y1;
+  edge.x2 = at(0, 384).ilongitude;  // the image's left edge
+  edge.x1 = edge.x2 - 5000;
+  edge.y1 = middle.ilatitude - 5000;
+  edge.y2 = middle.ilatitude + 5000;
+  loadPhotos({thin, flat, edge, photo("a.jpg")});
+  IMAGERY_STANDIN_vSetColour("a.jpg", 0x07E0);
+  photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 0);
+  CaptureStdout();
+  ASSERT_TRUE(render());
+  const std::string sLog = GetCapturedStdout();
+  EXPECT_NE(sLog.find("thin.jpg covers no area, skipped"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find("flat.jpg covers no area, skipped"), std::string::npos) << sLog;
+  EXPECT_NE(sLog.find("edge.jpg not visible, skipped"), std::string::npos) << sLog;
+  EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), 1u);
+  EXPECT_GT(share(0x07E0), 0.95);
+  EXPECT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
 }
 
 }  // namespace
