@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/chart_images.h"
+#include "chart/layers/chart_layer.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/task/chart_palette.h"
@@ -250,18 +251,35 @@ TEST_F(ChartTaskTest, ManualZoomSuspendsAutoZoomForTwentyTicks) {
   EXPECT_EQ(u32("KTMC"), 0u);
 }
 
+// The end of declutter in custom detail applies 'JL00' from bit 0 of 'SLAY': the mask keeps that bit and the
+// custom layer lists are built afresh from it. At other detail levels the key is left alone.
 TEST_F(ChartTaskTest, DeclutterTickEmptiesTheCacheAndEndsDeclutter) {
   start();
-  setU32("SCDL", 4);
-  setU32("SLAY", 0xFFFFFFFEu);
-  mail();
-  T_CHART_vChartDeclutter();
-  ASSERT_TRUE(T_CHART_bIsDecluttered());
-  cacheOneImage();
-  CHART_TASK_vHandleEvent(SEMA_CHART_CHART_DECLUTTER);
-  EXPECT_FALSE(T_CHART_bIsDecluttered());
-  EXPECT_EQ(T_CHART_pNewestChartImage(), nullptr);
-  EXPECT_EQ(u32("SLAY"), 0xFFFFFFFEu) << "'JL00' applied as bit 0 of 'SLAY' says";
+  struct Case {
+    U32 u32Detail, u32Mask;
+    bool bApplied;
+  } const cases[] = {{4, 0xFFFFFFFEu, true}, {4, 0x1u, true}, {3, 0xFFFFFFFEu, false}};
+  for (const Case &c : cases) {
+    setU32("SCDL", c.u32Detail);
+    mail();
+    // Custom lists built from a mask with every entry on; then the mask changes behind their back.
+    setU32("SLAY", 0xFFFFFFFFu);
+    T_CHART_LAYERS_vSetupLayers(GRP_BASIC);
+    T_CHART_LAYERS_vSetupLayers(GRP_CUSTOM);
+    setU32("SLAY", c.u32Mask);
+    T_CHART_vChartDeclutter();
+    ASSERT_TRUE(T_CHART_bIsDecluttered());
+    cacheOneImage();
+    CHART_TASK_vHandleEvent(SEMA_CHART_CHART_DECLUTTER);
+    EXPECT_FALSE(T_CHART_bIsDecluttered());
+    EXPECT_EQ(T_CHART_pNewestChartImage(), nullptr);
+    EXPECT_EQ(u32("SLAY"), c.u32Mask) << "'JL00' takes the value bit 0 holds";
+    T_CHART_LAYERS_vSetupLayers(GRP_CUSTOM);
+    // Isolated dangers (group 1, the 'JL00' entry) lead the custom lists when they are on.
+    const bool bIsolatedDangers = T_CHART_LAYERS_pu8GetGroupListPointer()[0][0] == 1;
+    EXPECT_EQ(bIsolatedDangers, c.bApplied ? (c.u32Mask & 1) != 0 : true)
+        << "detail " << c.u32Detail << ", mask " << std::hex << c.u32Mask;
+  }
 }
 
 // The rows of the settings table that decide between new images, an aborted render and a redraw.
