@@ -102,7 +102,13 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
         return;
       }
       --nSharedLeft;
-      s.nMaxShareRouteIndex = nSharedLeft > 0 ? aShared[nSharedLeft - 1] : -1;
+      if (nSharedLeft > 0) {
+        s.nMaxShareRouteIndex = aShared[nSharedLeft - 1];
+      } else if (aShared.size() < kSharedRing) {
+        s.nMaxShareRouteIndex = -1;  // every shared route has moved
+      }
+      // A full ring used up keeps the bound: shared routes below the ring may still crowd the locked side, so
+      // the next round gives up through the hook instead of reporting no shared route.
     }
     if (nLastLockedNew != -1) s.nMinLockRouteIndex = static_cast<S16>(nLastLockedNew);
     for (S32 i = std::max<S32>(s.nMaxShareRouteIndex, 0); i < static_cast<S32>(NAV_ROUTES); ++i) {
