@@ -278,6 +278,10 @@ TEST_F(GroupStartTest, WithoutARootEveryItemLiesInAFlatRoot) {
   r.nCount = 1;
   r.u32DateTime = 3;
   T_NAV_NVRAM_vSaveRoute(&r, 0, FALSE);
+  ROUTE locked = r;
+  locked.bRtNotShared = 1;
+  locked.nCount = 0;  // dated, without points
+  T_NAV_NVRAM_vSaveRoute(&locked, 49, FALSE);
   static TRACK t{};
   t.sHeader.u16Count = 1;
   T_NAV_NVRAM_vSaveTrack(&t, 3, FALSE);
@@ -290,18 +294,40 @@ TEST_F(GroupStartTest, WithoutARootEveryItemLiesInAFlatRoot) {
   const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
   ASSERT_NE(u16Root, NAV_LINK_NONE);
   EXPECT_EQ(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Root);
-  std::vector<U16> aPlaces;
-  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
-    if (slot(i).u8Status == WP_STATUS_GROUP_BODY) {
-      aPlaces.insert(aPlaces.end(), std::begin(group(i).tBody.u16Item), std::end(group(i).tBody.u16Item));
+  // The places of one of the root's chains: the shared one from the header up to 0xCFFF, the locked one from
+  // 0xCFFF on.
+  auto places = [](U16 u16First) {
+    std::vector<U16> aPlaces;
+    U16 u16Body = u16First;
+    for (U32 n = 0; n < NAV_WAYPOINT_SLOTS && u16Body != NAV_LINK_NONE; ++n) {
+      const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(u16Body);
+      if (pBody == nullptr || pBody->tBody.u8Status != WP_STATUS_GROUP_BODY) break;
+      aPlaces.insert(aPlaces.end(), std::begin(pBody->tBody.u16Item), std::end(pBody->tBody.u16Item));
+      u16Body = pBody->tBody.u16NextIndex;
+      if (u16First != NAV_GROUP_LOCKED_BODY && u16Body == NAV_GROUP_LOCKED_BODY) break;
     }
-  }
+    return aPlaces;
+  };
+  const std::vector<U16> aShared = places(T_NAV_pGetGroupSlot(u16Root)->tHeader.u16FirstBodyIndex);
+  const std::vector<U16> aLocked = places(NAV_GROUP_LOCKED_BODY);
   const U16 u16Locked = static_cast<U16>(std::find_if(&slot(0), &slot(0) + 3000, [](const WAYPOINT &s) {
                                            return std::strcmp(s.sName, "Locked") == 0;
                                          }) - &slot(0));
   const U16 u16Track = static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | 3);
-  for (U16 u16Link : {U16{0}, u16Locked, U16{NAV_LINK_ROUTE | 0}, u16Track, U16{NAV_LINK_WENDRIX | 4}}) {
-    EXPECT_NE(std::find(aPlaces.begin(), aPlaces.end(), u16Link), aPlaces.end()) << std::hex << u16Link;
+  struct Member {
+    U16 u16Link;
+    bool bLockedSide;
+  } const aMembers[] = {{0, false},
+                        {u16Locked, true},
+                        {NAV_LINK_ROUTE | 0, false},
+                        {NAV_LINK_ROUTE | 49, true},
+                        {u16Track, false},
+                        {NAV_LINK_WENDRIX | 4, false}};
+  for (const Member &m : aMembers) {
+    const std::vector<U16> &aSide = m.bLockedSide ? aLocked : aShared;
+    const std::vector<U16> &aOther = m.bLockedSide ? aShared : aLocked;
+    EXPECT_EQ(std::count(aSide.begin(), aSide.end(), m.u16Link), 1) << std::hex << m.u16Link;
+    EXPECT_EQ(std::count(aOther.begin(), aOther.end(), m.u16Link), 0) << std::hex << m.u16Link;
   }
   EXPECT_EQ(T_NAV_TWR_nGetGroupTotalCount(), 3);  // the lost tree's body is gone: a header and its two bodies
   // The next collection keeps all of them, the path too.
@@ -309,7 +335,9 @@ TEST_F(GroupStartTest, WithoutARootEveryItemLiesInAFlatRoot) {
   EXPECT_EQ(NAV_pWendrixTable()[4].tHeader.nCount, 2u);
   EXPECT_EQ(NAV_pTrackHeaderTable()[3].u16Count, 1);
   EXPECT_NE(NAV_pRouteTable()[0].u32DateTime, 0u);
+  EXPECT_NE(NAV_pRouteTable()[49].u32DateTime, 0u);
   EXPECT_NE(slot(0).u8Status, WP_STATUS_FREE);
+  EXPECT_NE(slot(u16Locked).u8Status, WP_STATUS_FREE);
   U32 u32Groups = 0;
   EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("CGRP"), &u32Groups, nullptr, nullptr));
 }

@@ -49,6 +49,8 @@ TEST_F(GroupLinksTest, ThirteenthMemberGetsASecondBodyAndLastRemovalFreesIt) {
   const GROUP_SLOT copy = group(u16Second & 0xFFF);
   EXPECT_FALSE(T_NAV_GROUP_DATA_bRemoveLink(u16Group, aWp[0]));
   EXPECT_EQ(std::memcmp(&copy, &group(u16Second & 0xFFF), sizeof copy), 0);
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(readFile(path("wpts/" + std::to_string(u16Second & 0xFFF))), before);
 }
 
 TEST_F(GroupLinksTest, RootKeepsLockedMembersInTheChainFrom2999) {

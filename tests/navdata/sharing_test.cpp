@@ -127,6 +127,53 @@ TEST_F(SharingTest, ReceivedRoutesMustNotReachALockedRoute) {
   EXPECT_STREQ(slot(2998).sName, "KEEP");
 }
 
+// One unsound route refuses the whole synchronisation: no waypoint, route or file of it is stored.
+TEST_F(SharingTest, AReceivedSyncWithAnUnsoundRouteIsRefusedWhole) {
+  struct Case {
+    const char *pcWhat;
+    void (*pfnBreak)(ROUTE *);
+  } const aCases[] = {
+      {"51 points", [](ROUTE *p) { p->nCount = 51; }},
+      {"a point past the table", [](ROUTE *p) {
+         p->nCount = 2;
+         p->anWaypoint[1] = 3000;
+       }},
+  };
+  for (const Case &c : aCases) {
+    SCOPED_TRACE(c.pcWhat);
+    slot(0) = waypoint("OLD", 5, 5);
+    T_NAV_NVRAM_vSaveWaypoint(&slot(0), 0, FALSE);
+    NAV_pRouteTable()[0] = makeRoute("OLDR", false);
+    T_NAV_NVRAM_vSaveRoute(&NAV_pRouteTable()[0], 0, FALSE);
+    NAV_pOwnBankState()->nMaxShareWaypointIndex = 0;
+    NAV_pRouteState()->nMaxShareRouteIndex = 0;
+    NAV_pRouteState()->nMinLockRouteIndex = 49;
+    const auto files = NAVTEST_snapshot(L_UTILS_cpGetPathnamePtr(), {"wpts", "routes"});
+
+    std::vector<U8> aWaypoints(2 * 28);
+    for (U32 i = 0; i < 2; ++i) {
+      const WAYPOINT w = waypoint(("NEW" + std::to_string(i)).c_str(), 1, 1);
+      T_NAV_DATA_vGNDHostToBigEndian(3, NAV_GND_WAYPOINT, &w, aWaypoints.data() + i * 28);
+    }
+    std::vector<U8> aRoutes(3 * 128);
+    for (U32 i = 0; i < 3; ++i) {
+      ROUTE r = makeRoute(("N" + std::to_string(i)).c_str(), false);
+      if (i == 1) c.pfnBreak(&r);
+      T_NAV_DATA_vGNDHostToBigEndian(3, NAV_GND_ROUTE, &r, aRoutes.data() + i * 128);
+    }
+    testing::internal::CaptureStdout();
+    T_NAV_vStoreAllSyncedGroupNavDataReceived(aWaypoints.data(), 2, aRoutes.data(), 3);
+    const std::string sLog = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(sLog.find("the synchronisation is refused"), std::string::npos) << sLog;
+    EXPECT_STREQ(slot(0).sName, "OLD");
+    EXPECT_EQ(slot(1).u8Status, WP_STATUS_FREE);
+    EXPECT_STREQ(NAV_pRouteTable()[0].sName, "OLDR");
+    EXPECT_EQ(NAV_pRouteTable()[1].u32DateTime, 0u);
+    EXPECT_EQ(NAVTEST_snapshot(L_UTILS_cpGetPathnamePtr(), {"wpts", "routes"}), files);
+  }
+}
+
 TEST_F(SharingTest, DeletingSharedDataKeepsLockedRoutePointsAndTemporaryWaypoints) {
   buildRoot();
   const U16 u16InLockedRoute = addWaypoint("INROUTE", 10);

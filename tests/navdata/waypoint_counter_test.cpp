@@ -75,14 +75,28 @@ TEST_F(WaypointCounterTest, LargestInUseRaiseAndLower) {
   EXPECT_EQ(counter(), 0u);
 }
 
+// The load sets the counter to the larger of its stored value and the highest default name, at most 99,999.
 TEST_F(WaypointCounterTest, StartUpLoadSetsTheCounterFromTheWaypoints) {
-  H_DATABASE_bUpdateValueU32(FCID("SWID"), 3, P_NORMAL);
-  WAYPOINT w = waypoint("WP123", 1, 1);
-  T_NAV_NVRAM_vSaveWaypoint(&w, 40, FALSE);
-  testing::internal::CaptureStdout();
-  T_NAV_vInitTracksWaypointsRoutes();
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(counter(), 123u);
+  struct Case {
+    U32 u32Stored;
+    const char *pcName;  // of the waypoint in slot 40
+    U32 u32After;
+  } const aCases[] = {
+      {3, "WP123", 123},         {500, "WP123", 500},     {150000, "WP123", 99999},
+      {100000, "Dock", 99999},   {99999, "WP123", 99999}, {0, "WP12345", 1},  // a number above 9,999 counts as 1
+  };
+  for (const Case &c : aCases) {
+    SCOPED_TRACE(std::to_string(c.u32Stored) + " " + c.pcName);
+    std::filesystem::remove_all(path("wpts"));
+    T_NAV_NVRAM_vInit();
+    H_DATABASE_bUpdateValueU32(FCID("SWID"), c.u32Stored, P_NORMAL);
+    WAYPOINT w = waypoint(c.pcName, 1, 1);
+    T_NAV_NVRAM_vSaveWaypoint(&w, 40, FALSE);
+    testing::internal::CaptureStdout();
+    T_NAV_vInitTracksWaypointsRoutes();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(counter(), c.u32After);
+  }
 }
 
 }  // namespace
