@@ -4,6 +4,7 @@
 
 #include "../nav_fixture.h"
 #include "nav_card_fixture.h"
+#include "navdata/spaces/nav_data_space.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "golden.h"
 #include "golden.h"
@@ -106,6 +107,8 @@ TEST_F(ExportTest, FailedExportKeepsTheEarlierOneWhole) {
       // The new set alone would fit where the old one is; both together do not.
       {"room only once the old files are gone", [&] { HOST_CARD_vSetSize(0, u64Used + u64Track / 2); }},
       {"waypoint file cannot be made", [&] { std::filesystem::create_directory(card("DATA.QWR.NEW")); }},
+      {"path file cannot be made while there are paths",
+       [&] { std::filesystem::create_directory(card("DATA.QWT.NEW")); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.pcWhat);
@@ -113,15 +116,40 @@ TEST_F(ExportTest, FailedExportKeepsTheEarlierOneWhole) {
     c.fnBreak();
     T_NAV_DATA_vExportAllTracksWaypointsRoutes();
     EXPECT_EQ(note(), "Export to MMC/SD card failed.");
-    auto after = snapshot();
-    after.erase("DATA.QWR.NEW");  // the directory that blocked the file
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(snapshot(), before);  // the directory that blocked a file is no file
     HOST_CARD_vSetSize(0, 0);
     std::filesystem::remove(card("DATA.QWR.NEW"));
+    std::filesystem::remove(card("DATA.QWT.NEW"));
   }
   T_NAV_DATA_vExportAllTracksWaypointsRoutes();
   EXPECT_EQ(note(), "Nav data successfully exported to MMC/SD card.");
   EXPECT_EQ(folderNames(), (std::set<std::string>{".keep", "000.QX", "007.QX", "DATA.QWR", "DATA.QWT"}));
+}
+
+// Without paths there is nothing to lose: a path file that cannot be made is left out.
+TEST_F(ExportTest, APathFileThatCannotBeMadeIsLeftOutWithoutPaths) {
+  const U16 a = addWaypoint(waypoint("Alpha", 10, 20), root());
+  addRoute("R1", {a}, 77, root());
+  std::filesystem::create_directories(card("DATA.QWT.NEW"));
+  T_NAV_DATA_vExportAllTracksWaypointsRoutes();
+  EXPECT_EQ(note(), "Nav data successfully exported to MMC/SD card.");
+  EXPECT_EQ(folderNames(), (std::set<std::string>{"DATA.QWR", "DATA.QWT.NEW"}));
+}
+
+// The selection's space cannot be had while every block large enough for its waypoint array is taken.
+TEST_F(ExportTest, NoMemoryForTheSelectionFailsTheExport) {
+  const U16 a = addWaypoint(waypoint("Alpha", 10, 20), root());
+  ASSERT_NO_FATAL_FAILURE(vEarlierExport());
+  const auto before = snapshot();
+  NAVMGR_STANDIN_vSetExportSelection({a});
+  std::vector<void *> aHeld;
+  while (void *p = H_MEMORY_pvMallocNoWait(NAV_SPACE_WAYPOINTS * sizeof(WAYPOINT))) aHeld.push_back(p);
+  T_NAV_DATA_vExportSelectedTracksWaypointsRoutes();
+  for (void *p : aHeld) H_MEMORY_vFree(p);
+  EXPECT_EQ(note(), "Export to MMC/SD card failed.");
+  EXPECT_EQ(snapshot(), before);
+  T_NAV_DATA_vExportSelectedTracksWaypointsRoutes();
+  EXPECT_EQ(note(), "Nav data successfully exported to MMC/SD card.");
 }
 
 TEST_F(ExportTest, WithoutAWritableCardNothingIsWritten) {

@@ -319,7 +319,14 @@ TEST_F(ImportCaseTest, EqualWaypointIsLinkedAndOneDifferingInPositionIsAdded) {
 TEST_F(ImportCaseTest, LinkedUnitFullLocksSharedCardWaypoints) {
   RAVENDOR_STANDIN_vSetPlaces(0, 0, 50);
   vGroupedCard({waypoint("Buoy", 1, 1)}, {});
+  testing::internal::CaptureStdout();
   vImport();
+  const std::string sLog = testing::internal::GetCapturedStdout();
+  EXPECT_NE(sLog.find("navigation note \"MMC/SD card data is too big for Ravendor.  Excess waypoints and routes have "
+                      "been locked.\""),
+            std::string::npos)
+      << sLog;
+  EXPECT_EQ(note(), "Loaded 0 tracks, 1 waypoints and 0 routes.");  // the counts follow the warning
   const auto slots = named("Buoy");
   ASSERT_EQ(slots.size(), 1u);
   NAV_LOCK lock;
@@ -384,6 +391,19 @@ TEST_F(ImportCaseTest, LoopingCardTreeIsMergedOnce) {
   EXPECT_EQ(named("Outer").size(), 1u);
   EXPECT_EQ(named("Inner").size(), 1u);
   EXPECT_EQ(content().groups, (std::multiset<std::string>{"/Home", "/Home/Loop"}));
+}
+
+// The importing buffer cannot be had while every block large enough for its waypoint array is taken.
+TEST_F(ImportCaseTest, NoMemoryForTheImportingBufferReadsNothing) {
+  vGroupedCard({waypoint("Buoy", 1, 1)}, {});
+  std::vector<void *> aHeld;
+  while (void *p = H_MEMORY_pvMallocNoWait(NAV_WAYPOINT_SLOTS * sizeof(WAYPOINT))) aHeld.push_back(p);
+  vImport();
+  for (void *p : aHeld) H_MEMORY_vFree(p);
+  EXPECT_EQ(note(), " Not enough memory to load all nav data.");
+  EXPECT_TRUE(named("Buoy").empty());
+  vImport();
+  EXPECT_EQ(note(), "Loaded 0 tracks, 1 waypoints and 0 routes.");
 }
 
 TEST_F(ImportCaseTest, NoFolderMeansNothingNew) {
