@@ -56,9 +56,6 @@ NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 
-void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split) {
-  record(withArgs("T_NAV_vCheckKeyRegistration", s32View, s32Split, 2));
-}
 void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE, S32 nSlot) {
   record(withArgs("T_NAV_vUnregister_Routes_Under_Cursor_Menu", view, nSlot, 2));
 }

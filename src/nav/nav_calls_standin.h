@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nav/alarm/nav_alarm.h"
+#include "nav/keys/nav_key_registration.h"
 #include "nav/nav_simulator.h"
 #include "nav/route/nav_route.h"
 #include "nav/nav_store_standin.h"
@@ -21,7 +22,6 @@
 
 // Cursor actions and menus.
 void T_NAV_vMakeCursorInactive(void);
-void T_NAV_vCheckKeyRegistration(S32 s32View, S32 s32Split);
 void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot);
 void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot, S32 nRoute);
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
