@@ -916,12 +916,8 @@ TEST_F(NavUnitRun, CursorBarShowsTheCursorPosition) {
     startInChartView(sShot, "ICAC,ICTD,ICND", m_sDir, &pUnit);
     if (HasFatalFailure()) return;
     UnitProcess &unit = *pUnit;
-    // The chart views' CURSOR key is registered with the cursor-waypoint actions; until then nothing takes it.
-    if (!tapUntil(unit, kLeft, "key ICAC = 1 ")) {
-      unit.signal(SIGTERM);
-      unit.wait();
-      GTEST_SKIP() << "no task takes the CURSOR key in the chart view";
-    }
+    // The navigation task takes the CURSOR key on entering the chart view.
+    ASSERT_TRUE(tapUntil(unit, kLeft, "key ICAC = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key ICND = ")) << unit.out();
     afterAFewFrames(unit);
     unit.signal(SIGTERM);
