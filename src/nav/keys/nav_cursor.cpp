@@ -286,15 +286,7 @@ void publish(const Boat &b, const POINT &ptCursor) {
   putCursor(ptCursor);
   POSITION pos{};
   nv_MeterToDegr(&ptCursor, &pos);
-  double dLat = pos.lat, dLon = pos.lon;
-  U32 u32Datum = 0;
-  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
-    WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
-  }
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICTD"), static_cast<float>(dLat), P_NORMAL, D_POSITION_LAT, nullptr,
-                                    DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICND"), static_cast<float>(dLon), P_NORMAL, D_POSITION_LON, nullptr,
-                                    DB_NO_TIMEOUT);
+  NAV_vPublishCursorDegrees(&pos);
   T_NAV_vUpdateCursorDistAndBearing(&b.pt, &ptCursor);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
@@ -385,4 +377,16 @@ S32 NAV_CURSOR_nSnapCountForTest(void) { return s_nSnapCount; }
 void NAV_CURSOR_vResetForTest(void) {
   s_nSnapCount = 0;
   s_ptLastSnap = POINT{};
+}
+
+void NAV_vPublishCursorDegrees(const POSITION *pPos) {
+  double dLat = pPos->lat, dLon = pPos->lon;
+  U32 u32Datum = 0;
+  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
+    WGS84_2_Datum(pPos->lat, pPos->lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
+  }
+  H_DATABASE_bUpdateEverythingFloat(FCID("ICTD"), static_cast<float>(dLat), P_NORMAL, D_POSITION_LAT, nullptr,
+                                    DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingFloat(FCID("ICND"), static_cast<float>(dLon), P_NORMAL, D_POSITION_LON, nullptr,
+                                    DB_NO_TIMEOUT);
 }

@@ -8,6 +8,7 @@
 #include "draw/box.h"
 #include "draw/string.h"
 #include "kernel/mutex.h"
+#include "nav/keys/nav_cursor.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_update_standin.h"
 #include "navmgr/dialogs/nav_dialog_parts.h"
@@ -206,15 +207,7 @@ void T_NAV_vCursorToAisPoint(const ais_DeviceInfo *pTarget) {
   H_DATABASE_bUpdateEverythingS32(FCID("ICLT"), cursor.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingS32(FCID("ICLN"), cursor.x, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingFloat(FCID("ICHD"), fHeading, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
-  double dLat = pos.lat, dLon = pos.lon;
-  U32 u32Datum = 0;
-  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
-    WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
-  }
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICTD"), static_cast<float>(dLat), P_NORMAL, D_POSITION_LAT, nullptr,
-                                    DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICND"), static_cast<float>(dLon), P_NORMAL, D_POSITION_LON, nullptr,
-                                    DB_NO_TIMEOUT);
+  NAV_vPublishCursorDegrees(&pos);
   const POINT boat{nBoatLon, nBoatLat};
   T_NAV_vUpdateCursorDistAndBearing(&boat, &cursor);
   click(TRUE);

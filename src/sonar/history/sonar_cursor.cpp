@@ -7,6 +7,7 @@
 #include "kernel/error.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
+#include "nav/keys/nav_cursor.h"
 #include "nav/nav_update_standin.h"
 #include "settings/database.h"
 #include "sonar/history/add_columns.h"
@@ -174,14 +175,7 @@ void vUpdateSonarCursorPositionHorizScroll(const POINT *pCurrentCursorPosition, 
   }
   POSITION pos{};
   nv_MeterToDegr(&cursor, &pos);
-  U32 u32Datum = 0;
-  H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr);
-  double dLat = pos.lat, dLon = pos.lon;
-  WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICTD"), static_cast<float>(dLat), P_NORMAL, D_POSITION_LAT, nullptr,
-                                    DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICND"), static_cast<float>(dLon), P_NORMAL, D_POSITION_LON, nullptr,
-                                    DB_NO_TIMEOUT);
+  NAV_vPublishCursorDegrees(&pos);
   H_DATABASE_bUpdateEverythingBoolean(FCID("ICLV"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingFloat(FCID("ICDP"), col.fDepthMetres, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
