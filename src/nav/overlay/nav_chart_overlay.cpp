@@ -1,6 +1,8 @@
 #include "nav/overlay/nav_chart_overlay.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +51,28 @@ void tellDrawer(const char *pcDrawer, const NAV_VIEW_INFO *pNVI, const BOOLEAN *
   if (s_pfnDrawerObserver != nullptr) s_pfnDrawerObserver(pcDrawer, pNVI, pbRadar);
 }
 
+// A drawer's call with the arguments that tell its calls apart, composed only while a test observes.
+[[gnu::format(printf, 2, 3)]] void tellDrawerCall(const NAV_VIEW_INFO *pNVI, const char *pcFormat, ...) {
+  if (s_pfnDrawerObserver == nullptr) return;
+  char acCall[96];
+  va_list args;
+  va_start(args, pcFormat);
+  std::vsnprintf(acCall, sizeof acCall, pcFormat, args);
+  va_end(args);
+  s_pfnDrawerObserver(acCall, pNVI, nullptr);
+}
+
+void renderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighlighted) {
+  tellDrawerCall(pNVI, "T_NAV_vRenderSavedRoute %.20s 0 %d", pRoute->sName, bHighlighted);
+  T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE, bHighlighted);
+}
+
+void renderCurrentRoute(NAV_VIEW_INFO *pNVI) {
+  ROUTE *pRoute = T_NAV_pGetCurrentRoute();
+  tellDrawerCall(pNVI, "T_NAV_vRenderRoute %.20s 0", pRoute->sName);
+  T_NAV_vRenderRoute(pRoute, pNVI, FALSE);
+}
+
 bool fetchOn(FOURCHARID fcid, bool bDefault) {
   U32 u32Value = 0;
   BOOLEAN bValid = FALSE;
@@ -95,7 +119,7 @@ void drawSavedRoutes(NAV_VIEW_INFO *pNVI) {
   for (U32 i = 0; i < NAV_ROUTES; ++i) {
     ROUTE *pRoute = T_NAV_pGetRoute(i);
     if (pRoute == nullptr || pRoute->nCount == 0 || pRoute->bHide || static_cast<S32>(i) == s32Current) continue;
-    T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE, FALSE);
+    renderSavedRoute(pRoute, pNVI, FALSE);
   }
 }
 
@@ -107,7 +131,7 @@ void drawCursorWaypointRoute(NAV_VIEW_INFO *pNVI) {
   if (s32Route < 0 || s32Route >= static_cast<S32>(NAV_ROUTES)) return;
   ROUTE *pRoute = T_NAV_pGetRoute(static_cast<U32>(s32Route));
   if (pRoute == nullptr || pRoute->nCount == 0 || pRoute->bHide) return;
-  T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE, TRUE);
+  renderSavedRoute(pRoute, pNVI, TRUE);
 }
 
 // Step 11: the waypoints of every bank but the hidden ones, the Strelloq waypoint (drawn last) and own permanent
@@ -378,12 +402,12 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   constexpr BOOLEAN bChart = FALSE;
   tellDrawer("T_NAV_vRenderAlarmLimits", pNVI, &bChart);
   T_NAV_vRenderAlarmLimits(pNVI, bChart);
-  T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), pNVI, FALSE);
+  renderCurrentRoute(pNVI);
   T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, fetchU32(FCID("SNCP"), 3), fetchU32(FCID("SNCC"), 7),
                      FALSE);
   drawSavedRoutes(pNVI);
   drawCursorWaypointRoute(pNVI);
-  T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), pNVI, FALSE);
+  renderCurrentRoute(pNVI);
 
   const U32 u32Strelloq = fetchU32(FCID("IPSL"), NAV_LINK_NONE);
   BOOLEAN bCheckForDuplicates = TRUE;

@@ -23,7 +23,8 @@ const NAV_VIEW_INFO *NAV_OVERLAY_pSnapshotNVI(void);
 typedef void (*NAV_OVERLAY_LOCK_OBSERVER)(MUTEX mutex, BOOLEAN bTaken);
 void NAV_OVERLAY_vSetLockObserverForTest(NAV_OVERLAY_LOCK_OBSERVER pfnObserver);
 
-// Test seam: told just before each call to a drawer that draws for real in tests (the alarm limits, the boat and
-// the north-up arrow), with the drawer's name, its context and its radar flag (nullptr for a drawer without one).
+// Test seam: told just before each call to a drawer that draws for real in tests (the alarm limits, the routes,
+// the boat and the north-up arrow), with the drawer's name (with the arguments that tell its calls apart), its
+// context and its radar flag (nullptr for a drawer without one, or whose flag is part of the name).
 typedef void (*NAV_OVERLAY_DRAWER_OBSERVER)(const char *pcDrawer, const NAV_VIEW_INFO *pNVI, const BOOLEAN *pbRadar);
 void NAV_OVERLAY_vSetDrawerObserverForTest(NAV_OVERLAY_DRAWER_OBSERVER pfnObserver);

@@ -22,14 +22,6 @@ void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
   s_bRegisterThumbnail = bRegister != FALSE;
 }
 
-void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderRoute %s %d", pRoute->sName, bRadar);
-}
-
-void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bHighlightedRoute) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderSavedRoute %.20s %d %d", pRoute->sName, bRadar, bHighlightedRoute);
-}
-
 void T_NAV_vRenderTrack(TRACK *, NAV_VIEW_INFO *, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
                         BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderTrack %d %u %u %d", bCurrentTrack, u32Style, u32Color, bRadar);

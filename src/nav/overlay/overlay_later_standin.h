@@ -8,13 +8,12 @@
 #include "nav/nav_view_info.h"
 #include "nav/render/nav_boat.h"
 #include "nav/render/nav_draw.h"
+#include "nav/render/nav_routes.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
 // Routes, tracks and waypoints.
-void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bHighlightedRoute);
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
                         BOOLEAN bRadar);
 void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32DeclutterWaypoint,

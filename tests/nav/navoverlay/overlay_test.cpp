@@ -3,6 +3,7 @@
 #include "overlay_fixture.h"
 
 #include "../../nmea/ais_test_util.h"
+#include "draw/color.h"
 #include "kernel/mutex.h"
 
 namespace {
@@ -72,6 +73,14 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
   everything();
   NAV_OVERLAY_STANDIN_vSetThumbnail(TRUE, TRUE);
   draw();
+  // The routes draw their lines with the brush: the current route's legs ahead in chart colour 21, the saved
+  // routes in 0x0008, the highlighted one in entry 40.
+  const auto line = [](int nPoints, unsigned uColour) {
+    return "T_NAV_vRenderPolyLineMM " + std::to_string(nPoints) + " 0 colour=" + std::to_string(uColour) +
+           " tool=1 size=2";
+  };
+  const unsigned uAhead = gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + 21];
+  const unsigned uHighlighted = gCOLOR_pcolColorTable[40];
   const std::vector<std::string> expected = {
       "lock 9",
       "lock 68",
@@ -82,11 +91,16 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "T_NAV_vRenderWaypointGrid 0",
       "T_NAV_vRenderAlarmLimits 0",
       "T_NAV_vRenderRoute CURRENT 0",
+      line(2, uAhead),
       "T_NAV_vRenderTrack 1 2 5 0",
       "T_NAV_vRenderSavedRoute R0 0 0",
+      line(3, 0x0008),
       "T_NAV_vRenderSavedRoute R4 0 0",
+      line(3, 0x0008),
       "T_NAV_vRenderSavedRoute R3 0 1",
+      line(3, uHighlighted),
       "T_NAV_vRenderRoute CURRENT 0",
+      line(2, uAhead),
       "T_NAV_vRenderWaypoint 0 7 0 1",
       "T_NAV_vRenderWaypoint 4096 8 0 1",
       "lock 9",
