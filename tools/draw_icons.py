@@ -186,6 +186,12 @@ def main(out):
     icons['RadarCursor_icon'] = (c, 4)
     c = Canvas(17, 17); c.rect(8, 0, 8.9, 16, WHITE); c.rect(0, 8, 16, 8.9, WHITE)
     c.poly([(9, 1), (16, 3.5), (9, 6)], RED); icons['Waypointcursor_icon'] = (c, 4)
+    # Waypoints where the chart is crowded: a small dot, own or a peer unit's; the first point of the route travelled.
+    c = Canvas(7, 7); c.circle(3.5, 3.5, 3.4, BLACK); c.circle(3.5, 3.5, 2.2, RED); icons['Waypoint_dctr_icon'] = (c, 4)
+    c = Canvas(7, 7); c.circle(3.5, 3.5, 3.4, BLACK); c.circle(3.5, 3.5, 2.2, MID)
+    icons['Waypoint_dctr_remote_icon'] = (c, 4)
+    c = Canvas(17, 17); c.circle(8.5, 8.5, 8, BLACK); c.circle(8.5, 8.5, 6.6, GREEN)
+    c.poly([(6, 4), (13, 8.5), (6, 13)], WHITE); icons['WaypointStart_icon'] = (c, 4)
     # Trail start and end flags.
     c = Canvas(16, 20); c.rect(2, 1, 3.5, 19, BLACK); c.poly([(3.5, 2), (15, 6), (3.5, 10)], GREEN)
     icons['wendrixStart_icon'] = (c, 4)

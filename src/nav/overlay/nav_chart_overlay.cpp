@@ -67,6 +67,11 @@ void renderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighlighted) 
   T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE, bHighlighted);
 }
 
+void renderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32Declutter, BOOLEAN bCheck) {
+  tellDrawerCall(pNVI, "T_NAV_vRenderWaypoint %d %d 0 %d", nIndex, s32Declutter, bCheck);
+  T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, s32Declutter, FALSE, bCheck);
+}
+
 void renderCurrentRoute(NAV_VIEW_INFO *pNVI) {
   ROUTE *pRoute = T_NAV_pGetCurrentRoute();
   tellDrawerCall(pNVI, "T_NAV_vRenderRoute %.20s 0", pRoute->sName);
@@ -155,8 +160,7 @@ void drawWaypoints(NAV_VIEW_INFO *pNVI, BOOLEAN bLeftPane, U32 u32Strelloq, BOOL
         *pbCheckForDuplicates = FALSE;
       }
     }
-    T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, ps32Declutter[nIndex & (NAV_LINK_TABLE - 1)], FALSE,
-                          *pbCheckForDuplicates);
+    renderWaypoint(nIndex, pWaypoint, pNVI, ps32Declutter[nIndex & (NAV_LINK_TABLE - 1)], *pbCheckForDuplicates);
   }
 }
 
@@ -417,13 +421,14 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Strelloq);
     if (pWaypoint != nullptr && isWaypointStatus(pWaypoint->u8Status)) {
       const S32 *ps32Declutter = T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane);
-      T_NAV_vRenderWaypoint(static_cast<S32>(u32Strelloq), pWaypoint, pNVI,
-                            ps32Declutter[u32Strelloq & (NAV_LINK_TABLE - 1)], FALSE, bCheckForDuplicates);
+      renderWaypoint(static_cast<S32>(u32Strelloq), pWaypoint, pNVI, ps32Declutter[u32Strelloq & (NAV_LINK_TABLE - 1)],
+                     bCheckForDuplicates);
     }
   }
   drawProximityFlags(pNVI, bCursorActive != FALSE);
   if (bRenderCursorWaypoint) {
     T_NAV_vRenderCurosrWendrix(pNVI, FALSE);
+    tellDrawerCall(pNVI, "T_NAV_vRenderCursorWaypoint 0");
     T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
   }
   unlock(RES_NAV_DATA);

@@ -9,13 +9,10 @@
 
 namespace {
 
-bool s_bFlagDrawnWaypoints = false;
 bool s_bThumbnailChosen = false;
 bool s_bRegisterThumbnail = false;
 
 }  // namespace
-
-void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag) { s_bFlagDrawnWaypoints = bFlag != FALSE; }
 
 void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
   s_bThumbnailChosen = bChosen != FALSE;
@@ -25,19 +22,6 @@ void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
 void T_NAV_vRenderTrack(TRACK *, NAV_VIEW_INFO *, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
                         BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderTrack %d %u %u %d", bCurrentTrack, u32Style, u32Color, bRadar);
-}
-
-void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *, NAV_VIEW_INFO *, S32 s32DeclutterWaypoint, BOOLEAN bRadar,
-                           BOOLEAN bCheckDuplicateWaypoint) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypoint %d %d %d %d", nIndex, s32DeclutterWaypoint, bRadar,
-                              bCheckDuplicateWaypoint);
-  if (!s_bFlagDrawnWaypoints) return;
-  U32 *pu32Count = NAV_OVERLAY_pu32WPPCount();
-  if (*pu32Count < NAV_PROX_TABLE_SLOTS) NAV_OVERLAY_pu16ProxTable()[(*pu32Count)++] = static_cast<U16>(nIndex);
-}
-
-void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCursorWaypoint %d", bRadar);
 }
 
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {

@@ -9,16 +9,14 @@
 #include "nav/render/nav_boat.h"
 #include "nav/render/nav_draw.h"
 #include "nav/render/nav_routes.h"
+#include "nav/render/nav_waypoints.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// Routes, tracks and waypoints.
+// Tracks.
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
                         BOOLEAN bRadar);
-void T_NAV_vRenderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32DeclutterWaypoint,
-                           BOOLEAN bRadar, BOOLEAN bCheckDuplicateWaypoint);
-void T_NAV_vRenderCursorWaypoint(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 // AIS targets, target and grid waypoints, proximity flags, the snapshot thumbnail layer.
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
@@ -43,7 +41,5 @@ BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay 
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
                               tsDisplay *pDisplay);
 
-// Tests: waypoints drawn put into the proximity table, the thumbnail to report. The
-// calls go to the journal of navdata/neighbours/navdata_calls_standin.h.
-void NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(BOOLEAN bFlag);
+// Tests: the thumbnail to report. The calls go to the journal of navdata/neighbours/navdata_calls_standin.h.
 void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister);

@@ -33,7 +33,6 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_vResetSearchState();
     NAV_vResetForTest();
     T_NMEA_vAisInitPool();
-    NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(FALSE);
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(
         [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
@@ -59,7 +58,6 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_OVERLAY_vSetLockObserverForTest(nullptr);
     NAV_DRAW_vSetPolyLineObserverForTest(nullptr);
     NAV_OVERLAY_vSetDrawerObserverForTest(nullptr);
-    NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(FALSE);
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_vResetForTest();
     NAV_vClearTables();

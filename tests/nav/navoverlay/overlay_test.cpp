@@ -102,7 +102,9 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "T_NAV_vRenderRoute CURRENT 0",
       line(2, uAhead),
       "T_NAV_vRenderWaypoint 0 7 0 1",
+      "T_NAV_vDrawCastingRings 500 240",
       "T_NAV_vRenderWaypoint 4096 8 0 1",
+      "T_NAV_vDrawCastingRings 900 240",
       "lock 9",
       "T_NAV_vRenderWendrix P0 0 1 1 0",
       "T_NAV_vRenderWendrix P2 0 1 1 1",
@@ -112,8 +114,10 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "T_NAV_vRenderWendrix CONTOUR 0 0 0 0",
       "unlock 9",
       "T_NAV_vRenderWaypoint 3 9 0 1",
+      "T_NAV_vDrawCastingRings 800 240",
       "T_NAV_vRenderCurosrWendrix 0",
       "T_NAV_vRenderCursorWaypoint 0",
+      "T_NAV_vDrawCastingRings 500 240",
       "unlock 9",
       "T_NAV_vRenderBoat",
       "T_NAV_vRenderNupArrow",
@@ -195,7 +199,7 @@ TEST_F(ChartOverlay, DuplicateCheckEndsAtTheFirstTwinOutsideTheVisibleGroups) {
 }
 
 TEST_F(ChartOverlay, HiddenWaypointIsNeitherDrawnNorFlagged) {
-  NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(TRUE);
+  putU32("SNWP", 1);  // drawn waypoints go into the proximity table
   waypoint(0, 0, "SHOWN", {kBoat.x + 50, kBoat.y});
   waypoint(0, 1, "HIDDEN", {kBoat.x + 20, kBoat.y}, WP_STATUS_TEMPORARY, true);
   draw();

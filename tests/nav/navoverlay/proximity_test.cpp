@@ -27,7 +27,7 @@ class ProximityFlags : public OverlayTest {
  protected:
   void SetUp() override {
     OverlayTest::SetUp();
-    NAV_OVERLAY_STANDIN_vFlagDrawnWaypoints(TRUE);
+    putU32("SNWP", 1);  // drawn waypoints go into the proximity table
   }
   // The pixel column of a point this many metres east of the boat.
   S32 column(S32 nEast) const {
@@ -79,6 +79,7 @@ TEST_F(ProximityFlags, DistancesAgreeWithRhumbSolve) {
       dist(2000.0, 10000.0);
   std::vector<POINT> vBoats, vWaypoints;
   std::vector<std::string> vQueries;
+  m_nvi.nPixelsPerMMM = 1 << 14;  // every waypoint on the screen, which only the drawn ones are flagged
   while (vBoats.size() < 60) {
     const double c = course(rng);
     if (std::fabs(std::remainder(c - 90.0, 180.0)) < 10.0) continue;
