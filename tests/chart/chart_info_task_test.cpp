@@ -54,8 +54,9 @@ PortSite Site(int32_t dx, int32_t dy, uint16_t qual) {
   return s;
 }
 
-// A one-map chart around the boat with a port-services table of the sites behind it.
-std::vector<uint8_t> ChartWithSites(const std::vector<PortSite> &sites) {
+// A one-map chart around the boat with a port-services table of the sites behind it; bCut: the file ends
+// before the sites' data blocks, as a card written only in part does.
+std::vector<uint8_t> ChartWithSites(const std::vector<PortSite> &sites, bool bCut = false) {
   ChartSpec spec = OneMapChart(kLeft, kBottom, kLeft + 60000, kBottom + 60000);
   spec.texts = {{9, "Lake"}};
   spec.portDirectory = true;
@@ -65,8 +66,10 @@ std::vector<uint8_t> ChartWithSites(const std::vector<PortSite> &sites) {
   std::vector<uint8_t> image = BuildChart(spec);
   PortTableSpec port;
   port.sites = sites;
-  const std::vector<uint8_t> table = PortTable(port, u32Base);
+  PortTableLayout layout;
+  const std::vector<uint8_t> table = PortTable(port, u32Base, &layout);
   image.insert(image.end(), table.begin(), table.end());
+  if (bCut) image.resize(layout.kind.at(10) + 12);
   return image;
 }
 
@@ -164,13 +167,13 @@ class ChartInfoTaskTest : public ChartTest {
   }
   // Writes one chart per list of sites onto the card in slot 0 and loads them, the lists in the order of the
   // chart ids the load gives the files.
-  void charts(const std::vector<std::vector<PortSite>> &sitesPerChart) {
+  void charts(const std::vector<std::vector<PortSite>> &sitesPerChart, size_t nCut = SIZE_MAX) {
     const std::string sCharts = mountCard(0) + "DARAVAZO/CHARTS/";
     auto load = [&](const std::vector<size_t> &order) {
       std::filesystem::remove_all(sCharts);
       std::filesystem::create_directories(sCharts);
       for (size_t n = 0; n < order.size(); ++n) {
-        EXPECT_TRUE(WriteFile(sCharts + static_cast<char>('A' + n) + ".NV2", ChartWithSites(sitesPerChart[order[n]])));
+        EXPECT_TRUE(WriteFile(sCharts + static_cast<char>('A' + n) + ".NV2", ChartWithSites(sitesPerChart[order[n]], order[n] == nCut)));
       }
       H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
       TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(LANGUAGE_ENGLISH, FALSE); });
@@ -397,6 +400,30 @@ TEST_F(ChartInfoTaskTest, NearestSiteOverTheChartsBecomesTheCursor) {
     EXPECT_EQ(fLat, static_cast<float>(posSite.lat));
     EXPECT_EQ(fLon, static_cast<float>(posSite.lon));
   }
+}
+
+// A chart that cannot be read to the end abandons the search with the note; the task serves its next request.
+TEST_F(ChartInfoTaskTest, AChartThatFailsItsReadEndsTheSearch) {
+  // Enough ports in front of the station that its record lies blocks past the end of the cut file.
+  std::vector<PortSite> cut;
+  for (int n = 0; n < 200; ++n) cut.push_back(Site(20000 + n, 20000, kQualPort));
+  cut.push_back(Site(-500, 0, kQualTide));
+  charts({{Site(1000, 0, kQualTide)}, cut}, 1);
+  putS32("ILAT", kBoat.y);
+  putS32("ILON", kBoat.x);
+  const POINT pt = plus(kBoat, 7, 7);
+  POSITION pos{};
+  nv_MeterToDegr(&pt, &pos);
+  const std::string sLog = inTask([&] {
+    T_CHART_INFO_vHandleChartInfoMenuSelection(INFO_MENU_NEAREST_TIDE);
+    T_CHART_INFO_vRequest(&pt, &pos);
+  });
+  EXPECT_NE(sLog.find("navigation note \"No Tide Station information is available in this chart\""),
+            std::string::npos)
+      << sLog;
+  EXPECT_EQ(clicks(), "GB");
+  EXPECT_FALSE(has("ICLT"));
+  EXPECT_EQ(window(), (Calls{"T_NAV_INFO_vSetup 0 1", at("T_NAV_INFO_vFill", pt)}));
 }
 
 // Without a boat position nothing is searched and no window opens: the error and a refused click.
