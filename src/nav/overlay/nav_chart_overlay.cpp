@@ -407,8 +407,9 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   tellDrawer("T_NAV_vRenderAlarmLimits", pNVI, &bChart);
   T_NAV_vRenderAlarmLimits(pNVI, bChart);
   renderCurrentRoute(pNVI);
-  T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, fetchU32(FCID("SNCP"), 3), fetchU32(FCID("SNCC"), 7),
-                     FALSE);
+  const U32 u32TrackStyle = fetchU32(FCID("SNCP"), 3), u32TrackColour = fetchU32(FCID("SNCC"), 7);
+  tellDrawerCall(pNVI, "T_NAV_vRenderTrack 1 %u %u 0", u32TrackStyle, u32TrackColour);
+  T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32TrackStyle, u32TrackColour, FALSE);
   drawSavedRoutes(pNVI);
   drawCursorWaypointRoute(pNVI);
   renderCurrentRoute(pNVI);

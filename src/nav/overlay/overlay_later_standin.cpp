@@ -19,11 +19,6 @@ void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
   s_bRegisterThumbnail = bRegister != FALSE;
 }
 
-void T_NAV_vRenderTrack(TRACK *, NAV_VIEW_INFO *, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
-                        BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderTrack %d %u %u %d", bCurrentTrack, u32Style, u32Color, bRadar);
-}
-
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
 }

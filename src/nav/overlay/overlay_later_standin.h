@@ -9,14 +9,12 @@
 #include "nav/render/nav_boat.h"
 #include "nav/render/nav_draw.h"
 #include "nav/render/nav_routes.h"
+#include "nav/render/nav_track_draw.h"
 #include "nav/render/nav_waypoints.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// Tracks.
-void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
-                        BOOLEAN bRadar);
 // AIS targets, target and grid waypoints, proximity flags, the snapshot thumbnail layer.
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
