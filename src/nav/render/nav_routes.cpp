@@ -183,3 +183,14 @@ void T_NAV_vRenderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar,
   }
   G_STRING_vPut(pNVI->pBitmap, gCOLOR_pcolColorTable[101], &anchor, pFont, acName);
 }
+
+void T_NAV_vRenderRouteForPopupWindow(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  if (pRoute == nullptr) return;
+  POINT aptPoints[NAV_ROUTE_POINTS];
+  const S32 n = relativePoints(pRoute, pNVI, aptPoints);
+  if (n == 0) return;
+  NAV_DRAW_vChartColour(pNVI, 21);
+  NAV_DRAW_vWidePen(pNVI);
+  T_NAV_vRenderPolyLineMM(aptPoints, n, pNVI, bRadar);
+  NAV_DRAW_vRestorePen(pNVI);
+}
