@@ -124,15 +124,7 @@ TEST_F(BoatTest, CogSogMarksInStatuteMilesGolden) {
 
 class LimitsTest : public NavDrawTest {
  protected:
-  static void waypoint(U32 nSlot, const char *pcName, POINT pt) {
-    WAYPOINT &w = NAV_pWaypointTable()[0][nSlot];
-    w = WAYPOINT{};
-    w.u8Status = WP_STATUS_NORMAL;
-    w.pt = pt;
-    std::strncpy(w.sName, pcName, sizeof w.sName - 1);
-    S32 &nMax = NAV_pnMaxUsedWaypointIndex()[0];
-    if (static_cast<S32>(nSlot) + 1 > nMax) nMax = static_cast<S32>(nSlot) + 1;
-  }
+  static void waypoint(U32 nSlot, const char *pcName, POINT pt) { putWaypoint(0, nSlot, pt, pcName); }
 };
 
 TEST_F(LimitsTest, DriftCircleRadiusAndClipping) {

@@ -14,6 +14,7 @@
 #include "nav/nav_view_info.h"
 #include "nav/render/nav_draw.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
+#include "navdata/records/nav_records.h"
 #include "util/convert.h"
 
 class NavDrawTest : public ::testing::Test, public NavKeys {
@@ -51,6 +52,24 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
       for (S32 x = 0; x < 800; ++x) n += m_bitmap.at(x, y) != kSea ? 1 : 0;
     }
     return n;
+  }
+  // A waypoint put straight into a bank's slot (a twelve-character name fills the field); its link.
+  static U16 putWaypoint(U32 nBank, U32 nSlot, POINT ptMM, const char *pcName, U8 u8Status = WP_STATUS_NORMAL,
+                         U8 u8Icon = 5) {
+    WAYPOINT &w = NAV_pWaypointTable()[nBank][nSlot];
+    w = WAYPOINT{};
+    w.u8Status = u8Status;
+    w.u8Icon = u8Icon;
+    w.pt = ptMM;
+    std::memcpy(w.sName, pcName, strnlen(pcName, sizeof w.sName));
+    S32 &nMax = NAV_pnMaxUsedWaypointIndex()[nBank];
+    if (static_cast<S32>(nSlot) + 1 > nMax) nMax = static_cast<S32>(nSlot) + 1;
+    return static_cast<U16>(nSlot | nBank << 12);
+  }
+  // The same at an offset from the centre (metres, one pixel each).
+  static U16 putWaypointNear(U32 nBank, U32 nSlot, POINT ptRel, const char *pcName, U8 u8Status = WP_STATUS_NORMAL,
+                             U8 u8Icon = 5) {
+    return putWaypoint(nBank, nSlot, {kCentre.x + ptRel.x, kCentre.y + ptRel.y}, pcName, u8Status, u8Icon);
   }
   void clear() { std::fill_n(G_BITMAP_pcolPixels(m_bitmap.p()), m_bitmap.vWords.size() * 2, kSea); }
   void golden(const char *pcName) {

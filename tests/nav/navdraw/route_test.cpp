@@ -26,16 +26,8 @@ class RouteTest : public NavDrawTest {
     NAV_ROUTE_vResetForTest();
     NavDrawTest::TearDown();
   }
-  // Own waypoint slot n at an offset from the centre (metres, one pixel each); its link.
   static U16 waypoint(U32 nSlot, POINT ptRel, const char *pcName = "WP") {
-    WAYPOINT &w = NAV_pWaypointTable()[0][nSlot];
-    w = WAYPOINT{};
-    w.u8Status = WP_STATUS_NORMAL;
-    w.pt = {kCentre.x + ptRel.x, kCentre.y + ptRel.y};
-    std::strncpy(w.sName, pcName, sizeof w.sName - 1);
-    S32 &nMax = NAV_pnMaxUsedWaypointIndex()[0];
-    if (static_cast<S32>(nSlot) + 1 > nMax) nMax = static_cast<S32>(nSlot) + 1;
-    return static_cast<U16>(nSlot);
+    return putWaypointNear(0, nSlot, ptRel, pcName);
   }
   static void fill(ROUTE &r, std::initializer_list<U16> links, const char *pcName = "") {
     r = ROUTE{};

@@ -33,15 +33,7 @@ class SelectedTest : public NavDrawTest {
     NavDrawTest::TearDown();
   }
   static U16 waypoint(U32 nSlot, POINT ptRel, const char *pcName) {
-    WAYPOINT &w = NAV_pWaypointTable()[0][nSlot];
-    w = WAYPOINT{};
-    w.u8Status = WP_STATUS_NORMAL;
-    w.u8Icon = 5;
-    w.pt = {kCentre.x + ptRel.x, kCentre.y + ptRel.y};
-    std::strncpy(w.sName, pcName, sizeof w.sName - 1);
-    S32 &nMax = NAV_pnMaxUsedWaypointIndex()[0];
-    if (static_cast<S32>(nSlot) + 1 > nMax) nMax = static_cast<S32>(nSlot) + 1;
-    return static_cast<U16>(nSlot);
+    return putWaypointNear(0, nSlot, ptRel, pcName);
   }
   static void storeTrack(S32 y) {
     auto t = std::make_unique<TRACK>();

@@ -28,18 +28,9 @@ class WaypointTest : public NavDrawTest {
     *NAV_OVERLAY_pu32WPPCount() = 0;
     NavDrawTest::TearDown();
   }
-  // A waypoint in a bank at an offset from the centre (metres, one pixel each); its link.
   static U16 waypoint(U32 nBank, U32 nSlot, POINT ptRel, const char *pcName, U8 u8Status = WP_STATUS_NORMAL,
                       U8 u8Icon = 5) {
-    WAYPOINT &w = NAV_pWaypointTable()[nBank][nSlot];
-    w = WAYPOINT{};
-    w.u8Status = u8Status;
-    w.u8Icon = u8Icon;
-    w.pt = {kCentre.x + ptRel.x, kCentre.y + ptRel.y};
-    std::memcpy(w.sName, pcName, strnlen(pcName, sizeof w.sName));  // twelve characters fill the field
-    S32 &nMax = NAV_pnMaxUsedWaypointIndex()[nBank];
-    if (static_cast<S32>(nSlot) + 1 > nMax) nMax = static_cast<S32>(nSlot) + 1;
-    return static_cast<U16>(nSlot | nBank << 12);
+    return putWaypointNear(nBank, nSlot, ptRel, pcName, u8Status, u8Icon);
   }
   static WAYPOINT *at(U16 u16Link) { return T_NAV_pGetWaypoint(u16Link); }
   void draw(U16 u16Link, S32 s32Declutter = 0, BOOLEAN bRadar = FALSE, BOOLEAN bCheck = TRUE) {
