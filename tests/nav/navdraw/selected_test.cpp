@@ -108,6 +108,28 @@ TEST_F(SelectedTest, WaypointShowsItsLargeIconAndWholeName) {
   EXPECT_EQ(m_bitmap.vWords, expected.vWords);
 }
 
+TEST_F(SelectedTest, SelectedItemsGolden) {
+  ROUTE &r = NAV_pRouteTable()[2];
+  r = ROUTE{};
+  r.nCount = 3;
+  r.anWaypoint[0] = waypoint(5, {-320, -180}, "R START");
+  r.anWaypoint[1] = waypoint(6, {-120, -60}, "R MID");
+  r.anWaypoint[2] = waypoint(7, {260, -170}, "R END");
+  storeTrack(120);
+  storeTrack(-100);
+  T_NAV_bSetTrackStyle(1, TRACK_STYLE_WIDE_LINE);
+  T_NAV_bSetTrackColor(1, 11);
+  const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
+  U16 au16List[] = {waypoint(1, {-250, 60}, "HARBOUR"), waypoint(2, {150, 190}, "A VERY LONG"),
+                    static_cast<U16>(NAV_LINK_ROUTE | 2), static_cast<U16>(NAV_LINK_TRACK | u16Unit | 0),
+                    static_cast<U16>(NAV_LINK_TRACK | u16Unit | 1), NAV_LINK_NONE};
+  putFloat("ISOG", 5.0f);
+  putU32("SCCP", 1);
+  m_nvi.fBoatHeading = 60.0f;
+  T_NAV_vDrawChartTwrSelected(&m_nvi, au16List);
+  golden("popup_selected");
+}
+
 TEST_F(SelectedTest, PopupRouteIsOneWideLineInChartColour21) {
   ROUTE &r = NAV_pRouteTable()[0];
   r = ROUTE{};
