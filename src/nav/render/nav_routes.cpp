@@ -8,6 +8,7 @@
 #include "draw/string.h"
 #include "nav/nav_task.h"
 #include "nav/render/nav_draw.h"
+#include "nav/nav_update.h"
 #include "nav/route/nav_route.h"
 #include "nav/u_nav.h"
 #include "navdata/routes/nav_route_queries.h"
@@ -83,28 +84,38 @@ void drawTravelledLegs(const ROUTE *pCurrent, const ROUTE *pSaved, NAV_VIEW_INFO
   }
 }
 
-// Passed legs, the active leg and the legs still ahead of the current route.
-void drawLegs(const ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
-  POINT aptPoints[NAV_ROUTE_POINTS];
-  const S32 n = relativePoints(pRoute, pNVI, aptPoints);
+// Passed legs, the active leg and the legs still ahead, along the current route's polyline (its points where the
+// legs were last restarted included).
+void drawLegs(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  const NAV_DRAWN_ROUTE *pDrawn = NAV_pDrawnRoute();
+  const S32 n = static_cast<S32>(pDrawn->nCount < NAV_DRAWN_ROUTE_POINTS ? pDrawn->nCount : NAV_DRAWN_ROUTE_POINTS);
   if (n == 0) return;
-  const S32 nLeg = static_cast<S32>(u32Or(FCID("INIP"), 0));
-  const S32 nTarget = nLeg < n ? nLeg : n - 1;
+  POINT aptPoints[NAV_DRAWN_ROUTE_POINTS];
+  for (S32 i = 0; i < n; ++i) aptPoints[i] = NAV_DRAW_ptRelative(pDrawn->aPoints[i], pNVI);
+  const S32 nTarget = static_cast<S32>(pDrawn->nTarget) < n ? static_cast<S32>(pDrawn->nTarget) : n - 1;
   NAV_DRAW_vWidePen(pNVI);
-  NAV_DRAW_vChartColour(pNVI, 7);
-  if (nTarget > 0) T_NAV_vRenderPolyLineMM(aptPoints, nTarget, pNVI, bRadar);
+  if (nTarget > 1) {
+    NAV_DRAW_vChartColour(pNVI, 7);
+    T_NAV_vRenderPolyLineMM(aptPoints, nTarget, pNVI, bRadar);
+  }
   if (nTarget > 0) {
     if (u32Or(FCID("IPNE"), 0) != 0) {
       NAV_DRAW_vColourValue(pNVI, COLOR_vGetVantrelColorDef(19));
     } else {
       NAV_DRAW_vChartColour(pNVI, 10);
     }
-    const bool bMiddle = NAV_routeState().bStartedRouteInMiddle != FALSE;
-    POINT active[2] = {bMiddle ? aptPoints[0] : aptPoints[nTarget - 1], aptPoints[nTarget]};
+    const S32 nLeg = static_cast<S32>(u32Or(FCID("INIP"), 0));
+    POINT active[2] = {aptPoints[nTarget - 1], aptPoints[nTarget]};
+    if (NAV_routeState().bStartedRouteInMiddle) {
+      active[0] = aptPoints[0];
+      active[1] = aptPoints[nLeg < n ? nLeg : n - 1];
+    }
     T_NAV_vRenderPolyLineMM(active, 2, pNVI, bRadar);
   }
-  NAV_DRAW_vChartColour(pNVI, 21);
-  T_NAV_vRenderPolyLineMM(aptPoints + nTarget, n - nTarget, pNVI, bRadar);
+  if (n - nTarget > 1) {
+    NAV_DRAW_vChartColour(pNVI, 21);
+    T_NAV_vRenderPolyLineMM(aptPoints + nTarget, n - nTarget, pNVI, bRadar);
+  }
 }
 
 }  // namespace
@@ -123,7 +134,7 @@ void T_NAV_vRenderRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
   } else {
     const ROUTE *pSaved = NAV_routeState().pCurrentRoute;
     if (pSaved != nullptr) drawTravelledLegs(pRoute, pSaved, pNVI, bRadar);
-    drawLegs(pRoute, pNVI, bRadar);
+    drawLegs(pNVI, bRadar);
   }
   NAV_DRAW_vRestorePen(pNVI);
   if (pNVI->bCursorActive && bLast) {

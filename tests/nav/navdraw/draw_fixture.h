@@ -11,6 +11,7 @@
 #include "draw/color.h"
 #include "golden.h"
 #include "nav/nav_task_internal.h"
+#include "nav/nav_update.h"
 #include "nav/nav_view_info.h"
 #include "nav/render/nav_draw.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
@@ -40,6 +41,7 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
     m_nvi.nChartScale = 16;
     m_nvi.nPixelsPerMMM = 1 << 20;
     m_nvi.fPixelsPerMM = 1.0f;
+    *NAV_pDrawnRoute() = NAV_DRAWN_ROUTE{};
   }
   void TearDown() override {
     NAV_vResetForTest();
@@ -70,6 +72,18 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
   static U16 putWaypointNear(U32 nBank, U32 nSlot, POINT ptRel, const char *pcName, U8 u8Status = WP_STATUS_NORMAL,
                              U8 u8Icon = 5) {
     return putWaypoint(nBank, nSlot, {kCentre.x + ptRel.x, kCentre.y + ptRel.y}, pcName, u8Status, u8Icon);
+  }
+  // The current route travelled to leg u32Leg: 'INIP', and the polyline the route keeps through its waypoints.
+  void travelCurrentRoute(U32 u32Leg) {
+    putU32("INIP", u32Leg);
+    const ROUTE *pRoute = T_NAV_pGetCurrentRoute();
+    NAV_DRAWN_ROUTE *pDrawn = NAV_pDrawnRoute();
+    pDrawn->nCount = 0;
+    for (U32 i = 0; i < pRoute->nCount; ++i) {
+      const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(pRoute->anWaypoint[i]);
+      if (pWaypoint != nullptr) pDrawn->aPoints[pDrawn->nCount++] = pWaypoint->pt;
+    }
+    pDrawn->nTarget = u32Leg;
   }
   void clear() { std::fill_n(G_BITMAP_pcolPixels(m_bitmap.p()), m_bitmap.vWords.size() * 2, kSea); }
   void golden(const char *pcName) {

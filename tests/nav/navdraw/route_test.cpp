@@ -66,7 +66,7 @@ class RouteTest : public NavDrawTest {
 
 TEST_F(RouteTest, PassedActiveAndRemainingLegs) {
   fourPointRoute();
-  putU32("INIP", 2);
+  travelCurrentRoute(2);
   const COLOR cPilot = COLOR_vGetVantrelColorDef(19);
   struct Case {
     U32 u32Pilot;
@@ -96,9 +96,26 @@ TEST_F(RouteTest, PassedActiveAndRemainingLegs) {
   }
 }
 
+TEST_F(RouteTest, LegRestartedWhereTheBoatWasStartsTheActiveLegThere) {
+  // The route's polyline holds the boat's place R (250, 340) before the target: P0, P1, R, P2, P3.
+  fourPointRoute();
+  travelCurrentRoute(2);
+  NAV_DRAWN_ROUTE *pDrawn = NAV_pDrawnRoute();
+  pDrawn->aPoints[4] = pDrawn->aPoints[3];
+  pDrawn->aPoints[3] = pDrawn->aPoints[2];
+  pDrawn->aPoints[2] = {kCentre.x - 150, kCentre.y + 100};
+  pDrawn->nCount = 5;
+  pDrawn->nTarget = 3;
+  T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), &m_nvi, FALSE);
+  EXPECT_TRUE(near(175, 290, chart(7)));   // P1 to R, passed
+  EXPECT_TRUE(near(325, 290, chart(10)));  // R to P2, active
+  EXPECT_FALSE(near(250, 240, chart(10)));
+  EXPECT_TRUE(near(550, 240, chart(21)));
+}
+
 TEST_F(RouteTest, ContinuedNavigationDrawsOnlyTheLineFromTheBoatToTheEnd) {
   fourPointRoute();
-  putU32("INIP", 2);
+  travelCurrentRoute(2);
   putU32("CCNC", 1);
   m_nvi.ptBoatMM = {kCentre.x, kCentre.y + 100};  // pixel (400, 340)
   T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), &m_nvi, FALSE);
@@ -125,7 +142,7 @@ TEST_F(RouteTest, ContinuedNavigationDrawsOnlyTheLineFromTheBoatToTheEnd) {
 
 TEST_F(RouteTest, DashedLineFromTheLastWaypointToTheCentreWhileTheCursorIsActive) {
   fill(*T_NAV_pGetCurrentRoute(), {waypoint(0, {-300, 150}), waypoint(1, {0, 150})});
-  putU32("INIP", 1);
+  travelCurrentRoute(1);
   T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), &m_nvi, FALSE);
   EXPECT_EQ(rowsOf(400, 245, 385, chart(21)), 0);
   m_nvi.bCursorActive = TRUE;
@@ -146,7 +163,7 @@ TEST_F(RouteTest, TravelledLegsOfTheSavedRoute) {
   fill(saved, {w0, w1, w2, w3}, "SAVED");
   NAV_routeState().pCurrentRoute = &saved;
   fill(*T_NAV_pGetCurrentRoute(), {o, w2, w3});
-  putU32("INIP", 1);
+  travelCurrentRoute(1);
   T_NAV_vRenderRoute(T_NAV_pGetCurrentRoute(), &m_nvi, FALSE);
   EXPECT_TRUE(near(150, 40, chart(7)));   // origin to W0, its first point travelled
   EXPECT_TRUE(near(200, 140, chart(7)));  // W0 to W1
@@ -255,7 +272,7 @@ TEST_F(RouteTest, RoutesGolden) {
   // The current route travelled to leg 2, a saved route named in the small font, a highlighted one named at the
   // cursor waypoint; then continued navigation from a boat below the route.
   fourPointRoute();
-  putU32("INIP", 2);
+  travelCurrentRoute(2);
   ROUTE &plain = NAV_pRouteTable()[0];
   fill(plain, {waypoint(10, {-350, 150}), waypoint(11, {-150, 200}), waypoint(12, {50, 120})}, "BAY LOOP");
   ROUTE &lit = NAV_pRouteTable()[1];

@@ -64,7 +64,7 @@ class SceneTest : public NavDrawTest {
     pRoute->anWaypoint[1] = putWaypointNear(0, 1, {-180 * k, -40 * k}, "LEG ONE");
     pRoute->anWaypoint[2] = putWaypointNear(0, 2, {160 * k, -60 * k}, "LEG TWO");
     pRoute->anWaypoint[3] = putWaypointNear(0, 3, {330 * k, 30 * k}, "END");
-    putU32("INIP", 2);
+    travelCurrentRoute(2);
     // Limits: drift circle about the boat, arrival about the target, the corridor along the active leg.
     putS32("IDLT", kCentre.y);
     putS32("IDLN", kCentre.x);

@@ -13,6 +13,7 @@
 #include "golden.h"
 #include "kernel/kernel_defs.h"
 #include "nav/nav_task_internal.h"
+#include "nav/nav_update.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/render/nav_draw.h"
@@ -32,6 +33,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_vClearTables();
     NAV_vResetSearchState();
     NAV_vResetForTest();
+    *NAV_pDrawnRoute() = NAV_DRAWN_ROUTE{};  // the current route's polyline
     T_NMEA_vAisInitPool();
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(

@@ -5,6 +5,7 @@
 #include "../../nmea/ais_test_util.h"
 #include "draw/color.h"
 #include "kernel/mutex.h"
+#include "nav/nav_update.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ class ChartOverlay : public OverlayTest {
     putU32("SNCC", 5);
     std::strcpy(T_NAV_pGetCurrentRoute()->sName, "CURRENT");
     T_NAV_pGetCurrentRoute()->nCount = 2;
+    NAV_DRAWN_ROUTE *pDrawn = NAV_pDrawnRoute();
+    pDrawn->aPoints[0] = kBoat;
+    pDrawn->aPoints[1] = {kBoat.x + 300, kBoat.y + 50};
+    pDrawn->nCount = 2;
+    pDrawn->nTarget = 1;
     const U16 u16Temp = waypoint(0, 0, "T0", {kBoat.x + 100, kBoat.y});
     waypoint(0, 1, "HIDDEN", {kBoat.x + 200, kBoat.y}, WP_STATUS_NORMAL, true);
     waypoint(0, 2, "NOGROUP", {kBoat.x + 300, kBoat.y}, WP_STATUS_NORMAL);
@@ -73,13 +79,13 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
   everything();
   NAV_OVERLAY_STANDIN_vSetThumbnail(TRUE, TRUE);
   draw();
-  // The routes draw their lines with the brush: the current route's legs ahead in chart colour 21, the saved
+  // The routes draw their lines with the brush: the current route's active leg in chart colour 10, the saved
   // routes in 0x0008, the highlighted one in entry 40.
   const auto line = [](int nPoints, unsigned uColour) {
     return "T_NAV_vRenderPolyLineMM " + std::to_string(nPoints) + " 0 colour=" + std::to_string(uColour) +
            " tool=1 size=2";
   };
-  const unsigned uAhead = gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + 21];
+  const unsigned uActive = gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + 10];
   const unsigned uHighlighted = gCOLOR_pcolColorTable[40];
   const std::vector<std::string> expected = {
       "lock 9",
@@ -91,7 +97,7 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "T_NAV_vRenderWaypointGrid 0",
       "T_NAV_vRenderAlarmLimits 0",
       "T_NAV_vRenderRoute CURRENT 0",
-      line(2, uAhead),
+      line(2, uActive),
       "T_NAV_vRenderTrack 1 2 5 0",
       "T_NAV_vRenderSavedRoute R0 0 0",
       line(3, 0x0008),
@@ -100,7 +106,7 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "T_NAV_vRenderSavedRoute R3 0 1",
       line(3, uHighlighted),
       "T_NAV_vRenderRoute CURRENT 0",
-      line(2, uAhead),
+      line(2, uActive),
       "T_NAV_vRenderWaypoint 0 7 0 1",
       "T_NAV_vDrawCastingRings 500 240",
       "T_NAV_vRenderWaypoint 4096 8 0 1",
