@@ -1,14 +1,12 @@
 #include "nav/render/nav_routes.h"
 
-#include <cstring>
-
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
 #include "draw/string.h"
 #include "nav/nav_task.h"
-#include "nav/render/nav_draw.h"
 #include "nav/nav_update.h"
+#include "nav/render/nav_draw.h"
 #include "nav/route/nav_route.h"
 #include "nav/u_nav.h"
 #include "navdata/routes/nav_route_queries.h"
