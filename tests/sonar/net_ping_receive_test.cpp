@@ -1,6 +1,7 @@
 // The network sonar receiver: registration with a sonar server from the ping task, the source switch of a class,
 // and the stream datagrams turned into pings for processing; sends read back from the network stand-in.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
+#include "kernel/tick.h"
 #include "net/gmsg_standin.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
@@ -162,6 +164,8 @@ TEST_F(NetPingReceive, ARegistrationNamesItsClassByKeyUnregistersTheOldServerAnd
 
 TEST_F(NetPingReceive, OnlyPingsOfAConnectedClassOnBeamsZeroToThreeReachProcessingAsUnsimulatedPings) {
   connected(1);
+  // A tick of 0 reads as "never": the process may still be in its first millisecond.
+  while (H_TICK_u32ReadFreeRunningTimerInMilliSeconds() == 0) sched_yield();
   for (U8 u8Beam : {0, 1, 2, 3}) {
     Datagram d("239.2.0.9", u8Beam, 200000, 1000);
     PING_DESCRIPTOR copy{};
@@ -201,14 +205,66 @@ TEST_F(NetPingReceive, OnlyPingsOfAConnectedClassOnBeamsZeroToThreeReachProcessi
 }
 
 TEST_F(NetPingReceive, TheFirstDatagramsAfterARegistrationOnlyWriteTheClassTransducer) {
+  struct Case {
+    const char *pcClass;
+    FOURCHARID classKey;
+    const char *pcGroup;
+    U32 u32Written;  // the index of the transducer key
+  };
+  const FOURCHARID aTransducerKeys[] = {FCID("YST1"), FCID("YST2"), FCID("YST3"), FCID("YST4")};
   GMSG_STANDIN_vSetServiceTransducer(7);
-  ASSERT_TRUE(connect(TRUE, kServer, FCID("SN2D")));
-  for (GENERIC_MESSAGE *p : take(M_SLPCLIENT)) H_MEMORY_vDumpMail(p);
-  writeU32(FCID("YST1"), 0);
-  Datagram d("239.0.0.9", 0, 200000, 100);
-  EXPECT_FALSE(d.processed());
-  EXPECT_EQ(fetch(FCID("YST1")), 7u);
+  for (const Case &c : {Case{"2-D", FCID("SN2D"), "239.0.0.9", 0}, Case{"down-looking", FCID("SNZP"), "239.2.0.9", 1},
+                        Case{"360", FCID("S360"), "239.4.0.9", 3}}) {
+    ASSERT_TRUE(connect(TRUE, kServer, c.classKey)) << c.pcClass;
+    for (GENERIC_MESSAGE *p : take(M_SLPCLIENT)) H_MEMORY_vDumpMail(p);
+    for (FOURCHARID key : aTransducerKeys) writeU32(key, 0);
+    Datagram d(c.pcGroup, 0, 200000, 100);
+    EXPECT_FALSE(d.processed()) << c.pcClass;
+    for (U32 n = 0; n < 4; ++n) {
+      EXPECT_EQ(fetch(aTransducerKeys[n]), n == c.u32Written ? 7u : 0u) << c.pcClass << " YST" << n + 1;
+    }
+  }
   GMSG_STANDIN_vSetServiceTransducer(0);
+}
+
+// The sonar views are offered unless a networked unit without a working transducer has a local 2-D or
+// down-looking class and is not playing back.
+TEST_F(NetPingReceive, TheSonarViewsAreOfferedUnlessANetworkedUnitWithoutTransducerKeepsALocalClass) {
+  struct Case {
+    const char *pcWhy;
+    bool bNetwork;
+    U32 u32Detected;  // 'ITXD'
+    bool bSonarOn;
+    NETWORK_CLIENT_STATE e2D, eZP;
+    bool bPlayback;
+    bool bOffered;
+  };
+  const NETWORK_CLIENT_STATE kLocal = NETWORK_CLIENT_STATE_LOCAL, kConnected = NETWORK_CLIENT_STATE_CONNECTED;
+  for (const Case &c : {Case{"no transducer, local 2-D class", true, 0, true, kLocal, kConnected, false, false},
+                        Case{"no transducer, local down-looking class", true, 0, true, kConnected, kLocal, false,
+                             false},
+                        Case{"transducer unknown", true, 0xFFFFFFFF, true, kLocal, kLocal, false, false},
+                        Case{"transducer, but sonar switched off", true, 1, false, kLocal, kLocal, false, false},
+                        Case{"both classes from the network", true, 0, true, kConnected, kConnected, false, true},
+                        Case{"a transducer", true, 1, true, kLocal, kLocal, false, true},
+                        Case{"not on a network", false, 0, true, kLocal, kLocal, false, true},
+                        Case{"playback", true, 0, true, kLocal, kLocal, true, true}}) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), c.bNetwork ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SSEN"), c.bSonarOn ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_NO_TIMEOUT);
+    writeU32(FCID("ITXD"), c.u32Detected);
+    U_PING_vSetNetworkClientState(c.e2D, SONAR_SOURCE_2D);
+    U_PING_vSetNetworkClientState(c.eZP, SONAR_SOURCE_ZP);
+    U_PING_vSetPlayback(c.bPlayback ? TRUE : FALSE);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("ISEN"), c.bOffered ? FALSE : TRUE, P_NORMAL, D_UNKNOWN, nullptr,
+                                        DB_NO_TIMEOUT);
+    T_NET_PING_RECEIVE_vSetSonarViewEnable();
+    BOOLEAN bOffered = !c.bOffered;
+    H_DATABASE_bFetchBoolean(FCID("ISEN"), &bOffered, nullptr, nullptr);
+    EXPECT_EQ(bOffered != FALSE, c.bOffered) << c.pcWhy;
+  }
+  U_PING_vSetPlayback(FALSE);
 }
 
 TEST_F(NetPingReceive, TwelveTwoDDatagramsGiveOneDepthReportAndFrequenciesTheModelLacksAreDropped) {

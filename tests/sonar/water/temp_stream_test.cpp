@@ -2,6 +2,7 @@
 // the network layer's stand-in recording the sends and the source selection's mailbox read by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "sonar/water/temp_stream.h"
 #include "sonar/water/water_temp.h"
 #include "test_environment.h"
+#include "ui/info/alarm.h"
 #include "util/convert.h"
 
 namespace {
@@ -65,7 +67,7 @@ class TempStream : public ::testing::Test {
     }
   }
   static void drain() {
-    for (MBOX m : {M_WTEMP, M_DUMMY, M_MENU, M_GATEWAY, M_SLPCLIENT}) {
+    for (MBOX m : {M_WTEMP, M_DUMMY, M_MENU, M_GATEWAY, M_SLPCLIENT, M_ALARM}) {
       while (void *pv = L_MBOX_Receive(m)) {
         auto *pHeader = static_cast<GENERIC_MESSAGE *>(pv);
         if (pHeader->Cmd == CMD_ID_GATEWAY_DATA) H_MEMORY_vFree(static_cast<GATEWAY_DATA_MESSAGE *>(pv)->gwdata);
@@ -153,6 +155,26 @@ TEST_F(TempStream, EachReadingGoesToTheClientsOfItsSensorWithTheirWordEchoedAndE
   request(kClientA, 0, 0x00);
   reading(521);
   EXPECT_EQ(dataSent(), (Pairs{{kClientB, 0x80}}));
+}
+
+TEST_F(TempStream, TheDestinationListHoldsTwentyPairsAndAFreedPlaceIsTakenAgain) {
+  Pairs expected;
+  for (U32 n = 0; n < 20; ++n) {
+    request(kClientA + (n << 24), 1, 0x00);
+    expected.push_back({kClientA + (n << 24), 0x00});
+  }
+  const U32 u32TwentyFirst = kClientA + (20u << 24);
+  request(u32TwentyFirst, 1, 0x00);
+  reading(520);
+  EXPECT_EQ(dataSent(), expected);
+  request(kClientA, 0, 0x00);
+  request(u32TwentyFirst, 1, 0x00);
+  reading(521);
+  expected.erase(expected.begin());
+  const Pairs got = dataSent();
+  EXPECT_EQ(got.size(), 20u);
+  EXPECT_NE(std::find(got.begin(), got.end(), std::pair<U32, U32>{u32TwentyFirst, 0x00}), got.end());
+  for (const auto &pair : expected) EXPECT_NE(std::find(got.begin(), got.end(), pair), got.end()) << pair.first;
 }
 
 TEST_F(TempStream, TheTwelfthFailedSendInARowClosesThatDestinationAndRemovesIt) {
@@ -263,6 +285,17 @@ TEST_F(TempStream, ABrokenConnectionReportsTheLossAndDropsThePeerAsAClientToo) {
   EXPECT_EQ(GMSG_STANDIN_u32TakeDisconnects(closed, 4), 0u);
   reading(520);
   EXPECT_EQ(dataSent(), (Pairs{{kClientA, 0x00}}));
+  // Nor are the alarms forwarded to it any more.
+  std::vector<ALARM_NETWORK_PEER_ADD_MSG> peers;
+  while (void *pv = L_MBOX_Receive(M_ALARM)) {
+    if (static_cast<GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_ALARM_ADD_PEER) {
+      peers.push_back(*static_cast<ALARM_NETWORK_PEER_ADD_MSG *>(pv));
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  ASSERT_EQ(peers.size(), 1u);
+  EXPECT_FALSE(peers[0].bAdd);
+  EXPECT_TRUE(GMSG_bAddressEqual(&peers[0].gmsgAddress, &server));
 }
 
 TEST_F(TempStream, ShutDownUnregistersEverySlotInUseWithItsSlotWordAndAReselectionUnregistersFirst) {
