@@ -1,13 +1,11 @@
-// Two units on loopback addresses of their own (`corvan` twice, each with its own data directory): unit A with
-// the host sonar model serves its sonar and water temperature; unit B, without a transducer but on the network,
-// chooses A for its 2-D sonar and its first network temperature slot, and C, with a transducer of its own, takes
-// A's 2-D sonar too. Judged from the units' log lines, B's last screen and the stream datagrams the test itself
-// receives from A's 2-D group.
+// Two units in network namespaces of the test's own joined by a veth pair (`corvan` twice, each with its own
+// data directory): unit A with the host sonar model serves its sonar and water temperature; unit B, without a
+// transducer but on the network, chooses A for its 2-D sonar and its first network temperature slot, and C, with
+// a transducer of its own and beside B, takes A's 2-D sonar too. Judged from the units' log lines, B's last
+// screen and what tshark sees on A's end of the pair.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,11 +14,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../unit_picture.h"
 #include "../unit_run.h"
+#include "namespaces.h"
 #include "test_environment.h"
 
 namespace {
@@ -30,45 +30,6 @@ constexpr unsigned short kMenu = 50;
 constexpr unsigned short kDown = 108;
 constexpr unsigned short kRight = 49;
 constexpr unsigned short kLeft = 23;
-
-U32 word(const U8 *pu8) {
-  U32 u;
-  std::memcpy(&u, pu8, 4);
-  return u;
-}
-
-// The stream datagrams of a group for a while, as a member of it on the given local address.
-std::vector<std::vector<U8>> listen(const std::string &sGroup, const std::string &sLocal, int nMs, UnitProcess &a,
-                                    UnitProcess &b) {
-  std::vector<std::vector<U8>> datagrams;
-  const int nFd = socket(AF_INET, SOCK_DGRAM, 0);
-  const int nOn = 1;
-  setsockopt(nFd, SOL_SOCKET, SO_REUSEADDR, &nOn, sizeof nOn);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(50880);
-  inet_pton(AF_INET, sGroup.c_str(), &sa.sin_addr);
-  ip_mreq mreq = {};
-  mreq.imr_multiaddr = sa.sin_addr;
-  inet_pton(AF_INET, sLocal.c_str(), &mreq.imr_interface);
-  timeval tv = {0, 20000};
-  setsockopt(nFd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  if (bind(nFd, reinterpret_cast<sockaddr *>(&sa), sizeof sa) != 0 ||
-      setsockopt(nFd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0) {
-    close(nFd);
-    return datagrams;
-  }
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
-  std::vector<U8> au8(4096);
-  while (std::chrono::steady_clock::now() < end) {
-    const ssize_t n = recv(nFd, au8.data(), au8.size(), 0);
-    if (n > 0) datagrams.emplace_back(au8.begin(), au8.begin() + n);
-    a.waitForNext("\x01", 1);
-    b.waitForNext("\x01", 1);
-  }
-  close(nFd);
-  return datagrams;
-}
 
 // Reads the units' output a moment each, so that none stalls on a full pipe.
 void readAll(const std::vector<UnitProcess *> &units) {
@@ -150,15 +111,78 @@ std::string stepLowerRange(UnitRun &run, const std::vector<UnitProcess *> &other
   return lastBits(unit, "YSLD");
 }
 
+using Words = std::vector<std::string>;
+using Env = std::map<std::string, std::string>;
+
+// The addresses of the veth ends, in a range kept for test networks: they exist only inside the namespaces.
+constexpr const char *kNet = "198.18.0.";
+
+// A and B in namespaces of their own, B's end carrying a second address for a third unit.
+void makeNamespaces(NamespacePair &pair) {
+  ASSERT_TRUE(pair.ready()) << pair.error();
+  ASSERT_TRUE(pair.address(0, std::string(kNet) + "2")) << pair.error();
+  ASSERT_TRUE(pair.address(1, std::string(kNet) + "3")) << pair.error();
+  ASSERT_TRUE(pair.address(1, std::string(kNet) + "4")) << pair.error();
+}
+
+U32 hexWord(const std::string &sHex, size_t szWord) {
+  return static_cast<U32>(std::stoul(sHex.substr(szWord * 8 + 6, 2) + sHex.substr(szWord * 8 + 4, 2) +
+                                         sHex.substr(szWord * 8 + 2, 2) + sHex.substr(szWord * 8, 2),
+                                     nullptr, 16));
+}
+
+// What tshark saw on A's end: the TCP ports connected to, and A's 2-D stream checked datagram by datagram and
+// ping by ping (the last ping may have been cut by the end of the capture).
+void checkCapture(const std::vector<std::string> &lines, const std::string &sGroup) {
+  std::set<std::string> tcpPorts;
+  std::map<U32, std::vector<U32>> parts;  // per ping: parts, length, datagrams seen, samples
+  U32 u32LastPing = 0;
+  size_t szDatagrams = 0;
+  for (const std::string &line : lines) {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+    f.resize(5);
+    if (!f[1].empty()) tcpPorts.insert(f[1]);
+    if (f[2] != "50880") continue;
+    ++szDatagrams;
+    EXPECT_EQ(f[0], sGroup) << line;
+    const U32 u32Payload = static_cast<U32>(std::stoul(f[3])) - 8;
+    EXPECT_GT(u32Payload, 16u) << line;
+    EXPECT_LE(u32Payload, 16u + 1024u) << line;
+    ASSERT_GE(f[4].size(), 48u) << line;
+    const U32 u32Ping = hexWord(f[4], 0), u32Part = hexWord(f[4], 1);
+    std::vector<U32> &ping = parts[u32Ping];
+    if (ping.empty()) ping = {hexWord(f[4], 2), hexWord(f[4], 3), 0, 0xFFFFFFFF};
+    ++ping[2];
+    if (u32Part == 0) ping[3] = hexWord(f[4], 5);
+    u32LastPing = u32Ping;
+  }
+  EXPECT_TRUE(tcpPorts.count("50688") != 0 && tcpPorts.count("50624") != 0) << "connections to A's ports";
+  EXPECT_GT(szDatagrams, 4u);
+  EXPECT_GT(parts.size(), 2u);
+  for (const auto &[u32Ping, ping] : parts) {
+    if (u32Ping == u32LastPing) continue;
+    EXPECT_EQ(ping[2], ping[0]) << "datagrams of ping " << u32Ping;
+    EXPECT_EQ(ping[0], (ping[1] + 1023) / 1024) << "parts of ping " << u32Ping;
+    EXPECT_EQ(ping[1], 276u + ping[3]) << "the samples announced are the samples carried, ping " << u32Ping;
+  }
+}
+
 TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReachesAAndC) {
-  // Addresses of this process only, so that parallel runs do not meet.
-  const int nPid = static_cast<int>(getpid());
-  const std::string sNet = "127." + std::to_string(nPid >> 8 & 0xFF) + "." + std::to_string(nPid & 0xFF) + ".";
-  const std::string sA = sNet + "2", sB = sNet + "3", sC = sNet + "4";
-  const std::string sGroupA = "239.0." + std::to_string(nPid & 0xFF) + ".2";
+  NamespacePair pair;
+  ASSERT_NO_FATAL_FAILURE(makeNamespaces(pair));
+  const std::string sA = std::string(kNet) + "2", sB = std::string(kNet) + "3", sC = std::string(kNet) + "4";
+  const std::string sGroupA = "239.0.0.2";
   const std::string shot = TEST_dataDirectory() + "/two-units-b.png";
 
-  UnitRun a({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sA}, {"CORVAN_SONAR_BOTTOM", "6"}}, "CMNU,ECPM,SSLD,SSTS");
+  std::optional<UnitRun> runA;
+  pair.in(0, [&] {
+    runA.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sA}, {"CORVAN_SONAR_BOTTOM", "6"}},
+                 "CMNU,ECPM,SSLD,SSTS");
+  });
+  ASSERT_TRUE(runA) << pair.error();
+  UnitRun &a = *runA;
   UnitProcess &unitA = a.unit();
   ASSERT_TRUE(unitA.waitForLine("key CMNU = 1 ")) << unitA.out();
   ASSERT_NO_FATAL_FAILURE(a.keyUntil(kExit, "key CMNU = 0 "));
@@ -172,7 +196,10 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   // B once with a transducer, so that it has been on the network ('SFEF' saved) before it runs without one.
   std::string dataB;
   {
-    UnitRun b({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sB}}, "CMNU,SFEF");
+    std::optional<UnitRun> runFirst;
+    pair.in(1, [&] { runFirst.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sB}}, "CMNU,SFEF"); });
+    ASSERT_TRUE(runFirst) << pair.error();
+    UnitRun &b = *runFirst;
     ASSERT_TRUE(waitWhile(b.unit(), unitA, "key CMNU = 1 ")) << b.unit().out();
     ASSERT_NO_FATAL_FAILURE(b.keyUntil(kExit, "key CMNU = 0 "));
     ASSERT_TRUE(waitWhile(b.unit(), unitA, "key SFEF = 1 ")) << b.unit().out();
@@ -180,11 +207,19 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     EXPECT_EQ(b.unit().wait(), 2);
     dataB = b.dir() + "/data";
   }
-  UnitRun b({"nodisclaimer", "fake_transducer"},
-            {{"CORVAN_NET_ADDRESS", sB},
-             {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA + ",SNT1=" + sA},
-             {"CORVAN_SCREENSHOT", shot}},
-            "CCST,CMNU,CVEW,ENPM,ITMT,YST1,YSLD", dataB);
+  // What passes between A and B from B's start until B takes A's temperature.
+  Capture capture(pair, 0, TEST_dataDirectory() + "/two-units-a.pcap", 50880);
+  ASSERT_TRUE(capture.running()) << "tshark does not capture on A's end: " << capture.log();
+  std::optional<UnitRun> runB;
+  pair.in(1, [&] {
+    runB.emplace(Words{"nodisclaimer", "fake_transducer"},
+                 Env{{"CORVAN_NET_ADDRESS", sB},
+                     {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA + ",SNT1=" + sA},
+                     {"CORVAN_SCREENSHOT", shot}},
+                 "CCST,CMNU,CVEW,ENPM,ITMT,YST1,YSLD", dataB);
+  });
+  ASSERT_TRUE(runB) << pair.error();
+  UnitRun &b = *runB;
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(waitWhile(unitB, unitA, "system state 3")) << unitB.out();
   EXPECT_EQ(unitB.out().find("no transducer found"), std::string::npos);
@@ -202,33 +237,24 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   const std::string sDepthReport = "T_N_PING_bHandleReceivePingDepth: client 0x" + hexAddress(sB);
   ASSERT_TRUE(waitWhile(unitA, unitB, sDepthReport, 2)) << unitA.out();
 
-  // A's 2-D stream: whole 1,040-byte datagrams, each ping in ceil((276 + n) / 1,024) parts.
-  const std::vector<std::vector<U8>> datagrams = listen(sGroupA, sB, 3000, unitA, unitB);
-  ASSERT_GT(datagrams.size(), 4u);
-  std::set<U32> pings;
-  for (const std::vector<U8> &d : datagrams) {
-    ASSERT_EQ(d.size(), 1040u);
-    const U32 u32Length = word(&d[12]);
-    EXPECT_EQ(word(&d[8]), (u32Length + 1023) / 1024);
-    EXPECT_LT(word(&d[4]), word(&d[8]));
-    EXPECT_GE(u32Length, 276u);
-    EXPECT_LE(u32Length, 276u + 55000u);
-    if (word(&d[4]) == 0) {
-      pings.insert(word(&d[0]));
-      EXPECT_EQ(word(&d[16 + 4]), u32Length - 276) << "the samples announced are the samples carried";
-    }
-  }
-  EXPECT_GT(pings.size(), 2u);
+  // A's saved sonar settings, sent to B as it registered.
+  EXPECT_TRUE(waitWhile(unitB, unitA, "T_N_PING_bHandleControlChangeRecieve: SSLD = ")) << unitB.out();
 
   // The temperature slot: A's transducer temperature on B.
   ASSERT_TRUE(waitWhile(unitB, unitA, "command 120, service 5")) << unitB.out();
   ASSERT_TRUE(waitWhile(unitA, unitB, "request->registerFlag = 1 request->u32UserData = 00000000")) << unitA.out();
   ASSERT_TRUE(waitWhile(unitB, unitA, "key ITMT = ")) << unitB.out();
+  checkCapture(capture.stop(), sGroupA);
 
   // C, a unit with its own transducer, takes A's 2-D sonar too.
   {
-    UnitRun c({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sC}, {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA}},
-              "CMNU,CVEW,ENPM,YSLD");
+    std::optional<UnitRun> runC;
+    pair.in(1, [&] {
+      runC.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sC}, {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA}},
+                   "CMNU,CVEW,ENPM,YSLD");
+    });
+    ASSERT_TRUE(runC) << pair.error();
+    UnitRun &c = *runC;
     UnitProcess &unitC = c.unit();
     ASSERT_TRUE(waitWhile(unitC, {&unitA, &unitB}, "key CMNU = 1 ")) << unitC.out();
     ASSERT_TRUE(pressUntil(c, {&unitA, &unitB}, kExit, "key CMNU = 0 ")) << unitC.out();
@@ -281,15 +307,21 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
 
 // B keeps A as its source; A ends: B reports the loss and forgets A's transducer.
 TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
-  const int nPid = static_cast<int>(getpid());
-  const std::string sNet = "127." + std::to_string(nPid >> 8 & 0xFF) + "." + std::to_string((nPid + 1) & 0xFF) + ".";
-  const std::string sA = sNet + "2", sB = sNet + "3";
+  NamespacePair pair;
+  ASSERT_NO_FATAL_FAILURE(makeNamespaces(pair));
+  const std::string sA = std::string(kNet) + "2", sB = std::string(kNet) + "3";
   std::optional<UnitRun> a;
-  a.emplace(std::vector<std::string>{"nodisclaimer"}, std::map<std::string, std::string>{{"CORVAN_NET_ADDRESS", sA}},
-            "CMNU,ECPM");
+  pair.in(0, [&] { a.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sA}}, "CMNU,ECPM"); });
+  ASSERT_TRUE(a) << pair.error();
   ASSERT_TRUE(a->unit().waitForLine("key CMNU = 1 ")) << a->unit().out();
   ASSERT_NO_FATAL_FAILURE(a->keyUntil(kExit, "key CMNU = 0 "));
-  UnitRun b({"nodisclaimer"}, {{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_NET_SOURCES", "SN2D=" + sA}}, "CMNU,ENPM,YST1");
+  std::optional<UnitRun> runB;
+  pair.in(1, [&] {
+    runB.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_NET_SOURCES", "SN2D=" + sA}},
+                 "CMNU,ENPM,YST1");
+  });
+  ASSERT_TRUE(runB) << pair.error();
+  UnitRun &b = *runB;
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(waitWhile(unitB, a->unit(), "key CMNU = 1 ")) << unitB.out();
   ASSERT_NO_FATAL_FAILURE(b.keyUntil(kExit, "key CMNU = 0 "));
