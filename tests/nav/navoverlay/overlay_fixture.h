@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../nav_keys.h"
+#include "draw/color.h"
 #include "golden.h"
 #include "kernel/kernel_defs.h"
 #include "nav/nav_task_internal.h"
@@ -48,6 +49,9 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     m_nvi.pBitmap = m_bitmap.p();
     gr_InitGC(&m_nvi.GrContext, 800, 480, reinterpret_cast<VSCREENPTR>(m_bitmap.bitmap.pBuffer));
     gr_ResetRotationContext(&m_nvi.RotContext);
+    // The chart's colours, as the navigation task installs them: the drawers pick their pens from them.
+    COLOR_vSetStandardPalette();
+    gr_SetColorPalette(gCOLOR_pcolColorTable + NAV_DRAW_CHART_PALETTE);
     m_nvi.ptBoatMM = kBoat;
     m_nvi.ptCenterMM = kBoat;
     m_nvi.ptOffsetCenterMM = kBoat;
