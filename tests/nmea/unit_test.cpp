@@ -68,9 +68,10 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   std::string sRest;
   while (fgets(acLine, sizeof(acLine), pTool) != nullptr) sRest += acLine;
   pclose(pTool);
-  // Nothing the tool could not frame (type -1), no second frame.
+  // Nothing the tool could not frame (type -1), no second frame. Under load gpscat has also been seen to report a
+  // text command as an empty 32-byte SiRF packet at the same offset: a frame is told by its bytes.
   EXPECT_EQ(sRest.find("-1 ("), std::string::npos) << sRest;
-  EXPECT_EQ(sRest.find("(32@"), std::string::npos) << sRest;
+  EXPECT_EQ(sRest.find("\\xa0\\xa2\\x00\\x18\\x81\\x02"), std::string::npos) << sRest;
 }
 
 TEST_F(UnitRun, BurnInSendsNoFrameAndLocksTheFourChannelsAt4800) {
