@@ -145,6 +145,15 @@ void putRight(BITMAP *pBitmap, S32 xEnd, S32 y, const FONT_DEF *pFont, U32 u32Co
   putText(pBitmap, xEnd - static_cast<S32>(G_STRING_u32GetWidth(pFont, pcText)), y, pFont, u32Color, pcText);
 }
 
+// Whether the bitmap face has every character of the text (the large faces hold digits and signs only).
+bool showsAll(const FONT_DEF *pFont, const char *pcText) {
+  if (pFont->ppCharDesc == nullptr) return true;
+  for (const char *pc = pcText; *pc != '\0'; ++pc) {
+    if (pFont->ppCharDesc[static_cast<unsigned char>(*pc)] == nullptr) return false;
+  }
+  return true;
+}
+
 bool fetchShown(FOURCHARID key, DB_DATA_TYPE *pValue, DB_ATTRIBUTES *pAttributes = nullptr) {
   BOOLEAN bValid = FALSE;
   if (!H_DATABASE_bFetch(key, pValue, &bValid, pAttributes)) return false;
@@ -418,8 +427,12 @@ void T_NMEA_vDrawMMCCardInfo(BITMAP *pBitmap, POINT pt, int nDeviceIdx, U32 u32T
   }
   putText(pBitmap, pt.x + static_cast<S32>(u32TextOffset), pt.y + 36, pTextFont, kText, (*pLabel)[nLang]);
   if (acValue[0] == '\0') return;
+  // A value the value face cannot show ("GB", a chart card's name) takes the alternative face, as one that is
+  // too wide does.
   const S32 s32Room = kBoxWidth - static_cast<S32>(u32ValueOffset) - 3;
-  const FONT_DEF *pFont = static_cast<S32>(G_STRING_u32GetWidth(pValueFont, acValue)) >= s32Room ? pAltFont : pValueFont;
+  const bool bFits =
+      showsAll(pValueFont, acValue) && static_cast<S32>(G_STRING_u32GetWidth(pValueFont, acValue)) < s32Room;
+  const FONT_DEF *pFont = bFits ? pValueFont : pAltFont;
   putRight(pBitmap, pt.x + kBoxWidth - static_cast<S32>(u32ValueOffset), pt.y + 10, pFont, kText, acValue);
 }
 

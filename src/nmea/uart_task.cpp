@@ -203,7 +203,8 @@ void disconnect(TASK sender, MSG_DISCONNECT *pMsg) {
   setBaudRate(pMsg->channel, pMsg->flag ? 4800 : ctl.u32InitialBaudRate);
   ctl.bFindInitialCR = TRUE;
   ctl.bLastCharCR = FALSE;
-  log_me("uart task: channel %u free", static_cast<unsigned>(pMsg->channel));
+  log_me("uart task: channel %u free at %u baud", static_cast<unsigned>(pMsg->channel),
+         static_cast<unsigned>(ctl.u32CurrentBaudrate.load()));
 }
 
 BOOLEAN capture(TASK sender, MSG_CAPTURE_CHANNEL *pMsg) {

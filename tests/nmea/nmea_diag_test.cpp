@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "card/mmc.h"
 #include "draw/color.h"
 #include "golden.h"
+#include "kernel_test_util.h"
 #include "nav/nav_standin.h"
 #include "nav/u_nav.h"
 #include "platform/clock.h"
+#include "platform/host/card_slots.h"
+#include "platform/sd.h"
+#include "run_apart.h"
 #include "settings/database.h"
 #include "ui/info/info_internal.h"
 #include "util/convert.h"
@@ -35,7 +40,9 @@ class DiagnosticViewTest : public ::testing::Test {
     if (!PLATFORM_CLOCK_bIsTestClock() && !PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull)) {
       GTEST_SKIP() << "needs the test clock";
     }
-    H_DATABASE_vInit();
+    // Emptied, not re-initialised: the items of the test before go back to the memory pool that later tests of the
+    // program fill.
+    H_DATABASE_vEmptyForTest();
     U_CONVERT_vInitialiseConversionUtility();
     NAV_STANDIN_vReset();
     INFO_vApplyPalette(1);
@@ -153,6 +160,15 @@ TEST_F(DiagnosticViewTest, SkyChartPictures) {
   EXPECT_EQ(barWidth(165 - 128, 129), 4);
 }
 
+// Twenty satellites in a band of twenty degrees: their labels fan out around the band without overlapping.
+TEST_F(DiagnosticViewTest, TwentySatellitesFanOutPicture) {
+  for (int i = 0; i < 20; ++i) slot(i, satWord(i + 1, 10 + 3 * i, 90 + i, 10 + 2 * i, i % 2 == 0));
+  TestBitmap chart(400, 330, gCOLOR_pcolColorTable[128]);
+  T_NMEA_vDrawSkyChart(chart.p(), 200, 165, 0);
+  vExpectGoldenPixels(G_BITMAP_pcolPixels(chart.p()), 400, 330, static_cast<U32>(chart.bitmap.pixels_wide),
+                      "diag_sky_twenty");
+}
+
 // The whole page with a fix, a position and four satellites.
 TEST_F(DiagnosticViewTest, WholePagePicture) {
   setU32("SUSP", U_KNOTS, D_UNITS);
@@ -180,6 +196,47 @@ TEST_F(DiagnosticViewTest, WholePagePicture) {
   T_NMEA_vDrawDiagnosticView(page.p(), &spec);
   vExpectGoldenPixels(G_BITMAP_pcolPixels(page.p()), 800, 480, static_cast<U32>(page.bitmap.pixels_wide),
                       "diag_page");
+}
+
+// A card in the first slot: the simulator's slot holds it, the driver has mounted it, and the volume reports
+// what a 2 GB card would. The driver's device paths are fixed for the process.
+TEST_RUN_APART(DiagnosticCardTest);
+
+class DiagnosticCardTest : public DiagnosticViewTest {
+ protected:
+  void SetUp() override {
+    DiagnosticViewTest::SetUp();
+    if (IsSkipped()) return;
+    DD_SD_vInit();
+    TEST_vWaitFor(DD_SD_bWatchingForTest);
+    HOST_CARD_vInsert(0, HOST_CARD());
+    ASSERT_TRUE(DD_SD_bInitCard(0));
+    T_MMC_vSetStatvfsForTest(&twoGigabytes);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  }
+  void TearDown() override {
+    T_MMC_vSetStatvfsForTest(nullptr);
+    DD_SD_vUmount(0);
+    HOST_CARD_vRemove(0);
+  }
+  // 2,097,152 KB in 4 KB blocks, 1,200,000 KB of them free.
+  static int twoGigabytes(const char *, struct statvfs *pSt) {
+    *pSt = {};
+    pSt->f_bsize = 4096;
+    pSt->f_blocks = 524288;
+    pSt->f_bfree = 300000;
+    pSt->f_bavail = 300000;
+    return 0;
+  }
+};
+
+// The box names the card by its type and shows its free and total space in GB.
+TEST_F(DiagnosticCardTest, CardBoxPicture) {
+  ASSERT_EQ(T_MMC_eReadMMCCardType(T_MMC_vFindMMCSlot(0)), SD_CARD_PRESENT);
+  TestBitmap box(217, 59, gCOLOR_pcolColorTable[128]);
+  T_NMEA_vDrawMMCCardInfo(box.p(), POINT{0, 0}, 0, 20, 23, std_16x17_font_def_ptr, f18x32_font_def_ptr,
+                          std_16x17_font_def_ptr, 0);
+  vExpectGolden(box.p(), "diag_card_2gb");
 }
 
 }  // namespace

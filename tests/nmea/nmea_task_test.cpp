@@ -609,6 +609,9 @@ TEST_F(NmeaTaskTest, GatewayStandInFreesEachRecordWithItsBlock) {
   T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS);
   for (int i = 0; i < 3000; ++i) {
     T_NMEA_vParseSentence(PORT_INDEX_EXTERNAL_GPS, "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    // The gateway keeps up every hundred records: an allocation that finds every pool full waits on the smallest
+    // one alone, which what earlier tests of the program left may fill for good.
+    if (i % 100 == 99) TEST_vWaitFor([] { return L_MBOX_u32Count(M_GATEWAY) == 0; });
   }
   T_NMEA_asTakeParsedForTest();
   // One more record, acknowledged instead of freed: handled after all of the above, its block freed and cleared.

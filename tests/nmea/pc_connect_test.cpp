@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "../navdata/group_fixture.h"
+#include "golden.h"
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
+#include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
 #include "navdata/store/nav_store_bulk.h"
 #include "navdata/streams/nav_stream.h"
+#include "platform/backlight.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "task_runner.h"
@@ -259,6 +264,66 @@ TEST_F(PcConnectTest, ItemsAreWrittenOnlyWhereTheLinkMay) {
   }
 }
 
+// Stands in for the settings task: a task that waits for save requests and notes what the store held each time.
+class SaveWatch {
+ public:
+  SaveWatch() {
+    L_SEMA_SetPending(SEMA_NVRAM_UPDATE);
+    m_tThread = TEST_tPlainThread([this] {
+      TEST_vRunAsTask<TEST_TASK_A>([this] {
+        for (;;) {
+          ++m_nWaits;
+          L_SEMA_Wait(SEMA_NVRAM_UPDATE);
+          if (m_bStop) return;
+          U32 u32A = 0, u32B = 0;
+          H_DATABASE_bFetchU32(FCID("SAAA"), &u32A, nullptr, nullptr);
+          H_DATABASE_bFetchU32(FCID("SBBB"), &u32B, nullptr, nullptr);
+          m_asSeen.push_back(std::to_string(u32A) + "," + std::to_string(u32B));
+          ++m_nSaves;
+        }
+      });
+    });
+    TEST_vWaitFor([this] { return waiting(); });
+  }
+  // What the store held at each save request that followed; the requests already made are all taken first.
+  std::vector<std::string> saves() {
+    for (int i = 0; i < 50000 && m_nSaves == 0; ++i) usleep(200);  // a limit only when no request comes
+    TEST_vWaitFor([this] { return waiting() && m_nWaits == m_nSaves + 1; });
+    m_bStop = true;
+    L_SEMA_Signal(SEMA_NVRAM_UPDATE);
+    pthread_join(m_tThread, nullptr);
+    return m_asSeen;
+  }
+
+ private:
+  static bool waiting() { return L_SEMA_GetWaitingTaskID(SEMA_NVRAM_UPDATE) == TEST_TASK_A; }
+  pthread_t m_tThread;
+  std::atomic<int> m_nWaits{0}, m_nSaves{0};
+  std::atomic<bool> m_bStop{false};
+  std::vector<std::string> m_asSeen;
+};
+
+// One save request follows a written line, once all its items are in the store.
+TEST_F(PcConnectTest, WrittenItemsAreSavedOnceAfterTheLine) {
+  write("SBBB", 5);
+  struct Case {
+    const char *pcLine;
+    const char *pcAnswer;
+    const char *pcSeen;
+  };
+  const Case aCases[] = {
+      {"#sSAAA0x00000001,SBBB0x00000002\r", "#ACK\n\r#ACK\n\r", "1,2"},
+      {"#fSAAA0x00000003,SBBB0x00000004\r", "#ACK\n\r#ACK\n\r", "3,4"},
+  };
+  for (const Case &c : aCases) {
+    SCOPED_TRACE(c.pcLine);
+    SaveWatch watch;
+    EXPECT_TRUE(feed(c.pcLine));
+    EXPECT_EQ(m_sOut, c.pcAnswer);
+    EXPECT_EQ(watch.saves(), std::vector<std::string>{c.pcSeen});
+  }
+}
+
 // An argument holds 511 characters: the 512th runs the command with them and is dropped.
 TEST_F(PcConnectTest, FullArgumentRunsTheCommand) {
   EXPECT_TRUE(feed("#RSMDL" + std::string(507, 'x') + "YYY\r"));
@@ -275,6 +340,42 @@ TEST_F(PcConnectTest, RefusedGpsDataShowsTheFlashingWarning) {
   EXPECT_TRUE(T_PCC_bWarningShownForTest());
   std::string sLevels;
   for (int i = 0; i < 18; ++i) sLevels += std::to_string(T_PCC_u32NextWarningLevel());
+  EXPECT_EQ(sLevels, "012345678934567893");
+}
+
+// Each redraw of the view with the warning up sets the next backlight level and shows the warning's text in the
+// middle of the page.
+TEST_F(PcConnectTest, WarningRedrawsStepTheBacklightAndShowTheText) {
+  H_BACKLIGHT_vResetForTest();
+  auto brightness = [] {
+    const std::vector<U8> bytes = readFile(BACKLIGHT_pcBrightnessPath());
+    return std::string(bytes.begin(), bytes.end());
+  };
+  std::vector<std::string> asLevel;  // what the panel's file holds at each level
+  for (int n = DISPLAY_BACKLIGHT_OFF; n <= DISPLAY_BACKLIGHT_MAX; ++n) {
+    H_BACKLIGHT_vChangeIntensity(static_cast<DISPLAY_BACKLIGHT>(n));
+    asLevel.push_back(brightness());
+  }
+  ASSERT_NE(asLevel[0], asLevel[9]);
+  TestBitmap plain(800, 480);
+  T_PCC_vDrawScreen(plain.p(), nullptr);
+  EXPECT_EQ(brightness(), asLevel[DISPLAY_BACKLIGHT_MAX]);  // without the warning the backlight stays
+  EXPECT_FALSE(feed("#G\r"));
+  std::string sLevels;
+  for (int i = 0; i < 18; ++i) {
+    TestBitmap page(800, 480);
+    T_PCC_vDrawScreen(page.p(), nullptr);
+    const auto it = std::find(asLevel.begin(), asLevel.end(), brightness());
+    sLevels += it == asLevel.end() ? "?" : std::to_string(it - asLevel.begin());
+    if (i == 0) {
+      vExpectGolden(page.p(), "pc_connect_warning");
+      // The warning adds to the page and leaves its title as it was.
+      EXPECT_NE(page.vWords, plain.vWords);
+      for (PIXEL y = 440; y < 480; ++y) {
+        for (PIXEL x = 0; x < 800; ++x) ASSERT_EQ(page.at(x, y), plain.at(x, y)) << x << "," << y;
+      }
+    }
+  }
   EXPECT_EQ(sLevels, "012345678934567893");
 }
 
@@ -318,24 +419,41 @@ class PcConnectStoreTest : public GroupTreeTest, protected Link {
     }
     return bytes;
   }
+  // The store's outgoing stream as the fill routine hands it out.
+  static std::string fillStream(U32 (*pfnFill)(U8 *, void *)) {
+    std::string sStream;
+    T_NAV_DATA_vFillBufferInit();
+    U8 au8Block[NAV_STREAM_BLOCK];
+    for (U32 n; (n = pfnFill(au8Block, nullptr)) != 0;) sStream.append(reinterpret_cast<const char *>(au8Block), n);
+    return sStream;
+  }
   U16 m_u16Alpha = 0, m_u16Bravo = 0, m_u16Route = 0;
 };
 
-// 'e' and 'g' send the store's records in 1 K blocks, the last padded with SUB; an independent parser reads them
-// back as the store holds them.
+// 'e' and 'g' send the store's stream byte for byte in 1 K blocks, the last padded with SUB; an independent parser
+// reads the records back as the store holds them.
 TEST_F(PcConnectStoreTest, DownloadsCarryTheStoresRecords) {
   fillStore();
   struct Case {
     const char *pcLine;
+    U32 (*pfnFill)(U8 *, void *);
     bool bGroups;
     const char *pcBravoIcon, *pcBravoHide;
   };
-  const Case aCases[] = {{"#e\r", true, "35", "1"}, {"#g\r", false, "0", "0"}};
+  const Case aCases[] = {{"#e\r", T_NAV_DATA_u32FillBufferSegment, true, "35", "1"},
+                         {"#g\r", T_NAV_DATA_u32FillNoGroupBufferSegment, false, "0", "0"}};
   for (const Case &c : aCases) {
     SCOPED_TRACE(c.pcLine);
+    std::string sWanted = fillStream(c.pfnFill);
+    ASSERT_FALSE(sWanted.empty());
+    sWanted.resize((sWanted.size() + 1023) / 1024 * 1024, static_cast<char>(SUB));
     const std::string sData = download(c.pcLine);
     ASSERT_FALSE(sData.empty());
     EXPECT_EQ(sData.size() % 1024, 0u);
+    EXPECT_TRUE(sData == sWanted) << sData.size() << " bytes, the stream padded " << sWanted.size()
+                                  << "; first difference at "
+                                  << std::mismatch(sData.begin(), sData.end(), sWanted.begin(), sWanted.end()).first -
+                                         sData.begin();
     EXPECT_TRUE(storeIsFree());
     writeFile(path("download.bin"), std::vector<U8>(sData.begin(), sData.end()));
     auto fields = NAVTEST_parseRecords("stream", path("download.bin"));
@@ -386,13 +504,7 @@ TEST_F(PcConnectStoreTest, UploadReplacesTheStoreOnlyWhenComplete) {
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), u16));
   }
   const std::vector<U8> sent = packedStore();
-  std::string sStream;
-  T_NAV_DATA_vFillBufferInit();
-  U8 au8Block[NAV_STREAM_BLOCK];
-  for (U32 n; (n = T_NAV_DATA_u32FillBufferSegment(au8Block, nullptr)) != 0;) {
-    sStream.append(reinterpret_cast<const char *>(au8Block), n);
-  }
-  const std::vector<Frame> aFrames = framesOf(sStream);
+  const std::vector<Frame> aFrames = framesOf(fillStream(T_NAV_DATA_u32FillBufferSegment));
   ASSERT_EQ(aFrames.front().u8Header, STX);
   ASSERT_EQ(aFrames.back().u8Header, SOH);
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../navdata/nav_fixture.h"
+#include "navdata/store/nav_store_load.h"
 #include "navdata/streams/nav_stream.h"
 #include "draw/color.h"
 #include "platform/png.h"
@@ -37,6 +38,11 @@ class Computer {
   }
   bool open() const { return m_nFd >= 0; }
   int fd() const { return m_nFd; }
+  // The line's rate as the unit last set it (the pair of terminals shares one setting).
+  speed_t speed() const {
+    struct termios t {};
+    return tcgetattr(m_nFd, &t) == 0 ? cfgetospeed(&t) : B0;
+  }
   void say(const std::string &s) { ASSERT_EQ(write(m_nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
   // Everything that arrives until the text does (or a minute of the unit's log passes); what was read.
   std::string readUntil(UnitProcess &unit, const std::string &sEnd) {
@@ -99,13 +105,17 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
   std::string sOut;
   {
     Keypad keypad(m_sDir + "/keys");
-    setenv("CORVAN_LOG_KEYS", "CCST,CVEW,SVPC,SAAA,SBBB", 1);
+    setenv("CORVAN_LOG_KEYS", "CCST,CVEW,SVPC,SAAA,SBBB,CMNU", 1);
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
     UnitProcess unit({"nodisclaimer", "quit_sec", "240"}, m_sDir);
     unsetenv("CORVAN_LOG_KEYS");
     unsetenv("CORVAN_SCREENSHOT");
     const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
     ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
+    // The fresh unit's quick-setup list holds the keys above every mode: it is closed first, as a person would.
+    constexpr unsigned short kExit = 30;
+    ASSERT_TRUE(unit.waitForNext("key CMNU = 1 ", 60000));
+    ASSERT_TRUE(tapUntilSlow(keypad, unit, kExit, "key CMNU = 0 ")) << keyLog(unit);
     Computer pc(sLink);
     ASSERT_TRUE(pc.open());
     ASSERT_EQ(pc.connect(unit), "#1234567890\r\n");
@@ -157,12 +167,42 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     EXPECT_LT(szFastAnswer, szNormalAnswer);
     EXPECT_LT(szNormalAnswer, szNormal);
 
-    // Keys only click, and badly; 'Q' brings the state of before back and frees the channel.
-    keypad.tap(30);
-    EXPECT_TRUE(unit.waitForNext("beeper: tone", 5000));
+    // Left at the fast rate for 'Q' below.
+    pc.say("#b\r");
+    EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
+    EXPECT_EQ(pc.speed(), static_cast<speed_t>(B115200));
+
+    // Keys only click, and badly: the bad click's two tones (at the normal pitch) follow the press.
+    const size_t szPressed = unit.outLines().size();
+    auto tonesSincePress = [&] {
+      std::vector<std::string> asTones;
+      const std::vector<std::string> asLines = unit.outLines();
+      for (size_t i = szPressed; i < asLines.size(); ++i) {
+        const size_t szAt = asLines[i].find("beeper: tone ");
+        if (szAt == std::string::npos) continue;
+        asTones.push_back(asLines[i].substr(szAt, asLines[i].find_last_not_of('\r') + 1 - szAt));
+      }
+      return asTones;
+    };
+    keypad.tap(kExit);
+    for (int n = 0; n < 100 && tonesSincePress().size() < 2; ++n) unit.waitForNext("(pacing only)", 100);
+    std::vector<std::string> asTones = tonesSincePress();
+    asTones.resize(2);
+    std::string sSincePress;
+    const std::vector<std::string> asLines = unit.outLines();
+    for (size_t i = szPressed; i < asLines.size(); ++i) sSincePress += asLines[i] + "\n";
+    EXPECT_EQ(asTones, (std::vector<std::string>{"beeper: tone 1010 Hz", "beeper: tone 990 Hz"})) << sSincePress;
+    // 'Q' brings the state of before back and frees the channel at its first rate.
     pc.say("#Q\r");
     EXPECT_EQ(pc.readUntil(unit, "\n\r"), "#ACK\n\r");
     ASSERT_TRUE(unit.waitForLine("PC connect: mode left (state 3 again)"));
+    ASSERT_TRUE(unit.waitForLines("uart task: channel 0 free", 2));
+    std::vector<std::string> asFreed;
+    for (const std::string &sLine : unit.outLines()) {
+      if (sLine.find("uart task: channel 0 free") != std::string::npos) asFreed.push_back(sLine);
+    }
+    EXPECT_NE(asFreed.back().find("free at 38400 baud"), std::string::npos) << asFreed.back();
+    EXPECT_EQ(pc.speed(), static_cast<speed_t>(B38400));
     // The view of before the mode is back: the last view logged before the mode is the last one after it.
     unit.waitForNext("(pacing only)", 1000);
     std::vector<std::string> asViews;
@@ -206,7 +246,8 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
 std::string startConnected(std::optional<UnitProcess> &unit, std::optional<Computer> &pc, const std::string &sData) {
   unit.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "240"}, sData);
   const std::string sLink = sData + "/devroot/dev/ttyS0";
-  EXPECT_TRUE(unit->waitForLine("linked as " + sLink));
+  EXPECT_TRUE(unit->waitForLine("linked as " + sLink)) << "the unit ended (status " << unit->wait() << "):\n"
+                                                       << unit->out();
   pc.emplace(sLink);
   EXPECT_TRUE(pc->open());
   EXPECT_EQ(pc->connect(*unit), "#1234567890\r\n");
@@ -266,6 +307,26 @@ void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks) {
 // The store's files that travel over the link (paths stay home).
 std::map<std::string, std::vector<U8>> linkedFiles(const std::string &sData) {
   return NAVTEST_snapshot(sData, {"wpts", "routes", "tracks"});
+}
+
+// What "#e" sends of the store in a data directory: its record files loaded by this process as a unit loads them,
+// the outgoing stream of it, padded with SUB to a whole block.
+std::string paddedStreamOf(const std::string &sData, U16 u16UnitId) {
+  const std::filesystem::path here(L_UTILS_cpGetPathnamePtr());
+  for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+    std::filesystem::remove_all(here / pcDir);
+    if (std::filesystem::exists(sData + "/" + pcDir)) std::filesystem::copy(sData + "/" + pcDir, here / pcDir);
+  }
+  H_DATABASE_bUpdateEverythingU32(FCID("SUID"), u16UnitId, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  T_NAV_vInitTracksWaypointsRoutes();
+  std::string sStream;
+  T_NAV_DATA_vFillBufferInit();
+  U8 au8Block[NAV_STREAM_BLOCK];
+  for (U32 n; (n = T_NAV_DATA_u32FillBufferSegment(au8Block, nullptr)) != 0;) {
+    sStream.append(reinterpret_cast<const char *>(au8Block), n);
+  }
+  sStream.resize((sStream.size() + NAV_STREAM_BLOCK - 1) / NAV_STREAM_BLOCK * NAV_STREAM_BLOCK, '\x1A');
+  return sStream;
 }
 
 // The navigation store of a prepared data directory (a group tree, a route, a track) goes out after "#e" to
@@ -328,6 +389,13 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     EXPECT_TRUE(unit->waitForNext("PC connect: download complete", 60000)) << transferLog(*unit);
     unit->signal(SIGTERM);
     unit->wait();
+  }
+  // rx holds the store's stream byte for byte, padded to a whole block.
+  {
+    const std::vector<U8> received = readFile(sFile);
+    const std::string sWanted = paddedStreamOf(sFrom, u16UnitId);
+    EXPECT_TRUE(std::string(received.begin(), received.end()) == sWanted)
+        << received.size() << " bytes received, " << sWanted.size() << " wanted";
   }
   // Every record file of the store is one record of the stream, field for field, up to the SUB padding.
   const auto stored = linkedFiles(sFrom);

@@ -208,7 +208,7 @@ TEST_F(XmodemTest, ReceiverTakesBlocksAndAnswersEachAsTheProtocolSays) {
                     sB = pattern(129).substr(1), sC(128, 'c');
   const std::string sEot(1, static_cast<char>(EOT)), sAcks(2, static_cast<char>(ACK));
   const std::string sEnd = std::string{static_cast<char>(NAK), static_cast<char>(ACK)};
-  const std::string sAbort(8, static_cast<char>(CAN));
+  const std::string sAbort(8, static_cast<char>(CAN)), sCancel(2, static_cast<char>(CAN));
   auto answers = [](std::initializer_list<U8> au8) { return std::string(au8.begin(), au8.end()); };
   struct Case {
     const char *pcName;
@@ -229,6 +229,11 @@ TEST_F(XmodemTest, ReceiverTakesBlocksAndAnswersEachAsTheProtocolSays) {
       {"a repeat is acknowledged and kept once", {frame(SOH, 1, sA), frame(SOH, 1, sA), frame(SOH, 2, sB), sEot, sEot},
        384, TRUE, sA + sB, answers({ACK, ACK, ACK, NAK, ACK})},
       {"EOT at once", {sEot, sEot}, 384, TRUE, "", sEnd},
+      // Every block has arrived once the sender ends: a cancel or silence after its first EOT is still success.
+      {"cancel after the first EOT", {frame(SOH, 1, sA), sEot, sCancel}, 384, TRUE, sA,
+       answers({ACK, NAK}) + sAbort},
+      {"silence after the first EOT", {frame(SOH, 1, sA), sEot}, 384, TRUE, sA, answers({ACK, NAK}) + sAbort},
+      {"cancel after an EOT at once", {sEot, sCancel}, 384, TRUE, "", answers({NAK}) + sAbort},
       {"block larger than the buffer", {frame(SOH, 1, sA)}, 100, FALSE, "", sAbort},
       {"eleven errors", std::vector<std::string>(11, frame(SOH, 1, sA, true)), 384, FALSE, "",
        std::string(11, static_cast<char>(NAK)) + sAbort},
