@@ -845,12 +845,13 @@ std::vector<std::pair<std::string, std::string>> activeLegs(const SentenceReader
 // Opens the quick menu on the row of this title.
 // Closes an open menu. EXIT with no menu open changes the view: pressed only while the last menu state the unit
 // logged is an open one.
+bool menuOpen(const UnitProcess &unit) {
+  const size_t at = unit.out().rfind("key CMNU = ");
+  return at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") != 0;
+}
+
 void closeMenus(NavUnitRun &run, UnitProcess &unit) {
-  auto menuOpen = [&] {
-    const size_t at = unit.out().rfind("key CMNU = ");
-    return at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") != 0;
-  };
-  for (int n = 0; n < 6 && menuOpen(); ++n) {
+  for (int n = 0; n < 6 && menuOpen(unit); ++n) {
     run.tap(kExit);
     unit.waitForNext("key CMNU = 0 ", 3000);
   }
@@ -859,9 +860,12 @@ void closeMenus(NavUnitRun &run, UnitProcess &unit) {
 void quickMenuTo(NavUnitRun &run, UnitProcess &unit, const std::string &sTitle) {
   closeMenus(run, unit);
   bool bOpen = false;
-  for (int n = 0; n < 20 && !bOpen; ++n) {
+  // MENU is tapped again only while no menu opened: under load the hot menu may be drawn after the wait, and a
+  // second MENU would then open the main menu.
+  for (int n = 0; n < 10 && !bOpen; ++n) {
     run.tap(kMenu);
-    bOpen = unit.waitForNext("hot menu drawn: ", 1500);
+    bOpen = unit.waitForNext("hot menu drawn: ", 5000);
+    if (!bOpen && menuOpen(unit)) bOpen = unit.waitForNext("hot menu drawn: ", 5000);
   }
   ASSERT_TRUE(bOpen) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, sTitle)) << unit.out();

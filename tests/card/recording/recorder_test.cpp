@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "card/mmc_jobs_standin.h"
+#include "card/mmc_thumbnails.h"
 #include "kernel/sema.h"
 #include "recording_fixture.h"
 #include "run_apart.h"
