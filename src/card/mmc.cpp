@@ -14,7 +14,9 @@
 #include <string>
 
 #include "card/mmc_jobs_standin.h"
+#include "card/mmc_thumbnails.h"
 #include "card/mmc_profile.h"
+#include "card/mmc_snapshot.h"
 #include "card/mmc_update.h"
 #include "card/sonar/sonar_player.h"
 #include "card/sonar/sonar_recorder.h"
@@ -413,7 +415,8 @@ void T_MMC_vHandleMessage(void *pvMsg) {
       T_MMC_vSetStatus(DELETING);
       T_MMC_vShowMessage();
       T_MMC_vDeleteImages(pMsg->FileName);
-      T_MMC_vSetStatus(DELETED);
+      // A deletion that left files behind reports it instead.
+      if (T_MMC_eGetStatus() == DELETING) T_MMC_vSetStatus(DELETED);
       break;
     }
     case CMD_ID_LOAD_THUMBNAIL:
@@ -456,6 +459,7 @@ void T_MMC_vMain(void) {
   H_DATABASE_bUpdateEverythingU32(FCID("CSD1"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateValueVoidPointer(FCID("CCHA"), nullptr, P_NORMAL);
   H_DATABASE_bUpdateValueVoidPointer(FCID("CCH1"), nullptr, P_NORMAL);
+  T_MMC_vInitCompressPool();
   s_pTimer = L_TIMER_Start(nullptr, 2, 0, SEMA_TIMER_MMC);
   {
     std::lock_guard<std::recursive_mutex> lock(s_mtxCards);
@@ -540,6 +544,12 @@ BOOLEAN T_MMC_bIsCardWriteable(S32 s32Device) {
   if (s32Device < 0 || s32Device >= static_cast<S32>(MMC_SLOTS)) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(s_mtxCards);
   return s_sCardFlags[s32Device].bWriteEnabled ? TRUE : FALSE;
+}
+
+BOOLEAN T_MMC_bCardPresent(int nSlot) {
+  if (nSlot < 0 || nSlot >= static_cast<int>(MMC_SLOTS)) return FALSE;
+  std::lock_guard<std::recursive_mutex> lock(s_mtxCards);
+  return s_sCardFlags[nSlot].bCardPresent ? TRUE : FALSE;
 }
 
 CARD_PRESENT T_MMC_eReadMMCCardType(int nDeviceIndex) { return DD_SD_eReadCardType(static_cast<U32>(nDeviceIndex)); }
@@ -656,6 +666,12 @@ void T_MMC_vSetStatvfsForTest(int (*pfnStatvfs)(const char *, struct statvfs *))
   s_pfnStatvfs = pfnStatvfs != nullptr ? pfnStatvfs : statvfs;
 }
 BOOLEAN T_MMC_bRegisteredForTest(void) { return s_bRegistered ? TRUE : FALSE; }
+const char *T_MMC_pcFileNameForTest(void) {
+  static char s_acCopy[sizeof s_cFileName];
+  std::lock_guard<std::mutex> lock(s_mtxFileName);
+  std::memcpy(s_acCopy, s_cFileName, sizeof s_acCopy);
+  return s_acCopy;
+}
 BOOLEAN T_MMC_bImportRefusalShownForTest(void) { return s_bImportShown ? TRUE : FALSE; }
 BOOLEAN T_MMC_bRunningForTest(void) { return s_bRunning ? TRUE : FALSE; }
 U32 T_MMC_u32PollsForTest(void) { return s_u32Polls; }

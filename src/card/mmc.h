@@ -79,6 +79,8 @@ U32 T_MMC_u32SystemState(void);
 char *T_MMC_pcDeviceMakeDirectory(const char *const *pcDirList, const U32 *pu32SizeList);
 BOOLEAN T_MMC_bDeviceSpaceCheck(int nDeviceIndex, const U32 *pu32SizeList);
 BOOLEAN T_MMC_bIsCardWriteable(S32 s32Device);
+// A card is mounted in the slot.
+BOOLEAN T_MMC_bCardPresent(int nSlot);
 CARD_PRESENT T_MMC_eReadMMCCardType(int nDeviceIndex);
 int T_MMC_vFindMMCSlot(int nDeviceIndex);
 BOOLEAN T_MMC_bGetRawVolumeInfoFromDeviceName(const char *pDeviceName, VOL_INFO *viptr);
@@ -105,6 +107,8 @@ BOOLEAN T_MMC_bMessageShown(void);
 CARD_FLAGS T_MMC_sCardFlagsForTest(U32 u32Slot);
 void T_MMC_vSetStatvfsForTest(int (*pfnStatvfs)(const char *, struct statvfs *));
 BOOLEAN T_MMC_bRegisteredForTest(void);
+// A copy of the name the message box shows.
+const char *T_MMC_pcFileNameForTest(void);
 // The import refusal's draw function holds the message layer.
 BOOLEAN T_MMC_bImportRefusalShownForTest(void);
 BOOLEAN T_MMC_bRunningForTest(void);

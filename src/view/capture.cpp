@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "card/mmc_standin.h"
+#include "card/mmc_thumbnails.h"
 #include "card/sonar/sonar_player.h"
 #include "chart/chart3d_standin.h"
 #include "view/buffers.h"

@@ -48,7 +48,8 @@ typedef enum { THUMBNAIL_LOCATION_TOP = 0, THUMBNAIL_LOCATION_MIDDLE = 1, THUMBN
 constexpr U32 THUMBNAIL_WIDTH = 200;
 constexpr U32 THUMBNAIL_HEIGHT = 120;
 constexpr U32 THUMBNAIL_PIXELS = THUMBNAIL_WIDTH * THUMBNAIL_HEIGHT;
-constexpr U32 THUMBNAIL_NAME_SIZE = 50;
+// Full paths of card files: as long as the file layer composes them.
+constexpr U32 THUMBNAIL_NAME_SIZE = 127;
 
 // A waypoint record as the thumbnail files carry it: time, Mercator position, name.
 typedef struct {
@@ -56,6 +57,7 @@ typedef struct {
   S32 s32MercatorY;
   S32 s32MercatorX;
   char sName[16];
+  U16 u16Depth;  // hundredths of a metre
 } THUMBNAIL_WAYPOINT;
 
 typedef struct {
@@ -122,7 +124,7 @@ typedef struct {
 // CMD_ID_DELETE_IMAGE to the card task.
 typedef struct {
   GENERIC_MESSAGE header;
-  char FileName[50];
+  char FileName[THUMBNAIL_NAME_SIZE];
 } MSG_DELETE_IMAGE;
 
 // CMD_ID_PING_START from the card task, when a recording file is opened.

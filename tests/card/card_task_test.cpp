@@ -11,7 +11,7 @@
 #include "card_fixture.h"
 #include "golden.h"
 #include "card/mmc.h"
-#include "card/mmc_jobs_standin.h"
+#include "card/mmc_thumbnails.h"
 #include "kernel/mbox.h"
 #include "kernel/sema.h"
 #include "kernel/memory.h"

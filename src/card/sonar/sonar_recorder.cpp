@@ -9,7 +9,7 @@
 
 #include "card/mmc.h"
 #include "card/mmc_buffered.h"
-#include "card/mmc_jobs_standin.h"
+#include "card/mmc_thumbnails.h"
 #include "card/sonar/sonar_format.h"
 #include "card/sonar/sonar_progress.h"
 #include "kernel/log.h"
