@@ -13,8 +13,8 @@
 #include <mutex>
 #include <string>
 
-#include "card/mmc_jobs_standin.h"
 #include "card/mmc_thumbnails.h"
+#include "card/mmc_pictures.h"
 #include "card/mmc_profile.h"
 #include "card/mmc_snapshot.h"
 #include "card/mmc_update.h"
@@ -437,7 +437,9 @@ void T_MMC_vHandleMessage(void *pvMsg) {
     }
     case CMD_ID_LOAD_TORVALIN_IMAGE:
       L_MUTEX_Lock(RES_CHART_IMAGES);
-      T_MMC_vReadTorvalinBMP(static_cast<MSG_LOAD_TORVALIN_IMAGE *>(pvMsg)->pBitmap);
+      if (static_cast<MSG_LOAD_TORVALIN_IMAGE *>(pvMsg)->pBitmap != nullptr) {
+        T_MMC_vReadTorvalinBMP(static_cast<MSG_LOAD_TORVALIN_IMAGE *>(pvMsg)->pBitmap);
+      }
       L_MUTEX_Unlock(RES_CHART_IMAGES);
       L_SEMA_Signal(SEMA_VIEW_UPDATE);
       break;

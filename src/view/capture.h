@@ -57,7 +57,7 @@ typedef struct {
   S32 s32MercatorY;
   S32 s32MercatorX;
   char sName[16];
-  U16 u16Depth;  // hundredths of a metre
+  U16 u16Depth = 0;  // hundredths of a metre
 } THUMBNAIL_WAYPOINT;
 
 typedef struct {

@@ -68,7 +68,8 @@ class SnapshotTest : public CardTaskTest {
   void insertAndStart() {
     HOST_CARD_vInsert(0, HOST_CARD());
     startTask();
-    ASSERT_TRUE(T_MMC_bIsCardWriteable(0));
+    // The first poll may come before the watcher has seen the card.
+    advanceUntil([] { return T_MMC_bIsCardWriteable(0) == TRUE; });
   }
   static std::string card(const std::string &sRel) { return HOST_CARD_sSlotDir(0) + "/" + sRel; }
   static bool exists(const std::string &sRel) { return std::filesystem::exists(card(sRel)); }
