@@ -1,7 +1,6 @@
-// Stand-ins of the layers and the information window that the navigation task registers beside the chart views,
-// until they are written: they draw nothing.
+// Stand-ins of the layers that the navigation task registers beside the chart views, until they are written:
+// they draw nothing.
 #include "chart/chart_view_standin.h"
 
 void T_CHART_3D_vDrawSummit(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 void T_HTML_vDrawHtmlView(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-void T_NAV_INFO_vReset(U32) {}

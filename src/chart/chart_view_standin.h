@@ -1,6 +1,7 @@
 // Stand-in declarations of the services the navigation task registers beside the chart views, until they are
 // written; the real headers replace this one.
 #pragma once
+#include "chart/info/nav_info.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/view/chart_task_state.h"
 #include "chart/views/chart_view.h"
@@ -9,4 +10,3 @@
 // Layer draw functions: they draw nothing yet.
 void T_CHART_3D_vDrawSummit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_HTML_vDrawHtmlView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
-void T_NAV_INFO_vReset(U32 u32Priority);

@@ -1,18 +1,20 @@
 // The chart-info task on the test clock: its mailbox and menus, the requests it is sent, the nearest port, tide
 // station, current station and target vessel over the charts on a card, the INFO key on a port and the
-// port-information menu. The information window is still a stand-in that records what it is asked.
+// port-information menu. The window tells the test what it is asked; the port lookups are the test's own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "../nmea/ais_test_util.h"
 #include "chart/chart_images.h"
 #include "chart/info/chart_info_task.h"
-#include "chart/info/nav_info_standin.h"
+#include "chart/info/nav_info.h"
+#include "chartlib/reader/ch2_read.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart_fixture.h"
@@ -42,6 +44,89 @@ using testing::internal::GetCapturedStdout;
 using Calls = std::vector<std::string>;
 
 constexpr MBOX kMenuBox = M_FENWISP;
+
+// What the window and the test's port lookups were asked, in order; the lookups' answers. Written in the
+// chart-info task, read by the test.
+std::mutex s_mutex;
+Calls s_calls;
+bool s_bPort = false, s_bFailLookup = false;
+POINT s_ptPort{};
+SINT s_nPortCode = 0;
+BOOLEAN s_bPilotBook = FALSE, s_bPortPhoto = FALSE, s_bPositionPhoto = FALSE;
+
+void record(const std::string &s) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_calls.push_back(s);
+}
+
+void observe(const char *pcCall) { record(pcCall); }
+
+std::string atPoint(const char *pcCall, const POINT *ppt) {
+  return std::string(pcCall) + " " + std::to_string(ppt->x) + " " + std::to_string(ppt->y);
+}
+
+BOOLEAN testPortAtCursor(const POINT *pptCursor, POINT *pptPort, SINT *pPortCode) {
+  record(atPoint("T_NAV_INFO_bGetPortAtCursor", pptCursor));
+  std::unique_lock<std::mutex> lock(s_mutex);
+  if (s_bFailLookup) {
+    s_bFailLookup = false;
+    lock.unlock();
+    throw CH2_ReadFailure(0, 0xFFFFFF);
+  }
+  if (!s_bPort) return FALSE;
+  *pptPort = s_ptPort;
+  *pPortCode = s_nPortCode;
+  return TRUE;
+}
+
+BOOLEAN testPilotBook(const POINT *pptMM, char *pFilename, S32 nFilenameLength, char *pMarina, S32 nMarinaLength,
+                      SINT *pChartId) {
+  record(atPoint("T_NAV_INFO_bPortHasPilotBookEntry", pptMM));
+  if (nFilenameLength > 0) pFilename[0] = '\0';
+  if (nMarinaLength > 0) pMarina[0] = '\0';
+  *pChartId = 0;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return s_bPort && s_bPilotBook;
+}
+
+BOOLEAN testPhoto(const POINT *pptMM, MAPCONTEXT2 *, FEATURECONTEXT2 *, RESOURCECONTEXT2 *, BOOLEAN bIsPortPos) {
+  record(atPoint("T_NAV_INFO_bSearchForPhoto", pptMM) + " " + std::to_string(bIsPortPos));
+  std::lock_guard<std::mutex> lock(s_mutex);
+  return bIsPortPos ? s_bPortPhoto : s_bPositionPhoto;
+}
+
+const CHART_INFO_PORT_LOOKUPS kTestLookups = {testPortAtCursor, testPilotBook, testPhoto};
+
+void setPort(const POINT *pptPort, SINT nPortCode) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_bPort = pptPort != nullptr;
+  if (pptPort != nullptr) s_ptPort = *pptPort;
+  s_nPortCode = nPortCode;
+}
+
+void setPilotBook(BOOLEAN b) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_bPilotBook = b;
+}
+
+void setPhoto(BOOLEAN bPort, BOOLEAN bPosition) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_bPortPhoto = bPort;
+  s_bPositionPhoto = bPosition;
+}
+
+void failNextPortLookup(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_bFailLookup = true;
+}
+
+void resetLookups(void) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_calls.clear();
+  s_bPort = s_bFailLookup = false;
+  s_nPortCode = 0;
+  s_bPilotBook = s_bPortPhoto = s_bPositionPhoto = FALSE;
+}
 constexpr S32 kLeft = -9830000, kBottom = 5390000;
 constexpr POINT kBoat{kLeft + 30000, kBottom + 30000};
 
@@ -85,7 +170,9 @@ class ChartInfoTaskTest : public ChartTest {
     ChartTest::SetUp();
     T_CHART_vResetChartMemory();
     T_CHART_vResetSources();
-    NAV_INFO_STANDIN_vReset();
+    resetLookups();
+    CHART_INFO_vSetPortLookupsForTest(&kTestLookups);
+    NAV_INFO_vSetObserverForTest(observe);
     putU32("TMNU", kMenuBox, D_MAILBOX);
     T_NMEA_vAisInitPool();
     NAVDATA_STANDIN_vTakeCalls();
@@ -94,7 +181,10 @@ class ChartInfoTaskTest : public ChartTest {
   void TearDown() override {
     drop(M_CHART_INFO);
     drop(kMenuBox);
-    NAV_INFO_STANDIN_vReset();
+    T_NAV_INFO_vReset(P_NORMAL);
+    NAV_INFO_vSetObserverForTest(nullptr);
+    CHART_INFO_vSetPortLookupsForTest(nullptr);
+    resetLookups();
     T_NMEA_vAisInitPool();
     ChartTest::TearDown();
   }
@@ -145,10 +235,9 @@ class ChartInfoTaskTest : public ChartTest {
   }
   // What the information window was asked, taken.
   static Calls window() {
+    std::lock_guard<std::mutex> lock(s_mutex);
     Calls got;
-    for (const std::string &s : NAVDATA_STANDIN_vTakeCalls()) {
-      if (s.rfind("T_NAV_INFO_", 0) == 0) got.push_back(s);
-    }
+    got.swap(s_calls);
     return got;
   }
   // The info menus opened: the menu's title, then the titles it offers.
@@ -529,9 +618,9 @@ TEST_F(ChartInfoTaskTest, InfoKeyOnAPort) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     offset(c.ptOffset.x, c.ptOffset.y);
-    NAV_INFO_STANDIN_vSetPort(c.bPort ? &ptPort : nullptr, 7);
-    NAV_INFO_STANDIN_vSetPilotBook(c.bPilot);
-    NAV_INFO_STANDIN_vSetPhoto(c.bPortPhoto, c.bPositionPhoto);
+    setPort(c.bPort ? &ptPort : nullptr, 7);
+    setPilotBook(c.bPilot);
+    setPhoto(c.bPortPhoto, c.bPositionPhoto);
     POSITION pos{};
     nv_MeterToDegr(&c.ptCursor, &pos);
     const std::string sLog = inTask([&] { T_CHART_INFO_vHandlePortInfoMenu(&c.ptCursor, &pos); });
@@ -593,7 +682,7 @@ TEST_F(ChartInfoTaskTest, PortInformationMenu) {
       putFloat("ICTD", 40.0f);
       putFloat("ICND", -88.0f);
     }
-    NAV_INFO_STANDIN_vSetPort(c.bPort ? &ptPort : nullptr, 3);
+    setPort(c.bPort ? &ptPort : nullptr, 3);
     inTask([&] { T_CHART_INFO_vHandlePortInfoMenuSelection(c.eSelection); });
     EXPECT_EQ(window(), c.window);
     EXPECT_EQ(clicks(), c.pcClicks);
@@ -616,7 +705,7 @@ TEST_F(ChartInfoTaskTest, AReadFailureEndsOnlyItsRequest) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    NAV_INFO_STANDIN_vFailNextPortLookup();
+    failNextPortLookup();
     inTask([&] {
       c.fnFailing();
       T_CHART_INFO_vRequest(&pt, &pos);

@@ -2,9 +2,11 @@
 // fails a read abandons only the request in hand.
 #include "chart/info/chart_info_task.h"
 
+#include <atomic>
+
 #include "chart/chart_cache.h"
 #include "chart/chart_view_standin.h"
-#include "chart/info/nav_info_standin.h"
+#include "chart/info/nav_info.h"
 #include "chart/setup/chart_setup.h"
 #include "chartlib/bp_services.h"
 #include "chartlib/nav/nv_navig.h"
@@ -48,6 +50,10 @@ const MENU_TITLE kPortOnly[] = {&Port_Information};
 const MENU_TITLE kPortPilot[] = {&Port_Information, &Pilot_Book};
 const MENU_TITLE kPortPhoto[] = {&Port_Information, &Panoramic_Photo};
 const MENU_TITLE kPortPilotPhoto[] = {&Port_Information, &Pilot_Book, &Panoramic_Photo};
+
+const CHART_INFO_PORT_LOOKUPS kWindowLookups = {T_NAV_INFO_bGetPortAtCursor, T_NAV_INFO_bPortHasPilotBookEntry,
+                                                 T_NAV_INFO_bSearchForPhoto};
+std::atomic<const CHART_INFO_PORT_LOOKUPS *> s_pLookups{&kWindowLookups};
 
 void fatal(const char *pcText) {
   ERROR_error(__FILE__, __LINE__, pcText);
@@ -251,15 +257,15 @@ void T_CHART_INFO_vHandlePortInfoMenu(const POINT *pptMM, const POSITION *ppos) 
   U_CHART_CACHE_bWithRecovery([&] {
     POINT ptPort{};
     SINT nPortCode = 0;
-    if (T_NAV_INFO_bGetPortAtCursor(&ptOffset, &ptPort, &nPortCode)) {
+    if (s_pLookups.load()->pfnGetPortAtCursor(&ptOffset, &ptPort, &nPortCode)) {
       char acFile[128], acMarina[128];
       SINT nChartId = 0;
-      const BOOLEAN bPilotBook = T_NAV_INFO_bPortHasPilotBookEntry(&ptOffset, acFile, sizeof acFile, acMarina,
+      const BOOLEAN bPilotBook = s_pLookups.load()->pfnPortHasPilotBookEntry(&ptOffset, acFile, sizeof acFile, acMarina,
                                                                    sizeof acMarina, &nChartId);
       MAPCONTEXT2 sMap{};
       FEATURECONTEXT2 sFeature{};
       RESOURCECONTEXT2 sResource{};
-      const BOOLEAN bPhoto = T_NAV_INFO_bSearchForPhoto(&ptPort, &sMap, &sFeature, &sResource, TRUE);
+      const BOOLEAN bPhoto = s_pLookups.load()->pfnSearchForPhoto(&ptPort, &sMap, &sFeature, &sResource, TRUE);
       if (bPilotBook || bPhoto) {
         log_me("bPhotoAvailable\n");
         const MENU_TITLE *pList = bPilotBook && bPhoto ? kPortPilotPhoto : bPilotBook ? kPortPilot : kPortPhoto;
@@ -270,7 +276,7 @@ void T_CHART_INFO_vHandlePortInfoMenu(const POINT *pptMM, const POSITION *ppos) 
       MAPCONTEXT2 sMap{};
       FEATURECONTEXT2 sFeature{};
       RESOURCECONTEXT2 sResource{};
-      if (T_NAV_INFO_bSearchForPhoto(&ptOffset, &sMap, &sFeature, &sResource, FALSE)) {
+      if (s_pLookups.load()->pfnSearchForPhoto(&ptOffset, &sMap, &sFeature, &sResource, FALSE)) {
         T_NAV_INFO_vSetup(TRUE, TRUE);
         T_CHART_INFO_vRequestPanoramicPhoto(&ptOffset, &posOffset, FALSE);
         return;
@@ -353,7 +359,7 @@ void T_CHART_INFO_vHandlePortInfoMenuSelection(PORT_INFO_MENU_SELECTION eSelecti
     const POINT ptOffset = withOffset(ptCursor);
     POINT ptPort{};
     SINT nPortCode = 0;
-    if (!T_NAV_INFO_bGetPortAtCursor(&ptOffset, &ptPort, &nPortCode)) return;
+    if (!s_pLookups.load()->pfnGetPortAtCursor(&ptOffset, &ptPort, &nPortCode)) return;
     const POSITION posPort = degrees(ptPort);
     if (eSelection == PORT_INFO_MENU_PILOT_BOOK) {
       T_CHART_INFO_vRequestPilotBook(&ptPort, &posPort);
@@ -362,6 +368,10 @@ void T_CHART_INFO_vHandlePortInfoMenuSelection(PORT_INFO_MENU_SELECTION eSelecti
       T_CHART_INFO_vRequestPanoramicPhoto(&ptPort, &posPort, TRUE);
     }
   });
+}
+
+void CHART_INFO_vSetPortLookupsForTest(const CHART_INFO_PORT_LOOKUPS *pLookups) {
+  s_pLookups = pLookups != nullptr ? pLookups : &kWindowLookups;
 }
 
 void CHART_INFO_vStart(void) {

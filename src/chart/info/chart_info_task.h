@@ -2,6 +2,9 @@
 // current station and target vessel, and the port-information menu, asked for by small messages to its mailbox.
 #pragma once
 #include "chartlib/chartlib_types.h"
+#include "chartlib/reader/ch2_feature.h"
+#include "chartlib/reader/ch2_map.h"
+#include "chartlib/reader/ch2_text.h"
 #include "corvan/point.h"
 #include "corvan/types.h"
 #include "kernel/mbox.h"
@@ -67,6 +70,16 @@ void T_CHART_INFO_vHandlePortInfoMenu(const POINT *pptMM, const POSITION *ppos);
 BOOLEAN T_CHART_INFO_bHandleAisInfoMenu(POINT ptMM);
 void T_CHART_INFO_vHandleChartInfoMenuSelection(INFO_MENU_SELECTION eSelection);
 void T_CHART_INFO_vHandlePortInfoMenuSelection(PORT_INFO_MENU_SELECTION eSelection);
+
+// The window's port lookups the task uses; tests put answers of their own in (nullptr: the window's own).
+typedef struct {
+  BOOLEAN (*pfnGetPortAtCursor)(const POINT *pptCursor, POINT *pptPort, SINT *pPortCode);
+  BOOLEAN (*pfnPortHasPilotBookEntry)(const POINT *pptMM, char *pFilename, S32 nFilenameLength, char *pMarina,
+                                      S32 nMarinaLength, SINT *pChartId);
+  BOOLEAN (*pfnSearchForPhoto)(const POINT *pptMM, MAPCONTEXT2 *pMapContext, FEATURECONTEXT2 *pFeatureContext,
+                               RESOURCECONTEXT2 *pResourceContext, BOOLEAN bIsPortPos);
+} CHART_INFO_PORT_LOOKUPS;
+void CHART_INFO_vSetPortLookupsForTest(const CHART_INFO_PORT_LOOKUPS *pLookups);
 
 // Task entry; never returns.
 void T_CHART_INFO_vMain(void);

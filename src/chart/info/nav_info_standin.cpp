@@ -1,97 +1,72 @@
-// Stand-ins of the information window's services, until it is written: calls go to the store's stand-in
-// journal; the port, pilot book and photo are what the tests set.
+// Stand-ins of the chart-object description library and the page viewer, until they are written.
 #include "chart/info/nav_info_standin.h"
 
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <mutex>
 
-#include "chartlib/reader/ch2_read.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "kernel/memory.h"
 
 namespace {
-std::mutex s_mutex;  // set by the test's thread, read in the chart-info task
-bool s_bPort = false;
-POINT s_ptPort{};
-SINT s_nPortCode = 0;
-BOOLEAN s_bPilotBook = FALSE, s_bPortPhoto = FALSE, s_bPositionPhoto = FALSE;
-bool s_bFailLookup = false;
+std::mutex s_mutex;  // tests set descriptions from their thread; the chart-info task reads them
+std::map<UCHAR, std::pair<UCHAR, std::string>> s_descriptions;
+std::vector<std::string> s_htmlCalls;
 }  // namespace
 
-void T_NAV_INFO_vSetup(BOOLEAN bIsPhoto, BOOLEAN bIsChart) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_vSetup %d %d", bIsPhoto, bIsChart);
-}
+ERRORCODE xp_Init(SINT, RESOURCECONTEXT2 *, RESOURCECONTEXT2 *, RESOURCECONTEXT2 *, SINT) { return CL_SUCCESS; }
 
-void T_NAV_INFO_vFill(const POINT *pptMM, const POSITION *) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_vFill %d %d", pptMM->x, pptMM->y);
-}
-
-void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION *) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_vOpenPilotBook %d %d", pptMM->x, pptMM->y);
-}
-
-void T_NAV_INFO_vOpenPanoramicPhoto(const POINT *pptMM, const POSITION *, BOOLEAN bIsPortPos) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_vOpenPanoramicPhoto %d %d %d", pptMM->x, pptMM->y, bIsPortPos);
-}
-
-void T_NAV_INFO_vRedrawGraph(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_vRedrawGraph"); }
-
-BOOLEAN T_NAV_INFO_bGetPortAtCursor(const POINT *pptCursor, POINT *pptPort, SINT *pPortCode) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_bGetPortAtCursor %d %d", pptCursor->x, pptCursor->y);
-  std::unique_lock<std::mutex> lock(s_mutex);
-  if (s_bFailLookup) {
-    s_bFailLookup = false;
-    lock.unlock();
-    throw CH2_ReadFailure(0, 0xFFFFFF);
+ERRORCODE xp_load_object_info(XP_OBJSLIST_CONTEXT *pList, const FEATURECONTEXT2 *pFeature, SINT nKind) {
+  if (pList->iCount >= XP_MAX_OBJECTS) return CL_SUCCESS;
+  XP_OBJECT_INFO &o = pList->sObject[pList->iCount++];
+  o = XP_OBJECT_INFO{};
+  o.ucS57Type = pFeature->sFeatureRecordInfo.ucS57Type;
+  std::lock_guard<std::mutex> lock(s_mutex);
+  const auto it = s_descriptions.find(o.ucS57Type);
+  if (it != s_descriptions.end()) {
+    o.ucObjectCode[0] = it->second.first;
+    std::snprintf(o.acText, sizeof o.acText, "%s", it->second.second.c_str());
+  } else {
+    static const char *const kKinds[4] = {"", "Point", "Line", "Area"};
+    std::snprintf(o.acText, sizeof o.acText, "%s object %u", kKinds[nKind >= 1 && nKind <= 3 ? nKind : 0], o.ucS57Type);
   }
-  if (!s_bPort) return FALSE;
-  *pptPort = s_ptPort;
-  *pPortCode = s_nPortCode;
-  return TRUE;
+  return CL_SUCCESS;
 }
 
-BOOLEAN T_NAV_INFO_bPortHasPilotBookEntry(const POINT *pptMM, char *pFilename, S32 nFilenameLength, char *pMarina,
-                                          S32 nMarinaLength, SINT *pChartId) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_bPortHasPilotBookEntry %d %d", pptMM->x, pptMM->y);
-  if (nFilenameLength > 0) pFilename[0] = '\0';
-  if (nMarinaLength > 0) pMarina[0] = '\0';
-  *pChartId = 0;
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_bPort && s_bPilotBook;
+ERRORCODE xp_GetNaturalLanguageString(const XP_OBJECT_INFO *pObject, char *pcText, BOOL *pbFormatted) {
+  std::snprintf(pcText, 1024, "%s", pObject->acText);
+  *pbFormatted = TRUE;
+  return CL_SUCCESS;
 }
 
-BOOLEAN T_NAV_INFO_bSearchForPhoto(const POINT *pptMM, MAPCONTEXT2 *, FEATURECONTEXT2 *, RESOURCECONTEXT2 *,
-                                   BOOLEAN bIsPortPos) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_INFO_bSearchForPhoto %d %d %d", pptMM->x, pptMM->y, bIsPortPos);
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return bIsPortPos ? s_bPortPhoto : s_bPositionPhoto;
+void xp_reset_objectinfo_list(XP_OBJSLIST_CONTEXT *pList) { pList->iCount = 0; }
+
+char *T_HTML_psMakeURL(const char *pcScheme, const char *pcHost, HTML_DEVICE eDevice, const char *pcPath) {
+  auto *pc = static_cast<char *>(H_MEMORY_pvMalloc(512));
+  if (pc == nullptr) return nullptr;
+  std::snprintf(pc, 512, "%s://%s/mnt/mmc%d/%s", pcScheme, pcHost, eDevice == HTML_DEVICE_MMC1 ? 1 : 0, pcPath);
+  return pc;
 }
 
-void NAV_INFO_STANDIN_vSetPort(const POINT *pptPort, SINT nPortCode) {
+void T_HTML_vLoadURL(U32, const char *pcURL, HTML_DEVICE, const char *pcComment, BOOLEAN) {
   std::lock_guard<std::mutex> lock(s_mutex);
-  s_bPort = pptPort != nullptr;
-  if (pptPort != nullptr) s_ptPort = *pptPort;
-  s_nPortCode = nPortCode;
+  s_htmlCalls.push_back(std::string("T_HTML_vLoadURL ") + pcURL + " " + (pcComment != nullptr ? pcComment : ""));
 }
 
-void NAV_INFO_STANDIN_vSetPilotBook(BOOLEAN bPilotBook) {
+std::vector<std::string> NAV_INFO_STANDIN_vTakeHtmlCalls(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
-  s_bPilotBook = bPilotBook;
+  std::vector<std::string> calls;
+  calls.swap(s_htmlCalls);
+  return calls;
 }
 
-void NAV_INFO_STANDIN_vSetPhoto(BOOLEAN bPortPhoto, BOOLEAN bPositionPhoto) {
+void NAV_INFO_STANDIN_vSetDescription(UCHAR ucS57Type, UCHAR ucCode, const std::string &sText) {
   std::lock_guard<std::mutex> lock(s_mutex);
-  s_bPortPhoto = bPortPhoto;
-  s_bPositionPhoto = bPositionPhoto;
-}
-
-void NAV_INFO_STANDIN_vFailNextPortLookup(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_bFailLookup = true;
+  s_descriptions[ucS57Type] = {ucCode, sText};
 }
 
 void NAV_INFO_STANDIN_vReset(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
-  s_bPort = false;
-  s_nPortCode = 0;
-  s_bPilotBook = s_bPortPhoto = s_bPositionPhoto = FALSE;
-  s_bFailLookup = false;
+  s_descriptions.clear();
+  s_htmlCalls.clear();
 }

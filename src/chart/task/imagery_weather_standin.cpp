@@ -12,6 +12,7 @@ namespace {
 
 std::mutex s_mutex;
 std::map<std::string, U16> s_colours;
+std::map<std::string, std::pair<S32, S32>> s_sizes;
 U32 s_u32Reads = 0;
 
 std::string baseName(const char *pcPath) {
@@ -25,6 +26,21 @@ bool valid(const ItlImage *p, const ItlRect *r) {
 }
 
 }  // namespace
+
+int iitGetImageInfo(const char *pcPath, ImageInfo *pInfo) {
+  if (pcPath == nullptr || pInfo == nullptr) return -2;
+  const std::string sName = baseName(pcPath);
+  const size_t nDot = sName.find_last_of('.');
+  if (nDot == std::string::npos) return -3;
+  FILE *f = std::fopen(pcPath, "rb");
+  if (f == nullptr) return -2;
+  std::fclose(f);
+  std::lock_guard<std::mutex> lock(s_mutex);
+  const auto it = s_sizes.find(sName);
+  if (it == s_sizes.end()) return -2;
+  *pInfo = ImageInfo{it->second.first, it->second.second, 16};
+  return 0;
+}
 
 int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, const ItlRect *pDst) {
   if (pcPath == nullptr) return -1;
@@ -87,9 +103,14 @@ void IMAGERY_STANDIN_vSetColour(const std::string &sFileName, U16 u16Colour) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_colours[sFileName] = u16Colour;
 }
+void IMAGERY_STANDIN_vSetImageInfo(const std::string &sFileName, S32 nWidth, S32 nHeight) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_sizes[sFileName] = {nWidth, nHeight};
+}
 void IMAGERY_STANDIN_vReset(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_colours.clear();
+  s_sizes.clear();
   s_u32Reads = 0;
 }
 U32 IMAGERY_STANDIN_u32TakeReads(void) {

@@ -25,6 +25,15 @@ typedef struct {
   S32 y;
 } ItlPoint;
 
+// A picture file's size and depth in bits a pixel.
+typedef struct {
+  S32 width;
+  S32 height;
+  S32 depth;
+} ImageInfo;
+// 0 with the size, -3 for an unknown extension, -2 when the file cannot be opened. The stand-in knows the size of
+// the files the tests describe only; any other picture counts as unreadable.
+int iitGetImageInfo(const char *pcPath, ImageInfo *pInfo);
 // Reads the source rectangle of the picture file, scaled, into the destination rectangle of the image; 0, or
 // a negative code (-1 the file cannot be opened, -2 a bad rectangle or image); the destination is clipped to the
 // image. The stand-in does not decode pictures: it fills the destination with the file's colour.
@@ -38,5 +47,6 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherView(LAYER_ID eView);
 
 // Tests: the colour a file's reads fill with (by its name without folders); otherwise one made from the name.
 void IMAGERY_STANDIN_vSetColour(const std::string &sFileName, U16 u16Colour);
+void IMAGERY_STANDIN_vSetImageInfo(const std::string &sFileName, S32 nWidth, S32 nHeight);
 void IMAGERY_STANDIN_vReset(void);
 U32 IMAGERY_STANDIN_u32TakeReads(void);

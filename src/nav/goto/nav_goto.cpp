@@ -6,8 +6,8 @@
 
 #include "accessory/ravendor_route_standin.h"
 #include "autopilot/vantrel_goto_standin.h"
-#include "chart/chart_nav_keys_standin.h"
 #include "chart/chart_view_standin.h"
+#include "chart/info/nav_info.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/setup/chart_sources.h"
 #include "chartlib/nav/nv_navig.h"

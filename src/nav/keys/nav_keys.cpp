@@ -2,7 +2,7 @@
 // release of a brief press; a press the once-a-second update marked held changes nothing.
 #include "nav/keys/nav_keys.h"
 
-#include "chart/chart_nav_keys_standin.h"
+#include "chart/info/nav_info.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/view/chart_task_state.h"
 #include "kernel/kernel_defs.h"

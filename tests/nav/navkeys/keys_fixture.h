@@ -7,7 +7,7 @@
 #include "../navroute/route_fixture.h"
 #include "autopilot/vantrel_goto_standin.h"
 #include "chart/chart_images.h"
-#include "chart/chart_nav_keys_standin.h"
+#include "chart/info/nav_info.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/setup/chart_sources.h"
 #include "lakechart/lake_lib_standin.h"
@@ -34,7 +34,7 @@ class KeysTest : public RouteTest {
     NAV_GOTO_vResetForTest();
     NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
     NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
-    CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(FALSE);
+    T_NAV_INFO_vReset(P_NORMAL);
     NAV_SNAPSHOT_STANDIN_vSet(FALSE, FALSE);
     NAV_SNAPSHOT_STANDIN_u32TakeCloses();
     VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);

@@ -11,9 +11,10 @@ namespace {
 class HandlerTest : public KeysTest {};
 
 TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
-  // The confirmation box, the group manager, the navigation editor and the information pages in that order: the
-  // first that takes MARK ends the dispatch, and the mark of the handler itself does not happen. The group
-  // manager marks and clicks good; the editor swallows MARK with a bad click.
+  // The confirmation box, the group manager, the navigation editor and the information window in that order:
+  // the first that takes MARK ends the dispatch, and the mark of the handler itself does not happen. The group
+  // manager marks and clicks good; the editor swallows MARK with a bad click; the information window leaves MARK
+  // to the handler, which marks.
   struct {
     BOOLEAN bConf, bGroup, bEdit, bInfo;
     std::vector<std::string> asked;
@@ -23,7 +24,7 @@ TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
       {TRUE, TRUE, TRUE, FALSE, {"T_NAV_CONF_bHandleKeys 80"}, "", 0},
       {FALSE, TRUE, TRUE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "G", 1},
       {FALSE, FALSE, TRUE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "B", 0},
-      {FALSE, FALSE, FALSE, TRUE, {"T_NAV_CONF_bHandleKeys 80", "T_NAV_INFO_bHandleKeys 80"}, "", 0},
+      {FALSE, FALSE, FALSE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "G", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.bConf} << int{c.bGroup} << int{c.bEdit} << int{c.bInfo});
@@ -34,7 +35,8 @@ TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
     if (c.bGroup) T_NAV_GROUP_vSetup();
     if (c.bEdit) T_NAV_vCurrentTrackAppearance();
     NAV_KEYS_STANDIN_vSetConfTakesKeys(c.bConf);
-    CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(c.bInfo);
+    T_NAV_INFO_vReset(P_NORMAL);
+    if (c.bInfo) T_NAV_INFO_vSetup(FALSE, TRUE);
     clicks();
     NAVDATA_STANDIN_vTakeCalls();
     const int nBefore = waypointsStored();  // the root group's header is in the table too
@@ -50,7 +52,15 @@ TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
     EXPECT_EQ(T_NAV_EDIT_eState(), c.bEdit ? NAV_EDIT_CURRENT_TRACK_APPEARANCE : NAV_EDIT_NONE);
   }
   NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
-  CHART_NAV_KEYS_STANDIN_vSetInfoTakesKeys(FALSE);
+  T_NAV_INFO_vReset(P_NORMAL);
+}
+
+TEST_F(HandlerTest, InfoClosesTheOpenInformationWindow) {
+  T_NAV_INFO_vSetup(FALSE, TRUE);
+  clicks();
+  key(KEY_BIT_INFO);
+  EXPECT_FALSE(NAV_INFO_sSnapshot().bActive);
+  EXPECT_EQ(clicks(), "G");
 }
 
 TEST_F(HandlerTest, TrackingWarningAndSnapshotPreviewTakeTheKey) {
