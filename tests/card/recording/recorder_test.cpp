@@ -3,10 +3,13 @@
 
 #include <cerrno>
 
-#include "card/mmc_thumbnails.h"
+#include "card/mmc_jobs_standin.h"
+#include "kernel/mbox.h"
+#include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "recording_fixture.h"
 #include "run_apart.h"
+#include "ui/keys/keyboard.h"
 
 TEST_RUN_APART(Recorder);
 
@@ -217,25 +220,43 @@ size_t shortWrite(const void *pv, size_t sz, size_t n, FILE *pFile) { return std
 long long s_llPosition = 0;
 long long seamPosition(FILE *) { return s_llPosition; }
 
+// The refused-key tone, when it was sounded.
+bool takeTone() {
+  if (L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) != -lsSEMA_DONE) return false;
+  L_SEMA_Wait(SEMA_KEYCLICK_BAD);
+  return true;
+}
+
 TEST_F(Recorder, WriteErrorsAndMaximumLengthKeepWhatWasRecorded) {
-  enum Fault { BEAM_FIVE, SHORT_WRITE, FILE_TOO_BIG };
+  enum Fault { BEAM_FIVE, BEAM_FILE, SHORT_WRITE, FILE_TOO_BIG };
   struct Case {
     Fault eFault;
     SAVE_STATUS eStatus;
   };
+  // The keyboard task's mailbox, to see what the recorder registers.
+  constexpr MBOX kKeyboard = M_3D_RENDER;
+  H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeyboard, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   U32 u32Root = 0;
-  for (const Case &c : {Case{BEAM_FIVE, MMC_WRITE_ERROR}, Case{SHORT_WRITE, MMC_WRITE_ERROR},
-                        Case{FILE_TOO_BIG, MMC_FILE_TOO_BIG}}) {
+  for (const Case &c : {Case{BEAM_FIVE, MMC_WRITE_ERROR}, Case{BEAM_FILE, MMC_WRITE_ERROR},
+                        Case{SHORT_WRITE, MMC_WRITE_ERROR}, Case{FILE_TOO_BIG, MMC_FILE_TOO_BIG}}) {
     SCOPED_TRACE(static_cast<int>(c.eFault));
     ++u32Root;
+    char acRoot[8];
+    std::snprintf(acRoot, sizeof acRoot, "R%05u", u32Root);
     T_MMC_vSetStatus(SUCCESS);
     setU32("CSRE", 1);
     ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
     save(0, 0);
     save(1, 100);
+    takeTone();
+    std::string sLog;
     switch (c.eFault) {
       case BEAM_FIVE:
         save(5, 200);
+        break;
+      case BEAM_FILE:
+        fs::create_directories(path(std::string(acRoot) + "/B002.SON"));  // in the way of beam 2's file
+        save(2, 200);
         break;
       case SHORT_WRITE:
         MMC_vSetRecorderWriteForTest(shortWrite);
@@ -245,27 +266,61 @@ TEST_F(Recorder, WriteErrorsAndMaximumLengthKeepWhatWasRecorded) {
       case FILE_TOO_BIG:
         s_llPosition = 0x80000000ll;
         MMC_vSetRecorderTellForTest(seamPosition);
+        testing::internal::CaptureStdout();
         save(0, 200);
+        sLog = testing::internal::GetCapturedStdout();
         MMC_vSetRecorderTellForTest(nullptr);
         break;
     }
     EXPECT_EQ(T_MMC_eGetStatus(), c.eStatus);
+    EXPECT_TRUE(T_MMC_bMessageShown());
     EXPECT_EQ(u32Of("CSRE"), 0u);
     EXPECT_STREQ(MMC_pcRecordingPathForTest(), "") << "closed";
     save(0, 300);  // nothing more is written
-    char acRoot[8];
-    std::snprintf(acRoot, sizeof acRoot, "R%05u", u32Root);
     const std::vector<U8> h = bytes(path(std::string(acRoot) + ".DAT"));
     ASSERT_EQ(h.size(), 64u) << "the header is complete";
     EXPECT_EQ(be32(h, 60), 0x3u);
     if (c.eFault != SHORT_WRITE) {
       EXPECT_EQ(be32(h, 44), 2u);
+    }
+    if (c.eFault == BEAM_FIVE || c.eFault == FILE_TOO_BIG) {
       EXPECT_EQ(check(acRoot), 0);
     }
+    // Only the largest length sounds the tone and waits for EXIT on the card task's dialog.
+    EXPECT_EQ(takeTone(), c.eFault == FILE_TOO_BIG);
+    auto *pMsg = static_cast<MSG_REGISTER_FOR_KEYS *>(L_MBOX_Receive(kKeyboard));
     if (c.eFault == FILE_TOO_BIG) {
-      EXPECT_TRUE(T_MMC_bMessageShown());
+      ASSERT_NE(pMsg, nullptr);
+      EXPECT_EQ(pMsg->header.Cmd, CMD_ID_REGISTER_FOR_KEYS);
+      EXPECT_EQ(pMsg->mailbox, M_MMC);
+      EXPECT_EQ(pMsg->keys, static_cast<U32>(KEY_BIT_EXIT));
+      EXPECT_EQ(pMsg->usage, REGISTER_VIEW);
+      EXPECT_NE(sLog.find("beam 0, record 167 bytes, position 0xFFFFFFFF"), std::string::npos) << sLog;
+    } else {
+      EXPECT_EQ(pMsg, nullptr);
     }
+    if (pMsg != nullptr) H_MEMORY_vFree(pMsg);
   }
+}
+
+// The view task hears of a recording as it opens: its start, the card's figures and slot, the root name.
+TEST_F(Recorder, OpeningTellsTheViewTask) {
+  constexpr MBOX kView = M_3D_RENDER;
+  H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kView, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  setU32("IDTM", 123456);
+  s_u64FreeBlocks = 5000;
+  T_MMC_vSetStatvfsForTest(cardFigures);
+  ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+  auto *pMsg = static_cast<MSG_PING_VIEW_START *>(L_MBOX_Receive(kView));
+  ASSERT_NE(pMsg, nullptr);
+  EXPECT_EQ(pMsg->header.Cmd, CMD_ID_PING_START);
+  EXPECT_EQ(pMsg->u32StartDateTime, 123456u);
+  EXPECT_EQ(pMsg->u32CardAvailableKB, 5000u);
+  EXPECT_EQ(pMsg->u32CardSizeKB, 1000000u);
+  EXPECT_EQ(pMsg->u8DeviceNumber, 0);
+  EXPECT_EQ(std::string(pMsg->sFileName, 6), "R00001");
+  H_MEMORY_vFree(pMsg);
+  EXPECT_EQ(L_MBOX_Receive(kView), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // The running unit records its own pings to a card in slot 0: recording started and stopped from the review
-// view's menu, the recording's files checked byte for byte and read back by the player.
+// view's menu, the recording's files checked byte for byte and read back by the player; a card pulled while
+// recording.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 #include "card/sonar/sonar_format.h"
 #include "card/sonar/sonar_player.h"
 #include "card/sonar/sonar_progress.h"
+#include "platform/png.h"
 #include "view/capture.h"
 #include "unit_card.h"
 
@@ -99,6 +104,96 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
   }
   EXPECT_EQ(u32Delivered, header.u32NumberOfPings - u32Beams);
   T_MMC_bOpenPlaybackFile(FALSE, nullptr);
+}
+
+// The card is pulled as the host models it: device entries and sysfs entry deleted, the slot's files gone. The
+// files the recorder holds open stay writable, so the end comes through the slot's notice, not a failed write.
+// The unit pings on, and with no card the next recording is refused on screen.
+TEST(UnitRecording, CardPulledWhileRecordingEndsItAndTheNextIsRefused) {
+  const std::string sDevRoot = TEST_dataDirectory() + "/unit-pulled-devroot";
+  fs::remove_all(sDevRoot);
+  TEST_vInsertCard(sDevRoot);
+  const std::string sShot = TEST_dataDirectory() + "/unit-pulled.png";
+  fs::remove(sShot);
+  UnitRun run({"nodisclaimer"},
+              {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "20"}, {"CORVAN_SCREENSHOT", sShot}},
+              "CMNU,CSRE,SFSR,CSD0");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(unit.waitForLine("sonar menus: depth offset item registered")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
+  ASSERT_TRUE(unit.waitForLine("sonar recording on")) << unit.out();
+
+  // Pulled once the recording holds a ping; the test keeps that beam file open, as the recorder does.
+  const std::string sRecording = sDevRoot + "/slot0/RECORD/R00001";
+  std::string sBeamFile;
+  for (int n = 0; n < 200 && sBeamFile.empty(); ++n) {
+    for (const char *pc : {"/B000.SON", "/B001.SON", "/B002.SON", "/B003.SON", "/B004.SON"}) {
+      std::error_code ec;
+      if (fs::file_size(sRecording + pc, ec) > 0 && !ec) sBeamFile = sRecording + pc;
+    }
+    if (sBeamFile.empty()) unit.waitForNext("no line comes", 100);
+  }
+  ASSERT_FALSE(sBeamFile.empty()) << unit.out();
+  const int nBeamFile = open(sBeamFile.c_str(), O_RDONLY);
+  ASSERT_GE(nBeamFile, 0);
+  auto sizeOf = [](int nFd) {
+    struct stat st {};
+    return fstat(nFd, &st) == 0 ? st.st_size : -1;
+  };
+  const off_t ofPulled = sizeOf(nBeamFile);
+  const size_t szPulled = unit.out().size();
+  fs::remove(sDevRoot + "/dev/mmcblk1p1");
+  fs::remove(sDevRoot + "/dev/mmcblk1");
+  fs::remove_all(sDevRoot + "/sys/class/mmc_host/mmc1/mmc1:0001");
+  fs::remove_all(sDevRoot + "/slot0");
+
+  ASSERT_TRUE(unit.waitForNext("key CSD0 = 0 ", 30000)) << unit.out();
+  ASSERT_TRUE(unit.waitForNext("key CSRE = 0 ", 30000)) << unit.out();
+  ASSERT_TRUE(unit.waitForNext("sonar recording off", 30000)) << unit.out();
+  EXPECT_EQ(unit.out().find("sonar recording: ", szPulled), std::string::npos) << "no write failed";
+  // Pinging went on after the pull: records kept coming until the notice ended the recording (more than the
+  // stream's buffer could have held back).
+  const off_t ofEnded = sizeOf(nBeamFile);
+  close(nBeamFile);
+  EXPECT_GT(ofEnded, ofPulled + 8192) << ofPulled;
+
+  // No card: the next recording is refused with the card task's box (layer 316).
+  const size_t szFrom = unit.out().size();
+  ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
+  ASSERT_TRUE(unit.waitForNext("sonar recording could not be opened", 30000)) << unit.out();
+  ASSERT_TRUE(unit.waitForNext("key CSRE = 0 ", 30000)) << unit.out();
+  auto boxShown = [&] {
+    const std::string &sOut = unit.out();
+    for (size_t szAt = sOut.find("view task: showing view ", szFrom); szAt != std::string::npos;
+         szAt = sOut.find("view task: showing view ", szAt + 1)) {
+      const std::string sLine = sOut.substr(szAt, sOut.find('\n', szAt) - szAt);
+      if (sLine.find(" 316", sLine.find("overlays")) != std::string::npos) return true;
+    }
+    return false;
+  };
+  bool bShown = boxShown();
+  for (int n = 0; n < 100 && !bShown && unit.waitForNext("view task: showing view ", 10000); ++n) bShown = boxShown();
+  ASSERT_TRUE(bShown) << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+
+  // "Error creating file.  Recording has stopped." as the card task's tests draw it.
+  std::vector<COLOR> screen, box;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &screen, &u32W, &u32H));
+  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/../../data/recording_create_error.png", &box, &u32W, &u32H));
+  ASSERT_EQ(screen.size(), box.size());
+  size_t szBox = 0, szSame = 0;
+  for (size_t i = 0; i < box.size(); ++i) {
+    if (box[i] == 0x1234) continue;  // the card tests' background
+    ++szBox;
+    if (screen[i] == box[i]) ++szSame;
+  }
+  ASSERT_GT(szBox, 0u);
+  EXPECT_GT(szSame, szBox * 98 / 100);
 }
 
 }  // namespace
