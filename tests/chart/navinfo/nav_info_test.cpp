@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -289,9 +290,54 @@ TEST_F(NavInfoTest, ATideStationListsTheDaysTidesAndDrawsItsGraph) {
   EXPECT_EQ(graphAt(pGraph, 260, 18), entry(129));
   EXPECT_EQ(graphAt(pGraph, 260, 136), entry(129));
   EXPECT_EQ(graphAt(pGraph, 260, 17), entry(130));
+  // Heights of 0.2 to 2.8 m: labels 0 and 3 m, so the middle line at y 77; the curve stays inside the frame.
+  EXPECT_EQ(graphAt(pGraph, 69, 77), entry(130));
+  EXPECT_EQ(graphAt(pGraph, 451, 77), entry(130));
+  const std::vector<std::pair<PIXEL, PIXEL>> curve = [&] {
+    std::vector<std::pair<PIXEL, PIXEL>> v;
+    for (PIXEL y = 0; y < pGraph->pixels_high; ++y) {
+      for (PIXEL x = 0; x < pGraph->pixels_wide; ++x) {
+        if (graphAt(pGraph, x, y) == entry(106)) v.emplace_back(x, y);
+      }
+    }
+    return v;
+  }();
+  ASSERT_FALSE(curve.empty());
+  for (auto [x, y] : curve) {
+    EXPECT_GE(x, 68);
+    EXPECT_LE(x, 452);
+    EXPECT_GT(y, 17);
+    EXPECT_LT(y, 137);
+  }
   // A second station keeps the first one's graph.
   ASSERT_TRUE(NAV_INFO_bAddSite(table.get(), nullptr, 2, POINT{-13618000, 6041000}));
   EXPECT_TRUE(NAV_INFO_sSnapshot().bGraphIsTideStation);
+}
+
+TEST_F(NavInfoTest, SiteTitlesByKindAndASiteShownOnceOnly) {
+  struct Case {
+    UINT qualifier;
+    const char *title;
+  } const cases[] = {{PORT, "PORT: "},
+                     {POINT_OF_INTEREST, "POINT OF INTEREST: "},
+                     {LAKE_POND, "LAKE OR POND: "},
+                     {TOWN, "TOWN: "},
+                     {HUT, ""}};
+  ULONG nCode = 10;
+  for (const Case &c : cases) {
+    Port p;
+    p.name = "SITE " + std::to_string(nCode);
+    p.qualifier = c.qualifier;
+    PortDouble::get().add_port(nCode, p);
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    ASSERT_TRUE(NAV_INFO_bAddSite(table.get(), nullptr, static_cast<SINT>(nCode), POINT{0, 0}));
+    ASSERT_TRUE(NAV_INFO_bAddSite(table.get(), nullptr, static_cast<SINT>(nCode), POINT{0, 0}));
+    const NAV_INFO_SNAPSHOT s = NAV_INFO_sSnapshot();
+    ASSERT_EQ(s.lines.size(), 3u) << c.title;  // the title and the position, once
+    EXPECT_EQ(s.lines[0], c.title + p.name);
+    EXPECT_FALSE(s.bGraphPresent);
+    ++nCode;
+  }
 }
 
 TEST_F(NavInfoTest, ACurrentStationListsItsEventsBelowTheirTitles) {
