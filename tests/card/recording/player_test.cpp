@@ -231,9 +231,16 @@ TEST_F(Player, BadRecordsArePassedOverAndOnlyTheFilesSamplesDelivered) {
   writeBytes(sDir + "/B000.SON", son);
   writeBytes(sDir + "/B000.IDX", idx);
   ASSERT_TRUE(T_MMC_bOpenPlaybackFile(TRUE, (sDir + ".DAT").c_str()));
+  const FOURCHARID kPublished[] = {FCID("ILAT"), FCID("ILON"), FCID("ILTD"), FCID("ILND"), FCID("IHDG")};
+  for (FOURCHARID Id : kPublished) H_DATABASE_vDeleteEntry(Id);
   Read r = read(PLAYBACK_MODE_FORWARD);
   EXPECT_EQ(r.u32Result, 1u);
   EXPECT_EQ(r.samples, (std::vector<U8>{1, 2, 3}));
+  // Records without x, y and heading publish neither position nor heading.
+  for (FOURCHARID Id : kPublished) {
+    DB_DATA_TYPE value{};
+    EXPECT_FALSE(H_DATABASE_bFetch(Id, &value, nullptr, nullptr)) << std::hex << Id;
+  }
   r = read(PLAYBACK_MODE_FORWARD);
   EXPECT_EQ(r.u32Result, 1u);
   EXPECT_EQ(r.u32Stamp, 300u) << "the bad magic and the other beam's record passed over";
