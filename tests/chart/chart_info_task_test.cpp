@@ -715,4 +715,61 @@ TEST_F(ChartInfoTaskTest, AReadFailureEndsOnlyItsRequest) {
   }
 }
 
+// The window's own port lookup behind the task: the INFO key on a port whose port-services file lists a
+// pilot-book page offers the page, and choosing it loads the page; the path keeps the longest file name the
+// port services give (126 characters) whole.
+TEST_F(ChartInfoTaskTest, PilotBookOfAPortThroughTheWindow) {
+  CHART_INFO_vSetPortLookupsForTest(nullptr);
+  constexpr uint16_t kFileItem = 51;
+  const POINT ptPort = plus(kBoat, 60, -10);
+  struct Case {
+    const char *what;
+    std::string sName, sPath;
+  } const cases[] = {
+      {"a short name", "ports\\alpha.pbp", "ports/alpha.pbp"},
+      {"the longest name", std::string(120, 'n') + "\\x.pbp", std::string(120, 'n') + "/x.pbp"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.sName.size(), 126u);
+    PortTableSpec port;
+    port.itemMap = true;
+    port.map = {{16, kFileItem}};
+    port.raw = {FileNameTable({c.sName}, 6)};
+    PortSite site;
+    site.name = "MARINA";
+    site.flags = SiteFlags(kQualPort);
+    site.x = ptPort.x;
+    site.y = ptPort.y;
+    site.items = {{kFileItem, 12}};
+    port.sites = {site};
+    const std::string sCharts = mountCard(0) + "DARAVAZO/CHARTS/";
+    std::filesystem::remove_all(sCharts);
+    std::filesystem::create_directories(sCharts);
+    ASSERT_TRUE(WriteFile(sCharts + "A.NV2", ChartWithSites({})));
+    ASSERT_TRUE(WriteFile(sCharts + "A.BP2", PortFileImage(port)));
+    H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
+    TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(LANGUAGE_ENGLISH, FALSE); });
+    SINT nChart = -1;
+    for (S32 n = 0; n < T_CHART_nNumCharts(); ++n) {
+      char acName[CHART_CACHE_NAME_SIZE] = {};
+      U_CHART_CACHE_bGetChartFilename(T_CHART_nChartIdAt(n), acName);
+      if (std::string(acName).find("A.NV2") != std::string::npos) nChart = T_CHART_nChartIdAt(n);
+    }
+    ASSERT_GE(nChart, 0);
+    putS32("SNCS", T_CHART_pnBestChartScales(nChart)[0]);
+    NAV_INFO_STANDIN_vTakeHtmlCalls();
+    POSITION pos{};
+    nv_MeterToDegr(&kBoat, &pos);
+    inTask([&] { T_CHART_INFO_vHandlePortInfoMenu(&kBoat, &pos); });
+    EXPECT_EQ(infoMenus(), (std::vector<Calls>{{"Port Info", "Port Information", "Pilot Book"}}));
+    putS32("ICLT", kBoat.y);
+    putS32("ICLN", kBoat.x);
+    inTask([] { T_CHART_INFO_vHandlePortInfoMenuSelection(PORT_INFO_MENU_PILOT_BOOK); });
+    EXPECT_EQ(NAV_INFO_STANDIN_vTakeHtmlCalls(),
+              Calls{"T_HTML_vLoadURL file:///mnt/mmc0/daravazo/charts/pb" + c.sPath + " MARINA"});
+    EXPECT_EQ(clicks(), "G");
+  }
+}
+
 }  // namespace
