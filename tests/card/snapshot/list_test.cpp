@@ -10,6 +10,7 @@
 #include "card/mmc_thumbnails.h"
 #include "card/sonar/sonar_format.h"
 #include "kernel/memory.h"
+#include "navdata/records/nav_records.h"
 #include "run_apart.h"
 #include "snapshot_fixture.h"
 #include "util/filename.h"
@@ -268,6 +269,33 @@ TEST_F(ThumbnailListTest, NothingIsDeletedFromAWriteProtectedCard) {
   EXPECT_EQ(T_MMC_eGetStatus(), NO_MMC);
   EXPECT_TRUE(exists("SNAPSHOT/S00012.DAT"));
   EXPECT_EQ(order().size(), 1u);
+}
+
+TEST_F(ThumbnailListTest, SnapshotAtAWaypointIsFoundOnlyAtItsExactPosition) {
+  insertAndStart();
+  putThumbnail("SNAPSHOT/S00003.DAT", true, 300, 1000, 2000);
+  putThumbnail("SNAPSHOT/S00004.DAT", false, 0, 3000, 4000);  // no position: never found
+  putRecording("RECORD/R00001.DAT", true, 250);
+  T_MMC_vMarkThumbnailListStale();
+  WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(5);
+  ASSERT_NE(pWaypoint, nullptr);
+  pWaypoint->u8Status = WP_STATUS_NORMAL;
+  const struct {
+    POINT pt;
+    bool bFound;
+  } aCases[] = {{{1000, 2000}, true}, {{1001, 2000}, false}, {{1000, 1999}, false}, {{3000, 4000}, false}};
+  for (const auto &c : aCases) {
+    SCOPED_TRACE(std::to_string(c.pt.x) + ", " + std::to_string(c.pt.y));
+    pWaypoint->pt = c.pt;
+    const THUMBNAIL_HEADER_TYPE *pPreview = T_MMC_pFindThumbNailInListByLocation(5);
+    ASSERT_EQ(pPreview != nullptr, c.bFound);
+    if (pPreview == nullptr) continue;
+    EXPECT_EQ(std::string(pPreview->sName), mount() + "SNAPSHOT/S00003.DAT");
+    EXPECT_FALSE(pPreview->bWrongSizeThumbnail);
+    EXPECT_STREQ(pPreview->snapshot->Header.Image_Waypoint.sName, "S00003.PNG");
+    EXPECT_EQ(pPreview->snapshot->ImageData[7], 21);
+  }
+  EXPECT_EQ(T_MMC_pFindThumbNailInListByLocation(NAV_LINK_NONE), nullptr);
 }
 
 }  // namespace

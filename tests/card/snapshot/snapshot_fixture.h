@@ -68,8 +68,11 @@ class SnapshotTest : public CardTaskTest {
   void insertAndStart() {
     HOST_CARD_vInsert(0, HOST_CARD());
     startTask();
-    // The first poll may come before the watcher has seen the card.
-    advanceUntil([] { return T_MMC_bIsCardWriteable(0) == TRUE; });
+    // The first poll may come before the watcher has seen the card: a few more polls (at most a minute of the
+    // test clock) mount it.
+    U32 u32Steps = 0;
+    advanceUntil([&] { return T_MMC_bIsCardWriteable(0) == TRUE || ++u32Steps > 3000; });
+    ASSERT_TRUE(T_MMC_bIsCardWriteable(0));
   }
   static std::string card(const std::string &sRel) { return HOST_CARD_sSlotDir(0) + "/" + sRel; }
   static bool exists(const std::string &sRel) { return std::filesystem::exists(card(sRel)); }
