@@ -48,7 +48,7 @@ TEST_F(SnapshotTest, BusyFramePassesPngcheckAndDecodesWithPilAndTheThumbnailHold
   const std::string sRaw = card("frame.raw");
   frame.writeRaw(sRaw);
   const std::string sPil =
-      run(std::string("/usr/bin/python3 ") + CORVAN_TEST_DATA + "/../check_png.py " + sPng + " " + sDat + " " + sRaw + " 2>&1",
+      run(std::string("/usr/bin/python3 ") + std::filesystem::path(__FILE__).parent_path().string() + "/check_png.py " + sPng + " " + sDat + " " + sRaw + " 2>&1",
           &nStatus);
   EXPECT_EQ(nStatus, 0) << sPil;
 
