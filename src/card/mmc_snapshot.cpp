@@ -289,6 +289,8 @@ SAVE_STATUS T_MMC_eScreenCapture16bpp(MSG_GET_SCREEN_DUMP *pMsg) {
     T_MMC_vSetStatus(NO_MMC);
     return NO_MMC;
   }
+  // The folder choice leaves its own status: the box shows progress again.
+  T_MMC_vSetStatus(BUSY);
   std::string sFolder = takePath(pcFolder);
   const U32 u32Number = freeNumber(sFolder);
   if (u32Number == 0) {
@@ -380,6 +382,7 @@ SAVE_STATUS T_MMC_eVantrelScreenshot(MSG_VANTREL_SCREENSHOT *pMsg) {
   SAVE_STATUS eStatus = NO_MMC;
   char *pcFolder = T_MMC_pcDeviceMakeDirectory(kFolders, au32Sizes);
   if (pcFolder != nullptr) {
+    T_MMC_vSetStatus(BUSY);
     const std::string sFolder = takePath(pcFolder);
     const U32 u32Number = freeNumber(sFolder);
     if (u32Number != 0) {

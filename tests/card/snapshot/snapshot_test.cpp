@@ -203,6 +203,28 @@ TEST_F(SnapshotTest, PoolIsSizedFromTheLinkedZlibAndARequestBeyondItIsFatal) {
   EXPECT_NE(fatalLog().find("Out of PNG compression memory"), std::string::npos);
 }
 
+// What the box showed when the files were opened.
+std::string s_sBoxAtOpen;
+FILE *noteBox(const char *pcPath, const char *pcMode) {
+  if (s_sBoxAtOpen.empty()) {
+    s_sBoxAtOpen = std::string(T_MMC_pcFileNameForTest()) + " " + std::to_string(T_MMC_eGetStatus()) + " " +
+                   std::to_string(T_MMC_bMessageShown());
+  }
+  return std::fopen(pcPath, pcMode);
+}
+
+TEST_F(SnapshotTest, TheBoxNamesThePictureOnceItsNameIsMade) {
+  insertAndStart();
+  setSfid(11);
+  StridedFrame frame;
+  frame.fillBusy();
+  T_MMC_vSetSnapshotOpenForTest(noteBox);
+  snapshot(&frame.bitmap);
+  EXPECT_EQ(s_sBoxAtOpen, "S00012.PNG " + std::to_string(BUSY) + " 1");
+  EXPECT_EQ(T_MMC_eGetStatus(), SUCCESS);
+  EXPECT_STREQ(T_MMC_pcFileNameForTest(), "S00012.PNG");
+}
+
 U8 *newData(const char *pc) {
   auto *pu8 = static_cast<U8 *>(H_MEMORY_pvMalloc(static_cast<U32>(std::strlen(pc))));
   std::memcpy(pu8, pc, std::strlen(pc));
