@@ -130,6 +130,339 @@ def tab(draw):
     return c
 
 
+# Waypoint icons, in the order of their numbers: 17 x 17 pictograms with a dark edge so they read over any chart
+# (no DARK: its index is the transparent one).
+WAYPOINT_ICON_NAMES = [
+    'WAYPOINT1', 'HOME1', 'CROSS1', 'FISH1', 'DUCK1', 'BUOY1', 'ANCHOR1', 'AIRPORT1', 'CAMP1', 'DANGER1', 'GAS1',
+    'ROCKS1', 'WEED1', 'WRECK1', 'PHONE1', 'RESTAURANT1', 'BEVERAGE1', 'MOOR1', 'PIER1', 'SLIP1', 'BOATRAMP1',
+    'CIRCLE', 'DIAMOND', 'FLAG', 'PATTERN', 'SHOWER', 'WATER', 'TIMBER', 'WAYPOINT_RECORDING', 'WAYPOINT_SNAPSHOT',
+    'MOB', 'BAD_ICE_HOLE', 'BASS', 'BEACH', 'BEACON', 'CAR', 'COAST_GUARD', 'CRACK_IN_ICE', 'DAM', 'DROP_OFF',
+    'FINE_CROSS', 'GOOD_CATCH', 'GOOD_ICE_HOLE', 'GRASS', 'GRAVEL', 'GROUSE', 'ICE', 'INFORMATION', 'LOBSTER',
+    'MACKERAL', 'MUD', 'NO_ANCHOR', 'NO_HORN', 'PANFISH', 'PICNIC', 'PLAYGROUND', 'REDFISH', 'REEF', 'RESTRICTED_AREA',
+    'ROCK_PILE', 'SAILFISH', 'SAND', 'SAND_BAR', 'STRIPER', 'STUMP', 'SWIM_AREA', 'THIN_ICE', 'TROUT', 'TURKEY',
+    'WATER_SKI', 'BRIDGE', 'VANTREL_STRELLOQ']
+
+
+def in_circle(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def in_ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def in_rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def in_poly(pts):
+    def inside(x, y):
+        n, odd = len(pts), False
+        for i in range(n):
+            (x1, y1), (x2, y2) = pts[i], pts[(i + 1) % n]
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                odd = not odd
+        return odd
+    return inside
+
+
+def in_line(x1, y1, x2, y2, t):
+    def near(x, y):
+        dx, dy = x2 - x1, y2 - y1
+        k = max(0, min(1, ((x - x1) * dx + (y - y1) * dy) / (dx * dx + dy * dy or 1)))
+        return math.hypot(x - x1 - k * dx, y - y1 - k * dy) <= t / 2
+    return near
+
+
+def union(*preds):
+    return lambda x, y: any(p(x, y) for p in preds)
+
+
+def shape(c, pred, col, edge=BLACK):
+    """Fills pred in col with a one-pixel edge around it."""
+    if edge is not None:
+        c.fill(lambda x, y: not pred(x, y) and any(pred(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)),
+               edge)
+    c.fill(pred, col)
+
+
+def fish_body(c, col, ry=3.3, eye=True):
+    shape(c, union(in_ellipse(7.5, 8.5, 5.6, ry), in_poly([(11.5, 8.5), (15.8, 4.8), (15.8, 12.2)])), col)
+    if eye:
+        c.circle(4.6, 7.6, 0.8, BLACK)
+
+
+def anchor(c, col, cx=8.5, s=1.0):
+    p = union(in_line(cx, 3.5 * s + (1 - s) * 8.5, cx, 14, 1.6), in_line(cx - 3.5 * s, 6 * s + (1 - s) * 8.5,
+                                                                        cx + 3.5 * s, 6 * s + (1 - s) * 8.5, 1.6),
+              lambda x, y: 9.5 <= y <= 15 and 4.6 * s <= math.hypot(x - cx, y - 9.5) <= 6.2 * s,
+              lambda x, y: (x - cx) ** 2 + (y - 2.6) ** 2 <= 2.6 and (x - cx) ** 2 + (y - 2.6) ** 2 >= 0.3)
+    shape(c, p, col, None)
+
+
+def bird(c, body, head, beak, tail=None):
+    if tail is not None:
+        shape(c, in_poly([(8, 9), (13, 2), (16, 6), (16, 11)]), tail)
+    shape(c, in_ellipse(8, 10.5, 5.5, 3.5), body)
+    shape(c, in_circle(4, 5.5, 2.4), head)
+    shape(c, in_poly([(1, 5), (2.2, 4.4), (2.2, 6.2)]), beak, None)
+    c.circle(3.6, 5.0, 0.6, BLACK)
+
+
+def ice_plate(c):
+    shape(c, in_poly([(1.5, 5), (6, 2.5), (15.5, 3.5), (15.5, 13), (10, 15), (1.5, 13.5)]), WHITE, SKY)
+
+
+def slash(c):
+    c.ring(8.5, 8.5, 8, 1.6, RED)
+    c.line(3.2, 3.2, 13.8, 13.8, 1.8, RED)
+
+
+def draw_waypoint_icon(name):
+    c = Canvas(17, 17)
+    if name == 'WAYPOINT1':
+        shape(c, in_circle(8.5, 8.5, 6.5), RED); c.circle(8.5, 8.5, 2, WHITE)
+    elif name == 'HOME1':
+        shape(c, union(in_poly([(1.5, 8), (8.5, 1.5), (15.5, 8)]), in_rect(3.5, 8, 13.5, 15.5)), WHITE)
+        shape(c, in_poly([(1.5, 8), (8.5, 1.5), (15.5, 8)]), RED, None); c.rect(7, 10.5, 10, 15.5, BLACK)
+    elif name == 'CROSS1':
+        shape(c, union(in_line(3, 3, 14, 14, 3.2), in_line(14, 3, 3, 14, 3.2)), RED)
+    elif name == 'FISH1':
+        fish_body(c, MID)
+    elif name == 'DUCK1':
+        bird(c, AMBER, DGREEN, ORANGE)
+    elif name == 'BUOY1':
+        shape(c, union(in_poly([(4, 14), (6.5, 5), (10.5, 5), (13, 14)]), in_rect(7.5, 1.5, 9.5, 5)), RED)
+        c.rect(5, 9, 12, 10.8, WHITE); c.rect(3, 14, 14, 15.5, BLACK)
+    elif name == 'ANCHOR1':
+        c.circle(8.5, 8.5, 8.4, WHITE); anchor(c, BLACK)
+    elif name == 'AIRPORT1':
+        shape(c, in_circle(8.5, 8.5, 7.5), BLUE)
+        shape(c, union(in_line(8.5, 2.5, 8.5, 14.5, 2), in_poly([(2.5, 9.5), (8.5, 6), (14.5, 9.5), (14.5, 10.5),
+                                                                   (2.5, 10.5)]),
+                       in_poly([(5.5, 14.5), (8.5, 12.5), (11.5, 14.5)])), WHITE, None)
+    elif name == 'CAMP1':
+        shape(c, in_poly([(1, 15), (8.5, 2), (16, 15)]), DGREEN); c.poly([(6.5, 15), (8.5, 9), (10.5, 15)], BLACK)
+    elif name == 'DANGER1':
+        shape(c, in_poly([(8.5, 1), (16, 15.5), (1, 15.5)]), YELLOW)
+        c.rect(7.8, 5.5, 9.2, 11, BLACK); c.rect(7.8, 12.5, 9.2, 14, BLACK)
+    elif name == 'GAS1':
+        shape(c, in_rect(3, 3, 10, 15.5), RED); c.rect(4.5, 4.5, 8.5, 7.5, WHITE)
+        c.line(10, 6, 13.5, 8, 1.3, BLACK); c.line(13.5, 8, 13.5, 13, 1.3, BLACK)
+    elif name == 'ROCKS1':
+        shape(c, union(in_ellipse(5.5, 11, 4.5, 3.8), in_ellipse(11.5, 10, 4.5, 5)), GREY)
+        c.circle(10.5, 7.5, 1.2, LIGHT)
+    elif name == 'WEED1':
+        for x0, k in ((2.5, 0.0), (8.5, 2.0), (14.5, 4.0)):
+            shape(c, lambda x, y, x0=x0, k=k: 2 + k / 2 <= y <= 16 and abs(x - x0 - 1.2 * math.sin(y * 0.8 + k)) <= 0.8,
+                  GREEN, DGREEN)
+    elif name == 'WRECK1':
+        c.rect(0, 11, 17, 17, MID)
+        shape(c, union(in_poly([(1.5, 6), (14.5, 11), (12, 14.5), (2, 10)]), in_line(7, 8, 9, 2, 1.2)), GREY, BLACK)
+    elif name == 'PHONE1':
+        shape(c, in_rect(1.5, 1.5, 15.5, 15.5), WHITE)
+        shape(c, union(in_line(4, 5, 13, 5, 2.5), in_rect(3, 5, 5, 8), in_rect(12, 5, 14, 8),
+                       in_poly([(6, 7), (11, 7), (13, 13.5), (4, 13.5)])), BLACK, None)
+        c.circle(8.5, 10.5, 1.5, WHITE)
+    elif name == 'RESTAURANT1':
+        shape(c, in_circle(8.5, 8.5, 7.5), BLUE)
+        c.line(6, 3.5, 6, 14, 1.4, WHITE); c.rect(4.3, 3.5, 7.7, 7, WHITE); c.rect(5.6, 3.5, 6.4, 6, BLUE)
+        shape(c, union(in_line(11.5, 8, 11.5, 14, 1.4), in_ellipse(11.5, 6, 1.5, 3)), WHITE, None)
+    elif name == 'BEVERAGE1':
+        shape(c, in_poly([(3.5, 4), (13.5, 4), (11.5, 15.5), (5.5, 15.5)]), WHITE)
+        c.poly([(4.5, 8), (12.5, 8), (11, 15), (6, 15)], AMBER); c.line(9, 1, 11, 10, 1.2, RED)
+    elif name == 'MOOR1':
+        c.rect(0, 12, 17, 17, MID)
+        shape(c, union(in_ellipse(8.5, 10, 5.5, 3), in_rect(7.5, 2.5, 9.5, 8)), WHITE); c.ring(8.5, 3, 2, 1, BLACK)
+    elif name == 'PIER1':
+        c.rect(0, 12, 17, 17, MID)
+        shape(c, in_rect(1, 6, 16, 8.5), AMBER)
+        for x in (3, 8, 13):
+            shape(c, in_rect(x, 8.5, x + 1.5, 15.5), BLACK, None)
+    elif name == 'SLIP1':
+        c.rect(0, 0, 17, 17, MID)
+        shape(c, union(in_rect(1, 1.5, 3.5, 15.5), in_rect(13.5, 1.5, 16, 15.5), in_rect(1, 13, 16, 15.5)), AMBER)
+        shape(c, in_poly([(8.5, 2.5), (11, 6), (11, 11.5), (6, 11.5), (6, 6)]), WHITE)
+    elif name == 'BOATRAMP1':
+        c.poly([(0, 17), (0, 12), (17, 4), (17, 17)], AMBER); c.rect(0, 13, 17, 17, MID)
+        c.poly([(0, 17), (0, 13.5), (17, 5.5), (17, 17)], AMBER)
+        shape(c, in_poly([(4, 9.5), (12, 5.7), (12, 3), (6, 5.5)]), WHITE)
+    elif name == 'CIRCLE':
+        shape(c, lambda x, y: 4.2 <= math.hypot(x - 8.5, y - 8.5) <= 6.8, RED)
+    elif name == 'DIAMOND':
+        shape(c, in_poly([(8.5, 1.5), (15.5, 8.5), (8.5, 15.5), (1.5, 8.5)]), YELLOW)
+    elif name == 'FLAG':
+        shape(c, in_rect(2.5, 1.5, 4, 16), BLACK); shape(c, in_poly([(4, 2), (15.5, 5.5), (4, 9.5)]), RED)
+    elif name == 'PATTERN':
+        shape(c, in_rect(2, 2, 15, 15), WHITE)
+        c.fill(lambda x, y: 2 <= x <= 15 and 2 <= y <= 15 and (int((x - 2) / 3.25) + int((y - 2) / 3.25)) % 2, BLACK)
+    elif name == 'SHOWER':
+        shape(c, union(in_line(3, 15, 3, 3, 1.6), in_line(3, 3, 10, 3, 1.6), in_poly([(7, 6), (13, 6), (10, 3.5)])),
+              GREY)
+        for x, y in ((7.5, 9), (10, 10), (12.5, 9), (8.5, 13), (11.5, 13.5)):
+            c.circle(x, y, 0.9, SKY)
+    elif name == 'WATER':
+        shape(c, union(in_circle(8.5, 10.5, 5), in_poly([(8.5, 1), (13, 8.5), (4, 8.5)])), SKY, BLUE)
+        c.circle(6.5, 10.5, 1.1, WHITE)
+    elif name == 'TIMBER':
+        for y in (5, 11):
+            shape(c, in_rect(2, y - 2.5, 13.5, y + 2.5), AMBER, BLACK)
+            shape(c, in_ellipse(13.5, y, 1.8, 2.5), ORANGE, BLACK)
+    elif name == 'WAYPOINT_RECORDING':
+        shape(c, in_rect(1.5, 3.5, 15.5, 13.5), BLACK); c.circle(8.5, 8.5, 3.5, RED)
+    elif name == 'WAYPOINT_SNAPSHOT':
+        shape(c, union(in_rect(1.5, 5, 15.5, 14), in_rect(5.5, 3, 11.5, 5)), BLACK)
+        c.circle(8.5, 9.5, 3.2, WHITE); c.circle(8.5, 9.5, 1.8, BLUE)
+    elif name == 'MOB':
+        shape(c, lambda x, y: 3.3 <= math.hypot(x - 8.5, y - 8.5) <= 7.5, RED)
+        for a in (45, 135, 225, 315):
+            r = math.radians(a)
+            c.fill(lambda x, y, r=r: 3.3 <= math.hypot(x - 8.5, y - 8.5) <= 7.5 and
+                   abs(math.atan2(y - 8.5, x - 8.5) - math.atan2(math.sin(r), math.cos(r))) < 0.3, WHITE)
+    elif name == 'BAD_ICE_HOLE':
+        ice_plate(c); c.circle(8.5, 8.5, 3.5, BLUE); c.line(3.5, 3.5, 13.5, 13.5, 1.6, RED)
+        c.line(13.5, 3.5, 3.5, 13.5, 1.6, RED)
+    elif name == 'BASS':
+        fish_body(c, GREEN, 3.8); c.line(2, 9.5, 5, 10, 1, BLACK)
+    elif name == 'BEACH':
+        c.rect(0, 12, 17, 17, AMBER); c.line(8.5, 6, 10.5, 13, 1.2, BLACK)
+        shape(c, lambda x, y: y <= 6.5 and (x - 8.5) ** 2 + (y - 7) ** 2 <= 36, RED)
+    elif name == 'BEACON':
+        shape(c, in_poly([(6, 15.5), (7, 5), (10, 5), (11, 15.5)]), WHITE); c.rect(6.6, 9, 10.4, 11, RED)
+        shape(c, in_rect(6.5, 2, 10.5, 5), YELLOW)
+        c.line(1, 1.5, 5, 3.5, 1, YELLOW); c.line(16, 1.5, 12, 3.5, 1, YELLOW)
+    elif name == 'CAR':
+        shape(c, union(in_rect(1.5, 8, 15.5, 12.5), in_poly([(4, 8), (6, 4), (11, 4), (13, 8)])), RED)
+        c.rect(6.3, 5, 10.7, 7.5, SKY); c.circle(4.5, 12.5, 1.8, BLACK); c.circle(12.5, 12.5, 1.8, BLACK)
+    elif name == 'COAST_GUARD':
+        shape(c, in_poly([(2, 2), (15, 2), (15, 9), (8.5, 15.5), (2, 9)]), WHITE)
+        c.poly([(6, 2.5), (9, 2.5), (5, 14), (2.5, 10)], ORANGE); c.poly([(10, 2.5), (12, 2.5), (7, 15), (5.5, 14.2)], BLUE)
+    elif name == 'CRACK_IN_ICE':
+        ice_plate(c)
+        for a, b in (((3, 5), (7, 8)), ((7, 8), (6, 11)), ((6, 11), (10, 13)), ((7, 8), (13, 6))):
+            c.line(a[0], a[1], b[0], b[1], 1.2, BLACK)
+    elif name == 'DAM':
+        c.rect(0, 3, 8, 17, MID); shape(c, in_poly([(7, 2), (11, 2), (14, 15.5), (6, 15.5)]), GREY)
+        c.rect(13, 12, 17, 17, SKY)
+    elif name == 'DROP_OFF':
+        c.rect(0, 0, 17, 17, MID)
+        shape(c, in_poly([(0, 6), (7, 6), (11, 14), (17, 14), (17, 17), (0, 17)]), AMBER, BLACK)
+    elif name == 'FINE_CROSS':
+        c.rect(8, 1, 9, 16, BLACK); c.rect(1, 8, 16, 9, BLACK); c.ring(8.5, 8.5, 3.5, 1, RED)
+    elif name == 'GOOD_CATCH':
+        fish_body(c, ORANGE); c.line(7.5, 0.5, 7.5, 5, 1.2, BLACK)
+    elif name == 'GOOD_ICE_HOLE':
+        ice_plate(c); shape(c, in_circle(8.5, 8.5, 4), BLUE, GREEN)
+        c.ring(8.5, 8.5, 5.5, 1.5, GREEN)
+    elif name == 'GRASS':
+        for x0, x1 in ((3, 1), (6, 6), (9, 11), (12, 15), (14, 13)):
+            c.line(x0, 16, x1, 4, 1.6, DGREEN)
+        c.line(8, 16, 8.5, 2, 1.4, GREEN)
+    elif name == 'GRAVEL':
+        for i, (x, y) in enumerate(((3, 4), (8, 3), (13, 5), (5, 9), (10, 8), (14, 11), (3, 14), (8, 13), (12, 15))):
+            shape(c, in_circle(x, y, 1.6 + (i % 3) * 0.3), GREY if i % 2 else LIGHT, BLACK)
+    elif name == 'GROUSE':
+        bird(c, ORANGE, BLACK, AMBER, AMBER)
+    elif name == 'ICE':
+        c.circle(8.5, 8.5, 8, PALE)
+        for a in (0, 60, 120):
+            r = math.radians(a)
+            c.line(8.5 - 7 * math.cos(r), 8.5 - 7 * math.sin(r), 8.5 + 7 * math.cos(r), 8.5 + 7 * math.sin(r), 1.3, BLUE)
+    elif name == 'INFORMATION':
+        shape(c, in_circle(8.5, 8.5, 7.5), BLUE); c.circle(8.5, 4.5, 1.3, WHITE); c.rect(7.5, 7, 9.5, 13.5, WHITE)
+    elif name == 'LOBSTER':
+        shape(c, union(in_ellipse(8.5, 10, 2.5, 5), in_circle(4, 3.5, 2.3), in_circle(13, 3.5, 2.3),
+                       in_line(7.5, 6.5, 4.5, 4, 1.2), in_line(9.5, 6.5, 12.5, 4, 1.2),
+                       in_poly([(8.5, 13.5), (11.5, 16), (5.5, 16)])), RED)
+    elif name == 'MACKERAL':
+        fish_body(c, BLUE, 2.8)
+        for x in (6, 8.5, 11):
+            c.line(x, 6, x + 1, 8, 0.9, NAVY)
+    elif name == 'MUD':
+        shape(c, in_poly([(1, 13), (3, 8), (7, 9), (10, 6), (15, 8), (16, 14), (9, 15.5)]), ORANGE, BLACK)
+        c.circle(6, 12, 1, BLACK); c.circle(11, 11, 1, BLACK)
+    elif name == 'NO_ANCHOR':
+        c.circle(8.5, 8.5, 7, WHITE); anchor(c, BLACK, s=0.8); slash(c)
+    elif name == 'NO_HORN':
+        c.circle(8.5, 8.5, 7, WHITE)
+        shape(c, in_poly([(3.5, 7), (6, 7), (12, 3.5), (12, 13.5), (6, 10), (3.5, 10)]), BLACK, None); slash(c)
+    elif name == 'PANFISH':
+        fish_body(c, AMBER, 4.5); c.line(6, 4.5, 6, 12.5, 1, ORANGE)
+    elif name == 'PICNIC':
+        shape(c, in_rect(1.5, 5, 15.5, 7), AMBER)
+        for a, b in (((4, 7), (2, 15)), ((13, 7), (15, 15)), ((5, 7), (12, 15)), ((12, 7), (5, 15))):
+            shape(c, in_line(a[0], a[1], b[0], b[1], 1.4), AMBER, None)
+        shape(c, in_rect(1, 10.5, 16, 11.8), BLACK, None)
+    elif name == 'PLAYGROUND':
+        c.line(1.5, 16, 5, 2, 1.5, RED); c.line(15.5, 16, 12, 2, 1.5, RED); c.line(4, 2.5, 13, 2.5, 1.5, RED)
+        c.line(7, 3, 7, 12, 0.8, BLACK); c.line(10, 3, 10, 12, 0.8, BLACK); c.rect(6, 12, 11, 13.5, BLUE)
+    elif name == 'REDFISH':
+        fish_body(c, RED); c.circle(11, 9, 1.1, BLACK)
+    elif name == 'REEF':
+        c.rect(0, 13, 17, 17, AMBER)
+        shape(c, union(in_line(8.5, 14, 8.5, 6, 2), in_line(8.5, 10, 4, 5, 1.8), in_line(8.5, 9, 13, 3, 1.8),
+                       in_line(4.5, 6, 3, 2, 1.6), in_line(12, 4.5, 14.5, 6.5, 1.6)), ORANGE, RED)
+    elif name == 'RESTRICTED_AREA':
+        shape(c, in_circle(8.5, 8.5, 7.5), RED); c.rect(3.5, 7.5, 13.5, 9.5, WHITE)
+    elif name == 'ROCK_PILE':
+        for x, y, r in ((4.5, 13, 3.3), (11.5, 13, 3.3), (8, 7.5, 3.3), (8.5, 3, 1.8)):
+            shape(c, in_circle(x, y, r), GREY)
+    elif name == 'SAILFISH':
+        shape(c, in_poly([(4, 7), (7, 1), (12, 3), (12, 7)]), BLUE)
+        fish_body(c, NAVY, 2.8, False); c.line(2, 8.5, 0, 8.5, 1, BLACK); c.circle(4.6, 7.8, 0.7, WHITE)
+    elif name == 'SAND':
+        shape(c, in_rect(1.5, 4, 15.5, 13), YELLOW, AMBER)
+        for x, y in ((4, 6), (9, 7), (13, 6), (6, 10), (11, 11), (3, 12), (14, 11)):
+            c.rect(x, y, x + 0.9, y + 0.9, ORANGE)
+    elif name == 'SAND_BAR':
+        c.rect(0, 0, 17, 17, MID); shape(c, in_ellipse(8.5, 14, 8, 5), YELLOW, AMBER)
+    elif name == 'STRIPER':
+        fish_body(c, LIGHT, 3)
+        for y in (7, 9, 10.8):
+            c.line(3.5, y, 12, y, 0.8, BLACK)
+        c.circle(4.6, 7.6, 0.8, BLACK)
+    elif name == 'STUMP':
+        c.rect(0, 13, 17, 17, MID)
+        shape(c, union(in_rect(5, 5, 12, 15), in_poly([(3, 15), (5, 11), (5, 15)]), in_poly([(14, 15), (12, 11), (12, 15)])),
+              ORANGE, BLACK)
+        shape(c, in_ellipse(8.5, 5, 3.5, 1.7), AMBER, BLACK)
+    elif name == 'SWIM_AREA':
+        c.circle(12.5, 4.5, 2, ORANGE); c.line(3, 9, 11, 7, 1.8, ORANGE)
+        for y in (11.5, 14.5):
+            c.fill(lambda x, yy, y=y: abs(yy - (y + math.sin(x * 0.9))) <= 0.8, BLUE)
+    elif name == 'THIN_ICE':
+        ice_plate(c); shape(c, in_poly([(8.5, 4), (13, 13), (4, 13)]), YELLOW); c.rect(8, 7, 9, 10.5, BLACK)
+        c.rect(8, 11.3, 9, 12.3, BLACK)
+    elif name == 'TROUT':
+        fish_body(c, SKY)
+        for x, y in ((7, 7.5), (9.5, 9.5), (11, 7.5), (6.5, 10)):
+            c.rect(x, y, x + 0.9, y + 0.9, RED)
+    elif name == 'TURKEY':
+        shape(c, in_circle(11, 8, 6), ORANGE, BLACK); bird(c, BLACK, RED, YELLOW)
+    elif name == 'WATER_SKI':
+        c.rect(0, 14, 17, 17, MID); c.circle(9.5, 2.5, 1.7, ORANGE); c.line(9, 4, 7.5, 9.5, 1.8, ORANGE)
+        c.line(7.5, 9.5, 10.5, 12.5, 1.6, ORANGE); c.line(8.5, 6, 15.5, 4, 0.8, BLACK); c.line(2, 13, 14, 13.5, 1.3, RED)
+    elif name == 'BRIDGE':
+        c.rect(0, 12, 17, 17, MID)
+        shape(c, lambda x, y: 4 <= y <= 14 and not (y > 8 and (x - 8.5) ** 2 + ((y - 15) * 1.2) ** 2 < 36) and 1 <= x <= 16,
+              GREY)
+    elif name == 'VANTREL_STRELLOQ':
+        shape(c, in_circle(8.5, 8.5, 7.8), NAVY); anchor(c, YELLOW, s=0.85)
+    else:
+        raise ValueError(name)
+    return c
+
+
+def remote_waypoint_icon(local):
+    """A peer unit's waypoint: the same picture within blue corner marks."""
+    c = Canvas(local.w, local.h)
+    c.px = [row[:] for row in local.px]
+    for x0, y0, dx, dy in ((0, 0, 1, 1), (16, 0, -1, 1), (0, 16, 1, -1), (16, 16, -1, -1)):
+        for i in range(4):
+            c.set(x0 + i * dx, y0, BLUE); c.set(x0, y0 + i * dy, BLUE)
+    return c
+
+
 def main(out):
     icons = {}  # name -> (canvas, kind)
     # Playback bar of the capture review (opaque plates; run-length without transparency).
@@ -454,11 +787,10 @@ def main(out):
         cx, cy, a = w / 2, h / 2, math.radians(deg)
         hull = [(0, -0.5), (0.28, -0.1), (0.26, 0.42), (-0.26, 0.42), (-0.28, -0.1)]
         cabin = [(0, -0.22), (0.13, 0.0), (0.12, 0.2), (-0.12, 0.2), (-0.13, 0.0)]
-        size = min(w, h) * 0.95
+        size = min(w, h) - 3  # every hull point lies within size / 2 of the centre: room for the edge when turned
         turn = lambda pts: [(cx + size * (x * math.cos(a) - y * math.sin(a)),
                              cy + size * (x * math.sin(a) + y * math.cos(a))) for x, y in pts]
-        c.poly(turn([(x * 1.18, y * 1.1) for x, y in hull]), BLACK)
-        c.poly(turn(hull), WHITE)
+        shape(c, in_poly(turn(hull)), WHITE)
         c.poly(turn(cabin), BLUE)
         return c
     for suffix, (w, h) in (('_small', (15, 15)), ('_medium', (21, 21)), ('', (27, 27))):
@@ -466,6 +798,11 @@ def main(out):
             icons['boat_icon_%d%s' % (deg, suffix)] = (boat(w, h, deg), 4)
     c = Canvas(15, 15); c.circle(7.5, 7.5, 7, BLACK); c.circle(7.5, 7.5, 5.5, WHITE); c.circle(7.5, 7.5, 2.5, BLUE)
     icons['boat_icon_stationary'] = (c, 4)
+
+    for name in WAYPOINT_ICON_NAMES:
+        c = draw_waypoint_icon(name)
+        icons['wpt_%s_icon' % name.lower()] = (c, 4)
+        icons['wpt_%s_remote_icon' % name.lower()] = (remote_waypoint_icon(c), 4)
 
     os.makedirs(out, exist_ok=True)
     # The manifest keeps its order; icons new to it go at its end.

@@ -1,11 +1,10 @@
 // Stand-in for the navigation services the readouts call, until the navigation task is written: the AIS menu
-// set-up and the waypoint icon tables; test waypoints go into the store.
+// set-up; test waypoints go into the store.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
-#include "draw/icon_data.h"
 #include "nav/nav_standin.h"
 #include "nav/nav_task_internal.h"
 
@@ -19,23 +18,6 @@ U32 s_u32AISMenuSetups = 0;
 
 
 }  // namespace
-
-// Every waypoint icon looks the same until the navigation artwork exists.
-const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT] = {
-#define NAV_STANDIN_ICON8 &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, \
-                          &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon,
-    NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
-    NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
-#undef NAV_STANDIN_ICON8
-};
-// The peers' waypoints likewise.
-const ICON *const g_NAV_Icons_Remote[NAV_ICON_COUNT] = {
-#define NAV_STANDIN_ICON8 &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, \
-                          &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon, &Waypointcursor_icon,
-    NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
-    NAV_STANDIN_ICON8 NAV_STANDIN_ICON8 NAV_STANDIN_ICON8
-#undef NAV_STANDIN_ICON8
-};
 
 void T_NAV_vSetupAISMenuItems(void) {
   std::lock_guard<std::mutex> lock(s_mutex);

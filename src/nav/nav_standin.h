@@ -10,15 +10,11 @@
 #include "settings/database.h"
 #include "view/view.h"
 
-typedef U8 NAV_ICON_TYPE;
-constexpr U32 NAV_ICON_COUNT = 72;
 constexpr U16 NAV_NO_WAYPOINT = 0xFFFF;
 
 // Registers the AIS menu items; the stand-in counts the calls.
 void T_NAV_vSetupAISMenuItems(void);
 U32 NAV_STANDIN_u32AISMenuSetups(void);
-extern const ICON *const g_NAV_Icons_Large[NAV_ICON_COUNT];
-extern const ICON *const g_NAV_Icons_Remote[NAV_ICON_COUNT];
 
 // Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset
 // empties the own bank and the current route.

@@ -7,7 +7,7 @@
 #include "draw/icon.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "nav_fixture.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"

@@ -13,6 +13,7 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "navdata/paths/nav_wendrix.h"

@@ -8,7 +8,7 @@
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "nav/nav_task.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/render/nav_draw.h"

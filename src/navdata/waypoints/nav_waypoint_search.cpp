@@ -10,7 +10,7 @@
 #include "draw/icon.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "nav/u_nav.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/peers/nav_peers.h"

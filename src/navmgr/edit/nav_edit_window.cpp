@@ -8,7 +8,7 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/nav_calls_standin.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "navdata/records/nav_records.h"
 #include "navmgr/dialogs/nav_dialog_parts.h"
 #include "navmgr/nav_alphabet.h"

@@ -8,7 +8,7 @@
 #include "draw/icon.h"
 #include "draw/line.h"
 #include "draw/string.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "navmgr/edit/nav_edit_window.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "draw/icon_data.h"
 #include "draw/line.h"
 #include "draw/string.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navmgr/manager/nav_group.h"
 #include "settings/language.h"

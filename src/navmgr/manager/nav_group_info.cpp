@@ -7,7 +7,7 @@
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "nav/u_nav.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navmgr/manager/nav_group.h"

@@ -13,6 +13,7 @@
 #include "draw/string.h"
 #include "kernel/log.h"
 #include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "nav/u_nav.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "radar/radar_standin.h"

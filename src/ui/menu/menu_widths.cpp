@@ -12,6 +12,7 @@
 #include "settings/language.h"
 #include "kernel/reset.h"
 #include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/routes/nav_route_table.h"
 

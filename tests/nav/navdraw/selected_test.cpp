@@ -6,7 +6,7 @@
 #include "draw/fonts.h"
 #include "draw/icon.h"
 #include "draw/string.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "draw_fixture.h"
 #include "nav/render/nav_routes.h"
 #include "nav/render/nav_selected.h"

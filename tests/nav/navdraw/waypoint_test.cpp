@@ -10,7 +10,7 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "draw_fixture.h"
-#include "nav/nav_standin.h"
+#include "nav/nav_waypoint_icons.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/render/nav_waypoints.h"
 #include "navdata/records/nav_records.h"
