@@ -61,6 +61,17 @@ class SnapshotTest : public CardTaskTest {
     H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
   }
   void TearDown() override {
+    // The task is told to shut down and polls no more: its thread must not read the device paths while the
+    // process ends and releases them.
+    if (T_MMC_bRunningForTest()) {
+      auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+      pMsg->Cmd = CMD_ID_SHUTDOWN;
+      if (L_MBOX_Send(M_MMC, pMsg, NORMAL_PRIORITY, 0) == lsSUCCESS) {
+        advanceUntil([] { return T_MMC_bRunningForTest() == FALSE; });
+      } else {
+        H_MEMORY_vFree(pMsg);
+      }
+    }
     T_MMC_vSetSnapshotOpenForTest(nullptr);
     HOST_CARD_vSetSize(0, 0);
     CardTaskTest::TearDown();
