@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "card/mmc_jobs_standin.h"
+#include "card/mmc_thumbnails.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
