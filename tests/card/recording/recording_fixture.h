@@ -36,6 +36,13 @@ class RecordingTest : public CardTaskTest {
     MMC_vSetRecorderTellForTest(nullptr);
     MMC_vSetRecorderWriteForTest(nullptr);
     T_MMC_vSetStatvfsForTest(nullptr);
+    // The card task ends before the card's folders go and the process's statics are destroyed.
+    if (L_TASK_Terminate(MMCTASK) == 0) {
+      for (int n = 0; n < 10000 && L_TASK_WaitEnd(MMCTASK, 0) != 0; ++n) {
+        PLATFORM_CLOCK_vAdvanceTestClockMs(20);
+        usleep(300);
+      }
+    }
     CardTaskTest::TearDown();
   }
 
