@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 # Checks a snapshot PNG and its thumbnail against the frame they were made from, with Debian's python3-pil.
-# Usage: check_png.py PNG DAT FRAME.raw  (FRAME.raw: 480 rows of 800 little-endian RGB565 values, top row first)
+# Usage: check_png.py PNG DAT FRAME.raw  (FRAME.raw: 480 rows of 800 little-endian RGB565 values, top row first;
+# "-" when the frame is not at hand: every pixel must then have the low bits of RGB565 zero)
 # Prints the first difference and exits 1, or exits 0.
 import struct
 import sys
 from PIL import Image
 
 png_path, dat_path, raw_path = sys.argv[1:4]
-raw = open(raw_path, 'rb').read()
-frame = struct.unpack('<%dH' % (800 * 480), raw)
+frame = None
+if raw_path != '-':
+    frame = struct.unpack('<%dH' % (800 * 480), open(raw_path, 'rb').read())
 
 
 def expand(p):
@@ -21,6 +23,11 @@ if img.size != (800, 480) or img.mode != 'RGB':
 px = img.load()
 for y in range(480):
     for x in range(800):
+        if frame is None:
+            R, G, B = px[x, y]
+            if R & 7 or G & 3 or B & 7:
+                sys.exit('pixel (%d, %d): %s has low bits' % (x, y, px[x, y]))
+            continue
         want = expand(frame[y * 800 + x])
         if px[x, y] != want:
             sys.exit('pixel (%d, %d): %s, frame %s' % (x, y, px[x, y], want))
