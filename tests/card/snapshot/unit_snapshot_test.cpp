@@ -54,7 +54,7 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
   EXPECT_NE(sCheck.find("800 x 480 image, 24-bit RGB, non-interlaced"), std::string::npos) << sCheck;
   ASSERT_TRUE(fs::exists(sDat));
   EXPECT_EQ(fs::file_size(sDat), 48032u);
-  const std::string sPil = shell(std::string("/usr/bin/python3 ") + CORVAN_TEST_DATA + "/../check_png.py " + sPng + " " +
+  const std::string sPil = shell(std::string("/usr/bin/python3 ") + fs::path(__FILE__).parent_path().string() + "/check_png.py " + sPng + " " +
                                  sDat + " - 2>&1", &nStatus);
   EXPECT_EQ(nStatus, 0) << sPil;
 }
