@@ -214,6 +214,15 @@ void NavUnitRun::startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProc
   bootToGPSDetection(unit);
   if (HasFatalFailure()) return;
   switchOutputOn(*this, unit);
+  if (HasFatalFailure()) return;
+  // The view shown after start-up depends on whether the sonar's views settled before the chart views came: the
+  // tests work in the bird's-eye chart, chosen with VIEW once the menu is closed.
+  for (int n = 0; n < 10; ++n) {
+    const size_t at = unit.out().rfind("key CMNU = ");
+    if (at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") == 0) break;
+    unit.waitForNext("key CMNU = 0 ", 1000);
+  }
+  ASSERT_TRUE(viewUntil(unit, {BIRDS_EYE_VIEW_PRIORITY})) << unit.out();
 }
 
 // The simulated boat in the unit's own RMC and VTG sentences on channel 0, read back with pynmea2: it leaves the

@@ -202,7 +202,15 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
       if (sLine.find("uart task: channel 0 free") != std::string::npos) asFreed.push_back(sLine);
     }
     EXPECT_NE(asFreed.back().find("free at 38400 baud"), std::string::npos) << asFreed.back();
-    EXPECT_EQ(pc.speed(), static_cast<speed_t>(B38400));
+    // The receiver search may take the freed channel on at its own rates at once: then it has logged so.
+    const speed_t speedAfter = pc.speed();
+    if (speedAfter != static_cast<speed_t>(B38400)) {
+      unit.waitForNext("NMEA: ", 2000);
+      const size_t szFreed = unit.out().find('\n', unit.out().rfind("uart task: channel 0 free"));
+      EXPECT_TRUE(unit.out().find("NMEA: channel 0", szFreed) != std::string::npos ||
+                  unit.out().find("NMEA: scanning channel 0", szFreed) != std::string::npos)
+          << "channel 0 at speed " << speedAfter << " after it was freed at 38400 baud";
+    }
     // The view of before the mode is back: the last view logged before the mode is the last one after it.
     unit.waitForNext("(pacing only)", 1000);
     std::vector<std::string> asViews;
