@@ -19,6 +19,7 @@
 #include "kernel/log.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
@@ -207,7 +208,10 @@ void newData(const MESSAGE_NEW_DATA *pMsg, BOOLEAN bInRender) {
     case FCID("SNCS"):
     case FCID("SNCL"):
       abortRender(bInRender);
+      // The navigation task may be loading or changing the waypoint tables meanwhile.
+      L_MUTEX_LockWait(RES_NAV_DATA);
       T_NAV_TWR_vDeclutterWaypointsScan(fcid == FCID("SNCS") ? DCLTR_TABLE_RIGHT : DCLTR_TABLE_LEFT);
+      L_MUTEX_Unlock(RES_NAV_DATA);
       redraw();
       return;
     case FCID("INCN"):
