@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_card.h"
 #include "bench_data_dir.h"
 #include "card/mmc.h"
 #include "card/mmc_snapshot.h"
@@ -31,15 +32,7 @@ bool insertCard() {
   static bool s_bDone = false;
   if (s_bDone) return T_MMC_bIsCardWriteable(0) != FALSE;
   s_bDone = true;
-  H_DATABASE_vInit();
-  DD_SD_vInit();
-  for (int n = 0; n < 5000 && !DD_SD_bWatchingForTest(); ++n) usleep(1000);
-  HOST_CARD_vInsert(0, HOST_CARD());
-  for (int n = 0; n < 50 && !T_MMC_bIsCardWriteable(0); ++n) {
-    T_MMC_vHandleTimer();
-    usleep(20000);
-  }
-  return T_MMC_bIsCardWriteable(0) != FALSE;
+  return BENCH_bInsertCard();
 }
 
 void setSfid(S32 s32) { H_DATABASE_bUpdateEverythingS32(FCID("SFID"), s32, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_card.h"
 #include "bench_data_dir.h"
 #include "card/mmc.h"
 #include "card/sonar/sonar_format.h"
@@ -30,26 +31,13 @@ constexpr U32 kCalls = 2 * kPingsPerBeam;
 BENCH_DATA_DIR s_dataDir;
 const bool s_bDevRoot = setenv("CORVAN_DEVROOT", (s_dataDir.sPath + "/devroot").c_str(), 1) == 0;
 
-// A card in slot 0, mounted by one pass of the card task's poll.
-bool insertCard() {
-  H_DATABASE_vInit();
-  DD_SD_vInit();
-  for (int n = 0; n < 5000 && !DD_SD_bWatchingForTest(); ++n) usleep(1000);
-  HOST_CARD_vInsert(0, HOST_CARD());
-  for (int n = 0; n < 50 && !T_MMC_bIsCardWriteable(0); ++n) {
-    T_MMC_vHandleTimer();
-    usleep(20000);
-  }
-  return T_MMC_bIsCardWriteable(0) != FALSE;
-}
-
 double percentile(std::vector<double> v, double dShare) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(dShare * static_cast<double>(v.size())))];
 }
 
 void BM_RecordPing(benchmark::State &state) {
-  if (!s_bDevRoot || !insertCard()) {
+  if (!s_bDevRoot || !BENCH_bInsertCard()) {
     state.SkipWithError("no card in slot 0");
     return;
   }
