@@ -34,44 +34,52 @@
 namespace {
 
 
+// The test reads the terminal itself and frames the bytes afterwards: gpscat reading a live terminal under load
+// has split the text commands into unframed pieces of its own making.
 TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   UnitProcess unit({"quit_sec", "60", "nodisclaimer"}, m_sDir);
-  ASSERT_TRUE(unit.waitForLine("linked as " + m_sDir + "/devroot/dev/ttyS0"));
-  // gpscat reports each packet as "type (length@offset): bytes"; it ends when the unit closes the terminal.
-  const std::string sCommand = "gpscat -t -s 38400 " + m_sDir + "/devroot/dev/ttyS0 2>&1";
-  FILE *pTool = popen(sCommand.c_str(), "r");
-  ASSERT_NE(pTool, nullptr);
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
+  const int nFd = openGpsEnd(sLink);
+  ASSERT_GE(nFd, 0);
+  std::string sAll;
+  auto drain = [&] {
+    char ac[4096];
+    for (ssize_t n; (n = read(nFd, ac, sizeof ac)) > 0;) sAll.append(ac, static_cast<size_t>(n));
+  };
+  const std::string sFrameStart("\xa0\xa2\x00\x18\x81\x02", 6);
   ASSERT_TRUE(unit.waitForLine("system state 3"));
   ASSERT_TRUE(unit.waitForLine("switch-to-NMEA frame sent on channel 0"));
-  // Under heavy load gpscat has been seen to report one unframed 6-byte packet before the frame, with no
-  // printable content, while a raw reader of the same terminal receives the frame alone: such lines are skipped.
-  char acLine[512] = "";
-  std::string sFirst, sBefore;
-  while (sFirst.find("(32@") == std::string::npos && fgets(acLine, sizeof(acLine), pTool) != nullptr) {
-    sBefore += sFirst;
-    sFirst = acLine;
+  // A few more seconds of the unit's own pace: time for a second frame, had there been one.
+  for (int i = 0; i < 12; ++i) {
+    unit.waitForNext("(pacing only)", 250);
+    drain();
   }
-  // Before it only the text commands of the output setting's baud-rate sweep ($PUBX,41 and $PSRF100).
-  EXPECT_EQ(sFirst.rfind("4 (32@", 0), 0u) << sBefore << sFirst;
-  EXPECT_NE(sFirst.find("): \\xa0\\xa2\\x00\\x18\\x81\\x02"), std::string::npos) << sFirst;
-  std::istringstream before(sBefore);
-  for (std::string sLine; std::getline(before, sLine);) {
-    // The tool may start reading in the middle of the first command: an unframed piece at offset 0.
-    if (sLine.rfind("-1 (", 0) == 0 && sLine.find("@0)") != std::string::npos) continue;
-    if (!sLine.empty()) {
-      EXPECT_EQ(sLine.rfind("1 (", 0), 0u) << sBefore;
-    }
-  }
-  EXPECT_NE(sFirst.find("\\x96\\x00\\x01'\\xb0\\xb3"), std::string::npos) << sFirst;
   unit.signal(SIGTERM);
   unit.wait();
-  std::string sRest;
-  while (fgets(acLine, sizeof(acLine), pTool) != nullptr) sRest += acLine;
-  pclose(pTool);
-  // Nothing the tool could not frame (type -1), no second frame. Under load gpscat has also been seen to report a
-  // text command as an empty 32-byte SiRF packet at the same offset: a frame is told by its bytes.
-  EXPECT_EQ(sRest.find("-1 ("), std::string::npos) << sRest;
-  EXPECT_EQ(sRest.find("\\xa0\\xa2\\x00\\x18\\x81\\x02"), std::string::npos) << sRest;
+  drain();
+  close(nFd);
+
+  const size_t szFrame = sAll.find(sFrameStart);
+  ASSERT_NE(szFrame, std::string::npos);
+  // One 32-byte frame: start, length 24, payload, checksum, end; no second one.
+  ASSERT_GE(sAll.size(), szFrame + 32);
+  const std::string sFrame = sAll.substr(szFrame, 32);
+  EXPECT_EQ(sFrame.substr(30), std::string("\xb0\xb3", 2));
+  EXPECT_NE(sFrame.find(std::string("\x96\x00\x01'", 4)), std::string::npos);
+  EXPECT_EQ(sAll.find(sFrameStart, szFrame + 1), std::string::npos);
+  // Before it only whole text commands of the output setting's baud-rate sweep ($PUBX,41 and $PSRF100).
+  std::istringstream before(sAll.substr(0, szFrame));
+  for (std::string sLine; std::getline(before, sLine);) {
+    EXPECT_TRUE(sLine.rfind("$PUBX,41", 0) == 0 || sLine.rfind("$PSRF100", 0) == 0) << sLine;
+  }
+  EXPECT_TRUE(szFrame == 0 || sAll[szFrame - 1] == '\n');
+  // gpsd's sniffer frames everything the unit sent as whole NMEA and SiRF packets, the frame its one SiRF packet.
+  std::string sTool;
+  const std::map<std::string, int> types = TEST_gpscatPacketTypes(sAll, m_sDir + "/sent.bin", &sTool);
+  if (sTool.empty()) GTEST_SKIP() << "gpscat (gpsd-clients) is not installed";
+  EXPECT_EQ(types.count("-1"), 0u) << sTool;
+  EXPECT_EQ(types.count("4") ? types.at("4") : 0, 1) << sTool;
 }
 
 TEST_F(UnitRun, BurnInSendsNoFrameAndLocksTheFourChannelsAt4800) {
