@@ -63,7 +63,6 @@ void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID, SPLIT_WINDOW_TYPE, S32 n
   record(withArgs("T_NAV_vRegister_Routes_Under_Cursor_Menu", nSlot, nRoute, 2));
 }
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
-void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable) { record(withArgs("T_NAV_vEnableSonar2DDisplays", bEnable)); }
 void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind) {
   record(withArgs("T_NAV_vEnableSonarAdvancedDisplays", bEnable, u32Kind, 2));
 }

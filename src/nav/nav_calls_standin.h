@@ -32,7 +32,6 @@ void T_NAV_vTargetLastWaypoint(void);
 void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vStrelloqLastWaypoint(void);
 void T_NAV_vRegisterWaypointAndRouteMenuItems(void);
-void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable);
 void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind);
 void T_NAV_vRegisterChartDetailMenuItem(void);
 void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin);

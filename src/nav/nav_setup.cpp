@@ -345,7 +345,6 @@ void split(DRAW_FUNCTION *pfn, LAYER_ID view, SPLIT_WINDOW_TYPE side, const char
 }
 
 void registerViews(bool bLake) {
-  NAV_TASK_STATE &s = NAV_state();
   layer(T_CHART_vDrawChartView, CHART_VIEW_PRIORITY, "SVNA");
   layer(T_CHART_3D_vDrawSummit, BIRDS_EYE_VIEW_PRIORITY, "SVHI");
   if (bLake) {
@@ -362,15 +361,7 @@ void registerViews(bool bLake) {
     U32 u32Yst1 = 0, u32Yst3 = 0;
     H_DATABASE_bFetchU32(FCID("YST1"), &u32Yst1, nullptr, nullptr);
     H_DATABASE_bFetchU32(FCID("YST3"), &u32Yst3, nullptr, nullptr);
-    if (u32Yst1 != 0 && !s.bComboViewRegistered) {
-      split(T_N_HISTORY_vDrawSonarSplit, CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, "SVCO", "SZCO");
-      split(T_CHART_vDrawChartView, CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, "SVCO", "SZCO");
-      s.bComboViewRegistered = TRUE;
-    } else if (u32Yst1 == 0 && s.bComboViewRegistered) {
-      U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
-      U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
-      s.bComboViewRegistered = FALSE;
-    }
+    T_NAV_vEnableSonar2DDisplays(u32Yst1 != 0);
     T_NAV_vEnableSonarAdvancedDisplays(u32Yst3 != 0, u32Yst3);
   }
   DRAW_FUNCTION *const pfnInfo = T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView;
@@ -386,6 +377,19 @@ void registerViews(bool bLake) {
 }
 
 }  // namespace
+
+void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable) {
+  NAV_TASK_STATE &s = NAV_state();
+  if (bEnable && !s.bComboViewRegistered) {
+    split(T_N_HISTORY_vDrawSonarSplit, CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, "SVCO", "SZCO");
+    split(T_CHART_vDrawChartView, CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, "SVCO", "SZCO");
+    s.bComboViewRegistered = TRUE;
+  } else if (!bEnable && s.bComboViewRegistered) {
+    U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    s.bComboViewRegistered = FALSE;
+  }
+}
 
 void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   NAV_TASK_STATE &s = NAV_state();

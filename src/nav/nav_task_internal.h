@@ -81,6 +81,8 @@ void NAV_vDispatch(void *pvMsg);
 void NAV_vTryNetworkRegistration(void);
 // The last-waypoint quick menu in the 13 navigation views.
 void NAV_vRegisterLastWaypointMenu(void);
+// Registers (TRUE), once, or removes the chart-plus-sonar view's two panes as the first transducer comes or goes.
+void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable);
 // Drops the held recorded path / the join waypoint (deleted only when temporary).
 void NAV_vDropHeldWendrix(void);
 void NAV_vDropJoinWaypoint(void);

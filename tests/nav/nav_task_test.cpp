@@ -584,6 +584,42 @@ TEST_F(NavTaskTest, RepeatedGPSDetectionMakesOneTimerAndOnePairOfTabs) {
   EXPECT_TRUE(itemsTitled(menus(), "Nav", CMD_ID_REGISTER_MENU_TAB).empty());
 }
 
+// The view task's registrations (or removals) of view 35's panes waiting in its mailbox, which is emptied.
+size_t splitsOf35(CMD_ID cmd) {
+  size_t n = 0;
+  while (void *pv = L_MBOX_Receive(kViewBox)) {
+    const auto *pMsg = static_cast<GENERIC_MESSAGE *>(pv);
+    if (pMsg->Cmd == cmd && cmd == CMD_ID_REGISTER_LAYER) {
+      n += static_cast<MSG_REGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
+    } else if (pMsg->Cmd == cmd && cmd == CMD_ID_UNREGISTER_LAYER) {
+      n += static_cast<MSG_UNREGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  return n;
+}
+
+// A GPS heard before the transducer: view 35's panes come with the first transducer's 'YST1' notice, once, and
+// go when it goes (else a recording played back, which shows view 35, would find no such view).
+TEST_F(NavTaskTest, TheSonarSplitFollowsATransducerFoundAfterDetection) {
+  start();
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ISEN"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingU32(FCID("YST1"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  T_NAV_vHandleGPSDetected();
+  menus();
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 0u);
+  H_DATABASE_bUpdateValueU32(FCID("YST1"), 1, P_NORMAL);
+  drainNav();
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 2u);
+  H_DATABASE_bUpdateValueU32(FCID("YST1"), 2, P_NORMAL);
+  drainNav();
+  EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 0u);
+  H_DATABASE_bUpdateValueU32(FCID("YST1"), 0, P_NORMAL);
+  drainNav();
+  EXPECT_EQ(splitsOf35(CMD_ID_UNREGISTER_LAYER), 2u);
+  menus();
+}
+
 // Details of GPS detection: the international time zones carry their minutes, 'BTTG' ends without a name table
 // (its second write), and the sonar-and-chart split of view 35 follows 'YST1' on a repeated detection.
 TEST_F(NavTaskTest, DetectionTimeZonesTimeToGoAndTheSonarSplit) {
@@ -607,19 +643,6 @@ TEST_F(NavTaskTest, DetectionTimeZonesTimeToGoAndTheSonarSplit) {
   DB_ATTRIBUTES attributes{};
   ASSERT_TRUE(H_DATABASE_bFetch(FCID("BTTG"), nullptr, nullptr, &attributes));
   EXPECT_EQ(attributes.ppcText, nullptr);
-  auto splitsOf35 = [](CMD_ID cmd) {
-    size_t n = 0;
-    while (void *pv = L_MBOX_Receive(kViewBox)) {
-      const auto *pMsg = static_cast<GENERIC_MESSAGE *>(pv);
-      if (pMsg->Cmd == cmd && cmd == CMD_ID_REGISTER_LAYER) {
-        n += static_cast<MSG_REGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
-      } else if (pMsg->Cmd == cmd && cmd == CMD_ID_UNREGISTER_LAYER) {
-        n += static_cast<MSG_UNREGISTER_LAYER *>(pv)->layer == CHART_PLUS_2D_VIEW_PRIORITY ? 1 : 0;
-      }
-      H_MEMORY_vDumpMail(pv);
-    }
-    return n;
-  };
   EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 2u);
   T_NAV_vHandleGPSDetected();  // 'YST1' still set: the split stays, not registered twice
   EXPECT_EQ(splitsOf35(CMD_ID_REGISTER_LAYER), 0u);

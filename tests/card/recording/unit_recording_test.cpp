@@ -1,11 +1,13 @@
 // The running unit records its own pings to a card in slot 0: recording started and stopped from the review
-// view's menu, the recording's files checked byte for byte and read back by the player; a card pulled while
-// recording.
+// view's menu, the recording's files checked byte for byte, read back by the player and played back in the unit
+// from the review view; a card pulled while recording.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,6 +25,38 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49;
+
+// The GPS end of the unit's channel 0, raw: a fix now and then makes the unit detect a receiver.
+class GpsEnd {
+ public:
+  explicit GpsEnd(const std::string &sLink) : m_nFd(::open(sLink.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {
+    struct termios t {};
+    if (m_nFd >= 0 && tcgetattr(m_nFd, &t) == 0) {
+      cfmakeraw(&t);
+      tcsetattr(m_nFd, TCSANOW, &t);
+    }
+  }
+  ~GpsEnd() {
+    if (m_nFd >= 0) close(m_nFd);
+  }
+  bool open() const { return m_nFd >= 0; }
+  // One GGA; what the unit sent meanwhile is read and dropped, so its writes never block.
+  void fix() {
+    static const std::string sBody = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+    unsigned u = 0;
+    for (char c : sBody) u ^= static_cast<unsigned char>(c);
+    char acSum[8];
+    std::snprintf(acSum, sizeof acSum, "*%02X\r\n", u);
+    const std::string sLine = "$" + sBody + acSum;
+    if (write(m_nFd, sLine.data(), sLine.size()) < 0) return;
+    char ac[4096];
+    while (read(m_nFd, ac, sizeof ac) > 0) {
+    }
+  }
+
+ private:
+  int m_nFd;
+};
 
 // Opens the review view's menu and takes its entry once the menu shows it, until the log shows the line.
 void takeMenuEntry(UnitRun &run, const std::string &sEntry, const std::string &sLine) {
@@ -104,6 +138,80 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
   }
   EXPECT_EQ(u32Delivered, header.u32NumberOfPings - u32Beams);
   T_MMC_bOpenPlaybackFile(FALSE, nullptr);
+
+  // Played back in the unit from the review view (RIGHT on its entry) with the model's bottom at 40 m: the
+  // pings shown are the recording's 20 m ones, until the player pauses at its end. The chart-plus-sonar view
+  // playback shows comes with the navigation views, once a GPS is heard on channel 0.
+  const std::string sShot = TEST_dataDirectory() + "/unit-playback.png";
+  fs::remove(sShot);
+  {
+    UnitRun run({"nodisclaimer"},
+                {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "40"}, {"CORVAN_SCREENSHOT", sShot}},
+                "CMNU,CSD0,CVEW,CPSP,IDEP");
+    UnitProcess &unit = run.unit();
+    ASSERT_TRUE(unit.waitForLine("linked as " + sDevRoot + "/dev/ttyS0")) << unit.out();
+    GpsEnd gps(sDevRoot + "/dev/ttyS0");
+    ASSERT_TRUE(gps.open());
+    auto waitHearing = [&](const std::string &sLine, int nMs) {
+      for (int n = 0; n < nMs / 250; ++n) {
+        gps.fix();
+        if (unit.waitForNext(sLine, 250)) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_TRUE(waitHearing("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
+    ASSERT_TRUE(run.viewUntil("71", [&] { gps.fix(); })) << unit.out();
+    // RIGHT until playback takes the unit to view 35; the list may not hold the recording yet at the first.
+    bool bPlaying = false;
+    for (int nTry = 0; nTry < 10 && !bPlaying; ++nTry) {
+      run.press(kRight);
+      bPlaying = waitHearing("key CVEW = 35 ", 3000);
+    }
+    ASSERT_TRUE(bPlaying) << unit.out();
+    const size_t szPlaying = unit.out().size();
+    ASSERT_TRUE(waitHearing("key CPSP = 16 ", 120000)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    // Forward from the start, shown in view 35, then paused at the end, and nothing after it.
+    const std::string sPlayed = unit.out().substr(szPlaying);
+    EXPECT_NE(unit.out().find("key CPSP = 8 "), std::string::npos) << unit.out();
+    const size_t szShown = unit.out().rfind("showing view ");
+    ASSERT_NE(szShown, std::string::npos);
+    EXPECT_EQ(unit.out().compare(szShown, 16, "showing view 35 "), 0) << sPlayed;
+    EXPECT_EQ(sPlayed.find("key CPSP = ", sPlayed.find("key CPSP = 16 ") + 1), std::string::npos) << sPlayed;
+    EXPECT_EQ(sPlayed.find("key CVEW = ", sPlayed.find("key CPSP = 16 ")), std::string::npos) << sPlayed;
+    // The depth the unit took last is the recording's (the model's 20 m at the unit's sound speed), not the
+    // model's 40 m it pings meanwhile.
+    const size_t szDepth = sPlayed.rfind("key IDEP = ");
+    ASSERT_NE(szDepth, std::string::npos) << sPlayed;
+    const size_t szHex = sPlayed.find("(0x", szDepth);
+    const unsigned uBits = static_cast<unsigned>(std::stoul(sPlayed.substr(szHex + 3, 8), nullptr, 16));
+    float fDepth = 0;
+    std::memcpy(&fDepth, &uBits, sizeof fDepth);
+    EXPECT_NEAR(fDepth, 19.5f, 0.3f);
+  }
+  // The sonar pane (left of x 340, right of the readout boxes), on its automatic 0-25 m range: the bottom's band
+  // at 19.5 m, row 374, across the pane, clear water above it (between the depth lines and the notice box).
+  std::vector<COLOR> screen;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &screen, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  const COLOR water = screen[300 * 800 + 250];
+  auto echoColumns = [&](U32 u32From, U32 u32To) {
+    U32 u32Columns = 0;
+    for (U32 x = 165; x < 340; ++x) {
+      bool bEcho = false;
+      for (U32 y = u32From; y < u32To && !bEcho; ++y) bEcho = screen[y * 800 + x] != water;
+      u32Columns += bEcho ? 1 : 0;
+    }
+    return u32Columns;
+  };
+  EXPECT_GT(echoColumns(366, 396), 150u) << "no bottom band";
+  EXPECT_EQ(echoColumns(130, 215), 0u) << "echoes above the bottom";
+  EXPECT_EQ(echoColumns(262, 352), 0u) << "echoes above the bottom";
 }
 
 // The card is pulled as the host models it: device entries and sysfs entry deleted, the slot's files gone. The
