@@ -13,7 +13,6 @@ namespace {
 std::mutex s_mutex;
 std::vector<std::string> s_calls;
 U16 s_u16WaypointAnswer = 0xFFFF;
-std::vector<NAV_CONF_STANDIN_BOX> s_aConfirmations;
 BOOLEAN s_bFollowContourAnswer = FALSE;
 
 void record(const std::string &sCall) {
@@ -72,26 +71,6 @@ void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN 
 void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin) {
   record(withArgs("T_NAV_vRegisterOverlayChartMenuItem", u32Folders0 + u32Folders1, bZephrin, 2));
 }
-void T_NAV_CONF_vReset(U32 u32Priority) {
-  record(withArgs("T_NAV_CONF_vReset", u32Priority));
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_aConfirmations.clear();
-}
-void T_NAV_CONF_vSetup(const char *pcStatement, void (*pfnYes)(void), void (*pfnNo)(void)) {
-  record(std::string("T_NAV_CONF_vSetup(") + pcStatement + ")");
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_aConfirmations.push_back({pcStatement, pfnYes, pfnNo});
-}
-void T_NAV_CONF_vRemoveAllMatching(const char *pcStatement) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  for (size_t i = 0; i < s_aConfirmations.size();) {
-    if (s_aConfirmations[i].pcStatement == pcStatement) {
-      s_aConfirmations.erase(s_aConfirmations.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
-}
 void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 
@@ -146,19 +125,3 @@ void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer) {
   s_bFollowContourAnswer = bAnswer;
 }
 
-std::vector<NAV_CONF_STANDIN_BOX> NAV_CONF_STANDIN_vQueued(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_aConfirmations;
-}
-BOOLEAN NAV_CONF_STANDIN_bAnswerFront(BOOLEAN bYes) {
-  NAV_CONF_STANDIN_BOX box{};
-  {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_aConfirmations.empty()) return FALSE;
-    box = s_aConfirmations.front();
-    s_aConfirmations.erase(s_aConfirmations.begin());
-  }
-  void (*pfn)(void) = bYes ? box.pfnYes : box.pfnNo;
-  if (pfn != nullptr) pfn();
-  return TRUE;
-}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nav/alarm/nav_alarm.h"
+#include "nav/conf/nav_conf.h"
 #include "nav/keys/nav_key_registration.h"
 #include "nav/nav_simulator.h"
 #include "nav/route/nav_route.h"
@@ -44,11 +45,6 @@ void T_NAV_vTargetWaypoint(U32 nIndex);
 void T_NAV_vGridWaypoint(U32 nIndex);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
-void T_NAV_CONF_vReset(U32 u32Priority);
-// Queues a yes/no box; the stand-in keeps the queue for the tests to answer, nothing is shown.
-void T_NAV_CONF_vSetup(const char *pcStatement, void (*pfnYes)(void), void (*pfnNo)(void));
-// Withdraws every queued box whose statement pointer is pcStatement, without callbacks.
-void T_NAV_CONF_vRemoveAllMatching(const char *pcStatement);
 // The busy notice while all navigation data is deleted; the stand-in draws nothing.
 void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_NAV_vHandleInfo(void);
@@ -82,12 +78,4 @@ void T_NAV_VANTREL_vOnSetNewAPHeading(void);
 // Tests: the calls recorded so far ("name" or "name(args)"), taken; the answers of the stand-ins.
 std::vector<std::string> NAV_CALLS_STANDIN_vTake(void);
 void NAV_CALLS_STANDIN_vSetWaypointAnswer(U16 u16Link);
-// Tests: the queued yes/no boxes; the front one answered (FALSE when none is queued).
-typedef struct {
-  const char *pcStatement;
-  void (*pfnYes)(void);
-  void (*pfnNo)(void);
-} NAV_CONF_STANDIN_BOX;
-std::vector<NAV_CONF_STANDIN_BOX> NAV_CONF_STANDIN_vQueued(void);
-BOOLEAN NAV_CONF_STANDIN_bAnswerFront(BOOLEAN bYes);
 void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer);

@@ -475,7 +475,7 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   boolAt("SPRG", FALSE, P);
   boolAt("SPRB", FALSE, P);
 
-  T_NAV_CONF_vReset(P);
+  T_NAV_CONF_vReset();
   T_NAV_EDIT_vReset(P);
   T_NAV_GROUP_vReset(P);
   s.pEndNavigationComplete = nullptr;

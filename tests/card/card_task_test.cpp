@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "nav_conf_answer.h"
 #include "card_fixture.h"
 #include "golden.h"
 #include "card/mmc.h"
@@ -31,7 +32,7 @@ namespace {
 // Import offers made since start: the navigation task's yes/no boxes asking for the card's data.
 U32 importsOffered() {
   U32 u32Count = 0;
-  for (const NAV_CONF_STANDIN_BOX &box : NAV_CONF_STANDIN_vQueued()) {
+  for (const NAV_CONF_QUEUED &box : NAV_CONF_vQueued()) {
     if (std::string(box.pcStatement) == Load_data_confirm[0]) ++u32Count;
   }
   return u32Count;

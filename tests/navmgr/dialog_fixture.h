@@ -37,7 +37,7 @@ class DialogTest : public ::testing::Test {
     T_NAV_EDIT_vResetState();
     NAV_vClearTables();
     take();
-    T_NAV_CONF_vReset(0);  // no box left from an earlier test
+    T_NAV_CONF_vReset();  // no box left from an earlier test
     NAV_CALLS_STANDIN_vTake();
     clicks();
   }

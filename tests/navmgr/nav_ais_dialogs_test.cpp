@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "nav_conf_answer.h"
 #include "../nmea/ais_test_util.h"
 #include "chartlib/nav/nv_navig.h"
 #include "dialog_fixture.h"
@@ -261,8 +262,8 @@ TEST_F(AisDialogTest, CpaLimitsShowEditAndSave) {
   EXPECT_EQ(clicks(), "bad");
   NAV_CALLS_STANDIN_vTake();
   cursor(CURSOR_EAST);
-  EXPECT_EQ(NAV_CALLS_STANDIN_vTake(), std::vector<std::string>{"T_NAV_CONF_vSetup(Save Changes?)"});
-  ASSERT_TRUE(NAV_CONF_STANDIN_bAnswerFront(TRUE));
+  EXPECT_EQ(NAV_CONF_TEST_vStatements(), std::vector<std::string>{"Save Changes?"});
+  ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
   float fCpa = 0;
   U32 u32Tcpa = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nav_conf_answer.h"
 #include "draw/color.h"
 #include "dialog_fixture.h"
 #include "golden.h"
@@ -198,9 +199,9 @@ TEST_F(NavEditTest, ConfirmationNoCallsNothingYesChooses) {
     clicks();
     EXPECT_TRUE(cursor(CURSOR_EAST));
     EXPECT_EQ(clicks(), "good");
-    EXPECT_EQ(NAV_CALLS_STANDIN_vTake(), std::vector<std::string>{"T_NAV_CONF_vSetup(Move Cursor To Waypoint?)"});
+    EXPECT_EQ(NAV_CONF_TEST_vStatements(), std::vector<std::string>{"Move Cursor To Waypoint?"});
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_WAYPOINT);
-    ASSERT_TRUE(NAV_CONF_STANDIN_bAnswerFront(bYes));
+    ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(bYes));
     EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
     EXPECT_EQ(g_chosen.size(), bYes ? 1u : 0u);
     if (!bYes) {

@@ -1,6 +1,7 @@
 // The current-track and track-defaults editors: field moves, steppers, the saves and their pictures.
 #include <gtest/gtest.h>
 
+#include "nav_conf_answer.h"
 #include "chart/view/chart_task_state.h"
 #include "chartlib/raster/gp_gl.h"
 #include "dialog_fixture.h"
@@ -162,7 +163,7 @@ TEST_F(TrackDialogTest, ExitCancelsOrAsksToSave) {
   cursor(CURSOR_SOUTH);
   EXPECT_TRUE(key(KEY_BIT_EXIT));
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-  EXPECT_TRUE(NAV_CONF_STANDIN_vQueued().empty());
+  EXPECT_TRUE(NAV_CONF_vQueued().empty());
 
   T_NAV_EDIT_vCurrentTrackAppearanceSetup();
   cursor(CURSOR_EAST);
@@ -173,9 +174,9 @@ TEST_F(TrackDialogTest, ExitCancelsOrAsksToSave) {
   clicks();
   EXPECT_TRUE(key(KEY_BIT_EXIT));
   EXPECT_EQ(clicks(), "good");
-  EXPECT_EQ(NAV_CALLS_STANDIN_vTake(), std::vector<std::string>{"T_NAV_CONF_vSetup(Save Changes?)"});
+  EXPECT_EQ(NAV_CONF_TEST_vStatements(), std::vector<std::string>{"Save Changes?"});
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_CURRENT_TRACK_APPEARANCE);
-  ASSERT_TRUE(NAV_CONF_STANDIN_bAnswerFront(FALSE));
+  ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(FALSE));
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
   EXPECT_EQ(u32("SCTV"), 12345u);
 }

@@ -8,7 +8,6 @@
 #include "settings/database.h"
 
 namespace {
-std::atomic<BOOLEAN> s_bConfTakesKeys{FALSE};
 std::atomic<U16> s_u16NearByWendrix{0xFFFF};
 
 void currentIfUnknown(LAYER_ID *peView, SPLIT_WINDOW_TYPE *peSplit) {
@@ -26,11 +25,6 @@ void T_NAV_vMakeCursorActive(void) {
 
 void T_NAV_vSelectPointToGoTo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vSelectPointToGoTo"); }
 
-BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_CONF_bHandleKeys %x", pMsg->key);
-  return s_bConfTakesKeys;
-}
-
 U16 T_NAV_nNearByCursorWendrix(void) { return s_u16NearByWendrix; }
 void T_NAV_vClearContour(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vClearContour"); }
 void T_NAV_vGoToCursorWendrix_NavToStart(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToStart"); }
@@ -44,5 +38,4 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 
 void T_NAV_WEATHER_vHandleSatWeatherInfo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_WEATHER_vHandleSatWeatherInfo"); }
 
-void NAV_KEYS_STANDIN_vSetConfTakesKeys(BOOLEAN bTakes) { s_bConfTakesKeys = bTakes; }
 void NAV_KEYS_STANDIN_vSetNearByWendrix(U16 u16Wendrix) { s_u16NearByWendrix = u16Wendrix; }

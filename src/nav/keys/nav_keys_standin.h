@@ -1,10 +1,11 @@
 // Stand-in declarations of the navigation services the keys and the go-to call that later parts of the
 // navigation task build (cursor activation, point chooser,
-// confirmation-box keys, recorded-path cursor actions, contour clearing) and of the weather view's cursor
+// recorded-path cursor actions, contour clearing) and of the weather view's cursor
 // services. Each records its call in the store's stand-in journal; the real headers replace this one.
 #pragma once
 #include "corvan/types.h"
 #include "ui/keys/keyboard.h"
+#include "nav/conf/nav_conf.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/u_nav.h"
 #include "view/view.h"
@@ -13,8 +14,6 @@
 void T_NAV_vMakeCursorActive(void);
 // The go-to point chooser: recorded only, no dialog and no click.
 void T_NAV_vSelectPointToGoTo(void);
-// The confirmation box takes the key while one is shown: never, unless a test says so.
-BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg);
 // The recorded path to offer at the cursor: the tests' answer (0xFFFF at first).
 U16 T_NAV_nNearByCursorWendrix(void);
 void T_NAV_vClearContour(void);
@@ -25,6 +24,5 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 // The Info key in a weather view: recorded only.
 void T_NAV_WEATHER_vHandleSatWeatherInfo(void);
 
-// Tests: the confirmation box's answer and the path near the cursor.
-void NAV_KEYS_STANDIN_vSetConfTakesKeys(BOOLEAN bTakes);
+// Tests: the path near the cursor.
 void NAV_KEYS_STANDIN_vSetNearByWendrix(U16 u16Wendrix);

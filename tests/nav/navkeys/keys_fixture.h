@@ -32,7 +32,7 @@ class KeysTest : public RouteTest {
     RouteTest::SetUp();
     NAV_CURSOR_vResetForTest();
     NAV_GOTO_vResetForTest();
-    NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
+    T_NAV_CONF_vReset();
     NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
     T_NAV_INFO_vReset(P_NORMAL);
     NAV_SNAPSHOT_STANDIN_vSet(FALSE, FALSE);

@@ -12,19 +12,19 @@ class HandlerTest : public KeysTest {};
 
 TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
   // The confirmation box, the group manager, the navigation editor and the information window in that order:
-  // the first that takes MARK ends the dispatch, and the mark of the handler itself does not happen. The group
-  // manager marks and clicks good; the editor swallows MARK with a bad click; the information window leaves MARK
-  // to the handler, which marks.
+  // the first that takes MARK ends the dispatch, and the mark of the handler itself does not happen. The box
+  // refuses MARK with a bad click and stays; the group manager marks and clicks good; the editor swallows MARK
+  // with a bad click; the information window leaves MARK to the handler, which marks.
+  static const char kStatement[] = "Continue?";
   struct {
     BOOLEAN bConf, bGroup, bEdit, bInfo;
-    std::vector<std::string> asked;
     const char *pcClicks;
     int nStored;
   } cases[] = {
-      {TRUE, TRUE, TRUE, FALSE, {"T_NAV_CONF_bHandleKeys 80"}, "", 0},
-      {FALSE, TRUE, TRUE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "G", 1},
-      {FALSE, FALSE, TRUE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "B", 0},
-      {FALSE, FALSE, FALSE, TRUE, {"T_NAV_CONF_bHandleKeys 80"}, "G", 1},
+      {TRUE, TRUE, TRUE, FALSE, "B", 0},
+      {FALSE, TRUE, TRUE, TRUE, "G", 1},
+      {FALSE, FALSE, TRUE, TRUE, "B", 0},
+      {FALSE, FALSE, FALSE, TRUE, "G", 1},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.bConf} << int{c.bGroup} << int{c.bEdit} << int{c.bInfo});
@@ -34,24 +34,20 @@ TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
     ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
     if (c.bGroup) T_NAV_GROUP_vSetup();
     if (c.bEdit) T_NAV_vCurrentTrackAppearance();
-    NAV_KEYS_STANDIN_vSetConfTakesKeys(c.bConf);
+    if (c.bConf) T_NAV_CONF_vSetup(kStatement, nullptr, nullptr);
     T_NAV_INFO_vReset(P_NORMAL);
     if (c.bInfo) T_NAV_INFO_vSetup(FALSE, TRUE);
     clicks();
     NAVDATA_STANDIN_vTakeCalls();
     const int nBefore = waypointsStored();  // the root group's header is in the table too
     key(KEY_BIT_MARK);
-    std::vector<std::string> asked;
-    for (const std::string &s : NAVDATA_STANDIN_vTakeCalls()) {
-      if (s.rfind("T_NAV_CONF_", 0) == 0 || s.rfind("T_NAV_INFO_", 0) == 0) asked.push_back(s);
-    }
-    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(NAV_CONF_vQueued().size(), c.bConf ? 1u : 0u);
     EXPECT_EQ(clicks(), c.pcClicks);
     EXPECT_EQ(waypointsStored() - nBefore, c.nStored);
     EXPECT_EQ(T_NAV_GROUP_vWindowExist(), c.bGroup);
     EXPECT_EQ(T_NAV_EDIT_eState(), c.bEdit ? NAV_EDIT_CURRENT_TRACK_APPEARANCE : NAV_EDIT_NONE);
   }
-  NAV_KEYS_STANDIN_vSetConfTakesKeys(FALSE);
+  T_NAV_CONF_vReset();
   T_NAV_INFO_vReset(P_NORMAL);
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "nav_conf_answer.h"
 #include "../../navdata/nav_fixture.h"
 #include "kernel_test_util.h"
 #include "navdata/groups/nav_group_links.h"
@@ -66,7 +67,7 @@ TEST_F(EndNavigationTest, CancellingAGoToEndsAtOnceDeletingItsTemporaryLegs) {
   putU32("CCRT", 4);
   T_NAV_vCancelNavigation();
   expectEnded();
-  EXPECT_TRUE(NAV_CONF_STANDIN_vQueued().empty());
+  EXPECT_TRUE(NAV_CONF_vQueued().empty());
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
   EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_RAVENDOR_u16SendStopNavigation"));
   EXPECT_EQ(wp(d[0]).u8Status, WP_STATUS_FREE);
@@ -133,10 +134,10 @@ TEST_F(EndNavigationTest, TheQuestionsAnswers) {
     const std::vector<U16> d = travel(2);
     putBool("IPNE", c.bIpne);
     T_NAV_vCancelNavigation();
-    ASSERT_EQ(NAV_CONF_STANDIN_vQueued().size(), 1u);
-    EXPECT_STREQ(NAV_CONF_STANDIN_vQueued()[0].pcStatement, "Save Current Route");
+    ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
+    EXPECT_STREQ(NAV_CONF_vQueued()[0].pcStatement, "Save Current Route");
     EXPECT_EQ(u("INIP"), 1u);  // navigation goes on while the box waits
-    ASSERT_TRUE(NAV_CONF_STANDIN_bAnswerFront(c.bYes ? TRUE : FALSE));
+    ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(c.bYes ? TRUE : FALSE));
     expectEnded();
     const std::vector<std::string> commands = AUTOPILOT_STANDIN_vTakeCommands();
     EXPECT_EQ(commands, c.pcCommand ? std::vector<std::string>{c.pcCommand} : std::vector<std::string>{});
@@ -189,8 +190,8 @@ TEST_F(EndNavigationTest, AnAutopilotRouteIsDroppedAfterItsSaveOrAtAnUnsavedEnd)
     std::strcpy(route().sName, "AP");
     NAV_state().bRouteHasChanged = TRUE;
     T_NAV_vSaveChangedRouteAndEndNav(TRUE, nullptr, u16Ap, TRUE);
-    ASSERT_EQ(NAV_CONF_STANDIN_vQueued().size(), 1u);
-    NAV_CONF_STANDIN_bAnswerFront(bSave ? TRUE : FALSE);
+    ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
+    NAV_CONF_TEST_bAnswerFront(bSave ? TRUE : FALSE);
     EXPECT_EQ(NAV_routeState().u16UnifiedRouteSave, 0xFFFF);
     EXPECT_EQ(NAV_pRouteTable()[u16Ap].nCount, 0u) << bSave;
     // Saved: a new stored copy, the points kept; unsaved: the temporary points go with it.

@@ -51,7 +51,7 @@ class RouteTest : public ::testing::Test, public NavKeys {
     NAV_vResetForTest();
     NAV_ROUTE_vResetForTest();
     NAV_UPDATE_vResetForTest();
-    T_NAV_CONF_vReset(P_NORMAL);
+    T_NAV_CONF_vReset();
     putU32("CCST", 3);
     putU32("SWID", 0);
     for (const char *k : {"ICWP", "ITWP", "IGWP"}) putU32(k, 0xFFFF);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "nav_conf_answer.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nav/travel/nav_travel.h"
 #include "navdata/routes/nav_route_table.h"
@@ -156,7 +157,7 @@ TEST_F(CurrentRouteTest, ArrivalAtTheLastLegEndsAsksOrKeeps) {
       putU32("CCST", static_cast<U32>(c.nState));
     }
     T_NAV_vOnArrival(nullptr);
-    const bool bAsked = !NAV_CONF_STANDIN_vQueued().empty();
+    const bool bAsked = !NAV_CONF_vQueued().empty();
     const bool bEnded = route().nCount == 0;
     EXPECT_EQ(bAsked ? "asked" : bEnded ? "ended" : "kept", std::string(c.pcOutcome)) << c.nDest << " " << c.nState;
     if (std::string(c.pcOutcome) == "ended") {
@@ -182,7 +183,7 @@ TEST_F(CurrentRouteTest, SkippingAMiddleLegKeepsTheLegIndex) {
   // The last leg: stopped as with confirmation (3 legs: the question).
   putU32("INIP", 2);
   T_NAV_vSkipCurrentRouteWaypoint();
-  EXPECT_EQ(NAV_CONF_STANDIN_vQueued().size(), 1u);
+  EXPECT_EQ(NAV_CONF_vQueued().size(), 1u);
   // With the autopilot, the skip is its own; nothing is told to the linked unit.
   putBool("IPNE", true);
   T_NAV_vSkipNextWaypoint();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "nav_conf_answer.h"
 #include "travel_fixture.h"
 #include "autopilot/vantrel_goto_standin.h"
 #include "navdata/routes/nav_route_table.h"
@@ -56,7 +57,7 @@ TEST_F(TravelTest, FromPointHeadsForTheCursorWaypoint) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bReverse);
     T_NAV_vCancelNavigation();
-    NAV_CONF_STANDIN_bAnswerFront(FALSE);
+    NAV_CONF_TEST_bAnswerFront(FALSE);
     takeAll();
     testing::internal::CaptureStdout();
     c.pfn();
@@ -131,7 +132,7 @@ TEST_F(TravelTest, ReversingAForwardTrip) {
     const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
     if (c.expected.empty()) {
       EXPECT_EQ(u("INIP"), 0u);
-      EXPECT_TRUE(NAV_CONF_STANDIN_vQueued().empty());
+      EXPECT_TRUE(NAV_CONF_vQueued().empty());
       EXPECT_TRUE(journalHas(calls, "U_RAVENDOR_u16SendStopNavigation"));
       continue;
     }
@@ -179,7 +180,7 @@ TEST_F(TravelTest, ACancelledFromPointTripLeavesNoCountForAPlainReversal) {
   T_NAV_vForwardFromPoint1();
   ASSERT_EQ(NAV_routeState().s16RouteWPCount, 11);
   T_NAV_vCancelNavigation();
-  ASSERT_TRUE(NAV_CONF_STANDIN_bAnswerFront(FALSE));
+  ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(FALSE));
   EXPECT_EQ(NAV_routeState().s16RouteWPCount, 0);
   EXPECT_EQ(NAV_routeState().s32MiddleWPIndex, -1);
 

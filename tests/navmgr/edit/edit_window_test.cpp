@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "nav_conf_answer.h"
 #include "../manager/manager_fixture.h"
 #include "navmgr/edit/nav_edit_window.h"
 #include "navmgr/nav_alphabet.h"
@@ -228,27 +229,27 @@ TEST_F(EditKeysTest, ExitUnchangedCancelsAtOnce) {
   EXPECT_EQ(s_nCancels, 1);
   EXPECT_FALSE(w.parent.bActive);
   EXPECT_EQ(clicks(), "good");
-  EXPECT_TRUE(NAV_CONF_STANDIN_vQueued().empty());
+  EXPECT_TRUE(NAV_CONF_vQueued().empty());
 }
 
 TEST_F(EditKeysTest, ExitAfterAStepAsksAndYesWithARefusalKeepsTheWindow) {
   press(KEY_BIT_CURSOR, CURSOR_EAST);
   press(KEY_BIT_CURSOR, CURSOR_NORTH);
   press(KEY_BIT_EXIT);
-  ASSERT_EQ(NAV_CONF_STANDIN_vQueued().size(), 1u);
-  EXPECT_STREQ(NAV_CONF_STANDIN_vQueued()[0].pcStatement, "Save Changes?");
+  ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
+  EXPECT_STREQ(NAV_CONF_vQueued()[0].pcStatement, "Save Changes?");
   EXPECT_TRUE(w.parent.bActive);
   EXPECT_EQ(s_nCancels, 0);
   s_bAccept = FALSE;
   clicks();
-  EXPECT_TRUE(NAV_CONF_STANDIN_bAnswerFront(TRUE));
+  EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
   EXPECT_TRUE(w.parent.bActive);
   EXPECT_EQ(s_nSaves, 0);
   EXPECT_EQ(clicks(), "bad");
   // Asked again, "yes" with an accepted update saves and closes.
   s_bAccept = TRUE;
   press(KEY_BIT_EXIT);
-  EXPECT_TRUE(NAV_CONF_STANDIN_bAnswerFront(TRUE));
+  EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
   EXPECT_EQ(s_nSaves, 1);
   EXPECT_FALSE(w.parent.bActive);
 }
@@ -257,7 +258,7 @@ TEST_F(EditKeysTest, ExitNoCancelsAndCloses) {
   press(KEY_BIT_CURSOR, CURSOR_EAST);
   press(KEY_BIT_CURSOR, CURSOR_NORTH);
   press(KEY_BIT_EXIT);
-  EXPECT_TRUE(NAV_CONF_STANDIN_bAnswerFront(FALSE));
+  EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(FALSE));
   EXPECT_EQ(s_nCancels, 1);
   EXPECT_EQ(s_nSaves, 0);
   EXPECT_FALSE(w.parent.bActive);

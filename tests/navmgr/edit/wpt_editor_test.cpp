@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "nav_conf_answer.h"
 #include "../manager/manager_fixture.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nav/alarm/nav_alarm.h"
@@ -145,8 +146,8 @@ TEST_F(WptEditorTest, ExitThenYesSavesAndStillGivesTheNumberBack) {
   press(KEY_BIT_EXIT);
   EXPECT_EQ(s32Setting("SWID"), 0);
   EXPECT_NE(openWindow(), nullptr);
-  ASSERT_EQ(NAV_CONF_STANDIN_vQueued().size(), 1u);
-  EXPECT_TRUE(NAV_CONF_STANDIN_bAnswerFront(TRUE));
+  ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
+  EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
   EXPECT_EQ(openWindow(), nullptr);
   EXPECT_EQ(names(), std::vector<std::string>{"XP001"});
   EXPECT_EQ(s32Setting("SWID"), 0);

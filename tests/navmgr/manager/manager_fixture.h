@@ -58,7 +58,7 @@ class ManagerTest : public ::testing::Test {
     NAV_GROUP_vResetState();
     ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
     root = T_NAV_GROUP_DATA_nGetRootGroup();
-    T_NAV_CONF_vReset(0);
+    T_NAV_CONF_vReset();
     NAV_CALLS_STANDIN_vTake();
     NAV_GROUP_LATER_vTake();
     NAVDATA_STANDIN_vTakeCalls();

@@ -1,6 +1,7 @@
 // The group manager's keys over focus, mode and key, and the return to browse mode.
 #include <cstdio>
 
+#include "nav_conf_answer.h"
 #include "manager_fixture.h"
 #include "nav/alarm/nav_alarm.h"
 
@@ -170,12 +171,12 @@ TEST_F(ManagerKeysTest, ExitOnABarWhileEditingAsksToDiscard) {
   s().s_GroupMgrMode = MODE_EDIT_ROUTE;
   s().s_InputState = STATE_OPTIONS_MENU;
   EXPECT_TRUE(key(KEY_BIT_EXIT));
-  const auto boxes = NAV_CONF_STANDIN_vQueued();
+  const auto boxes = NAV_CONF_vQueued();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_STREQ(boxes[0].pcStatement, "Exit and Discard?");
   EXPECT_EQ(boxes[0].pfnYes, T_NAV_GROUP_vNavConfYes);
   EXPECT_EQ(boxes[0].pfnNo, nullptr);
-  EXPECT_TRUE(NAV_CONF_STANDIN_bAnswerFront(TRUE));
+  EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
   EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{"discard changes"});
   T_NAV_GROUP_vNavConfYes();  // a second yes runs nothing
   EXPECT_TRUE(NAV_GROUP_LATER_vTake().empty());
