@@ -8,6 +8,7 @@
 
 #include "nav/alarm/nav_alarm.h"
 #include "nav/conf/nav_conf.h"
+#include "nav/whole/nav_whole.h"
 #include "nav/keys/nav_key_registration.h"
 #include "nav/nav_simulator.h"
 #include "nav/route/nav_route.h"
@@ -47,10 +48,6 @@ void T_NAV_vGridWaypoint(U32 nIndex);
 // Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
 // The busy notice while all navigation data is deleted; the stand-in draws nothing.
 void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
-void T_NAV_vHandleInfo(void);
-void T_NAV_vClearMapOffset(void);
-void T_NAV_vSetMapOffset(void);
-void T_NAV_vWipeNav(void);
 void T_NAV_vViewSnapshot(void);
 void T_NAV_vUnregisterForAllNetworkData(void);
 extern const GMSG_MAP_INFO s_NAV_MsgMapInfo[];

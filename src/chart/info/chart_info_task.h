@@ -8,6 +8,7 @@
 #include "corvan/point.h"
 #include "corvan/types.h"
 #include "kernel/mbox.h"
+#include "settings/language.h"
 
 typedef enum {
   INFO_REQUEST_INFO = 0,
@@ -63,6 +64,11 @@ void T_CHART_INFO_vPortInfoPanoramicPhoto(void);
 
 // Adds "Nearest Target Vessel" to the "Chart Info" info menu.
 void T_CHART_INFO_vAddNearestTargetVessel(void);
+// The items of the "Chart Info" info menu.
+extern const ARRAY_OF_STRING_PTRS Nearest_Port;
+extern const ARRAY_OF_STRING_PTRS Nearest_Tide_Station;
+extern const ARRAY_OF_STRING_PTRS Nearest_Current_Station;
+extern const ARRAY_OF_STRING_PTRS Nearest_Target_Vessel;
 
 // The INFO key on the chart at the cursor: the port menu, the photo or the information window.
 void T_CHART_INFO_vHandlePortInfoMenu(const POINT *pptMM, const POSITION *ppos);

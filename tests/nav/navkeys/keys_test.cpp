@@ -118,9 +118,19 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   putU32("CCST", 3);
   key(KEY_BIT_INFO);
   EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_WEATHER_vHandleSatWeatherInfo"));
+  // In a chart view without the cursor: the chart's info menu.
   view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
+  boat({1000, 5000000});
+  menus();
   key(KEY_BIT_INFO);
-  EXPECT_TRUE(called(NAV_CALLS_STANDIN_vTake(), "T_NAV_vHandleInfo"));
+  EXPECT_EQ(clicks(), "G");
+  std::string sOpened;
+  while (void *pv = L_MBOX_Receive(kRouteMenuBox)) {
+    const auto *pMsg = static_cast<const MSG_ACTIVATE_INFO_MENU *>(pv);
+    if (pMsg->header.Cmd == CMD_ID_ACTIVATE_INFO_MENU) sOpened = (*pMsg->pInfoMenuName)[0];
+    H_MEMORY_vDumpMail(pv);
+  }
+  EXPECT_EQ(sOpened, "Chart Info");
   // With a snapshot thumbnail: the info menu with its two items.
   NAV_SNAPSHOT_STANDIN_vSet(FALSE, TRUE);
   menus();
