@@ -1078,3 +1078,109 @@ TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
 }
+
+// "Format Nav Directories" of the Setup tab asks first. A run ended on the question shows the standard box right
+// of the menu strip, as its golden picture has it; EXIT leaves the store's directories as they were; the item again
+// and RIGHT format them and the unit ends with status 5, the directories empty.
+TEST_F(NavUnitRun, FormatNavDirectoriesAsksFirst) {
+  const char *const kDirs[] = {"wpts", "routes", "tracks", "cr_track", "wendrixs"};
+  auto storeFiles = [&] {
+    std::map<std::string, std::uintmax_t> files;
+    for (const char *pcDir : kDirs) {
+      const std::filesystem::path dir = m_sDir + "/" + pcDir;
+      if (!std::filesystem::is_directory(dir)) continue;
+      for (const auto &entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.is_regular_file()) files[entry.path().string()] = entry.file_size();
+      }
+    }
+    return files;
+  };
+  // From the chart view to the item's question: the main menu, the fourth tab right of the one it opens on.
+  // The tab the main menu was last drawn on.
+  auto lastTab = [](const UnitProcess &unit) {
+    const std::string kDrawn = "main menu drawn: tab ";
+    const size_t at = unit.out().rfind(kDrawn);
+    if (at == std::string::npos) return std::string();
+    return unit.out().substr(at + kDrawn.size(), unit.out().find(',', at) - at - kDrawn.size());
+  };
+  // From the chart view, or from the main menu's tab bar where the box left it, to the item's question.
+  auto ask = [&](UnitProcess &unit) {
+    const size_t at = unit.out().rfind("key CMNU = ");
+    if (at == std::string::npos || unit.out().compare(at, 13, "key CMNU = 3 ") != 0) {
+      ASSERT_TRUE(tapUntil(unit, kMenu, "key CMNU = 2 ", 3000)) << unit.out();
+      ASSERT_TRUE(tapUntil(unit, kMenu, "key CMNU = 3 ", 3000)) << unit.out();
+      ASSERT_TRUE(unit.waitForNext("main menu drawn: ", 10000)) << unit.out();
+    }
+    for (int n = 0; n < 12 && lastTab(unit) != "Setup"; ++n) {
+      tap(kRight);
+      unit.waitForNext("main menu drawn: ", 3000);
+    }
+    ASSERT_EQ(lastTab(unit), "Setup") << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "Format Nav Directories")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: box queued \"Continue Format Nav Directories\"", 3000))
+        << unit.out();
+    while (!lastScreenHas(unit, NAV_CONF_LAYER)) ASSERT_TRUE(unit.waitForNext("showing view", 10000)) << unit.out();
+  };
+  const std::string sShot = m_sDir + "/format.png";
+  std::map<std::string, std::uintmax_t> before;
+  // Every file is still there; the waypoints' unchanged (the current track grows as the boat moves).
+  auto kept = [&] {
+    const auto now = storeFiles();
+    for (const auto &[sPath, size] : before) {
+      ASSERT_EQ(now.count(sPath), 1u) << sPath;
+      if (sPath.find("/wpts/") != std::string::npos) EXPECT_EQ(now.at(sPath), size) << sPath;
+    }
+  };
+  {
+    std::unique_ptr<UnitProcess> pUnit;
+    startInChartView(sShot, "CMNU", m_sDir, &pUnit);
+    if (HasFatalFailure()) return;
+    UnitProcess &unit = *pUnit;
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    ask(unit);
+    if (HasFatalFailure()) return;
+    before = storeFiles();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(tapUntil(unit, kExit, "nav conf: EXIT on \"Continue Format Nav Directories\"", 3000)) << unit.out();
+    kept();
+    ask(unit);
+    if (HasFatalFailure()) return;
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  // The box in the picture is the golden box, pixel for pixel inside its rounded frame.
+  std::vector<COLOR> picture, golden;
+  U32 u32W = 0, u32H = 0, u32GW = 0, u32GH = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H));
+  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/../navconf/data/standard_box.png", &golden, &u32GW, &u32GH));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  ASSERT_EQ(u32GW * u32GH, 800u * 480u);
+  const COLOR kGoldenSea = golden[0];
+  int nLeft = 800, nRight = -1, nTop = 480, nBottom = -1;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (golden[y * 800 + x] == kGoldenSea) continue;
+      nLeft = std::min(nLeft, x), nRight = std::max(nRight, x), nTop = std::min(nTop, y), nBottom = std::max(nBottom, y);
+    }
+  }
+  ASSERT_LT(nLeft, nRight);
+  int nDiffer = 0;
+  for (int y = nTop + 5; y <= nBottom - 5; ++y) {
+    for (int x = nLeft + 5; x <= nRight - 5; ++x) nDiffer += picture[y * 800 + x] != golden[y * 800 + x] ? 1 : 0;
+  }
+  EXPECT_EQ(nDiffer, 0) << sShot;
+  // Yes this time: the store is formatted and the unit ends with status 5.
+  {
+    std::unique_ptr<UnitProcess> pUnit;
+    startInChartView(m_sDir + "/formatting.png", "CMNU", m_sDir, &pUnit);
+    if (HasFatalFailure()) return;
+    UnitProcess &unit = *pUnit;
+    kept();
+    ask(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Continue Format Nav Directories\"", 3000)) << unit.out();
+    EXPECT_EQ(unit.wait(), 5);
+    EXPECT_NE(unit.out().find("nav: formatting the navigation store"), std::string::npos);
+  }
+  EXPECT_TRUE(storeFiles().empty());
+}

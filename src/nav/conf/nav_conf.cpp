@@ -175,6 +175,7 @@ void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const c
   CONF_INFO_TAG **pp = &s_pConf;
   while (*pp != nullptr) pp = &(*pp)->pNext;
   *pp = pBox;
+  log_me("nav conf: box queued \"%s\"", pStatement != nullptr ? pStatement : "");
   if (s_pConf == pBox) takeKeysAndLayer();
 }
 
@@ -217,6 +218,7 @@ BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
       // The no-callback runs while the box is still the front one; it is removed afterwards only if the
       // callback left it queued.
       const U32 u32Serial = s_pConf->u32Serial;
+      log_me("nav conf: EXIT on \"%s\"", s_pConf->pStatement != nullptr ? s_pConf->pStatement : "");
       runOrClick(s_pConf->pNo);
       if (CONF_INFO_TAG *p = stillQueued(u32Serial)) unlink(p);
       break;
@@ -224,6 +226,8 @@ BOOLEAN T_NAV_CONF_bHandleKeys(const MSG_KEY_CHANGE *pMsg) {
     case KEY_BIT_CURSOR:
       if (pMsg->cursor == CURSOR_EAST || pMsg->cursor == CURSOR_WEST) {
         const CONF_INFO_TAG copy = *s_pConf;
+        log_me("nav conf: %s on \"%s\"", pMsg->cursor == CURSOR_EAST ? "yes" : "no",
+               copy.pStatement != nullptr ? copy.pStatement : "");
         unlink(s_pConf);
         runOrClick(pMsg->cursor == CURSOR_EAST ? copy.pYes : copy.pNo);
       } else {
