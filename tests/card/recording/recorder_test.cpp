@@ -2,16 +2,42 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "card/mmc_thumbnails.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
+#include "kernel/task.h"
 #include "recording_fixture.h"
 #include "run_apart.h"
 #include "ui/keys/keyboard.h"
 
 TEST_RUN_APART(Recorder);
+
+// The host kernel maps every task priority to the normal policy, so a raise cannot be seen through it. This
+// binary links the two priority calls through a model of the calling thread's priority (CMakeLists.txt); a
+// thread that set no model goes to the kernel.
+namespace {
+thread_local ERC t_erModelPriority = 0;  // 0: no model
+thread_local std::vector<int> t_prioritiesSet;
+}  // namespace
+
+extern "C" ERC __real__Z18L_TASK_GetPriorityi(TASK task);
+extern "C" ERC __real__Z18L_TASK_SetPriorityit(TASK task, PRIORITY priority);
+extern "C" ERC __wrap__Z18L_TASK_GetPriorityi(TASK task) {
+  if (task == 0 && t_erModelPriority != 0) return t_erModelPriority;
+  return __real__Z18L_TASK_GetPriorityi(task);
+}
+extern "C" ERC __wrap__Z18L_TASK_SetPriorityit(TASK task, PRIORITY priority) {
+  if (task != 0 || t_erModelPriority == 0) return __real__Z18L_TASK_SetPriorityit(task, priority);
+  t_prioritiesSet.push_back(priority);
+  t_erModelPriority = priority;
+  return lsSUCCESS;
+}
 
 namespace {
 
@@ -303,24 +329,113 @@ TEST_F(Recorder, WriteErrorsAndMaximumLengthKeepWhatWasRecorded) {
   }
 }
 
-// The view task hears of a recording as it opens: its start, the card's figures and slot, the root name.
-TEST_F(Recorder, OpeningTellsTheViewTask) {
+// The view task hears of a recording as it opens: its start, the card's figures and slot, the root name; and
+// the start is marked with a waypoint of the root's name and the recording icon.
+TEST_F(Recorder, OpeningTellsTheViewTaskAndMarksTheStart) {
   constexpr MBOX kView = M_3D_RENDER;
   H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kView, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   setU32("IDTM", 123456);
+  setU32("SFSR", 43);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 4000123, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -812345, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
   s_u64FreeBlocks = 5000;
   T_MMC_vSetStatvfsForTest(cardFigures);
+  T_NAV_TWR_vStatisticWaypointStore(FALSE);  // room for waypoints in the empty store
   ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
   auto *pMsg = static_cast<MSG_PING_VIEW_START *>(L_MBOX_Receive(kView));
   ASSERT_NE(pMsg, nullptr);
   EXPECT_EQ(pMsg->header.Cmd, CMD_ID_PING_START);
+  EXPECT_EQ(pMsg->header.msghdr.MsgPriority, 3);
   EXPECT_EQ(pMsg->u32StartDateTime, 123456u);
   EXPECT_EQ(pMsg->u32CardAvailableKB, 5000u);
   EXPECT_EQ(pMsg->u32CardSizeKB, 1000000u);
   EXPECT_EQ(pMsg->u8DeviceNumber, 0);
-  EXPECT_EQ(std::string(pMsg->sFileName, 6), "R00001");
+  EXPECT_EQ(std::string(pMsg->sFileName, 6), "R00044");
   H_MEMORY_vFree(pMsg);
   EXPECT_EQ(L_MBOX_Receive(kView), nullptr);
+
+  const U16 u16Mark = T_NAV_nFindWaypointAtPosition(-812345, 4000123, FALSE);
+  ASSERT_NE(u16Mark, 0xFFFF) << "no mark at the boat";
+  const WAYPOINT *pMark = T_NAV_pGetWaypoint(u16Mark);
+  ASSERT_NE(pMark, nullptr);
+  EXPECT_EQ(pMark->u8Status, WP_STATUS_NORMAL);
+  EXPECT_STREQ(pMark->sName, "R00044");
+  EXPECT_EQ(pMark->u8Icon, 28);
+}
+
+// The recorder runs its caller 10 levels higher (a smaller number) for a ping's write and every way out of
+// the call gives the old priority back; the refusals before the write leave it alone.
+TEST_F(Recorder, PriorityRaisedForTheWriteAndRestoredOnEveryReturn) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), M_3D_RENDER, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  struct Case {
+    const char *pcWay;
+    ERC erStart;
+    bool bOpen;
+    std::function<void()> call;
+    std::vector<int> set;  // the priorities set during the call, in order
+  };
+  const Case cases[] = {
+      {"no recording open", 50, false, [this] { save(0, 0); }, {}},
+      {"beam 5", 50, true, [this] { save(5, 0); }, {}},
+      {"beam file not created",
+       50,
+       true,
+       [this] {
+         fs::create_directories(std::string(MMC_pcRecordingPathForTest()) + "/B003.SON");
+         save(3, 0);
+       },
+       {}},
+      {"written", 50, true, [this] { save(0, 0); }, {40, 50}},
+      {"written, already high", 8, true, [this] { save(0, 0); }, {1, 8}},
+      {"written, highest", 1, true, [this] { save(0, 0); }, {}},
+      {"short write",
+       50,
+       true,
+       [this] {
+         MMC_vSetRecorderWriteForTest(shortWrite);
+         save(0, 0);
+         MMC_vSetRecorderWriteForTest(nullptr);
+       },
+       {40, 50}},
+      {"largest length",
+       50,
+       true,
+       [this] {
+         save(0, 0);
+         t_prioritiesSet.clear();
+         s_llPosition = 0x80000000ll;
+         MMC_vSetRecorderTellForTest(seamPosition);
+         save(0, 100);
+         MMC_vSetRecorderTellForTest(nullptr);
+       },
+       {40, 50}},
+      {"card full",
+       50,
+       true,
+       [this] {
+         save(0, 0, 50000);
+         EXPECT_EQ(T_MMC_eGetStatus(), MMC_FULL);
+       },
+       {40, 50}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcWay);
+    T_MMC_vSetStatus(SUCCESS);
+    s_u64FreeBlocks = 210;  // one record of 50,000 samples leaves 200 KB or less
+    T_MMC_vSetStatvfsForTest(cardFigures);
+    if (c.bOpen) {
+      ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+    }
+    t_erModelPriority = c.erStart;
+    t_prioritiesSet.clear();
+    c.call();
+    EXPECT_EQ(t_prioritiesSet, c.set);
+    EXPECT_EQ(L_TASK_GetPriority(0), c.erStart);
+    t_erModelPriority = 0;
+    T_MMC_vCloseSonarMMCFiles(FALSE);
+    takeTone();
+    if (void *pv = L_MBOX_Receive(M_3D_RENDER)) H_MEMORY_vFree(pv);
+  }
 }
 
 }  // namespace
