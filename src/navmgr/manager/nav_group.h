@@ -138,8 +138,9 @@ struct NAV_GROUP_STATE {
   POPUP_ALARMWINDOW *volatile s_pPopupAlarmWindow = nullptr;
   U32 s_u32NavTimerCount = 0;
   BOOLEAN s_bNoteFirstTick = FALSE;
-  U16 s_GroupEditUndoList[NAV_GROUP_LIST_MAX];
-  U16 s_u16GroupEditUndoCount = 0;
+  // Link changes of the group edit, oldest first: an addition as the link, a removal with bit 31 set.
+  U32 s_GroupEditUndoList[NAV_GROUP_LIST_MAX];
+  U32 s_u32GroupEditUndoListCount = 0;
 };
 
 NAV_GROUP_STATE &NAV_GROUP_rState(void);

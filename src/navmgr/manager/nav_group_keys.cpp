@@ -19,6 +19,7 @@
 #include "navdata/peers/nav_peers.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navmgr/manager/nav_group.h"
+#include "navmgr/edit/nav_edit_backups.h"
 #include "navmgr/edit/nav_wpt_settings.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "settings/language.h"
@@ -402,8 +403,10 @@ BOOLEAN editGroupRight(U16 v) {
     return click();
   }
   if ((NAV_GROUP_bIsWaypointLink(v) && !T_NAV_TWR_bIsLocalWaypoint(v)) || isMob(v)) return refuse();
+  // The group may gain a converted copy rather than the row's item: the undo list keeps what it gained.
+  NAV_GROUP_rBackups().s_u16LinkGainedByAdd = v;
   const BOOLEAN bAdded = T_NAV_GROUP_DATA_bAddLink(s.s_u16CurrentEditGroupID, v);
-  if (bAdded && s.s_u16GroupEditUndoCount < NAV_GROUP_LIST_MAX) s.s_GroupEditUndoList[s.s_u16GroupEditUndoCount++] = v;
+  if (bAdded) NAV_GROUP_vRecordGroupEditChange(NAV_GROUP_rBackups().s_u16LinkGainedByAdd);
   if (const char *pcKind = kindWord(v)) {
     char acItem[NAV_GROUP_PATH_CHARS + 1], acGroup[NAV_GROUP_PATH_CHARS + 1];
     NAV_GROUP_pcItemName(v, acItem, sizeof acItem);

@@ -96,11 +96,10 @@ void T_NAV_GROUP_vWendrixInfo(U32 u32Ignored);
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex);
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
-// The copy of an item whose shared/locked state differs from a target group's; until copies exist the item's own
-// link comes back.
+// The copy of an item whose shared/locked state differs from a target group's (navmgr/edit/nav_content_edit).
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 itemLink);
 
-// Advances the default group name counter; recorded.
+// Advances the default group name counter (navmgr/edit/nav_group_editor).
 void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // The manager's export selection (a count and up to 3000 item links); the stand-in gives what a test set.
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);

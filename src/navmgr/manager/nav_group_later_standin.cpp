@@ -27,29 +27,13 @@ void record(const char *pcFormat, ...) {
 }
 }  // namespace
 
-void T_NAV_GROUP_vDiscardChangesConfirm(void) { record("discard changes"); }
 void T_NAV_GROUP_vRemoveItemConfirm(void) { record("remove item"); }
-void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 s32Index, BOOLEAN bIsUp) {
-  record("move route point %d %d", static_cast<int>(s32Index), bIsUp ? 1 : 0);
-}
-void NAV_GROUP_vEndEditBackups(BOOLEAN bRoute) { record("end edit backups %d", bRoute ? 1 : 0); }
 void T_NAV_GROUP_vExitSearch(U32) { record("exit search"); }
 void NAV_GROUP_vResetSearchKind(void) { record("reset search kind"); }
 void T_NAV_GROUP_vPasteSelectedItems(U32) { record("paste"); }
 
 #define NAV_GROUP_LATER_ACTION(name) \
   void T_NAV_GROUP_##name(U32) { record(#name); }
-NAV_GROUP_LATER_ACTION(vNewGroup)
-NAV_GROUP_LATER_ACTION(vNewRoute)
-NAV_GROUP_LATER_ACTION(vNewWendrix)
-NAV_GROUP_LATER_ACTION(vSetAsDefaultGroup)
-NAV_GROUP_LATER_ACTION(vStopWendrixRecording)
-NAV_GROUP_LATER_ACTION(vEditGroup)
-NAV_GROUP_LATER_ACTION(vEditRoute)
-NAV_GROUP_LATER_ACTION(vSaveAsRoute)
-NAV_GROUP_LATER_ACTION(vEditTrack)
-NAV_GROUP_LATER_ACTION(vSaveAsTrack)
-NAV_GROUP_LATER_ACTION(vEditWendrix)
 NAV_GROUP_LATER_ACTION(vSelectMultipleAndDelete)
 NAV_GROUP_LATER_ACTION(vSelectMultipleAndExport)
 NAV_GROUP_LATER_ACTION(vSelectMultipleAndDuplicate)
@@ -77,10 +61,6 @@ NAV_GROUP_LATER_ACTION(vSearchByDate)
 NAV_GROUP_LATER_ACTION(vSearchByIcon)
 NAV_GROUP_LATER_ACTION(vSearchByIconCategory)
 NAV_GROUP_LATER_ACTION(vSearchJumpTo)
-NAV_GROUP_LATER_ACTION(vAddRemoveGroup)
-NAV_GROUP_LATER_ACTION(vAddRemoveRoute)
-NAV_GROUP_LATER_ACTION(vRouteEditReorder)
-NAV_GROUP_LATER_ACTION(vRouteEditDelete)
 NAV_GROUP_LATER_ACTION(vDeleteGroupEX)
 NAV_GROUP_LATER_ACTION(vDeleteWaypointEX)
 NAV_GROUP_LATER_ACTION(vDeleteAllInstancesWaypoint)
@@ -130,10 +110,6 @@ void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink) {
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vSetWaypointVisible %u", nIndex);
 }
-
-U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN, U16, U16 itemLink) { return itemLink; }
-
-void T_NAV_GROUP_vUpdateGroupNameCounter(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vUpdateGroupNameCounter"); }
 
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   std::lock_guard<std::mutex> guard(s_lock);

@@ -177,7 +177,7 @@ TEST_F(ManagerKeysTest, ExitOnABarWhileEditingAsksToDiscard) {
   EXPECT_EQ(boxes[0].pfnYes, T_NAV_GROUP_vNavConfYes);
   EXPECT_EQ(boxes[0].pfnNo, nullptr);
   EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
-  EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{"discard changes"});
+  EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);  // discarded
   T_NAV_GROUP_vNavConfYes();  // a second yes runs nothing
   EXPECT_TRUE(NAV_GROUP_LATER_vTake().empty());
 }

@@ -167,6 +167,7 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
     const char *pcName;
     NAV_GROUP_ACTION *pfn;
     bool bCollects;
+    bool bStandIn = true;  // recorded by the stand-in of the manager's later modules
   } const kCases[] = {
       {"vShareSelectedItems", T_NAV_GROUP_vShareSelectedItems, true},
       {"vNoShareSelectedItems", T_NAV_GROUP_vNoShareSelectedItems, true},
@@ -176,7 +177,7 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
       {"vSelectAllAndLock", T_NAV_GROUP_vSelectAllAndLock, true},
       {"vSelectAllAndShow", T_NAV_GROUP_vSelectAllAndShow, true},
       {"vSelectAllAndHide", T_NAV_GROUP_vSelectAllAndHide, true},
-      {"vRouteEditDelete", T_NAV_GROUP_vRouteEditDelete, true},
+      {"vRouteEditDelete", T_NAV_GROUP_vRouteEditDelete, true, false},
       {"vDeleteAllInstancesTrack", T_NAV_GROUP_vDeleteAllInstancesTrack, true},
       {"vSelectAllAndExport", T_NAV_GROUP_vSelectAllAndExport, false},
       {"vSelectAllAndDelete", T_NAV_GROUP_vSelectAllAndDelete, false},
@@ -184,7 +185,7 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
       {"vDeleteAllInstancesWaypoint", T_NAV_GROUP_vDeleteAllInstancesWaypoint, false},
       {"vDeleteAllInstancesRoute", T_NAV_GROUP_vDeleteAllInstancesRoute, false},
       {"vDeleteTrackEX", T_NAV_GROUP_vDeleteTrackEX, false},
-      {"vRouteEditReorder", T_NAV_GROUP_vRouteEditReorder, false},
+      {"vRouteEditReorder", T_NAV_GROUP_vRouteEditReorder, false, false},
   };
   open();
   static GROUP_MGR_MENU_ITEM s_leaf;
@@ -197,7 +198,7 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
     NAV_MENU_vOpen(&s_window, &s_leaf, POINT{300, 200}, FALSE);
     cursor(CURSOR_EAST);
     EXPECT_EQ(menu(), nullptr);
-    EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{c.pcName});
+    EXPECT_EQ(NAV_GROUP_LATER_vTake(), c.bStandIn ? std::vector<std::string>{c.pcName} : std::vector<std::string>{});
     EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status == WP_STATUS_FREE, c.bCollects);
     if (!c.bCollects) T_NAV_bDeleteWaypoint(loose, TRUE);
   }
