@@ -128,6 +128,26 @@ TEST_F(CardMessageBoxTest, RecorderStopsInTheSmallFont) {
   }
 }
 
+// A snapshot's outcomes; the running unit's screenshots are judged against these pictures too.
+TEST_F(CardMessageBoxTest, SnapshotOutcomesInTheLargeFont) {
+  const struct {
+    SAVE_STATUS eStatus;
+    const char *pcGolden;
+    const char *pcText;
+  } cases[] = {
+      {SUCCESS, "snapshot_saved", "Successfully saved S00001.PNG"},
+      {NO_MMC, "snapshot_no_card", "No writable MMC/SD card found"},
+  };
+  for (const auto &c : cases) {
+    T_MMC_vSetFileName("S00001.PNG");
+    const TestBitmap screen = draw(c.eStatus);
+    vExpectGolden(&screen.bitmap, c.pcGolden);
+    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, c.pcText));
+    EXPECT_EQ(extentOf(screen, outline()).right - extentOf(screen, outline()).left + 1, w + 14) << c.pcGolden;
+    T_MMC_vResetForTest();
+  }
+}
+
 TEST_F(CardMessageBoxTest, ErrorMessageTakesTheBoxOnlyWhenItIsFree) {
   T_MMC_vSetStatus(BUSY);
   T_MMC_vShowMessage();
