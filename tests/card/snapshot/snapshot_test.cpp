@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "nav/marks/nav_mark.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
 #include "run_apart.h"
 #include "snapshot_fixture.h"
 
@@ -201,6 +205,43 @@ TEST_F(SnapshotTest, PoolIsSizedFromTheLinkedZlibAndARequestBeyondItIsFatal) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(pv) % alignof(std::max_align_t), 0u);
   EXPECT_EXIT(T_MMC_pvCompressMalloc(nullptr, 17, 1), testing::ExitedWithCode(10), "");
   EXPECT_NE(fatalLog().find("Out of PNG compression memory"), std::string::npos);
+}
+
+// At a fix the snapshot is marked with a waypoint of its name and the snapshot icon, whose position the thumbnail
+// carries; a failed save keeps the mark.
+TEST_F(SnapshotTest, AtAFixTheMarkIsPlacedAndTheThumbnailCarriesItsPosition) {
+  insertAndStart();
+  T_NAV_TWR_vStatisticWaypointStore(FALSE);  // room for waypoints in the empty store
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 4000123, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  StridedFrame frame;
+  frame.fillBusy();
+  const struct {
+    const char *pcName;
+    S32 s32Lon;
+    bool bFails;
+    const char *pcMark;
+  } aCases[] = {{"saved", -812345, false, "S00012"}, {"failed", -712345, true, "S00013"}};
+  setSfid(11);
+  for (const auto &c : aCases) {
+    SCOPED_TRACE(c.pcName);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), c.s32Lon, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
+    if (c.bFails) T_MMC_vSetSnapshotOpenForTest(refuseDat);
+    snapshot(&frame.bitmap);
+    T_MMC_vSetSnapshotOpenForTest(nullptr);
+    EXPECT_EQ(T_MMC_eGetStatus(), c.bFails ? FAILURE : SUCCESS);
+    const U16 u16Mark = T_NAV_nFindWaypointAtPosition(c.s32Lon, 4000123, FALSE);
+    ASSERT_NE(u16Mark, 0xFFFF) << "no mark at the boat";
+    const WAYPOINT *pMark = T_NAV_pGetWaypoint(u16Mark);
+    ASSERT_NE(pMark, nullptr);
+    EXPECT_STREQ(pMark->sName, c.pcMark);
+    EXPECT_EQ(pMark->u8Icon, WAYPOINT_SNAPSHOT_ICON);
+    if (c.bFails) continue;
+    const std::vector<U8> dat = bytes(card(std::string("SNAPSHOT/") + c.pcMark + ".DAT"));
+    ASSERT_EQ(dat.size(), 48032u);
+    EXPECT_EQ(dat[1], 1);
+    EXPECT_EQ(be32(dat, 12), static_cast<U32>(c.s32Lon));
+    EXPECT_EQ(be32(dat, 16), 4000123u);
+  }
 }
 
 // What the box showed when the files were opened.
