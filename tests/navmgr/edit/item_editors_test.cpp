@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "../manager/manager_fixture.h"
+#include "chartlib/raster/gp_gl.h"
+#include "golden.h"
+#include "nav/nav_task_internal.h"
 #include "autopilot/vantrel_record_standin.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_vantrel_wendrix_standin.h"
@@ -467,6 +470,135 @@ TEST_F(ItemEditorsTest, RecordingRequestsClickNothing) {
   EXPECT_EQ(AUTOPILOT_STANDIN_vTakeRecordRequests(), (std::vector<BOOLEAN>{TRUE, FALSE}));
   EXPECT_EQ(clicks(), "");
   EXPECT_EQ(window(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A track of n points stored through the store (file and header), linked into the group.
+U16 storeTrack(U16 group, const char *pcName, U32 nPoints, U32 u32Date) {
+  static TRACK s_track;
+  s_track = TRACK{};
+  s_track.sHeader.u16Count = static_cast<U16>(nPoints);
+  s_track.sHeader.ptFirst = POINT{1000, 5000000};
+  s_track.sHeader.ptLast = POINT{1000 + 10 * static_cast<S32>(nPoints - 1), 5000000 + 5 * static_cast<S32>(nPoints - 1)};
+  s_track.sHeader.ptLowerLeft = s_track.sHeader.ptFirst;
+  s_track.sHeader.ptUpperRight = s_track.sHeader.ptLast;
+  for (U32 i = 1; i < nPoints; ++i) s_track.aDelta[i - 1] = TRACK_DELTA_DEPTH_TRIPLE{10, 5, static_cast<U16>(100 + i)};
+  const U16 r = T_NAV_nAddTrack(&s_track, u32Date, pcName, FALSE);
+  if (r == 0xFFFF) return 0xFFFF;
+  const U16 link = static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | r);
+  if (group != 0xFFFF) T_NAV_GROUP_DATA_bAddLink(group, link);
+  return link;
+}
+
+TEST_F(ItemEditorsTest, TrackSaveAsCopiesPointsDateAndLooks) {
+  const U16 track = storeTrack(root, "TRK", 40, 1600000000);
+  ASSERT_NE(track, 0xFFFF);
+  const U32 n = track & 0x3F;
+  T_NAV_vSetTrackVisibility(n, FALSE);
+  T_NAV_bSetTrackStyle(n, 3);
+  T_NAV_bSetTrackColor(n, 5);
+  open();
+  at(root, track);
+  T_NAV_GROUP_vSaveAsTrack(0);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->parent.nHeight, 3 * h() + 45);
+  saveWith("TRK");
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "You must specify a new name");
+  saveWith("COPY");
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(highlightedLink(), track);  // the source stays highlighted
+  U16 copy = 0xFFFF;
+  for (U16 v : list()) {
+    if (NAV_GROUP_bIsOwnTrackLink(v) && v != track) copy = v;
+  }
+  ASSERT_NE(copy, 0xFFFF);
+  const U32 m = copy & 0x3F;
+  const TRACK_HEADER *a = T_NAV_pGetTrackHeader(n), *b = T_NAV_pGetTrackHeader(m);
+  EXPECT_STREQ(b->sName, "COPY");
+  EXPECT_EQ(b->u32DateTime, 1600000000u);
+  EXPECT_EQ(b->u16Count, a->u16Count);
+  EXPECT_EQ(T_NAV_bGetTrackVisibility(m), FALSE);
+  EXPECT_EQ(T_NAV_nGetTrackStyle(m), 3);
+  EXPECT_EQ(T_NAV_nGetTrackColor(m), 5);
+  // The stored points are the source's.
+  std::vector<TRACK_DELTA_DEPTH_TRIPLE> source;
+  {
+    TRACK *p = T_NAV_NVRAM_pLoadTrack(n);
+    source.assign(p->aDelta, p->aDelta + p->sHeader.u16Count);
+    T_NAV_NVRAM_vReleaseTrack();
+  }
+  {
+    TRACK *p = T_NAV_NVRAM_pLoadTrack(m);
+    ASSERT_EQ(p->sHeader.u16Count, 40);
+    EXPECT_EQ(std::memcmp(p->aDelta, source.data(), source.size() * sizeof source[0]), 0);
+    T_NAV_NVRAM_vReleaseTrack();
+  }
+
+  // With every track slot used nothing is added or linked.
+  for (U32 i = 0; i < NAV_TRACKS; ++i) storeTrack(0xFFFF, "FILL", 3, 1600000000);
+  const std::vector<U16> before = list();
+  at(root, track);
+  T_NAV_GROUP_vSaveAsTrack(0);
+  saveWith("MORE");
+  EXPECT_EQ(list(), before);
+}
+
+// Golden pictures of the editors (font height 22).
+class EditorGoldenTest : public ItemEditorsTest {
+ protected:
+  void SetUp() override {
+    ItemEditorsTest::SetUp();
+    for (FOURCHARID id : {FCID("SITF"), FCID("SIDF"), FCID("SLTZ"), FCID("SDST")}) {
+      H_DATABASE_bUpdateEverythingU32(id, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
+    gr_SetColorPalette(gCOLOR_pcolColorTable + 148);
+    NAV_u32InstallChartIcons();
+  }
+  static void expectGolden(const char *pcName) {
+    POPUP_EDIT_WINDOW *w = NAV_EDITWIN_pOpen();
+    ASSERT_NE(w, nullptr);
+    TestBitmap bmp(800, 480, 0);
+    w->parent.pDrawFunc(&w->parent, bmp.p());
+    vExpectGolden(bmp.p(), pcName);
+  }
+};
+
+TEST_F(EditorGoldenTest, Windows) {
+  ASSERT_EQ(NAV_GROUP_u32FontHeight(), 22u);
+  const U16 a = addWaypoint(root, "A");
+  const U16 route = addRoute(root, "RT001", {a});
+  const U16 track = addTrack(root, 0, "TRK001", POINT{0, 0}, POINT{0, 0}, POINT{9, 9});
+  const U16 path = addWendrix(root, 1, "PATH01", POINT{0, 0}, POINT{9, 9});
+  T_NAV_bSetWendrixColor(1, 5);
+  open();
+  at(root, route);
+  T_NAV_GROUP_vEditRoute(0);
+  EXPECT_EQ(window()->parent.nHeight, 213);
+  expectGolden("edit_route");
+  key(KEY_BIT_EXIT);
+  const char *const kStyles[] = {nullptr, "edit_track_dashed", "edit_track_thin", "edit_track_thick",
+                                 "edit_track_by_depth"};
+  for (U32 n = 1; n < 5; ++n) {
+    SCOPED_TRACE(kStyles[n]);
+    T_NAV_bSetTrackStyle(0, n);
+    T_NAV_bSetTrackColor(0, 6);
+    at(root, track);
+    T_NAV_GROUP_vEditTrack(0);
+    EXPECT_EQ(window()->parent.nHeight, 278);
+    expectGolden(kStyles[n]);
+    key(KEY_BIT_EXIT);
+  }
+  at(root, path);
+  T_NAV_GROUP_vEditWendrix(0);
+  expectGolden("edit_wendrix");
+  key(KEY_BIT_EXIT);
+  at(root, route);
+  T_NAV_GROUP_vNewGroup(0);
+  expectGolden("create_new_group");
+  key(KEY_BIT_EXIT);
 }
 
 }  // namespace
