@@ -683,6 +683,21 @@ def main(out):
     c = Canvas(20, 20); c.poly([(4, 2), (13, 2), (16, 5), (16, 18), (4, 18)], DARK); c.rect(6, 4, 7, 8, AMBER)
     c.rect(9, 4, 10, 8, AMBER); c.rect(12, 4, 13, 8, AMBER); icons['ChartCard_icon'] = (c, 4)
     c = Canvas(20, 20); c.rect(2, 2, 12, 12, NAVY); c.rect(7, 7, 17, 17, SKY); icons['OverlayTransparency_icon'] = (c, 4)
+    # Depth-chart quick items: the cursor sent to a flag, a card of the user's own soundings, a satellite over a chart,
+    # and the trolling grid crossed out.
+    c = Canvas(20, 20); c.rect(5, 0, 5.9, 10, WHITE); c.rect(0, 5, 10, 5.9, WHITE); c.line(8, 8, 14, 14, 1.5, RED)
+    c.rect(14, 6, 15, 19, BLACK); c.poly([(15, 6), (19, 8.5), (15, 11)], RED); icons['CursorTo_icon'] = (c, 4)
+    c = Canvas(20, 20); c.poly([(3, 2), (13, 2), (17, 6), (17, 18), (3, 18)], SKY)
+    for y in (6, 10, 14):
+        c.line(5, y + 1, 15, y - 1, 1.2, NAVY)
+    c.circle(10, 10, 2, ORANGE); icons['UserData_icon'] = (c, 4)
+    c = Canvas(20, 20); c.rect(1, 11, 19, 19, DGREEN); c.line(1, 15, 19, 13, 1.2, SKY); c.rect(7, 3, 13, 7, LIGHT)
+    c.rect(2, 4, 6, 6, BLUE); c.rect(14, 4, 18, 6, BLUE); c.line(10, 8, 10, 11, 1, YELLOW)
+    icons['SatelliteOverlay_icon'] = (c, 4)
+    c = Canvas(20, 20)
+    for v in (4, 10, 16):
+        c.rect(v - 0.5, 2, v + 0.5, 18, NAVY); c.rect(2, v - 0.5, 18, v + 0.5, NAVY)
+    c.line(3, 3, 17, 17, 2.5, RED); icons['RemoveGrid_icon'] = (c, 4)
     c = Canvas(20, 20); c.line(3, 10, 8, 15, 2.5, GREEN); c.line(8, 15, 17, 4, 2.5, GREEN)
     icons['RadarCheck_icon'] = (c, 4)
     c = Canvas(21, 21); c.poly([(10.5, 1), (17, 12), (17, 20), (4, 20), (4, 12)], WHITE)

@@ -43,9 +43,6 @@ NAV_STANDIN_RECORD(T_NAV_vEditLastSavedRoute)
 NAV_STANDIN_RECORD(T_NAV_vTargetLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vGridLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vRegisterWaypointAndRouteMenuItems)
-NAV_STANDIN_RECORD(T_NAV_vRegisterChartDetailMenuItem)
-NAV_STANDIN_RECORD(T_NAV_vSelectLakeListToCursorTo)
 NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
 NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
@@ -58,17 +55,7 @@ void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID, SPLIT_WINDOW_TYPE, S32 n
   record(withArgs("T_NAV_vRegister_Routes_Under_Cursor_Menu", nSlot, nRoute, 2));
 }
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
-void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind) {
-  record(withArgs("T_NAV_vEnableSonarAdvancedDisplays", bEnable, u32Kind, 2));
-}
-void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin) {
-  record(withArgs("T_NAV_vRegisterBaseChartMenuItem", u32Folders0 + u32Folders1, bZephrin, 2));
-}
-void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin) {
-  record(withArgs("T_NAV_vRegisterOverlayChartMenuItem", u32Folders0 + u32Folders1, bZephrin, 2));
-}
 void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-
 
 // No peer exchange until the network requests are written: nothing is registered and no peer is known.
 const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {{0, nullptr, nullptr, nullptr, nullptr}};
@@ -104,7 +91,6 @@ U16 T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos(POINT pt) {
 void T_NAV_VANTREL_vClearNavWendrixInfo(void) {
   record("T_NAV_VANTREL_vClearNavWendrixInfo");
 }
-
 
 std::vector<std::string> NAV_CALLS_STANDIN_vTake(void) {
   std::lock_guard<std::mutex> lock(s_mutex);

@@ -10,6 +10,7 @@
 #include "nav/conf/nav_conf.h"
 #include "nav/whole/nav_whole.h"
 #include "nav/keys/nav_key_registration.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_simulator.h"
 #include "nav/route/nav_route.h"
 #include "nav/nav_store_standin.h"
@@ -33,12 +34,6 @@ void T_NAV_vEditLastSavedRoute(void);
 void T_NAV_vTargetLastWaypoint(void);
 void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vStrelloqLastWaypoint(void);
-void T_NAV_vRegisterWaypointAndRouteMenuItems(void);
-void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Kind);
-void T_NAV_vRegisterChartDetailMenuItem(void);
-void T_NAV_vRegisterBaseChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin);
-void T_NAV_vRegisterOverlayChartMenuItem(U32 u32Folders0, U32 u32Folders1, BOOLEAN bZephrin);
-void T_NAV_vSelectLakeListToCursorTo(void);
 
 // The chart's cursor to, target and grid on a waypoint link: recorded only.
 void T_NAV_vCursorToWaypoint(U32 nIndex);

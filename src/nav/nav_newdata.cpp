@@ -237,10 +237,8 @@ void pilotBook(U32 u32Value) {
 
 void autopilotNavigation(void) {
   NAV_TASK_STATE &s = NAV_state();
-  if (s.bCursorToWaypointMenuCreated) {
-    for (const VIEW_AND_SPLIT &v : s_aChartViews) U_MENU_bUnregisterHotMenuItem(&Go_To, v.eView, v.eSplit);
-    s.bCursorToWaypointMenuCreated = FALSE;
-  }
+  // The item is registered again so that its title follows the new setting.
+  if (s.bCursorToWaypointMenuCreated) T_NAV_vUnregister_CursorTo_Waypoint_Menu();
   T_NAV_vUpdateCursorToWaypointMenuRegistration();
   for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Waypoint, v.eView, v.eSplit);
   s.bLastWaypointMenuCreated = FALSE;

@@ -1,5 +1,5 @@
-// Stand-in for the navigation services the readouts call, until the navigation task is written: the AIS menu
-// set-up; test waypoints go into the store.
+// Stand-in for the navigation services the readouts call, until the navigation task is written: test
+// waypoints go into the store.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -14,21 +14,8 @@
 namespace {
 
 std::mutex s_mutex;
-U32 s_u32AISMenuSetups = 0;
-
 
 }  // namespace
-
-void T_NAV_vSetupAISMenuItems(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  ++s_u32AISMenuSetups;
-}
-
-U32 NAV_STANDIN_u32AISMenuSetups(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  return s_u32AISMenuSetups;
-}
-
 
 void NAV_STANDIN_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon) {
   if (!NAV_bIsWaypointLink(nIndex)) return;
@@ -49,7 +36,6 @@ void NAV_STANDIN_vSetWaypointPoint(U32 nIndex, POINT tPoint) {
 void NAV_STANDIN_vReset(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
   memset(T_NAV_pGetCurrentRoute(), 0, sizeof(ROUTE));
-  s_u32AISMenuSetups = 0;
   NAV_vSetMOBWaypoint(NAV_NO_WAYPOINT);
   L_MUTEX_LockWait(RES_NAV_DATA);
   memset(NAV_pWaypointTable()[0], 0, sizeof NAV_pWaypointTable()[0]);

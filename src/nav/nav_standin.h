@@ -3,6 +3,7 @@
 #pragma once
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_task.h"
 #include "nav/route/nav_route.h"
 #include "navdata/records/nav_records.h"
@@ -11,10 +12,6 @@
 #include "view/view.h"
 
 constexpr U16 NAV_NO_WAYPOINT = 0xFFFF;
-
-// Registers the AIS menu items; the stand-in counts the calls.
-void T_NAV_vSetupAISMenuItems(void);
-U32 NAV_STANDIN_u32AISMenuSetups(void);
 
 // Test hooks of the stand-in: waypoints put into the store's own bank (name and icon, position); the reset
 // empties the own bank and the current route.

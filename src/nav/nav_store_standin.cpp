@@ -10,16 +10,8 @@ void T_NAV_vUpdateCursorWaypoint(U32 nIndex) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vUpdateCursorWaypoint %04x", nIndex);
 }
 
-void T_NAV_vUnregister_Last_Waypoint_Menu(void) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vUnregister_Last_Waypoint_Menu");
-}
-
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vUnregister_Last_Saved_Route_Menu");
-}
-
-void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vUpdateCursorToWaypointMenuRegistration");
 }
 
 void T_NAV_vRemoveTargetNow(void) {

@@ -18,13 +18,17 @@
 #include "chart_fixture.h"
 #include "chart_writer.h"
 #include "chartlib/reader/ch2_text.h"
+#include "kernel/mbox.h"
+#include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
 #include "lakechart/trq_standin.h"
+#include "nav/nav_titles.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "port/port_writer.h"
 #include "run_apart.h"
 #include "settings/database.h"
+#include "ui/menu/menu.h"
 #include "ui/menu/fonts.h"
 
 TEST_RUN_APART(ChartSourcesTest);
@@ -291,17 +295,32 @@ TEST_F(ChartSourcesTest, DualCardsFollowTheActiveSideAndRegisterTheLakeList) {
       // The built-in charts from the left pane: the data set stays where it is.
       {SPLIT_LEFT_WINDOW, 1, 1, "0", 0},
   };
+  // The menu requests go to a mailbox of the test's own: the lake list's entry follows every switch.
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_FENWISP, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  auto lakeListRequests = [] {
+    int n = 0;
+    while (void *pv = L_MBOX_Receive(M_FENWISP)) {
+      const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+      if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
+        n += static_cast<const MSG_ADD_MENU_ITEM *>(pv)->descriptor.pMenuName == &Lake_List ? 1 : 0;
+      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
+        n += static_cast<const MSG_REMOVE_MENU *>(pv)->pMenuName == &Lake_List ? 1 : 0;
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return n;
+  };
   for (const Case &c : cases) {
     setU32("CACR", c.u32Card);
     setU32("SCSL", c.u32Source);
-    NAVDATA_STANDIN_vTakeCalls();
+    lakeListRequests();
     T_CHART_vSwitchDualMMC(c.side);
     EXPECT_EQ(currentPath(), c.path) << c.side << " " << c.u32Card << " " << c.u32Source;
     EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
     EXPECT_EQ(T_CHART_nActiveTorvalinDevice(), c.nActive);
-    const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "T_NAV_vRegisterLakeList"), 1);
+    EXPECT_EQ(lakeListRequests(), 1);
   }
+  H_DATABASE_vDeleteEntry(FCID("TMNU"));
 }
 
 TEST_F(ChartSourcesTest, ContourPathOpensOnlyWhatIsNotOpenAlready) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "autopilot/autopilot_standin.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_task.h"
 #include "nav_fixture.h"
 #include "navdata/paths/nav_wendrix.h"
@@ -62,10 +63,16 @@ TEST_F(PathsTest, AddSaveDeleteAndCounters) {
   EXPECT_FALSE(std::filesystem::exists(NavStoreTest::path("wendrixs/0")));
   EXPECT_EQ(NAV_nMaxUsedWendrixIndex(), 2);  // never lowered
   EXPECT_EQ(T_NAV_TWR_u16GetMaxUsedWendrix(), 2);
-  NAVDATA_STANDIN_vTakeCalls();
+  // Even a refused delete brings the cursor-to item in step: with an autopilot once connected the stored path
+  // is something to move to.
+  T_NAV_vUnregister_CursorTo_Waypoint_Menu();
+  H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);
   EXPECT_FALSE(T_NAV_bDeleteWendrix(0, FALSE));
+  EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
+  T_NAV_vUnregister_CursorTo_Waypoint_Menu();
   EXPECT_FALSE(T_NAV_bDeleteWendrix(60, FALSE));
-  EXPECT_EQ(count(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_vUpdateCursorToWaypointMenuRegistration"), 2u);
+  EXPECT_TRUE(T_NAV_bCursorToWaypointMenuCreated());
+  H_DATABASE_vDeleteEntry(FCID("SIUF"));
   EXPECT_EQ(T_NAV_u16FindAvailableWendrix(), 0);
   EXPECT_FALSE(T_NAV_bSaveWendrix(50, p.get(), FALSE));
   EXPECT_TRUE(T_NAV_bSaveWendrix(0, p.get(), FALSE));

@@ -16,7 +16,9 @@
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
 #include "n2k/nmea_adaptor_standin.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_standin.h"
+#include "radar/radar_ais_standin.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/uart_task.h"
 #include "task_runner.h"
@@ -403,9 +405,11 @@ TEST_F(NmeaParseTest, ReceiverKindSentences) {
   // Remote-control sentences go nowhere else; the first AIS sentence registers the menus once.
   parse("ZODI101,1,2");
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_UBLOX);
+  RADAR_AIS_STANDIN_u32TakeCalls(nullptr);
   parse("AIVDO,1,1,,A,x,0", PORT_INDEX_EXTERNAL_AIS);
   parse("AIVDM,1,1,,A,x,0", PORT_INDEX_EXTERNAL_AIS);
-  EXPECT_EQ(NAV_STANDIN_u32AISMenuSetups(), 1u);
+  EXPECT_TRUE(T_NAV_bAISMenusRegistered());
+  EXPECT_EQ(RADAR_AIS_STANDIN_u32TakeCalls(nullptr), 1u);
   EXPECT_TRUE(T_NMEA_pGetPortInfo(ID_EXTERNAL_AIS)->bChannelIsAIS);
   EXPECT_FALSE(m_pExternal->bChannelIsAIS);
 }

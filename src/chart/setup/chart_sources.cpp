@@ -9,7 +9,7 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "lakechart/trq_standin.h"
-#include "nav/nav_lake_list_standin.h"
+#include "nav/menus/nav_menus.h"
 #include "settings/database.h"
 
 namespace {

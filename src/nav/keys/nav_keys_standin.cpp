@@ -23,8 +23,6 @@ void T_NAV_vMakeCursorActive(void) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vMakeCursorActive");
 }
 
-void T_NAV_vSelectPointToGoTo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vSelectPointToGoTo"); }
-
 U16 T_NAV_nNearByCursorWendrix(void) { return s_u16NearByWendrix; }
 void T_NAV_vClearContour(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vClearContour"); }
 void T_NAV_vGoToCursorWendrix_NavToStart(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToStart"); }

@@ -6,14 +6,13 @@
 #include "corvan/types.h"
 #include "ui/keys/keyboard.h"
 #include "nav/conf/nav_conf.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/u_nav.h"
 #include "view/view.h"
 
 // Sets 'ICAC' TRUE when it is not already; the EXIT key registration is recorded only.
 void T_NAV_vMakeCursorActive(void);
-// The go-to point chooser: recorded only, no dialog and no click.
-void T_NAV_vSelectPointToGoTo(void);
 // The recorded path to offer at the cursor: the tests' answer (0xFFFF at first).
 U16 T_NAV_nNearByCursorWendrix(void);
 void T_NAV_vClearContour(void);

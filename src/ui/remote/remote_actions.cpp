@@ -9,6 +9,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_titles.h"
 #include "radar/radar_transmit_standin.h"
 #include "ui/menu/menu.h"
@@ -29,7 +30,6 @@ const ARRAY_OF_STRING_PTRS Dazzart = SAME22("Dazzart");
 const ARRAY_OF_STRING_PTRS Sonar_Colors = SAME22("Sonar Colors");
 const ARRAY_OF_STRING_PTRS Fish_Symbols = SAME22("Fish Symbols");
 const ARRAY_OF_STRING_PTRS Zoom = SAME22("Zoom");
-const ARRAY_OF_STRING_PTRS Chart_Detail_Level = SAME22("Chart Detail Level");
 const ARRAY_OF_STRING_PTRS Range = SAME22("Range");
 const ARRAY_OF_STRING_PTRS Gain = SAME22("Gain");
 const ARRAY_OF_STRING_PTRS STC = SAME22("STC");

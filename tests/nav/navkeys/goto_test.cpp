@@ -148,8 +148,9 @@ TEST_F(GoToTest, AutopilotLimitsAndTheManOverboardBlock) {
 TEST_F(GoToTest, WithoutAnActiveCursorThePointChooserOpens) {
   putBool("ICAC", false);
   key(KEY_BIT_GOTO);
-  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_vSelectPointToGoTo"));
-  EXPECT_EQ(clicks(), "");  // the chooser's own
+  // Nothing stored to choose from: the chooser says so.
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "No Saved Waypoints Available");
+  EXPECT_EQ(clicks(), "B");
   EXPECT_EQ(waypointsStored(), 0);
 }
 

@@ -1,0 +1,108 @@
+// Moving the cursor to a lake of the lake list or to a point chosen from the waypoints and recorded paths.
+#include "kernel/kernel_defs.h"
+#include "kernel/mutex.h"
+#include "kernel/sema.h"
+#include "nav/keys/nav_cursor.h"
+#include "nav/keys/nav_keys_standin.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/menus/nav_cursor_to.h"
+#include "nav/nav_calls_standin.h"
+#include "nav/nav_store_standin.h"
+#include "nav/nav_update_standin.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "navmgr/dialogs/nav_lake_picker.h"
+#include "settings/database.h"
+#include "ui/menu/menu.h"
+
+namespace {
+
+// The boat's position and heading ('IHDC' when readable); false when one is missing.
+bool boat(POINT *pptBoat, float *pfHeading) {
+  S32 s32Lat = 0, s32Lon = 0;
+  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, nullptr, nullptr) ||
+      !H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, nullptr, nullptr) ||
+      !H_DATABASE_bFetchFloat(FCID("IHDG"), pfHeading, nullptr, nullptr)) {
+    return false;
+  }
+  H_DATABASE_bFetchFloat(FCID("IHDC"), pfHeading, nullptr, nullptr);
+  *pptBoat = POINT{s32Lon, s32Lat};
+  return true;
+}
+
+// Places the chart cursor on the point as the cursor keys leave it.
+void moveCursor(const POINT &pt) {
+  POINT ptBoat{};
+  float fHeading = 0.0f;
+  if (!boat(&ptBoat, &fHeading)) {
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+    return;
+  }
+  BOOLEAN bActive = FALSE;
+  if (!H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr) || !bActive) T_NAV_vMakeCursorActive();
+  H_DATABASE_bUpdateEverythingS32(FCID("ICLT"), pt.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingS32(FCID("ICLN"), pt.x, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingFloat(FCID("ICHD"), fHeading, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
+  POSITION pos{};
+  nv_MeterToDegr(&pt, &pos);
+  NAV_vPublishCursorDegrees(&pos);
+  T_NAV_vUpdateCursorDistAndBearing(&ptBoat, &pt);
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
+}  // namespace
+
+void T_NAV_vCursorToLakeList(U32 nIndex) {
+  U_MENU_vClearMenus();
+  POINT ptBoat{};
+  float fHeading = 0.0f;
+  if (!boat(&ptBoat, &fHeading)) {
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+    return;
+  }
+  POINT pt{};
+  S32 nScale = 0;
+  T_NAV_vCopyLakeListPoint(nIndex, &pt, &nScale);
+  S32 s32OffsetX = 0, s32OffsetY = 0;
+  BOOLEAN bValid = FALSE;
+  if (H_DATABASE_bFetchS32(FCID("SCON"), &s32OffsetX, &bValid, nullptr) && bValid) {
+    H_DATABASE_bFetchS32(FCID("SCOT"), &s32OffsetY, nullptr, nullptr);
+    pt.x -= s32OffsetX;
+    pt.y -= s32OffsetY;
+  }
+  if (nScale > 0) {
+    // The card's records allow scales the zoom keys never give, and the scale tables end at the zoom keys' limit.
+    if (nScale > NAV_MAX_CHART_SCALE) nScale = NAV_MAX_CHART_SCALE;
+    const FOURCHARID fcid =
+        T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
+    H_DATABASE_bUpdateValueS32(fcid, nScale, P_NORMAL);
+  }
+  moveCursor(pt);
+}
+
+void T_NAV_vCursorToTWRPoint(ST_POINT_TYPE_INDEX *ptSelectedIndex) {
+  POINT pt{};
+  switch (ptSelectedIndex->nType & 0xF) {
+    case TWR_POINT_TYPE_WPT:
+      T_NAV_vCopyWaypointPoint(ptSelectedIndex->nIndex, &pt);
+      T_NAV_vUpdateCursorWaypoint(ptSelectedIndex->nIndex);
+      break;
+    case TWR_POINT_TYPE_WENDRIX: {
+      L_MUTEX_LockWait(RES_NAV_DATA);
+      const WENDRIX *pWendrix = T_NAV_pGetWendrix(ptSelectedIndex->nIndex);
+      if (pWendrix != nullptr) pt = pWendrix->aTrackPoints[0];
+      L_MUTEX_Unlock(RES_NAV_DATA);
+      if (pWendrix == nullptr) {
+        L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+        return;
+      }
+      T_NAV_vUpdateCursorWendrix(ptSelectedIndex->nIndex);
+      break;
+    }
+    default:
+      L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+      return;
+  }
+  moveCursor(pt);
+}
