@@ -480,6 +480,9 @@ TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
     ASSERT_TRUE(keyUntilScreen(unit, kExit, QUICK_CONFIGURE_LAYER, false)) << unit.out();
     // The simulated GPS speed starts the trip log, which adds its rows to "Setup" before "User Mode".
     ASSERT_TRUE(unit.waitForLine("speed: trip log started")) << unit.out();
+    // The quick set-up's factory settings restart the sonar's transducer choice; when it settles the sonar menus
+    // are registered again and an open main menu is drawn anew at its first tab.
+    ASSERT_TRUE(unit.waitForLine("s_bTransducerChanged = 0")) << unit.out();
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
     ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
     for (const char *pc = shot.pcKeys; *pc != '\0'; ++pc) {
