@@ -65,6 +65,7 @@ void styleSample(BITMAP *b, S32 x0, S32 x1, S32 y, S32 nStyle, S32 yText) {
   gr_SetColor(&gc, 0);
   switch (nStyle) {
     case 0:
+      gr_SetBitmapZoom(&gc, 1, 1);  // a fresh context has zoom 0, with which no icon pixel is drawn
       for (S32 k = 0; k <= (x1 - x0) / 13; ++k) {
         gr_SetAbsPenPos(&gc, x0 + 13 * k, y);
         gr_PrintBitmapWithType(&gc, 4, 0);

@@ -579,9 +579,9 @@ TEST_F(EditorGoldenTest, Windows) {
   EXPECT_EQ(window()->parent.nHeight, 213);
   expectGolden("edit_route");
   key(KEY_BIT_EXIT);
-  const char *const kStyles[] = {nullptr, "edit_track_dashed", "edit_track_thin", "edit_track_thick",
+  const char *const kStyles[] = {"edit_track_breadcrumbs", "edit_track_dashed", "edit_track_thin", "edit_track_thick",
                                  "edit_track_by_depth"};
-  for (U32 n = 1; n < 5; ++n) {
+  for (U32 n = 0; n < 5; ++n) {
     SCOPED_TRACE(kStyles[n]);
     T_NAV_bSetTrackStyle(0, n);
     T_NAV_bSetTrackColor(0, 6);
