@@ -10,6 +10,7 @@
 #include "autopilot/vantrel_record_standin.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_vantrel_wendrix_standin.h"
+#include "navdata/files/nav_nvram.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navmgr/edit/nav_content_edit.h"
@@ -536,6 +537,25 @@ TEST_F(ItemEditorsTest, TrackSaveAsCopiesPointsDateAndLooks) {
     EXPECT_EQ(std::memcmp(p->aDelta, source.data(), source.size() * sizeof source[0]), 0);
     T_NAV_NVRAM_vReleaseTrack();
   }
+
+  // cmp -l of the two files: only the header's index and the name differ.
+  char acDir[512];
+  NAV_NVRAM_vDirPath("tracks", acDir, sizeof acDir);
+  const std::string sCommand = "cmp -l " + std::string(acDir) + "/" + std::to_string(n) + " " + acDir + "/" +
+                               std::to_string(m);
+  FILE *pPipe = popen(sCommand.c_str(), "r");
+  ASSERT_NE(pPipe, nullptr);
+  long lOffset = 0;
+  int nDiffs = 0;
+  unsigned a8 = 0, b8 = 0;
+  while (std::fscanf(pPipe, "%ld %o %o", &lOffset, &a8, &b8) == 3) {
+    ++nDiffs;
+    const bool bIndex = lOffset == 7 || lOffset == 8;
+    const bool bName = lOffset >= 8 + 40 + 1 && lOffset <= 8 + 60;
+    EXPECT_TRUE(bIndex || bName) << "byte " << lOffset;
+  }
+  pclose(pPipe);
+  EXPECT_GT(nDiffs, 0);
 
   // With every track slot used nothing is added or linked.
   for (U32 i = 0; i < NAV_TRACKS; ++i) storeTrack(0xFFFF, "FILL", 3, 1600000000);
