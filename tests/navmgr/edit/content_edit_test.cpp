@@ -2,10 +2,14 @@
 // "Home" and a group "Lake" holding three waypoints and the route RT001 of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "../manager/manager_fixture.h"
 #include "nav/alarm/nav_alarm.h"
+#include "navdata/files/nav_nvram.h"
 #include "navmgr/edit/nav_content_edit.h"
 #include "navmgr/edit/nav_edit_backups.h"
 
@@ -124,9 +128,29 @@ TEST_F(ContentEditTest, ReorderMovesPointsInMemoryOnlyAndDiscardRestoresTheRecor
   EXPECT_EQ(NAV_GROUP_rBackups().s_u16RouteIndexBackupForEdit, 0xFFFF);
 }
 
+// The fields of the route's file as the independent record parser of the store's tests reads them.
+std::string parsedRouteFile(U16 route) {
+  char acDir[512];
+  NAV_NVRAM_vDirPath("routes", acDir, sizeof acDir);
+  const std::string sParser =
+      (std::filesystem::path(CORVAN_TEST_DATA).parent_path().parent_path().parent_path() / "navdata" / "data" /
+       "nav_records.py").string();
+  const std::string sCommand =
+      "python3 " + sParser + " flash " + acDir + "/" + std::to_string(route & 0x7FF) + " 2>&1";
+  std::string sOut;
+  FILE *pPipe = popen(sCommand.c_str(), "r");
+  if (pPipe == nullptr) return sOut;
+  char ac[512];
+  while (std::fgets(ac, sizeof ac, pPipe) != nullptr) sOut += ac;
+  EXPECT_EQ(pclose(pPipe), 0) << sOut;
+  return sOut;
+}
+
 TEST_F(ContentEditTest, DiscardOfARouteEditWithMovesAdditionsAndRemovalsRestoresItExactly) {
   const U16 d = addWaypoint(lake, "D", 30, 5000000);
   const ROUTE before = *T_NAV_pGetRoute(route & 0x7FF);
+  const std::string sFileBefore = parsedRouteFile(route);
+  ASSERT_NE(sFileBefore.find("name=RT001"), std::string::npos) << sFileBefore;
   T_NAV_GROUP_vAddRemoveRoute(0);
   enter(lake, d);  // add D
   EXPECT_TRUE(cursor(CURSOR_EAST));
@@ -139,9 +163,11 @@ TEST_F(ContentEditTest, DiscardOfARouteEditWithMovesAdditionsAndRemovalsRestores
   enter(route, a);  // remove A
   T_NAV_GROUP_vRouteEditDelete(0);
   EXPECT_EQ(points(route), (std::vector<U16>{c, b, d}));
+  EXPECT_NE(parsedRouteFile(route), sFileBefore);
   discard();
   EXPECT_EQ(std::memcmp(T_NAV_pGetRoute(route & 0x7FF), &before, sizeof before), 0);
   EXPECT_EQ(points(route), (std::vector<U16>{a, b, c}));
+  EXPECT_EQ(parsedRouteFile(route), sFileBefore);
 }
 
 TEST_F(ContentEditTest, GroupEditDiscardUndoesNewestFirstAndRemovesConvertedCopies) {
