@@ -17,6 +17,7 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/conf/nav_conf.h"
 #include "nav/keys/nav_keys_standin.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_task.h"
 #include "nav/nav_titles.h"
 #include "nav/route/nav_route.h"
@@ -268,6 +269,14 @@ TEST_F(WholeTest, InfoKey) {
   const MenuMail m = menu();
   EXPECT_EQ(m.pInfoMenu, &Chart_Info);
   EXPECT_EQ(m.infoItems, (std::vector<MENU_TITLE>{&Nearest_Port, &Nearest_Tide_Station, &Nearest_Current_Station}));
+  // The nearest target vessel too once the AIS submenu exists.
+  T_NAV_vSetupAISMenuItems();
+  while (void *pv = L_MBOX_Receive(kMenuBox)) H_MEMORY_vDumpMail(pv);  // the submenu's own items
+  T_NAV_vHandleInfo();
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_EQ(menu().infoItems, (std::vector<MENU_TITLE>{&Nearest_Port, &Nearest_Tide_Station, &Nearest_Current_Station,
+                                                        &Nearest_Target_Vessel}));
+  NAV_MENUS_vResetForTest();
 
   // A cursor without its degrees is refused.
   cursorAt({300, 400}, false);
