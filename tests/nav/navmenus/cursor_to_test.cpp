@@ -8,6 +8,8 @@
 #include "nav/nav_calls_standin.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navmgr/dialogs/nav_lake_picker.h"
+#include "navmgr/nav_edit.h"
+#include "nav/alarm/nav_alarm.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ const NAV_LAKE_SOURCE kOneLake = {
     [] { return S32{1}; },
     [](S32 n) -> BOOLEAN { return n == 0 ? TRUE : FALSE; },
     [](S32) -> BOOLEAN { return FALSE; },
-    [](S32) { return "Lake"; },
+    [](S32) { return "Alder Lake"; },  // listed under "A - F", where the list opens
     [](S32) { return ""; },
     [](S32) { return ""; },
     [] { return ""; },
@@ -107,6 +109,37 @@ TEST_F(CursorToTest, WithoutTheBoatsPositionOrHeadingNothingMoves) {
     EXPECT_FALSE(has("ICLT") || has("ICLN") || has("SNCS")) << pcMissing;
     EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD)) << pcMissing;
     EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_GOOD)) << pcMissing;
+  }
+}
+
+TEST_F(CursorToTest, ChoosersOpenOnlyOnSomethingToChoose) {
+  static const NAV_LAKE_SOURCE kNoLake = {
+      [] { return S32{0}; }, [](S32) -> BOOLEAN { return FALSE; }, [](S32) -> BOOLEAN { return FALSE; },
+      [](S32) { return ""; }, [](S32) { return ""; },    [](S32) { return ""; },
+      [] { return ""; },      [](S32) { return 0.0; },   [](S32) { return 0.0; },
+      [](S32) { return S32{0}; },
+  };
+  struct Case {
+    const char *name;
+    void (*pfnChooser)(void);
+    bool bSomething;
+    const char *pcError;  // shown when there is nothing to choose
+  } cases[] = {
+      {"lake list", T_NAV_vSelectLakeListToCursorTo, true, ""},
+      {"empty lake list", T_NAV_vSelectLakeListToCursorTo, false, "Lake List Empty"},
+      {"waypoints", T_NAV_vSelectWaypointToCursorTo, true, ""},
+      {"no waypoints", T_NAV_vSelectWaypointToCursorTo, false, "No Saved Waypoints Available"},
+  };
+  for (const auto &c : cases) {
+    SetUp();
+    NAV_ALARM_vResetForTest();
+    T_NAV_EDIT_vReset(P_NORMAL);
+    NAV_LAKE_vSetSourceForTest(c.bSomething ? &kOneLake : &kNoLake);
+    if (c.bSomething) waypoint("WP001", POINT{100, 200});
+    c.pfnChooser();
+    EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), c.pcError) << c.name;
+    EXPECT_EQ(takeSignal(SEMA_KEYCLICK_GOOD), c.bSomething) << c.name;
+    EXPECT_EQ(takeSignal(SEMA_KEYCLICK_BAD), !c.bSomething) << c.name;
   }
 }
 
