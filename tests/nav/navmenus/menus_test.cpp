@@ -10,6 +10,10 @@
 #include "navmgr/dialogs/nav_point_picker.h"
 #include "navmgr/nav_edit.h"
 #include "radar/radar_ais_standin.h"
+#include "ui/menu/menu_store.h"
+#include "ui/menu/menu_task.h"
+#include "ui/remote/remote.h"
+#include "ui/remote/remote_internal.h"
 
 namespace {
 
@@ -229,6 +233,38 @@ TEST_F(MenusTest, ChartPlusSonarPanesAreRegisteredOnceAndRemovedOnDisable) {
   T_NAV_vEnableSonarAdvancedDisplays(TRUE, 3);
   EXPECT_TRUE(layers().empty());
   EXPECT_TRUE(menus().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The remote's "Chart Detail Level" row opens the chart tab's item: the menu task finds it by its title's address.
+TEST_F(MenusTest, RemoteMenuRowForTheChartDetailLevelOpensTheChartItem) {
+  T_MENU_vResetForTest();
+  T_MENU_vInit();  // 'TMNU' now names the menu task
+  auto runMenu = [] {
+    while (void *pv = L_MBOX_Receive(M_MENU)) T_MENU_vHandleMessage(pv);
+  };
+  U_MENU_bRegisterTab(&Chart, CHART_TAB_PRIORITY, nullptr, M_BASIC);
+  putU32("SCSL", 1);
+  putU32("SCDL", 1);
+  T_NAV_vRegisterChartDetailMenuItem();
+  runMenu();
+  putU32("CVAS", SPLIT_FULL_WINDOW);
+  T_BTREMOTE_vResetForTest();
+  BTREMOTE_state().eCurrentView = CHART_VIEW_PRIORITY;
+  ASSERT_EQ(T_BTREMOTE_eActiveView(), REMOTE_VIEW_CHART_NAV);
+  T_BTREMOTE_vKeyMenu(REMOTE_VIEW_CHART_NAV, 0);  // the chart view's MENU row 0: 'SCDL'
+  runMenu();
+  const MENU_DATA &d = *T_MENU_psData();
+  EXPECT_EQ(d.activeMenu, SINGLE_CENTERED_MENU);
+  ASSERT_LT(d.activeMenuItemIndex, d.numActiveMenuItems);
+  EXPECT_EQ(d.activeMenuList[d.activeMenuItemIndex]->pMenuTitle, &Chart_Detail_Level);
+  EXPECT_EQ(u("SCDL"), 2u);  // stepped from "Navigation" to "Underwater"
+  T_BTREMOTE_vResetForTest();
+  T_MENU_vResetForTest();
+  runMenu();
 }
 
 }  // namespace
