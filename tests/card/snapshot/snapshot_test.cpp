@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "nav/marks/nav_mark.h"
 #include "navdata/records/nav_records.h"
@@ -16,6 +17,15 @@
 #include "snapshot_fixture.h"
 
 TEST_RUN_APART(SnapshotTest);
+
+// The line counts the snapshot hands to the box's percentage: this binary links the call through here
+// (CMakeLists.txt).
+static std::vector<U32> s_au32Lines;
+extern "C" void __real__Z19T_MMC_vSetLineCountj(U32 u32Lines);
+extern "C" void __wrap__Z19T_MMC_vSetLineCountj(U32 u32Lines) {
+  s_au32Lines.push_back(u32Lines);
+  __real__Z19T_MMC_vSetLineCountj(u32Lines);
+}
 
 namespace {
 
@@ -249,7 +259,8 @@ std::string s_sBoxAtOpen;
 FILE *noteBox(const char *pcPath, const char *pcMode) {
   if (s_sBoxAtOpen.empty()) {
     s_sBoxAtOpen = std::string(T_MMC_pcFileNameForTest()) + " " + std::to_string(T_MMC_eGetStatus()) + " " +
-                   std::to_string(T_MMC_bMessageShown());
+                   std::to_string(T_MMC_bMessageShown()) + " lines " +
+                   (s_au32Lines.empty() ? "none" : std::to_string(s_au32Lines.back()));
   }
   return std::fopen(pcPath, pcMode);
 }
@@ -260,8 +271,13 @@ TEST_F(SnapshotTest, TheBoxNamesThePictureOnceItsNameIsMade) {
   StridedFrame frame;
   frame.fillBusy();
   T_MMC_vSetSnapshotOpenForTest(noteBox);
+  s_au32Lines.clear();
   snapshot(&frame.bitmap);
-  EXPECT_EQ(s_sBoxAtOpen, "S00012.PNG " + std::to_string(BUSY) + " 1");
+  // "Saving S00012.PNG: 0%" once the files are named, then a row more with each row written.
+  EXPECT_EQ(s_sBoxAtOpen, "S00012.PNG " + std::to_string(BUSY) + " 1 lines 0");
+  std::vector<U32> au32Rows(481);
+  for (U32 n = 0; n < au32Rows.size(); ++n) au32Rows[n] = n;
+  EXPECT_EQ(s_au32Lines, au32Rows);
   EXPECT_EQ(T_MMC_eGetStatus(), SUCCESS);
   EXPECT_STREQ(T_MMC_pcFileNameForTest(), "S00012.PNG");
 }
