@@ -4,6 +4,7 @@
 // writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -132,11 +133,24 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
   // data directory), and a MARK there is the card task's next request: its 'SFID' 2 comes once the picture was
   // loaded. The screen is judged when the box of that snapshot has gone.
   {
-    UnitRun review({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SCREENSHOT", sFull}}, "SFID,CSD0,CVEW",
-                   sData);
+    UnitRun review({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SCREENSHOT", sFull}},
+                   "SFID,CSD0,CVEW,CMNU", sData);
     UnitProcess &unit = review.unit();
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
+    size_t szStarted = unit.out().find("run-system sent");
+    ASSERT_TRUE(waitForFrame(unit, &szStarted, false)) << unit.out();
+    // A view's menu open (a key taken while the start settled) would refuse VIEW: closed first.
+    auto lastAt = [&unit](const char *pc) {
+      const size_t sz = unit.out().rfind(pc);
+      return sz == std::string::npos ? -1L : static_cast<long>(sz);
+    };
+    for (int n = 0; n < 4; ++n) {
+      const long lOpen = std::max(lastAt("key CMNU = 2 "), lastAt("key CMNU = 3 "));
+      if (lOpen < 0 || lastAt("key CMNU = 0 ") > lOpen) break;
+      review.press(kExit);
+      unit.waitForNext("key CMNU = 0 ", 1500);
+    }
     ASSERT_TRUE(review.viewUntil("71")) << unit.out();
     review.press(kRight);
     size_t szFrom = unit.out().size();
