@@ -30,30 +30,14 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 }
 }  // namespace
 
-void T_NAV_vCursorToWaypoint(U32 nIndex) { record(withArgs("T_NAV_vCursorToWaypoint", nIndex)); }
-void T_NAV_vTargetWaypoint(U32 nIndex) { record(withArgs("T_NAV_vTargetWaypoint", nIndex)); }
-void T_NAV_vGridWaypoint(U32 nIndex) { record(withArgs("T_NAV_vGridWaypoint", nIndex)); }
-
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
-NAV_STANDIN_RECORD(T_NAV_vMakeCursorInactive)
-NAV_STANDIN_RECORD(T_NAV_vEditLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vDeleteLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vEditLastSavedRoute)
-NAV_STANDIN_RECORD(T_NAV_vTargetLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vGridLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
 NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 
-void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE, S32 nSlot) {
-  record(withArgs("T_NAV_vUnregister_Routes_Under_Cursor_Menu", view, nSlot, 2));
-}
-void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID, SPLIT_WINDOW_TYPE, S32 nSlot, S32 nRoute) {
-  record(withArgs("T_NAV_vRegister_Routes_Under_Cursor_Menu", nSlot, nRoute, 2));
-}
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
 void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "nav/alarm/nav_alarm.h"
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/cursor/nav_target_grid.h"
 #include "nav/conf/nav_conf.h"
 #include "nav/whole/nav_whole.h"
 #include "nav/keys/nav_key_registration.h"
@@ -24,21 +27,8 @@
 #include "view/view.h"
 
 // Cursor actions and menus.
-void T_NAV_vMakeCursorInactive(void);
-void T_NAV_vUnregister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot);
-void T_NAV_vRegister_Routes_Under_Cursor_Menu(LAYER_ID view, SPLIT_WINDOW_TYPE split, S32 nSlot, S32 nRoute);
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
-void T_NAV_vEditLastWaypoint(void);
-void T_NAV_vDeleteLastWaypoint(void);
-void T_NAV_vEditLastSavedRoute(void);
-void T_NAV_vTargetLastWaypoint(void);
-void T_NAV_vGridLastWaypoint(void);
 void T_NAV_vStrelloqLastWaypoint(void);
-
-// The chart's cursor to, target and grid on a waypoint link: recorded only.
-void T_NAV_vCursorToWaypoint(U32 nIndex);
-void T_NAV_vTargetWaypoint(U32 nIndex);
-void T_NAV_vGridWaypoint(U32 nIndex);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
 // The busy notice while all navigation data is deleted; the stand-in draws nothing.

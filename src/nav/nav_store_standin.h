@@ -2,13 +2,9 @@
 // waypoint and route, target, grid hot menus), until the navigation task's menus are written; the real
 // headers replace this one.
 #pragma once
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_target_grid.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/route/nav_route.h"
 #include "navdata/records/nav_records.h"
 
-// 'ICWP' (owner priority 2); the cursor's menus are not there yet.
-void T_NAV_vUpdateCursorWaypoint(U32 nIndex);
-void T_NAV_vUnregister_Last_Saved_Route_Menu(void);
-// 0xFFFF into 'ITWP' / 'IGWP' (owner priority 2).
-void T_NAV_vRemoveTargetNow(void);
-void T_NAV_vRemoveGridNow(void);

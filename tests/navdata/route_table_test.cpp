@@ -10,6 +10,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "nav/nav_task.h"
+#include "nav/nav_task_internal.h"
 #include "nav_fixture.h"
 #include "navdata/records/nav_hash.h"
 #include "navdata/routes/nav_route_table.h"
@@ -214,6 +215,7 @@ TEST_F(RouteTableTest, LockAndDeletes) {
   *T_NAV_pGetCurrentRoute() = NAV_pRouteTable()[nSlot];
   H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
   NAVDATA_STANDIN_vTakeCalls();
+  NAV_state().bLastRouteMenuCreated = TRUE;
   EXPECT_TRUE(T_NAV_bDeleteRoute(nSlot, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteRoute(nSlot, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteRoute(50, FALSE));
@@ -223,7 +225,7 @@ TEST_F(RouteTableTest, LockAndDeletes) {
   U32 u32Nip = 1;
   H_DATABASE_bFetchU32(FCID("INIP"), &u32Nip, nullptr, nullptr);
   EXPECT_EQ(u32Nip, 0u);
-  EXPECT_TRUE(has(calls, "T_NAV_vUnregister_Last_Saved_Route_Menu"));
+  EXPECT_FALSE(NAV_state().bLastRouteMenuCreated);  // the last-saved-route item went
   EXPECT_EQ(NAV_pRouteState()->nRoutesUsed, 0);
   EXPECT_EQ(NAV_pRouteState()->nNumberLockedRoutes, 0);
   // The linked unit's deletion keeps name, links and flags.

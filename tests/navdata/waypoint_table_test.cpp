@@ -155,7 +155,7 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
   EXPECT_TRUE(journalHas(calls, "U_RAVENDOR_u16SendWayPointDel D"));
   EXPECT_TRUE(journalHas(calls, "peer 00000000 2 1 2"));
-  EXPECT_TRUE(journalHas(calls, "T_NAV_vRemoveTargetNow"));
+  EXPECT_FALSE(journalHas(calls, "U_RAVENDOR_u16SendTargetCancel"));
   EXPECT_EQ(NAV_pOwnBankState()->nNumberSharedWaypoints, 1);
   // A removal takes it out of the groups and tells the unit link nothing of the deletion.
   T_NAV_vRemoveWaypoint(0, TRUE);

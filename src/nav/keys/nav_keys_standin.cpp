@@ -16,13 +16,6 @@ void currentIfUnknown(LAYER_ID *peView, SPLIT_WINDOW_TYPE *peSplit) {
 }
 }  // namespace
 
-void T_NAV_vMakeCursorActive(void) {
-  BOOLEAN bActive = FALSE;
-  if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr) && bActive) return;
-  H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vMakeCursorActive");
-}
-
 U16 T_NAV_nNearByCursorWendrix(void) { return s_u16NearByWendrix; }
 void T_NAV_vClearContour(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vClearContour"); }
 void T_NAV_vGoToCursorWendrix_NavToStart(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToStart"); }

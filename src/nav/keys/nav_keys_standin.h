@@ -6,13 +6,12 @@
 #include "corvan/types.h"
 #include "ui/keys/keyboard.h"
 #include "nav/conf/nav_conf.h"
+#include "nav/cursor/nav_cursor_state.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/u_nav.h"
 #include "view/view.h"
 
-// Sets 'ICAC' TRUE when it is not already; the EXIT key registration is recorded only.
-void T_NAV_vMakeCursorActive(void);
 // The recorded path to offer at the cursor: the tests' answer (0xFFFF at first).
 U16 T_NAV_nNearByCursorWendrix(void);
 void T_NAV_vClearContour(void);

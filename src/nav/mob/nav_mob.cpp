@@ -15,7 +15,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "nav/alarm/nav_alarm.h"
-#include "nav/marks/nav_target_standin.h"
+#include "nav/cursor/nav_target_grid.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/nav_update.h"

@@ -12,7 +12,7 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/marks/nav_mark.h"
 #include "nav/goto/nav_goto.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/cursor/nav_cursor_menus.h"
 #include "nav/nav_task.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"

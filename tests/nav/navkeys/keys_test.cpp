@@ -92,7 +92,8 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   putBool("ICAC", true);
   key(KEY_BIT_EXIT);
   EXPECT_EQ(clicks(), "G");
-  EXPECT_TRUE(called(NAV_CALLS_STANDIN_vTake(), "T_NAV_vMakeCursorInactive"));
+  EXPECT_FALSE(b("ICAC"));
+  putBool("ICAC", true);  // an active cursor that has no place yet
   // MARK with the icon choice on.
   putU32("STOS", 1);
   key(KEY_BIT_MARK);

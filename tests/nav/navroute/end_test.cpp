@@ -102,10 +102,10 @@ TEST_F(EndNavigationTest, EndingClearsTheCursorTargetAndGridThatNamedADeletedLeg
     EXPECT_EQ(wp(u16Leg).u8Status, WP_STATUS_FREE) << sCase;
     EXPECT_EQ(wp(u16Kept).u8Status, WP_STATUS_NORMAL) << sCase;
     EXPECT_EQ(u("ICWP"), c.bCursor ? 0xFFFFu : u16Kept) << sCase;
-    EXPECT_EQ(journalHas(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_vUpdateCursorWaypoint ffff"), c.bCursor) << sCase;
     EXPECT_EQ(u("ITWP"), c.bTarget ? 0xFFFFu : u16Kept) << sCase;
     EXPECT_EQ(u("IGWP"), c.bGrid ? 0xFFFFu : u16Kept) << sCase;
     const auto m = menus();
+    EXPECT_EQ(count(m, "-Waypoint@"), c.bCursor ? 1u : 0u) << sCase;
     EXPECT_EQ(count(m, "-Remove Target@"), c.bTarget ? 13u : 0u) << sCase;
     EXPECT_EQ(count(m, "-Remove Grid@"), c.bGrid ? 13u : 0u) << sCase;
   }

@@ -34,7 +34,6 @@ class UpdateTest : public ::testing::Test, public NavKeys {
     H_DATABASE_vEmptyForTest();
     NAV_vClearTables();
     NAV_vResetForTest();
-    NAV_UPDATE_STANDIN_vTake();
     NAV_ALARM_vResetForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     alarms();
@@ -47,7 +46,6 @@ class UpdateTest : public ::testing::Test, public NavKeys {
     p->pt = pt;
     L_MUTEX_Unlock(RES_NAV_DATA);
   }
-  static std::vector<std::string> calls() { return NAV_UPDATE_STANDIN_vTake(); }
   // The requests sent to the alarm task since the last call: "set N" or "clear N" with the alarm's kind.
   static std::vector<std::string> alarms() {
     std::vector<std::string> out;

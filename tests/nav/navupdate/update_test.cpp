@@ -61,7 +61,7 @@ TEST_F(UpdateTest, WithoutAValidNonZeroPositionNothingIsEvaluated) {
   putU32("IDTM", 1000 + AIS_TARGET_TIMEOUT_S);
   const U32 u32AlarmTick = NAV_ALARM_u32TickForTest();
   auto nothingEvaluated = [&](const std::string &sCase) {
-    EXPECT_TRUE(calls().empty()) << sCase;
+    EXPECT_FALSE(has("ICBD")) << sCase;  // no cursor readout
     EXPECT_FALSE(has("IBRG")) << sCase;
     EXPECT_EQ(NAV_ALARM_u32TickForTest(), u32AlarmTick) << sCase;  // no alarm update ran
     EXPECT_TRUE(alarms().empty()) << sCase;
@@ -88,7 +88,7 @@ TEST_F(UpdateTest, WithoutAValidNonZeroPositionNothingIsEvaluated) {
   // With a position all of it runs.
   boat(POINT{100, 100});
   T_NAV_vHandleUpdateTimer();
-  EXPECT_FALSE(calls().empty());
+  EXPECT_TRUE(has("ICBD"));
   EXPECT_EQ(NAV_ALARM_u32TickForTest(), u32AlarmTick + 1);
   EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), 0u);
   T_NMEA_vAisInitPool();
@@ -111,7 +111,6 @@ TEST_F(NavValuesTest, ArrivalIsStrictlyBelowTheLimit) {
   ASSERT_GT(fDTG, 1700.0f);
   for (auto [fLimit, bArrival] : {std::pair{fDTG, false}, std::pair{fDTG + 1.0f, true}}) {
     putFloat("SNAA", fLimit);
-    calls();
     tick();
     EXPECT_EQ(b("IACE"), bArrival) << fLimit;
     EXPECT_EQ(alarms(), bArrival ? std::vector<std::string>{"set 22"} : std::vector<std::string>{});

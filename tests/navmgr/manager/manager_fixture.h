@@ -18,7 +18,8 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "nav/nav_calls_standin.h"
-#include "nav/nav_menu_standin.h"
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/nav_task_internal.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/groups/nav_group_collect.h"
@@ -39,6 +40,17 @@ struct ManagerMail {
   std::vector<MSG_UNREGISTER_FOR_KEYS> unkeys;
   std::vector<LAYER_ID> layers, unlayers;
 };
+
+// The current route runs through the saved route's first point (the route is in use), or holds nothing (0xFFFF).
+inline void MANAGER_vTravelThrough(U32 u32Route) {
+  ROUTE &current = NAV_state().tCurrentRoute;
+  const ROUTE *pRoute = u32Route == 0xFFFF ? nullptr : T_NAV_pGetRoute(u32Route);
+  current.nCount = 0;
+  if (pRoute != nullptr && pRoute->nCount != 0) {
+    current.anWaypoint[0] = pRoute->anWaypoint[0];
+    current.nCount = 1;
+  }
+}
 
 class ManagerTest : public ::testing::Test {
  protected:
@@ -62,7 +74,7 @@ class ManagerTest : public ::testing::Test {
     NAV_CALLS_STANDIN_vTake();
     NAV_GROUP_LATER_vTake();
     NAVDATA_STANDIN_vTakeCalls();
-    NAV_STANDIN_vSetActiveRoute(0xFFFF);
+    MANAGER_vTravelThrough(0xFFFF);
     CHART_POPUP_STANDIN_CALL ignored;
     CHART_POPUP_STANDIN_bTakeLast(&ignored);
     take();

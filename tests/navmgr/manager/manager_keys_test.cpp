@@ -151,14 +151,14 @@ TEST_F(ManagerKeysTest, ReverseOnTheSortBarOfARoute) {
   T_NAV_GROUP_vOpenDirectory(0);
   s().s_InputState = STATE_SORTBY_MENU;
   NAV_ALARM_vResetForTest();
-  NAV_STANDIN_vSetActiveRoute(route & 0x7FF);
+  MANAGER_vTravelThrough(route & 0x7FF);
   EXPECT_TRUE(cursor(CURSOR_EAST));
   EXPECT_EQ(clicks(), "bad");
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "The selected data is in use and cannot be edited");
   EXPECT_EQ(T_NAV_pGetRoute(route & 0x7FF)->anWaypoint[0], w1);
   const std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
   NAV_ALARM_vResetForTest();
-  NAV_STANDIN_vSetActiveRoute(0xFFFF);
+  MANAGER_vTravelThrough(0xFFFF);
   EXPECT_TRUE(cursor(CURSOR_EAST));
   EXPECT_EQ(clicks(), "good");
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "");

@@ -353,9 +353,9 @@ TEST_F(MenuTest, CursorToShowsTheChartAndBackTrackKeepsTheManager) {
   for (int i = 0; i < 5; ++i) cursor(CURSOR_SOUTH);
   EXPECT_EQ(lit(), "Cursor To");
   cursor(CURSOR_EAST);
-  char ac[48];
-  std::snprintf(ac, sizeof ac, "T_NAV_vCursorToWaypoint(%u)", w);
-  EXPECT_TRUE(has(NAV_CALLS_STANDIN_vTake(), ac));
+  U32 u32Cursor = 0xFFFF;
+  H_DATABASE_bFetchU32(FCID("ICWP"), &u32Cursor, nullptr, nullptr);
+  EXPECT_EQ(u32Cursor, w);  // the cursor went to the waypoint
   S32 s32View = 0;
   H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
   EXPECT_EQ(s32View, 28);
