@@ -335,6 +335,94 @@ TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
   for (const char *pc : {"index", "x", "y", "datetime", "not_shared", "icon"}) {
     EXPECT_EQ(second.fields[v + pc], first.fields[w + pc]) << pc;
   }
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);  // the focus to the options bar
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    // New Group "GP001", Add Items, XP001 (the row below it) added, EXIT and right to finish.
+    for (const char *pcGroup : {"GP001", "GP002"}) {
+      SCOPED_TRACE(pcGroup);
+      ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+      tap(kRight);
+      tap(kRight);
+      ASSERT_TRUE(unit.waitForNext("edit window \"Create New Group\" open", 10000)) << unit.out();
+      for (int i = 0; i < 3; ++i) tap(kDown);
+      tap(kRight);
+      ASSERT_TRUE(unit.waitForNext("group editor: new group", 10000)) << unit.out();
+      if (std::string(pcGroup) == "GP001") {
+        tap(kDown);
+        ASSERT_TRUE(unit.waitForNext("group manager: row 1 of the page highlighted", 10000)) << unit.out();
+        tap(kRight);
+      }
+      tap(kExit);
+      ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+      tap(kRight);
+    }
+    tap(kDown);  // back to the list: the keys before it are done
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the list", 10000)) << unit.out();
+    powerDown(unit);
+  }
+  Stored third = stored();
+  std::map<std::string, std::string> &f = third.fields;
+  std::string sRoot, sGp1, sGp2, sXp;
+  for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+    const std::string at = std::to_string(n) + ".";
+    if (f[at + "status"] == "1" && f[at + "name"] == "XP001") sXp = at;
+    if (f[at + "status"] != "16") continue;
+    if (f[at + "parent"] == "65535") sRoot = at;
+    if (f[at + "name"] == "GP001") sGp1 = at;
+    if (f[at + "name"] == "GP002") sGp2 = at;
+  }
+  ASSERT_FALSE(sRoot.empty());
+  ASSERT_FALSE(sGp1.empty()) << "no GP001";
+  ASSERT_FALSE(sGp2.empty()) << "no GP002";
+  ASSERT_FALSE(sXp.empty()) << "no XP001";
+  const std::string sRootLink = std::to_string(0xC000 | std::stoi(f[sRoot + "index"]));
+  EXPECT_EQ(f[sGp1 + "parent"], sRootLink);
+  EXPECT_EQ(f[sGp2 + "parent"], sRootLink);
+  EXPECT_EQ(f[sGp2 + "first_body"], "65535");
+  const int nBody = std::stoi(f[sGp1 + "first_body"]) & 0x0FFF;
+  bool bLinked = false;
+  for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+    const std::string at = std::to_string(n) + ".";
+    if (f[at + "status"] != "17" || std::stoi(f[at + "index"]) != nBody) continue;
+    for (int i = 0; i < 12; ++i) bLinked = bLinked || f[at + "item" + std::to_string(i)] == f[sXp + "index"];
+  }
+  EXPECT_TRUE(bLinked) << "GP001 does not link XP001";
+  EXPECT_TRUE(inRootChain(third, f[sXp + "index"]));
+  EXPECT_TRUE(inRootChain(third, std::to_string(0xC000 | std::stoi(f[sGp1 + "index"]))));
+  EXPECT_TRUE(inRootChain(third, std::to_string(0xC000 | std::stoi(f[sGp2 + "index"]))));
+  {
+    // A new route, then "Exit and Discard?" answered yes: no route file is left.
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kRight);
+    tap(kDown);
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("edit window \"New Route\" open", 10000)) << unit.out();
+    for (int i = 0; i < 3; ++i) tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("route editor: new route", 10000)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    tap(kExit);
+    tap(kRight);  // yes
+    ASSERT_TRUE(unit.waitForNext("group manager: route edit discarded", 10000)) << unit.out();
+    powerDown(unit);
+  }
+  const std::filesystem::path routes = std::filesystem::path(m_sDir) / "routes";
+  if (std::filesystem::exists(routes)) {
+    for (const auto &entry : std::filesystem::directory_iterator(routes)) ADD_FAILURE() << entry.path();
+  }
 }
 
 TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
