@@ -7,11 +7,7 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
-#if __has_include("nav/cursor/nav_cursor_menus.h")
 #include "nav/cursor/nav_cursor_menus.h"
-#else
-#include "nav/nav_menu_standin.h"
-#endif
 #include "nav/nav_task.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"

@@ -63,13 +63,6 @@ class ContentEditTest : public ManagerTest {
     s().s_FuncPtr_NavConf_Yes = T_NAV_GROUP_vDiscardChangesConfirm;
     T_NAV_GROUP_vNavConfYes();
   }
-  static void travelThrough(U32 u32Route) {
-#if __has_include("nav/cursor/nav_cursor_menus.h")
-    MANAGER_vTravelThrough(u32Route);
-#else
-    NAV_STANDIN_vSetActiveRoute(u32Route);
-#endif
-  }
   U16 lake = 0, a = 0, b = 0, c = 0, route = 0;
 };
 
@@ -85,13 +78,13 @@ TEST_F(ContentEditTest, AddRemoveStartsTheEditWhereTheListStays) {
 
   // A route with a point on the active route is refused.
   T_NAV_GROUP_vSwitchToBrowseMode();
-  travelThrough(route & 0x7FF);
+  MANAGER_vTravelThrough(route & 0x7FF);
   clicks();
   T_NAV_GROUP_vAddRemoveRoute(0);
   EXPECT_EQ(clicks(), "bad");
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "The selected data is in use and cannot be edited");
   EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);
-  travelThrough(0xFFFF);
+  MANAGER_vTravelThrough(0xFFFF);
 
   // On a group the undo list is emptied.
   enter(root, lake);

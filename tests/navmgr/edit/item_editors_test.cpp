@@ -38,13 +38,6 @@ class ItemEditorsTest : public ManagerTest {
     H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
   }
   static POPUP_EDIT_WINDOW *window() { return NAV_EDITWIN_pOpen(); }
-  static void travelThrough(U32 u32Route) {
-#if __has_include("nav/cursor/nav_cursor_menus.h")
-    MANAGER_vTravelThrough(u32Route);
-#else
-    NAV_STANDIN_vSetActiveRoute(u32Route);
-#endif
-  }
   // Highlights the link in the directory (entered anew).
   static void at(U16 dir, U16 link) {
     if (NAV_GROUP_bIsRouteLink(dir)) {
@@ -170,7 +163,7 @@ TEST_F(ItemEditorsTest, EditRouteInUseButSaveAsWorks) {
   const U16 route = addRoute(root, "RT001", {a, b});
   open();
   at(root, route);
-  travelThrough(route & 0x7FF);
+  MANAGER_vTravelThrough(route & 0x7FF);
   T_NAV_GROUP_vEditRoute(0);
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "The selected data is in use and cannot be edited");
@@ -190,7 +183,7 @@ TEST_F(ItemEditorsTest, EditRouteInUseButSaveAsWorks) {
   EXPECT_STREQ(T_NAV_pGetRoute(copy & 0x7FF)->sName, "COPY");
   EXPECT_EQ(T_NAV_pGetRoute(copy & 0x7FF)->nCount, 2u);
   EXPECT_EQ(NAV_GROUP_rBackups().s_u16RouteIndexBackupForEdit, 0xFFFF);  // nothing for a discard to restore
-  travelThrough(0xFFFF);
+  MANAGER_vTravelThrough(0xFFFF);
 }
 
 TEST_F(ItemEditorsTest, SharedToggledInTheRootStoresAConvertedCopy) {
