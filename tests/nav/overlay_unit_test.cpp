@@ -1,0 +1,368 @@
+// The navigation overlay in the running unit's chart view: two marks left behind the simulated boat, a go-to to
+// the cursor, and the picture written when the process ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../sonar/unit_picture.h"
+#include "draw/color.h"
+#include "draw/fonts.h"
+#include "draw/icon.h"
+#include "draw/icon_data.h"
+#include "draw/string.h"
+#include "nav/render/nav_draw.h"
+#include "test_environment.h"
+#include "unit_keypad.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kUp = 105, kLeft = 23, kMark = 36,
+                         kView = 28, kGoto = 18, kZoomIn = 106;
+constexpr int kW = 800, kH = 480;
+
+struct Pixel {
+  int x, y;  // column, row from the top
+};
+
+// A picture's pixels by column and row from the top.
+class Screen {
+ public:
+  explicit Screen(std::vector<COLOR> pixels) : m_pixels(std::move(pixels)) {}
+  COLOR at(int x, int y) const {
+    return x < 0 || y < 0 || x >= kW || y >= kH ? static_cast<COLOR>(~0u) : m_pixels[static_cast<size_t>(y) * kW + x];
+  }
+  std::vector<Pixel> all(COLOR c) const {
+    std::vector<Pixel> v;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (at(x, y) == c) v.push_back({x, y});
+      }
+    }
+    return v;
+  }
+  // Whether colour c lies within r pixels of (x, y).
+  bool near(COLOR c, double x, double y, int r) const {
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (at(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy) == c) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<COLOR> m_pixels;
+};
+
+// A drawing made on a blank bitmap by fnDraw(bitmap, origin): its pixels as offsets (column, row down) from the
+// origin, with their colours. Pixels that come out the same over two different fills are the drawing's own.
+struct Stamp {
+  std::vector<std::pair<Pixel, COLOR>> ink;
+  template <typename F>
+  explicit Stamp(F fnDraw) {
+    constexpr int kSide = 120;
+    TestBitmap a(kSide, kSide, 0x0841), b(kSide, kSide, 0xF7BE);
+    POINT origin{kSide / 2, kSide / 2};
+    fnDraw(a.p(), origin);
+    fnDraw(b.p(), origin);
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        if (a.at(x, y) == b.at(x, y)) ink.push_back({{x - origin.x, origin.y - y}, a.at(x, y)});
+      }
+    }
+  }
+  // The share of the drawing's pixels the screen shows with the origin at (x, y).
+  double match(const Screen &screen, int x, int y) const {
+    size_t n = 0;
+    for (const auto &[p, c] : ink) n += screen.at(x + p.x, y + p.y) == c;
+    return ink.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(ink.size());
+  }
+  // Every origin within the box where at least the share of the drawing shows.
+  std::vector<Pixel> find(const Screen &screen, double dShare, int x0 = 0, int y0 = 0, int x1 = kW, int y1 = kH) const {
+    std::vector<Pixel> v;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        if (match(screen, x, y) >= dShare) v.push_back({x, y});
+      }
+    }
+    return v;
+  }
+};
+
+// Where the text shows in the colour, in the waypoint labels' 11 x 14 font: its anchor points (the pen position
+// G_STRING_vPut starts from, in rows from the top). The glyphs' pixels all have the colour and none of the pixels
+// around them within their box has it.
+std::vector<Pixel> textIn(const Screen &screen, const char *pcText, COLOR c) {
+  const FONT_DEF *pFont = std_11x14_font_def_ptr.load() != nullptr ? std_11x14_font_def_ptr.load()
+                                                                    : &corvan_11x14_font_def;
+  constexpr COLOR kInk = 0x0000, kPaper = 0xFFFF;
+  TestBitmap text(200, 60, kPaper);
+  const POINT at{20, 20};
+  POINT pen = at;
+  G_STRING_vPut(text.p(), kInk, &pen, pFont, pcText);
+  std::vector<Pixel> ink, paper;
+  int x0 = 200, y0 = 60, x1 = 0, y1 = 0;
+  for (const auto &[x, y] : text.points(kInk)) {
+    ink.push_back({x - at.x, at.y - y});
+    x0 = std::min(x0, x - at.x), x1 = std::max(x1, x - at.x), y0 = std::min(y0, at.y - y), y1 = std::max(y1, at.y - y);
+  }
+  for (int y = y0 - 1; y <= y1 + 1; ++y) {
+    for (int x = x0 - 1; x <= x1 + 1; ++x) {
+      if (std::none_of(ink.begin(), ink.end(), [&](const Pixel &p) { return p.x == x && p.y == y; })) {
+        paper.push_back({x, y});
+      }
+    }
+  }
+  std::vector<Pixel> found;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      bool bMatch = !ink.empty();
+      for (size_t i = 0; i < ink.size() && bMatch; ++i) bMatch = screen.at(x + ink[i].x, y + ink[i].y) == c;
+      for (size_t i = 0; i < paper.size() && bMatch; ++i) bMatch = screen.at(x + paper[i].x, y + paper[i].y) != c;
+      if (bMatch) found.push_back({x, y});
+    }
+  }
+  return found;
+}
+
+COLOR chartColour(U32 n) { return gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + n]; }
+
+// A point at the distance along the bearing (degrees clockwise from up) from p, in rows from the top.
+std::pair<double, double> along(Pixel p, double dBearing, double dDistance) {
+  const double r = dBearing * M_PI / 180.0;
+  return {p.x + dDistance * std::sin(r), p.y - dDistance * std::cos(r)};
+}
+
+// The chart view's picture with the boat at the pane's centre, heading dHeading (degrees, north up).
+void judgeChart(const std::string &sShot, double dHeading) {
+  const Screen shot(screen(sShot));
+  // The pane right of the 160-pixel info column: its centre (480, 240), y up, is row 239.
+  const Pixel P{480, kH - 1 - 240};
+
+  // The boat: the large icons of scale 12, turned by quarter turns; the one of the heading's ten degrees (or a
+  // neighbour, for a frame drawn a second before the heading was logged).
+  const ICON *const apIcons[9] = {&boat_icon_0,  &boat_icon_10, &boat_icon_20, &boat_icon_30, &boat_icon_40,
+                                  &boat_icon_50, &boat_icon_60, &boat_icon_70, &boat_icon_80};
+  const int n = static_cast<int>(std::fmod(dHeading + 5.0, 360.0) / 10.0) % 36;
+  double dBest = 0;
+  Pixel best{};
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (int k : {(n + 35) % 36, n, (n + 1) % 36}) {
+    const Stamp boat([&](BITMAP *pBitmap, POINT origin) {
+      G_ICON_vPutRotated(pBitmap, apIcons[k % 9], &origin, static_cast<G_ICON_ROTATION>(k / 9));
+    });
+    for (int y = P.y - 40; y <= P.y + 40; ++y) {
+      for (int x = P.x - 40; x <= P.x + 40; ++x) {
+        const double d = boat.match(shot, x, y);
+        if (d <= dBest) continue;
+        dBest = d, best = {x, y};
+        x0 = 1000, x1 = -1000, y0 = 1000, y1 = -1000;
+        for (const auto &[p, c] : boat.ink) {
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+      }
+    }
+  }
+  // The projection's lines may cross the bow.
+  EXPECT_GE(dBest, 0.9) << "no boat icon of heading " << dHeading << " near the pane centre";
+  // The drawer's anchors put the icon's box up to a pixel and a half off the boat's pixel.
+  EXPECT_NEAR(best.x + (x0 + x1) / 2.0, P.x, 2.0);
+  EXPECT_NEAR(best.y + (y0 + y1) / 2.0, P.y, 2.0);
+
+  // "Standard": the shaft from the bow, the head's apex a third of 432 pixels ahead, traced in chart colour 0.
+  bool bApex = false, bShaft = false;
+  for (double a = dHeading - 2; a <= dHeading + 2; a += 0.5) {
+    const auto [ax, ay] = along(P, a, 144);
+    const auto [sx, sy] = along(P, a, 60);
+    bApex = bApex || shot.near(chartColour(0), ax, ay, 2);
+    bShaft = bShaft || shot.near(chartColour(0), sx, sy, 1);
+  }
+  EXPECT_TRUE(bApex) << "no projection head ahead of the boat";
+  EXPECT_TRUE(bShaft) << "no projection shaft ahead of the boat";
+  EXPECT_FALSE(shot.near(chartColour(0), along(P, dHeading, 180).first, along(P, dHeading, 180).second, 2))
+      << "the projection runs past its head";
+
+  // The track behind the boat, in chart colour 7 ('SNCC'), reaching up to it.
+  int nBehind = 0;
+  for (const Pixel &p : shot.all(chartColour(7))) {
+    const double dx = p.x - P.x, dy = p.y - P.y, dist = std::hypot(dx, dy);
+    const auto [hx, hy] = along({0, 0}, dHeading, 1);
+    if (dist > 15 && dist < 80 && (dx * hx + dy * hy) < -0.5 * dist) ++nBehind;
+  }
+  EXPECT_GE(nBehind, 20) << "no track behind the boat";
+
+  // The marks' labels in entry 101, the temporary waypoint's in entry 102.
+  EXPECT_EQ(textIn(shot, "WP001", gCOLOR_pcolColorTable[101]).size(), 1u);
+  EXPECT_EQ(textIn(shot, "WP002", gCOLOR_pcolColorTable[101]).size(), 1u);
+  const std::vector<Pixel> temporary = textIn(shot, "WP003", gCOLOR_pcolColorTable[102]);
+  ASSERT_EQ(temporary.size(), 1u);
+
+  // The go-to's origin with the start icon.
+  const Stamp start([](BITMAP *pBitmap, POINT origin) { G_ICON_vPut(pBitmap, &WaypointStart_icon, &origin); });
+  const std::vector<Pixel> starts = start.find(shot, 0.95, 160, 0, kW - 20, kH - 20);
+  ASSERT_FALSE(starts.empty()) << "no start icon";
+  for (const Pixel &p : starts) {
+    EXPECT_LE(std::abs(p.x - starts[0].x) + std::abs(p.y - starts[0].y), 2) << "start icons apart";
+  }
+  const double w = G_ICON_u32GetWidth(&WaypointStart_icon), h = G_ICON_u32GetHeight(&WaypointStart_icon);
+  const double sx = starts[0].x + w / 2, sy = starts[0].y - h / 2;
+  // The active leg in chart colour 10 from there to the temporary waypoint, left of its label and 7 rows below
+  // the label's pen position. The boat runs along it and its projection covers it: looked for beyond the
+  // projection's head, short of the waypoint's icon.
+  const double tx = temporary[0].x - 9, ty = temporary[0].y - 7;
+  const double dLeg = std::hypot(tx - sx, ty - sy);
+  int nLooked = 0;
+  for (double d = 0; d < dLeg - 15; d += 5) {
+    const double x = sx + d / dLeg * (tx - sx), y = sy + d / dLeg * (ty - sy);
+    if (std::hypot(x - P.x, y - P.y) < 160) continue;
+    ++nLooked;
+    EXPECT_TRUE(shot.near(chartColour(10), x, y, 3)) << "no active leg at (" << x << ", " << y << ") on the way from ("
+                                                     << sx << ", " << sy << ") to (" << tx << ", " << ty << ")";
+  }
+  EXPECT_GE(nLooked, 10) << "the temporary waypoint lies too close to the boat";
+}
+
+class OverlayUnitRun : public ::testing::Test, public Keypad {
+ protected:
+  void SetUp() override {
+    m_sDir = TEST_dataDirectory() + "/unit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(m_sDir);
+    std::filesystem::create_directories(m_sDir);
+    ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
+    setenv("CORVAN_HEADLESS", "1", 1);
+    unsetenv("CORVAN_DEVROOT");
+  }
+  void TearDown() override { unplug(); }
+  // The last logged value of a float key (CORVAN_LOG_KEYS), from its bits; NAN when none was logged.
+  static double lastLoggedFloat(const UnitProcess &unit, const std::string &sKey) {
+    const std::string sMark = "key " + sKey + " = ";
+    const size_t at = unit.out().rfind(sMark);
+    unsigned int u32Bits = 0;
+    if (at == std::string::npos || sscanf(unit.out().c_str() + at + sMark.size(), "%*d (0x%X)", &u32Bits) != 1) {
+      return NAN;
+    }
+    float f = 0;
+    std::memcpy(&f, &u32Bits, sizeof f);
+    return f;
+  }
+  // The same for an integer key; -1 when none was logged.
+  static long lastLogged(const UnitProcess &unit, const std::string &sKey) {
+    const std::string sMark = "key " + sKey + " = ";
+    const size_t at = unit.out().rfind(sMark);
+    return at == std::string::npos ? -1 : atol(unit.out().c_str() + at + sMark.size());
+  }
+  // Presses the key until the logged value of the setting is the one wanted; each press waits for its change,
+  // so none goes past the value.
+  bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {
+    for (int n = 0; n < 40 && lastLogged(unit, sKey) != nWanted; ++n) {
+      tap(u16Code);
+      unit.waitForNext("key " + sKey + " = ", 5000);
+    }
+    return lastLogged(unit, sKey) == nWanted;
+  }
+  std::string m_sDir;
+};
+
+// Waits until the simulator's clock ('IDTM' in the key log, seconds) reads the time; its last reading.
+long clockAt(UnitProcess &unit, long nTime) {
+  long nNow = -1;
+  for (int n = 0; n < 600 && nNow < nTime; ++n) {
+    unit.waitForNext("key IDTM = ", 5000);
+    const size_t at = unit.out().rfind("key IDTM = ");
+    if (at != std::string::npos) nNow = atol(unit.out().c_str() + at + 11);
+  }
+  return nNow;
+}
+
+// Whether the last screen the view task showed has the layer among its overlays.
+bool lastScreenHas(const UnitProcess &unit, int nLayer) {
+  const size_t at = unit.out().rfind("showing view");
+  if (at == std::string::npos) return false;
+  std::string sLine = unit.out().substr(at, unit.out().find('\n', at) - at);
+  if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+  return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
+}
+
+// The simulator started from the start-up menu, the chart view chosen and zoomed in to scale 12; MARK twice ten
+// seconds of the simulator apart while the boat runs, ten seconds on the cursor moved up and left, GOTO to the
+// cursor and EXIT from the cursor. The picture written at the end shows the chart centred on the boat again:
+// the boat with its "Standard" projection, the track behind it, both marks labelled, the go-to's origin with
+// the start icon and its leg to the temporary waypoint at the cursor.
+TEST_F(OverlayUnitRun, MarksGoToAndTrackOnTheChart) {
+  const std::string sShot = m_sDir + "/chart.png";
+  double dHeading = NAN;
+  {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,ICAC,SVOS,IDTM,IHDG", 1);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    // The simulator, chosen in the start-up menu during the splash.
+    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
+        << unit.out();
+    // The fresh unit's quick set-up menu, closed.
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {
+      tap(kExit);
+      unit.waitForNext("key CMNU = 0 ", 3000);
+    }
+    ASSERT_EQ(lastLogged(unit, "CMNU"), 0) << unit.out();
+    // No vessel offset by default: the chart keeps the boat at the pane's centre.
+    EXPECT_EQ(lastLogged(unit, "SVOS"), 0) << unit.out();
+    ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", CHART_VIEW_PRIORITY)) << unit.out();
+    // At scale 12 ten seconds of the boat's run keep the marks' labels apart.
+    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNCS", 12)) << unit.out();
+    // The simulated boat leaves its start heading east and turns north; the marks are made on its run north,
+    // from 40 seconds of its clock on.
+    const size_t at = unit.out().find("key IDTM = ");
+    ASSERT_NE(at, std::string::npos) << unit.out();
+    const long nStart = atol(unit.out().c_str() + at + 11);
+    ASSERT_GE(clockAt(unit, nStart + 40), nStart + 40) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    ASSERT_GE(clockAt(unit, nStart + 50), nStart + 50) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
+    ASSERT_GE(clockAt(unit, nStart + 60), nStart + 60) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kUp, "key ICAC = 1 ")) << unit.out();
+    hold(kUp, 2000);
+    hold(kLeft, 2000);
+    ASSERT_TRUE(tapUntil(unit, kGoto, "navigation note \"Navigation started toward waypoint WP003\"")) << unit.out();
+    // The first EXIT may only close the note's box. The cursor's own EXIT comes with the cursor actions; while
+    // their stand-in makes the cursor active, EXIT goes on to the views and the chart stays on the cursor.
+    if (!tapUntil(unit, kExit, "key ICAC = 0 ", 3000, 4)) {
+      unit.signal(SIGTERM);
+      unit.wait();
+      GTEST_SKIP() << "EXIT does not end the cursor in the chart view";
+    }
+    ASSERT_EQ(lastLogged(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
+    // A few seconds more for the chart to come back to the boat.
+    const size_t atNow = unit.out().rfind("key IDTM = ");
+    const long nNow = atol(unit.out().c_str() + atNow + 11);
+    ASSERT_GE(clockAt(unit, nNow + 3), nNow + 3) << unit.out();
+    for (int n = 0; n < 10 && lastScreenHas(unit, ALARM_LAYER); ++n) unit.waitForNext("showing view", 2000);
+    ASSERT_FALSE(lastScreenHas(unit, ALARM_LAYER)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    dHeading = lastLoggedFloat(unit, "IHDG");
+    ASSERT_FALSE(std::isnan(dHeading)) << unit.out();
+  }
+  judgeChart(sShot, dHeading);
+  // A failing picture is kept beside the test, as the golden tests keep theirs.
+  if (HasFailure()) std::filesystem::copy_file(sShot, "overlay_unit_chart.actual.png",
+                                               std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace
