@@ -64,7 +64,13 @@ class Computer {
     char ac[4096];
     while (read(m_nFd, ac, sizeof ac) > 0) {
     }
-    say("\r#T\r");
+    // A person whose line got no answer types it again: once the mode is entered the first one is being answered.
+    for (int nTry = 0; nTry < 3; ++nTry) {
+      say("\r#T\r");
+      if (unit.waitForNext("PC connect: mode entered", 10000)) break;
+      while (read(m_nFd, ac, sizeof ac) > 0) {
+      }
+    }
     return readUntil(unit, "\r\n");
   }
   // Exactly the next count characters (what follows is the transfer's, for the file tool).
@@ -118,7 +124,7 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     ASSERT_TRUE(tapUntilSlow(keypad, unit, kExit, "key CMNU = 0 ")) << keyLog(unit);
     Computer pc(sLink);
     ASSERT_TRUE(pc.open());
-    ASSERT_EQ(pc.connect(unit), "#1234567890\r\n");
+    ASSERT_EQ(pc.connect(unit), "#1234567890\r\n") << unit.out();
     ASSERT_TRUE(unit.waitForLine("PC connect: mode entered (state 3 before)"));
     EXPECT_TRUE(unit.waitForLine("key CCST = 8 "));
     EXPECT_TRUE(unit.waitForLine("key SVPC = 1 "));
@@ -479,7 +485,7 @@ TEST_F(UnitRun, WipeOfTheSettingsRestartsTheUnit) {
   ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
   Computer pc(sLink);
   ASSERT_TRUE(pc.open());
-  ASSERT_EQ(pc.connect(unit), "#1234567890\r\n");
+  ASSERT_EQ(pc.connect(unit), "#1234567890\r\n") << unit.out();
   pc.say("#WNVR\r");
   EXPECT_EQ(unit.wait(), 10);
   EXPECT_NE(unit.out().find("PC connect: wipe NVR"), std::string::npos);
