@@ -2,13 +2,11 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
-#include "nav/keys/nav_cursor.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/cursor/nav_cursor_state.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/menus/nav_cursor_to.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_store_standin.h"
-#include "nav/nav_update_standin.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
@@ -29,26 +27,6 @@ bool boat(POINT *pptBoat, float *pfHeading) {
   H_DATABASE_bFetchFloat(FCID("IHDC"), pfHeading, nullptr, nullptr);
   *pptBoat = POINT{s32Lon, s32Lat};
   return true;
-}
-
-// Places the chart cursor on the point as the cursor keys leave it.
-void moveCursor(const POINT &pt) {
-  POINT ptBoat{};
-  float fHeading = 0.0f;
-  if (!boat(&ptBoat, &fHeading)) {
-    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-    return;
-  }
-  BOOLEAN bActive = FALSE;
-  if (!H_DATABASE_bFetchBoolean(FCID("ICAC"), &bActive, nullptr, nullptr) || !bActive) T_NAV_vMakeCursorActive();
-  H_DATABASE_bUpdateEverythingS32(FCID("ICLT"), pt.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingS32(FCID("ICLN"), pt.x, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
-  H_DATABASE_bUpdateEverythingFloat(FCID("ICHD"), fHeading, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
-  POSITION pos{};
-  nv_MeterToDegr(&pt, &pos);
-  NAV_vPublishCursorDegrees(&pos);
-  T_NAV_vUpdateCursorDistAndBearing(&ptBoat, &pt);
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
 }  // namespace
@@ -78,7 +56,7 @@ void T_NAV_vCursorToLakeList(U32 nIndex) {
         T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
     H_DATABASE_bUpdateValueS32(fcid, nScale, P_NORMAL);
   }
-  moveCursor(pt);
+  T_NAV_vMoveCursorToWaypoint(&pt);
 }
 
 void T_NAV_vCursorToTWRPoint(ST_POINT_TYPE_INDEX *ptSelectedIndex) {
@@ -104,5 +82,5 @@ void T_NAV_vCursorToTWRPoint(ST_POINT_TYPE_INDEX *ptSelectedIndex) {
       L_SEMA_Signal(SEMA_KEYCLICK_BAD);
       return;
   }
-  moveCursor(pt);
+  T_NAV_vMoveCursorToWaypoint(&pt);
 }
