@@ -340,13 +340,8 @@ TEST_F(OverlayUnitRun, MarksGoToAndTrackOnTheChart) {
     hold(kUp, 2000);
     hold(kLeft, 2000);
     ASSERT_TRUE(tapUntil(unit, kGoto, "navigation note \"Navigation started toward waypoint WP003\"")) << unit.out();
-    // The first EXIT may only close the note's box. The cursor's own EXIT comes with the cursor actions; while
-    // their stand-in makes the cursor active, EXIT goes on to the views and the chart stays on the cursor.
-    if (!tapUntil(unit, kExit, "key ICAC = 0 ", 3000, 4)) {
-      unit.signal(SIGTERM);
-      unit.wait();
-      GTEST_SKIP() << "EXIT does not end the cursor in the chart view";
-    }
+    // The first EXIT may only close the note's box; then the cursor takes it and goes.
+    ASSERT_TRUE(tapUntil(unit, kExit, "key ICAC = 0 ", 3000, 4)) << unit.out();
     ASSERT_EQ(lastLogged(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
     // A few seconds more for the chart to come back to the boat.
     const size_t atNow = unit.out().rfind("key IDTM = ");
