@@ -233,6 +233,12 @@ TEST_F(TrackDialogTest, GoldenPictures) {
   T_NAV_EDIT_vRender(visible.p(), nullptr);
   vExpectGolden(visible.p(), "track_current_visible");
 
+  put("SNCP", 0);
+  T_NAV_EDIT_vCurrentTrackAppearanceSetup();
+  TestBitmap breadcrumbs(800, 480, kBackground);
+  T_NAV_EDIT_vRender(breadcrumbs.p(), nullptr);
+  vExpectGolden(breadcrumbs.p(), "track_current_breadcrumbs");
+
   put("SCTV", 0);
   put("SNCP", 0);
   T_NAV_EDIT_vCurrentTrackAppearanceSetup();

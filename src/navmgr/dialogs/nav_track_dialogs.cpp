@@ -191,6 +191,7 @@ void drawStyleSample(BITMAP *pBitmap, PIXEL y, U32 u32Style) {
   const SINT yLine = y + 7;
   switch (u32Style) {
     case TRACK_STYLE_BREADCRUMBS:
+      gr_SetBitmapZoom(&gc, 1, 1);  // a fresh context has zoom 0, with which no icon pixel is drawn
       for (SINT i = 0; i < 18; i++) {
         gr_SetAbsPenPos(&gc, 436 + 13 * i, yLine);
         gr_PrintBitmapWithType(&gc, 4, 0);
