@@ -32,6 +32,7 @@
 #include "../sonar/unit_picture.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
+#include "nav_unit_fixture.h"
 #include "test_environment.h"
 #include "ui/menu/menu_draw.h"
 #include "ui/menu/menu_widths.h"
@@ -84,17 +85,8 @@ class SentenceReader {
   std::vector<std::string> m_asHeard;
 };
 
-class NavUnitRun : public ::testing::Test, public Keypad {
+class NavUnitRun : public NavUnitFixture {
  protected:
-  void SetUp() override {
-    m_sDir = TEST_dataDirectory() + "/unit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(m_sDir);
-    std::filesystem::create_directories(m_sDir);
-    ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
-    setenv("CORVAN_HEADLESS", "1", 1);
-    unsetenv("CORVAN_DEVROOT");
-  }
-  void TearDown() override { unplug(); }
   // The simulator chosen in the start-up menu, past the disclaimer, until the navigation task has seen the GPS.
   void bootToGPSDetection(UnitProcess &unit) {
     ASSERT_NO_FATAL_FAILURE(bootToSimulator(unit));
@@ -162,7 +154,6 @@ class NavUnitRun : public ::testing::Test, public Keypad {
   // Output" switched on.
   void startWithOutput(const char *pcQuitSec, std::unique_ptr<UnitProcess> *ppUnit,
                        std::unique_ptr<SentenceReader> *ppReader);
-  std::string m_sDir;
 };
 
 TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
@@ -1131,7 +1122,9 @@ TEST_F(NavUnitRun, FormatNavDirectoriesAsksFirst) {
     const auto now = storeFiles();
     for (const auto &[sPath, size] : before) {
       ASSERT_EQ(now.count(sPath), 1u) << sPath;
-      if (sPath.find("/wpts/") != std::string::npos) EXPECT_EQ(now.at(sPath), size) << sPath;
+      if (sPath.find("/wpts/") != std::string::npos) {
+        EXPECT_EQ(now.at(sPath), size) << sPath;
+      }
     }
   };
   {

@@ -19,6 +19,7 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "nav/render/nav_draw.h"
+#include "nav_unit_fixture.h"
 #include "test_environment.h"
 #include "unit_keypad.h"
 #include "view/view.h"
@@ -231,17 +232,8 @@ void judgeChart(const std::string &sShot, double dHeading) {
   EXPECT_GE(nLooked, 10) << "the temporary waypoint lies too close to the boat";
 }
 
-class OverlayUnitRun : public ::testing::Test, public Keypad {
+class OverlayUnitRun : public NavUnitFixture {
  protected:
-  void SetUp() override {
-    m_sDir = TEST_dataDirectory() + "/unit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(m_sDir);
-    std::filesystem::create_directories(m_sDir);
-    ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
-    setenv("CORVAN_HEADLESS", "1", 1);
-    unsetenv("CORVAN_DEVROOT");
-  }
-  void TearDown() override { unplug(); }
   // The last logged value of a float key (CORVAN_LOG_KEYS), from its bits; NAN when none was logged.
   static double lastLoggedFloat(const UnitProcess &unit, const std::string &sKey) {
     const std::string sMark = "key " + sKey + " = ";
@@ -269,7 +261,6 @@ class OverlayUnitRun : public ::testing::Test, public Keypad {
     }
     return lastLogged(unit, sKey) == nWanted;
   }
-  std::string m_sDir;
 };
 
 // Waits until the simulator's clock ('IDTM' in the key log, seconds) reads the time; its last reading.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../../sonar/unit_picture.h"
+#include "../nav_unit_fixture.h"
 #include "test_environment.h"
 #include "ui/menu/menu_widths.h"
 #include "unit_keypad.h"
@@ -23,17 +24,8 @@ namespace {
 const std::vector<int> kChartViews = {CHART_VIEW_PRIORITY, CHART_PLUS_2D_VIEW_PRIORITY};
 constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kLeft = 23, kMark = 36, kView = 28;
 
-class CursorUnitRun : public ::testing::Test, public Keypad {
+class CursorUnitRun : public NavUnitFixture {
  protected:
-  void SetUp() override {
-    m_sDir = TEST_dataDirectory() + "/unit-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(m_sDir);
-    std::filesystem::create_directories(m_sDir);
-    ASSERT_NO_FATAL_FAILURE(plugIn(m_sDir + "/keys"));
-    setenv("CORVAN_HEADLESS", "1", 1);
-    unsetenv("CORVAN_DEVROOT");
-  }
-  void TearDown() override { unplug(); }
 
   static int lastView(const UnitProcess &unit) {
     const size_t at = unit.out().rfind("showing view ");
@@ -119,7 +111,6 @@ class CursorUnitRun : public ::testing::Test, public Keypad {
     }
     return seen;
   }
-  std::string m_sDir;
   std::string m_sMark;  // the link of WP001
 };
 
