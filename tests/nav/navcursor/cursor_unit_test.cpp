@@ -60,7 +60,15 @@ class CursorUnitRun : public NavUnitFixture {
       if (!bOpen && menuOpen(unit)) bOpen = unit.waitForNext("hot menu drawn: ", 5000);
     }
     ASSERT_TRUE(bOpen) << unit.out();
-    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) << unit.out();
+    ASSERT_TRUE(stepTo(unit, sTitle)) << unit.out();
+  }
+  // DOWN until the row of this title is drawn. Under load a press has gone unanswered for 10 s (the click sounded,
+  // no row was drawn): a press with no drawing is made again, as a person would.
+  bool stepTo(UnitProcess &unit, const std::string &sTitle) {
+    for (int n = 0; n < 3; ++n) {
+      if (TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) return true;
+    }
+    return false;
   }
   // The simulator in the chart view, WP001 marked at the boat and the cursor brought onto it.
   void startOnTheMark(const std::string &sShot, std::unique_ptr<UnitProcess> *ppUnit) {
@@ -146,7 +154,7 @@ TEST_F(CursorUnitRun, TargetAndGridFromTheCursorWaypoint) {
     quickMenuTo(unit, "Waypoint");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(tapUntil(unit, kRight, "rows, item Edit")) << unit.out();
-    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, sChoice)) << unit.out();
+    ASSERT_TRUE(stepTo(unit, sChoice)) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kRight, sLogged)) << unit.out();
   };
   choose("Target", "key ITWP = " + m_sMark + " ");

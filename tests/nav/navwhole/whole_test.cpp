@@ -2,6 +2,7 @@
 // route sent to a linked unit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,10 @@ TEST_F(WholeTest, MapOffsetIsTheShortWayRoundAndSwapsTheItem) {
     ASSERT_EQ(m.registered.size(), 1u);
     EXPECT_EQ(m.registered[0], c.bOffset ? &Clear_Map_Offset : &Set_Map_Offset);
     EXPECT_EQ(m.actions[0], c.bOffset ? T_NAV_vClearMapOffset : T_NAV_vSetMapOffset);
-    EXPECT_EQ(m.removed, std::vector<MENU_TITLE>{c.bOffset ? &Set_Map_Offset : &Clear_Map_Offset});
+    // The swapped-out item goes once; the other removals are the cursor's own menu, taken down with the cursor.
+    const MENU_TITLE swapped = c.bOffset ? &Set_Map_Offset : &Clear_Map_Offset;
+    EXPECT_EQ(std::count(m.removed.begin(), m.removed.end(), swapped), 1);
+    EXPECT_EQ(std::count(m.removed.begin(), m.removed.end(), m.registered[0]), 0);
     EXPECT_TRUE(T_CHART_bTakeInvalidateImages());
 
     T_NAV_vClearMapOffset();
