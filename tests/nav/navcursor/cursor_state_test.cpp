@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "chartlib/nav/nv_navig.h"
+#include "../rhumb_legs.h"
 #include "cursor_fixture.h"
 #include "nav/nav_update.h"
 #include "nav/track.h"
@@ -22,37 +23,14 @@ namespace {
 class CursorStateTest : public CursorTest {};
 
 // Legs of 2 to 10 km at latitudes 30 to 60 on courses at least 10 degrees from east and west.
-std::vector<std::array<S32, 4>> legs() {
-  std::vector<std::array<S32, 4>> out;
-  for (double dLat : {30.0, 45.0, 60.0}) {
-    for (double dMetres : {2000.0, 5000.0, 10000.0}) {
-      for (double dCourse : {0.0, 40.0, 80.0, 100.0, 150.0, 180.0, 200.0, 260.0, 280.0, 330.0}) {
-        POSITION pos{dLat, -20.0};
-        POINT a{};
-        nv_DegrToMeter(&pos, &a);
-        const double dScale = U_NAV_u16ScalingMMPerKm(a.y) / 1024.0;
-        const double c = dCourse * M_PI / 180.0;
-        const POINT b{a.x + static_cast<S32>(std::lrint(dMetres * dScale * std::sin(c))),
-                      a.y + static_cast<S32>(std::lrint(dMetres * dScale * std::cos(c)))};
-        out.push_back({a.x, a.y, b.x, b.y});
-      }
-    }
-  }
-  return out;
+std::vector<RHUMB_LEG> legs() {
+  return TEST_rhumbLegs({30.0, 45.0, 60.0}, -20.0, {2000.0, 5000.0, 10000.0},
+                        {0.0, 40.0, 80.0, 100.0, 150.0, 180.0, 200.0, 260.0, 280.0, 330.0});
 }
 
 TEST_F(CursorStateTest, BearingAndDistanceAgreeWithTheRhumbSolver) {
   if (const char *pcOut = std::getenv("CORVAN_CURSOR_LEGS")) {
-    FILE *pFile = std::fopen(pcOut, "w");
-    ASSERT_NE(pFile, nullptr);
-    for (auto &l : legs()) {
-      POINT a{l[0], l[1]}, b{l[2], l[3]};
-      POSITION pa{}, pb{};
-      nv_MeterToDegr(&a, &pa);
-      nv_MeterToDegr(&b, &pb);
-      std::fprintf(pFile, "%d %d %d %d %.9f %.9f %.9f %.9f\n", a.x, a.y, b.x, b.y, pa.lat, pa.lon, pb.lat, pb.lon);
-    }
-    std::fclose(pFile);
+    TEST_vWriteRhumbLegs(pcOut, legs());
     GTEST_SKIP() << "legs written to " << pcOut;
   }
   std::ifstream in(std::string(CORVAN_TEST_DATA) + "/cursor_legs.txt");

@@ -12,44 +12,22 @@
 #include <fstream>
 
 #include "chartlib/nav/nv_navig.h"
+#include "../rhumb_legs.h"
 #include "update_fixture.h"
 
 namespace {
 
 // Legs from latitudes 0-75, 50 m to 100 km, every octant and the bands within 5 degrees of east and west.
-std::vector<std::array<S32, 4>> legs() {
-  std::vector<std::array<S32, 4>> out;
-  for (double dLat : {0.5, 15.0, 30.0, 45.0, 60.0, 75.0}) {
-    for (double dMetres : {50.0, 1000.0, 20000.0, 100000.0}) {
-      for (double dCourse : {0.0, 45.0, 85.0, 90.0, 95.0, 135.0, 180.0, 225.0, 265.0, 270.0, 275.0, 315.0}) {
-        POSITION pos{dLat, 10.0};
-        POINT a{};
-        nv_DegrToMeter(&pos, &a);
-        const double dScale = U_NAV_u16ScalingMMPerKm(a.y) / 1024.0;
-        const double c = dCourse * M_PI / 180.0;
-        const POINT b{a.x + static_cast<S32>(std::lrint(dMetres * dScale * std::sin(c))),
-                      a.y + static_cast<S32>(std::lrint(dMetres * dScale * std::cos(c)))};
-        out.push_back({a.x, a.y, b.x, b.y});
-      }
-    }
-  }
-  return out;
+std::vector<RHUMB_LEG> legs() {
+  return TEST_rhumbLegs({0.5, 15.0, 30.0, 45.0, 60.0, 75.0}, 10.0, {50.0, 1000.0, 20000.0, 100000.0},
+                        {0.0, 45.0, 85.0, 90.0, 95.0, 135.0, 180.0, 225.0, 265.0, 270.0, 275.0, 315.0});
 }
 
 class RhumbTest : public UpdateTest {};
 
 TEST_F(RhumbTest, BearingAndDistanceMatchTheRhumbSolver) {
   if (const char *pcOut = std::getenv("CORVAN_RHUMB_LEGS")) {
-    FILE *pFile = std::fopen(pcOut, "w");
-    ASSERT_NE(pFile, nullptr);
-    for (auto &l : legs()) {
-      POINT a{l[0], l[1]}, b{l[2], l[3]};
-      POSITION pa{}, pb{};
-      nv_MeterToDegr(&a, &pa);
-      nv_MeterToDegr(&b, &pb);
-      std::fprintf(pFile, "%d %d %d %d %.9f %.9f %.9f %.9f\n", a.x, a.y, b.x, b.y, pa.lat, pa.lon, pb.lat, pb.lon);
-    }
-    std::fclose(pFile);
+    TEST_vWriteRhumbLegs(pcOut, legs());
     GTEST_SKIP() << "legs written to " << pcOut;
   }
   std::ifstream in(std::string(CORVAN_TEST_DATA) + "/rhumb_legs.txt");
