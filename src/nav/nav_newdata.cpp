@@ -10,6 +10,7 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/goto/nav_goto.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/travel/nav_travel.h"
 #include "nav/nav_task_internal.h"
@@ -240,8 +241,7 @@ void autopilotNavigation(void) {
   // The item is registered again so that its title follows the new setting.
   if (s.bCursorToWaypointMenuCreated) T_NAV_vUnregister_CursorTo_Waypoint_Menu();
   T_NAV_vUpdateCursorToWaypointMenuRegistration();
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Waypoint, v.eView, v.eSplit);
-  s.bLastWaypointMenuCreated = FALSE;
+  T_NAV_vUnregister_Last_Waypoint_Menu();
   U32 u32 = 0;
   if (fetchU32("CLWC", &u32)) {
     NAV_vRegisterLastWaypointMenu();

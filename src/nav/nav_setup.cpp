@@ -483,9 +483,9 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   if (s.pAutoZoom != nullptr) L_TIMER_Start(s.pAutoZoom, 5000, 0, SEMA_NAVI_AUTOZOOM_RESTORE);
   NAV_vSetMOBWaypoint(0xFFFF);
   H_DATABASE_bUpdateValueU32(FCID("IGWP"), 0xFFFF, P_NORMAL);
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Remove_Grid, v.eView, v.eSplit);
+  NAV_vRemoveFromNavViews(&Remove_Grid);
   H_DATABASE_bUpdateValueU32(FCID("ITWP"), 0xFFFF, P_NORMAL);
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Remove_Target, v.eView, v.eSplit);
+  NAV_vRemoveFromNavViews(&Remove_Target);
 
   boolAt("SVNA", TRUE, P, Chart_View_Name);
   boolAt("SVHI", TRUE, P, Birds_Eye_View_Name);

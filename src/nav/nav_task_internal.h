@@ -11,6 +11,8 @@ constexpr U32 NAV_3D_VIEW_COUNT = 2;
 extern const VIEW_AND_SPLIT s_aNavViews[NAV_VIEW_COUNT];
 extern const VIEW_AND_SPLIT s_aChartViews[NAV_CHART_VIEW_COUNT];
 extern const VIEW_AND_SPLIT s_a3DChartViews[NAV_3D_VIEW_COUNT];
+// Takes the quick item of this title out of every navigation view.
+void NAV_vRemoveFromNavViews(const ARRAY_OF_STRING_PTRS *pTitle);
 
 // Contour-following data; the fields the task itself reads.
 typedef struct {

@@ -262,7 +262,7 @@ void T_NAV_vEditLastSavedRoute(void) {
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void) {
   S32 s32LastRoute = -1;
   const bool bLastRoute = H_DATABASE_bFetchS32(FCID("CLRT"), &s32LastRoute, nullptr, nullptr) != FALSE;
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Route, v.eView, v.eSplit);
+  NAV_vRemoveFromNavViews(&Route);
   const U32 u32Cursor = linkOrNone("ICWP");
   bool bShown = false;
   for (S32 n = 0; n < kSlots && bLastRoute && !bShown; ++n) {

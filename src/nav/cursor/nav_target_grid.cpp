@@ -40,7 +40,7 @@ U32 linkOf(const char *pcKey) {
 
 void removeNow(const Mark &m) {
   put(m, kNoLink);
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(m.pTitle, v.eView, v.eSplit);
+  NAV_vRemoveFromNavViews(m.pTitle);
 }
 
 void set(const Mark &m, const Mark &other, U32 u32Waypoint, bool bTellLink) {

@@ -237,12 +237,12 @@ void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void) {
 }
 
 void T_NAV_vUnregister_Last_Waypoint_Menu(void) {
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Waypoint, v.eView, v.eSplit);
+  NAV_vRemoveFromNavViews(&Waypoint);
   NAV_state().bLastWaypointMenuCreated = FALSE;
 }
 
 void T_NAV_vUnregister_Current_Traveling_Route_Menu(void) {
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Reverse, v.eView, v.eSplit);
+  NAV_vRemoveFromNavViews(&Reverse);
   NAV_state().bCurrentActiveRouteMenuCreated = FALSE;
 }
 

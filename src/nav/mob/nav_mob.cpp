@@ -42,10 +42,6 @@ constexpr U32 kPlayback = 11;
 constexpr U32 kGroupLinkLimit = 3000;
 constexpr S32 kNoteTicks = 5;
 
-void removeFromNavWindows(const ARRAY_OF_STRING_PTRS *pTitle) {
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(pTitle, v.eView, v.eSplit);
-}
-
 // Ends what was navigated, without a completion.
 void endNavigation(void) {
   NAV_state().pEndNavigationComplete = nullptr;
@@ -66,7 +62,7 @@ void clearGridOrClick(void) {
   U32 u32Grid = NAV_LINK_NONE;
   if (navroute::fetchU32(FCID("IGWP"), &u32Grid) && u32Grid != NAV_LINK_NONE) {
     navroute::putU32(FCID("IGWP"), NAV_LINK_NONE, D_WAYPOINT);
-    removeFromNavWindows(&Remove_Grid);
+    NAV_vRemoveFromNavViews(&Remove_Grid);
   } else {
     navroute::goodClick();
   }
@@ -95,7 +91,7 @@ void noteStarted(void) { T_NAV_vSetNavUINoteWithTimeout(&MOB_navigation_started,
 void dropMobLocked(void) {
   endNavigation();
   navroute::putU32(FCID("ITWP"), NAV_LINK_NONE, D_WAYPOINT);
-  removeFromNavWindows(&Remove_Target);
+  NAV_vRemoveFromNavViews(&Remove_Target);
   NAV_state().u16MOBWaypoint = NAV_LINK_NONE;
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/mutex.h"
 #include "kernel/tick.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_store_standin.h"
 #include "nav/nav_task_internal.h"
@@ -53,10 +54,6 @@ void resetTravelState() {
   }
 }
 
-void removeFromNavWindows(const ARRAY_OF_STRING_PTRS *pTitle) {
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(pTitle, v.eView, v.eSplit);
-}
-
 // The routes-under-cursor menu of the route no longer travelled is rebuilt.
 void refreshRoutesUnderCursor(S32 s32OldRoute) {
   U32 u32Cursor = NAV_LINK_NONE;
@@ -94,11 +91,11 @@ void deleteTemporaryLegs() {
     if (u16Link == u32Cursor) T_NAV_vUpdateCursorWaypoint(NAV_LINK_NONE);
     if (u16Link == u32Target) {
       navroute::putU32(FCID("ITWP"), NAV_LINK_NONE, D_UNKNOWN);
-      removeFromNavWindows(&Remove_Target);
+      NAV_vRemoveFromNavViews(&Remove_Target);
     }
     if (u16Link == u32Grid) {
       navroute::putU32(FCID("IGWP"), NAV_LINK_NONE, D_UNKNOWN);
-      removeFromNavWindows(&Remove_Grid);
+      NAV_vRemoveFromNavViews(&Remove_Grid);
     }
   }
   r.nCount = 0;
@@ -174,8 +171,7 @@ void T_NAV_vEndNavigationNow(void) {
   s.tCurrentRoute.bRtNotShared = 1;
   st.pCurrentRoute = nullptr;
   st.bCurrentRouteIsInReverse = FALSE;
-  removeFromNavWindows(&Reverse);
-  s.bCurrentActiveRouteMenuCreated = FALSE;
+  T_NAV_vUnregister_Current_Traveling_Route_Menu();
   navroute::putBool(FCID("CCNC"), FALSE);
   dropUnifiedRoute();
 }

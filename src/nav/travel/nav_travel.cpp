@@ -12,6 +12,7 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/menus/nav_menus.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/nav_update.h"
@@ -44,9 +45,7 @@ void endBeforeTravel(bool bDropReverseItem) {
   NAV_state().pEndNavigationComplete = nullptr;
   T_NAV_vEndNavigationNow();
   navroute::restartAutoZoom();
-  if (!bDropReverseItem) return;
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&Reverse, v.eView, v.eSplit);
-  NAV_state().bCurrentActiveRouteMenuCreated = FALSE;
+  if (bDropReverseItem) T_NAV_vUnregister_Current_Traveling_Route_Menu();
 }
 
 // The current route takes the record's name and flags and no legs yet.

@@ -93,7 +93,9 @@ TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneNoFurther
     for (const char *pcKey : {"SNCS", "SNCL"}) {
       const bool bWritten = std::string(pcKey) == c.pcScaleKey;
       EXPECT_EQ(has(pcKey), bWritten) << c.name << " " << pcKey;
-      if (bWritten) EXPECT_EQ(s(pcKey), c.nWritten) << c.name;
+      if (bWritten) {
+        EXPECT_EQ(s(pcKey), c.nWritten) << c.name;
+      }
     }
     EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD)) << c.name;
     EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_BAD)) << c.name;
