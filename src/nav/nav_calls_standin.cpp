@@ -34,26 +34,11 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
   void name(void) { record(#name); }
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
-NAV_STANDIN_RECORD(T_NAV_vUnregisterForAllNetworkData)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
 void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-
-// No peer exchange until the network requests are written: nothing is registered and no peer is known.
-const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {{0, nullptr, nullptr, nullptr, nullptr}};
-void NAV_vWaypointCallback(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count, const WAYPOINT *, NAV_NETWORK_OP eOp) {
-  char ac[96];
-  snprintf(ac, sizeof ac, "NAV_vWaypointCallback(%u,%u,%u,%d)", u32IpAddress, u16StartIndex, u16Count,
-           static_cast<int>(eOp));
-  record(ac);
-}
-namespace {
-const G_DATA_TYPE *const kRequestMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
-}  // namespace
-const G_DATA_TYPE DT_NAV_REQUEST_DATA = {"DT_NAV_REQUEST_DATA", G_DF_STRUCT, 1,
-                                         static_cast<S32>(sizeof(DT_NAV_REQUEST_DATA_BODY)), kRequestMembers};
 
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg) {
   record(withArgs("T_NAV_VANTREL_vExecuteFTCCmd", pMsg->eVnSubCmd));

@@ -15,6 +15,7 @@
 #include "nav/keys/nav_key_registration.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
 #include "nav/route/nav_route.h"
 #include "nav/nav_store_standin.h"
 #include "nav/nav_update.h"
@@ -30,21 +31,10 @@
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
 void T_NAV_vStrelloqLastWaypoint(void);
 
-// Confirmation boxes, Info key, map offset, wipe, snapshot, network requests.
+// Confirmation boxes, Info key, map offset, wipe, snapshot.
 // The busy notice while all navigation data is deleted; the stand-in draws nothing.
 void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_NAV_vViewSnapshot(void);
-void T_NAV_vUnregisterForAllNetworkData(void);
-extern const GMSG_MAP_INFO s_NAV_MsgMapInfo[];
-void NAV_vWaypointCallback(U32 u32IpAddress, U16 u16StartIndex, U16 u16Count, const WAYPOINT *pWaypoint,
-                           NAV_NETWORK_OP eOp);
-// The body of GMSG_ID_NAV_REQUEST_DATA.
-constexpr GMSG_ID_TYPE GMSG_ID_NAV_REQUEST_DATA = 0x1A0001;
-typedef struct {
-  U32 registerFlag;
-  U32 source;
-} DT_NAV_REQUEST_DATA_BODY;
-extern const G_DATA_TYPE DT_NAV_REQUEST_DATA;
 
 // Contour following.
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg);

@@ -418,15 +418,15 @@ void NAV_vTryNetworkRegistration(void) {
   NAV_TASK_STATE &s = s_state;
   if (s.bNetworkRegistered || !T_ETHERNET_bIsAddressReady()) return;
   U_GMSG_bRegisterMailbox(M_NAV, RES_NAV, SEMA_GMSG_NAV, s_NAV_MsgMapInfo, kNavPort);
-  s.pNetworkDestinations = U_NETWORKDEST_pvNew();
-  T_NAV_NETWORK_bInit(NAV_vWaypointCallback);
+  T_NAV_NETWORK_vCreateDestinations();
+  T_NAV_NETWORK_bInit(vWaypointCallback);
   s.bNetworkRegistered = TRUE;
 }
 
 void NAV_vResetForTest(void) {
   NAV_ALARM_vResetForTest();
   NAV_vDropHeldWendrix();
-  if (s_state.pNetworkDestinations != nullptr) U_NETWORKDEST_pvFree(s_state.pNetworkDestinations);
+  T_NAV_NETWORK_vResetForTest();
   std::memset(static_cast<void *>(&s_state), 0, sizeof s_state);
   s_state.u16MOBWaypoint = kNoLink;
   s_state.tNavWndxData.u16wpt = kNoLink;
@@ -533,11 +533,7 @@ void NAV_vDispatch(void *pvMsg) {
       break;
     case CMD_ID_GMSG_DISCONNECT:
     case CMD_ID_SERVER_MONITOR_TIMEOUT:
-      if (s_state.pNetworkDestinations != nullptr) {
-        U_NETWORKDEST_bRegisterNetworkDestination(s_state.pNetworkDestinations,
-                                                  &static_cast<MSG_GMSG_DISCONNECT *>(pvMsg)->Address, FALSE,
-                                                  0xFFFFFFFF);
-      }
+      T_NAV_NETWORK_vRemoveDestination(&static_cast<MSG_GMSG_DISCONNECT *>(pvMsg)->Address);
       break;
     case CMD_ID_NETWORK_REGISTER_4DATA:
       register4Data(static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(pvMsg));

@@ -56,7 +56,6 @@ typedef struct NAV_TASK_STATE {  // named: it has a member initializer
   BOOLEAN bRouteHasChanged;
   BOOLEAN bChartRefreshRequired;
   BOOLEAN bInGoToContourMenu;
-  void *pNetworkDestinations;
   BOOLEAN bNetworkRegistered;
   U32 u32PreviousSystemState;
   S32 anRoutesUnderCursor[5];

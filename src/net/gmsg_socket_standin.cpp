@@ -23,7 +23,7 @@ namespace {
 
 constexpr U32 kMagic = 0x47534D47;
 constexpr U32 kHeaderBytes = 20;
-constexpr U32 kMaxBody = 65536;
+constexpr U32 kMaxBody = 262144;  // the largest body the serialiser may write
 
 std::mutex s_mutex;
 std::map<std::pair<U32, U32>, int> s_connections;  // (address, port) → connected socket
@@ -56,33 +56,6 @@ bool readAll(int nFd, U8 *pu8, size_t szLength) {
   return true;
 }
 
-// The body in memory as the handler reads it: a structure's members at their natural alignment after the
-// version word; anything else as it came, NUL-terminated, at least the type's size.
-void *rebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body) {
-  if (pType == nullptr) return nullptr;
-  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
-    const size_t szSize = std::max(au8Body.size(), static_cast<size_t>(pType->nSizeofType)) + 1;
-    auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, szSize));
-    if (!au8Body.empty()) std::memcpy(pu8, au8Body.data(), au8Body.size());
-    return pu8;
-  }
-  auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, static_cast<size_t>(pType->nSizeofType)));
-  U32 u32In = 4, u32At = 0;
-  for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
-    const U32 u32Size = static_cast<U32>((*ppMember)->nSizeofType);
-    const U32 u32Align = std::min<U32>(u32Size, 4);
-    if (u32Align > 1) u32At = (u32At + u32Align - 1) / u32Align * u32Align;
-    if (u32In + u32Size > au8Body.size() || u32At + u32Size > static_cast<U32>(pType->nSizeofType)) {
-      H_MEMORY_vFree(pu8);
-      return nullptr;
-    }
-    std::memcpy(pu8 + u32At, au8Body.data() + u32In, u32Size);
-    u32In += u32Size;
-    u32At += u32Size;
-  }
-  return pu8;
-}
-
 const G_DATA_TYPE *typeOf(MBOX Mailbox, GMSG_ID_TYPE eMsgId) {
   for (const GMSG_MAP_INFO *pRow = GMSG_STANDIN_pMap(Mailbox); pRow != nullptr && pRow->MsgIdType != 0; ++pRow) {
     if (pRow->MsgIdType == eMsgId) return pRow->pDataType;
@@ -113,10 +86,10 @@ void readFrames(MBOX Mailbox, int nFd) {
     pMsg->MsgInfo.pMsgHeader->u32MsgId = eMsgId;
     pMsg->MsgInfo.pMsgHeader->u32MsgSize = u32Length;
     pMsg->MsgInfo.pMsgHeader->SrcAddress = peer;
-    pMsg->MsgInfo.pStructMsg = rebuild(typeOf(Mailbox, eMsgId), au8Body);
+    pMsg->MsgInfo.pStructMsg = GMSG_STANDIN_pvRebuild(typeOf(Mailbox, eMsgId), au8Body);
     pMsg->MsgInfo.bReceived = TRUE;
     if (L_MBOX_Send(Mailbox, pMsg, 3, 0) != 0) {
-      H_MEMORY_vFree(pMsg->MsgInfo.pStructMsg);
+      GMSG_STANDIN_vRelease(typeOf(Mailbox, eMsgId), pMsg->MsgInfo.pStructMsg);
       H_MEMORY_vFree(pMsg->MsgInfo.pMsgHeader);
       H_MEMORY_vFree(pMsg);
     }

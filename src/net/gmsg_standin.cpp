@@ -20,6 +20,7 @@
 
 const G_DATA_TYPE DT_UNSIGNED8 = {"DT_UNSIGNED8", G_DF_UNSIGNED8, 0, 1, nullptr};
 const G_DATA_TYPE DT_UNSIGNED32 = {"DT_UNSIGNED32", G_DF_UNSIGNED32, 0, 4, nullptr};
+const G_DATA_TYPE DT_SIGNED32 = {"DT_SIGNED32", G_DF_SIGNED32, 0, 4, nullptr};
 const G_DATA_TYPE DT_FLOAT32 = {"DT_FLOAT32", G_DF_FLOAT32, 0, 4, nullptr};
 const G_DATA_TYPE DT_UNSIGNED64 = {"DT_UNSIGNED64", G_DF_UNSIGNED64, 0, 8, nullptr};
 namespace {
@@ -55,28 +56,105 @@ struct Monitor {
 };
 Monitor s_monitors[SERVER_MONITOR_COUNT];
 
-// Scalars of a structure lie at their natural alignment in memory and packed on the wire after the version.
-U32 serialise(const G_DATA_TYPE *pType, const U8 *pu8Data, U8 *pu8Out, U32 u32Max) {
-  U32 u32Out = 0;
-  auto put = [&](const void *pv, U32 u32Size) {
-    if (u32Out + u32Size <= u32Max) memcpy(pu8Out + u32Out, pv, u32Size);
-    u32Out += u32Size;
+// Scalars of a structure lie at their natural alignment in memory and packed on the wire after the version; a
+// dynamic array is its count, then its elements one after another.
+U32 memoryAlign(const G_DATA_TYPE *pType) {
+  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) return alignof(G_DYNAMIC_ARRAY);
+  return std::min<U32>(static_cast<U32>(std::max<S32>(pType->nSizeofType, 1)), 4);
+}
+U32 alignUp(U32 u32At, U32 u32Align) { return u32Align > 1 ? (u32At + u32Align - 1) / u32Align * u32Align : u32At; }
+
+void write(const G_DATA_TYPE *pType, const U8 *pu8Data, std::vector<U8> &au8Out) {
+  auto put = [&](const void *pv, size_t szSize) {
+    const U8 *pu8 = static_cast<const U8 *>(pv);
+    au8Out.insert(au8Out.end(), pu8, pu8 + szSize);
   };
+  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) {
+    G_DYNAMIC_ARRAY array;
+    memcpy(&array, pu8Data, sizeof array);
+    const G_DATA_TYPE *pElement = pType->DataTypes != nullptr ? pType->DataTypes[0] : nullptr;
+    const U32 u32Count = array.nCount > 0 && array.pvElements != nullptr && pElement != nullptr
+                             ? static_cast<U32>(array.nCount) : 0;
+    put(&u32Count, 4);
+    for (U32 i = 0; i < u32Count; ++i) {
+      write(pElement, static_cast<const U8 *>(array.pvElements) + static_cast<size_t>(i) * pElement->nSizeofType,
+            au8Out);
+    }
+    return;
+  }
   if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
-    put(pu8Data, static_cast<U32>(pType->nSizeofType));
-    return std::min(u32Out, u32Max);
+    put(pu8Data, static_cast<size_t>(pType->nSizeofType));
+    return;
   }
   const U32 u32Version = static_cast<U32>(pType->nVersion);
   put(&u32Version, 4);
   U32 u32At = 0;
   for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
-    const U32 u32Size = static_cast<U32>((*ppMember)->nSizeofType);
-    const U32 u32Align = std::min<U32>(u32Size, 4);
-    if (u32Align > 1) u32At = (u32At + u32Align - 1) / u32Align * u32Align;
-    put(pu8Data + u32At, u32Size);
-    u32At += u32Size;
+    u32At = alignUp(u32At, memoryAlign(*ppMember));
+    write(*ppMember, pu8Data + u32At, au8Out);
+    u32At += static_cast<U32>((*ppMember)->nSizeofType);
   }
-  return std::min(u32Out, u32Max);
+}
+
+// Rebuilds one datum at pu8Datum from au8In[*pu32In...]; false when the bytes run out or a count does not fit.
+bool read(const G_DATA_TYPE *pType, const std::vector<U8> &au8In, U32 *pu32In, U8 *pu8Datum) {
+  const U32 u32Left = static_cast<U32>(au8In.size()) - *pu32In;
+  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) {
+    const G_DATA_TYPE *pElement = pType->DataTypes != nullptr ? pType->DataTypes[0] : nullptr;
+    if (pElement == nullptr || pElement->nSizeofType <= 0 || u32Left < 4) return false;
+    S32 nCount = 0;
+    memcpy(&nCount, au8In.data() + *pu32In, 4);
+    *pu32In += 4;
+    G_DYNAMIC_ARRAY array = {nCount, nullptr};
+    if (nCount > 0) {
+      const U64 u64Bytes = static_cast<U64>(nCount) * static_cast<U64>(pElement->nSizeofType);
+      // Each element takes at least one byte on the wire: a count beyond the bytes left is a lie.
+      if (static_cast<U64>(nCount) > u32Left - 4 || u64Bytes > H_MEMORY_MAX_BLOCK) return false;
+      auto *pu8Elements = static_cast<U8 *>(H_MEMORY_pvMallocNoWait(static_cast<U32>(u64Bytes)));
+      if (pu8Elements == nullptr) return false;
+      memset(pu8Elements, 0, static_cast<size_t>(u64Bytes));
+      array.pvElements = pu8Elements;
+      memcpy(pu8Datum, &array, sizeof array);  // owned by the datum from here, so a failure below frees it
+      for (S32 i = 0; i < nCount; ++i) {
+        if (!read(pElement, au8In, pu32In, pu8Elements + static_cast<size_t>(i) * pElement->nSizeofType)) return false;
+      }
+    }
+    memcpy(pu8Datum, &array, sizeof array);
+    return true;
+  }
+  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
+    const U32 u32Size = static_cast<U32>(std::max<S32>(pType->nSizeofType, 0));
+    if (u32Size > u32Left) return false;
+    memcpy(pu8Datum, au8In.data() + *pu32In, u32Size);
+    *pu32In += u32Size;
+    return true;
+  }
+  if (u32Left < 4) return false;
+  *pu32In += 4;  // the version
+  U32 u32At = 0;
+  for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
+    u32At = alignUp(u32At, memoryAlign(*ppMember));
+    if (u32At + static_cast<U32>((*ppMember)->nSizeofType) > static_cast<U32>(pType->nSizeofType)) return false;
+    if (!read(*ppMember, au8In, pu32In, pu8Datum + u32At)) return false;
+    u32At += static_cast<U32>((*ppMember)->nSizeofType);
+  }
+  return true;
+}
+
+void release(const G_DATA_TYPE *pType, U8 *pu8Datum) {
+  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) {
+    G_DYNAMIC_ARRAY array;
+    memcpy(&array, pu8Datum, sizeof array);
+    H_MEMORY_vFree(array.pvElements);  // elements of the stand-in's types own nothing themselves
+    return;
+  }
+  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) return;
+  U32 u32At = 0;
+  for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
+    u32At = alignUp(u32At, memoryAlign(*ppMember));
+    release(*ppMember, pu8Datum + u32At);
+    u32At += static_cast<U32>((*ppMember)->nSizeofType);
+  }
 }
 
 // Moves up to u32Max recorded entries out, oldest first.
@@ -98,8 +176,9 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   sent.MsgId = eMsgId;
   if (pData != nullptr && pDataType != nullptr && pDataType->nSizeofType > 0) {
     memcpy(sent.aBody, pData, std::min<size_t>(sizeof sent.aBody, static_cast<size_t>(pDataType->nSizeofType)));
-    sent.u32SerialisedLength =
-        serialise(pDataType, static_cast<const U8 *>(pData), sent.aSerialised, sizeof sent.aSerialised);
+    sent.whole = GMSG_STANDIN_vSerialise(pDataType, pData);
+    sent.u32SerialisedLength = std::min<U32>(static_cast<U32>(sent.whole.size()), sizeof sent.aSerialised);
+    memcpy(sent.aSerialised, sent.whole.data(), sent.u32SerialisedLength);
   }
   U16 u16SrcPort = 0;
   {
@@ -112,12 +191,8 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
     for (const Registration &r : s_registrations) u16SrcPort = r.mbox == Mailbox ? r.u16Port : u16SrcPort;
   }
   if (GMSG_SOCKET_u32ConfiguredAddress() == 0) return TRUE;
-  std::vector<U8> au8Body(4096);
-  U32 u32Length = 0;
-  if (pData != nullptr && pDataType != nullptr) {
-    u32Length = serialise(pDataType, static_cast<const U8 *>(pData), au8Body.data(), static_cast<U32>(au8Body.size()));
-  }
-  au8Body.resize(u32Length);
+  std::vector<U8> au8Body;
+  if (pData != nullptr && pDataType != nullptr) au8Body = GMSG_STANDIN_vSerialise(pDataType, pData);
   return GMSG_SOCKET_bSend(pDstAddress, u16SrcPort, eMsgId, au8Body);
 }
 
@@ -170,7 +245,11 @@ BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive) {
     pInfo->pDataType = pRow->pDataType;
     bHandled = pRow->pfHandler(pMsgReceive->Mailbox, pInfo, pRow->pvParam1, pRow->pvParam2);
   }
-  H_MEMORY_vFree(pInfo->pStructMsg);
+  if (pInfo->pDataType != nullptr) {
+    GMSG_STANDIN_vRelease(pInfo->pDataType, pInfo->pStructMsg);
+  } else {
+    H_MEMORY_vFree(pInfo->pStructMsg);
+  }
   H_MEMORY_vFree(pInfo->pMsgHeader);
   pInfo->pStructMsg = nullptr;
   pInfo->pMsgHeader = nullptr;
@@ -229,6 +308,60 @@ BOOLEAN U_GMSG_bDisconnect(MBOX, const GMSG_ADDRESS *pAddress) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_disconnects.push_back(*pAddress);
   return TRUE;
+}
+
+BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status) {
+  if (pMsgInfo == nullptr || pMsgInfo->pMsgHeader == nullptr) return FALSE;
+  const GMSG_STATUS status = {pMsgInfo->pMsgHeader->u32MsgId, u32Status, pMsgInfo->pMsgHeader->u64Token};
+  return record(Mailbox, &pMsgInfo->pMsgHeader->SrcAddress, GMSG_ID_STATUS, &DT_GMSG_STATUS, &status);
+}
+
+std::vector<U8> GMSG_STANDIN_vSerialise(const G_DATA_TYPE *pType, const void *pvDatum) {
+  std::vector<U8> au8Out;
+  if (pType != nullptr && pvDatum != nullptr) write(pType, static_cast<const U8 *>(pvDatum), au8Out);
+  return au8Out;
+}
+
+void *GMSG_STANDIN_pvRebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body) {
+  if (pType == nullptr) return nullptr;
+  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
+    // Anything but a described structure as it came, NUL-terminated, at least the type's size.
+    const size_t szSize = std::max(au8Body.size(), static_cast<size_t>(std::max<S32>(pType->nSizeofType, 0))) + 1;
+    auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, static_cast<U32>(szSize)));
+    if (!au8Body.empty()) memcpy(pu8, au8Body.data(), au8Body.size());
+    return pu8;
+  }
+  auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, static_cast<U32>(pType->nSizeofType)));
+  U32 u32In = 0;
+  if (!read(pType, au8Body, &u32In, pu8)) {
+    GMSG_STANDIN_vRelease(pType, pu8);
+    return nullptr;
+  }
+  return pu8;
+}
+
+void GMSG_STANDIN_vRelease(const G_DATA_TYPE *pType, void *pvDatum) {
+  if (pvDatum == nullptr) return;
+  if (pType != nullptr) release(pType, static_cast<U8 *>(pvDatum));
+  H_MEMORY_vFree(pvDatum);
+}
+
+void GMSG_STANDIN_vInjectSerialised(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId,
+                                    const std::vector<U8> &au8Body) {
+  const G_DATA_TYPE *pType = nullptr;
+  for (const GMSG_MAP_INFO *pRow = GMSG_STANDIN_pMap(Mailbox); pRow != nullptr && pRow->MsgIdType != 0; ++pRow) {
+    if (pRow->MsgIdType == MsgId) pType = pRow->pDataType;
+  }
+  auto *pMsg = static_cast<MSG_GMSG_RECEIVE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_GMSG_RECEIVE)));
+  pMsg->header.Cmd = CMD_ID_GMSG_RECEIVE;
+  pMsg->Mailbox = Mailbox;
+  pMsg->MsgInfo.pMsgHeader = static_cast<GMSG_HEADER *>(H_MEMORY_pvCalloc(1, sizeof(GMSG_HEADER)));
+  pMsg->MsgInfo.pMsgHeader->u32MsgId = MsgId;
+  pMsg->MsgInfo.pMsgHeader->u32MsgSize = static_cast<U32>(au8Body.size());
+  pMsg->MsgInfo.pMsgHeader->SrcAddress = *pSource;
+  pMsg->MsgInfo.pStructMsg = GMSG_STANDIN_pvRebuild(pType, au8Body);
+  pMsg->MsgInfo.bReceived = TRUE;
+  L_MBOX_Send(Mailbox, pMsg, 3, 0);
 }
 
 U32 GMSG_STANDIN_u32TakeSegmented(GMSG_STANDIN_SEGMENTED *pSent, U32 u32Max) {

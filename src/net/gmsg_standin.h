@@ -1,6 +1,8 @@
 // Stand-in declarations of the typed network message layer, the destination lists and the Ethernet task's
 // address check, until the networking modules are written; their real headers replace this one.
 #pragma once
+#include <vector>
+
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
 
@@ -27,8 +29,11 @@ typedef enum : U32 {
   G_DF_UNDEFINED = 0,
   G_DF_UNSIGNED8 = 2,
   G_DF_UNSIGNED32 = 4,
+  G_DF_SIGNED32 = 5,
   G_DF_UNSIGNED64 = 6,
   G_DF_FLOAT32 = 9,
+  G_DF_OPAQUE = 17,          // nSizeofType bytes as they are
+  G_DF_DYNAMIC_ARRAY = 20,   // in memory a G_DYNAMIC_ARRAY; on the wire the count, then the elements
   G_DF_STRUCT = 23,
 } G_DATA_FORMAT;
 
@@ -38,11 +43,18 @@ typedef struct G_DATA_TYPE {
   G_DATA_FORMAT eDataFormat;
   S32 nVersion;
   S32 nSizeofType;
-  const struct G_DATA_TYPE *const *DataTypes;  // null-terminated members of a structure
+  const struct G_DATA_TYPE *const *DataTypes;  // null-terminated members of a structure; an array's element
 } G_DATA_TYPE;
+
+// A dynamic array in memory: the element count and the elements (null when the count is 0 or less).
+typedef struct {
+  S32 nCount;
+  void *pvElements;
+} G_DYNAMIC_ARRAY;
 
 extern const G_DATA_TYPE DT_UNSIGNED8;
 extern const G_DATA_TYPE DT_UNSIGNED32;
+extern const G_DATA_TYPE DT_SIGNED32;
 extern const G_DATA_TYPE DT_FLOAT32;
 
 // The status message: the answer of the message layer about an earlier message (for example a send that
@@ -124,6 +136,8 @@ BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress,
                                   const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken,
                                   const GMSG_ALT_TRANSPORT *pAlt);
 BOOLEAN U_GMSG_bDisconnect(MBOX Mailbox, const GMSG_ADDRESS *pAddress);
+// Answers a received message with the status message {its id, the status, its token} to its sender.
+BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status);
 void GMSG_vMakeSocketAddress(GMSG_ADDRESS *pAddress, U32 u32Address, U32 u32Port);
 BOOLEAN GMSG_bAddressEqual(const GMSG_ADDRESS *pA, const GMSG_ADDRESS *pB);
 
@@ -171,6 +185,7 @@ typedef struct {
   U8 aBody[64];  // the datum's first bytes, as in memory
   U8 aSerialised[64];  // the body as the serializer writes it (version, packed members)
   U32 u32SerialisedLength;
+  std::vector<U8> whole;  // the whole serialised body
 } GMSG_STANDIN_SENT;
 // Moves up to u32Max recorded sends into pSent; the number moved.
 U32 GMSG_STANDIN_u32TakeSent(GMSG_STANDIN_SENT *pSent, U32 u32Max);
@@ -187,6 +202,16 @@ void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer);
 // none) is copied into allocator memory, as the message service rebuilds it.
 void GMSG_STANDIN_vInjectReceive(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId, const void *pvBody,
                                  U32 u32Size);
+// Tests: as GMSG_STANDIN_vInjectReceive, but the body as it came over the wire, rebuilt by the map's type.
+void GMSG_STANDIN_vInjectSerialised(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId,
+                                    const std::vector<U8> &au8Body);
+// The body a type's serialiser writes for a datum.
+std::vector<U8> GMSG_STANDIN_vSerialise(const G_DATA_TYPE *pType, const void *pvDatum);
+// A datum rebuilt from serialised bytes in allocator memory (release with GMSG_STANDIN_vRelease); NULL when
+// the bytes do not hold the type. Counts and lengths in the bytes are not trusted.
+void *GMSG_STANDIN_pvRebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body);
+// Frees a rebuilt datum and the arrays it owns.
+void GMSG_STANDIN_vRelease(const G_DATA_TYPE *pType, void *pvDatum);
 // Tests: posts a disconnect (119), server-monitor (124) or client-monitor (126) notice about the address.
 void GMSG_STANDIN_vInjectDisconnect(MBOX Mailbox, CMD_ID eCmd, const GMSG_ADDRESS *pAddress);
 

@@ -845,7 +845,7 @@ std::string fatalLog() {
 TEST_F(NavTaskTest, DisconnectRemovesEveryEntryOfThePeer) {
   start();
   NAV_vTryNetworkRegistration();
-  void *pList = NAV_state().pNetworkDestinations;
+  void *pList = T_NAV_NETWORK_pvDestinations();
   ASSERT_NE(pList, nullptr);
   GMSG_ADDRESS gone{}, other{};
   GMSG_vMakeSocketAddress(&gone, 0x0A000002, 50816);
