@@ -108,6 +108,8 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
     UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}}, "CMNU");
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    // Closed only after the start-up's second factory reset, which would otherwise open it again next start.
+    ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);

@@ -28,6 +28,9 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     UnitRun run({"nodisclaimer"}, {}, "CCST,CMNU,CVEW,SSTS");
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    // The start-up's second factory reset (after an update) runs just after the quick set-up opens and marks it
+    // to open again; closing it before then, as a loaded machine allows, brings it back at the next start.
+    ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
     // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
     // Transducer": Dual Beam, then the next two choices to Quad Beam.
