@@ -103,6 +103,38 @@ TEST_F(TsDisplayTest, InverseProjectionOfTheGroundFindsThePixelsFootprint) {
   }
 }
 
+// A level camera's centre row and, looking east, its centre column run parallel to the ground: their
+// denominators are 0, which gives 0 instead of a division fault. Their neighbours still lead back.
+TEST_F(TsDisplayTest, InverseProjectionOfARowParallelToTheGroundGivesZero) {
+  tsMatrix proj, cam;
+  tsMatrix_SetFOV(&proj, 35.0f, 800.0f / 480.0f, 0.1f, 10000.0f);
+  const i32 center[3] = {0, 100 * kM, 0};
+  struct Case {
+    i32 yaw;
+    bool bRow;  // CalcZ of row 240, else CalcX of column 400
+  } const cases[] = {{0, true}, {0x10000, true}, {0x10000, false}, {0x30000, false}};
+  for (const Case &c : cases) {
+    tsMatrix_Set(&cam, c.yaw, 0, 0, center);
+    load(proj, cam);
+    i32 out = 12345;
+    if (c.bRow) {
+      tsDisplay_CalcZ(m, 240, 7 * kM, 0, &out);
+    } else {
+      tsDisplay_CalcX(m, 400, &out, 0, 50 * kM);
+    }
+    EXPECT_EQ(out, 0) << c.yaw << (c.bRow ? " row" : " column");
+  }
+  // One row lower the ground is found again, ahead of the eye.
+  tsMatrix_Set(&cam, 0, 0, 0, center);
+  load(proj, cam);
+  i32 z = 0;
+  tsDisplay_CalcZ(m, 300, 0, 0, &z);
+  i32 sx = 0, sy = 0;
+  ASSERT_EQ(tsDisplay_ProjectPoint(m, 0, z, 0, &sx, &sy), 1);
+  EXPECT_GT(z, 0);
+  EXPECT_NEAR(sy, 300, 1);
+}
+
 TEST_F(TsDisplayTest, ProjectionAgreesWithDoublePrecision) {
   const i32 yaw = 0x2345;
   camera(yaw, 500 * kM, 700 * kM, 300 * kM);
