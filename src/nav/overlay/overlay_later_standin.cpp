@@ -22,15 +22,6 @@ void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
 }
-void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointTarget %d", bRadar);
-}
-void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointGrid %d", bRadar);
-}
-void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *, POINT *pt, float WP_Dist) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vDrawProximityFlag %d %d %.1f", pt->x, pt->y, static_cast<double>(WP_Dist));
-}
 
 BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void) { return s_bThumbnailChosen ? TRUE : FALSE; }
 BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void) {

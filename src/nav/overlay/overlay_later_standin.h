@@ -11,15 +11,13 @@
 #include "nav/render/nav_routes.h"
 #include "nav/render/nav_track_draw.h"
 #include "nav/render/nav_waypoints.h"
+#include "nav/rings/nav_rings.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// AIS targets, target and grid waypoints, proximity flags, the snapshot thumbnail layer.
+// AIS targets, the snapshot thumbnail layer.
 void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist);
 // A thumbnail was chosen for the cursor waypoint / its layer still has to be registered (taken once).
 BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void);
 BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void);
