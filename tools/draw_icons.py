@@ -816,25 +816,29 @@ def main(out):
 
     # Proximity flag: a plate 28 rows high on a pole whose foot is the flag's point; start pieces with the pole,
     # middle pieces that stretch the plate to the text, rounded end pieces. Text is written over the plate.
-    def corner_cut(c, x, left):
-        for y in (0, 1, 26, 27):
-            c.px[y][x] = (0, 0, 0, 0)
-        for y in (0, 27):
-            c.px[y][x + (1 if left else -1)] = (0, 0, 0, 0)
-    c = Canvas(16, 40); c.rect(0, 0, 15, 27, DARK); c.rect(0, 1, 15, 26, WHITE); c.rect(0, 0, 0, 27, DARK)
-    c.rect(0, 27, 2, 39, DARK); c.rect(1, 27, 1, 38, WHITE)
-    icons['PBox_R'] = (c, 4)
-    c = Canvas(16, 40); c.rect(0, 0, 15, 27, DARK); c.rect(0, 1, 15, 26, WHITE); c.rect(15, 0, 15, 27, DARK)
-    c.rect(13, 27, 15, 39, DARK); c.rect(14, 27, 14, 38, WHITE)
-    icons['PBox_L'] = (c, 4)
-    c = Canvas(8, 28); c.rect(0, 0, 7, 27, DARK); c.rect(0, 1, 7, 26, WHITE)
+    def box(c, x0, y0, x1, y1, col):  # inclusive pixel limits
+        c.rect(x0, y0, x1 + 1, y1 + 1, col)
+    def start(pole_left):
+        c = Canvas(16, 40); box(c, 0, 0, 15, 27, DARK); box(c, 0, 1, 15, 26, WHITE)
+        px = 0 if pole_left else 13
+        box(c, px, 0, px + 2, 39, DARK); box(c, px + 1, 1, px + 1, 38, WHITE)
+        return c
+    icons['PBox_R'] = (start(True), 4)
+    icons['PBox_L'] = (start(False), 4)
+    c = Canvas(8, 28); box(c, 0, 0, 7, 27, DARK); box(c, 0, 1, 7, 26, WHITE)
     icons['PBox_Middle'] = (c, 4)
-    c = Canvas(12, 28); c.rect(0, 0, 10, 27, DARK); c.rect(0, 1, 9, 26, WHITE); c.rect(11, 2, 11, 25, DARK)
-    corner_cut(c, 11, False); c.px[1][10] = DARK + (255,); c.px[26][10] = DARK + (255,)
-    icons['PBox_End_R'] = (c, 4)
-    c = Canvas(12, 28); c.rect(1, 0, 11, 27, DARK); c.rect(2, 1, 11, 26, WHITE); c.rect(0, 2, 0, 25, DARK)
-    corner_cut(c, 0, True); c.px[1][1] = DARK + (255,); c.px[26][1] = DARK + (255,)
-    icons['PBox_End_L'] = (c, 4)
+    def end(right):
+        c = Canvas(12, 28)
+        # a plate whose far end is rounded by two steps
+        for x in range(12):
+            d = x if right else 11 - x
+            inset = 0 if d < 9 else (1 if d < 11 else 3)
+            box(c, x, inset, x, 27 - inset, DARK)
+            if d < 11:
+                box(c, x, inset + 1, x, 26 - inset, WHITE if d < 10 else DARK)
+        return c
+    icons['PBox_End_R'] = (end(True), 4)
+    icons['PBox_End_L'] = (end(False), 4)
 
     for name in WAYPOINT_ICON_NAMES:
         c = draw_waypoint_icon(name)
