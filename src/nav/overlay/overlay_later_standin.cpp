@@ -19,9 +19,6 @@ void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
   s_bRegisterThumbnail = bRegister != FALSE;
 }
 
-void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
-}
 
 BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void) { return s_bThumbnailChosen ? TRUE : FALSE; }
 BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void) {

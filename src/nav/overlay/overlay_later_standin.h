@@ -11,13 +11,13 @@
 #include "nav/render/nav_routes.h"
 #include "nav/render/nav_track_draw.h"
 #include "nav/render/nav_waypoints.h"
+#include "nav/ais/nav_ais.h"
 #include "nav/rings/nav_rings.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// AIS targets, the snapshot thumbnail layer.
-void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+// The snapshot thumbnail layer.
 // A thumbnail was chosen for the cursor waypoint / its layer still has to be registered (taken once).
 BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void);
 BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void);

@@ -18,6 +18,7 @@
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/render/nav_draw.h"
+#include "nav/ais/nav_ais.h"
 #include "nav/rings/nav_rings.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/records/nav_records.h"
@@ -42,6 +43,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
         [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
     NAV_DRAW_vSetPolyLineObserverForTest(recordPolyLine);
     NAV_RINGS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
+    NAV_AIS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
     s_pContext = &m_nvi;
     NAV_OVERLAY_vSetDrawerObserverForTest(recordDrawer);
     NAVDATA_STANDIN_vTakeCalls();
@@ -66,6 +68,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_OVERLAY_vSetLockObserverForTest(nullptr);
     NAV_DRAW_vSetPolyLineObserverForTest(nullptr);
     NAV_RINGS_vSetObserverForTest(nullptr);
+    NAV_AIS_vSetObserverForTest(nullptr);
     NAV_OVERLAY_vSetDrawerObserverForTest(nullptr);
     NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
     NAV_vResetForTest();
