@@ -38,7 +38,6 @@ NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
-void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg) {
   record(withArgs("T_NAV_VANTREL_vExecuteFTCCmd", pMsg->eVnSubCmd));

@@ -32,8 +32,7 @@ void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
 void T_NAV_vStrelloqLastWaypoint(void);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot.
-// The busy notice while all navigation data is deleted; the stand-in draws nothing.
-void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
+#include "nav/nav_notices.h"
 void T_NAV_vViewSnapshot(void);
 
 // Contour following.
