@@ -216,3 +216,48 @@ TEST_F(ChartOverlay, HiddenWaypointIsNeitherDrawnNorFlagged) {
 }
 
 }  // namespace
+
+namespace {
+
+class RadarOverlay : public ChartOverlay {};
+
+TEST_F(RadarOverlay, StepsInOrderOnTheRadarWithHiddenWaypointsDrawn) {
+  everything();
+  m_nvi.fPixelsPerMM = 1.0f;
+  const COLOR colBlank = m_bitmap.at(600, 100);
+  T_NAV_vDrawRadarOverlay(&m_nvi, TRUE, FALSE);
+  const std::string sLine =
+      "T_NAV_vRenderPolyLineMM 2 1 colour=" + std::to_string(gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + 10]) +
+      " tool=1 size=2";
+  const std::vector<std::string> expected = {
+      "lock 9",
+      "T_NAV_vRenderWaypointTarget 1",
+      "T_NAV_vRenderWaypointGrid 1",
+      "T_NAV_vRenderAlarmLimits 1",
+      "T_NAV_vRenderRoute CURRENT 1",
+      sLine,
+      "T_NAV_vRenderTrack 1 2 5 1",
+      "T_NAV_vRenderWaypoint 0 7 1 1",
+      "T_NAV_vRenderWaypoint 1 0 1 1",  // hidden
+      "T_NAV_vRenderWaypoint 2 0 1 1",  // in no visible group
+      "T_NAV_vRenderWaypoint 4096 8 1 1",
+      "lock 9",
+      "T_NAV_vRenderWendrix P0 1 1 1 0",
+      "T_NAV_vRenderWendrix P2 1 1 1 1",
+      "T_NAV_vRenderWendrix COPY 1 1 1 0",
+      "T_NAV_vRenderMoveCopyWendrixOffsetArrow 1",
+      "T_NAV_VANTREL_vRenderFTCWendrix 1",
+      "T_NAV_vRenderWendrix CONTOUR 1 0 0 0",
+      "unlock 9",
+      "T_NAV_vRenderWaypoint 3 9 1 1",  // the Strelloq waypoint after the paths
+      "T_NAV_vRenderCurosrWendrix 1",
+      "T_NAV_vRenderCursorWaypoint 1",
+      "unlock 9",
+  };
+  EXPECT_EQ(calls(), expected);
+  // The hidden waypoint's icon is on the radar, 200 m east at a pixel a metre.
+  EXPECT_NE(m_bitmap.at(600, 240), colBlank);
+  vExpectGolden(m_bitmap.p(), "radar_overlay");
+}
+
+}  // namespace
