@@ -33,7 +33,6 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 

@@ -33,7 +33,7 @@ void T_NAV_vStrelloqLastWaypoint(void);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot.
 #include "nav/nav_notices.h"
-void T_NAV_vViewSnapshot(void);
+#include "nav/snapshot/nav_snapshot.h"
 
 // Contour following.
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg);

@@ -7,28 +7,6 @@
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 
-namespace {
-
-bool s_bThumbnailChosen = false;
-bool s_bRegisterThumbnail = false;
-
-}  // namespace
-
-void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
-  s_bThumbnailChosen = bChosen != FALSE;
-  s_bRegisterThumbnail = bRegister != FALSE;
-}
-
-
-BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void) { return s_bThumbnailChosen ? TRUE : FALSE; }
-BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void) {
-  const bool bRegister = s_bRegisterThumbnail;
-  s_bRegisterThumbnail = false;
-  if (bRegister) NAVDATA_STANDIN_vRecordCall("thumbnail layer registration");
-  return bRegister ? TRUE : FALSE;
-}
-void T_NAV_vDrawPreviewThumbnail(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-
 void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bShowStart, BOOLEAN bShowEnd,
                           BOOLEAN bUseMoveCopyStyle) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWendrix %.12s %d %d %d %d", pWendrix->tHeader.sName, bRadar, bShowStart,

@@ -15,6 +15,7 @@
 #include "kernel/kernel_defs.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update.h"
+#include "nav/cursor/nav_cursor_menus.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/render/nav_draw.h"
@@ -38,7 +39,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_vResetForTest();
     *NAV_pDrawnRoute() = NAV_DRAWN_ROUTE{};  // the current route's polyline
     T_NMEA_vAisInitPool();
-    NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
+    NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(
         [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
     NAV_DRAW_vSetPolyLineObserverForTest(recordPolyLine);
@@ -70,7 +71,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_RINGS_vSetObserverForTest(nullptr);
     NAV_AIS_vSetObserverForTest(nullptr);
     NAV_OVERLAY_vSetDrawerObserverForTest(nullptr);
-    NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
+    NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     NAV_vResetForTest();
     NAV_vClearTables();
     T_NMEA_vAisInitPool();

@@ -4,6 +4,7 @@
 
 #include "../../nmea/ais_test_util.h"
 #include "draw/color.h"
+#include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "nav/nav_update.h"
 
@@ -77,7 +78,23 @@ class ChartOverlay : public OverlayTest {
 
 TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
   everything();
-  NAV_OVERLAY_STANDIN_vSetThumbnail(TRUE, TRUE);
+  static THUMBNAIL_HEADER_TYPE s_entry{};
+  NAV_CURSORMENU_vSetSnapshotPreviewForTest(&s_entry, TRUE);
+  constexpr MBOX kViewBox = M_SOCKET;
+  putU32("TVUE", kViewBox);
+  const auto thumbnailLayers = [] {
+    U32 n = 0;
+    while (void *pv = L_MBOX_Receive(kViewBox)) {
+      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
+      if (p->header.Cmd == CMD_ID_REGISTER_LAYER && p->layer == SNAPSHOT_THUMBNAIL_LAYER &&
+          p->pDrawFunction == T_NAV_vDrawPreviewThumbnail) {
+        ++n;
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return n;
+  };
+  thumbnailLayers();
   draw();
   // The routes draw their lines with the brush: the current route's active leg in chart colour 10, the saved
   // routes in 0x0008, the highlighted one in entry 40.
@@ -127,9 +144,9 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "unlock 9",
       "T_NAV_vRenderBoat",
       "T_NAV_vRenderNupArrow",
-      "thumbnail layer registration",
   };
   EXPECT_EQ(calls(), expected);
+  EXPECT_EQ(thumbnailLayers(), 1u);
   // The snapshot copy keeps what the thumbnail needs of this frame.
   const NAV_VIEW_INFO *pSnap = NAV_OVERLAY_pSnapshotNVI();
   EXPECT_EQ(pSnap->ptCenterMM.x, kBoat.x);
@@ -138,7 +155,8 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
   // The layer is registered on the first frame only; the inactive pane draws no cursor items and copies nothing.
   m_nvi.nPixelsPerMMM = 1 << 18;
   draw();
-  EXPECT_EQ(at(calls(), "thumbnail layer registration"), -1);
+  EXPECT_EQ(thumbnailLayers(), 0u);
+  calls();
   EXPECT_EQ(pSnap->nPixelsPerMMM, 1 << 18);
   m_nvi.nPixelsPerMMM = 1 << 16;
   draw(FALSE, TRUE);
