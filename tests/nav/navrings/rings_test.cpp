@@ -139,6 +139,11 @@ TEST_F(RingsTest, GridTurnedKeepsItsLabelsOnTheTurnedSouthernAxis) {
   unit(U_STAT_MILES);
   T_NAV_vRenderWaypointGrid(&m_nvi, FALSE);
   golden("rings_grid_statute_45");
+  clear();
+  putFloat("SNGA", 0.0f);
+  T_NAV_vRenderWaypointGrid(&m_nvi, FALSE);
+  expectLabel({400, 240 - 50}, "0.5sm");  // 805 m marks: 801 Mercator metres, 50 pixels
+  golden("rings_grid_statute_0");
 }
 
 TEST_F(RingsTest, GridNeedsAWaypointInUseAndItsAngle) {
