@@ -10,6 +10,7 @@
 #include "draw/icon_data.h"
 #include "kernel/mutex.h"
 #include "nav/ais/nav_ais.h"
+#include "navmgr/nav_edit.h"
 #include "nmea/ais/ais_nmea.h"
 
 namespace {
@@ -271,6 +272,19 @@ TEST_F(AisPoolTest, TargetListClicksByWhetherItOpened) {
   T_NAV_vAisTargetList();  // an empty pool: nothing to list
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD));
   EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_GOOD));
+  heard(244000001);
+  putU32("SAIS", 0);  // targets not shown: no list either
+  T_NAV_vAisTargetList();
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD));
+  putU32("SAIS", 1);
+  T_NAV_vAisTargetList();
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
+  EXPECT_FALSE(takeSignal(SEMA_KEYCLICK_BAD));
+  T_NAV_EDIT_vResetState();
+  // The CPA limits dialog always opens.
+  T_NAV_vAisCPALimit();
+  EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
+  T_NAV_EDIT_vResetState();
 }
 
 }  // namespace
