@@ -77,6 +77,8 @@ TEST_F(UpdateTest, BusyNoticeShowsOverEveryViewASecondBeforeTheWorkAndGoesAfter)
     u64Returned = L_CLOCK_qwGetTimeInMillis();
     vAtReturn = layerRequests(kViewBox);
   });
+  // The task's thread is joined, so no later child process of this program inherits it.
+  TEST_vWaitFor([] { return L_TASK_WaitEnd(NAVTASK, 0) == 0; });
   EXPECT_EQ(u64Returned - u64Asked, 1000u);
   EXPECT_EQ(vAtReturn, std::vector<std::string>{"+302 all busy"});
   EXPECT_TRUE(T_NAV_bProcessingData());
