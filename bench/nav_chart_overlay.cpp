@@ -1,7 +1,8 @@
 // The chart's navigation overlay at its heaviest: one frame over 800 x 480 at one pixel a metre with every
 // waypoint slot of the four banks in use (all on the screen, each with its large icon and whole name), 50 saved
 // routes of 50 points, the full current track and the boat with its projection; and one pass over 50 visible
-// stored tracks (loaded from the store, drawn, released one by one), of 1,000 points and full.
+// stored tracks (loaded from the store, drawn, released one by one), of 1,000 points and full; and the same
+// frame with 150 AIS targets on the screen and the proximity flags on (3,000 candidates sorted, ten flags).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "../tests/nmea/ais_test_util.h"
 #include "bench_data_dir.h"
+#include "chartlib/nav/nv_navig.h"
+#include "kernel/mutex.h"
 #include "draw/color.h"
 #include "kernel/kernel_defs.h"
 #include "nav/nav_task.h"
@@ -23,6 +27,7 @@
 #include "navdata/files/nav_nvram.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/tracks/nav_tracks.h"
+#include "nmea/ais/ais_nmea.h"
 #include "settings/database.h"
 #include "util/convert.h"
 #include "view/buffers.h"
@@ -145,6 +150,49 @@ void BM_ChartOverlayFullStore(benchmark::State &state) {
   NAV_vResetForTest();
 }
 BENCHMARK(BM_ChartOverlayFullStore)->Unit(benchmark::kMillisecond);
+
+// 150 class A targets spread over the screen, moving, with their courses.
+void fillAisTargets() {
+  T_NMEA_vAisInitPool();
+  L_MUTEX_LockWait(RES_AIS_DATA);
+  for (U32 i = 0; i < 150; ++i) {
+    const POINT pt{kCentre.x - 380 + static_cast<S32>(i % 15) * 52, kCentre.y - 220 + static_cast<S32>(i / 15) * 45};
+    POSITION pos{};
+    nv_MeterToDegr(&pt, &pos);
+    AisPosition p;
+    p.nMMSI = 244000000 + i;
+    p.dLat = pos.lat;
+    p.dLon = pos.lon;
+    p.nSog = 50 + i % 100;         // tenths of a knot
+    p.nCog = (i * 240) % 3600;     // tenths of a degree
+    T_NMEA_vDecodeVDM(aisSingle(aisClassA(p)).c_str(), 1000);
+  }
+  L_MUTEX_Unlock(RES_AIS_DATA);
+}
+
+void BM_ChartOverlayAisAndProximityFlags(benchmark::State &state) {
+  commonSetUp();
+  fillWaypoints();
+  fillRoutes();
+  fillTrack(T_NAV_pGetCurrentTrackPtr(), NAV_TRACK_DELTAS + 1, 0);
+  fillAisTargets();
+  putU32(FCID("SAIS"), 1);
+  putU32(FCID("SNWP"), 1);
+  putU32(FCID("STCL"), 300);
+  putU32(FCID("SLBL"), 1);
+  auto frame = std::make_unique<Frame>();
+  for (auto _ : state) {
+    T_NAV_vDrawChartOverlay(&frame->nvi, TRUE, FALSE);
+    benchmark::DoNotOptimize(frame->vWords.data());
+  }
+  state.counters["ais_targets"] = 150;
+  state.counters["candidates"] = *NAV_OVERLAY_pu32WPPCount();
+  state.counters["painted"] = frame->painted();
+  T_NMEA_vAisInitPool();
+  NAV_vClearTables();
+  NAV_vResetForTest();
+}
+BENCHMARK(BM_ChartOverlayAisAndProximityFlags)->Unit(benchmark::kMillisecond);
 
 void BM_SavedTracks50Visible(benchmark::State &state) {
   commonSetUp();

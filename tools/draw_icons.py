@@ -814,6 +814,70 @@ def main(out):
     c = Canvas(15, 15); c.circle(7.5, 7.5, 7, BLACK); c.circle(7.5, 7.5, 5.5, WHITE); c.circle(7.5, 7.5, 2.5, BLUE)
     icons['boat_icon_stationary'] = (c, 4)
 
+    # Proximity flag: a plate 28 rows high on a pole whose foot is the flag's point; start pieces with the pole,
+    # middle pieces that stretch the plate to the text, rounded end pieces. Text is written over the plate.
+    def box(c, x0, y0, x1, y1, col):  # inclusive pixel limits
+        c.rect(x0, y0, x1 + 1, y1 + 1, col)
+    def start(pole_left):
+        c = Canvas(16, 40); box(c, 0, 0, 15, 27, DARK); box(c, 0, 1, 15, 26, WHITE)
+        px = 0 if pole_left else 13
+        box(c, px, 0, px + 2, 39, DARK); box(c, px + 1, 1, px + 1, 38, WHITE)
+        return c
+    icons['PBox_R'] = (start(True), 4)
+    icons['PBox_L'] = (start(False), 4)
+    c = Canvas(8, 28); box(c, 0, 0, 7, 27, DARK); box(c, 0, 1, 7, 26, WHITE)
+    icons['PBox_Middle'] = (c, 4)
+    def end(right):
+        c = Canvas(12, 28)
+        # a plate whose far end is rounded by two steps
+        for x in range(12):
+            d = x if right else 11 - x
+            inset = 0 if d < 9 else (1 if d < 11 else 3)
+            box(c, x, inset, x, 27 - inset, DARK)
+            if d < 11:
+                box(c, x, inset + 1, x, 26 - inset, WHITE if d < 10 else DARK)
+        return c
+    icons['PBox_End_R'] = (end(True), 4)
+    icons['PBox_End_L'] = (end(False), 4)
+
+    # AIS targets: one shape per family of ship types, bow to the top, turned in 10-degree steps up to 80 (the
+    # drawing turns them on by quarter turns); normal in the family's colour, grey when not heard for a while,
+    # red in collision alarm. Each family differs in outline as well as colour, so the forms still tell apart.
+    ais_families = {
+        # name: (colour, hull, mark) in units of the icon's half size, y down
+        'cargo_boat': (DGREEN, [(0, -1), (0.35, -0.55), (0.35, 0.9), (-0.35, 0.9), (-0.35, -0.55)],
+                       [(-0.2, -0.2), (0.2, -0.2), (0.2, 0.5), (-0.2, 0.5)]),
+        'dredge_boat': (ORANGE, [(0, -0.9), (0.4, -0.5), (0.4, 0.9), (-0.4, 0.9), (-0.4, -0.5)],
+                        [(-0.1, 0.6), (0.1, 0.6), (0.1, -0.6), (-0.1, -0.6)]),
+        'passenger_boat': (BLUE, [(0, -1), (0.4, -0.4), (0.4, 0.9), (-0.4, 0.9), (-0.4, -0.4)],
+                           [(-0.2, -0.3), (0.2, -0.3), (0.2, 0.1), (-0.2, 0.1)]),
+        'tug_boat': (AMBER, [(0, -0.75), (0.5, -0.3), (0.5, 0.75), (-0.5, 0.75), (-0.5, -0.3)],
+                     [(-0.25, 0.0), (0.25, 0.0), (0.25, 0.4), (-0.25, 0.4)]),
+        'law_boat': (NAVY, [(0, -1), (0.4, -0.4), (0.4, 0.9), (-0.4, 0.9), (-0.4, -0.4)],
+                     [(0, -0.4), (0.2, 0.05), (0, 0.5), (-0.2, 0.05)]),
+        'tow_boat': (MID, [(0, -0.9), (0.4, -0.45), (0.4, 0.55), (-0.4, 0.55), (-0.4, -0.45)],
+                     [(-0.08, 0.55), (0.08, 0.55), (0.08, 1.0), (-0.08, 1.0)]),
+        'sail_boat': (WHITE, [(0, -1), (0.35, -0.3), (0.3, 0.9), (-0.3, 0.9), (-0.35, -0.3)],
+                      [(0.05, -0.7), (0.05, 0.6), (-0.3, 0.6)]),
+        'unknown_boat': (SKY, [(0, -1), (0.5, 0), (0, 1), (-0.5, 0)], [(0, -0.3), (0.2, 0), (0, 0.3), (-0.2, 0)]),
+    }
+
+    def ais_icon(hull, mark, body, deg):
+        c = Canvas(21, 21)
+        a, r = math.radians(deg), 8.6
+        turn = lambda pts: [(10.5 + r * (x * math.cos(a) - y * math.sin(a)),
+                             10.5 + r * (x * math.sin(a) + y * math.cos(a))) for x, y in pts]
+        shape(c, in_poly(turn(hull)), body)
+        c.poly(turn(mark), BLACK)
+        return c
+    for fam, (col, hull, mark) in ais_families.items():
+        for deg in range(0, 90, 10):
+            icons['%s_%d' % (fam, deg)] = (ais_icon(hull, mark, col, deg), 4)
+            icons['%s_grey%d' % (fam, deg)] = (ais_icon(hull, mark, GREY, deg), 4)
+            icons['%s_red%d' % (fam, deg)] = (ais_icon(hull, mark, RED, deg), 4)
+    c = Canvas(9, 9); c.ring(4.5, 4.5, 4.5, 1.6, BLACK); icons['AIS_circle'] = (c, 4)
+    c = Canvas(11, 11); c.line(1, 1, 10, 10, 2.2, RED); c.line(1, 10, 10, 1, 2.2, RED); icons['red_x_icon'] = (c, 4)
+
     for name in WAYPOINT_ICON_NAMES:
         c = draw_waypoint_icon(name)
         icons['wpt_%s_icon' % name.lower()] = (c, 4)

@@ -33,12 +33,10 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 #define NAV_STANDIN_RECORD(name) \
   void name(void) { record(#name); }
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
-NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
 #undef NAV_STANDIN_RECORD
 
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }
-void T_NAV_vBusyNoticeDisplay(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg) {
   record(withArgs("T_NAV_VANTREL_vExecuteFTCCmd", pMsg->eVnSubCmd));

@@ -32,9 +32,8 @@ void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
 void T_NAV_vStrelloqLastWaypoint(void);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot.
-// The busy notice while all navigation data is deleted; the stand-in draws nothing.
-void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
-void T_NAV_vViewSnapshot(void);
+#include "nav/nav_notices.h"
+#include "nav/snapshot/nav_snapshot.h"
 
 // Contour following.
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg);

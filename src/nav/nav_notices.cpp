@@ -1,7 +1,11 @@
-// The formatting notice and the tracking-memory warning: centred message boxes in the 11 x 14 font.
+// The busy notice, the formatting notice and the tracking-memory warning: centred message boxes in the 11 x 14
+// font.
 #include "nav/nav_notices.h"
 
+#include <atomic>
+
 #include "draw/fonts.h"
+#include "kernel/tick.h"
 #include "draw/string.h"
 #include "ui/menu/dialog.h"
 
@@ -10,7 +14,11 @@ const ARRAY_OF_STRING_PTRS TrackMemoryWarning =
     SAME22("The track will record for 10 more minutes before being full. Save the track and create a new one or "
            "adjust the track point interval to avoid overwriting data.");
 
+const ARRAY_OF_STRING_PTRS Processing_wait = SAME22("Processing tracks, waypoints and routes. Please wait...");
+
 namespace {
+std::atomic<BOOLEAN> s_bProcessingData{FALSE};
+
 void notice(BITMAP *pBitmap, const char *pcText, U32 u32Width) {
   // The dialog's centring leaves the left 160 pixels to the readout column; a box wider than the rest would run
   // off the right edge with its text, so it is centred on the whole bitmap instead.
@@ -31,3 +39,22 @@ void T_NAV_vTrackMemoryWarning(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   if (u32Width >= u32Wide) u32Width = u32Wide - 2;
   notice(pBitmap, pcText, u32Width);
 }
+
+void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
+  notice(pBitmap, Processing_wait[nCurrentLanguage()], 400);
+}
+
+void T_NAV_vStartBusy(void) {
+  s_bProcessingData = TRUE;
+  U_VIEW_bRegisterLayer(T_NAV_vBusyNoticeDisplay, NOTE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+  T_VIEW_vRequestExpeditedViewUpdate();
+  // The notice is on the screen before the caller's work holds the data.
+  L_CLOCK_Sleep(1000);
+}
+
+void T_NAV_vStopBusy(void) {
+  s_bProcessingData = FALSE;
+  U_VIEW_bUnRegisterLayer(NOTE_LAYER);
+}
+
+BOOLEAN T_NAV_bProcessingData(void) { return s_bProcessingData; }

@@ -10,7 +10,7 @@
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "n2k/gui_standin.h"
-#include "nav/snapshot_standin.h"
+#include "nav/snapshot/nav_snapshot.h"
 
 namespace {
 

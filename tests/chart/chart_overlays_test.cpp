@@ -15,7 +15,7 @@
 #include "golden.h"
 #include "kernel_test_util.h"
 #include "layered_chart.h"
-#include "nav/nav_scale_bar_standin.h"
+#include "nav/rings/nav_scale_bar.h"
 #include "raster_fixture.h"
 #include "run_apart.h"
 #include "settings/database.h"
@@ -64,23 +64,16 @@ TEST(ChartUpperRightStrings, StackFromTheTopAndDropUnderACursor) {
   }
 }
 
-const ARRAY_OF_STRING_PTRS kMiles = SAME22(" mi");
-
 TEST(ChartScaleBar, BarTicksAndLabel) {
   drawingSetup();
-  const SCALE_BAR_LENGTHS row = {"1", "2", "3", &kMiles, 1609};
+  H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), U_STAT_MILES, P_NORMAL, D_UNITS, nullptr, DB_NO_TIMEOUT);
   TestBitmap bmp(800, 480, 0x001F);
   NAV_VIEW_INFO nvi = {};
   nvi.pBitmap = bmp.p();
   nvi.ptCenterMM = {-9830000, 5390000};
   nvi.nPixelsPerMMM = 47700;
-  // Without a table nothing is drawn.
-  NAV_SCALE_BAR_STANDIN_vSetRow(nullptr);
+  nvi.nChartScale = 17;  // one statute mile
   T_CHART_vRenderChartScale(&nvi, 200, 240, std_11x14_font_def_ptr);
-  EXPECT_EQ(bmp.points(0x001F).size(), 800u * 480u);
-  NAV_SCALE_BAR_STANDIN_vSetRow(&row);
-  T_CHART_vRenderChartScale(&nvi, 200, 240, std_11x14_font_def_ptr);
-  NAV_SCALE_BAR_STANDIN_vSetRow(nullptr);
   vExpectGolden(bmp.p(), "chart_scale_bar");
 }
 

@@ -14,7 +14,7 @@
 #include "draw/fonts.h"
 #include "draw/string.h"
 #include "kernel/log.h"
-#include "nav/nav_scale_bar_standin.h"
+#include "nav/rings/nav_scale_bar.h"
 #include "nav/nav_standin.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/track.h"

@@ -300,6 +300,15 @@ void T_NAV_vDeleteSelectedWaypoint(U32 nIndex) {
 void NAV_CURSOR_vDropSnapshotPreview(void) { dropPreviewLayer(); }
 const void *NAV_CURSOR_pvSnapshotPreview(void) { return s_pSnapshotPreview; }
 BOOLEAN NAV_CURSOR_bSnapshotPreviewWanted(void) { return s_bSnapshotPreviewWanted; }
+BOOLEAN NAV_CURSOR_bTakeSnapshotPreviewWanted(void) {
+  const BOOLEAN b = s_bSnapshotPreviewWanted;
+  s_bSnapshotPreviewWanted = FALSE;
+  return b;
+}
+void NAV_CURSORMENU_vSetSnapshotPreviewForTest(THUMBNAIL_HEADER_TYPE *pEntry, BOOLEAN bWanted) {
+  s_pSnapshotPreview = pEntry;
+  s_bSnapshotPreviewWanted = bWanted;
+}
 
 void NAV_CURSORMENU_vResetForTest(void) {
   for (BOOLEAN &b : s_aDisplayRoutesMenu) b = FALSE;

@@ -2,6 +2,7 @@
 // the edit and delete actions of the cursor waypoint, the last waypoint and the last saved route.
 #pragma once
 #include "corvan/types.h"
+#include "view/capture.h"
 #include "view/view.h"
 
 // Publishes 'ICWP' and rebuilds the cursor's quick menus (0xFFFF: none).
@@ -44,7 +45,11 @@ void NAV_CURSOR_vDropSnapshotPreview(void);
 // The preview the snapshot layer should show, or NULL; and whether that layer is asked for.
 const void *NAV_CURSOR_pvSnapshotPreview(void);
 BOOLEAN NAV_CURSOR_bSnapshotPreviewWanted(void);
+// The same, cleared: the chart overlay registers the layer once.
+BOOLEAN NAV_CURSOR_bTakeSnapshotPreviewWanted(void);
 
 // Tests: route slot flags and the preview back to start.
 void NAV_CURSORMENU_vResetForTest(void);
+// Tests: the cursor waypoint's snapshot entry as the update would choose it, and whether its layer is wanted.
+void NAV_CURSORMENU_vSetSnapshotPreviewForTest(THUMBNAIL_HEADER_TYPE *pEntry, BOOLEAN bWanted);
 BOOLEAN NAV_CURSOR_bRouteSlotShown(U32 u32Slot);

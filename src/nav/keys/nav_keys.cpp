@@ -16,7 +16,7 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_titles.h"
 #include "nav/nav_update.h"
-#include "nav/snapshot_standin.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "navmgr/nav_edit.h"
 #include "navmgr/edit/nav_wpt_settings.h"
 #include "settings/database.h"

@@ -17,7 +17,7 @@
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
-#include "nav/menus/nav_ais_standin.h"
+#include "nav/ais/nav_ais.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_store_standin.h"
 #include "nav/nav_task_internal.h"

@@ -67,15 +67,16 @@ void renderSavedRoute(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEAN bHighlighted) 
   T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE, bHighlighted);
 }
 
-void renderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32Declutter, BOOLEAN bCheck) {
-  tellDrawerCall(pNVI, "T_NAV_vRenderWaypoint %d %d 0 %d", nIndex, s32Declutter, bCheck);
-  T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, s32Declutter, FALSE, bCheck);
+void renderWaypoint(S32 nIndex, WAYPOINT *pWaypoint, NAV_VIEW_INFO *pNVI, S32 s32Declutter, BOOLEAN bCheck,
+                    BOOLEAN bRadar = FALSE) {
+  tellDrawerCall(pNVI, "T_NAV_vRenderWaypoint %d %d %d %d", nIndex, s32Declutter, bRadar, bCheck);
+  T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, s32Declutter, bRadar, bCheck);
 }
 
-void renderCurrentRoute(NAV_VIEW_INFO *pNVI) {
+void renderCurrentRoute(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar = FALSE) {
   ROUTE *pRoute = T_NAV_pGetCurrentRoute();
-  tellDrawerCall(pNVI, "T_NAV_vRenderRoute %.20s 0", pRoute->sName);
-  T_NAV_vRenderRoute(pRoute, pNVI, FALSE);
+  tellDrawerCall(pNVI, "T_NAV_vRenderRoute %.20s %d", pRoute->sName, bRadar);
+  T_NAV_vRenderRoute(pRoute, pNVI, bRadar);
 }
 
 bool fetchOn(FOURCHARID fcid, bool bDefault) {
@@ -169,30 +170,30 @@ bool isShownWendrix(const WENDRIX *pWendrix) {
 }
 
 // Step 12: the recorded paths, the one being moved or copied, the one under navigation and the contour path.
-void drawWendrixPaths(NAV_VIEW_INFO *pNVI) {
+void drawWendrixPaths(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar = FALSE) {
   NAV_TASK_STATE &state = NAV_state();
   lock(RES_NAV_DATA);
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     WENDRIX *pWendrix = T_NAV_pGetWendrix(i);
     if (pWendrix == nullptr || !isShownWendrix(pWendrix)) continue;
-    T_NAV_vRenderWendrix(pWendrix, pNVI, FALSE, TRUE, TRUE, i == state.u32MoveCopyWndxId ? TRUE : FALSE);
+    T_NAV_vRenderWendrix(pWendrix, pNVI, bRadar, TRUE, TRUE, i == state.u32MoveCopyWndxId ? TRUE : FALSE);
   }
   if (isShownWendrix(&state.tMoveCopyWndx)) {
-    T_NAV_vRenderWendrix(&state.tMoveCopyWndx, pNVI, FALSE, TRUE, TRUE, FALSE);
-    T_NAV_vRenderMoveCopyWendrixOffsetArrow(pNVI, FALSE);
+    T_NAV_vRenderWendrix(&state.tMoveCopyWndx, pNVI, bRadar, TRUE, TRUE, FALSE);
+    T_NAV_vRenderMoveCopyWendrixOffsetArrow(pNVI, bRadar);
   }
   const ST_NAV_WENDRIX_DATA &nav = state.tNavWndxData;
   if (nav.pWendrix != nullptr && nav.pWendrix->tHeader.nCount > 0) {
     if (nav.eWndxType == WENDRIX_TYPE_FTC) {
-      T_NAV_VANTREL_vRenderFTCWendrix(pNVI, FALSE);
+      T_NAV_VANTREL_vRenderFTCWendrix(pNVI, bRadar);
     } else if (nav.eWndxType == WENDRIX_TYPE_RECORDING) {
-      T_NAV_VANTREL_vRenderRecordingWendrix(pNVI, FALSE);
+      T_NAV_VANTREL_vRenderRecordingWendrix(pNVI, bRadar);
     } else if (nav.u16wpt != NAV_LINK_NONE) {
-      T_NAV_vRenderRouteToWendrix(pNVI, FALSE);
+      T_NAV_vRenderRouteToWendrix(pNVI, bRadar);
     }
   }
   if (state.tContourWendrix.tHeader.u32Visible != 0) {
-    T_NAV_vRenderWendrix(&state.tContourWendrix, pNVI, FALSE, FALSE, FALSE, FALSE);
+    T_NAV_vRenderWendrix(&state.tContourWendrix, pNVI, bRadar, FALSE, FALSE, FALSE);
   }
   unlock(RES_NAV_DATA);
 }
@@ -452,4 +453,53 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
                             nullptr, nullptr, nullptr);
     }
   }
+}
+
+void T_NAV_vDrawRadarOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane) {
+  constexpr BOOLEAN bRadar = TRUE;
+  lock(RES_NAV_DATA);
+  T_NAV_vRenderWaypointTarget(pNVI, bRadar);
+  T_NAV_vRenderWaypointGrid(pNVI, bRadar);
+  tellDrawer("T_NAV_vRenderAlarmLimits", pNVI, &bRadar);
+  T_NAV_vRenderAlarmLimits(pNVI, bRadar);
+  renderCurrentRoute(pNVI, bRadar);
+  const U32 u32TrackStyle = fetchU32(FCID("SNCP"), 3), u32TrackColour = fetchU32(FCID("SNCC"), 7);
+  tellDrawerCall(pNVI, "T_NAV_vRenderTrack 1 %u %u 1", u32TrackStyle, u32TrackColour);
+  T_NAV_vRenderTrack(T_NAV_pGetCurrentTrackPtr(), pNVI, TRUE, u32TrackStyle, u32TrackColour, bRadar);
+
+  // Every used slot but the Strelloq waypoint: the radar shows hidden waypoints and those outside visible groups.
+  const U32 u32Strelloq = fetchU32(FCID("IPSL"), NAV_LINK_NONE);
+  const S32 *ps32Declutter = T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane);
+  BOOLEAN bCheckForDuplicates = TRUE;
+  S32 nIndex = -1;
+  WAYPOINT *pWaypoint = nullptr;
+  while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
+    if (static_cast<U32>(nIndex) == u32Strelloq) continue;
+    if (bCheckForDuplicates && T_NAV_TWR_bIsDuplicateWaypoint(static_cast<U32>(nIndex))) {
+      const S32 nTwin = T_NAV_TWR_nGetDuplicateWaypointIndex(static_cast<U32>(nIndex));
+      const WAYPOINT *pTwin = T_NAV_pGetWaypoint(static_cast<U32>(nTwin));
+      if (pTwin != nullptr && pTwin->u8Status != WP_STATUS_TEMPORARY &&
+          !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nTwin))) {
+        bCheckForDuplicates = FALSE;
+      }
+    }
+    renderWaypoint(nIndex, pWaypoint, pNVI, ps32Declutter[nIndex & (NAV_LINK_TABLE - 1)], bCheckForDuplicates,
+                   bRadar);
+  }
+  if (fetchOn(FCID("SIUF"), false)) {
+    drawWendrixPaths(pNVI, bRadar);
+    if (u32Strelloq != NAV_LINK_NONE) {
+      WAYPOINT *pStrelloq = T_NAV_pGetWaypoint(u32Strelloq);
+      if (pStrelloq != nullptr) {
+        renderWaypoint(static_cast<S32>(u32Strelloq), pStrelloq, pNVI,
+                       ps32Declutter[u32Strelloq & (NAV_LINK_TABLE - 1)], bCheckForDuplicates, bRadar);
+      }
+    }
+  }
+  if (bRenderCursorWaypoint) {
+    T_NAV_vRenderCurosrWendrix(pNVI, bRadar);
+    tellDrawerCall(pNVI, "T_NAV_vRenderCursorWaypoint 1");
+    T_NAV_vRenderCursorWaypoint(pNVI, bRadar);
+  }
+  unlock(RES_NAV_DATA);
 }

@@ -11,6 +11,9 @@ constexpr U32 NAV_PROX_FLAGS_DRAWN = 10;
 // Called by the chart view last in each frame. bRenderCursorWaypoint is false only in the inactive pane of the
 // two-chart view; bLeftPane chooses the left pane's waypoint declutter table.
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// The navigation objects over the radar view, by the radar's scale: the radar draws the AIS targets in a layer
+// of its own and the boat itself.
+void T_NAV_vDrawRadarOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
 
 // The proximity table (waypoint links, 0xFFFF free) and its count; emptied at the start of every overlay and
 // filled by the waypoint drawing. Used under RES_NAV_DATA.

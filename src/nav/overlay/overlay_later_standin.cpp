@@ -7,40 +7,6 @@
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 
-namespace {
-
-bool s_bThumbnailChosen = false;
-bool s_bRegisterThumbnail = false;
-
-}  // namespace
-
-void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister) {
-  s_bThumbnailChosen = bChosen != FALSE;
-  s_bRegisterThumbnail = bRegister != FALSE;
-}
-
-void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderAIS %lu %d", static_cast<unsigned long>(pAisInfo->aisInfo.MMSI), bRadar);
-}
-void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointTarget %d", bRadar);
-}
-void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWaypointGrid %d", bRadar);
-}
-void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *, POINT *pt, float WP_Dist) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vDrawProximityFlag %d %d %.1f", pt->x, pt->y, static_cast<double>(WP_Dist));
-}
-
-BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void) { return s_bThumbnailChosen ? TRUE : FALSE; }
-BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void) {
-  const bool bRegister = s_bRegisterThumbnail;
-  s_bRegisterThumbnail = false;
-  if (bRegister) NAVDATA_STANDIN_vRecordCall("thumbnail layer registration");
-  return bRegister ? TRUE : FALSE;
-}
-void T_NAV_vDrawPreviewThumbnail(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
-
 void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bShowStart, BOOLEAN bShowEnd,
                           BOOLEAN bUseMoveCopyStyle) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWendrix %.12s %d %d %d %d", pWendrix->tHeader.sName, bRadar, bShowStart,

@@ -11,19 +11,13 @@
 #include "nav/render/nav_routes.h"
 #include "nav/render/nav_track_draw.h"
 #include "nav/render/nav_waypoints.h"
+#include "nav/ais/nav_ais.h"
+#include "nav/rings/nav_rings.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "navdata/records/nav_records.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// AIS targets, target and grid waypoints, proximity flags, the snapshot thumbnail layer.
-void T_NAV_vRenderAIS(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderWaypointTarget(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist);
-// A thumbnail was chosen for the cursor waypoint / its layer still has to be registered (taken once).
-BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void);
-BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void);
-void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // Recorded paths.
 void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bShowStart,
                           BOOLEAN bShowEnd, BOOLEAN bUseMoveCopyStyle);
@@ -39,5 +33,4 @@ BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay 
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
                               tsDisplay *pDisplay);
 
-// Tests: the thumbnail to report. The calls go to the journal of navdata/neighbours/navdata_calls_standin.h.
-void NAV_OVERLAY_STANDIN_vSetThumbnail(BOOLEAN bChosen, BOOLEAN bRegister);
+// Tests: the calls go to the journal of navdata/neighbours/navdata_calls_standin.h.

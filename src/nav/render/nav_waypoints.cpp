@@ -12,7 +12,7 @@
 #include "nav/nav_task.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/render/nav_draw.h"
-#include "nav/render/nav_rings_standin.h"
+#include "nav/rings/nav_rings.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "settings/database.h"
 

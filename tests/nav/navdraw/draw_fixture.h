@@ -14,6 +14,7 @@
 #include "nav/nav_update.h"
 #include "nav/nav_view_info.h"
 #include "nav/render/nav_draw.h"
+#include "nav/rings/nav_rings.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/records/nav_records.h"
 #include "util/convert.h"
@@ -27,6 +28,7 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
     NAV_vResetForTest();
     COLOR_vSetStandardPalette();
     gr_SetColorPalette(gCOLOR_pcolColorTable + NAV_DRAW_CHART_PALETTE);
+    NAV_RINGS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
     NAVDATA_STANDIN_vTakeCalls();
     std::memset(&m_nvi, 0, sizeof m_nvi);
     m_nvi.pBitmap = m_bitmap.p();
@@ -44,6 +46,7 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
     *NAV_pDrawnRoute() = NAV_DRAWN_ROUTE{};
   }
   void TearDown() override {
+    NAV_RINGS_vSetObserverForTest(nullptr);
     NAV_vResetForTest();
     NAV_vClearTables();
   }

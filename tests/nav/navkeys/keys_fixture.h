@@ -17,7 +17,8 @@
 #include "nav/keys/nav_keys.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/marks/nav_mark.h"
-#include "nav/snapshot_standin.h"
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "nav/track_ops.h"
 #include "navmgr/edit/nav_wpt_settings.h"
 #include "navmgr/manager/nav_group.h"
@@ -35,8 +36,8 @@ class KeysTest : public RouteTest {
     T_NAV_CONF_vReset();
     NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
     T_NAV_INFO_vReset(P_NORMAL);
-    NAV_SNAPSHOT_STANDIN_vSet(FALSE, FALSE);
-    NAV_SNAPSHOT_STANDIN_u32TakeCloses();
+    NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
+    T_NAV_vUnRegisterSnapshotPreviewLayer();
     VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
     TRQ_STANDIN_vSetCompatible(FALSE);
     TRQ_STANDIN_vTake();

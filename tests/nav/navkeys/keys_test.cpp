@@ -1,5 +1,6 @@
 // The navigation task's key handler: who is offered a key first, the tracking-memory warning, the snapshot
 // preview, EXIT, MARK, INFO, other keys, and the zoom keys with their pending press.
+#include "view/view_task.h"
 #include "chart/view/chart_task_state.h"
 #include "keys_fixture.h"
 #include "navdata/groups/nav_group_collect.h"
@@ -77,13 +78,27 @@ TEST_F(HandlerTest, TrackingWarningAndSnapshotPreviewTakeTheKey) {
   EXPECT_EQ(released, (std::vector<std::pair<MBOX, U32>>{{M_NAV, KEY_BIT_EXIT}}));
   H_DATABASE_vDeleteEntry(FCID("TKBD"));
   // With the preview shown only EXIT works, and it closes the preview.
-  NAV_SNAPSHOT_STANDIN_vSet(TRUE, FALSE);
+  // The picture's pixels are a frame-buffer page: closing gives the page back and frees only the header.
+  static U32 s_au32Page[800 * 480 / 2];
+  static int s_nPagesBack = 0;
+  static const VIEW_DISPLAY_OPS kOps = {
+      .pu32GetPage = [] { return s_au32Page; },
+      .vFreePage = [](U32 *pu32) { s_nPagesBack += pu32 == s_au32Page ? 1 : 100; },
+      .vShow = [](const BITMAP *) {},
+  };
+  T_VIEW_vSetDisplayOps(&kOps);
+  BITMAP *pPicture = T_VIEW_pCreateFullScreenBitmap();
+  ASSERT_NE(pPicture, nullptr);
+  NAV_SNAPSHOT_vShowPictureForTest(pPicture);
   key(KEY_BIT_MARK);
   EXPECT_EQ(waypointsStored(), 0);
   EXPECT_EQ(clicks(), "B");
+  EXPECT_TRUE(NAV_SNAPSHOT_bPreviewShown());
   key(KEY_BIT_EXIT);
-  EXPECT_EQ(NAV_SNAPSHOT_STANDIN_u32TakeCloses(), 1u);
+  EXPECT_FALSE(NAV_SNAPSHOT_bPreviewShown());
   EXPECT_EQ(clicks(), "G");
+  EXPECT_EQ(s_nPagesBack, 1);
+  T_VIEW_vSetDisplayOps(nullptr);
 }
 
 TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
@@ -133,7 +148,8 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   }
   EXPECT_EQ(sOpened, "Chart Info");
   // With a snapshot thumbnail: the info menu with its two items.
-  NAV_SNAPSHOT_STANDIN_vSet(FALSE, TRUE);
+  static THUMBNAIL_HEADER_TYPE s_entry{};
+  NAV_CURSORMENU_vSetSnapshotPreviewForTest(&s_entry, FALSE);
   menus();
   key(KEY_BIT_INFO);
   EXPECT_EQ(clicks(), "G");
@@ -150,7 +166,7 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
     H_MEMORY_vDumpMail(pv);
   }
   EXPECT_TRUE(bOpened);
-  NAV_SNAPSHOT_STANDIN_vSet(FALSE, FALSE);
+  NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
   key(KEY_BIT_MENU);
   EXPECT_EQ(clicks(), "B");
 }

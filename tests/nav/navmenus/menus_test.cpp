@@ -5,7 +5,6 @@
 #include "chart/layers/chart_layer.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
-#include "nav/menus/nav_ais_standin.h"
 #include "nav/nav_task.h"
 #include "navmgr/dialogs/nav_point_picker.h"
 #include "navmgr/nav_edit.h"

@@ -15,9 +15,12 @@
 #include "kernel/kernel_defs.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_update.h"
+#include "nav/cursor/nav_cursor_menus.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/render/nav_draw.h"
+#include "nav/ais/nav_ais.h"
+#include "nav/rings/nav_rings.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
@@ -36,10 +39,12 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     NAV_vResetForTest();
     *NAV_pDrawnRoute() = NAV_DRAWN_ROUTE{};  // the current route's polyline
     T_NMEA_vAisInitPool();
-    NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
+    NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(
         [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
     NAV_DRAW_vSetPolyLineObserverForTest(recordPolyLine);
+    NAV_RINGS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
+    NAV_AIS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
     s_pContext = &m_nvi;
     NAV_OVERLAY_vSetDrawerObserverForTest(recordDrawer);
     NAVDATA_STANDIN_vTakeCalls();
@@ -63,8 +68,10 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   void TearDown() override {
     NAV_OVERLAY_vSetLockObserverForTest(nullptr);
     NAV_DRAW_vSetPolyLineObserverForTest(nullptr);
+    NAV_RINGS_vSetObserverForTest(nullptr);
+    NAV_AIS_vSetObserverForTest(nullptr);
     NAV_OVERLAY_vSetDrawerObserverForTest(nullptr);
-    NAV_OVERLAY_STANDIN_vSetThumbnail(FALSE, FALSE);
+    NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     NAV_vResetForTest();
     NAV_vClearTables();
     T_NMEA_vAisInitPool();

@@ -4,6 +4,7 @@
 
 #include "../../nmea/ais_test_util.h"
 #include "draw/color.h"
+#include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "nav/nav_update.h"
 
@@ -77,7 +78,23 @@ class ChartOverlay : public OverlayTest {
 
 TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
   everything();
-  NAV_OVERLAY_STANDIN_vSetThumbnail(TRUE, TRUE);
+  static THUMBNAIL_HEADER_TYPE s_entry{};
+  NAV_CURSORMENU_vSetSnapshotPreviewForTest(&s_entry, TRUE);
+  constexpr MBOX kViewBox = M_SOCKET;
+  putU32("TVUE", kViewBox);
+  const auto thumbnailLayers = [] {
+    U32 n = 0;
+    while (void *pv = L_MBOX_Receive(kViewBox)) {
+      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
+      if (p->header.Cmd == CMD_ID_REGISTER_LAYER && p->layer == SNAPSHOT_THUMBNAIL_LAYER &&
+          p->pDrawFunction == T_NAV_vDrawPreviewThumbnail) {
+        ++n;
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return n;
+  };
+  thumbnailLayers();
   draw();
   // The routes draw their lines with the brush: the current route's active leg in chart colour 10, the saved
   // routes in 0x0008, the highlighted one in entry 40.
@@ -127,9 +144,9 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
       "unlock 9",
       "T_NAV_vRenderBoat",
       "T_NAV_vRenderNupArrow",
-      "thumbnail layer registration",
   };
   EXPECT_EQ(calls(), expected);
+  EXPECT_EQ(thumbnailLayers(), 1u);
   // The snapshot copy keeps what the thumbnail needs of this frame.
   const NAV_VIEW_INFO *pSnap = NAV_OVERLAY_pSnapshotNVI();
   EXPECT_EQ(pSnap->ptCenterMM.x, kBoat.x);
@@ -138,7 +155,8 @@ TEST_F(ChartOverlay, StepsInOrderWithTheirArgumentsAndLocks) {
   // The layer is registered on the first frame only; the inactive pane draws no cursor items and copies nothing.
   m_nvi.nPixelsPerMMM = 1 << 18;
   draw();
-  EXPECT_EQ(at(calls(), "thumbnail layer registration"), -1);
+  EXPECT_EQ(thumbnailLayers(), 0u);
+  calls();
   EXPECT_EQ(pSnap->nPixelsPerMMM, 1 << 18);
   m_nvi.nPixelsPerMMM = 1 << 16;
   draw(FALSE, TRUE);
@@ -213,6 +231,51 @@ TEST_F(ChartOverlay, HiddenWaypointIsNeitherDrawnNorFlagged) {
   EXPECT_EQ(only(v, "T_NAV_vRenderWaypoint ").size(), 1u);
   EXPECT_EQ(only(v, "T_NAV_vDrawProximityFlag").size(), 1u);
   EXPECT_EQ(only(v, "T_NAV_vDrawProximityFlag 450 240 ").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+class RadarOverlay : public ChartOverlay {};
+
+TEST_F(RadarOverlay, StepsInOrderOnTheRadarWithHiddenWaypointsDrawn) {
+  everything();
+  m_nvi.fPixelsPerMM = 1.0f;
+  const COLOR colBlank = m_bitmap.at(600, 100);
+  T_NAV_vDrawRadarOverlay(&m_nvi, TRUE, FALSE);
+  const std::string sLine =
+      "T_NAV_vRenderPolyLineMM 2 1 colour=" + std::to_string(gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + 10]) +
+      " tool=1 size=2";
+  const std::vector<std::string> expected = {
+      "lock 9",
+      "T_NAV_vRenderWaypointTarget 1",
+      "T_NAV_vRenderWaypointGrid 1",
+      "T_NAV_vRenderAlarmLimits 1",
+      "T_NAV_vRenderRoute CURRENT 1",
+      sLine,
+      "T_NAV_vRenderTrack 1 2 5 1",
+      "T_NAV_vRenderWaypoint 0 7 1 1",
+      "T_NAV_vRenderWaypoint 1 0 1 1",  // hidden
+      "T_NAV_vRenderWaypoint 2 0 1 1",  // in no visible group
+      "T_NAV_vRenderWaypoint 4096 8 1 1",
+      "lock 9",
+      "T_NAV_vRenderWendrix P0 1 1 1 0",
+      "T_NAV_vRenderWendrix P2 1 1 1 1",
+      "T_NAV_vRenderWendrix COPY 1 1 1 0",
+      "T_NAV_vRenderMoveCopyWendrixOffsetArrow 1",
+      "T_NAV_VANTREL_vRenderFTCWendrix 1",
+      "T_NAV_vRenderWendrix CONTOUR 1 0 0 0",
+      "unlock 9",
+      "T_NAV_vRenderWaypoint 3 9 1 1",  // the Strelloq waypoint after the paths
+      "T_NAV_vRenderCurosrWendrix 1",
+      "T_NAV_vRenderCursorWaypoint 1",
+      "unlock 9",
+  };
+  EXPECT_EQ(calls(), expected);
+  // The hidden waypoint's icon is on the radar, 200 m east at a pixel a metre.
+  EXPECT_NE(m_bitmap.at(600, 240), colBlank);
+  vExpectGolden(m_bitmap.p(), "radar_overlay");
 }
 
 }  // namespace

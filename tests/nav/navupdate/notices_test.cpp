@@ -3,7 +3,10 @@
 
 #include "golden.h"
 #include "nav/nav_notices.h"
+#include "kernel/tick.h"
+#include "task_runner.h"
 #include "update_fixture.h"
+#include "view/view.h"
 
 namespace {
 
@@ -26,18 +29,62 @@ TEST_F(UpdateTest, NoticeBoxesHaveTheirWidthsAndStayOnTheBitmap) {
     const char *pcName;
     DRAW_FUNCTION *pfnDraw;
     PIXEL nLeft, nRight;
+    const char *pcGolden;
   } const aCases[] = {
+      // 400 pixels, right of the 160-pixel readout column.
+      {"busy notice", T_NAV_vBusyNoticeDisplay, 280, 679, "notice_busy"},
       // 533 pixels, right of the 160-pixel readout column.
-      {"format notice", T_NAV_vBusyFormatNoticeDisplay, 213, 745},
+      {"format notice", T_NAV_vBusyFormatNoticeDisplay, 213, 745, "notice_format"},
       // Wider than the text allows: the bitmap's width less 2, centred on the whole bitmap.
-      {"track warning", T_NAV_vTrackMemoryWarning, 1, 798},
+      {"track warning", T_NAV_vTrackMemoryWarning, 1, 798, "notice_track_warning"},
   };
   for (const Case &c : aCases) {
     SCOPED_TRACE(c.pcName);
     TestBitmap b(800, 480, kBackground);
     c.pfnDraw(b.p(), nullptr);
     EXPECT_EQ(drawnColumns(b), std::make_pair(c.nLeft, c.nRight));
+    vExpectGolden(b.p(), c.pcGolden);
   }
+}
+
+// The layer requests the view's mailbox holds: "+302 all busy", "-302".
+std::vector<std::string> layerRequests(MBOX mbox) {
+  std::vector<std::string> out;
+  while (void *pv = L_MBOX_Receive(mbox)) {
+    const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+    if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
+      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
+      out.push_back("+" + std::to_string(p->layer) + (p->where_used == USED_BY_ALL ? " all" : "") +
+                    (p->pDrawFunction == T_NAV_vBusyNoticeDisplay ? " busy" : ""));
+    } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
+      out.push_back("-" + std::to_string(static_cast<const MSG_UNREGISTER_LAYER *>(pv)->layer));
+    }
+    H_MEMORY_vDumpMail(pv);
+  }
+  return out;
+}
+
+TEST_F(UpdateTest, BusyNoticeShowsOverEveryViewASecondBeforeTheWorkAndGoesAfter) {
+  constexpr MBOX kViewBox = M_SOCKET;
+  H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), static_cast<U32>(kViewBox), P_NORMAL, D_MAILBOX, nullptr,
+                                  DB_NO_TIMEOUT);
+  layerRequests(kViewBox);
+  U64 u64Asked = 0, u64Returned = 0;
+  std::vector<std::string> vAtReturn;
+  TEST_vRunAsTaskWithClock<NAVTASK>([&] {
+    u64Asked = L_CLOCK_qwGetTimeInMillis();
+    T_NAV_vStartBusy();
+    u64Returned = L_CLOCK_qwGetTimeInMillis();
+    vAtReturn = layerRequests(kViewBox);
+  });
+  // The task's thread is joined, so no later child process of this program inherits it.
+  TEST_vWaitFor([] { return L_TASK_WaitEnd(NAVTASK, 0) == 0; });
+  EXPECT_EQ(u64Returned - u64Asked, 1000u);
+  EXPECT_EQ(vAtReturn, std::vector<std::string>{"+302 all busy"});
+  EXPECT_TRUE(T_NAV_bProcessingData());
+  T_NAV_vStopBusy();
+  EXPECT_FALSE(T_NAV_bProcessingData());
+  EXPECT_EQ(layerRequests(kViewBox), std::vector<std::string>{"-302"});
 }
 
 }  // namespace
