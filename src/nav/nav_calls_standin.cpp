@@ -35,6 +35,8 @@ std::string withArgs(const char *pcName, long a, long b = 0, int nArgs = 1) {
 NAV_STANDIN_RECORD(T_NAV_vStrelloqLastWaypoint)
 NAV_STANDIN_RECORD(T_NAV_vViewSnapshot)
 NAV_STANDIN_RECORD(T_NAV_VANTREL_vOnSetNewAPHeading)
+NAV_STANDIN_RECORD(T_NAV_vStartBusy)
+NAV_STANDIN_RECORD(T_NAV_vStopBusy)
 #undef NAV_STANDIN_RECORD
 
 void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix) { record(withArgs("T_NAV_vUpdateCursorWendrix", u32Wendrix)); }

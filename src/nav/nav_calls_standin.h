@@ -35,6 +35,9 @@ void T_NAV_vStrelloqLastWaypoint(void);
 // The busy notice while all navigation data is deleted; the stand-in draws nothing.
 void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_NAV_vViewSnapshot(void);
+// The busy notice of bulk work in the data manager; the stand-ins record and neither draw nor wait.
+void T_NAV_vStartBusy(void);
+void T_NAV_vStopBusy(void);
 
 // Contour following.
 void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg);
