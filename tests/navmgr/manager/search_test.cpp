@@ -4,6 +4,7 @@
 #include <ctime>
 #include <set>
 
+#include "golden.h"
 #include "manager_fixture.h"
 #include "navmgr/edit/nav_edit_window.h"
 #include "navmgr/manager/nav_group_search.h"
@@ -295,6 +296,52 @@ TEST_F(SearchTest, ARecordedPathCountsWithItsClosestPointAndATrackNotAtAll) {
   const U16 near = addWendrix(root, 1, "NEAR", POINT{0, 0}, POINT{5, 5});
   search(T_NAV_GROUP_vSearchByDistance, {"0       ", "1       "});
   EXPECT_EQ(results(), (std::vector<std::pair<U16, U16>>{{pa, gp}, {near, root}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Golden pictures of the dialogs and of a result list (the whole screen after one redraw).
+class SearchDrawTest : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    for (FOURCHARID id : {FCID("SITF"), FCID("SIDF"), FCID("SLTZ"), FCID("SDST")}) {
+      H_DATABASE_bUpdateEverythingU32(id, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
+    std::tm t{};
+    t.tm_year = 115, t.tm_mon = 4, t.tm_mday = 27, t.tm_hour = 13;
+    H_DATABASE_bUpdateValueU32(FCID("IDTM"), static_cast<U32>(timegm(&t)), P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("SUDS"), 3, P_NORMAL);
+  }
+  void expectGolden(const char *pcName) {
+    TestBitmap bmp(800, 480, 0);
+    WINDOW_SPECIFICATION spec{};
+    T_NAV_GROUP_vRender(bmp.p(), &spec);
+    vExpectGolden(bmp.p(), pcName);
+  }
+};
+
+TEST_F(SearchDrawTest, GoldenDateAndDistanceDialogs) {
+  ASSERT_EQ(NAV_GROUP_u32FontHeight(), 22u);
+  T_NAV_GROUP_vSearchByDate(0);
+  ASSERT_NE(NAV_EDITWIN_pOpen(), nullptr);
+  EXPECT_EQ(NAV_EDITWIN_pOpen()->parent.nHeight, 111);
+  expectGolden("search_by_date");
+  T_NAV_GROUP_vEditWindowCancelAndExit();
+  T_NAV_GROUP_vSearchByDistance(0);
+  ASSERT_NE(NAV_EDITWIN_pOpen(), nullptr);
+  EXPECT_EQ(NAV_EDITWIN_pOpen()->parent.nHeight, 148);
+  expectGolden("search_by_distance");
+}
+
+TEST_F(SearchDrawTest, GoldenResultListWithThePathOfTheHighlightedResult) {
+  search(T_NAV_GROUP_vSearchByName, {"XP001"});
+  s().s_u16HighlightIndex = 1;
+  s().s_u16HighLightSearchResultListIndex = 1;
+  T_NAV_GROUP_vGetRootPath();
+  expectGolden("search_results");
 }
 
 }  // namespace
