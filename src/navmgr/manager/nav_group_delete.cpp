@@ -220,7 +220,7 @@ void dropSearchEntry(void) {
 
 void removeAndCollect(U16 parent, U16 v) {
   T_NAV_GROUP_vInitVantrelDeleteData();
-  T_NAV_GROUP_DATA_bRemoveLink(parent, v);
+  if (T_NAV_GROUP_DATA_bRemoveLink(parent, v)) log_me("group manager: search result %04x taken out of %04x", v, parent);
   collect();
   T_NAV_GROUP_vSendNavDataBeingDeletedToVantrel();
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);

@@ -443,6 +443,7 @@ void T_NAV_GROUP_vSearchData(void *pData, U16 nIndex) {
   if (nIndex <= SEARCHBY_ICON_CATEGORY) {
     T_NAV_GROUP_vRecursionGetData(T_NAV_GROUP_DATA_nGetRootGroup(), 0xFFFF, static_cast<SEARCHBY_MENU_MODE>(nIndex));
   }
+  log_me("group manager: search %u found %u", static_cast<unsigned>(nIndex), static_cast<unsigned>(s.s_u16SearchResultListCount));
   std::snprintf(s.s_strLowSelectionBarText, sizeof s.s_strLowSelectionBarText, "%s", text(kDone));
   std::snprintf(s.s_strInstructionText, sizeof s.s_strInstructionText, "%s", text(kSearchResults));
   s.s_GroupMgrMode = MODE_SEARCH;
