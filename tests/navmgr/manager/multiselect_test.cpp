@@ -66,7 +66,9 @@ TEST_F(MultiSelectTest, EachEntryOperationSetsItsModeInstructionAndBar) {
     EXPECT_EQ(s().s_u16SelectedCount, 0);
     EXPECT_EQ(s().s_u16HighlightIndex, 0);
     EXPECT_EQ(s().s_InputState, STATE_ITEM_LIST);
-    if (c.eMode == GROUP_MULTI_SELECT_EXPORT_TO_VANTREL) EXPECT_EQ(s().s_nWaypointsSelected + s().s_nWendrixsSelected, 0);
+    if (c.eMode == GROUP_MULTI_SELECT_EXPORT_TO_VANTREL) {
+      EXPECT_EQ(s().s_nWaypointsSelected + s().s_nWendrixsSelected, 0);
+    }
   }
   EXPECT_EQ(highlightedLink(), w);
 }
