@@ -59,6 +59,7 @@ U16 U_RAVENDOR_u16SendDeleteSharedNavData(void) {
 }
 
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { NAVDATA_STANDIN_vRecordCall("T_GATEWAY_NAV_vStartBulkDeleteAll"); }
+void T_GATEWAY_NAV_vDeleteSharedNavData(void) { NAVDATA_STANDIN_vRecordCall("T_GATEWAY_NAV_vDeleteSharedNavData"); }
 
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return FALSE; }
 BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void) { return FALSE; }

@@ -15,6 +15,8 @@ U16 U_RAVENDOR_u16SendStorageRequest(void);
 U16 U_RAVENDOR_u16SendDeleteSharedNavData(void);
 // The link's bulk deletion with its progress view; journalled.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
+// Deletes the shared data on the unit link; the stand-in records the request.
+void T_GATEWAY_NAV_vDeleteSharedNavData(void);
 // TRUE once the link box was found: never.
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
 // Whether the unit link keeps the group data itself: without a link box, never.

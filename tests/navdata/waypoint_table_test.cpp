@@ -11,6 +11,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "navdata/records/nav_hash.h"
+#include "navdata/groups/nav_group_tree.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
@@ -160,7 +161,7 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   // A removal takes it out of the groups and tells the unit link nothing of the deletion.
   T_NAV_vRemoveWaypoint(0, TRUE);
   const auto removal = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(removal, "T_NAV_GROUP_vDeleteAllInstancesFromGroup ffff 0000"));
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(0));
   EXPECT_FALSE(journalHas(removal, "U_RAVENDOR_u16SendWayPointDel D"));
   EXPECT_EQ(NAV_pWaypointTable()[0][0].u8Status, WP_STATUS_FREE);
   // A peer link never deletes the own slot of the same number.

@@ -8,6 +8,7 @@
 #include "kernel/log.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navmgr/manager/nav_group_later.h"
+#include "navmgr/manager/nav_group_multiselect.h"
 
 namespace {
 std::mutex s_lock;
@@ -27,26 +28,10 @@ void record(const char *pcFormat, ...) {
 }
 }  // namespace
 
-void T_NAV_GROUP_vRemoveItemConfirm(void) { record("remove item"); }
-void T_NAV_GROUP_vExitSearch(U32) { record("exit search"); }
-void NAV_GROUP_vResetSearchKind(void) { record("reset search kind"); }
 void T_NAV_GROUP_vPasteSelectedItems(U32) { record("paste"); }
 
 #define NAV_GROUP_LATER_ACTION(name) \
   void T_NAV_GROUP_##name(U32) { record(#name); }
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndDelete)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndExport)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndDuplicate)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndMove)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndShare)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndLock)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndShow)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndHide)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndSetWaypointIcon)
-NAV_GROUP_LATER_ACTION(vSelectMultipleAndExportToVantrel)
-NAV_GROUP_LATER_ACTION(vSelectAllAndDelete)
-NAV_GROUP_LATER_ACTION(vSelectAllAndDeleteShared)
-NAV_GROUP_LATER_ACTION(vSelectAllAndExport)
 NAV_GROUP_LATER_ACTION(vSelectAllAndShare)
 NAV_GROUP_LATER_ACTION(vSelectAllAndLock)
 NAV_GROUP_LATER_ACTION(vSelectAllAndShow)
@@ -55,22 +40,6 @@ NAV_GROUP_LATER_ACTION(vShareSelectedItems)
 NAV_GROUP_LATER_ACTION(vNoShareSelectedItems)
 NAV_GROUP_LATER_ACTION(vHideSelectedItems)
 NAV_GROUP_LATER_ACTION(vShowSelectedItems)
-NAV_GROUP_LATER_ACTION(vSearchByName)
-NAV_GROUP_LATER_ACTION(vSearchByDistance)
-NAV_GROUP_LATER_ACTION(vSearchByDate)
-NAV_GROUP_LATER_ACTION(vSearchByIcon)
-NAV_GROUP_LATER_ACTION(vSearchByIconCategory)
-NAV_GROUP_LATER_ACTION(vSearchJumpTo)
-NAV_GROUP_LATER_ACTION(vDeleteGroupEX)
-NAV_GROUP_LATER_ACTION(vDeleteWaypointEX)
-NAV_GROUP_LATER_ACTION(vDeleteAllInstancesWaypoint)
-NAV_GROUP_LATER_ACTION(vDeleteRouteEX)
-NAV_GROUP_LATER_ACTION(vDeleteAllInstancesRoute)
-NAV_GROUP_LATER_ACTION(vDeleteTrackEX)
-NAV_GROUP_LATER_ACTION(vDeleteAllInstancesTrack)
-NAV_GROUP_LATER_ACTION(vDeleteWendrixEX)
-NAV_GROUP_LATER_ACTION(vDeleteAllInstancesWendrix)
-NAV_GROUP_LATER_ACTION(vSearchDeleteEX)
 NAV_GROUP_LATER_ACTION(vMoveGroup)
 NAV_GROUP_LATER_ACTION(vCopyHighlightedItem)
 NAV_GROUP_LATER_ACTION(vCutHighlightedItem)
@@ -82,6 +51,11 @@ NAV_GROUP_LATER_ACTION(vDupicateWendrix)
 NAV_GROUP_LATER_ACTION(vMoveWendrix)
 NAV_GROUP_LATER_ACTION(vRouteInfo)
 NAV_GROUP_LATER_ACTION(vWendrixInfo)
+NAV_GROUP_LATER_ACTION(vExportSelectedItems)
+NAV_GROUP_LATER_ACTION(vCopySelectedItems)
+NAV_GROUP_LATER_ACTION(vCutSelectedItems)
+NAV_GROUP_LATER_ACTION(vSetWaypointIconForSelectedItems)
+NAV_GROUP_LATER_ACTION(vExportSelectedItemsToVantrel)
 #undef NAV_GROUP_LATER_ACTION
 
 std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
@@ -101,10 +75,6 @@ std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void) {
   std::vector<std::pair<U32, U32>> aOut;
   aOut.swap(s_aDeleted);
   return aOut;
-}
-
-void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vDeleteAllInstancesFromGroup %04x %04x", groupLink, itemLink);
 }
 
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {

@@ -5,6 +5,7 @@
 #include "cursor_fixture.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_titles.h"
+#include "navdata/groups/nav_group_tree.h"
 #include "navdata/routes/nav_route_queries.h"
 
 namespace {
@@ -175,10 +176,7 @@ TEST_F(CursorMenusTest, AWaypointOfARouteIsNotDeletedAnotherGoesEverywhere) {
   putU32("CLWC", free);
   T_NAV_vDeleteLastWaypoint();
   EXPECT_EQ(clicks(), "good");
-  char ac[64];
-  std::snprintf(ac, sizeof ac, "T_NAV_GROUP_vDeleteAllInstancesFromGroup %04x %04x", T_NAV_GROUP_DATA_nGetRootGroup(),
-                free);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), ac));
+  EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(free));
   EXPECT_EQ(T_NAV_pGetWaypoint(free)->u8Status, WP_STATUS_FREE);
   const std::vector<WAYPOINT> told = VANTREL_WAYPOINT_STANDIN_vTakeDeleted();
   ASSERT_EQ(told.size(), 1u);

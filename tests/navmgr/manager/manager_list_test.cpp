@@ -6,6 +6,7 @@
 
 #include "chartlib/nav/nv_navig.h"
 #include "manager_fixture.h"
+#include "navmgr/manager/nav_group_search.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(ManagerListTest, RefreshInSearchModeReturnsToTheRootAtDepthOne) {
   EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);
   EXPECT_EQ(s().s_u16CurrentGroupID, root);
   EXPECT_EQ(s().s_u16CurrentGroupPathDepth, 1);
-  EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{"reset search kind"});
+  EXPECT_EQ(NAV_GROUP_eSearchKind(), SEARCHBY_NAME);
 }
 
 TEST_F(ManagerListTest, LoopingParentChainsAndSelfContainingGroupsEnd) {

@@ -16,6 +16,7 @@
 #include "platform/png.h"
 #include "test_environment.h"
 #include "chartlib/nav/nv_navig.h"
+#include "navmgr/edit/nav_edit_window.h"
 #include "navmgr/edit/nav_wpt_settings.h"
 #include "settings/nvram.h"
 #include "settings/version.h"
@@ -423,6 +424,132 @@ TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
   if (std::filesystem::exists(routes)) {
     for (const auto &entry : std::filesystem::directory_iterator(routes)) ADD_FAILURE() << entry.path();
   }
+}
+
+// On the data directory the editing stage above left (Home holding XP001, GP001 holding XP001, and GP002): a name
+// search for "XP" typed with the cursor keys, then in a second run the GP001 result deleted.
+TEST_F(EditorUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
+  const std::filesystem::path stage = TEST_dataDirectory() + "/unit-NewWaypointThenItsNameEdited";
+  ASSERT_TRUE(std::filesystem::exists(stage / "wpts")) << "runs on what NewWaypointThenItsNameEdited left";
+  for (const auto &entry : std::filesystem::directory_iterator(stage)) {  // the store and the settings only
+    const std::string sName = entry.path().filename().string();
+    const bool bStore = sName == "wpts" || sName == "routes" || sName == "tracks" || sName == "cr_track" || sName == "wendrixs";
+    if (!bStore && !(entry.is_regular_file() && entry.path().extension() == ".dat")) continue;
+    std::filesystem::copy(entry.path(), std::filesystem::path(m_sDir) / entry.path().filename(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  auto searchXP = [&](UnitProcess &unit) {
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kDown);
+    tap(kDown);
+    tap(kRight);  // "Search By": its submenu opens at "Name"
+    ASSERT_TRUE(tapUntil(unit, kRight, "edit window \"Search By Name\" open", 3000)) << unit.out();
+    // 'X' and 'P' are 27 and 19 steps up from a blank; then back to the row, down to "Enter".
+    tap(kRight);
+    for (int i = 0; i < 27; ++i) tap(kUp);
+    tap(kRight);
+    for (int i = 0; i < 19; ++i) tap(kUp);
+    tap(kLeft);
+    tap(kLeft);
+    tap(kDown);
+    ASSERT_TRUE(tapUntil(unit, kRight, "group manager: search 0 found")) << unit.out();
+  };
+  const std::string sShot = m_sDir + "/search.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    searchXP(unit);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(unit.out().find("group manager: search 0 found 2"), std::string::npos) << unit.out();
+    unit.signal(SIGTERM);  // the screen as it is (powering down would blank it)
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  unsetenv("CORVAN_SCREENSHOT");
+  // The screenshot's list and path line against the same search drawn here over the same tree.
+  Stored first = stored();
+  std::string sXp;
+  for (size_t n = 0; first.fields.count(std::to_string(n) + ".status"); ++n) {
+    const std::string at = std::to_string(n) + ".";
+    if (first.fields[at + "status"] == "1" && first.fields[at + "name"] == "XP001") sXp = at;
+  }
+  ASSERT_FALSE(sXp.empty());
+  NAV_vClearTables();
+  NAV_GROUP_vReset();
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  root = T_NAV_GROUP_DATA_nGetRootGroup();
+  const U16 xp = addWaypoint(root, "XP001", 0, 5000000, static_cast<U8>(std::stoi(first.fields[sXp + "icon"])));
+  const U16 gp1 = addGroup(root, "GP001");
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(gp1, xp));
+  addGroup(root, "GP002");
+  NAV_GROUP_vResetState();
+  open();
+  T_NAV_GROUP_vSearchByName(0);
+  ASSERT_NE(NAV_EDITWIN_pOpen(), nullptr);
+  std::snprintf(NAV_EDITWIN_pOpen()->pEditFields[0].value_string, 12, "XP");
+  T_NAV_GROUP_vEditWindowSaveAndExit();
+  ASSERT_EQ(s().s_u16ListCount, 2);
+  EXPECT_EQ(s().s_u16CurrentParentID[0], root);
+  EXPECT_EQ(s().s_u16CurrentParentID[1], gp1);
+  std::vector<COLOR> shot;
+  U32 wPx = 0, hPx = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
+  ASSERT_EQ(wPx, 800u);
+  constexpr COLOR kUntouched = 0x0841;
+  TestBitmap bmp(800, 480, kUntouched);
+  WINDOW_SPECIFICATION spec{};
+  T_NAV_GROUP_vRender(bmp.p(), &spec);
+  int nDiffer = 0;
+  for (PIXEL y = 0; y < 480; ++y) {  // the left column: bars, list and path line
+    for (PIXEL x = 160; x <= 479; ++x) {
+      const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+      if (bmp.at(x, y) == kUntouched) continue;
+      if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(nDiffer, 0);
+  if (nDiffer != 0) {
+    std::filesystem::copy_file(sShot, "search_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
+    PNG_bWriteRgb565("search_unit.local.png", G_BITMAP_pcolPixels(bmp.p()), 800, 480, bmp.p()->__u32PixelWidthOfBuffer);
+  }
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    searchXP(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row 1 of the page highlighted")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Jump To\"")) << unit.out();
+    tap(kDown);
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: box queued \"Confirm deletion\"")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Confirm deletion\"")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("group manager: search result")) << unit.out();
+    powerDown(unit);
+  }
+  Stored second = stored();
+  std::map<std::string, std::string> &f = second.fields;
+  std::string sXp2, sGp1;
+  for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+    const std::string at = std::to_string(n) + ".";
+    if (f[at + "status"] == "1" && f[at + "name"] == "XP001") sXp2 = at;
+    if (f[at + "status"] == "16" && f[at + "name"] == "GP001") sGp1 = at;
+  }
+  ASSERT_FALSE(sXp2.empty()) << "XP001 is gone";
+  ASSERT_FALSE(sGp1.empty()) << "no GP001";
+  EXPECT_EQ(f[sXp2 + "index"], first.fields[sXp + "index"]);
+  EXPECT_TRUE(inRootChain(second, f[sXp2 + "index"]));
+  const int nBody = std::stoi(f[sGp1 + "first_body"]) & 0x0FFF;
+  bool bLinked = false;
+  for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+    const std::string at = std::to_string(n) + ".";
+    if (f[at + "status"] != "17" || std::stoi(f[at + "index"]) != nBody) continue;
+    for (int i = 0; i < 12; ++i) bLinked = bLinked || f[at + "item" + std::to_string(i)] == f[sXp2 + "index"];
+  }
+  EXPECT_FALSE(bLinked) << "GP001 still links XP001";
 }
 
 TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {

@@ -148,7 +148,8 @@ TEST_F(MenuTest, CollectionFollowsOnlyTheNamedActions) {
   cursor(CURSOR_EAST);
   cursor(CURSOR_SOUTH);  // Export
   cursor(CURSOR_EAST);
-  EXPECT_TRUE(has(NAV_GROUP_LATER_vTake(), "vSelectAllAndExport"));
+  ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
+  EXPECT_EQ(NAV_CONF_vQueued()[0].pfnYes, T_NAV_vDoExportAllNavData);
   EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status, WP_STATUS_NORMAL);
   cursor(CURSOR_EAST);
   for (int i = 0; i < 3; ++i) cursor(CURSOR_SOUTH);
@@ -178,13 +179,13 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
       {"vSelectAllAndShow", T_NAV_GROUP_vSelectAllAndShow, true},
       {"vSelectAllAndHide", T_NAV_GROUP_vSelectAllAndHide, true},
       {"vRouteEditDelete", T_NAV_GROUP_vRouteEditDelete, true, false},
-      {"vDeleteAllInstancesTrack", T_NAV_GROUP_vDeleteAllInstancesTrack, true},
-      {"vSelectAllAndExport", T_NAV_GROUP_vSelectAllAndExport, false},
-      {"vSelectAllAndDelete", T_NAV_GROUP_vSelectAllAndDelete, false},
-      {"vSelectMultipleAndShare", T_NAV_GROUP_vSelectMultipleAndShare, false},
-      {"vDeleteAllInstancesWaypoint", T_NAV_GROUP_vDeleteAllInstancesWaypoint, false},
-      {"vDeleteAllInstancesRoute", T_NAV_GROUP_vDeleteAllInstancesRoute, false},
-      {"vDeleteTrackEX", T_NAV_GROUP_vDeleteTrackEX, false},
+      {"vDeleteAllInstancesTrack", T_NAV_GROUP_vDeleteAllInstancesTrack, true, false},
+      {"vSelectAllAndExport", T_NAV_GROUP_vSelectAllAndExport, false, false},
+      {"vSelectAllAndDelete", T_NAV_GROUP_vSelectAllAndDelete, false, false},
+      {"vSelectMultipleAndShare", T_NAV_GROUP_vSelectMultipleAndShare, false, false},
+      {"vDeleteAllInstancesWaypoint", T_NAV_GROUP_vDeleteAllInstancesWaypoint, false, false},
+      {"vDeleteAllInstancesRoute", T_NAV_GROUP_vDeleteAllInstancesRoute, false, false},
+      {"vDeleteTrackEX", T_NAV_GROUP_vDeleteTrackEX, false, false},
       {"vRouteEditReorder", T_NAV_GROUP_vRouteEditReorder, false, false},
   };
   open();
