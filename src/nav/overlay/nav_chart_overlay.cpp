@@ -20,6 +20,8 @@
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/u_nav.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
+#include "nav/wendrix/nav_wendrix_draw.h"
 #include "navdata/routes/nav_route_queries.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "nmea/ais/ais_nmea.h"
@@ -175,23 +177,31 @@ void drawWendrixPaths(NAV_VIEW_INFO *pNVI) {
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     WENDRIX *pWendrix = T_NAV_pGetWendrix(i);
     if (pWendrix == nullptr || !isShownWendrix(pWendrix)) continue;
-    T_NAV_vRenderWendrix(pWendrix, pNVI, FALSE, TRUE, TRUE, i == state.u32MoveCopyWndxId ? TRUE : FALSE);
+    const BOOLEAN bMoveCopy = i == state.u32MoveCopyWndxId ? TRUE : FALSE;
+    tellDrawerCall(pNVI, "T_NAV_vRenderWendrix %.12s 0 1 1 %d", pWendrix->tHeader.sName, bMoveCopy);
+    T_NAV_vRenderWendrix(pWendrix, pNVI, FALSE, TRUE, TRUE, bMoveCopy);
   }
   if (isShownWendrix(&state.tMoveCopyWndx)) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderWendrix %.12s 0 1 1 0", state.tMoveCopyWndx.tHeader.sName);
     T_NAV_vRenderWendrix(&state.tMoveCopyWndx, pNVI, FALSE, TRUE, TRUE, FALSE);
+    tellDrawerCall(pNVI, "T_NAV_vRenderMoveCopyWendrixOffsetArrow 0");
     T_NAV_vRenderMoveCopyWendrixOffsetArrow(pNVI, FALSE);
   }
   const ST_NAV_WENDRIX_DATA &nav = state.tNavWndxData;
   if (nav.pWendrix != nullptr && nav.pWendrix->tHeader.nCount > 0) {
     if (nav.eWndxType == WENDRIX_TYPE_FTC) {
+      tellDrawerCall(pNVI, "T_NAV_VANTREL_vRenderFTCWendrix 0");
       T_NAV_VANTREL_vRenderFTCWendrix(pNVI, FALSE);
     } else if (nav.eWndxType == WENDRIX_TYPE_RECORDING) {
+      tellDrawerCall(pNVI, "T_NAV_VANTREL_vRenderRecordingWendrix 0");
       T_NAV_VANTREL_vRenderRecordingWendrix(pNVI, FALSE);
     } else if (nav.u16wpt != NAV_LINK_NONE) {
+      tellDrawerCall(pNVI, "T_NAV_vRenderRouteToWendrix 0");
       T_NAV_vRenderRouteToWendrix(pNVI, FALSE);
     }
   }
   if (state.tContourWendrix.tHeader.u32Visible != 0) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderWendrix %.12s 0 0 0 0", state.tContourWendrix.tHeader.sName);
     T_NAV_vRenderWendrix(&state.tContourWendrix, pNVI, FALSE, FALSE, FALSE, FALSE);
   }
   unlock(RES_NAV_DATA);
@@ -428,6 +438,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   }
   drawProximityFlags(pNVI, bCursorActive != FALSE);
   if (bRenderCursorWaypoint) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderCurosrWendrix 0");
     T_NAV_vRenderCurosrWendrix(pNVI, FALSE);
     tellDrawerCall(pNVI, "T_NAV_vRenderCursorWaypoint 0");
     T_NAV_vRenderCursorWaypoint(pNVI, FALSE);

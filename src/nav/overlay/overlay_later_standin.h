@@ -24,14 +24,6 @@ void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist);
 BOOLEAN NAV_SNAPSHOT_bThumbnailChosen(void);
 BOOLEAN NAV_SNAPSHOT_bTakeRegisterThumbnailLayer(void);
 void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
-// Recorded paths.
-void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bShowStart,
-                          BOOLEAN bShowEnd, BOOLEAN bUseMoveCopyStyle);
-void T_NAV_vRenderMoveCopyWendrixOffsetArrow(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 // The visible-group table of the data manager: answered from the group tree itself.
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index);
 // The 3-D chart: no 3-D view is ever active here, so there is nothing to copy or project into.
