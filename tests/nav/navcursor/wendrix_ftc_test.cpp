@@ -321,4 +321,51 @@ TEST_F(WendrixFtcTest, TemporaryWaypointOfTheGoTo) {
   EXPECT_EQ(strnlen(p->sName, sizeof p->sName), 0u);
 }
 
+// The motor's notices hand over their path records: bounds and date completed, drawn as the contour path.
+TEST_F(WendrixFtcTest, NoticesTakeTheMotorsPath) {
+  const auto record = [](U32 u32Count, U32 u32Date) {
+    auto *p = static_cast<WENDRIX *>(H_MEMORY_pvCalloc(1, NAV_WENDRIX_BYTES));
+    p->tHeader.nCount = u32Count;
+    p->tHeader.u32DateTime = u32Date;
+    for (U32 i = 0; i < NAV_WENDRIX_POINTS; ++i) p->aTrackPoints[i] = {kBoat.x + 10 * static_cast<S32>(i), kBoat.y - 5};
+    return p;
+  };
+  startOn(3);
+  putS32("ILAT", kBoat.y);
+  putS32("ILON", kBoat.x);
+  // Extended: the boat is the segment start, point 0 the closest.
+  command(NAV_VN_FTC_NOTIFY_EXTEND, record(4, 0));
+  const ST_NAV_WENDRIX_DATA &nav = NAV_state().tNavWndxData;
+  ASSERT_NE(nav.pWendrix, nullptr);
+  EXPECT_EQ(nav.eWndxType, WENDRIX_TYPE_FTC);
+  EXPECT_EQ(nav.pWendrix->tHeader.u32Color, 19u);
+  EXPECT_EQ(nav.pWendrix->tHeader.u32Style, 1u);
+  EXPECT_EQ(nav.pWendrix->tHeader.u32DateTime, 1700000000u);
+  EXPECT_EQ(nav.pWendrix->tHeader.ptUpperRight.x, kBoat.x + 30);
+  EXPECT_TRUE(nav.bValidBoatPos);
+  EXPECT_EQ(nav.ptBoatAtFTCSegStart.x, kBoat.x);
+  EXPECT_EQ(nav.u32ClosestTP, 0u);
+  EXPECT_EQ(NAV_state().tContourWendrix.tHeader.u32Visible, 0u) << "the motor's path is drawn instead";
+  // A count beyond the record is cut to it; a dated record keeps its date.
+  command(NAV_VN_FTC_NOTIFY_NEW_OFFSET, record(5000, 123));
+  ASSERT_NE(nav.pWendrix, nullptr);
+  EXPECT_EQ(nav.pWendrix->tHeader.nCount, NAV_WENDRIX_POINTS);
+  EXPECT_EQ(nav.pWendrix->tHeader.u32DateTime, 123u);
+  // Notices other than the end need their record.
+  command(NAV_VN_FTC_NOTIFY_EXTEND, nullptr);
+  EXPECT_NE(nav.pWendrix, nullptr);
+  // Started by another unit: this unit's following ends.
+  NAV_state().tFTCData.bInitiatedByMe = FALSE;
+  command(NAV_VN_FTC_NOTIFY_START, record(3, 0));
+  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
+  EXPECT_NE(nav.pWendrix, nullptr);
+  // The end: following over, the motor's path forgotten.
+  startOn(3);
+  command(NAV_VN_FTC_NOTIFY_END, nullptr);
+  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
+  EXPECT_EQ(nav.pWendrix, nullptr);
+  EXPECT_EQ(NAV_state().tContourWendrix.tHeader.nCount, 0u);
+}
+
 }  // namespace
+
