@@ -534,6 +534,16 @@ def main(out):
             if (i + j) % 2 == 0:
                 c.rect(3.5 + i * 2.9, 2 + j * 4, 6.4 + i * 2.9, 6 + j * 4, BLACK)
     icons['wendrixEnd_icon'] = (c, 4)
+    # Direction of a path being moved or copied: one arrow per 5 degrees, named by its compass bearing.
+    def offset_arrow(deg):
+        c = Canvas(25, 25)
+        a = math.radians(deg)
+        arrow = [(0, -11), (6, -3), (2, -3), (2, 10), (-2, 10), (-2, -3), (-6, -3)]
+        turn = [(12.5 + x * math.cos(a) - y * math.sin(a), 12.5 + x * math.sin(a) + y * math.cos(a)) for x, y in arrow]
+        shape(c, in_poly(turn), YELLOW)
+        return c
+    for deg in range(5, 365, 5):
+        icons['WendrixOffsetArrow_%d' % deg] = (offset_arrow(deg), 4)
     # Autopilot states.
 
     def wheel(c, col):

@@ -1,6 +1,6 @@
 // Stand-in declarations of the navigation task's later parts (update, alarms, keys, current route,
 // go-to, track, cursor actions, menus, network requests, confirmation boxes,
-// contour following, snapshot) and of the store services the task calls that are not written yet. Each
+// snapshot) and of the store services the task calls that are not written yet. Each
 // records its call; none does the work. The real headers replace this one.
 #pragma once
 #include <string>
@@ -28,25 +28,12 @@
 #include "view/view.h"
 
 // Cursor actions and menus.
-void T_NAV_vUpdateCursorWendrix(U32 u32Wendrix);
-void T_NAV_vStrelloqLastWaypoint(void);
 
 // Confirmation boxes, Info key, map offset, wipe, snapshot.
 #include "nav/nav_notices.h"
 #include "nav/snapshot/nav_snapshot.h"
 
-// Contour following.
-void T_NAV_VANTREL_vExecuteFTCCmd(const NAV_VANTREL_DATA_MSG *pMsg);
-void T_NAV_VANTREL_vPlayWaterDepthAlarmSound(BOOLEAN bAlarm);
-void T_NAV_VANTREL_vCheckForMinDepth(void *pHandle);
-BOOLEAN T_NAV_VANTREL_bFollowContour(void *pHandle, S32 eCmd, float fOffsetMetres);
-U16 T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos(POINT pt);
-void T_NAV_VANTREL_vClearNavWendrixInfo(void);
-void T_NAV_VANTREL_vOnSetNewAPHeading(void);
-
 // Store services not written yet.
 
 // Tests: the calls recorded so far ("name" or "name(args)"), taken; the answers of the stand-ins.
 std::vector<std::string> NAV_CALLS_STANDIN_vTake(void);
-void NAV_CALLS_STANDIN_vSetWaypointAnswer(U16 u16Link);
-void NAV_CALLS_STANDIN_vSetFollowContourAnswer(BOOLEAN bAnswer);

@@ -16,6 +16,8 @@
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/track.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/routes/nav_route_queries.h"
 #include "navmgr/navmgr_nav_standin.h"

@@ -25,6 +25,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/track.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
@@ -196,7 +197,7 @@ void joinAt(const POINT *pJoin, const WNDX_NAV_START_MSG *pStart) {
     NAV_vDropHeldWendrix();
     return;
   }
-  const U16 u16Link = T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos(*pJoin);
+  const U16 u16Link = T_NAV_VANTREL_u16GetOrCreateWaypointIdAtPos(pJoin);
   if (u16Link == kNoLink) {
     T_NAV_vSetNavUIError(&Out_Of_Waypoint_Memory);
     NAV_vDropHeldWendrix();

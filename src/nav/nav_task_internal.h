@@ -22,6 +22,12 @@ typedef struct {
   float fCtrOffsetInMeters;
   S32 nOffsetSign;
   S32 nPickDepthActual;
+  char achPickText[32];
+  S32 anAzimuthFromStart[2];
+  S32 anDeeperFlag[2];
+  S32 anUserPicked[2];
+  BOOLEAN bInitiatedByMe;
+  BOOLEAN bReverseFTCData;  // the travel order is the reverse of the library's
 } FTCDATA_STRUCT;
 
 typedef struct NAV_TASK_STATE {  // named: it has a member initializer

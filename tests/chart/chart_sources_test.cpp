@@ -23,6 +23,7 @@
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
 #include "lakechart/trq_standin.h"
+#include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "port/port_writer.h"
@@ -512,10 +513,19 @@ TEST_F(ChartSourcesTest, SetupGivesEachChartItsTextsPortTablesAndBestScales) {
 }
 
 TEST_F(ChartSourcesTest, ReloadTellsTheNavigationTaskTheLakeChartIsReopened) {
+  // A contour followed in the autopilot's contour mode: the reopened chart ends it.
+  static int s_followed;
+  NAV_state().tFTCData.pVantrelStructAddr = &s_followed;
+  H_DATABASE_bUpdateEverythingU32(FCID("IPMD"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   NAVDATA_STANDIN_vTakeCalls();
+  TRQ_STANDIN_vTake();
   reload(LANGUAGE_ENGLISH);
   const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "T_NAV_VANTREL_vOnTorvalinCardOpen"), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "U_VANTREL_vStopGoto"), 1);
+  const std::vector<std::string> trq = TRQ_STANDIN_vTake();
+  EXPECT_EQ(std::count(trq.begin(), trq.end(), "TRQVantrelClear"), 1);
+  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
+  H_DATABASE_vDeleteEntry(FCID("IPMD"));
 }
 
 TEST_F(ChartSourcesTest, EachChartGetsItsTextLanguageAndPortTables) {

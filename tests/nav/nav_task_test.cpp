@@ -23,6 +23,7 @@
 #include "kernel/sema.h"
 #include "kernel/timer.h"
 #include "lakechart/ftc_standin.h"
+#include "lakechart/ftc_track_standin.h"
 #include "lakechart/lake_lib_standin.h"
 #include "nav/mob/nav_mob.h"
 #include "nav/nav_calls_standin.h"
@@ -745,10 +746,13 @@ TEST_F(NavTaskTest, LongGotoDuringManOverboardDoesNothing) {
 
 TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
   start();
-  static int s_handle;
+  static int s_handle, s_offsetTrack;
   NAV_state().tFTCData.pVantrelStructAddr = &s_handle;
   NAV_state().tFTCData.nOffsetSign = 1;
-  NAV_CALLS_STANDIN_vSetFollowContourAnswer(TRUE);
+  FTC_TRACK_STANDIN_vReset();
+  FTC_TRACK_STANDIN_vSetAnswer(&s_offsetTrack);
+  FTC_TRACK_STANDIN_vSetTrack(&s_offsetTrack, {-93000000, 45000000, -93000100, 45000100});
+  H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   // Contour following registers for these.
   H_DATABASE_bRegisterForDataWithConditions(FCID("IPFO"), M_NAV, TRUE, FALSE, FALSE);
   H_DATABASE_bRegisterForDataWithConditions(FCID("IPOT"), M_NAV, TRUE, TRUE, TRUE);
@@ -757,27 +761,34 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
     drainNav();
     EXPECT_EQ(NAV_state().nOffsetWndxTimeout, -1);  // still adjusting
   }
-  NAV_CALLS_STANDIN_vTake();
+  FTC_TRACK_STANDIN_vTake();
   MESSAGE_NEW_DATA expired = {};
   expired.FourCharId = FCID("IPOT");
   expired.dbValue.fVal = 3.0f;
   expired.bValid = FALSE;
   T_NAV_vHandleNewData(&expired);
-  std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
+  const std::vector<std::string> calls = FTC_TRACK_STANDIN_vTake();
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string &s) { return s.rfind("T_NAV_VANTREL_bFollowContour", 0) == 0; }),
+                          [](const std::string &s) { return s.rfind("TRQVantrelRequestTrack(handle,5,", 0) == 0; }),
             1);
+  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, &s_offsetTrack);
   VANTREL_FTC_STANDIN_vTakeOffsets();
+  while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
   static const S32 kDepths[] = {60, 49, 80};  // one below 50: the water-depth alarm
   FTC_STANDIN_vSetDepths(kDepths, 3);
   for (int tick = 1; tick <= 3; ++tick) {
     NAV_vHandleSemaphore(SEMA_TIMER_NAV);
     EXPECT_EQ(VANTREL_FTC_STANDIN_vTakeOffsets().size(), tick == 3 ? 1u : 0u) << tick;
   }
-  calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_VANTREL_vPlayWaterDepthAlarmSound(1)"), calls.end());
+  auto *pAlarm = static_cast<GENERIC_MESSAGE *>(L_MBOX_Receive(M_DUMMY));
+  ASSERT_NE(pAlarm, nullptr);
+  EXPECT_EQ(pAlarm->Cmd, CMD_ID_SET_EXT_ALARM);
+  H_MEMORY_vDumpMail(pAlarm);
+  while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
   FTC_STANDIN_vSetDepths(nullptr, 0);
-  NAV_CALLS_STANDIN_vSetFollowContourAnswer(FALSE);
+  FTC_TRACK_STANDIN_vReset();
+  H_DATABASE_vDeleteEntry(FCID("TALR"));
+  NAV_state().tFTCData.pVantrelStructAddr = nullptr;
 }
 
 TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {

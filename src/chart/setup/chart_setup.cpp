@@ -17,7 +17,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
-#include "nav/nav_vantrel_card_standin.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "settings/database.h"
 #include "ui/menu/fonts.h"
 

@@ -8,6 +8,7 @@
 #include "nav/cursor/nav_cursor_menus.h"
 #include "nav/keys/nav_cursor.h"
 #include "nav/nav_calls_standin.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
 #include "ui/keys/keyboard.h"

@@ -28,6 +28,8 @@
 #include "nav/nav_titles.h"
 #include "nav/route/nav_route.h"
 #include "nav/travel/nav_travel.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/routes/nav_route_queries.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"

@@ -17,6 +17,7 @@
 #include "nav/nav_task.h"
 #include "nav/nav_update_standin.h"
 #include "nav/u_nav.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"

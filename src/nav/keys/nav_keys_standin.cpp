@@ -8,18 +8,12 @@
 #include "settings/database.h"
 
 namespace {
-std::atomic<U16> s_u16NearByWendrix{0xFFFF};
-
 void currentIfUnknown(LAYER_ID *peView, SPLIT_WINDOW_TYPE *peSplit) {
   if (*peView == UNKNOWN_VIEW) *peView = U_VIEW_eCurrentView();
   if (*peSplit == UNKNOWN_VIEW) *peSplit = U_VIEW_eCurrentSplit();
 }
 }  // namespace
 
-U16 T_NAV_nNearByCursorWendrix(void) { return s_u16NearByWendrix; }
-void T_NAV_vClearContour(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vClearContour"); }
-void T_NAV_vGoToCursorWendrix_NavToStart(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToStart"); }
-void T_NAV_vGoToCursorWendrix_NavToEnd(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_vGoToCursorWendrix_NavToEnd"); }
 
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   currentIfUnknown(&eView, &eSplit);
@@ -28,5 +22,3 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 }
 
 void T_NAV_WEATHER_vHandleSatWeatherInfo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_WEATHER_vHandleSatWeatherInfo"); }
-
-void NAV_KEYS_STANDIN_vSetNearByWendrix(U16 u16Wendrix) { s_u16NearByWendrix = u16Wendrix; }

@@ -1,6 +1,5 @@
 // Stand-in declarations of the navigation services the keys and the go-to call that later parts of the
-// navigation task build (cursor activation, point chooser,
-// recorded-path cursor actions, contour clearing) and of the weather view's cursor
+// navigation task build (cursor activation, point chooser) and of the weather view's cursor
 // services. Each records its call in the store's stand-in journal; the real headers replace this one.
 #pragma once
 #include "corvan/types.h"
@@ -12,15 +11,7 @@
 #include "nav/u_nav.h"
 #include "view/view.h"
 
-// The recorded path to offer at the cursor: the tests' answer (0xFFFF at first).
-U16 T_NAV_nNearByCursorWendrix(void);
-void T_NAV_vClearContour(void);
-void T_NAV_vGoToCursorWendrix_NavToStart(void);
-void T_NAV_vGoToCursorWendrix_NavToEnd(void);
 // The weather view (105), or the chart-plus-weather view (106) in its right split; -3 for the current one.
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The Info key in a weather view: recorded only.
 void T_NAV_WEATHER_vHandleSatWeatherInfo(void);
-
-// Tests: the path near the cursor.
-void NAV_KEYS_STANDIN_vSetNearByWendrix(U16 u16Wendrix);

@@ -8,6 +8,7 @@
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_store_standin.h"
 #include "nav/overlay/nav_view_predicates.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navmgr/dialogs/nav_lake_picker.h"

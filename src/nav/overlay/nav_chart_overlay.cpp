@@ -20,6 +20,8 @@
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/u_nav.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
+#include "nav/wendrix/nav_wendrix_draw.h"
 #include "navdata/routes/nav_route_queries.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "nmea/ais/ais_nmea.h"
@@ -176,23 +178,31 @@ void drawWendrixPaths(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar = FALSE) {
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     WENDRIX *pWendrix = T_NAV_pGetWendrix(i);
     if (pWendrix == nullptr || !isShownWendrix(pWendrix)) continue;
-    T_NAV_vRenderWendrix(pWendrix, pNVI, bRadar, TRUE, TRUE, i == state.u32MoveCopyWndxId ? TRUE : FALSE);
+    const BOOLEAN bMoveCopy = i == state.u32MoveCopyWndxId ? TRUE : FALSE;
+    tellDrawerCall(pNVI, "T_NAV_vRenderWendrix %.12s %d 1 1 %d", pWendrix->tHeader.sName, bRadar, bMoveCopy);
+    T_NAV_vRenderWendrix(pWendrix, pNVI, bRadar, TRUE, TRUE, bMoveCopy);
   }
   if (isShownWendrix(&state.tMoveCopyWndx)) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderWendrix %.12s %d 1 1 0", state.tMoveCopyWndx.tHeader.sName, bRadar);
     T_NAV_vRenderWendrix(&state.tMoveCopyWndx, pNVI, bRadar, TRUE, TRUE, FALSE);
+    tellDrawerCall(pNVI, "T_NAV_vRenderMoveCopyWendrixOffsetArrow %d", bRadar);
     T_NAV_vRenderMoveCopyWendrixOffsetArrow(pNVI, bRadar);
   }
   const ST_NAV_WENDRIX_DATA &nav = state.tNavWndxData;
   if (nav.pWendrix != nullptr && nav.pWendrix->tHeader.nCount > 0) {
     if (nav.eWndxType == WENDRIX_TYPE_FTC) {
+      tellDrawerCall(pNVI, "T_NAV_VANTREL_vRenderFTCWendrix %d", bRadar);
       T_NAV_VANTREL_vRenderFTCWendrix(pNVI, bRadar);
     } else if (nav.eWndxType == WENDRIX_TYPE_RECORDING) {
+      tellDrawerCall(pNVI, "T_NAV_VANTREL_vRenderRecordingWendrix %d", bRadar);
       T_NAV_VANTREL_vRenderRecordingWendrix(pNVI, bRadar);
     } else if (nav.u16wpt != NAV_LINK_NONE) {
+      tellDrawerCall(pNVI, "T_NAV_vRenderRouteToWendrix %d", bRadar);
       T_NAV_vRenderRouteToWendrix(pNVI, bRadar);
     }
   }
   if (state.tContourWendrix.tHeader.u32Visible != 0) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderWendrix %.12s %d 0 0 0", state.tContourWendrix.tHeader.sName, bRadar);
     T_NAV_vRenderWendrix(&state.tContourWendrix, pNVI, bRadar, FALSE, FALSE, FALSE);
   }
   unlock(RES_NAV_DATA);
@@ -429,6 +439,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   }
   drawProximityFlags(pNVI, bCursorActive != FALSE);
   if (bRenderCursorWaypoint) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderCurosrWendrix 0");
     T_NAV_vRenderCurosrWendrix(pNVI, FALSE);
     tellDrawerCall(pNVI, "T_NAV_vRenderCursorWaypoint 0");
     T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
@@ -497,6 +508,7 @@ void T_NAV_vDrawRadarOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     }
   }
   if (bRenderCursorWaypoint) {
+    tellDrawerCall(pNVI, "T_NAV_vRenderCurosrWendrix 1");
     T_NAV_vRenderCurosrWendrix(pNVI, bRadar);
     tellDrawerCall(pNVI, "T_NAV_vRenderCursorWaypoint 1");
     T_NAV_vRenderCursorWaypoint(pNVI, bRadar);

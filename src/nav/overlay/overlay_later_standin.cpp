@@ -7,27 +7,6 @@
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 
-void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bShowStart, BOOLEAN bShowEnd,
-                          BOOLEAN bUseMoveCopyStyle) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderWendrix %.12s %d %d %d %d", pWendrix->tHeader.sName, bRadar, bShowStart,
-                              bShowEnd, bUseMoveCopyStyle);
-}
-void T_NAV_vRenderMoveCopyWendrixOffsetArrow(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderMoveCopyWendrixOffsetArrow %d", bRadar);
-}
-void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_VANTREL_vRenderFTCWendrix %d", bRadar);
-}
-void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_VANTREL_vRenderRecordingWendrix %d", bRadar);
-}
-void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderRouteToWendrix %d", bRadar);
-}
-void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCurosrWendrix %d", bRadar);
-}
-
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
   if (index >= NAV_WAYPOINT_SLOTS) return FALSE;
   return T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(index));

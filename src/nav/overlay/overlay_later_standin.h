@@ -18,14 +18,6 @@
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// Recorded paths.
-void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar, BOOLEAN bShowStart,
-                          BOOLEAN bShowEnd, BOOLEAN bUseMoveCopyStyle);
-void T_NAV_vRenderMoveCopyWendrixOffsetArrow(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 // The visible-group table of the data manager: answered from the group tree itself.
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index);
 // The 3-D chart: no 3-D view is ever active here, so there is nothing to copy or project into.

@@ -7,6 +7,7 @@
 #include "nav/render/nav_routes.h"
 #include "nav/render/nav_track_draw.h"
 #include "nav/render/nav_waypoints.h"
+#include "nav/wendrix/nav_wendrix_draw.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/records/nav_records.h"

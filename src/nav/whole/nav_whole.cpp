@@ -24,6 +24,7 @@
 #include "nav/nav_titles.h"
 #include "nav/route/nav_route.h"
 #include "nav/track_ops.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navmgr/manager/nav_group_info_standin.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "autopilot/vantrel_record_standin.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"
@@ -12,7 +13,7 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task.h"
-#include "nav/nav_vantrel_wendrix_standin.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"

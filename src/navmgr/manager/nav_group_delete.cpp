@@ -17,7 +17,7 @@
 #include "nav/cursor/nav_cursor_menus.h"
 #include "nav/nav_calls_standin.h"
 #include "nav/nav_task.h"
-#include "nav/nav_vantrel_wendrix_standin.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"

@@ -254,7 +254,8 @@ TEST_F(CursorMenusTest, LeavingTheWaypointTakesItsMenusDown) {
   EXPECT_FALSE(b("ICAC"));
   std::vector<std::string> gone;
   for (const MenuMsg &m : menus()) gone.push_back((m.bAdd ? "+" : "-") + m.sTitle);
-  EXPECT_EQ(gone, (std::vector<std::string>{"-Waypoint", "-Route"}));
+  EXPECT_EQ(gone, (std::vector<std::string>{"-Waypoint", "-Route", "-Wendrix"}));
+  EXPECT_EQ(u("ICIT"), 0xFFFFu);
   EXPECT_EQ(slot(0), -1);
   EXPECT_EQ(keys(), (std::vector<std::string>{"release 8"}));
 }

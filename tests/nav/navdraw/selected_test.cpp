@@ -58,8 +58,14 @@ TEST_F(SelectedTest, EachLinkKindIsDrawnUntilTheEnd) {
   r.anWaypoint[0] = waypoint(3, {-300, -150}, "R0");
   r.anWaypoint[1] = waypoint(4, {300, -150}, "R1");
   storeTrack(50);  // track 0
-  std::strcpy(T_NAV_pGetWendrix(2)->tHeader.sName, "PATH");
-  T_NAV_pGetWendrix(2)->tHeader.nCount = 2;
+  WENDRIX *pPath = T_NAV_pGetWendrix(2);
+  std::strcpy(pPath->tHeader.sName, "PATH");
+  pPath->tHeader.nCount = 2;
+  pPath->tHeader.u32Color = 5;
+  pPath->aTrackPoints[0] = {kCentre.x - 300, kCentre.y - 50};
+  pPath->aTrackPoints[1] = {kCentre.x + 300, kCentre.y - 50};
+  pPath->tHeader.ptLowerLeft = pPath->aTrackPoints[0];
+  pPath->tHeader.ptUpperRight = pPath->aTrackPoints[1];
   const U16 u16Unit = T_NAV_GROUP_DATA_u16Getu7UnitID();
   const U16 u16OtherUnit = static_cast<U16>(u16Unit ^ 0x0080);
   struct Case {
@@ -87,8 +93,7 @@ TEST_F(SelectedTest, EachLinkKindIsDrawnUntilTheEnd) {
     EXPECT_EQ(m_bitmap.at(200, 390) != kSea, c.bWaypoint);
     EXPECT_EQ(lineAt(90, chart(21)), c.bRoute);
     EXPECT_EQ(lineAt(290, chart(3)), c.bTrack);
-    const std::vector<std::string> v = NAVDATA_STANDIN_vTakeCalls();
-    EXPECT_EQ(std::count(v.begin(), v.end(), "T_NAV_vRenderWendrix PATH 0 1 1 0"), c.bWendrix ? 1 : 0);
+    EXPECT_EQ(lineAt(190, COLOR_vGetVantrelColorDef(5)), c.bWendrix);
   }
 }
 

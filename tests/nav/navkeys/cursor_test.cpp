@@ -115,7 +115,7 @@ TEST_F(CursorTest, RecordedPathStartOrEndWinsOverAWaypointInTheSameBox) {
     EXPECT_EQ(cursor().y, ptNear.y);
     EXPECT_EQ(cursor().x, ptNear.x);
     EXPECT_EQ(u("ICWP"), 0xFFFFu);
-    EXPECT_TRUE(called(NAV_CALLS_STANDIN_vTake(), "T_NAV_vUpdateCursorWendrix(3)"));
+    EXPECT_EQ(u("ICIT"), 3u);
   }
 }
 

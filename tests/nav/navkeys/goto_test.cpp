@@ -67,7 +67,7 @@ TEST_F(GoToTest, EmptyWaterMakesATemporaryWaypointAndGoesThere) {
 TEST_F(GoToTest, SonarCursorLeavesTheCursorWaypointAndOffersNoPath) {
   view(SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   putBool("IPUF", true);
-  NAV_KEYS_STANDIN_vSetNearByWendrix(3);
+  putU32("ICIT", 3);  // the path offered at the cursor
   const U16 u16Other = waypoint("OTHER", POINT{kBoat.x - 500, kBoat.y});
   putU32("ICWP", u16Other);
   key(KEY_BIT_GOTO);
@@ -124,7 +124,7 @@ TEST_F(GoToTest, AutopilotLimitsAndTheManOverboardBlock) {
   // The autopilot present with its navigation off: a path under the cursor is refused, even over a waypoint.
   putBool("IPNE", false);
   putBool("IPUF", true);
-  NAV_KEYS_STANDIN_vSetNearByWendrix(2);
+  putU32("ICIT", 2);
   putU32("ICWP", 0);
   key(KEY_BIT_GOTO);
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Vantrel Navigation is off. Wendrixs cannot be followed.");

@@ -34,7 +34,7 @@ class KeysTest : public RouteTest {
     NAV_CURSOR_vResetForTest();
     NAV_GOTO_vResetForTest();
     T_NAV_CONF_vReset();
-    NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
+    putU32("ICIT", 0xFFFF);
     T_NAV_INFO_vReset(P_NORMAL);
     NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     T_NAV_vUnRegisterSnapshotPreviewLayer();

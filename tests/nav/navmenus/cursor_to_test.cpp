@@ -166,6 +166,7 @@ TEST_F(CursorToTest, AChosenPointMovesTheCursorToTheWaypointOrThePathsFirstPoint
   for (const auto &c : cases) {
     forget({"ICLT", "ICLN"});
     putU32("ICWP", 0xFFFF);
+    putU32("ICIT", 0xFFFF);
     ST_POINT_TYPE_INDEX entry{};
     entry.nIndex = c.u32Index;
     entry.nType = c.u32Type;
@@ -176,10 +177,7 @@ TEST_F(CursorToTest, AChosenPointMovesTheCursorToTheWaypointOrThePathsFirstPoint
       EXPECT_EQ(s("ICLT"), c.pt.y) << c.name;
     }
     EXPECT_EQ(u("ICWP"), c.u32Type == TWR_POINT_TYPE_WPT ? u16Waypoint : 0xFFFFu) << c.name;
-    const auto calls = NAV_CALLS_STANDIN_vTake();
-    const std::string sPathCall = "T_NAV_vUpdateCursorWendrix(" + std::to_string(u16Path) + ")";
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), sPathCall) != calls.end(), c.u32Type == TWR_POINT_TYPE_WENDRIX)
-        << c.name;
+    EXPECT_EQ(has("ICIT") && u("ICIT") == u16Path, c.u32Type == TWR_POINT_TYPE_WENDRIX) << c.name;
     EXPECT_EQ(takeSignal(SEMA_KEYCLICK_GOOD), c.bMoved) << c.name;
     EXPECT_EQ(takeSignal(SEMA_KEYCLICK_BAD), !c.bMoved) << c.name;
   }

@@ -58,7 +58,6 @@ class WholeTest : public ::testing::Test, public NavKeys {
     T_NAV_CONF_vReset();
     GATEWAY_NAV_STANDIN_vSetParticipating(FALSE);
     VANTREL_WENDRIX_STANDIN_vSetActive(FALSE);
-    NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
     CHART_INFO_vSetPortLookupsForTest(&kNoPorts);
     menu();
     cardCommands();
@@ -289,13 +288,13 @@ TEST_F(WholeTest, InfoKey) {
 
   // On a recorded path: its information window.
   cursorAt({300, 400});
-  NAV_KEYS_STANDIN_vSetNearByWendrix(0x2005);
+  putU32("ICIT", 0x2005);
   T_NAV_vHandleInfo();
   EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), std::vector<std::string>{"T_NAV_GROUP_vSelectedWendrixInfo 2005 0"});
   EXPECT_EQ(L_MBOX_Receive(M_CHART_INFO), nullptr);
 
   // Elsewhere: the port information at the cursor, here the information window for the point.
-  NAV_KEYS_STANDIN_vSetNearByWendrix(0xFFFF);
+  putU32("ICIT", 0xFFFF);
   T_NAV_vHandleInfo();
   EXPECT_EQ(clicks(), "G");
   void *pv = L_MBOX_Receive(M_CHART_INFO);

@@ -6,10 +6,10 @@
 #include "../manager/manager_fixture.h"
 #include "chartlib/raster/gp_gl.h"
 #include "golden.h"
+#include "kernel/memory.h"
 #include "nav/nav_task_internal.h"
 #include "autopilot/vantrel_record_standin.h"
 #include "nav/alarm/nav_alarm.h"
-#include "nav/nav_vantrel_wendrix_standin.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/tracks/nav_tracks.h"
@@ -29,9 +29,17 @@ class ItemEditorsTest : public ManagerTest {
     H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);  // recorded paths are listed
     NAV_GROUP_rBackups() = NAV_EDIT_BACKUPS{};
     NAV_EDITWIN_rRollback() = NAV_EDITWIN_ROLLBACK{};
-    NAV_STANDIN_vSetFollowedWendrix(0xFFFF);
+    NAV_vDropHeldWendrix();
     AUTOPILOT_STANDIN_vTakeRecordRequests();
     H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000, P_NORMAL);
+  }
+  // The autopilot navigates a copy of stored path n.
+  static void followStored(U32 n) {
+    auto *p = static_cast<WENDRIX *>(H_MEMORY_pvCalloc(1, NAV_WENDRIX_BYTES));
+    *p = *T_NAV_pGetWendrix(n);
+    NAV_vDropHeldWendrix();
+    NAV_state().tNavWndxData.pWendrix = p;
+    NAV_state().tNavWndxData.eWndxType = WENDRIX_TYPE_REGULAR;
   }
   static void fix() {
     H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
@@ -424,12 +432,12 @@ TEST_F(ItemEditorsTest, WendrixEditorRefusalsCursorAndChart) {
   const U16 path = addWendrix(root, 3, "P", POINT{0, 0}, POINT{9, 9});
   open();
   at(root, path);
-  NAV_STANDIN_vSetFollowedWendrix(3);
+  followStored(3);
   T_NAV_GROUP_vEditWendrix(0);
   EXPECT_EQ(window(), nullptr);
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "The selected data is in use and cannot be edited");
   EXPECT_EQ(clicks(), "bad");
-  NAV_STANDIN_vSetFollowedWendrix(0xFFFF);
+  NAV_vDropHeldWendrix();
 
   // Hidden while under the chart cursor: the cursor item goes.
   H_DATABASE_bUpdateValueU32(FCID("ICIT"), 3, P_NORMAL);
@@ -437,12 +445,12 @@ TEST_F(ItemEditorsTest, WendrixEditorRefusalsCursorAndChart) {
   ASSERT_NE(window(), nullptr);
   EXPECT_EQ(clicks(), "good");
   row("Visible")->value_string[0] = 0;
-  NAV_CALLS_STANDIN_vTake();
   saveWith("PATH");
   EXPECT_FALSE(T_NAV_bGetWendrixVisibility(3));
   EXPECT_STREQ(T_NAV_pGetWendrixHeader(3)->sName, "PATH");
-  const std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_vUpdateCursorWendrix(65535)"), calls.end());
+  U32 u32Cursor = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("ICIT"), &u32Cursor, nullptr, nullptr));
+  EXPECT_EQ(u32Cursor, 0xFFFFu);
 
   // From the chart: its own layer, nothing listed after the save, the manager closed with the window.
   T_NAV_GROUP_vExitMainWindow();

@@ -3,7 +3,8 @@
 #include "manager_fixture.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_notices.h"
-#include "nav/nav_vantrel_wendrix_standin.h"
+#include "kernel/memory.h"
+#include "nav/nav_task_internal.h"
 #include "autopilot/vantrel_wendrix_standin.h"
 #include "navmgr/manager/nav_group_delete.h"
 #include "navmgr/manager/nav_group_multiselect.h"
@@ -17,18 +18,26 @@ class DeleteTest : public ManagerTest {
   void SetUp() override {
     ManagerTest::SetUp();
     NAV_ALARM_vResetForTest();
-    NAV_STANDIN_vSetFollowedWendrix(0xFFFF);
+    NAV_vDropHeldWendrix();
     VANTREL_WENDRIX_STANDIN_vSetActive(FALSE);
     H_DATABASE_bUpdateValueU32(FCID("INIP"), 0, P_NORMAL);
     H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);  // recorded paths are listed
     H_DATABASE_bUpdateEverythingBoolean(FCID("IPUF"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  }
+  // The autopilot navigates a copy of the stored path.
+  static void follow(U32 n) {
+    auto *p = static_cast<WENDRIX *>(H_MEMORY_pvCalloc(1, NAV_WENDRIX_BYTES));
+    *p = NAV_pWendrixTable()[n];
+    NAV_vDropHeldWendrix();
+    NAV_state().tNavWndxData.pWendrix = p;
+    NAV_state().tNavWndxData.eWndxType = WENDRIX_TYPE_REGULAR;
   }
   // With an autopilot the collection hands it the unreferenced waypoints instead of freeing them.
   static void withAutopilot() {
     H_DATABASE_bUpdateEverythingBoolean(FCID("IPUF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
   void TearDown() override {
-    NAV_STANDIN_vSetFollowedWendrix(0xFFFF);
+    NAV_vDropHeldWendrix();
     VANTREL_WENDRIX_STANDIN_vSetActive(FALSE);
     T_NAV_CONF_vReset();
     ManagerTest::TearDown();
@@ -181,7 +190,7 @@ TEST_F(DeleteTest, ItemsInUseAreRefusedWithTheirMessages) {
   const U16 pa = addWendrix(root, 3, "PA", POINT{0, 0}, POINT{9, 9});
   open();
   MANAGER_vTravelThrough(rt & 0x7FF);
-  NAV_STANDIN_vSetFollowedWendrix(3);
+  follow(3);
   struct Case {
     U16 row;
     void (*pfnAsk)(U32);
@@ -273,7 +282,7 @@ TEST_F(DeleteTest, SearchDeletionRefusesWhatIsInUseAndAlwaysDropsTheEntry) {
   ASSERT_TRUE(T_NAV_GROUP_DATA_bSetDefaultGroup(inner));
   open();
   MANAGER_vTravelThrough(rt & 0x7FF);
-  NAV_STANDIN_vSetFollowedWendrix(3);
+  follow(3);
   struct Case {
     U16 item, folder;
     const char *pcMessage;

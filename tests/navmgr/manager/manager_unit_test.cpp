@@ -426,18 +426,34 @@ TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
   }
 }
 
-// On the data directory the editing stage above left (Home holding XP001, GP001 holding XP001, and GP002): a name
-// search for "XP" typed with the cursor keys, then in a second run the GP001 result deleted.
-TEST_F(EditorUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
-  const std::filesystem::path stage = TEST_dataDirectory() + "/unit-NewWaypointThenItsNameEdited";
-  ASSERT_TRUE(std::filesystem::exists(stage / "wpts")) << "runs on what NewWaypointThenItsNameEdited left";
-  for (const auto &entry : std::filesystem::directory_iterator(stage)) {  // the store and the settings only
-    const std::string sName = entry.path().filename().string();
-    const bool bStore = sName == "wpts" || sName == "routes" || sName == "tracks" || sName == "cr_track" || sName == "wendrixs";
-    if (!bStore && !(entry.is_regular_file() && entry.path().extension() == ".dat")) continue;
-    std::filesystem::copy(entry.path(), std::filesystem::path(m_sDir) / entry.path().filename(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+// Home holding XP001, GP001 holding XP001, and GP002, on a unit that ran this version: a name search for "XP"
+// typed with the cursor keys, then in a second run the GP001 result deleted.
+class SearchUnitRun : public EditorUnitRun {
+ protected:
+  void SetUp() override {
+    ManagerUnitRun::SetUp();
+    const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      std::filesystem::remove_all(data / pcDir);
+      std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
+    }
+    NAV_vClearTables();
+    NAV_GROUP_vReset();
+    T_NAV_NVRAM_vInit();
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+    root = T_NAV_GROUP_DATA_nGetRootGroup();
+    const U16 xp = addWaypoint(root, "XP001", 0, 5000000);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001"), xp));
+    addGroup(root, "GP002");
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      if (std::filesystem::exists(data / pcDir)) {
+        std::filesystem::copy(data / pcDir, std::filesystem::path(m_sDir) / pcDir, std::filesystem::copy_options::recursive);
+      }
+    }
   }
+};
+
+TEST_F(SearchUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
   auto searchXP = [&](UnitProcess &unit) {
     ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
     tap(kExit);
@@ -461,7 +477,7 @@ TEST_F(EditorUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
   setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
   {
     UnitProcess unit({"quit_sec", "300"}, m_sDir);
-    openManager(unit, false);
+    openManager(unit);
     if (HasFatalFailure()) return;
     searchXP(unit);
     if (HasFatalFailure()) return;
