@@ -3,7 +3,7 @@
 #include <vector>
 #include <string>
 
-// "CPA Limits" and "Target List" of the AIS submenu: recorded only, nothing opens.
+// "CPA Limits" and "Target List" of the AIS submenu: recorded, then the dialog opens (the list only with targets).
 void T_NAV_vAisCPALimit(void);
 void T_NAV_vAisTargetList(void);
 
