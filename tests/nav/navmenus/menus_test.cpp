@@ -98,14 +98,15 @@ TEST_F(MenusTest, OverlayIsOfferedOnlyBesideAnotherLayerAndEachSlotRegistersItOn
 
 TEST_F(MenusTest, ChartDetailLevelFollowsTheChartInstanceAndTheCustomChoice) {
   const std::string sAdd = "+Chart Detail Level" + kMain + " p=229 k=SCDL [Basic=0,Navigation=1,Underwater=2,All=3";
+  const std::string sCustom = "+Custom Chart Layers" + kMain + " p=230 opens Custom Chart Layers";
   struct Case {
     const char *name;
     U32 u32Ipcs, u32Scdl;
     std::vector<std::string> expected;  // "Chart Detail Level" and "Custom Chart Layers" requests
   } cases[] = {
-      {"custom chosen", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", "+Custom Chart Layers" + kMain + " p=230"}},
+      {"custom chosen", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", sCustom}},
       {"custom not chosen", 0, 2, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", "-Custom Chart Layers" + kMain}},
-      {"custom chosen again", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", "+Custom Chart Layers" + kMain + " p=230"}},
+      {"custom chosen again", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", sCustom}},
       {"lake chart", 1, 4, {"-Chart Detail Level" + kMain, "-Custom Chart Layers" + kMain}},
   };
   putU32("SCSL", 1);  // the internal chart: custom layers apply
@@ -129,7 +130,7 @@ TEST_F(MenusTest, AisSubmenuComesInTheTablesOrderThenTheChartInfoAndRadarThenThe
   EXPECT_FALSE(T_NAV_bAISMenusRegistered());
   T_NAV_vSetupAISMenuItems();
   const std::vector<std::string> expected = {
-      "+AIS@-1/1 in Accessories p=614",
+      "+AIS@-1/1 in Accessories p=614 opens AIS",
       "+Tracking Target@-1/1 in AIS p=615 k=SAIS [Off=0,On=1]",
       "+CPA Limits@-1/1 in AIS p=616",
       "+Target List@-1/1 in AIS p=617",
