@@ -1,5 +1,6 @@
 #include "navmgr/nav_edit.h"
 
+#include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "navmgr/dialogs/nav_ais_list.h"
@@ -154,6 +155,7 @@ void NAV_EDIT_vOpen(NAV_EDIT_STATE eState, const ARRAY_OF_STRING_PTRS *pTitle, D
                            REGISTER_DIALOG_BOX);
   U_KEYBOARD_bRegisterKeys(NAV_EDIT_KEY_OWNER, kCursorKey, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
   U_VIEW_bRegisterLayer(pfnDraw, NAV_EDIT_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
+  log_me("nav dialog %d opened", static_cast<int>(eState));
 }
 
 void NAV_EDIT_vClose(void) {
@@ -161,6 +163,7 @@ void NAV_EDIT_vClose(void) {
   s_Shared.eState = NAV_EDIT_NONE;
   U_KEYBOARD_bUnregisterKeys(NAV_EDIT_KEY_OWNER, kEveryKeyButPower);
   U_VIEW_bUnRegisterLayer(NAV_EDIT_LAYER);
+  log_me("nav dialog closed");
 }
 
 void T_NAV_EDIT_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {

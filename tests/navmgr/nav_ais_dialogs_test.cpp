@@ -16,6 +16,7 @@
 #include "draw_test_util.h"
 #include "golden.h"
 #include "kernel/mutex.h"
+#include "nav/ais/nav_ais.h"
 #include "nav/nav_standin.h"
 #include "navmgr/dialogs/nav_ais_list.h"
 #include "navmgr/dialogs/nav_cpa_limits.h"
@@ -79,10 +80,15 @@ TEST_F(AisDialogTest, ListOpensOnlyWithAisShownAndTargets) {
   EXPECT_FALSE(T_NAV_vAisTargetListSetup());
   target(244000001);
   H_DATABASE_bUpdateEverythingU32(FCID("SAIS"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  EXPECT_FALSE(T_NAV_vAisTargetListSetup());
+  // The menu action with AIS display off: only the refused click.
+  clicks();
+  T_NAV_vAisTargetList();
+  EXPECT_EQ(clicks(), "bad");
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
   H_DATABASE_bUpdateEverythingU32(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  ASSERT_TRUE(T_NAV_vAisTargetListSetup());
+  T_NAV_vAisTargetList();
+  EXPECT_EQ(clicks(), "good");
+  ASSERT_EQ(T_NAV_EDIT_eState(), NAV_AIS_LIST);
   EXPECT_EQ(list().nMMSI, 244000001u);
   const Mail m = take();
   ASSERT_EQ(m.layers.size(), 1u);

@@ -7,18 +7,18 @@
 #include "ais_test_util.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
-#include "navmgr/manager/nav_group_later.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/ais/ais_pool.h"
 
 namespace {
+
+using Removals = std::vector<std::pair<ULONG, UINT>>;
 
 class AisPoolTest : public ::testing::Test {
  protected:
   void SetUp() override {
     H_DATABASE_vInit();
     T_NMEA_vAisInitPool();
-    NAVMGR_STANDIN_vTakeDeletedTargets();
   }
   void TearDown() override { T_NMEA_vAisInitPool(); }
   static void setTime(U32 u32Now) {
@@ -106,10 +106,10 @@ TEST_F(AisPoolTest, TargetsAgeOnIdtmAndTheDataManagerLearnsOfTheRemovalAtTheTick
     ageAll();
     EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), s.u32Left) << s.u32Now;
   }
-  // Reported by the NMEA task's tick, not while the pool was locked.
-  EXPECT_TRUE(NAVMGR_STANDIN_vTakeDeletedTargets().empty());
+  // Held for the NMEA task's tick, not reported while the pool was locked.
+  EXPECT_EQ(T_NMEA_aAisPendingRemovalsForTest(), (Removals{{244000001, 0}}));
   T_NMEA_vAisReportRemovedTargets();
-  EXPECT_EQ(NAVMGR_STANDIN_vTakeDeletedTargets(), (std::vector<std::pair<U32, U32>>{{244000001, 0}}));
+  EXPECT_TRUE(T_NMEA_aAisPendingRemovalsForTest().empty());
 }
 
 TEST_F(AisPoolTest, ClockSteppedBackRestartsTheAgeInsteadOfRemovingEverything) {
@@ -125,9 +125,8 @@ TEST_F(AisPoolTest, ClockSteppedBackRestartsTheAgeInsteadOfRemovingEverything) {
   setTime(1460);
   ageAll();
   EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), 0u);
-  T_NMEA_vAisReportRemovedTargets();
   // Each removal tested the same index again.
-  EXPECT_EQ(NAVMGR_STANDIN_vTakeDeletedTargets(), (std::vector<std::pair<U32, U32>>{{244000001, 0}, {244000002, 0}}));
+  EXPECT_EQ(T_NMEA_aAisPendingRemovalsForTest(), (Removals{{244000001, 0}, {244000002, 0}}));
 }
 
 TEST_F(AisPoolTest, RemovalMovesTargetsWithTheirTimesAndAlarmFlags) {
@@ -161,8 +160,7 @@ TEST_F(AisPoolTest, FullPoolGivesTheTargetHeardLongestAgoAway) {
   EXPECT_EQ(T_NMEA_s32GetAisIndex(200075000), -1);
   EXPECT_EQ(T_NMEA_s32GetAisIndex(200000500), 1);
   for (S32 i = 1; i < static_cast<S32>(AIS_MAX_TARGETS); ++i) EXPECT_LT(slot(i - 1)->aisInfo.MMSI, slot(i)->aisInfo.MMSI);
-  T_NMEA_vAisReportRemovedTargets();
-  EXPECT_EQ(NAVMGR_STANDIN_vTakeDeletedTargets(), (std::vector<std::pair<U32, U32>>{{200075000, 75}}));
+  EXPECT_EQ(T_NMEA_aAisPendingRemovalsForTest(), (Removals{{200075000, 75}}));
 }
 
 TEST(AisPoolFunctions, InitCopyAndResetKeepTheirContracts) {

@@ -245,7 +245,7 @@ void T_CHART_LAYER_vSetupCustomChartLayerMenu(BOOLEAN bAddMenu) {
   static MENU_TITLE const kChoices[] = {&Off, &On};
   static const U32 kValues[] = {0, 1};
   if (bAddMenu && !bIsUp) {
-    const MENU_TITLE names[1] = {&Custom_Chart_Layers};
+    static const MENU_TITLE names[1] = {&Custom_Chart_Layers};  // read by the menu task after this returns
     U_MENU_bRegisterMainSubMenu(&Custom_Chart_Layers, &Chart, MENU_CUSTOM_DETAIL_SETUP, names, names, nullptr, 1,
                                 M_BASIC);
     const U32 u32Mask = ReadMask(0xFFFFFFFFu);

@@ -213,7 +213,7 @@ void T_NAV_vCursorToAisPoint(const ais_DeviceInfo *pTarget) {
   click(TRUE);
 }
 
-void T_NAV_EDIT_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex) {
+void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex) {
   L_MUTEX_LockWait(RES_NAV_EDIT);
   if (NAV_EDIT_rShared().eState == NAV_AIS_LIST && s_AisList.nMMSI == nMMSI) {
     L_MUTEX_LockWait(RES_AIS_DATA);

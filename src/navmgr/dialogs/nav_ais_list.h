@@ -22,6 +22,6 @@ BOOLEAN T_NAV_EDIT_bEditAisListHandleKeys(const MSG_KEY_CHANGE *pMsg);
 void T_NAV_vCursorToAisPoint(const ais_DeviceInfo *pTarget);
 // A target (its MMSI and former pool index) left the pool: the list follows the target now in its place.
 // Called without the pool lock (NMEA task).
-void T_NAV_EDIT_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex);
+void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex);
 // The record, for tests.
 const NAV_AIS_LIST_RECORD &NAV_AIS_rList(void);

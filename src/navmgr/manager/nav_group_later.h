@@ -92,8 +92,7 @@ void T_NAV_GROUP_vMoveWendrix(U32 u32Ignored);
 void T_NAV_GROUP_vRouteInfo(U32 u32Ignored);
 void T_NAV_GROUP_vWendrixInfo(U32 u32Ignored);
 
-// Services of the manager that the store and the AIS pool call.
-void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex);
+// Services of the manager that the store calls.
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
 // The copy of an item whose shared/locked state differs from a target group's (navmgr/edit/nav_content_edit).
@@ -107,5 +106,3 @@ void NAVMGR_STANDIN_vSetExportSelection(const std::vector<U16> &links);
 
 // Tests: the calls recorded so far ("name" or "name args"), taken.
 std::vector<std::string> NAV_GROUP_LATER_vTake(void);
-// Tests: the (MMSI, index) pairs reported so far, taken.
-std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void);

@@ -13,7 +13,6 @@
 namespace {
 std::mutex s_lock;
 std::vector<std::string> s_calls;
-std::vector<std::pair<U32, U32>> s_aDeleted;
 std::vector<U16> s_aExportSelection;
 
 void record(const char *pcFormat, ...) {
@@ -63,18 +62,6 @@ std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
   std::vector<std::string> taken;
   taken.swap(s_calls);
   return taken;
-}
-
-void T_NAV_vDeleteTargetListIndex(U32 nMMSI, U32 nIndex) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_aDeleted.emplace_back(nMMSI, nIndex);
-}
-
-std::vector<std::pair<U32, U32>> NAVMGR_STANDIN_vTakeDeletedTargets(void) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  std::vector<std::pair<U32, U32>> aOut;
-  aOut.swap(s_aDeleted);
-  return aOut;
 }
 
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {

@@ -9,7 +9,6 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "navmgr/dialogs/nav_ais_list.h"
-#include "navmgr/manager/nav_group_later.h"
 #include "nmea/ais/ais_collision.h"
 #include "nmea/ais/ais_pool.h"
 #include "settings/database.h"
@@ -158,9 +157,12 @@ void T_NMEA_vAisReportRemovedTargets(void) {
     std::lock_guard<std::mutex> guard(s_removedLock);
     aRemoved.swap(s_aRemoved);
   }
-  // The group manager's record of removals (still a stand-in) and the AIS target list both hear of each.
-  for (const AIS_REMOVED_TARGET &t : aRemoved) {
-    T_NAV_vDeleteTargetListIndex(t.MMSI, t.Index);
-    T_NAV_EDIT_vDeleteTargetListIndex(t.MMSI, t.Index);
-  }
+  for (const AIS_REMOVED_TARGET &t : aRemoved) T_NAV_vDeleteTargetListIndex(t.MMSI, t.Index);
+}
+
+std::vector<std::pair<ULONG, UINT>> T_NMEA_aAisPendingRemovalsForTest(void) {
+  std::lock_guard<std::mutex> guard(s_removedLock);
+  std::vector<std::pair<ULONG, UINT>> aOut;
+  for (const AIS_REMOVED_TARGET &t : s_aRemoved) aOut.emplace_back(t.MMSI, t.Index);
+  return aOut;
 }

@@ -1,5 +1,8 @@
 // The NMEA task's AIS pool and the functions through which the rest of the unit reaches it.
 #pragma once
+#include <utility>
+#include <vector>
+
 #include "corvan/types.h"
 #include "nmea/ais/ais_types.h"
 
@@ -25,5 +28,7 @@ void T_NMEA_vGetShipTypeStr(ULONG nShipType, U32 nLang, char *pShipTypeStr);
 // pool lock.
 void T_NMEA_vAisReportRemovedTargets(void);
 
+// Tests: the removals (MMSI, former pool index) waiting for the next report.
+std::vector<std::pair<ULONG, UINT>> T_NMEA_aAisPendingRemovalsForTest(void);
 // Tests: VDM sentences handed over so far.
 U32 T_NMEA_u32AisSentencesForTest(void);

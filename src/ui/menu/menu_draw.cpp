@@ -652,6 +652,16 @@ void T_MENU_vDrawSubMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   }
   T_MENU_vDrawSubMenuItems(pBitmap);
   if (d->numActiveMenuItems > 0) T_MENU_vDrawMenuActiveItem(pBitmap);
+  // What the submenu shows, each time it changes, as for the main menu.
+  static char s_acLastSub[128];
+  char ac[128];
+  const MENU_ITEM *pRow = d->numActiveMenuItems > 0 ? pHighlightedItem(d) : nullptr;
+  std::snprintf(ac, sizeof ac, "%d rows, item %s", d->numActiveMenuItems,
+                pRow != nullptr && pRow->pMenuTitle != nullptr ? T_MENU_pcText(pRow->pMenuTitle) : "");
+  if (std::strcmp(ac, s_acLastSub) != 0) {
+    std::strcpy(s_acLastSub, ac);
+    log_me("menu: submenu drawn: %s", ac);
+  }
 }
 
 void T_MENU_vDrawControl(BITMAP *pBitmap, MENU_CONTROL control, POINT anchor, DB_DATA_TYPE value,

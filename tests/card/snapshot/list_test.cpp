@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -9,11 +10,14 @@
 
 #include "card/mmc_thumbnails.h"
 #include "card/sonar/sonar_format.h"
+#include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "nav/cursor/nav_cursor_menus.h"
 #include "navdata/records/nav_records.h"
 #include "run_apart.h"
 #include "snapshot_fixture.h"
 #include "util/filename.h"
+#include "view/view.h"
 
 TEST_RUN_APART(ThumbnailListTest);
 
@@ -269,6 +273,57 @@ TEST_F(ThumbnailListTest, NothingIsDeletedFromAWriteProtectedCard) {
   EXPECT_EQ(T_MMC_eGetStatus(), NO_MMC);
   EXPECT_TRUE(exists("SNAPSHOT/S00012.DAT"));
   EXPECT_EQ(order().size(), 1u);
+}
+
+// The chart cursor's waypoint brings the snapshot taken there as a preview; a held preview stays while the new
+// cursor waypoint stands exactly where it was taken, and is dropped (layer 209 removed) for any other.
+TEST_F(ThumbnailListTest, TheCursorWaypointKeepsAPreviewTakenWhereItStands) {
+  insertAndStart();
+  putThumbnail("SNAPSHOT/S00003.DAT", true, 300, 1000, 2000);
+  T_MMC_vMarkThumbnailListStale();
+  const POINT aAt[] = {{1000, 2000}, {1000, 2000}, {1001, 2000}};
+  for (U32 i = 0; i < 3; ++i) {
+    WAYPOINT *p = T_NAV_pGetWaypoint(5 + i);
+    ASSERT_NE(p, nullptr);
+    p->u8Status = WP_STATUS_NORMAL;
+    p->pt = aAt[i];
+  }
+  constexpr MBOX kViewBox = M_RADAR;
+  H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  // The layers the cursor's change removed since the last call.
+  auto removed = [] {
+    std::vector<LAYER_ID> out;
+    while (void *pv = L_MBOX_Receive(kViewBox)) {
+      if (static_cast<const GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_UNREGISTER_LAYER) {
+        out.push_back(static_cast<const MSG_UNREGISTER_LAYER *>(pv)->layer);
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return out;
+  };
+  auto previewRemoved = [&] {
+    const std::vector<LAYER_ID> v = removed();
+    return std::count(v.begin(), v.end(), SNAPSHOT_THUMBNAIL_LAYER);
+  };
+  NAV_CURSORMENU_vResetForTest();
+  T_NAV_vUpdateCursorWaypoint(5);
+  const void *pvPreview = NAV_CURSOR_pvSnapshotPreview();
+  ASSERT_NE(pvPreview, nullptr);
+  EXPECT_TRUE(NAV_CURSOR_bSnapshotPreviewWanted());
+  EXPECT_EQ(previewRemoved(), 0);
+  // Another waypoint on the very spot: the preview stays as it is.
+  T_NAV_vUpdateCursorWaypoint(6);
+  EXPECT_EQ(NAV_CURSOR_pvSnapshotPreview(), pvPreview);
+  EXPECT_EQ(previewRemoved(), 0);
+  // One a unit away: dropped, and nothing was taken there.
+  T_NAV_vUpdateCursorWaypoint(7);
+  EXPECT_EQ(NAV_CURSOR_pvSnapshotPreview(), nullptr);
+  EXPECT_FALSE(NAV_CURSOR_bSnapshotPreviewWanted());
+  EXPECT_EQ(previewRemoved(), 1);
+  T_NAV_vUpdateCursorWaypoint(5);
+  EXPECT_NE(NAV_CURSOR_pvSnapshotPreview(), nullptr);
+  EXPECT_EQ(previewRemoved(), 0);
+  NAV_CURSORMENU_vResetForTest();
 }
 
 TEST_F(ThumbnailListTest, SnapshotAtAWaypointIsFoundOnlyAtItsExactPosition) {

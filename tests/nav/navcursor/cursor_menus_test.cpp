@@ -7,6 +7,7 @@
 #include "nav/nav_titles.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/routes/nav_route_queries.h"
+#include "navmgr/manager/nav_group.h"
 
 namespace {
 
@@ -258,6 +259,24 @@ TEST_F(CursorMenusTest, LeavingTheWaypointTakesItsMenusDown) {
   EXPECT_EQ(u("ICIT"), 0xFFFFu);
   EXPECT_EQ(slot(0), -1);
   EXPECT_EQ(keys(), (std::vector<std::string>{"release 8"}));
+}
+
+// The last waypoint's "Edit" clicks as accepted only when the editor opened; a slot that was freed, or no last
+// waypoint at all, gets only the editor's refusal.
+TEST_F(CursorMenusTest, EditingTheLastWaypointClicksOnlyWhenTheEditorOpens) {
+  const U16 kept = waypoint("KEPT", POINT{kBoat.x + 2000, kBoat.y});
+  const U16 gone = waypoint("GONE", POINT{kBoat.x + 3000, kBoat.y});
+  ASSERT_TRUE(T_NAV_bDeleteWaypoint(gone, FALSE));
+  clicks();
+  for (U32 u32Last : {static_cast<U32>(gone), 0xFFFFu}) {
+    putU32("CLWC", u32Last);
+    T_NAV_vEditLastWaypoint();
+    EXPECT_EQ(clicks(), "bad") << u32Last;
+  }
+  putU32("CLWC", kept);
+  T_NAV_vEditLastWaypoint();
+  EXPECT_EQ(clicks(), "good");
+  T_NAV_GROUP_vReset(0);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
-// The cursor waypoint in the running unit: after MARK the cursor brought onto the new waypoint offers its own
-// "Waypoint" list in the chart view's quick menu, and its "Target" puts "Remove Target" into the quick menus of the
-// chart and bird's-eye views.
+// The chart cursor in the running unit: after MARK the quick menu offers the last waypoint and "Cursor To
+// Waypoint", whose picker moves the cursor; the cursor brought onto the new waypoint offers its own "Waypoint" list,
+// and its "Target" puts "Remove Target" into the quick menus of the chart and bird's-eye views. An AIS receiver's
+// sentences bring the "AIS" submenu and its target list.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../sonar/unit_picture.h"
@@ -70,10 +75,10 @@ class CursorUnitRun : public NavUnitFixture {
     }
     return false;
   }
-  // The simulator in the chart view, WP001 marked at the boat and the cursor brought onto it.
-  void startOnTheMark(const std::string &sShot, std::unique_ptr<UnitProcess> *ppUnit) {
+  // The simulator in the chart view, WP001 marked at the boat and (bOnto) the cursor brought onto it.
+  void startOnTheMark(const std::string &sShot, std::unique_ptr<UnitProcess> *ppUnit, bool bOnto = true) {
     if (!sShot.empty()) setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "CMNU,ICWP,ITWP,IGWP", 1);
+    setenv("CORVAN_LOG_KEYS", "CMNU,ICWP,ITWP,IGWP,ICLT", 1);
     *ppUnit = std::make_unique<UnitProcess>(std::vector<std::string>{"quit_sec", "240"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
@@ -84,6 +89,7 @@ class CursorUnitRun : public NavUnitFixture {
     for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
     ASSERT_TRUE(viewUntil(unit, kChartViews)) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    if (!bOnto) return;
     // The cursor starts at the boat, beside the mark, and snaps onto it.
     ASSERT_TRUE(cursorOntoTheMark(unit)) << unit.out();
   }
@@ -121,6 +127,22 @@ class CursorUnitRun : public NavUnitFixture {
   }
   std::string m_sMark;  // the link of WP001
 };
+
+// Without the cursor, the new mark is offered as the last waypoint, and the cursor can be sent to a waypoint.
+TEST_F(CursorUnitRun, AMarkOffersTheLastWaypointAndCursorTo) {
+  std::unique_ptr<UnitProcess> pUnit;
+  startOnTheMark("", &pUnit, false);
+  if (HasFatalFailure()) return;
+  UnitProcess &unit = *pUnit;
+  quickMenuTo(unit, "Waypoint");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(tapUntil(unit, kRight, "rows, item Edit")) << unit.out();
+  EXPECT_EQ(listChoices(unit, 7), (std::vector<std::string>{"Edit", "Delete", "Go To", "Target", "Grid"}))
+      << unit.out();
+  quickMenuTo(unit, "Cursor To Waypoint");
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+}
 
 TEST_F(CursorUnitRun, TheCursorWaypointOffersItsOwnList) {
   const std::string sShot = m_sDir + "/cursor_waypoint.png";
@@ -176,6 +198,162 @@ TEST_F(CursorUnitRun, TargetAndGridFromTheCursorWaypoint) {
   quickMenuTo(unit, "Remove Grid");
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
+}
+
+// "Cursor To Waypoint" opens the waypoint picker over the chart, listing the waypoints by name; a run ending there
+// shows it.
+TEST_F(CursorUnitRun, CursorToWaypointOpensThePickerOverTheChart) {
+  const std::string sShot = m_sDir + "/waypoint_picker.png";
+  {
+    std::unique_ptr<UnitProcess> pUnit;
+    startOnTheMark(sShot, &pUnit, false);
+    if (HasFatalFailure()) return;
+    UnitProcess &unit = *pUnit;
+    quickMenuTo(unit, "Cursor To Waypoint");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav dialog 5 opened")) << unit.out();
+    unit.waitForNext("(pacing only)", 1500);
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  const std::vector<COLOR> picture = screen(sShot);
+  EXPECT_TRUE(textShown(picture, "WP001", &corvan_11x14_font_def));
+  EXPECT_TRUE(textShown(picture, "Sort By", &corvan_16x17_font_def));
+}
+
+// Right on the picker's entry puts the chart cursor on that waypoint and closes the picker.
+TEST_F(CursorUnitRun, ThePickersEntryTakesTheCursorThere) {
+  const std::string sShot = m_sDir + "/cursor_at_waypoint.png";
+  {
+    std::unique_ptr<UnitProcess> pUnit;
+    startOnTheMark(sShot, &pUnit, false);
+    if (HasFatalFailure()) return;
+    UnitProcess &unit = *pUnit;
+    quickMenuTo(unit, "Cursor To Waypoint");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav dialog 5 opened")) << unit.out();
+    // The picker opens on its sort row; its only entry is one row down (a lost DOWN makes RIGHT resort, no harm).
+    bool bChosen = false;
+    for (int n = 0; n < 6 && !bChosen; ++n) {
+      tap(kDown);
+      unit.waitForNext("(pacing only)", 1000);
+      tap(kRight);
+      bChosen = unit.waitForNext("nav dialog closed", 3000);
+    }
+    ASSERT_TRUE(bChosen) << unit.out();
+    auto onAWaypoint = [&] { return lastLogged(unit, "ICWP") >= 0 && lastLogged(unit, "ICWP") != 0xFFFF; };
+    for (int n = 0; n < 5 && !onAWaypoint(); ++n) unit.waitForNext("key ICWP = ", 1000);
+    EXPECT_TRUE(onAWaypoint()) << unit.out();
+    EXPECT_NE(lastLogged(unit, "ICLT"), -1) << unit.out();
+    unit.waitForNext("(pacing only)", 1500);
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  const std::vector<COLOR> picture = screen(sShot);
+  EXPECT_FALSE(textShown(picture, "Sort By", &corvan_16x17_font_def));
+}
+
+// A recorded AIVDM log written with socat into the first AIS channel's terminal, again and again as a receiver
+// talks: its first sentence puts "AIS" into the "Accessories" tab; with "Tracking Target" on, the log fills the
+// pool, and "Target List" opens the list of the log's vessels. The run ends on the tab's "AIS" row or on the list.
+class AisUnitRun : public CursorUnitRun {
+ protected:
+  void run(const std::string &sShot, bool bToTheList) {
+    std::vector<std::string> aSentences;
+    {
+      std::ifstream in(std::string(CORVAN_TEST_DATA) + "/../../../navmgr/data/ais_targets.log");
+      for (std::string s; std::getline(in, s);) {
+        if (!s.empty() && s[0] == '!') aSentences.push_back(s);
+      }
+    }
+    ASSERT_EQ(aSentences.size(), 4u);
+    const std::string sLink = m_sDir + "/devroot/dev/ttySC0";
+    // One sentence a call: a pseudo-terminal has no baud rate, and a whole file at once overruns the queue.
+    auto feed = [&](const std::string &sSentence) {
+      const std::string sCmd = "printf '%s\\r\\n' '" + sSentence + "' | socat -u - FILE:" + sLink + ",raw,echo=0";
+      return system(sCmd.c_str()) == 0;
+    };
+    {
+      // A normal run: the simulator parses no sentences.
+      setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+      setenv("CORVAN_LOG_KEYS", "CMNU,SAIS", 1);
+      UnitProcess unit({"nodisclaimer", "quit_sec", "240"}, m_sDir);
+      unsetenv("CORVAN_SCREENSHOT");
+      unsetenv("CORVAN_LOG_KEYS");
+      // The quick-setup list of a fresh unit first.
+      ASSERT_TRUE(unit.waitForNext("key CMNU = 1 ", 60000)) << unit.out();
+      for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+      ASSERT_TRUE(std::filesystem::exists(sLink)) << unit.out();
+      // The receiver talks all the time, as one does: the channel hears nothing while it is switched to another
+      // rate, and a silent one is searched for again.
+      std::atomic<bool> bStop{false}, bFed{true};
+      std::thread talker([&] {
+        while (!bStop) {
+          for (const std::string &s : aSentences) bFed = feed(s) && bFed;
+          for (int n = 0; n < 10 && !bStop; ++n) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      });
+      struct Join {
+        std::atomic<bool> &bStop;
+        std::thread &t;
+        ~Join() {
+          bStop = true;
+          t.join();
+        }
+      } join{bStop, talker};
+      // Heard while the port is still offline, it goes online at once; heard while it scans, it is "found".
+      auto heard = [&] {
+        return unit.out().find("NMEA: port of source 11 state 0 -> 10") != std::string::npos ||
+               unit.out().find("NMEA: receiver found on channel 2") != std::string::npos;
+      };
+      for (int n = 0; n < 60 && !heard(); ++n) unit.waitForNext("NMEA: ", 1000);
+      ASSERT_TRUE(heard()) << unit.out();
+      ASSERT_TRUE(bFed);
+      closeMenus(unit);
+      // MENU twice: the main menu, on its tab bar; RIGHT steps the tabs.
+      bool bMain = false;
+      for (int n = 0; n < 10 && !bMain; ++n) {
+        tap(kMenu);
+        bMain = unit.waitForNext("main menu drawn: ", 3000);
+      }
+      ASSERT_TRUE(bMain) << unit.out();
+      ASSERT_TRUE(tapUntil(unit, kRight, "main menu drawn: tab Accessories", 1500, 15)) << unit.out();
+      ASSERT_TRUE(stepTo(unit, "AIS")) << unit.out();
+      if (bToTheList) {
+        ASSERT_TRUE(tapUntil(unit, kRight, "submenu drawn: ")) << unit.out();
+        ASSERT_TRUE(stepTo(unit, "Tracking Target")) << unit.out();
+        ASSERT_TRUE(tapUntil(unit, kRight, "key SAIS = 1 ")) << unit.out();
+        unit.waitForNext("(pacing only)", 2500);
+        ASSERT_TRUE(stepTo(unit, "Target List")) << unit.out();
+        ASSERT_TRUE(tapUntil(unit, kRight, "nav dialog 13 opened")) << unit.out();
+      }
+      unit.waitForNext("(pacing only)", 1500);
+      unit.signal(SIGTERM);
+      EXPECT_EQ(unit.wait(), 2);
+    }
+  }
+};
+
+TEST_F(AisUnitRun, TheReceiverBringsTheAisSubmenu) {
+  if (system("command -v socat > /dev/null") != 0) GTEST_SKIP() << "needs socat";
+  const std::string sShot = m_sDir + "/accessories.png";
+  run(sShot, false);
+  if (HasFatalFailure()) return;
+  const std::vector<COLOR> picture = screen(sShot);
+  // The tab's title in the control font, its rows' titles in the row font.
+  EXPECT_TRUE(textShown(picture, "Accessories", T_MENU_pControlFont()));
+  EXPECT_TRUE(textShown(picture, "AIS", T_MENU_pRowFont()));
+}
+
+TEST_F(AisUnitRun, TheTargetListShowsTheLogsVessels) {
+  if (system("command -v socat > /dev/null") != 0) GTEST_SKIP() << "needs socat";
+  const std::string sShot = m_sDir + "/ais_list.png";
+  run(sShot, true);
+  if (HasFatalFailure()) return;
+  const std::vector<COLOR> picture = screen(sShot);
+  for (const char *pcMmsi : {"211234560", "244670123", "338123456", "503000777"}) {
+    EXPECT_TRUE(textShown(picture, pcMmsi, &corvan_11x14_font_def)) << pcMmsi;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -123,6 +124,17 @@ class MenusTest : public ::testing::Test, public NavKeys {
           s += "} " + text(sl.pCtrlTextLeft) + "|" + text(sl.pCtrlTextRight);
         } else if (d.control == M_ACTION || d.control == M_ACTION_HOT) {
           s += d.parameters.action.confirm ? " confirm" : "";
+        } else if (d.control == M_SUB_MENU) {
+          // The menu task reads the list of submenu names later: it must outlive the registering call, so never
+          // on that call's stack (near this frame's).
+          const M_SUB_MENU_PARAMETERS &sub = d.parameters.submenu;
+          const char cHere = 0;
+          const auto nDistance = reinterpret_cast<intptr_t>(sub.pSubMenuNames) - reinterpret_cast<intptr_t>(&cHere);
+          if (nDistance > -(1 << 20) && nDistance < (1 << 20)) {
+            s += " names on the stack";
+          } else {
+            for (U32 i = 0; i < sub.numberChoices; ++i) s += (i ? "," : " opens ") + text(sub.pSubMenuNames[i]);
+          }
         }
         out.push_back(s);
       } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {

@@ -2,7 +2,11 @@
 // detail level, AIS, alarm distances, the cursor-to item, the go-to chooser and the chart-plus-sonar panes.
 #include "menus_fixture.h"
 
+#include "chart/chart_readb.h"
 #include "chart/layers/chart_layer.h"
+#include "chart/lake/chart_generic.h"
+#include "lakechart/lake_lib_standin.h"
+#include "util/filename.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/nav_task.h"
@@ -97,14 +101,15 @@ TEST_F(MenusTest, OverlayIsOfferedOnlyBesideAnotherLayerAndEachSlotRegistersItOn
 
 TEST_F(MenusTest, ChartDetailLevelFollowsTheChartInstanceAndTheCustomChoice) {
   const std::string sAdd = "+Chart Detail Level" + kMain + " p=229 k=SCDL [Basic=0,Navigation=1,Underwater=2,All=3";
+  const std::string sCustom = "+Custom Chart Layers" + kMain + " p=230 opens Custom Chart Layers";
   struct Case {
     const char *name;
     U32 u32Ipcs, u32Scdl;
     std::vector<std::string> expected;  // "Chart Detail Level" and "Custom Chart Layers" requests
   } cases[] = {
-      {"custom chosen", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", "+Custom Chart Layers" + kMain + " p=230"}},
+      {"custom chosen", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", sCustom}},
       {"custom not chosen", 0, 2, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", "-Custom Chart Layers" + kMain}},
-      {"custom chosen again", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", "+Custom Chart Layers" + kMain + " p=230"}},
+      {"custom chosen again", 0, 4, {"-Chart Detail Level" + kMain, sAdd + ",Custom=4]", sCustom}},
       {"lake chart", 1, 4, {"-Chart Detail Level" + kMain, "-Custom Chart Layers" + kMain}},
   };
   putU32("SCSL", 1);  // the internal chart: custom layers apply
@@ -123,12 +128,39 @@ TEST_F(MenusTest, ChartDetailLevelFollowsTheChartInstanceAndTheCustomChoice) {
   }
 }
 
+// A lake chart in the chosen slot has no custom layers: four levels, and no custom submenu even at level 4.
+TEST_F(MenusTest, ChartDetailLevelOnALakeChartHasNoCustomChoice) {
+  char *pcMount = U_FILE_psCreateDeviceName("mmc", 0);
+  LAKE_STANDIN_DATASET lake;
+  lake.root = std::string(pcMount) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir;
+  lake.cardName = "LAKES";
+  H_MEMORY_vFree(pcMount);
+  LAKE_STANDIN_vAddDataSet(lake);
+  putBool("CSD0", true);
+  static CHARTCONFIG2 s_aList[CHART_LIST_ENTRIES];
+  MAPDIRECTORY2 *apDir[CHART_LIST_ENTRIES] = {};
+  T_CHART_READB_nInitCharts(s_aList, apDir);
+  putU32("SCSL", CHART_SELECT_BOTTOMCHART);
+  ASSERT_FALSE(T_CHART_LAYER_bIsCustomNeeded());
+  T_CHART_LAYER_vSetupCustomChartLayerMenu(FALSE);
+  menus();
+  putU32("IPCS", 0);
+  putU32("SCDL", 4);
+  T_NAV_vRegisterChartDetailMenuItem();
+  EXPECT_EQ(menus(), (std::vector<std::string>{
+                         "-Chart Detail Level" + kMain,
+                         "+Chart Detail Level" + kMain + " p=229 k=SCDL [Basic=0,Navigation=1,Underwater=2,All=3]"}));
+  LAKE_STANDIN_vReset();
+  putBool("CSD0", false);
+  T_CHART_READB_nInitCharts(s_aList, apDir);
+}
+
 TEST_F(MenusTest, AisSubmenuComesInTheTablesOrderThenTheChartInfoAndRadarThenTheFlag) {
   RADAR_AIS_STANDIN_u32TakeCalls(nullptr);
   EXPECT_FALSE(T_NAV_bAISMenusRegistered());
   T_NAV_vSetupAISMenuItems();
   const std::vector<std::string> expected = {
-      "+AIS@-1/1 in Accessories p=614",
+      "+AIS@-1/1 in Accessories p=614 opens AIS",
       "+Tracking Target@-1/1 in AIS p=615 k=SAIS [Off=0,On=1]",
       "+CPA Limits@-1/1 in AIS p=616",
       "+Target List@-1/1 in AIS p=617",
