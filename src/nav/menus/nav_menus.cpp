@@ -101,7 +101,8 @@ void waypointChosen(U16 u16Link) { T_NAV_vCursorToWaypoint(u16Link); }
 // ---- AIS and alarms ----
 
 void T_NAV_vSetupAISMenuItems(void) {
-  const ARRAY_OF_STRING_PTRS *const names[1] = {&AIS_Menu};
+  // The menu task reads the names after this returns: they must outlive the call.
+  static const ARRAY_OF_STRING_PTRS *const names[1] = {&AIS_Menu};
   U_MENU_bRegisterMainSubMenu(&AIS_Menu, &Accessories, MENU_AIS, names, names, nullptr, 1, M_BASIC);
   U_MENU_bRegisterSubMenuSelectorMenu(&Tracking_Target, &AIS_Menu, nullptr, MENU_AIS_TRACK_OPTION, FCID("SAIS"), 2,
                                       kOffOn, kZeroOne, M_BASIC);
