@@ -24,6 +24,7 @@
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "nav/ais/nav_ais.h"
+#include "nav/rings/nav_scale_bar.h"
 #include "test_environment.h"
 #include "unit_keypad.h"
 #include "view/view.h"
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kMark = 36, kView = 28, kZoomIn = 106,
-                         kZoomOut = 103;
+                         kZoomOut = 103, kLeft = 23;
 
 // NMEA's AIS fixture generator.
 const std::string kGenerator =
@@ -197,6 +198,38 @@ class AisUnitRun : public NavUnitFixture {
     ASSERT_TRUE(keyUntilLogged(unit, kRight, "SAIS", 1)) << unit.out();
     closeMenus(unit);
   }
+  // LEFT until the cursor rests on a waypoint ('ICWP' names it); the mark is the only one.
+  bool cursorOntoTheMark(UnitProcess &unit) {
+    for (int n = 0; n < 20; ++n) {
+      tap(kLeft);
+      while (unit.waitForNext("key ICWP = ", 1500)) {
+      }
+      const long nLink = lastLogged(unit, "ICWP");
+      if (nLink >= 0 && nLink != 0xFFFF) return true;
+    }
+    return false;
+  }
+  // DOWN until the row of this title is drawn; a press that drew nothing is made again.
+  bool stepTo(UnitProcess &unit, const std::string &sTitle) {
+    for (int n = 0; n < 3; ++n) {
+      if (TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) return true;
+    }
+    return false;
+  }
+  // The chart view's quick menu, "Waypoint", then the choice, which logs the line.
+  void waypointChoice(UnitProcess &unit, const std::string &sChoice, const std::string &sLogged) {
+    closeMenus(unit);
+    bool bOpen = false;
+    for (int n = 0; n < 10 && !bOpen; ++n) {
+      tap(kMenu);
+      bOpen = unit.waitForNext("hot menu drawn: ", 5000);
+    }
+    ASSERT_TRUE(bOpen) << unit.out();
+    ASSERT_TRUE(stepTo(unit, "Waypoint")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "rows, item Edit")) << unit.out();
+    ASSERT_TRUE(stepTo(unit, sChoice)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, sLogged)) << unit.out();
+  }
   std::string m_sLink;
   std::thread m_feeder;
   std::atomic<bool> m_bFeeding{false};
@@ -283,6 +316,68 @@ TEST_F(AisUnitRun, TargetsOnTheChartByShipTypeWithTheirMmsi) {
   EXPECT_GE(shot.all(chartColour(7)).size(), 20u) << "no track";
   if (HasFailure()) {
     std::filesystem::copy_file(sShot, "ais_unit_chart.actual.png", std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+// "Target" on WP001 from its quick menu: three rings around it, each labelled below with its mark of the scale
+// bar's row (kilometres, the fresh unit's units) on a box of entry 100 in text of entry 33.
+TEST_F(AisUnitRun, TargetRingsAroundTheMark) {
+  constexpr long kScale = 14;
+  const std::string sShot = m_sDir + "/target_rings.png";
+  {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ICWP,ITWP", 1);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, kScale));
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    closeMenus(unit);
+    ASSERT_TRUE(cursorOntoTheMark(unit)) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(waypointChoice(unit, "Target", "key ITWP = " + std::to_string(lastLogged(unit, "ICWP")) + " "));
+    closeMenus(unit);
+    ASSERT_EQ(lastLogged(unit, "SNCS"), kScale) << unit.out();
+    ASSERT_GE(clockAt(unit, lastLogged(unit, "IDTM") + 3), 0) << unit.out();
+    unit.waitForNext("showing view", 3000);
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  const Screen shot(screen(sShot));
+  // The cursor rests on the mark, and the chart centres on the cursor: the rings' centre is the pane's.
+  const Pixel P{480, kH - 1 - 240};
+  const SCALE_BAR_LENGTHS &row = ScaleBarKM[kScale - NAV_SCALE_BAR_FIRST_SCALE];
+  const char *const apcMarks[3] = {row.sNumber, row.sNumber2, row.sNumber3};
+  std::vector<Pixel> labels;
+  for (const char *pcMark : apcMarks) {
+    const std::string sLabel = std::string(pcMark) + (*row.sUnits)[0];
+    const std::vector<Pixel> at = textIn(shot, sLabel.c_str(), gCOLOR_pcolColorTable[33]);
+    labels.push_back(at.size() == 1 ? at[0] : Pixel{-1, -1});
+    SCOPED_TRACE(sLabel);
+    EXPECT_LE(at.size(), 1u);
+    // On its box of entry 100, below the centre.
+    if (at.size() == 1) {
+      EXPECT_TRUE(shot.near(gCOLOR_pcolColorTable[100], at[0].x - 1, at[0].y, 1));
+      EXPECT_NEAR(at[0].x + G_STRING_u32GetWidth(std_11x14_font_def_ptr.load(), sLabel.c_str()) / 2.0, P.x, 3);
+    }
+  }
+  // The first two rings' labels show; the third ring's lowest point lies beyond the screen's foot, so its label
+  // is left out.
+  ASSERT_NE(labels[0].x, -1);
+  ASSERT_NE(labels[1].x, -1);
+  EXPECT_EQ(labels[2].x, -1);
+  const int U = labels[1].y - labels[0].y;
+  EXPECT_GT(U, 40);
+  EXPECT_GT(3 * U, kH - P.y + 32) << "the third ring would have its label on the screen";
+  // The three rings in chart colour 23, left and right of the centre, and the first two up and to the left (the
+  // boat's projection covers them straight above).
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE("ring " + std::to_string(k));
+    EXPECT_TRUE(shot.near(chartColour(23), P.x - k * U, P.y, 3));
+    EXPECT_TRUE(shot.near(chartColour(23), P.x + k * U, P.y, 3));
+    if (k < 3) EXPECT_TRUE(shot.near(chartColour(23), P.x - k * U * M_SQRT1_2, P.y - k * U * M_SQRT1_2, 3));
+  }
+  if (HasFailure()) {
+    std::filesystem::copy_file(sShot, "target_rings.actual.png", std::filesystem::copy_options::overwrite_existing);
   }
 }
 
