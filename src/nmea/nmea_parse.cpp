@@ -529,7 +529,13 @@ void completeText(NMEA_PORT_INFO *pPort, PORT_INDEX ePort, bool bChecksummed) {
   RX_PARSE_INFO *pRx = pPort->pRxParseInfo;
   pRx->sSentence[pRx->nCharCount] = '\0';
   const U32 u32State = systemState();
-  if (u32State == 4 || (!bChecksummed && u32State == 6)) {
+  // The simulated boat stands in for the GPS, but AIS targets still come in: the parser keeps AIS sentences in
+  // the simulation and drops the rest itself.
+  const char *pc = pRx->sSentence;
+  const bool bAis = pRx->nCharCount >= 6 && pc[5] == ',' &&
+                    (std::strncmp(pc + 2, "VDM", 3) == 0 || std::strncmp(pc + 2, "VDO", 3) == 0 ||
+                     std::strncmp(pc + 2, "BBM", 3) == 0 || std::strncmp(pc + 2, "ABM", 3) == 0);
+  if ((u32State == 4 && !bAis) || (!bChecksummed && u32State == 6)) {
     pPort->bSentenceReceived = TRUE;
     return;
   }

@@ -130,6 +130,32 @@ TEST_F(NmeaParseTest, ReceiverAcceptsCheckedAndUncheckedSentencesWithinTheirLimi
   EXPECT_EQ(parsed(), std::vector<std::string>{"GPHDT,20,T"});
 }
 
+// In the simulation the boat stands in for the GPS: its sentences only show that something is connected, while
+// AIS sentences are still parsed, so targets heard on the radio show on the simulated chart.
+TEST_F(NmeaParseTest, SimulationParsesOnlyAisSentences) {
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 4, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  const std::string sVDM = "AIVDM,1,1,,A,15Mwquh00jIwcmfCaCC000000000,0";
+  const std::string sGGA = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+  struct Case {
+    const char *pcWhat;
+    std::string sInput;
+    std::vector<std::string> asParsed;
+  } const kCases[] = {
+      {"GPS sentence", checksummed(sGGA), {}},
+      {"GPS sentence without checksum", "$" + sGGA + "\r", {}},
+      {"AIS sentence", checksummed(sVDM, '!'), {sVDM + checksummed(sVDM).substr(sVDM.size() + 1, 3)}},
+      {"AIS own-ship sentence without checksum", "!AIVDO,1,1,,A,x,0\r", {"AIVDO,1,1,,A,x,0"}},
+      {"AIS kind without its comma", "!AIVDMX,1\r", {}},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.pcWhat);
+    m_pExternal->bSentenceReceived = FALSE;
+    receive(c.sInput);
+    EXPECT_EQ(parsed(), c.asParsed);
+    EXPECT_TRUE(m_pExternal->bSentenceReceived);
+  }
+}
+
 std::string sirf(const std::vector<U8> &au8Payload, int nBreak = 0) {
   std::vector<U8> au8Frame(au8Payload.size() + 8);
   const U32 u32Length = T_NMEA_u32FrameSiRF(au8Payload.data(), static_cast<U32>(au8Payload.size()), au8Frame.data(),

@@ -4,6 +4,8 @@
   ais_corpus.py corpus FILE        writes the corpus (it starts with an empty line: a serial reader drops
                                    everything up to the first line end)
   ais_corpus.py bench FILE N       writes N sentences of position and static reports of 150 ships
+  ais_corpus.py near FILE LAT LON  writes a few ships of different types around the position (degrees), all
+                                   on a westward course at 5 kn, each static report before its position report
   ais_corpus.py latest < JSON      reads `gpsdecode -j -s` output and prints, per MMSI and field, the value of
                                    the latest record that carries the field: "MMSI FIELD JSON-VALUE" lines
 """
@@ -171,6 +173,22 @@ def bench(n):
     return out[:n]
 
 
+# Ship type and offset east and north of the centre in metres, per MMSI: the ships of the chart view's check.
+# Rows well apart, so that no course line crosses another ship's icon or label.
+NEAR = [(367000055, 55, -450, 360), (367000054, 54, 150, 180), (367000053, 53, -500, 0),
+        (367000036, 36, 150, -180), (367000090, 90, -450, -360)]
+
+
+def near(lat, lon):
+    import math
+    out = []
+    for mmsi, shiptype, east, north in NEAR:
+        out += vdm(msg5(mmsi, 0, "", "", shiptype, (10, 10, 3, 3), (0, 0, 24, 60), 0, ""), split=60)
+        out += vdm(msg123(1, mmsi, sog=50, lon=lon + east / (111320.0 * math.cos(math.radians(lat))),
+                          lat=lat + north / 110574.0, cog=2700, hdg=270, sec=0))
+    return out
+
+
 def latest():
     fields = {}
     order = []
@@ -197,6 +215,9 @@ def main():
     elif sys.argv[1] == "bench":
         with open(sys.argv[2], "w", newline="") as f:
             f.write("\r\n" + "".join(x + "\r\n" for x in bench(int(sys.argv[3]))))
+    elif sys.argv[1] == "near":
+        with open(sys.argv[2], "w", newline="") as f:
+            f.write("\r\n" + "".join(x + "\r\n" for x in near(float(sys.argv[3]), float(sys.argv[4]))))
     elif sys.argv[1] == "latest":
         latest()
 
