@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -53,30 +54,42 @@ TEST(ChartTaskUnitRun, CardInSlotZeroHasNoUserFolders) {
 
 constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView = 28;
 
-// The simulator's start (x -117,220, y 6,532,084) at the middle of the sample chart: the chart view shows the
-// chart as the chart task renders it at its best scale, the picture the render test keeps.
-TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
-  using namespace chart_fixture;
-  const std::string sDir = TEST_dataDirectory() + "/unit-chart-view";
-  const std::string sDevRoot = putChartCard(
-      sDir, WriteLayeredChartAt(SampleChart(), -117220 - kLayeredWidth * kLayeredMetresPerPixel / 2,
-                                6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
-  const std::string sFifo = sDir + "/keys", sShot = sDir + "/chart.png";
-  ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-  const int nKeys = ::open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
-  setenv("CORVAN_KEYS", sFifo.c_str(), 1);
-  setenv("CORVAN_HEADLESS", "1", 1);
-  setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
-  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-  setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,ICPM", 1);
-  auto tap = [&](unsigned short u16Code) {
-    for (int nValue : {1, 0}) {
-      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, u16Code, nValue));
-      usleep(150000);  // a finger's pace: the keypad is polled in real time
+// A run of the unit with the sample chart's card around the simulator's start (x -117,220, y 6,532,084), keys
+// fed through a FIFO and the settings keys the checks read in the key log.
+class ChartViewRun {
+ public:
+  explicit ChartViewRun(const std::string &sName) : sDir(TEST_dataDirectory() + "/" + sName) {
+    using namespace chart_fixture;
+    const std::string sDevRoot = putChartCard(
+        sDir, WriteLayeredChartAt(SampleChart(), -117220 - kLayeredWidth * kLayeredMetresPerPixel / 2,
+                                  6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
+    sShot = sDir + "/chart.png";
+    const std::string sFifo = sDir + "/keys";
+    EXPECT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    m_nKeys = ::open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
+    setenv("CORVAN_KEYS", sFifo.c_str(), 1);
+    setenv("CORVAN_HEADLESS", "1", 1);
+    setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,ICPM,ICLN,ILON,SNCS", 1);
+  }
+  ~ChartViewRun() {
+    close(m_nKeys);
+    for (const char *k : {"CORVAN_KEYS", "CORVAN_HEADLESS", "CORVAN_DEVROOT", "CORVAN_SCREENSHOT", "CORVAN_LOG_KEYS"}) {
+      unsetenv(k);
     }
-  };
-  {
-    UnitProcess unit({"quit_sec", "300"}, sDir);
+  }
+  void key(unsigned short u16Code, int nValue) {
+    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, nValue));
+    usleep(150000);  // a finger's pace: the keypad is polled in real time
+  }
+  void tap(unsigned short u16Code) {
+    key(u16Code, 1);
+    key(u16Code, 0);
+  }
+  // Through the start-up menu, the disclaimer and the quick set-up to the chart view (CVEW 28), its detailed
+  // image drawn.
+  void enterChartView(UnitProcess &unit) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
     bool bMenu = false;
     for (int n = 0; n < 20 && !bMenu; ++n) {
@@ -103,34 +116,109 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
     // The detailed image: the chart task's render ends with the view redrawn from it.
     EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
     for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+  }
+  void end(UnitProcess &unit) {
     unit.signal(SIGTERM);
     unit.wait();
-    close(nKeys);
-    for (const char *k : {"CORVAN_KEYS", "CORVAN_HEADLESS", "CORVAN_DEVROOT", "CORVAN_SCREENSHOT", "CORVAN_LOG_KEYS"}) {
-      unsetenv(k);
-    }
     std::ofstream(sDir + "/unit.log") << unit.out();
   }
-  std::vector<COLOR> shot, image;
-  U32 w = 0, h = 0, iw = 0, ih = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
-  ASSERT_EQ(w, 800u);
-  ASSERT_EQ(h, 480u);
-  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/render_sample_chart.png", &image, &iw, &ih));
+  // The values the key log shows for a key, in order.
+  static std::vector<long long> logged(const std::string &sOut, const char *pcKey) {
+    std::vector<long long> v;
+    const std::regex re(std::string("key ") + pcKey + " = (-?[0-9]+) ");
+    for (auto it = std::sregex_iterator(sOut.begin(), sOut.end(), re); it != std::sregex_iterator(); ++it) {
+      v.push_back(std::stoll((*it)[1].str()));
+    }
+    return v;
+  }
+  // Screen points (dx, dy from the view's centre (480, 240)) showing the rendered image's pixel at its centre
+  // (512, 384) moved by (nImageDx + dx, dy); at least four in five of those the test can judge.
+  void expectChartAround(int nImageDx, int nSkipDx) {
+    std::vector<COLOR> shot, image;
+    U32 w = 0, h = 0, iw = 0, ih = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+    ASSERT_EQ(w, 800u);
+    ASSERT_EQ(h, 480u);
+    ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/render_sample_chart.png", &image, &iw, &ih));
+    int nSame = 0, nAll = 0;
+    for (int dy = -200; dy <= 200; dy += 25) {
+      for (int dx = -300; dx <= 300; dx += 25) {
+        if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;                // the centre
+        if (std::abs(dx - nSkipDx) < 50 && std::abs(dy) < 50) continue;      // the boat
+        const int ix = 512 + nImageDx + dx;
+        if (ix < 0 || ix >= static_cast<int>(iw)) continue;
+        ++nAll;
+        const COLOR got = shot[static_cast<size_t>(479 - (240 + dy)) * 800 + static_cast<size_t>(480 + dx)];
+        const COLOR want = image[static_cast<size_t>(767 - (384 + dy)) * iw + static_cast<size_t>(ix)];
+        if (got == want) ++nSame;
+      }
+    }
+    ASSERT_GT(nAll, 100);
+    EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+  }
+
+  const std::string sDir;
+  std::string sShot;
+
+ private:
+  int m_nKeys = -1;
+};
+
+// The view at the simulator's start shows the chart as the chart task renders it at its best scale, the picture
+// the render test keeps.
+TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
+  ChartViewRun run("unit-chart-view");
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    run.end(unit);
+  }
   // The screen's centre (480, 240) shows the image's centre (512, 384); points around it, clear of the boat and
   // of the scale bar at the left. The navigation overlay, the grid and the outline drawn over a partial image
   // cover some of them.
-  int nSame = 0, nAll = 0;
-  for (int dy = -200; dy <= 200; dy += 25) {
-    for (int dx = -300; dx <= 300; dx += 25) {
-      if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;
-      ++nAll;
-      const COLOR got = shot[static_cast<size_t>(479 - (240 + dy)) * 800 + static_cast<size_t>(480 + dx)];
-      const COLOR want = image[static_cast<size_t>(767 - (384 + dy)) * iw + static_cast<size_t>(512 + dx)];
-      if (got == want) ++nSame;
+  run.expectChartAround(0, 0);
+}
+
+// CURSOR east held: the cursor leaves the boat by 1, 7, 13, ... pixels a report ('ICLN' at 'ICPM'), 280 in the
+// first ten, and the view, centred on the cursor, shows the chart moved by as much.
+TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
+  ChartViewRun run("unit-chart-cursor");
+  std::string sOut;
+  long long llPpm = 0, llBoat = 0;
+  size_t nBefore = 0;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_FALSE(ChartViewRun::logged(unit.out(), "ICPM").empty()) << unit.out();
+    ASSERT_FALSE(ChartViewRun::logged(unit.out(), "ILON").empty()) << unit.out();
+    llPpm = ChartViewRun::logged(unit.out(), "ICPM").back();
+    llBoat = ChartViewRun::logged(unit.out(), "ILON").back();
+    nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
+    run.key(kRight, 1);
+    for (size_t n = 0; n < 10 && ChartViewRun::logged(unit.out(), "ICLN").size() < nBefore + 10; ++n) {
+      unit.waitForNext("key ICLN = ", 3000);
     }
+    run.key(kRight, 0);
+    // The release, then the render of the new centre.
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+    run.end(unit);
+    sOut = unit.out();
   }
-  EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+  const double dMetresPerPixel = static_cast<double>(1 << 20) / static_cast<double>(llPpm);
+  std::vector<long long> lon = ChartViewRun::logged(sOut, "ICLN");
+  lon.erase(lon.begin(), lon.begin() + static_cast<long>(nBefore));
+  ASSERT_GE(lon.size(), 10u) << sOut;
+  lon.insert(lon.begin(), llBoat);  // the cursor starts at the boat
+  double dFirstTen = 0.0;
+  for (size_t n = 1; n <= 10; ++n) {
+    const double dPixels = static_cast<double>(lon[n] - lon[n - 1]) / dMetresPerPixel;
+    const S32 nWant = n == 1 ? 1 : static_cast<S32>(6 * n - 5);
+    EXPECT_NEAR(dPixels, nWant, 0.05) << "report " << n;
+    dFirstTen += dPixels;
+  }
+  EXPECT_NEAR(dFirstTen, 280.0, 0.5);
+  const int nMoved = static_cast<int>(std::lround(static_cast<double>(lon.back() - lon.front()) / dMetresPerPixel));
+  run.expectChartAround(nMoved, -nMoved);
 }
 
 }  // namespace
