@@ -1,5 +1,6 @@
 // The running unit with a generated chart card in slot 0: the chart task counts the card's user depth-chart
-// folders (none) once the card is there, and the simulator's chart view shows the card's chart.
+// folders (none) once the card is there; the simulator's chart view shows the card's chart, the cursor keys move
+// the cursor with their acceleration, the zoom keys over-zoom and leave the chart, and INFO opens the window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -52,7 +56,8 @@ TEST(ChartTaskUnitRun, CardInSlotZeroHasNoUserFolders) {
       << unit.out();
 }
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView = 28;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView = 28, kZoomIn = 106,
+                         kInfo = 24;
 
 // A run of the unit with the sample chart's card around the simulator's start (x -117,220, y 6,532,084), keys
 // fed through a FIFO and the settings keys the checks read in the key log.
@@ -132,8 +137,8 @@ class ChartViewRun {
     return v;
   }
   // Screen points (dx, dy from the view's centre (480, 240)) showing the rendered image's pixel at its centre
-  // (512, 384) moved by (nImageDx + dx, dy); at least four in five of those the test can judge.
-  void expectChartAround(int nImageDx, int nSkipDx) {
+  // (512, 384) moved by (nImageDx + dx / nZoom, dy / nZoom); at least four in five of those the test can judge.
+  void expectChartAround(int nImageDx, int nSkipDx, int nZoom = 1) {
     std::vector<COLOR> shot, image;
     U32 w = 0, h = 0, iw = 0, ih = 0;
     ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
@@ -145,16 +150,67 @@ class ChartViewRun {
       for (int dx = -300; dx <= 300; dx += 25) {
         if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;                // the centre
         if (std::abs(dx - nSkipDx) < 50 && std::abs(dy) < 50) continue;      // the boat
-        const int ix = 512 + nImageDx + dx;
+        if (dx % nZoom != 0 || dy % nZoom != 0) continue;
+        const int ix = 512 + nImageDx + dx / nZoom;
         if (ix < 0 || ix >= static_cast<int>(iw)) continue;
         ++nAll;
         const COLOR got = shot[static_cast<size_t>(479 - (240 + dy)) * 800 + static_cast<size_t>(480 + dx)];
-        const COLOR want = image[static_cast<size_t>(767 - (384 + dy)) * iw + static_cast<size_t>(ix)];
+        const COLOR want = image[static_cast<size_t>(767 - (384 + dy / nZoom)) * iw + static_cast<size_t>(ix)];
         if (got == want) ++nSame;
       }
     }
-    ASSERT_GT(nAll, 100);
+    ASSERT_GT(nAll, 60);
     EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+  }
+
+  // The screenshot is a clean PNG file.
+  void expectPngClean() {
+    const std::string sCommand = "pngcheck -q '" + sShot + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(sCommand.c_str()), 0) << sShot;
+  }
+  // The rectangle (x0, y0)-(x1, y1) of the screenshot (rows from the top) holds the text the same rectangle of
+  // the golden picture holds: over the text's bounding box, the golden's text pixels (those not of the
+  // rectangle's most common colour) in one colour, the rest in another; the palettes of the unit and of the
+  // golden picture need not agree.
+  void expectSameText(const std::string &sGolden, U32 x0, U32 y0, U32 x1, U32 y1) {
+    std::vector<COLOR> shot, golden;
+    U32 w = 0, h = 0, gw = 0, gh = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+    ASSERT_TRUE(PNG_bReadRgb565(sGolden.c_str(), &golden, &gw, &gh)) << sGolden;
+    ASSERT_EQ(w, gw);
+    std::map<COLOR, int> count;
+    for (U32 y = y0; y <= y1; ++y) {
+      for (U32 x = x0; x <= x1; ++x) ++count[golden[y * gw + x]];
+    }
+    const COLOR box = std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) {
+                        return a.second < b.second;
+                      })->first;
+    ASSERT_GT(count.size(), 1u) << sGolden << " shows no text there";
+    // Only the text's own bounding box: what lies around the text's box differs from picture to picture.
+    U32 bx0 = x1, bx1 = x0, by0 = y1, by1 = y0;
+    for (U32 y = y0; y <= y1; ++y) {
+      for (U32 x = x0; x <= x1; ++x) {
+        if (golden[y * gw + x] == box) continue;
+        bx0 = std::min(bx0, x), bx1 = std::max(bx1, x), by0 = std::min(by0, y), by1 = std::max(by1, y);
+      }
+    }
+    const COLOR none = 0xFFFF;
+    COLOR text = none, back = none;
+    int nBad = 0;
+    for (U32 y = by0; y <= by1; ++y) {
+      for (U32 x = bx0; x <= bx1; ++x) {
+        COLOR &want = golden[y * gw + x] != box ? text : back;
+        const COLOR got = shot[y * w + x];
+        if (want == none) want = got;
+        if (got != want) ++nBad;
+      }
+    }
+    EXPECT_NE(text, back);
+    EXPECT_EQ(nBad, 0) << "the text of " << sGolden << " at (" << x0 << ", " << y0 << ") not found in " << sShot;
+  }
+  // The upper right corner's text (the chart view's corner texts: "Overzoom", "No Chart", ...).
+  void expectCornerText(const char *pcGolden) {
+    expectSameText(std::string(CORVAN_TEST_DATA) + "/" + pcGolden + ".png", 700, 0, 799, 17);
   }
 
   const std::string sDir;
@@ -176,6 +232,7 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
   // The screen's centre (480, 240) shows the image's centre (512, 384); points around it, clear of the boat and
   // of the scale bar at the left. The navigation overlay, the grid and the outline drawn over a partial image
   // cover some of them.
+  run.expectPngClean();
   run.expectChartAround(0, 0);
 }
 
@@ -220,5 +277,78 @@ TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
   const int nMoved = static_cast<int>(std::lround(static_cast<double>(lon.back() - lon.front()) / dMetresPerPixel));
   run.expectChartAround(nMoved, -nMoved);
 }
+
+// INFO with the cursor active: the "Chart Info" window opens with the cursor's "Latitude: " and "Longitude: "
+// lines, drawn as the window's golden picture draws them.
+TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
+  ChartViewRun run("unit-chart-info");
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    const size_t nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
+    for (int n = 0; n < 5 && ChartViewRun::logged(unit.out(), "ICLN").size() == nBefore; ++n) {
+      run.tap(kRight);
+      unit.waitForNext("key ICLN = ", 3000);
+    }
+    ASSERT_GT(ChartViewRun::logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+    run.tap(kInfo);
+    // The chart-info task searches the chart, then the window is drawn.
+    for (int n = 0; n < 5; ++n) unit.waitForNext("key ICPM = ", 1000);
+    run.end(unit);
+  }
+  const std::string sGolden = std::string(CORVAN_TEST_DATA) + "/../../navinfo/data/info_chart_form.png";
+  run.expectSameText(sGolden, 420, 33, 540, 58);   // "Chart Info"
+  run.expectSameText(sGolden, 300, 76, 398, 96);   // "Latitude: "
+  run.expectSameText(sGolden, 300, 100, 414, 120); // "Longitude: "
+}
+
+// ZOOM IN from the start's scale: one step in shows "Overzoom" and the chart at twice its size; seven steps in
+// show "No Chart" over the grid.
+struct ZoomCase {
+  const char *pcName;
+  int nIn;
+};
+class ChartZoomUnitRun : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
+  const ZoomCase &c = GetParam();
+  ChartViewRun run(std::string("unit-chart-zoom-") + c.pcName);
+  std::string sOut;
+  long long llScale = 0, llPpm = 0;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_FALSE(ChartViewRun::logged(unit.out(), "SNCS").empty()) << unit.out();
+    llScale = ChartViewRun::logged(unit.out(), "SNCS").back();
+    llPpm = ChartViewRun::logged(unit.out(), "ICPM").back();
+    for (int n = 0; n < c.nIn; ++n) {
+      const long long llWant = llScale - (n + 1);
+      const std::string sWant = "key SNCS = " + std::to_string(llWant) + " ";
+      for (int k = 0; k < 5 && ChartViewRun::logged(unit.out(), "SNCS").back() != llWant; ++k) {
+        run.tap(kZoomIn);
+        unit.waitForNext(sWant, 3000);
+      }
+      ASSERT_EQ(ChartViewRun::logged(unit.out(), "SNCS").back(), llWant) << unit.out();
+    }
+    // The new scale's picture, then its detailed image.
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+    run.end(unit);
+    sOut = unit.out();
+  }
+  const long long llFinal = llScale - c.nIn;
+  const long long llPpmNow = ChartViewRun::logged(sOut, "ICPM").back();
+  if (c.nIn == 1) {
+    EXPECT_EQ(llPpmNow, llPpm * 2);
+    run.expectCornerText("view_overzoom");
+    run.expectChartAround(0, 0, 2);
+  } else {
+    EXPECT_EQ(llPpmNow, 1LL << (32 - llFinal)) << "the grid's own scale";
+    run.expectCornerText("view_no_chart");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
+                         ::testing::Values(ZoomCase{"in_once", 1}, ZoomCase{"in_seven", 7}),
+                         [](const auto &info) { return std::string(info.param.pcName); });
 
 }  // namespace
