@@ -227,6 +227,29 @@ TEST_F(ChartViewTest, VesselOffsetDirectionHoldsWhileTheHeadingWandersLittle) {
   EXPECT_EQ(f, 350.0f) << "the left pane's own history";
 }
 
+// The two-chart view's left pane: its own scale key and saved state; only the active pane writes 'ICPM'.
+TEST_F(ChartViewTest, LeftPaneOfTheTwoChartView) {
+  loadSampleChart();
+  setS32("SNCL", m_nScale + 1);
+  setS32("ICPM", -1);
+  m_Spec.currentLayer = CHART_PLUS_CHART_VIEW_PRIORITY;
+  m_Spec.drawWindowType = SPLIT_LEFT_WINDOW;
+  m_Spec.activeWindow = SPLIT_RIGHT_WINDOW;
+  m_Spec.drawWindow = {0, 479, 399, 0};
+  draw();
+  EXPECT_EQ(T_CHART_pLastViewInfo(CHART_PANE_LEFT)->nChartScale, m_nScale + 1);
+  EXPECT_NE(T_CHART_eSavedBitmapState(CHART_PANE_LEFT), SBS_NONE);
+  EXPECT_EQ(T_CHART_eSavedBitmapState(CHART_PANE_MAIN), SBS_NONE);
+  S32 nPpm = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICPM"), &nPpm, nullptr, nullptr));
+  EXPECT_EQ(nPpm, -1) << "the inactive pane";
+  m_Spec.activeWindow = SPLIT_LEFT_WINDOW;
+  T_CHART_vSetBitmapUpdateAvailable(CHART_PANE_LEFT);
+  draw();
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICPM"), &nPpm, nullptr, nullptr));
+  EXPECT_EQ(nPpm, T_CHART_pLastViewInfo(CHART_PANE_LEFT)->nPixelsPerMMM);
+}
+
 // The group manager's chart column: drawn only while enabled, inside its window only, at 'INCN' around the
 // given centre, with its own geometry; the grid alone while the charts are being set up.
 class PopupChartTest : public ChartViewTest {
