@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 
 #include "chart/chart_cache.h"
 #include "chart/chart_images.h"
@@ -17,6 +18,7 @@
 #include "chart/view/chart_overlays.h"
 #include "chart/view/chart_vessel_offset.h"
 #include "chart/view/chart_view_choice.h"
+#include "draw/bmp.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
@@ -24,6 +26,8 @@
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "nav/chart_needs_standin.h"
+#include "nav/keys/nav_keys_standin.h"
+#include "nav/render/nav_selected.h"
 #include "nav/overlay/nav_chart_overlay.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "navdata/records/nav_records.h"
@@ -43,10 +47,16 @@ constexpr S32 kDataBoxWidth = 156;
 constexpr U32 kBackground = 100;
 constexpr PRIORITY kWritePriority = 2;
 
-// What one pane keeps between frames. The two panes of the two-chart view keep theirs apart, so that one pane's
+enum class Kind { Main, Popup, Weather };
+
+// The saved-frame state of each saved picture; the pop-up chart shares the main pane's.
+RENDERING_STATE s_aeState[CHART_PANES] = {SBS_NONE, SBS_NONE, SBS_NONE};
+
+// What one view keeps between frames. The two panes of the two-chart view keep theirs apart, so that one pane's
 // frame is never compared with the other's.
 struct PaneState {
-  RENDERING_STATE eState = SBS_NONE;
+  CHART_PANE ePane = CHART_PANE_MAIN;
+  RENDERING_STATE &state() { return s_aeState[ePane]; }
   NAV_VIEW_INFO NVI{};
   bool bOverzoom = false;
   bool bNoChart = false;
@@ -54,9 +64,27 @@ struct PaneState {
   bool bChartTaskSleeping = false;
   MAPCONTEXT2 FastMapContext{};
 };
-PaneState s_aPane[CHART_PANES];
+PaneState s_aPane[2] = {{CHART_PANE_MAIN}, {CHART_PANE_LEFT}};
+PaneState s_Popup{CHART_PANE_MAIN};
+PaneState s_Weather{CHART_PANE_SAT_WEATHER};
 LAYER_ID s_eView = UNKNOWN_VIEW;
 BITMAP s_Frame;
+
+void resetPanes() {
+  for (RENDERING_STATE &e : s_aeState) e = SBS_NONE;
+  s_aPane[CHART_PANE_MAIN] = PaneState{};
+  s_aPane[CHART_PANE_LEFT] = PaneState{};
+  s_aPane[CHART_PANE_LEFT].ePane = CHART_PANE_LEFT;
+  s_Popup = PaneState{};
+  s_Weather = PaneState{};
+  s_Weather.ePane = CHART_PANE_SAT_WEATHER;
+}
+
+// What the pop-up chart was last given.
+constexpr U32 kMaxPopupItems = 3151;
+std::mutex s_PopupFrameLock;
+CHART_POPUP_FRAME s_LastPopupFrame;
+bool s_bHavePopupFrame = false;
 
 S32 pixelsPerMMMOfScale(S32 nScale) {
   if (nScale >= 32) return 1;
@@ -116,35 +144,38 @@ void wakeChartTask() {
 }
 
 void fastMapFinished(PaneState &p) {
-  if (p.eState == SBS_FAST_IN_PROGRESS) p.eState = SBS_FAST_COMPLETE;
-  if (p.eState == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) p.eState = SBS_PARTIAL_PLUS_FAST_COMPLETE;
+  if (p.state() == SBS_FAST_IN_PROGRESS) p.state() = SBS_FAST_COMPLETE;
+  if (p.state() == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) p.state() = SBS_PARTIAL_PLUS_FAST_COMPLETE;
 }
 
 // The grid-only picture of a place or scale without a chart.
-void noChartPicture(PaneState &p, NAV_VIEW_INFO *pNVI, bool bBorders) {
+void noChartPicture(PaneState &p, NAV_VIEW_INFO *pNVI, bool bBorders, bool bTracks) {
   pNVI->nPixelsPerMMM = pixelsPerMMMOfScale(pNVI->nChartScale);
   T_CHART_vRenderLatLonLines(pNVI, FALSE);
   if (bBorders) T_CHART_vRenderMapBorders(nullptr, pNVI);
-  T_NAV_vRenderSavedTracks(pNVI, FALSE);
+  if (bTracks) T_NAV_vRenderSavedTracks(pNVI, FALSE);
   p.bNoChart = true;
   p.bOverzoom = false;
   resumeChartTask(p);
-  p.eState = SBS_COMPLETE;
+  p.state() = SBS_COMPLETE;
 }
 
-void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI) {
-  if (!T_CHART_bChartsAreLoaded() || pNVI->nChartScale < 8) {
-    noChartPicture(p, pNVI, false);
+void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
+  const bool bLoaded = T_CHART_bChartsAreLoaded() != FALSE;
+  if (!bLoaded || pNVI->nChartScale < 8) {
+    // The pop-up chart shows only the grid while the charts are being set up.
+    noChartPicture(p, pNVI, false, bLoaded || eKind != Kind::Popup);
     return;
   }
   pauseChartTask(p);
   T_CHART_vInitializeMapContext(&p.FastMapContext, 1024, 768);
   const ERRORCODE e = T_CHART_eChooseView(CHART_FILETYPE_NV2, pNVI->nChartScale, &pNVI->ptOffsetCenterMM,
-                                          &p.FastMapContext, &pNVI->ptCenterRel, 6, nullptr, nullptr, TRUE);
+                                          &p.FastMapContext, &pNVI->ptCenterRel, 6, nullptr, nullptr,
+                                          eKind == Kind::Weather ? FALSE : TRUE);
   const MAPHEADER2 &h = p.FastMapContext.sMapHeader;
   const S64 llHeight = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
   if (e != CHART_VIEW_CHOSEN || llHeight == 0) {
-    noChartPicture(p, pNVI, true);
+    noChartPicture(p, pNVI, true, true);
     return;
   }
   S64 v = (static_cast<S64>(h.slResolutionY) * (S64{1} << 20) + llHeight / 2) / llHeight;
@@ -155,7 +186,7 @@ void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI) {
   RESOURCECONTEXT2 *pResources = nullptr;
   T_CHART_bGetResourceContext(&pResources, h.iChartDeviceId);
   if (T_CHART_eRenderFastMap(&p.FastMapContext, pResources, pNVI, FALSE) == CHART_FAST_MAP_DONE) {
-    T_CHART_vRenderMapBorders(nullptr, pNVI);
+    if (eKind == Kind::Main) T_CHART_vRenderMapBorders(nullptr, pNVI);
     resumeChartTask(p);
     wakeChartTask();
     fastMapFinished(p);
@@ -166,11 +197,11 @@ void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI) {
   p.bOverzoom = p.FastMapContext.sChartView.iScaling < 0;
 }
 
-void continueFastMap(PaneState &p, NAV_VIEW_INFO *pNVI) {
+void continueFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
   RESOURCECONTEXT2 *pResources = nullptr;
   T_CHART_bGetResourceContext(&pResources, p.FastMapContext.sMapHeader.iChartDeviceId);
   if (T_CHART_eRenderFastMap(&p.FastMapContext, pResources, pNVI, TRUE) == CHART_FAST_MAP_DONE) {
-    T_CHART_vRenderMapBorders(nullptr, pNVI);
+    if (eKind == Kind::Main) T_CHART_vRenderMapBorders(nullptr, pNVI);
     resumeChartTask(p);
     fastMapFinished(p);
   } else {
@@ -262,25 +293,29 @@ BOOLEAN T_CHART_bGetVesselOffsetAngle(BOOLEAN bCourseUp, float fBoatHeading, BOO
   return restart();
 }
 
-void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
-  if (pBitmap == nullptr || psWindowSpec == nullptr) return;
+namespace {
+
+// One frame of any of the three chart views; pptCentre and pItems only for the pop-up chart.
+void drawFrame(Kind eKind, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, const POINT *pptCentre,
+               U16 *pItems) {
+  const bool bMain = eKind == Kind::Main, bPopup = eKind == Kind::Popup, bWeather = eKind == Kind::Weather;
   const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
-  const bool bLeftPane = psWindowSpec->currentLayer == CHART_PLUS_CHART_VIEW_PRIORITY &&
+  const bool bLeftPane = bMain && psWindowSpec->currentLayer == CHART_PLUS_CHART_VIEW_PRIORITY &&
                          psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW;
-  const CHART_PANE ePane = bLeftPane ? CHART_PANE_LEFT : CHART_PANE_MAIN;
-  PaneState &p = s_aPane[ePane];
-  const FOURCHARID scaleKey = bLeftPane ? fcid("SNCL") : fcid("SNCS");
-  const bool bTwoPanes = psWindowSpec->currentLayer == CHART_PLUS_CHART_VIEW_PRIORITY;
+  PaneState &p = bPopup ? s_Popup : bWeather ? s_Weather : s_aPane[bLeftPane ? CHART_PANE_LEFT : CHART_PANE_MAIN];
+  const CHART_PANE ePane = p.ePane;
+  const FOURCHARID scaleKey = bPopup ? fcid("INCN") : bWeather ? fcid("SNCW") : bLeftPane ? fcid("SNCL") : fcid("SNCS");
+  const bool bTwoPanes = bMain && psWindowSpec->currentLayer == CHART_PLUS_CHART_VIEW_PRIORITY;
   const bool bInactivePane = bTwoPanes && psWindowSpec->drawWindowType != psWindowSpec->activeWindow;
 
-  // Auto zoom: a steady speed range picks the scale.
-  if (fetchOn(fcid("SAZM")) && (fetchOn(fcid("IAZR")) || fetchOn(fcid("IARO")))) {
+  if (bMain && fetchOn(fcid("SAZM")) && (fetchOn(fcid("IAZR")) || fetchOn(fcid("IARO")))) {
+    // Auto zoom: a steady speed range picks the scale.
     const float fSog = fetchFloat(fcid("ISOG"), 0.0f);
     const S32 nAuto = T_CHART_s32AutoZoomScaleForMph(dGenericConvert(fSog * 3.6, U_KPH, U_MPH));
     if (nAuto != 0 && T_CHART_bTakeUpdateAutoZoomScale()) writeS32(scaleKey, nAuto);
   }
   // The pop-up chart owns the chart task's images while the group menu shows it.
-  if (T_CHART_bHasChartInPopupWindow()) {
+  if (bMain && T_CHART_bHasChartInPopupWindow()) {
     U32 u32Menu = 0;
     if (!H_DATABASE_bFetchU32(fcid("CMNU"), &u32Menu, nullptr, nullptr) || u32Menu == 13) {
       fillWindow(pBitmap, w);
@@ -288,7 +323,11 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
     }
     T_CHART_vEnableChartInPopupWindow(FALSE);
   }
-  const bool bCourseUp = T_INFO_bFCIDNonZero(fcid("SCOR")) != FALSE;
+  if (bWeather && T_CHART_bHasChartInPopupWindow()) {
+    fillWindow(pBitmap, w);
+    return;
+  }
+  const bool bCourseUp = bMain && T_INFO_bFCIDNonZero(fcid("SCOR")) != FALSE;
   S32 nScale = 0, nBoatLat = 0, nBoatLon = 0;
   float fBoatHeading = 0.0f;
   if (!fetchS32(scaleKey, &nScale) || !T_CHART_bCheckErrorConditions(&nBoatLat, &nBoatLon, &fBoatHeading)) {
@@ -314,18 +353,25 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   nvi.fBoatHeading = fBoatHeading;
   nvi.nChartScale = nScale;
 
-  // The cursor follows only the active pane of the split views.
+  // The cursor follows only the active pane of the split views; the pop-up chart has none.
   S32 nCursorLat = 0, nCursorLon = 0;
   float fCursorHeading = 0.0f;
-  bool bCursor = T_NAV_bIsMyChartCursorView(psWindowSpec->currentLayer, psWindowSpec->drawWindowType) &&
-                 fetchOn(fcid("ICAC")) && fetchS32(fcid("ICLT"), &nCursorLat) && fetchS32(fcid("ICLN"), &nCursorLon) &&
-                 H_DATABASE_bFetchFloat(fcid("ICHH"), &fCursorHeading, nullptr, nullptr);
-  if ((psWindowSpec->currentLayer == CHART_PLUS_SATWEATHER_VIEW_PRIORITY || bTwoPanes) &&
-      psWindowSpec->drawWindowType != psWindowSpec->activeWindow) {
-    bCursor = false;
+  bool bCursor = false;
+  if (!bPopup) {
+    const BOOLEAN bMine = bWeather ? T_NAV_WEATHER_bIsMyWeatherCursorView(psWindowSpec->currentLayer,
+                                                                           psWindowSpec->drawWindowType)
+                                   : T_NAV_bIsMyChartCursorView(psWindowSpec->currentLayer,
+                                                                psWindowSpec->drawWindowType);
+    bCursor = bMine && fetchOn(fcid("ICAC")) && fetchS32(fcid("ICLT"), &nCursorLat) &&
+              fetchS32(fcid("ICLN"), &nCursorLon) &&
+              H_DATABASE_bFetchFloat(bWeather ? fcid("ICHD") : fcid("ICHH"), &fCursorHeading, nullptr, nullptr);
+    if ((psWindowSpec->currentLayer == CHART_PLUS_SATWEATHER_VIEW_PRIORITY || bTwoPanes) &&
+        psWindowSpec->drawWindowType != psWindowSpec->activeWindow) {
+      bCursor = false;
+    }
   }
   nvi.bCursorActive = bCursor ? TRUE : FALSE;
-  nvi.ptCenterMM = bCursor ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
+  nvi.ptCenterMM = bPopup ? *pptCentre : bCursor ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
   nvi.fHeading = bCursor ? fCursorHeading : fBoatHeading;
 
   S32 nOffsetNorth = 0, nOffsetEast = 0;
@@ -338,36 +384,47 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   offsetCentre();
 
   gr_ResetRotationContext(&nvi.RotContext);
-  S32 nRotation = T_CHART_s32GetChartOrientationAngle(nvi.bCursorActive);
+  S32 nRotation = bWeather ? 0 : T_CHART_s32GetChartOrientationAngle(bPopup ? FALSE : nvi.bCursorActive);
   if (nRotation > 359) nRotation -= 360;
-  if (!bCursor) writeFloat(fcid("ICHH"), static_cast<float>(nRotation));
+  if (bMain && !bCursor) writeFloat(fcid("ICHH"), static_cast<float>(nRotation));
   nvi.nChartRotation = nRotation;
   if (nRotation != 0) gr_SetRotationAngle(&nvi.RotContext, nRotation);
 
   // Window geometry; the info column of 160 pixels lies left of a window that starts at the screen's edge.
   const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1;
-  const S32 nHeight = pBitmap->pixels_high;
-  if (nWidth != p.nWindowWidth) p.eState = SBS_NONE;
+  const S32 nHeight = bMain ? pBitmap->pixels_high : w.s32ClipTop - w.s32ClipBottom + 1;
+  if (nWidth != p.nWindowWidth) p.state() = SBS_NONE;
   p.nWindowWidth = nWidth;
   nvi.nWindowWidth = nWidth;
   nvi.nWindowHeight = nHeight;
-  nvi.CenterOffset = {w.s32ClipLeft < kInfoBoxWidth ? (nWidth - kInfoBoxWidth) / 2 + kInfoBoxWidth
-                                                    : w.s32ClipLeft + nWidth / 2,
-                      w.s32ClipBottom + nHeight / 2};
+  if (bPopup) {
+    nvi.CenterOffset = {w.s32ClipLeft + nWidth / 2, w.s32ClipBottom + nHeight / 2};
+  } else {
+    nvi.CenterOffset = {w.s32ClipLeft < kInfoBoxWidth ? (nWidth - kInfoBoxWidth) / 2 + kInfoBoxWidth
+                                                      : w.s32ClipLeft + nWidth / 2,
+                        w.s32ClipBottom + nHeight / 2};
+  }
   gr_SetClipArea(&nvi.GrContext, w.s32ClipLeft, w.s32ClipBottom, nWidth, nHeight);
   if (bCursor) {
     writeS32(fcid("ICPX"), nvi.CenterOffset.x);
     writeS32(fcid("ICPY"), nvi.CenterOffset.y);
   }
-  s_nBorderPixelsRight = w.s32ClipRight + 1 - nvi.CenterOffset.x;
-  s_nBorderPixelsTop = nHeight - nvi.CenterOffset.y;
+  if (bPopup) {
+    s_nBorderPixelsRight = w.s32ClipLeft + nWidth - nvi.CenterOffset.x;
+    s_nBorderPixelsTop = pBitmap->pixels_high - nvi.CenterOffset.y;
+    s_nBorderPixelsLeft = nvi.CenterOffset.x;
+  } else {
+    s_nBorderPixelsRight = w.s32ClipRight + 1 - nvi.CenterOffset.x;
+    s_nBorderPixelsTop = nHeight - nvi.CenterOffset.y;
+    s_nBorderPixelsLeft = bWeather ? nvi.CenterOffset.x - w.s32ClipLeft
+                                   : nvi.CenterOffset.x - (w.s32ClipLeft + kInfoBoxWidth);
+  }
   s_nBorderPixelsBottom = nvi.CenterOffset.y;
-  s_nBorderPixelsLeft = nvi.CenterOffset.x - (w.s32ClipLeft + kInfoBoxWidth);
 
   // Auto range: the scale that shows the boat and the destination.
   S32 nDestination = 0xFFFF;
-  if (T_INFO_bFCIDNonZero(fcid("INIP")) && fetchS32(fcid("IDWP"), &nDestination) && nDestination != 0xFFFF &&
-      fetchOn(fcid("SARS")) && !fetchOn(fcid("ICAC")) && !fetchOn(fcid("IARO"))) {
+  if (bMain && T_INFO_bFCIDNonZero(fcid("INIP")) && fetchS32(fcid("IDWP"), &nDestination) &&
+      nDestination != 0xFFFF && fetchOn(fcid("SARS")) && !fetchOn(fcid("ICAC")) && !fetchOn(fcid("IARO"))) {
     const WAYPOINT *pWp = T_NAV_pGetWaypoint(static_cast<U32>(nDestination));
     if (pWp != nullptr) {
       const S32 nRange = T_CHART_s32AutoRangeScale(nWidth - kInfoBoxWidth, nHeight,
@@ -385,7 +442,7 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   bool bVesselOffset = false;
   S32 nReducedWidth = nWidth;
   const LAYER_ID eCurrent = U_VIEW_eCurrentView();
-  if ((eCurrent == CHART_PLUS_CHART_VIEW_PRIORITY && bLeftPane) || eCurrent == CHART_VIEW_PRIORITY) {
+  if (bMain && ((eCurrent == CHART_PLUS_CHART_VIEW_PRIORITY && bLeftPane) || eCurrent == CHART_VIEW_PRIORITY)) {
     for (const char *k : {"SC50", "SC51", "SC52", "SC53", "SC54"}) {
       if (T_INFO_bFCIDNonZero(FCID(*reinterpret_cast<const char(*)[5]>(k)))) {
         nReducedWidth -= kDataBoxWidth;
@@ -394,24 +451,30 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
     }
   }
   const POINT ptUnmoved = nvi.ptCenterMM;
-  if (bCursor) {
+  if (bMain && bCursor) {
     T_CHART_vUpdateVesselOffset(0.0f, 0.0f, bLeftPane ? TRUE : FALSE);
-  } else {
+  } else if (bMain) {
     bVesselOffset = applyVesselOffset(pNVI, nReducedWidth, pixelsPerMMMOfScale(nScale), bCourseUp, fBoatHeading,
                                       bLeftPane, ptUnmoved);
     offsetCentre();
   }
 
   if (psWindowSpec->currentLayer != s_eView) {
-    T_CHART_vInvalidateSavedBitmap(CHART_PANE_MAIN);
-    T_CHART_vInvalidateSavedBitmap(CHART_PANE_LEFT);
+    if (bMain) {
+      T_CHART_vInvalidateSavedBitmap(CHART_PANE_MAIN);
+      T_CHART_vInvalidateSavedBitmap(CHART_PANE_LEFT);
+    } else {
+      // The pop-up chart and the weather view start their own picture afresh.
+      p.state() = SBS_NONE;
+      T_CHART_bTakeInvalidateSavedBitmap(ePane);
+    }
     s_eView = psWindowSpec->currentLayer;
   }
 
   // The saved frame still fits a view that barely moved.
   if (T_CHART_bTakeInvalidateSavedBitmap(ePane)) {
-    p.eState = SBS_NONE;
-  } else if (p.eState != SBS_NONE) {
+    p.state() = SBS_NONE;
+  } else if (p.state() != SBS_NONE) {
     const NAV_VIEW_INFO &s = p.NVI;
     const S32 nHalfPixel = s.nPixelsPerMMM > 0 ? (1 << 20) / s.nPixelsPerMMM / 2 : 0;
     if (angleApart(s.nChartRotation, nvi.nChartRotation) < 5 && s.nChartScale == nvi.nChartScale &&
@@ -422,27 +485,39 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
       nvi.ptOffsetCenterMM = s.ptOffsetCenterMM;
       nvi.RotContext = s.RotContext;
     } else {
-      p.eState = SBS_NONE;
+      p.state() = SBS_NONE;
     }
   }
 
   BITMAP *pSaved = T_CHART_pSavedBuffer();
+  // The pop-up chart's window is a block of columns in the middle of the screen.
+  auto copyFrame = [&](BITMAP *pTo, BITMAP *pFrom) {
+    if (!bPopup) {
+      T_CHART_vCopyBitmap(pTo, pFrom, psWindowSpec);
+      return;
+    }
+    const S32 nLeft = std::max(0, w.s32ClipLeft);
+    const S32 nRight = std::min({w.s32ClipRight, pTo->pixels_wide - 1, pFrom->pixels_wide - 1});
+    if (nRight >= nLeft) G_BMP_vCopyRegion(pFrom, pTo, nLeft, nLeft, static_cast<U32>(nRight - nLeft + 1));
+  };
   bool bBlankLake = false;
   const bool bUpdate = T_CHART_bTakeBitmapUpdateAvailable(ePane) != FALSE;
-  if (!bUpdate && (p.eState == SBS_FAST_COMPLETE || p.eState == SBS_PARTIAL_PLUS_FAST_COMPLETE ||
-                   p.eState == SBS_COMPLETE)) {
-    T_CHART_vCopyBitmap(pBitmap, pSaved, psWindowSpec);
+  const RENDERING_STATE eState = p.state();
+  if (!bUpdate && (eState == SBS_FAST_COMPLETE || eState == SBS_PARTIAL_PLUS_FAST_COMPLETE || eState == SBS_COMPLETE)) {
+    copyFrame(pBitmap, pSaved);
     nvi.nPixelsPerMMM = p.NVI.nPixelsPerMMM;
     nvi.ptCenterRel = p.NVI.ptCenterRel;
+    if (!bMain) writeS32(bWeather ? fcid("IWPM") : fcid("ICPM"), nvi.nPixelsPerMMM);
   } else {
-    const bool bLake = U_CHART_GENERIC_bIsChartCardOpen() != FALSE;
-    const bool bHasOffset = bVesselOffset || bCursor;
+    const bool bLake = !bPopup && U_CHART_GENERIC_bIsChartCardOpen() != FALSE;
+    const bool bHasOffset = bMain && (bVesselOffset || bCursor);
     const S32 nRequestedRotation = nvi.nChartRotation;
     const GP_ROTCONTEXT requestedRot = nvi.RotContext;
     BOOLEAN bOverzoom = FALSE, bCovered = FALSE, bComplete = FALSE;
     auto lookUp = [&] {
       return T_CHART_bRenderingAvailable(pNVI, w.s32ClipLeft, w.s32ClipBottom, &bOverzoom, &bCovered, &bComplete,
-                                         TRUE, bHasOffset ? TRUE : FALSE, bLeftPane ? 1u : 0u) != FALSE;
+                                         bWeather ? FALSE : TRUE, bHasOffset ? TRUE : FALSE,
+                                         bLeftPane ? 1u : 0u) != FALSE;
     };
     bool bFound = lookUp();
     if (bFound && bVesselOffset &&
@@ -454,53 +529,94 @@ void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
       nvi.RotContext = requestedRot;
       bFound = lookUp();
     }
-    const bool bFastRunning = p.eState == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS || p.eState == SBS_PARTIAL_PLUS_FAST_COMPLETE;
+    const RENDERING_STATE eNow = p.state();
+    const bool bFastRunning = eNow == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS || eNow == SBS_PARTIAL_PLUS_FAST_COMPLETE;
     const FONT_DEF *pFont = std_11x14_font_def_ptr.load();
-    auto scaleBar = [&] { T_CHART_vRenderChartScale(pNVI, w.s32ClipLeft + 2, w.s32ClipBottom + nHeight / 2, pFont); };
     if (bFound && bCovered && !(bFastRunning && !bComplete)) {
       p.bOverzoom = bOverzoom != FALSE;
       p.bNoChart = false;
       resumeChartTask(p);
-      p.eState = SBS_COMPLETE;
+      p.state() = SBS_COMPLETE;
     } else if (bFound && !bCovered &&
-               (p.eState == SBS_NONE || p.eState == SBS_FAST_COMPLETE || p.eState == SBS_PARTIAL_PLUS_FAST_COMPLETE)) {
+               (eNow == SBS_NONE || eNow == SBS_FAST_COMPLETE || eNow == SBS_PARTIAL_PLUS_FAST_COMPLETE)) {
       if (!bLake) {
-        p.eState = SBS_PARTIAL_PLUS_FAST_IN_PROGRESS;
-        startFastMap(p, pNVI);
+        p.state() = SBS_PARTIAL_PLUS_FAST_IN_PROGRESS;
+        startFastMap(p, pNVI, eKind);
       }
-    } else if (!bFound && p.eState == SBS_NONE) {
+    } else if (!bFound && eNow == SBS_NONE) {
       fillWindow(pBitmap, w);
+      if (bLake && bWeather) return;  // the next frame starts afresh
       if (bLake) {
         nvi.nPixelsPerMMM =
             p.NVI.nChartScale == nvi.nChartScale ? p.NVI.nPixelsPerMMM : pixelsPerMMMOfScale(nvi.nChartScale);
         if (p.NVI.nChartScale == nvi.nChartScale) nvi.ptCenterRel = p.NVI.ptCenterRel;
         bBlankLake = true;
       } else {
-        p.eState = SBS_FAST_IN_PROGRESS;
-        startFastMap(p, pNVI);
+        p.state() = SBS_FAST_IN_PROGRESS;
+        startFastMap(p, pNVI, eKind);
       }
     } else {
-      T_CHART_vCopyBitmap(pBitmap, pSaved, psWindowSpec);
+      copyFrame(pBitmap, pSaved);
       nvi.nPixelsPerMMM = p.NVI.nPixelsPerMMM;
       nvi.ptCenterRel = p.NVI.ptCenterRel;
-      if (p.eState == SBS_FAST_IN_PROGRESS || p.eState == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) continueFastMap(p, pNVI);
+      if (eNow == SBS_FAST_IN_PROGRESS || eNow == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) continueFastMap(p, pNVI, eKind);
     }
-    scaleBar();
-    if (!bInactivePane) {
-      H_DATABASE_bUpdateEverythingS32(fcid("ICPM"), nvi.nPixelsPerMMM, kWritePriority, D_UNKNOWN, nullptr,
-                                      DB_NO_TIMEOUT);
-    }
-    T_CHART_vCopyBitmap(pSaved, pBitmap, psWindowSpec);
+    T_CHART_vRenderChartScale(pNVI, w.s32ClipLeft + 2, w.s32ClipBottom + nHeight / 2, pFont);
+    if (!bInactivePane) writeS32(bWeather ? fcid("IWPM") : fcid("ICPM"), nvi.nPixelsPerMMM);
+    copyFrame(pSaved, pBitmap);
     p.NVI = nvi;
   }
 
-  const bool bLoading = !T_CHART_bChartsAreLoaded() || bBlankLake;
-  T_CHART_vDrawUpperRightStrings(&s_Frame, psWindowSpec, nWidth, bChartOffset ? &Map_Offset_Active : nullptr,
-                                 bLoading ? &Loading_Charts : (p.bNoChart ? &No_Chart : nullptr),
-                                 p.bOverzoom && !U_CHART_GENERIC_bIsChartCardOpen() && !U_CHART_GENERIC_bIsPOSMode()
-                                     ? &Overzoom
-                                     : nullptr);
-  T_NAV_vDrawChartOverlay(pNVI, bInactivePane ? FALSE : TRUE, bLeftPane ? TRUE : FALSE);
+  const ARRAY_OF_STRING_PTRS *pSecond = nullptr, *pThird = nullptr;
+  if (!T_CHART_bChartsAreLoaded() || bBlankLake) {
+    pSecond = &Loading_Charts;
+  } else if (p.bNoChart) {
+    pSecond = &No_Chart;
+  }
+  if (p.bOverzoom && (bPopup || (!U_CHART_GENERIC_bIsChartCardOpen() && !U_CHART_GENERIC_bIsPOSMode()))) {
+    pThird = &Overzoom;
+  }
+  T_CHART_vDrawUpperRightStrings(&s_Frame, psWindowSpec, nWidth, bChartOffset ? &Map_Offset_Active : nullptr, pSecond,
+                                 pThird);
+  if (bPopup) {
+    T_NAV_vDrawChartTwrSelected(pNVI, pItems);
+  } else if (bWeather) {
+    T_NAV_WEATHER_vRenderWeatherNavOverlay(pNVI);
+  } else {
+    T_NAV_vDrawChartOverlay(pNVI, bInactivePane ? FALSE : TRUE, bLeftPane ? TRUE : FALSE);
+  }
+}
+
+}  // namespace
+
+void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr) return;
+  drawFrame(Kind::Main, pBitmap, psWindowSpec, nullptr, nullptr);
+}
+
+void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
+                                     POINT *pChartCenterPosition, U16 *pTwrItemsToShow) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr || pChartCenterPosition == nullptr) return;
+  if (!T_CHART_bHasChartInPopupWindow()) return;
+  T_CHART_vSetPopupCentre(pChartCenterPosition);
+  {
+    CHART_POPUP_FRAME frame;
+    frame.ptCentre = *pChartCenterPosition;
+    for (U32 i = 0; pTwrItemsToShow != nullptr && i < kMaxPopupItems && pTwrItemsToShow[i] != 0xFFFF; ++i) {
+      frame.items.push_back(pTwrItemsToShow[i]);
+    }
+    frame.window = psWindowSpec->drawWindow;
+    frame.layer = psWindowSpec->currentLayer;
+    std::lock_guard<std::mutex> guard(s_PopupFrameLock);
+    s_LastPopupFrame = frame;
+    s_bHavePopupFrame = true;
+  }
+  drawFrame(Kind::Popup, pBitmap, psWindowSpec, pChartCenterPosition, pTwrItemsToShow);
+}
+
+void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr) return;
+  drawFrame(Kind::Weather, pBitmap, psWindowSpec, nullptr, nullptr);
 }
 
 void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width,
@@ -516,10 +632,27 @@ void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psW
   G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[32], &ptInner, 3, 480);
 }
 
-RENDERING_STATE T_CHART_eSavedBitmapState(CHART_PANE ePane) { return s_aPane[ePane].eState; }
-const NAV_VIEW_INFO *T_CHART_pLastViewInfo(CHART_PANE ePane) { return &s_aPane[ePane].NVI; }
-BOOLEAN T_CHART_bChartTaskPausedByView(CHART_PANE ePane) { return s_aPane[ePane].bChartTaskSleeping ? TRUE : FALSE; }
+namespace {
+const PaneState &viewOf(CHART_PANE ePane) {
+  return ePane == CHART_PANE_SAT_WEATHER ? s_Weather : s_aPane[ePane == CHART_PANE_LEFT ? 1 : 0];
+}
+}  // namespace
+
+RENDERING_STATE T_CHART_eSavedBitmapState(CHART_PANE ePane) { return s_aeState[ePane]; }
+const NAV_VIEW_INFO *T_CHART_pLastViewInfo(CHART_PANE ePane) { return &viewOf(ePane).NVI; }
+BOOLEAN T_CHART_bChartTaskPausedByView(CHART_PANE ePane) { return viewOf(ePane).bChartTaskSleeping ? TRUE : FALSE; }
+const NAV_VIEW_INFO *T_CHART_pLastPopupViewInfo(void) { return &s_Popup.NVI; }
+BOOLEAN T_CHART_bChartTaskPausedByPopup(void) { return s_Popup.bChartTaskSleeping ? TRUE : FALSE; }
+BOOLEAN T_CHART_bTakeLastPopupFrame(CHART_POPUP_FRAME *pFrame) {
+  std::lock_guard<std::mutex> guard(s_PopupFrameLock);
+  if (!s_bHavePopupFrame) return FALSE;
+  *pFrame = s_LastPopupFrame;
+  s_bHavePopupFrame = false;
+  return TRUE;
+}
 void T_CHART_vResetChartViews(void) {
-  for (PaneState &p : s_aPane) p = PaneState{};
+  resetPanes();
   s_eView = UNKNOWN_VIEW;
+  std::lock_guard<std::mutex> guard(s_PopupFrameLock);
+  s_bHavePopupFrame = false;
 }

@@ -2,6 +2,8 @@
 // draws the fast outline map while the chart task is paused, and keeps the finished frame so that an unchanged
 // view is only copied again.
 #pragma once
+#include <vector>
+
 #include "chart/view/chart_task_state.h"
 #include "corvan/types.h"
 #include "draw/bitmap.h"
@@ -24,6 +26,12 @@ extern const ARRAY_OF_STRING_PTRS Overzoom;
 
 // The chart view layer (full screen, either pane of the two-chart view, or a combined view's chart pane).
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The pop-up chart of the group manager centred on *pChartCenterPosition (Mercator metres) at the scale 'INCN',
+// marking the items of pTwrItemsToShow (ended by 0xFFFF); nothing unless the pop-up chart is enabled.
+void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
+                                     POINT *pChartCenterPosition, U16 *pTwrItemsToShow);
+// The chart under the weather picture: north up, at the scale 'SNCW'.
+void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // The chart view clipped at u32Width, with a vertical divider at the window's left edge.
 void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width,
                                U32 u32Height);
@@ -44,3 +52,13 @@ RENDERING_STATE T_CHART_eSavedBitmapState(CHART_PANE ePane);
 const NAV_VIEW_INFO *T_CHART_pLastViewInfo(CHART_PANE ePane);
 BOOLEAN T_CHART_bChartTaskPausedByView(CHART_PANE ePane);
 void T_CHART_vResetChartViews(void);
+// Tests: the pop-up chart's last frame, whether it paused the chart task, and what it was last given.
+const NAV_VIEW_INFO *T_CHART_pLastPopupViewInfo(void);
+BOOLEAN T_CHART_bChartTaskPausedByPopup(void);
+struct CHART_POPUP_FRAME {
+  POINT ptCentre{};
+  std::vector<U16> items;
+  WINDOW_LOCATION window{};
+  LAYER_ID layer = UNKNOWN_VIEW;
+};
+BOOLEAN T_CHART_bTakeLastPopupFrame(CHART_POPUP_FRAME *pFrame);

@@ -22,3 +22,7 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 }
 
 void T_NAV_WEATHER_vHandleSatWeatherInfo(void) { NAVDATA_STANDIN_vRecordCall("T_NAV_WEATHER_vHandleSatWeatherInfo"); }
+
+void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO *) {
+  NAVDATA_STANDIN_vRecordCall("T_NAV_WEATHER_vRenderWeatherNavOverlay");
+}

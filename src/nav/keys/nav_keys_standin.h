@@ -7,6 +7,7 @@
 #include "nav/conf/nav_conf.h"
 #include "nav/cursor/nav_cursor_state.h"
 #include "nav/menus/nav_menus.h"
+#include "nav/nav_view_info.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/u_nav.h"
 #include "view/view.h"
@@ -15,3 +16,5 @@
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // The Info key in a weather view: recorded only.
 void T_NAV_WEATHER_vHandleSatWeatherInfo(void);
+// The navigation overlay over the weather view's chart: recorded only, nothing drawn.
+void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO *pNVI);

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "chart/chart_popup_standin.h"
+#include "chart/views/chart_view.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/icon.h"

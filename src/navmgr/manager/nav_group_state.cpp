@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <new>
 
-#include "chart/chart_popup_standin.h"
+#include "chart/views/chart_view.h"
 #include "draw/string.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

@@ -1,5 +1,6 @@
 // The running unit with a generated chart card in slot 0: the chart task counts the card's user depth-chart
-// folders (none) once the card is there, and the simulator's chart view shows the card's chart.
+// folders (none) once the card is there; the simulator's chart view shows the card's chart, the cursor keys move
+// the cursor with their acceleration, the zoom keys over-zoom and leave the chart, and INFO opens the window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -7,8 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -51,32 +56,45 @@ TEST(ChartTaskUnitRun, CardInSlotZeroHasNoUserFolders) {
       << unit.out();
 }
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView = 28;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView = 28, kZoomIn = 106,
+                         kInfo = 24;
 
-// The simulator's start (x -117,220, y 6,532,084) at the middle of the sample chart: the chart view shows the
-// chart as the chart task renders it at its best scale, the picture the render test keeps.
-TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
-  using namespace chart_fixture;
-  const std::string sDir = TEST_dataDirectory() + "/unit-chart-view";
-  const std::string sDevRoot = putChartCard(
-      sDir, WriteLayeredChartAt(SampleChart(), -117220 - kLayeredWidth * kLayeredMetresPerPixel / 2,
-                                6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
-  const std::string sFifo = sDir + "/keys", sShot = sDir + "/chart.png";
-  ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-  const int nKeys = ::open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
-  setenv("CORVAN_KEYS", sFifo.c_str(), 1);
-  setenv("CORVAN_HEADLESS", "1", 1);
-  setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
-  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-  setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,ICPM", 1);
-  auto tap = [&](unsigned short u16Code) {
-    for (int nValue : {1, 0}) {
-      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, u16Code, nValue));
-      usleep(150000);  // a finger's pace: the keypad is polled in real time
+// A run of the unit with the sample chart's card around the simulator's start (x -117,220, y 6,532,084), keys
+// fed through a FIFO and the settings keys the checks read in the key log.
+class ChartViewRun {
+ public:
+  explicit ChartViewRun(const std::string &sName) : sDir(TEST_dataDirectory() + "/" + sName) {
+    using namespace chart_fixture;
+    const std::string sDevRoot = putChartCard(
+        sDir, WriteLayeredChartAt(SampleChart(), -117220 - kLayeredWidth * kLayeredMetresPerPixel / 2,
+                                  6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
+    sShot = sDir + "/chart.png";
+    const std::string sFifo = sDir + "/keys";
+    EXPECT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    m_nKeys = ::open(sFifo.c_str(), O_RDWR);  // read and write: the open does not wait for the unit
+    setenv("CORVAN_KEYS", sFifo.c_str(), 1);
+    setenv("CORVAN_HEADLESS", "1", 1);
+    setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,ICPM,ICLN,ILON,SNCS", 1);
+  }
+  ~ChartViewRun() {
+    close(m_nKeys);
+    for (const char *k : {"CORVAN_KEYS", "CORVAN_HEADLESS", "CORVAN_DEVROOT", "CORVAN_SCREENSHOT", "CORVAN_LOG_KEYS"}) {
+      unsetenv(k);
     }
-  };
-  {
-    UnitProcess unit({"quit_sec", "300"}, sDir);
+  }
+  void key(unsigned short u16Code, int nValue) {
+    ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(m_nKeys, u16Code, nValue));
+    usleep(150000);  // a finger's pace: the keypad is polled in real time
+  }
+  void tap(unsigned short u16Code) {
+    key(u16Code, 1);
+    key(u16Code, 0);
+  }
+  // Through the start-up menu, the disclaimer and the quick set-up to the chart view (CVEW 28), its detailed
+  // image drawn.
+  void enterChartView(UnitProcess &unit) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
     bool bMenu = false;
     for (int n = 0; n < 20 && !bMenu; ++n) {
@@ -103,34 +121,234 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
     // The detailed image: the chart task's render ends with the view redrawn from it.
     EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
     for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+  }
+  void end(UnitProcess &unit) {
     unit.signal(SIGTERM);
     unit.wait();
-    close(nKeys);
-    for (const char *k : {"CORVAN_KEYS", "CORVAN_HEADLESS", "CORVAN_DEVROOT", "CORVAN_SCREENSHOT", "CORVAN_LOG_KEYS"}) {
-      unsetenv(k);
-    }
     std::ofstream(sDir + "/unit.log") << unit.out();
   }
-  std::vector<COLOR> shot, image;
-  U32 w = 0, h = 0, iw = 0, ih = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
-  ASSERT_EQ(w, 800u);
-  ASSERT_EQ(h, 480u);
-  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/render_sample_chart.png", &image, &iw, &ih));
+  // The values the key log shows for a key, in order.
+  static std::vector<long long> logged(const std::string &sOut, const char *pcKey) {
+    std::vector<long long> v;
+    const std::regex re(std::string("key ") + pcKey + " = (-?[0-9]+) ");
+    for (auto it = std::sregex_iterator(sOut.begin(), sOut.end(), re); it != std::sregex_iterator(); ++it) {
+      v.push_back(std::stoll((*it)[1].str()));
+    }
+    return v;
+  }
+  // Screen points (dx, dy from the view's centre (480, 240)) showing the rendered image's pixel at its centre
+  // (512, 384) moved by (nImageDx + dx / nZoom, dy / nZoom); at least four in five of those the test can judge.
+  void expectChartAround(int nImageDx, int nSkipDx, int nZoom = 1) {
+    std::vector<COLOR> shot, image;
+    U32 w = 0, h = 0, iw = 0, ih = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+    ASSERT_EQ(w, 800u);
+    ASSERT_EQ(h, 480u);
+    ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/render_sample_chart.png", &image, &iw, &ih));
+    int nSame = 0, nAll = 0;
+    for (int dy = -200; dy <= 200; dy += 25) {
+      for (int dx = -300; dx <= 300; dx += 25) {
+        if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;                // the centre
+        if (std::abs(dx - nSkipDx) < 50 && std::abs(dy) < 50) continue;      // the boat
+        if (dx % nZoom != 0 || dy % nZoom != 0) continue;
+        const int ix = 512 + nImageDx + dx / nZoom;
+        if (ix < 0 || ix >= static_cast<int>(iw)) continue;
+        ++nAll;
+        const COLOR got = shot[static_cast<size_t>(479 - (240 + dy)) * 800 + static_cast<size_t>(480 + dx)];
+        const COLOR want = image[static_cast<size_t>(767 - (384 + dy / nZoom)) * iw + static_cast<size_t>(ix)];
+        if (got == want) ++nSame;
+      }
+    }
+    ASSERT_GT(nAll, 60);
+    EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+  }
+
+  // The screenshot is a clean PNG file.
+  void expectPngClean() {
+    const std::string sCommand = "pngcheck -q '" + sShot + "' > /dev/null 2>&1";
+    EXPECT_EQ(std::system(sCommand.c_str()), 0) << sShot;
+  }
+  // The rectangle (x0, y0)-(x1, y1) of the screenshot (rows from the top) holds the text the same rectangle of
+  // the golden picture holds: over the text's bounding box, the golden's text pixels (those not of the
+  // rectangle's most common colour) in one colour, the rest in another; the palettes of the unit and of the
+  // golden picture need not agree.
+  void expectSameText(const std::string &sGolden, U32 x0, U32 y0, U32 x1, U32 y1) {
+    std::vector<COLOR> shot, golden;
+    U32 w = 0, h = 0, gw = 0, gh = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+    ASSERT_TRUE(PNG_bReadRgb565(sGolden.c_str(), &golden, &gw, &gh)) << sGolden;
+    ASSERT_EQ(w, gw);
+    std::map<COLOR, int> count;
+    for (U32 y = y0; y <= y1; ++y) {
+      for (U32 x = x0; x <= x1; ++x) ++count[golden[y * gw + x]];
+    }
+    const COLOR box = std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) {
+                        return a.second < b.second;
+                      })->first;
+    ASSERT_GT(count.size(), 1u) << sGolden << " shows no text there";
+    // Only the text's own bounding box: what lies around the text's box differs from picture to picture.
+    U32 bx0 = x1, bx1 = x0, by0 = y1, by1 = y0;
+    for (U32 y = y0; y <= y1; ++y) {
+      for (U32 x = x0; x <= x1; ++x) {
+        if (golden[y * gw + x] == box) continue;
+        bx0 = std::min(bx0, x), bx1 = std::max(bx1, x), by0 = std::min(by0, y), by1 = std::max(by1, y);
+      }
+    }
+    const COLOR none = 0xFFFF;
+    COLOR text = none, back = none;
+    int nBad = 0;
+    for (U32 y = by0; y <= by1; ++y) {
+      for (U32 x = bx0; x <= bx1; ++x) {
+        COLOR &want = golden[y * gw + x] != box ? text : back;
+        const COLOR got = shot[y * w + x];
+        if (want == none) want = got;
+        if (got != want) ++nBad;
+      }
+    }
+    EXPECT_NE(text, back);
+    EXPECT_EQ(nBad, 0) << "the text of " << sGolden << " at (" << x0 << ", " << y0 << ") not found in " << sShot;
+  }
+  // The upper right corner's text (the chart view's corner texts: "Overzoom", "No Chart", ...).
+  void expectCornerText(const char *pcGolden) {
+    expectSameText(std::string(CORVAN_TEST_DATA) + "/" + pcGolden + ".png", 700, 0, 799, 17);
+  }
+
+  const std::string sDir;
+  std::string sShot;
+
+ private:
+  int m_nKeys = -1;
+};
+
+// The view at the simulator's start shows the chart as the chart task renders it at its best scale, the picture
+// the render test keeps.
+TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
+  ChartViewRun run("unit-chart-view");
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    run.end(unit);
+  }
   // The screen's centre (480, 240) shows the image's centre (512, 384); points around it, clear of the boat and
   // of the scale bar at the left. The navigation overlay, the grid and the outline drawn over a partial image
   // cover some of them.
-  int nSame = 0, nAll = 0;
-  for (int dy = -200; dy <= 200; dy += 25) {
-    for (int dx = -300; dx <= 300; dx += 25) {
-      if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;
-      ++nAll;
-      const COLOR got = shot[static_cast<size_t>(479 - (240 + dy)) * 800 + static_cast<size_t>(480 + dx)];
-      const COLOR want = image[static_cast<size_t>(767 - (384 + dy)) * iw + static_cast<size_t>(512 + dx)];
-      if (got == want) ++nSame;
-    }
-  }
-  EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+  run.expectPngClean();
+  run.expectChartAround(0, 0);
 }
+
+// CURSOR east held: the cursor leaves the boat by 1, 7, 13, ... pixels a report ('ICLN' at 'ICPM'), 280 in the
+// first ten, and the view, centred on the cursor, shows the chart moved by as much.
+TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
+  ChartViewRun run("unit-chart-cursor");
+  std::string sOut;
+  long long llPpm = 0, llBoat = 0;
+  size_t nBefore = 0;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_FALSE(ChartViewRun::logged(unit.out(), "ICPM").empty()) << unit.out();
+    ASSERT_FALSE(ChartViewRun::logged(unit.out(), "ILON").empty()) << unit.out();
+    llPpm = ChartViewRun::logged(unit.out(), "ICPM").back();
+    llBoat = ChartViewRun::logged(unit.out(), "ILON").back();
+    nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
+    run.key(kRight, 1);
+    for (size_t n = 0; n < 10 && ChartViewRun::logged(unit.out(), "ICLN").size() < nBefore + 10; ++n) {
+      unit.waitForNext("key ICLN = ", 3000);
+    }
+    run.key(kRight, 0);
+    // The release, then the render of the new centre.
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+    run.end(unit);
+    sOut = unit.out();
+  }
+  const double dMetresPerPixel = static_cast<double>(1 << 20) / static_cast<double>(llPpm);
+  std::vector<long long> lon = ChartViewRun::logged(sOut, "ICLN");
+  lon.erase(lon.begin(), lon.begin() + static_cast<long>(nBefore));
+  ASSERT_GE(lon.size(), 10u) << sOut;
+  lon.insert(lon.begin(), llBoat);  // the cursor starts at the boat
+  double dFirstTen = 0.0;
+  for (size_t n = 1; n <= 10; ++n) {
+    const double dPixels = static_cast<double>(lon[n] - lon[n - 1]) / dMetresPerPixel;
+    const S32 nWant = n == 1 ? 1 : static_cast<S32>(6 * n - 5);
+    EXPECT_NEAR(dPixels, nWant, 0.05) << "report " << n;
+    dFirstTen += dPixels;
+  }
+  EXPECT_NEAR(dFirstTen, 280.0, 0.5);
+  const int nMoved = static_cast<int>(std::lround(static_cast<double>(lon.back() - lon.front()) / dMetresPerPixel));
+  run.expectChartAround(nMoved, -nMoved);
+}
+
+// INFO with the cursor active: the "Chart Info" window opens with the cursor's "Latitude: " and "Longitude: "
+// lines, drawn as the window's golden picture draws them.
+TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
+  ChartViewRun run("unit-chart-info");
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    const size_t nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
+    for (int n = 0; n < 5 && ChartViewRun::logged(unit.out(), "ICLN").size() == nBefore; ++n) {
+      run.tap(kRight);
+      unit.waitForNext("key ICLN = ", 3000);
+    }
+    ASSERT_GT(ChartViewRun::logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+    run.tap(kInfo);
+    // The chart-info task searches the chart, then the window is drawn.
+    for (int n = 0; n < 5; ++n) unit.waitForNext("key ICPM = ", 1000);
+    run.end(unit);
+  }
+  const std::string sGolden = std::string(CORVAN_TEST_DATA) + "/../../navinfo/data/info_chart_form.png";
+  run.expectSameText(sGolden, 420, 33, 540, 58);   // "Chart Info"
+  run.expectSameText(sGolden, 300, 76, 398, 96);   // "Latitude: "
+  run.expectSameText(sGolden, 300, 100, 414, 120); // "Longitude: "
+}
+
+// ZOOM IN from the start's scale: one step in shows "Overzoom" and the chart at twice its size; seven steps in
+// show "No Chart" over the grid.
+struct ZoomCase {
+  const char *pcName;
+  int nIn;
+};
+class ChartZoomUnitRun : public ::testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
+  const ZoomCase &c = GetParam();
+  ChartViewRun run(std::string("unit-chart-zoom-") + c.pcName);
+  std::string sOut;
+  long long llScale = 0, llPpm = 0;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_FALSE(ChartViewRun::logged(unit.out(), "SNCS").empty()) << unit.out();
+    llScale = ChartViewRun::logged(unit.out(), "SNCS").back();
+    llPpm = ChartViewRun::logged(unit.out(), "ICPM").back();
+    for (int n = 0; n < c.nIn; ++n) {
+      const long long llWant = llScale - (n + 1);
+      const std::string sWant = "key SNCS = " + std::to_string(llWant) + " ";
+      for (int k = 0; k < 5 && ChartViewRun::logged(unit.out(), "SNCS").back() != llWant; ++k) {
+        run.tap(kZoomIn);
+        unit.waitForNext(sWant, 3000);
+      }
+      ASSERT_EQ(ChartViewRun::logged(unit.out(), "SNCS").back(), llWant) << unit.out();
+    }
+    // The new scale's picture, then its detailed image.
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+    run.end(unit);
+    sOut = unit.out();
+  }
+  const long long llFinal = llScale - c.nIn;
+  const long long llPpmNow = ChartViewRun::logged(sOut, "ICPM").back();
+  if (c.nIn == 1) {
+    EXPECT_EQ(llPpmNow, llPpm * 2);
+    run.expectCornerText("view_overzoom");
+    run.expectChartAround(0, 0, 2);
+  } else {
+    EXPECT_EQ(llPpmNow, 1LL << (32 - llFinal)) << "the grid's own scale";
+    run.expectCornerText("view_no_chart");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
+                         ::testing::Values(ZoomCase{"in_once", 1}, ZoomCase{"in_seven", 7}),
+                         [](const auto &info) { return std::string(info.param.pcName); });
 
 }  // namespace

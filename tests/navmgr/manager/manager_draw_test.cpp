@@ -25,12 +25,18 @@ class ManagerDrawTest : public ManagerTest {
     T_NAV_GROUP_vRender(bmp.p(), &spec);
     vExpectGolden(bmp.p(), pcName);
   }
-  CHART_POPUP_STANDIN_CALL chartCall() {
+  // The scale the window's chart is drawn at.
+  static S32 incn() {
+    S32 n = -1;
+    H_DATABASE_bFetchS32(FCID("INCN"), &n, nullptr, nullptr);
+    return n;
+  }
+  CHART_POPUP_FRAME chartCall() {
     TestBitmap bmp(800, 480, 0);
     WINDOW_SPECIFICATION spec{};
     T_NAV_GROUP_vRender(bmp.p(), &spec);
-    CHART_POPUP_STANDIN_CALL call{};
-    EXPECT_TRUE(CHART_POPUP_STANDIN_bTakeLast(&call));
+    CHART_POPUP_FRAME call{};
+    EXPECT_TRUE(T_CHART_bTakeLastPopupFrame(&call));
     return call;
   }
   U16 bigGroup() {
@@ -154,10 +160,10 @@ TEST_F(ManagerDrawTest, ChartCentreZoomAndItems) {
   addWaypoint(single, "ONLY", 77, 5000077);
   open();
   enter(g, wps[4]);
-  CHART_POPUP_STANDIN_CALL call = chartCall();
+  CHART_POPUP_FRAME call = chartCall();
   EXPECT_EQ(call.ptCentre.x, 4000);
   EXPECT_EQ(call.ptCentre.y, 5002000);
-  EXPECT_EQ(call.s32Zoom, 16);
+  EXPECT_EQ(incn(), 16);
   EXPECT_EQ(call.items, std::vector<U16>{wps[4]});
   EXPECT_EQ(call.layer, NAV_GROUP_MAIN_LAYER);
   EXPECT_EQ(call.window.s32ClipLeft, 484);
@@ -168,18 +174,19 @@ TEST_F(ManagerDrawTest, ChartCentreZoomAndItems) {
   call = chartCall();
   EXPECT_EQ(call.ptCentre.x, 111);
   EXPECT_EQ(call.ptCentre.y, 5000222);
-  EXPECT_EQ(call.s32Zoom, 15);
+  EXPECT_EQ(incn(), 15);
   s().s_u16CurrentGroupPathDepth = 1;
   T_NAV_GROUP_bEnterGroup(root, wide);
   T_NAV_GROUP_vComputeChartScale();
   call = chartCall();
-  EXPECT_EQ(call.s32Zoom, 14);
+  EXPECT_EQ(incn(), 14);
   EXPECT_EQ(call.ptCentre.x, 500);
   EXPECT_EQ(call.ptCentre.y, 5000050);
   EXPECT_EQ(call.items.size(), 2u);
   T_NAV_GROUP_bEnterGroup(root, single);
   T_NAV_GROUP_vComputeChartScale();
-  EXPECT_EQ(chartCall().s32Zoom, 8);
+  chartCall();
+  EXPECT_EQ(incn(), 8);
 }
 
 // A group's members fill its body slots twelve at a time: the chart gets the members of every body.
@@ -190,7 +197,7 @@ TEST_F(ManagerDrawTest, ChartOfAGroupOfMoreThanTwelveMembersHoldsThemAll) {
   T_NAV_GROUP_bEnterGroup(root, many);
   s().s_InputState = STATE_ITEM_LIST;
   T_NAV_GROUP_vComputeChartScale();
-  CHART_POPUP_STANDIN_CALL call = chartCall();
+  CHART_POPUP_FRAME call = chartCall();
   std::vector<U16> items = call.items;
   std::sort(items.begin(), items.end());
   std::sort(members.begin(), members.end());

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "autopilot/autopilot_standin.h"
-#include "chart/chart_popup_standin.h"
+#include "chart/views/chart_view.h"
 #include "draw/color.h"
 #include "draw/string.h"
 #include "kernel/mbox.h"
@@ -75,8 +75,8 @@ class ManagerTest : public ::testing::Test {
     NAV_GROUP_LATER_vTake();
     NAVDATA_STANDIN_vTakeCalls();
     MANAGER_vTravelThrough(0xFFFF);
-    CHART_POPUP_STANDIN_CALL ignored;
-    CHART_POPUP_STANDIN_bTakeLast(&ignored);
+    CHART_POPUP_FRAME ignored;
+    T_CHART_bTakeLastPopupFrame(&ignored);
     take();
     clicks();
   }
