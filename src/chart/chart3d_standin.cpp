@@ -15,3 +15,7 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U32 *pu32Buffer)
 
 // Without a 3-D chart nothing renders into the plane: there is nothing to stop.
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN) {}
+
+BOOLEAN T_CHART_3D_bIn3DView(POINT, U32 u32Mask, const NAV_VIEW_INFO *) { return u32Mask == 0 ? TRUE : FALSE; }
+
+BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT *, POINT *, const GP_ROTCONTEXT *, const NAV_VIEW_INFO *) { return FALSE; }
