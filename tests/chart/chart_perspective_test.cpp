@@ -6,9 +6,11 @@
 
 #include <climits>
 #include <random>
+#include <set>
 
 #include "../platform/platform_fixture.h"
 #include "chart_files.h"
+#include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"
 #include "layered_chart.h"
 #include "nav/u_nav.h"
@@ -17,6 +19,7 @@
 #include "settings/database.h"
 
 TEST_RUN_APART(ChartPerspectiveLandLineTest);
+TEST_RUN_APART(ChartPerspectiveSampleTest);
 
 namespace {
 
@@ -181,6 +184,50 @@ TEST(ChartPerspectiveColours, CustomTableByPalette) {
   EXPECT_EQ(gCOLOR_pcolColorTable[179], 0x1234);
 }
 
+TEST(ChartPerspectiveGrid, ColoursByDegreeMinuteAndRestAndAnyScale) {
+  H_DATABASE_vEmptyForTest();
+  POSITION pos = {45.0125, 10.001};  // 45° 00′ 45″
+  POINT centre = {0, 0};
+  ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &centre)));
+  auto draw = [&](S32 nScale, double dHeading, RasterImage *pImg) {
+    NAV_VIEW_INFO nvi = {};
+    nvi.GrContext = pImg->gc;
+    nvi.nChartScale = nScale;
+    nvi.ptCenterMM = centre;
+    nvi.RotContext = rotation(dHeading);
+    T_CHART_vCalculateHighwayParameters(&nvi, 0, 799, BIRDS_EYE_VIEW_PRIORITY);
+    T_CHART_vRenderPerspectiveLatLonLines(&nvi);
+  };
+  const UINT16 *palette = rasterTestPalette();
+  for (double dHeading : {0.0, 30.0}) {
+    RasterImage img(800, 480);
+    draw(15, dHeading, &img);  // lines every 30 seconds
+    std::set<UINT16> colours;
+    for (const Pixel &p : img.drawn()) colours.insert(img.at(p.first, p.second));
+    EXPECT_EQ(colours, (std::set<UINT16>{palette[16], palette[17], palette[18]})) << dHeading;
+  }
+  // Scales the PC link can store outside the spacing table take its nearest end.
+  for (S32 nScale : {1, 4, 7, 26, 40}) {
+    RasterImage img(800, 480);
+    draw(nScale, 0.0, &img);
+  }
+  RasterImage same8(800, 480), below(800, 480);
+  draw(8, 0.0, &same8);
+  draw(3, 0.0, &below);
+  EXPECT_EQ(same8.drawn().empty(), false);
+  // Drawn under the 3-D picture nothing is drawn.
+  RasterImage summit(800, 480);
+  NAV_VIEW_INFO nvi = {};
+  nvi.GrContext = summit.gc;
+  nvi.nChartScale = 15;
+  nvi.ptCenterMM = centre;
+  nvi.RotContext = rotation(0.0);
+  nvi.bSummitRender = TRUE;
+  T_CHART_vCalculateHighwayParameters(&nvi, 0, 799, BIRDS_EYE_VIEW_PRIORITY);
+  T_CHART_vRenderPerspectiveLatLonLines(&nvi);
+  EXPECT_TRUE(summit.drawn().empty());
+}
+
 class ChartPerspectiveLandLineTest : public DeviceTest {
  protected:
   POINT toMM(S32 x, S32 y) {
@@ -232,6 +279,42 @@ TEST_F(ChartPerspectiveLandLineTest, BothEndsBeyondTheHorizonIsNotDrawn) {
     EXPECT_EQ(!img.drawn().empty(), c.drawn) << c.halfInEyes;
     EXPECT_TRUE(ch2_IsLayerOn(&m_ctx, 61));
     EXPECT_FALSE(ch2_IsLayerOn(&m_ctx, 88));
+  }
+}
+
+class ChartPerspectiveSampleTest : public ChartPerspectiveLandLineTest {};
+
+// The sample chart's land areas, land lines and navigation aids, seen from its south-west looking north-east and
+// from its east looking west.
+TEST_F(ChartPerspectiveSampleTest, LandLinesAndAidsAtTwoHeadings) {
+  m_files.OpenImage(0, WriteLayeredChart(SampleChart()));
+  ASSERT_TRUE(WholeMapContext(0, &m_ctx));
+  m_ctx.sVideoSize = {800, 480};
+  ch2_SetAllLayersOff(&m_ctx);
+  const POINT sw = toMM(0, 0), ne = toMM(800, 480);
+  const S32 nWidth = ne.x - sw.x;
+  struct Case {
+    double heading;
+    POINT ref;
+    const char *golden;
+  } const cases[] = {
+      {45.0, {sw.x + nWidth / 8, sw.y + (ne.y - sw.y) / 8}, "perspective_sample_ne"},
+      {270.0, {ne.x + nWidth / 8, sw.y + (ne.y - sw.y) / 2}, "perspective_sample_w"},
+  };
+  for (const Case &c : cases) {
+    RasterImage img(800, 480);
+    NAV_VIEW_INFO nvi = {};
+    nvi.GrContext = img.gc;
+    nvi.nEyeOffsetMM = nWidth / 3;
+    nvi.nPixelsPerMMM = static_cast<S32>((1LL << 20) * 704 / nvi.nEyeOffsetMM);  // the view's own scale
+    nvi.CenterOffset = {400, 455};
+    nvi.RotContext = rotation(c.heading);
+    nvi.ptOffsetCenterMM = c.ref;
+    nvi.ptCenterMM = c.ref;
+    EXPECT_EQ(T_CHART_eRenderPerspectiveLand(&m_ctx, &nvi), CL_SUCCESS);
+    EXPECT_EQ(T_CHART_eRenderPerspectiveLandLineAndNavaids(&m_ctx, &nvi, TRUE, TRUE), CL_SUCCESS);
+    EXPECT_FALSE(img.drawn().empty());
+    expectRasterGolden(img, c.golden);
   }
 }
 
