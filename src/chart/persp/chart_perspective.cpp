@@ -307,13 +307,12 @@ ERRORCODE drawNavaid(MAPCONTEXT2 *pMap, FEATURECONTEXT2 &fc, NAV_VIEW_INFO *pNVI
   return CL_SUCCESS;
 }
 
-// A polyline against the visible ground: wholly visible segments are drawn, segments that cannot meet it are
-// skipped, the rest are clipped.
-void drawPerspectiveLine(const MAPDATA2 &md, SINT nPoints, MAPCONTEXT2 *pMap, NAV_VIEW_INFO *pNVI, Projector &proj) {
+// A polyline against the visible ground (points relative to ref): wholly visible segments are drawn, segments
+// that cannot meet it are skipped, the rest are clipped.
+void drawRelPolyline(const POINT *pPoints, S32 nPoints, NAV_VIEW_INFO *pNVI, Projector &proj, const POINT &ref) {
   if (nPoints < 1) return;
   GR_CONTEXT *gc = &pNVI->GrContext;
-  const POINT &ref = pNVI->ptOffsetCenterMM;
-  POINT prev = relativeTo(vectorPointToMM(pMap, md.iBuf[0], md.iBuf[1]), ref);
+  POINT prev = pPoints[0];
   U32 uPrev = proj.sides(prev);
   bool bPenDown = false;
   if (uPrev == 0) {
@@ -324,8 +323,8 @@ void drawPerspectiveLine(const MAPDATA2 &md, SINT nPoints, MAPCONTEXT2 *pMap, NA
     }
   }
   constexpr U32 kSides = PERSP_FAIL_RIGHT | PERSP_FAIL_LEFT | PERSP_FAIL_BACK;
-  for (SINT k = 1; k < nPoints; ++k) {
-    const POINT cur = relativeTo(vectorPointToMM(pMap, md.iBuf[2 * k], md.iBuf[2 * k + 1]), ref);
+  for (S32 k = 1; k < nPoints; ++k) {
+    const POINT cur = pPoints[k];
     const U32 uCur = proj.sides(cur);
     if (uPrev == 0 && uCur == 0) {
       POINT a = prev, b = cur;
@@ -350,6 +349,13 @@ void drawPerspectiveLine(const MAPDATA2 &md, SINT nPoints, MAPCONTEXT2 *pMap, NA
     prev = cur;
     uPrev = uCur;
   }
+}
+
+void drawPerspectiveLine(const MAPDATA2 &md, SINT nPoints, MAPCONTEXT2 *pMap, NAV_VIEW_INFO *pNVI, Projector &proj) {
+  POINT aPoints[CH2_MAPDATA_VALUES / 2];
+  const POINT &ref = pNVI->ptOffsetCenterMM;
+  for (SINT k = 0; k < nPoints; ++k) aPoints[k] = relativeTo(vectorPointToMM(pMap, md.iBuf[2 * k], md.iBuf[2 * k + 1]), ref);
+  drawRelPolyline(aPoints, nPoints, pNVI, proj, ref);
 }
 
 struct GroupData {
@@ -556,6 +562,11 @@ void T_CHART_vRenderPerspectiveLatLonLines(NAV_VIEW_INFO *pNVI) {
       line({x, nMin}, {x, nMax});
     }
   }
+}
+
+void T_CHART_vDrawPerspectivePolylineMM(const POINT *pPoints, S32 nCount, NAV_VIEW_INFO *pNVI) {
+  Projector proj(pNVI);
+  drawRelPolyline(pPoints, nCount, pNVI, proj, pNVI->ptOffsetCenterMM);
 }
 
 void T_CHART_vSetSummitHighwayViewCustomColor(U32 u32ColorIndex) {

@@ -37,5 +37,8 @@ ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2 *pMapContext,
                                                        BOOLEAN bLandLine, BOOLEAN bNavaids);
 void T_CHART_vRenderPerspectiveLatLonLines(NAV_VIEW_INFO *pNVI);
 
+// A polyline of points relative to ptOffsetCenterMM, in the current colour, by the visible-ground rules.
+void T_CHART_vDrawPerspectivePolylineMM(const POINT *pPoints, S32 nCount, NAV_VIEW_INFO *pNVI);
+
 // Colour-table entry 179 from the palette's custom table; indexes above 7 change nothing.
 void T_CHART_vSetSummitHighwayViewCustomColor(U32 u32ColorIndex);

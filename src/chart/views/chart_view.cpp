@@ -523,3 +523,7 @@ void T_CHART_vResetChartViews(void) {
   for (PaneState &p : s_aPane) p = PaneState{};
   s_eView = UNKNOWN_VIEW;
 }
+
+LAYER_ID T_CHART_eLastFrameView(void) { return s_eView; }
+void T_CHART_vSetLastFrameView(LAYER_ID eView) { s_eView = eView; }
+void T_CHART_vForgetMainSavedBitmap(void) { s_aPane[CHART_PANE_MAIN].eState = SBS_NONE; }

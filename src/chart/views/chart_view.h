@@ -44,3 +44,9 @@ RENDERING_STATE T_CHART_eSavedBitmapState(CHART_PANE ePane);
 const NAV_VIEW_INFO *T_CHART_pLastViewInfo(CHART_PANE ePane);
 BOOLEAN T_CHART_bChartTaskPausedByView(CHART_PANE ePane);
 void T_CHART_vResetChartViews(void);
+
+// The layer of the last chart or perspective frame: a change invalidates the saved frame of both.
+LAYER_ID T_CHART_eLastFrameView(void);
+void T_CHART_vSetLastFrameView(LAYER_ID eView);
+// The main pane's saved frame no longer holds a chart picture.
+void T_CHART_vForgetMainSavedBitmap(void);
