@@ -13,10 +13,7 @@ BOOLEAN T_CHART_3D_bIn3DView(POINT ptRelMM, U32 u32Mask, const NAV_VIEW_INFO *pN
 BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT *ppt0, POINT *ppt1, const GP_ROTCONTEXT *pRotContext,
                                      const NAV_VIEW_INFO *pNVI);
 
-// A tile's bounds in world Mercator metres.
-typedef struct {
-  S32 s32South, s32West, s32North, s32East;
-} BOX_BOUNDS;
+#include "chart/chart3d/chart3d_core.h"
 // The tiles of the current 3-D dataset, at most nMax of them: none until datasets can be loaded (tests script
 // them).
 void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS *pBounds, S32 nMax, S32 *pnCount);
