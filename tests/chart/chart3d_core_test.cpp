@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/database.h"
+
 namespace {
 
 COLOR rgb565(int r, int g, int b, int s) {
@@ -73,6 +75,34 @@ TEST(Chart3DViewStack, CopiesPushedAndPoppedInOrder) {
   EXPECT_EQ(T_CHART_3D_pPop3DView(), pBase);
   EXPECT_EQ(pBase->fHeading, 10.0f);
   T_CHART_3D_vResetViewStack();
+}
+
+TEST(Chart3DViewScale, ScalesSixteenToTwentyOneAndTheExaggeration) {
+  struct Case {
+    S32 scale;  // -1 unreadable
+    int exaggeration;  // -1 unreadable
+    bool shown;
+    U32 expectedExaggeration;
+  } const cases[] = {
+      {15, 2, false, 0}, {22, 2, false, 0}, {16, 2, true, 2}, {21, 3, true, 3},
+      {18, -1, true, 1}, {-1, 2, false, 0}, {0, 2, false, 0},
+  };
+  for (const Case &c : cases) {
+    H_DATABASE_vEmptyForTest();
+    if (c.scale >= 0) {
+      H_DATABASE_bUpdateEverythingS32(FCID("SNBS"), c.scale, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
+    if (c.exaggeration >= 0) {
+      H_DATABASE_bUpdateEverythingU32(FCID("SPVT"), static_cast<U32>(c.exaggeration), P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_NO_TIMEOUT);
+    }
+    NAV_VIEW_INFO nvi = {};
+    EXPECT_EQ(T_CHART_3D_bReadViewScale(&nvi) != FALSE, c.shown) << c.scale;
+    if (c.shown) {
+      EXPECT_EQ(nvi.nChartScale, c.scale);
+      EXPECT_EQ(nvi.u32VerticalExaggeration, c.expectedExaggeration) << c.scale;
+    }
+  }
 }
 
 std::string fatalLog(const std::string &dir) {

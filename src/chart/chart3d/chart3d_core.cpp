@@ -8,6 +8,7 @@
 #include "kernel/error.h"
 #include "kernel/memory.h"
 #include "kernel/reset.h"
+#include "settings/database.h"
 
 const ELEVATION_MAP s_ElevationMap[CHART_3D_ELEVATION_ENTRIES] = {
     {{17, 82, 97}, 0},     {{46, 115, 135}, 42},  {{76, 169, 196}, 84}, {{78, 203, 236}, 127},
@@ -102,4 +103,16 @@ NAV_VIEW_INFO *T_CHART_3D_pPop3DView(void) {
   H_MEMORY_vFree(s_NVIStack[s_nNVIStackPtr]);
   s_NVIStack[s_nNVIStackPtr--] = nullptr;
   return s_NVIStack[s_nNVIStackPtr];
+}
+
+BOOLEAN T_CHART_3D_bReadViewScale(NAV_VIEW_INFO *pNVI) {
+  S32 nScale = 0;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("SNBS"), &nScale, &bValid, nullptr) || nScale < 16 || nScale > 21) return FALSE;
+  pNVI->nChartScale = nScale;
+  U32 u32Exaggeration = 1;
+  bValid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("SPVT"), &u32Exaggeration, &bValid, nullptr) || !bValid) u32Exaggeration = 1;
+  pNVI->u32VerticalExaggeration = u32Exaggeration;
+  return TRUE;
 }
