@@ -656,3 +656,7 @@ void T_CHART_vResetChartViews(void) {
   std::lock_guard<std::mutex> guard(s_PopupFrameLock);
   s_bHavePopupFrame = false;
 }
+
+LAYER_ID T_CHART_eLastFrameView(void) { return s_eView; }
+void T_CHART_vSetLastFrameView(LAYER_ID eView) { s_eView = eView; }
+void T_CHART_vForgetMainSavedBitmap(void) { s_aPane[CHART_PANE_MAIN].state() = SBS_NONE; }

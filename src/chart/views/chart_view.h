@@ -62,3 +62,9 @@ struct CHART_POPUP_FRAME {
   LAYER_ID layer = UNKNOWN_VIEW;
 };
 BOOLEAN T_CHART_bTakeLastPopupFrame(CHART_POPUP_FRAME *pFrame);
+
+// The layer of the last chart or perspective frame: a change invalidates the saved frame of both.
+LAYER_ID T_CHART_eLastFrameView(void);
+void T_CHART_vSetLastFrameView(LAYER_ID eView);
+// The main pane's saved frame no longer holds a chart picture.
+void T_CHART_vForgetMainSavedBitmap(void);

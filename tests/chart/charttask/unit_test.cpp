@@ -351,4 +351,105 @@ INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
                          ::testing::Values(ZoomCase{"in_once", 1}, ZoomCase{"in_seven", 7}),
                          [](const auto &info) { return std::string(info.param.pcName); });
 
+// The sample chart with its land mirrored onto its eastern edge, ten kilometres ahead of the simulator's boat
+// (heading east-north-east from column 600 of the chart), and the bird's-eye view: no terrain dataset, so the perspective layer shows the highway view of the chart: sky above the
+// horizon rows, ground below with the land and grid drawn on it, and 'IBP3' FALSE.
+TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
+  using namespace chart_fixture;
+  const std::string sDir = TEST_dataDirectory() + "/unit-highway-view";
+  LayeredChart chart = SampleChart();
+  ChartFeature east = chart.layers[0].features[0];
+  for (Polyline &part : east.parts) {
+    for (auto &pt : part) pt.first = kLayeredWidth - pt.first;
+  }
+  chart.layers[0].features.push_back(east);
+  const std::string sDevRoot = putChartCard(
+      sDir, WriteLayeredChartAt(chart, -117220 - 600 * kLayeredMetresPerPixel,
+                                6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
+  const std::string sFifo = sDir + "/keys", sShot = sDir + "/highway.png";
+  ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+  const int nKeys = ::open(sFifo.c_str(), O_RDWR);
+  setenv("CORVAN_KEYS", sFifo.c_str(), 1);
+  setenv("CORVAN_HEADLESS", "1", 1);
+  setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,IBP3", 1);
+  auto tap = [&](unsigned short u16Code) {
+    for (int nValue : {1, 0}) {
+      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, u16Code, nValue));
+      usleep(150000);  // a finger's pace: the keypad is polled in real time
+    }
+  };
+  std::string sOut;
+  {
+    UnitProcess unit({"quit_sec", "300"}, sDir);
+    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
+    bool bMenu = false;
+    for (int n = 0; n < 20 && !bMenu; ++n) {
+      tap(kMenu);
+      bMenu = unit.waitForNext("start-up menu open", 1500);
+    }
+    ASSERT_TRUE(bMenu) << unit.out();
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
+        << unit.out();
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+    bool bView = false;
+    for (int n = 0; n < 30 && !bView; ++n) {
+      bView = unit.out().rfind("key CVEW = 23 ") != std::string::npos &&
+              unit.out().rfind("key CVEW = 23 ") >= unit.out().rfind("key CVEW = ");
+      if (bView) break;
+      tap(kView);
+      unit.waitForNext("key CVEW = ", 3000);
+    }
+    ASSERT_TRUE(bView) << unit.out();
+    EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
+    EXPECT_TRUE(unit.waitForLine("key IBP3 = 0 ")) << unit.out();
+    for (int n = 0; n < 3; ++n) unit.waitForNext("key IBP3 = ", 2000);
+    unit.signal(SIGTERM);
+    unit.wait();
+    close(nKeys);
+    for (const char *k : {"CORVAN_KEYS", "CORVAN_HEADLESS", "CORVAN_DEVROOT", "CORVAN_SCREENSHOT", "CORVAN_LOG_KEYS"}) {
+      unsetenv(k);
+    }
+    sOut = unit.out();
+    std::ofstream(sDir + "/unit.log") << sOut;
+  }
+  EXPECT_EQ(sOut.find("key IBP3 = 1 "), std::string::npos);
+  EXPECT_EQ(system(("pngcheck -q " + sShot + " > /dev/null").c_str()), 0) << sShot;
+  std::vector<COLOR> shot;
+  U32 w = 0, h = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+  ASSERT_EQ(w, 800u);
+  ASSERT_EQ(h, 480u);
+  auto at = [&](int x, int y) { return shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)]; };
+  // Sky: every row above the horizon's table (rows 385 to 479 counted upward) in one colour, between the
+  // compass band's place and the top.
+  const COLOR sky = at(400, 430);
+  int nSkyOff = 0;
+  for (int y = 386; y <= 440; y += 6) {
+    for (int x = 170; x < 790; x += 20) nSkyOff += at(x, y) != sky;
+  }
+  EXPECT_LE(nSkyOff, 10) << "see " << sShot;
+  // Ground: another colour, the most common one below the horizon, with the chart and the grid drawn over it.
+  std::map<COLOR, int> below;
+  for (int y = 10; y < 370; y += 3) {
+    for (int x = 170; x < 790; x += 3) ++below[at(x, y)];
+  }
+  COLOR ground = 0;
+  int nMost = 0;
+  for (const auto &[c, n] : below) {
+    if (n > nMost) {
+      ground = c;
+      nMost = n;
+    }
+  }
+  EXPECT_NE(ground, sky) << "see " << sShot;
+  EXPECT_GE(below.size(), 3u) << "the ground alone; see " << sShot;
+}
+
 }  // namespace
