@@ -121,6 +121,8 @@ TEST_F(UnitRun, ComputerOnChannelZeroSpeaksTheLineProtocol) {
     // The fresh unit's quick-setup list holds the keys above every mode: it is closed first, as a person would.
     constexpr unsigned short kExit = 30;
     ASSERT_TRUE(unit.waitForNext("key CMNU = 1 ", 60000));
+    // Closed after the start-up's second factory reset, which would otherwise open it again at the next start.
+    ASSERT_TRUE(unit.waitForLine("run-system sent"));
     ASSERT_TRUE(tapUntilSlow(keypad, unit, kExit, "key CMNU = 0 ")) << keyLog(unit);
     Computer pc(sLink);
     ASSERT_TRUE(pc.open());

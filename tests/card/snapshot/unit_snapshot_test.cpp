@@ -90,6 +90,8 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    // Closed after the start-up's second factory reset, which would otherwise open it again at the next start.
+    ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
     // The main menu (a view's own menu may open first: RIGHT there would take its first entry, in the review
     // view "Start Recording"), then its Accessories tab and the Screen Snapshot item.
