@@ -4,7 +4,6 @@
 
 
 #include "nav/overlay/nav_chart_overlay.h"
-#include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 
 void T_NAV_vRenderWendrix(WENDRIX *pWendrix, NAV_VIEW_INFO *, BOOLEAN bRadar, BOOLEAN bShowStart, BOOLEAN bShowEnd,
@@ -26,11 +25,6 @@ void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
 }
 void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *, BOOLEAN bRadar) {
   NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderCurosrWendrix %d", bRadar);
-}
-
-BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
-  if (index >= NAV_WAYPOINT_SLOTS) return FALSE;
-  return T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(index));
 }
 
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *, tsDisplay *) {

@@ -15,6 +15,7 @@
 #include "nav/rings/nav_rings.h"
 #include "nav/snapshot/nav_snapshot.h"
 #include "navdata/records/nav_records.h"
+#include "navmgr/manager/nav_group_visible.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
@@ -26,8 +27,6 @@ void T_NAV_VANTREL_vRenderFTCWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vRenderRouteToWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vRenderCurosrWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
-// The visible-group table of the data manager: answered from the group tree itself.
-BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index);
 // The 3-D chart: no 3-D view is ever active here, so there is nothing to copy or project into.
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay *pDisplay);
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
