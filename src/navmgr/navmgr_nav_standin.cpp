@@ -12,13 +12,7 @@
 namespace {
 std::mutex s_lock;
 std::vector<std::string> s_calls;
-void record(const char *pcCall) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_calls.emplace_back(pcCall);
-}
 }  // namespace
-
-void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { record("T_NAV_GROUP_vCheckWaypointInVisibleGroup"); }
 
 std::vector<std::string> NAVMGR_NAV_STANDIN_vTake(void) {
   std::lock_guard<std::mutex> guard(s_lock);

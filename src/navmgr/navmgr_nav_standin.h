@@ -9,7 +9,7 @@
 #include "navmgr/nav_edit.h"
 #include "settings/database.h"
 
-void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
+#include "navmgr/manager/nav_group_visible.h"
 
 // Tests: the calls recorded so far, taken.
 std::vector<std::string> NAVMGR_NAV_STANDIN_vTake(void);

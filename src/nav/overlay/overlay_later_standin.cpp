@@ -4,13 +4,7 @@
 
 
 #include "nav/overlay/nav_chart_overlay.h"
-#include "navdata/groups/nav_group_tree.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
-
-BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
-  if (index >= NAV_WAYPOINT_SLOTS) return FALSE;
-  return T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(index));
-}
 
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *, tsDisplay *) {
   NAVDATA_STANDIN_vRecordCall("T_CHART_3D_bGetCopyOfActiveNVIAndDisplay");

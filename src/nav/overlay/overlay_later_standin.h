@@ -15,11 +15,10 @@
 #include "nav/rings/nav_rings.h"
 #include "nav/snapshot/nav_snapshot.h"
 #include "navdata/records/nav_records.h"
+#include "navmgr/manager/nav_group_visible.h"
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// The visible-group table of the data manager: answered from the group tree itself.
-BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index);
 // The 3-D chart: no 3-D view is ever active here, so there is nothing to copy or project into.
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay *pDisplay);
 void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,

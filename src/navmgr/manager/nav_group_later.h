@@ -9,6 +9,7 @@
 #include "navdata/cards/nav_export.h"
 #include "navdata/records/nav_records.h"
 #include "navmgr/manager/nav_group.h"
+#include "navmgr/manager/nav_group_visible.h"
 
 // Option menus, opened as the manager's popup at the anchor (navmgr/menu).
 void NAV_GROUP_vOpenOptionsMenu(POINT ptAnchor, BOOLEAN bSharedTree);
@@ -94,7 +95,6 @@ void T_NAV_GROUP_vWendrixInfo(U32 u32Ignored);
 
 // Services of the manager that the store calls.
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 groupLink, U16 itemLink);
-void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex);
 // The copy of an item whose shared/locked state differs from a target group's (navmgr/edit/nav_content_edit).
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 itemLink);
 

@@ -64,10 +64,6 @@ std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
   return taken;
 }
 
-void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {
-  NAVDATA_STANDIN_vRecordCall("T_NAV_GROUP_vSetWaypointVisible %u", nIndex);
-}
-
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   std::lock_guard<std::mutex> guard(s_lock);
   const size_t nCount = std::min<size_t>(s_aExportSelection.size(), 3000);
