@@ -63,11 +63,16 @@ constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView
 // fed through a FIFO and the settings keys the checks read in the key log.
 class ChartViewRun {
  public:
-  explicit ChartViewRun(const std::string &sName) : sDir(TEST_dataDirectory() + "/" + sName) {
+  explicit ChartViewRun(const std::string &sName)
+      : ChartViewRun(sName, chart_fixture::SampleChart(),
+                     -117220 - chart_fixture::kLayeredWidth * chart_fixture::kLayeredMetresPerPixel / 2,
+                     "CMNU,CVEW,ICPM,ICLN,ILON,SNCS") {}
+  // A chart of the test's own with its lower-left corner at (x, y), and the keys the checks read.
+  ChartViewRun(const std::string &sName, const chart_fixture::LayeredChart &chart, S32 x, const char *pcKeys)
+      : sDir(TEST_dataDirectory() + "/" + sName) {
     using namespace chart_fixture;
-    const std::string sDevRoot = putChartCard(
-        sDir, WriteLayeredChartAt(SampleChart(), -117220 - kLayeredWidth * kLayeredMetresPerPixel / 2,
-                                  6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
+    const std::string sDevRoot =
+        putChartCard(sDir, WriteLayeredChartAt(chart, x, 6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
     sShot = sDir + "/chart.png";
     const std::string sFifo = sDir + "/keys";
     EXPECT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
@@ -76,7 +81,7 @@ class ChartViewRun {
     setenv("CORVAN_HEADLESS", "1", 1);
     setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,ICPM,ICLN,ILON,SNCS", 1);
+    setenv("CORVAN_LOG_KEYS", pcKeys, 1);
   }
   ~ChartViewRun() {
     close(m_nKeys);
@@ -95,6 +100,21 @@ class ChartViewRun {
   // Through the start-up menu, the disclaimer and the quick set-up to the chart view (CVEW 28), its detailed
   // image drawn.
   void enterChartView(UnitProcess &unit) {
+    ASSERT_NO_FATAL_FAILURE(enterSimulator(unit));
+    bool bChart = unit.out().find("key CVEW = 28 ") != std::string::npos;
+    for (int n = 0; n < 20 && !bChart; ++n) {
+      tap(kView);
+      bChart = unit.waitForNext("key CVEW = ", 3000) &&
+               unit.out().rfind("key CVEW = 28 ") != std::string::npos &&
+               unit.out().rfind("key CVEW = 28 ") >= unit.out().rfind("key CVEW = ");
+    }
+    ASSERT_TRUE(bChart) << unit.out();
+    // The detailed image: the chart task's render ends with the view redrawn from it.
+    EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+  }
+  // Through the start-up menu, the disclaimer and the quick set-up into the simulator.
+  void enterSimulator(UnitProcess &unit) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
     bool bMenu = false;
     for (int n = 0; n < 20 && !bMenu; ++n) {
@@ -110,17 +130,6 @@ class ChartViewRun {
         << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
     for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
-    bool bChart = unit.out().find("key CVEW = 28 ") != std::string::npos;
-    for (int n = 0; n < 20 && !bChart; ++n) {
-      tap(kView);
-      bChart = unit.waitForNext("key CVEW = ", 3000) &&
-               unit.out().rfind("key CVEW = 28 ") != std::string::npos &&
-               unit.out().rfind("key CVEW = 28 ") >= unit.out().rfind("key CVEW = ");
-    }
-    ASSERT_TRUE(bChart) << unit.out();
-    // The detailed image: the chart task's render ends with the view redrawn from it.
-    EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
-    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
   }
   void end(UnitProcess &unit) {
     unit.signal(SIGTERM);
@@ -356,68 +365,32 @@ INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
 // horizon rows, ground below with the land and grid drawn on it, and 'IBP3' FALSE.
 TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
   using namespace chart_fixture;
-  const std::string sDir = TEST_dataDirectory() + "/unit-highway-view";
   LayeredChart chart = SampleChart();
   ChartFeature east = chart.layers[0].features[0];
   for (Polyline &part : east.parts) {
     for (auto &pt : part) pt.first = kLayeredWidth - pt.first;
   }
   chart.layers[0].features.push_back(east);
-  const std::string sDevRoot = putChartCard(
-      sDir, WriteLayeredChartAt(chart, -117220 - 600 * kLayeredMetresPerPixel,
-                                6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
-  const std::string sFifo = sDir + "/keys", sShot = sDir + "/highway.png";
-  ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
-  const int nKeys = ::open(sFifo.c_str(), O_RDWR);
-  setenv("CORVAN_KEYS", sFifo.c_str(), 1);
-  setenv("CORVAN_HEADLESS", "1", 1);
-  setenv("CORVAN_DEVROOT", sDevRoot.c_str(), 1);
-  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-  setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,IBP3", 1);
-  auto tap = [&](unsigned short u16Code) {
-    for (int nValue : {1, 0}) {
-      ASSERT_TRUE(DD_KEYBOARD_bWriteKeyRecord(nKeys, u16Code, nValue));
-      usleep(150000);  // a finger's pace: the keypad is polled in real time
-    }
-  };
+  ChartViewRun run("unit-highway-view", chart, -117220 - 600 * kLayeredMetresPerPixel, "CMNU,CVEW,IBP3");
+  const std::string sShot = run.sShot;
   std::string sOut;
   {
-    UnitProcess unit({"quit_sec", "300"}, sDir);
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    bool bMenu = false;
-    for (int n = 0; n < 20 && !bMenu; ++n) {
-      tap(kMenu);
-      bMenu = unit.waitForNext("start-up menu open", 1500);
-    }
-    ASSERT_TRUE(bMenu) << unit.out();
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("showing the chart disclaimer", 60000)) << unit.out();
-    tap(kExit);
-    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
-        << unit.out();
-    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-    for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    ASSERT_NO_FATAL_FAILURE(run.enterSimulator(unit));
     bool bView = false;
     for (int n = 0; n < 30 && !bView; ++n) {
       bView = unit.out().rfind("key CVEW = 23 ") != std::string::npos &&
               unit.out().rfind("key CVEW = 23 ") >= unit.out().rfind("key CVEW = ");
       if (bView) break;
-      tap(kView);
+      run.tap(kView);
       unit.waitForNext("key CVEW = ", 3000);
     }
     ASSERT_TRUE(bView) << unit.out();
     EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
     EXPECT_TRUE(unit.waitForLine("key IBP3 = 0 ")) << unit.out();
     for (int n = 0; n < 3; ++n) unit.waitForNext("key IBP3 = ", 2000);
-    unit.signal(SIGTERM);
-    unit.wait();
-    close(nKeys);
-    for (const char *k : {"CORVAN_KEYS", "CORVAN_HEADLESS", "CORVAN_DEVROOT", "CORVAN_SCREENSHOT", "CORVAN_LOG_KEYS"}) {
-      unsetenv(k);
-    }
+    run.end(unit);
     sOut = unit.out();
-    std::ofstream(sDir + "/unit.log") << sOut;
   }
   EXPECT_EQ(sOut.find("key IBP3 = 1 "), std::string::npos);
   EXPECT_EQ(system(("pngcheck -q " + sShot + " > /dev/null").c_str()), 0) << sShot;
