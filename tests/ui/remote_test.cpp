@@ -618,6 +618,29 @@ TEST_F(RemoteTest, MenuTreeFollowsTheAutopilotAndTheAerialCard) {
   EXPECT_EQ(count(items, "Chart Menu (Press and Hold)/Chart Aerial Overlay 8"), 1u);
 }
 
+// Every sub-menu's list of names outlives the registering call (the menu task reads it later) and names it.
+TEST_F(RemoteTest, SubMenuNamesOutliveTheirRegistration) {
+  T_BTREMOTE_vResetForTest();
+  T_BTREMOTE_vInit();
+  pump();
+  drainAll();
+  rx(BLUETOOTH_TYPE_HB, 0);
+  size_t nSubMenus = 0;
+  const char cHere = 0;
+  for (void *pvMsg : messages(M_MENU)) {
+    const auto *pMsg = static_cast<MSG_ADD_MENU_ITEM *>(pvMsg);
+    if (pMsg->header.Cmd == CMD_ID_REGISTER_MENU_ITEM && pMsg->descriptor.control == M_SUB_MENU) {
+      ++nSubMenus;
+      const M_SUB_MENU_PARAMETERS &sub = pMsg->descriptor.parameters.submenu;
+      const auto nDistance = reinterpret_cast<intptr_t>(sub.pSubMenuNames) - reinterpret_cast<intptr_t>(&cHere);
+      EXPECT_FALSE(nDistance > -(1 << 20) && nDistance < (1 << 20)) << (*pMsg->descriptor.pMenuName)[0];
+      EXPECT_EQ(sub.pSubMenuNames[0], pMsg->descriptor.pMenuName) << (*pMsg->descriptor.pMenuName)[0];
+    }
+    H_MEMORY_vDumpMail(pvMsg);
+  }
+  EXPECT_GT(nSubMenus, 1u);
+}
+
 TEST_F(RemoteTest, Pictures) {
   COLOR_vSetStandardPalette();
   // No readouts chosen, whatever the tests before this one chose: the bar's frame and the battery alone.

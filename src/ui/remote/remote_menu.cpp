@@ -1,6 +1,8 @@
 // The remote's settings menus, key-option defaults, the pairing screen, the confirmation box and the data bar.
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "draw/box.h"
 #include "draw/color.h"
@@ -151,7 +153,14 @@ BOOLEAN offered(const Group &g, U32 u32Item) {
 }
 
 void subMenu(TITLE pName, TITLE pParent, U32 u32Priority) {
-  const TITLE names[1] = {pName};
+  // The menu task reads the list of names after this returns: one lasting list per sub-menu.
+  static std::mutex s_lock;
+  static std::map<TITLE, TITLE> s_names;
+  const TITLE *names = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s_lock);
+    names = &(s_names[pName] = pName);
+  }
   U_MENU_bRegisterSubMenuSubMenu(pName, pParent, nullptr, static_cast<MENU_PRIORITY>(u32Priority), names, names,
                                  nullptr, 1, M_BASIC);
 }
@@ -279,7 +288,7 @@ void T_BTREMOTE_vSetupAccessoryMenu(BOOLEAN bEnable) {
   BTREMOTE_STATE &s = BTREMOTE_state();
   if (bEnable) {
     log_me("BTR T_BTREMOTE_vSetupAccessoryMenu");
-    const TITLE names[1] = {&Wireless_Remote};
+    static const TITLE names[1] = {&Wireless_Remote};  // read by the menu task after this returns
     U_MENU_bRegisterMainSubMenu(&Wireless_Remote, &Accessories, MENU_BTREMOTE, names, names, nullptr, 1, M_BASIC);
   }
   T_BTREMOTE_vSetupSonar2DMenu(bEnable);
