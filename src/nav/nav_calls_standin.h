@@ -35,5 +35,3 @@
 
 // Store services not written yet.
 
-// Tests: the calls recorded so far ("name" or "name(args)"), taken; the answers of the stand-ins.
-std::vector<std::string> NAV_CALLS_STANDIN_vTake(void);

@@ -73,7 +73,6 @@ class NavTaskTest : public ::testing::Test {
     H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeysBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     NAV_vResetForTest();
-    NAV_CALLS_STANDIN_vTake();
     NAVMGR_NAV_STANDIN_vTake();
   }
   void TearDown() override {
@@ -514,7 +513,6 @@ TEST_F(NavTaskTest, RecordingHoldsAtMost352PointsAndReleasesEveryBody) {
 
 TEST_F(NavTaskTest, RegularPathWithoutOriginOrFixIsNotHeld) {
   start();
-  NAV_CALLS_STANDIN_vTake();
   const auto startPath = [&](WENDRIX_TYPE eType) {
     auto *pPath = static_cast<WENDRIX *>(H_MEMORY_pvCalloc(1, NAV_WENDRIX_BYTES));
     pPath->tHeader.nCount = 2;

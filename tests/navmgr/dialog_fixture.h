@@ -38,7 +38,6 @@ class DialogTest : public ::testing::Test {
     NAV_vClearTables();
     take();
     T_NAV_CONF_vReset();  // no box left from an earlier test
-    NAV_CALLS_STANDIN_vTake();
     clicks();
   }
   void TearDown() override {

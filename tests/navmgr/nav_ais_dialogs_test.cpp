@@ -266,7 +266,6 @@ TEST_F(AisDialogTest, CpaLimitsShowEditAndSave) {
   clicks();
   cursor(CURSOR_SOUTH);
   EXPECT_EQ(clicks(), "bad");
-  NAV_CALLS_STANDIN_vTake();
   cursor(CURSOR_EAST);
   EXPECT_EQ(NAV_CONF_TEST_vStatements(), std::vector<std::string>{"Save Changes?"});
   ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
@@ -282,10 +281,10 @@ TEST_F(AisDialogTest, CpaLimitsShowEditAndSave) {
 
   // EXIT with nothing changed closes without a question and writes nothing.
   H_DATABASE_vDeleteEntry(FCID("SCPA"));
-  NAV_CALLS_STANDIN_vTake();
   EXPECT_TRUE(key(KEY_BIT_EXIT));
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
-  EXPECT_TRUE(NAV_CALLS_STANDIN_vTake().empty());
+  EXPECT_TRUE(NAV_CONF_vQueued().empty());
+  EXPECT_FALSE(H_DATABASE_bFetch(FCID("SCPA"), nullptr, nullptr, nullptr));
   T_NAV_EDIT_vAisLimitsSetUp();
   T_NAV_vAisLimitsSave();
   EXPECT_FALSE(H_DATABASE_bFetchFloat(FCID("SCPA"), &fCpa, nullptr, nullptr));

@@ -170,7 +170,6 @@ TEST_F(TrackDialogTest, ExitCancelsOrAsksToSave) {
   cursor(CURSOR_NORTH);  // hidden
   EXPECT_TRUE(key(KEY_BIT_EXIT));
   EXPECT_EQ(e().eState, TRK_EDIT_VISIBILITY);
-  NAV_CALLS_STANDIN_vTake();
   clicks();
   EXPECT_TRUE(key(KEY_BIT_EXIT));
   EXPECT_EQ(clicks(), "good");

@@ -82,7 +82,6 @@ class CursorTest : public ::testing::Test, public NavKeys {
     menus();
     keys();
     NAVDATA_STANDIN_vTakeCalls();
-    NAV_CALLS_STANDIN_vTake();
     VANTREL_WAYPOINT_STANDIN_vTakeDeleted();
     clicks();
   }

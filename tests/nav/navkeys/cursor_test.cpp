@@ -110,7 +110,6 @@ TEST_F(CursorTest, RecordedPathStartOrEndWinsOverAWaypointInTheSameBox) {
     w.tHeader.u32DisplayedOnChart = 1;
     w.aTrackPoints[0] = bEnd ? ptFar : ptNear;
     w.aTrackPoints[1] = bEnd ? ptNear : ptFar;
-    NAV_CALLS_STANDIN_vTake();
     key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_NORTH);
     EXPECT_EQ(cursor().y, ptNear.y);
     EXPECT_EQ(cursor().x, ptNear.x);

@@ -38,7 +38,6 @@ class CursorToTest : public MenusTest {
     putFloat("IHDG", 30.0f);
     putU32("CVEW", CHART_VIEW_PRIORITY);
     putU32("CVAS", SPLIT_FULL_WINDOW);
-    NAV_CALLS_STANDIN_vTake();
   }
   void TearDown() override {
     NAV_LAKE_vSetSourceForTest(nullptr);

@@ -61,7 +61,6 @@ class RouteTest : public ::testing::Test, public NavKeys {
     putU32("IDTM", 1000000);
     menus();
     NAVDATA_STANDIN_vTakeCalls();
-    NAV_CALLS_STANDIN_vTake();
     AUTOPILOT_STANDIN_vTakeCommands();
     takeSignal(SEMA_KEYCLICK_GOOD);
     takeSignal(SEMA_KEYCLICK_BAD);

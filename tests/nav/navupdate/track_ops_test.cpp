@@ -43,7 +43,6 @@ class TrackOpsTest : public UpdateTest {
     T_NAV_NVRAM_vEraseCurrentTrack();
     NAV_GROUP_vReset();
     m_u16Root = NAVTEST_u16BuildRoot();
-    NAV_CALLS_STANDIN_vTake();
     T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN);
     menus();
     while (takeSignal(SEMA_KEYCLICK_GOOD)) {

@@ -156,7 +156,6 @@ TEST_F(ManagerKeysTest, ReverseOnTheSortBarOfARoute) {
   EXPECT_EQ(clicks(), "bad");
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "The selected data is in use and cannot be edited");
   EXPECT_EQ(T_NAV_pGetRoute(route & 0x7FF)->anWaypoint[0], w1);
-  const std::vector<std::string> calls = NAV_CALLS_STANDIN_vTake();
   NAV_ALARM_vResetForTest();
   MANAGER_vTravelThrough(0xFFFF);
   EXPECT_TRUE(cursor(CURSOR_EAST));
