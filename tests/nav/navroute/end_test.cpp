@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nav_conf_answer.h"
+#include "../layer_requests.h"
 #include "../../navdata/nav_fixture.h"
 #include "kernel_test_util.h"
 #include "navdata/groups/nav_group_links.h"
@@ -19,21 +20,7 @@ namespace {
 constexpr MBOX kViewBox = M_SOCKET;
 
 // Layers registered ("+N", with " all" over every view and " busy" for the busy notice) and removed ("-N").
-std::vector<std::string> layers() {
-  std::vector<std::string> out;
-  while (void *pv = L_MBOX_Receive(kViewBox)) {
-    const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
-    if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
-      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
-      out.push_back("+" + std::to_string(p->layer) + (p->where_used == USED_BY_ALL ? " all" : "") +
-                    (p->pDrawFunction == T_NAV_vBusyNoticeDisplay ? " busy" : ""));
-    } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
-      out.push_back("-" + std::to_string(static_cast<const MSG_UNREGISTER_LAYER *>(pv)->layer));
-    }
-    H_MEMORY_vDumpMail(pv);
-  }
-  return out;
-}
+std::vector<std::string> layers() { return layerRequests(kViewBox); }
 
 class EndNavigationTest : public RouteTest {
  protected:

@@ -1,6 +1,7 @@
 // The formatting notice and the tracking-memory warning: boxes of the given widths, wholly on the bitmap.
 #include <gtest/gtest.h>
 
+#include "../layer_requests.h"
 #include "golden.h"
 #include "nav/nav_notices.h"
 #include "kernel/tick.h"
@@ -45,23 +46,6 @@ TEST_F(UpdateTest, NoticeBoxesHaveTheirWidthsAndStayOnTheBitmap) {
     EXPECT_EQ(drawnColumns(b), std::make_pair(c.nLeft, c.nRight));
     vExpectGolden(b.p(), c.pcGolden);
   }
-}
-
-// The layer requests the view's mailbox holds: "+302 all busy", "-302".
-std::vector<std::string> layerRequests(MBOX mbox) {
-  std::vector<std::string> out;
-  while (void *pv = L_MBOX_Receive(mbox)) {
-    const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
-    if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
-      const auto *p = static_cast<const MSG_REGISTER_LAYER *>(pv);
-      out.push_back("+" + std::to_string(p->layer) + (p->where_used == USED_BY_ALL ? " all" : "") +
-                    (p->pDrawFunction == T_NAV_vBusyNoticeDisplay ? " busy" : ""));
-    } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
-      out.push_back("-" + std::to_string(static_cast<const MSG_UNREGISTER_LAYER *>(pv)->layer));
-    }
-    H_MEMORY_vDumpMail(pv);
-  }
-  return out;
 }
 
 TEST_F(UpdateTest, BusyNoticeShowsOverEveryViewASecondBeforeTheWorkAndGoesAfter) {
