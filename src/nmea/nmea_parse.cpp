@@ -754,6 +754,9 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
   const bool bAddress5 = szAddress == 5;
   auto kindIs = [&](const char *pc) { return bAddress5 && std::strcmp(pcKind, pc) == 0; };
   if (kindIs("VDM") || kindIs("VDO") || kindIs("BBM") || kindIs("ABM")) {
+    // An AIS receiver sends no GPS sentence: its AIS lines are what shows it is alive, or the silence rule would
+    // keep restarting it with a GPS receiver's commands.
+    if (pPort->eSourceID == ID_EXTERNAL_AIS || pPort->eSourceID == ID_EXTERNAL_AIS2) pPort->nDataTimeout = 0;
     if (!s_bAisMenuSetup) {
       T_NAV_vSetupAISMenuItems();
       s_bAisMenuSetup = TRUE;

@@ -282,6 +282,35 @@ TEST_F(NmeaDetectTest, WithNmeaOutputOnAnUndetectedAisPortIsFixedAt4800AfterAcqu
   EXPECT_TRUE(T_NMEA_bChannelLockedForTest(2));
 }
 
+// An AIS receiver sends only AIS sentences, which are no GPS detections: they still show it is alive, so it is
+// neither reported silent nor sent a receiver's restart.
+TEST_F(NmeaDetectTest, AisPortThatKeepsSendingStaysOnlineAndIsSentNothing) {
+  runSystem(3);
+  NMEA_PORT_INFO *pAis = T_NMEA_pGetPortInfo(ID_EXTERNAL_AIS);
+  ASSERT_NE(pAis, nullptr);
+  const U32 u32Rate = T_UART_u32BaudRateForTest(2);
+  pAis->pSerialInfo->nBaudRate = pAis->pSerialInfo->nNewBaudRate = static_cast<S32>(u32Rate);
+  pAis->eState = NMEA_STATE_ONLINE;
+  sentUntil(2, "");
+  feed(2, "\r!AIVDM,1\r");  // the channel goes to the task at its first AIS line
+  TEST_vWaitFor([] { return T_UART_taskOwnerForTest(2) == NMEATASK; });
+  const std::string sVdm = "AIVDM,1,1,,A,15M67FC000G?ufbE`FepT@3n00Sa,0";
+  for (int i = 0; i < 30; ++i) {
+    feed(2, "!" + checksummed(sVdm).substr(1));
+    TEST_vWaitFor([&] {
+      for (const std::string &s : T_NMEA_asTakeParsedForTest()) {
+        if (s.find("AIVDM") != std::string::npos) return true;
+      }
+      return false;
+    });
+    tick();
+  }
+  EXPECT_EQ(pAis->eState, NMEA_STATE_ONLINE);
+  EXPECT_EQ(pAis->nWarmStarts, 0);
+  EXPECT_LE(pAis->nDataTimeout, 1);
+  EXPECT_EQ(sentUntil(2, ""), "");
+}
+
 TEST_F(NmeaDetectTest, SentenceSetFollowsTheViewAndAnUnchangedSetSendsNothing) {
   m_pExternal->eGPSType = GPS_TYPE_UBLOX;
   m_pExternal->eState = NMEA_STATE_ONLINE;
