@@ -395,7 +395,7 @@ void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO *pNVI) {
     m = static_cast<S32>(lrintf(fVariation));
   }
   const S32 h = static_cast<S32>(lrintf(pNVI->fHeading));
-  const S32 a0 = ((((h - m) / 5) * 5 + 320) % 360 + 360) % 360;
+  const S32 a0 = static_cast<S32>((((static_cast<S64>(h) - m) / 5 * 5 + 320) % 360 + 360) % 360);
   const FONT_DEF *pFont = std_11x14_font_def_ptr.load();
   const U32 nLang = nCurrentLanguage();
   const COLOR colLabel = gCOLOR_pcolColorTable[kLabelEntry];
