@@ -17,7 +17,6 @@
 #include "draw/string.h"
 #include "nav/ais/nav_ais.h"
 #include "nav/nav_task.h"
-#include "nav/overlay/overlay_later_standin.h"
 #include "nav/persp/nav_persp_view.h"
 #include "nav/render/nav_draw.h"
 #include "nav/rings/nav_scale_bar.h"
@@ -168,12 +167,6 @@ const ICON *NAV_PERSP_pTrackpointIcon(S32 nY, S32 nCenterY, BOOLEAN bCurrentTrac
 
 const ICON *NAV_PERSP_pAisIcon(const ais_DeviceInfo *pAisInfo) {
   return s_apAisIcons[NAV_AIS_eFamily(pAisInfo->aisInfo.ShipType)][NAV_AIS_eForm(pAisInfo)];
-}
-
-void NAV_PERSP_vRingShift(S32 *pnRadius, S32 *pnShift) {
-  S64 R = *pnRadius;
-  NAV_PERSP_vRingShift64(&R, pnShift);
-  *pnRadius = static_cast<S32>(R);
 }
 
 void NAV_PERSP_vRingShift64(S64 *pnRadius, S32 *pnShift) {

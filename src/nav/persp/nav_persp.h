@@ -39,5 +39,3 @@ extern const COORDINATES_3D Boat3D[NAV_PERSP_BOAT_RECORDS];
 const ICON *NAV_PERSP_pTrackpointIcon(S32 nY, S32 nCenterY, BOOLEAN bCurrentTrack);
 // The bird's-eye icon of an AIS target by its ship type and state.
 const ICON *NAV_PERSP_pAisIcon(const ais_DeviceInfo *pAisInfo);
-// Radius and shift of a ring: R below 32,768 keeps shift 16; a larger one is cut to 15 bits.
-void NAV_PERSP_vRingShift(S32 *pnRadius, S32 *pnShift);
