@@ -888,6 +888,41 @@ def main(out):
     c = Canvas(9, 9); c.ring(4.5, 4.5, 4.5, 1.6, BLACK); icons['AIS_circle'] = (c, 4)
     c = Canvas(11, 11); c.line(1, 1, 10, 10, 2.2, RED); c.line(1, 10, 10, 1, 2.2, RED); icons['red_x_icon'] = (c, 4)
 
+    # The bird's-eye view's AIS targets: the same families seen from astern and above, bow up, not turned.
+    for fam, (col, hull, mark) in ais_families.items():
+        for suffix, body in (('', col), ('_red', RED), ('_grey', GREY)):
+            c = Canvas(15, 15)
+            turn = lambda pts: [(7.5 + 6.2 * x, 7.5 + 6.2 * y) for x, y in pts]
+            shape(c, in_poly(turn(hull)), body)
+            c.poly(turn(mark), BLACK)
+            icons['%s_birds_eye%s' % (fam, suffix)] = (c, 4)
+
+    # Breadcrumbs of the bird's-eye view, by screen row from the bottom (near, large) to the horizon (far,
+    # small); saved tracks in blue, the current track in orange.
+    for i in range(11):
+        r = 3.0 - i * 0.18
+        for name, col in (('Wpt_Save%d' % (i + 1), BLUE), ('Wpt_Temp%d' % (i + 1), ORANGE)):
+            c = Canvas(6, 6); c.circle(3, 3, r, BLACK); c.circle(3, 3, r - 0.9, col)
+            icons[name] = (c, 4)
+
+    # Pins standing on the ground: the foot of the stem is the bottom centre pixel.
+    def pin(head, stem, w=9, h=17):
+        c = Canvas(w, h)
+        c.rect(w // 2, w - 2, w // 2 + 1, h, stem)
+        c.circle(w / 2, w / 2, w / 2, stem); c.circle(w / 2, w / 2, w / 2 - 1.3, head)
+        return c
+    icons['Wpt_pin_start_icon'] = (pin(GREEN, BLACK), 4)
+    icons['Wpt_pin_end_icon'] = (pin(RED, BLACK), 4)
+    icons['Wpt_pin_start_wht_icon'] = (pin(GREEN, WHITE), 4)
+    icons['Wpt_pin_end_wht_icon'] = (pin(RED, WHITE), 4)
+    icons['Wpt_pin_icon'] = (pin(YELLOW, WHITE, 11, 21), 4)
+    icons['Wpt_pin_blk_icon'] = (pin(YELLOW, BLACK, 11, 21), 4)
+
+    # Compass posts on the horizon: a white stake with a black edge.
+    for name, h in (('PostLrg_icon', 18), ('PostSm_icon', 8)):
+        c = Canvas(6, h); c.rect(1, 0, 4, h, BLACK); c.rect(2, 1, 3, h - 1, WHITE)
+        icons[name] = (c, 4)
+
     for name in WAYPOINT_ICON_NAMES:
         c = draw_waypoint_icon(name)
         icons['wpt_%s_icon' % name.lower()] = (c, 4)

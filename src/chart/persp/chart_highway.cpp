@@ -19,7 +19,7 @@
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/line.h"
-#include "nav/overlay/nav_highway_standin.h"
+#include "nav/persp/nav_highway.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "settings/database.h"
 

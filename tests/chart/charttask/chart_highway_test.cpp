@@ -23,6 +23,9 @@ using namespace chart_fixture;
 constexpr COLOR kGround = 0x07E0, kSky = 0x001F, kEmpty = 0x18E3;
 constexpr COLOR kLand25 = 0xA000, kLand26 = 0xB000, kLine27 = 0xC000;
 constexpr COLOR kGrid[3] = {0x0101, 0x0202, 0x0303};
+// The navigation overlay on top: the boat model, the compass labels and the posts' black and white.
+constexpr COLOR kBoat = 0x8010, kLabel = 0x4208;
+bool isOverlay(COLOR c) { return c == kBoat || c == kLabel || c == 0x0000 || c == 0xFFFF; }
 
 TEST(ChartHighwaySky, RowsLeftToTheGroundAndTheFullSkyAbove) {
   gCOLOR_pcolColorTable[97] = kSky;
@@ -82,6 +85,8 @@ class ChartHighwayTest : public SampleChartTest {
     gCOLOR_pcolColorTable[148 + 26] = kLand26;
     gCOLOR_pcolColorTable[148 + 27] = kLine27;
     for (int i = 0; i < 3; ++i) gCOLOR_pcolColorTable[148 + 16 + i] = kGrid[i];
+    gCOLOR_pcolColorTable[148 + 22] = kBoat;
+    gCOLOR_pcolColorTable[32] = kLabel;
   }
   // The sample chart loaded, the boat at its middle heading west towards the land.
   void loadAndPlace() {
@@ -180,8 +185,10 @@ TEST_F(ChartHighwayTest, GroundGridAndSkyOnlyWithoutAChartToDraw) {
     const std::set<COLOR> s = colours();
     EXPECT_FALSE(hasChart(s)) << c.what;
     EXPECT_TRUE(s.count(kGround) && s.count(kSky)) << c.what;
+    EXPECT_TRUE(s.count(kBoat)) << c.what << ": the boat over the ground";
     for (COLOR col : s) {
-      EXPECT_TRUE(col == kGround || col == kSky || col == kGrid[0] || col == kGrid[1] || col == kGrid[2])
+      EXPECT_TRUE(col == kGround || col == kSky || col == kGrid[0] || col == kGrid[1] || col == kGrid[2] ||
+                  isOverlay(col))
           << c.what << " " << std::hex << col;
     }
   }

@@ -362,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
 
 // The sample chart with its land mirrored onto its eastern edge, ten kilometres ahead of the simulator's boat
 // (heading east-north-east from column 600 of the chart), and the bird's-eye view: no terrain dataset, so the perspective layer shows the highway view of the chart: sky above the
-// horizon rows, ground below with the land and grid drawn on it, and 'IBP3' FALSE.
+// horizon rows, ground below with the land and grid drawn on it, the compass band and the boat of the navigation
+// overlay, and 'IBP3' FALSE.
 TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
   using namespace chart_fixture;
   LayeredChart chart = SampleChart();
@@ -423,6 +424,18 @@ TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
   }
   EXPECT_NE(ground, sky) << "see " << sShot;
   EXPECT_GE(below.size(), 3u) << "the ground alone; see " << sShot;
+  // The navigation overlay on top: the compass band's posts and labels standing in the sky above the horizon,
+  // and the boat's wire model around the reference point ahead of the bottom edge.
+  int nBand = 0;
+  for (int y = 388; y < 420; ++y) {
+    for (int x = 200; x < 790; ++x) nBand += at(x, y) != sky;
+  }
+  EXPECT_GE(nBand, 100) << "the compass band; see " << sShot;
+  int nBoat = 0;
+  for (int y = 60; y < 150; ++y) {
+    for (int x = 470; x < 560; ++x) nBoat += at(x, y) != ground && at(x, y) != sky;
+  }
+  EXPECT_GE(nBoat, 40) << "the boat model; see " << sShot;
 }
 
 }  // namespace
