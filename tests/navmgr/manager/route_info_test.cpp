@@ -1,10 +1,14 @@
 // The route and recorded-path information windows: leg rows and scrolling, the leg values against RhumbSolve,
 // the units, the first row without a fix, the window opened from the chart and golden pictures.
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "chartlib/nav/nv_navig.h"
 #include "golden.h"
@@ -206,6 +210,43 @@ TEST_F(RouteInfoTest, BearingsTrueOrMagneticAndLengthsInTheUsersUnit) {
     }
     key(KEY_BIT_EXIT);
   }
+}
+
+// The older dialogs take the store's lock inside the edit lock in the view task; working out the legs inside the
+// store's lock that the menu holds must not wait for the edit lock, or the two tasks wait for each other.
+TEST_F(RouteInfoTest, OpeningWaitsForNoEditLockHeldElsewhere) {
+  const U16 route = routeOf(5);
+  highlight(route);
+  std::mutex m;
+  std::condition_variable cv;
+  bool bHeld = false, bOpened = false, bGaveUp = false;
+  std::thread viewTask([&] {
+    L_MUTEX_LockWait(RES_NAV_EDIT);
+    std::unique_lock<std::mutex> lk(m);
+    bHeld = true;
+    cv.notify_all();
+    // Bounded only so that a fault shows as a failure instead of a hang.
+    bGaveUp = !cv.wait_for(lk, std::chrono::seconds(20), [&] { return bOpened; });
+    lk.unlock();
+    L_MUTEX_Unlock(RES_NAV_EDIT);
+  });
+  {
+    std::unique_lock<std::mutex> lk(m);
+    cv.wait(lk, [&] { return bHeld; });
+  }
+  {
+    NAV_LOCK lock;  // as the menu holds it
+    T_NAV_GROUP_vRouteInfo(0);
+  }
+  {
+    std::lock_guard<std::mutex> lk(m);
+    bOpened = true;
+  }
+  cv.notify_all();
+  viewTask.join();
+  EXPECT_FALSE(bGaveUp) << "the window waited for the edit lock";
+  EXPECT_EQ(popup(), &NAV_ROUTE_INFO_rRouteWindow().parent);
+  EXPECT_EQ(info().s_u16ListCountForRouteInfo, 5);
 }
 
 TEST_F(RouteInfoTest, ALegWhoseWaypointIsGoneKeepsItsValues) {
