@@ -25,7 +25,7 @@
 #include "nav/route/nav_route.h"
 #include "nav/track_ops.h"
 #include "nav/wendrix/nav_wendrix_cursor.h"
-#include "navmgr/manager/nav_group_info_standin.h"
+#include "navmgr/manager/nav_route_info.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
 

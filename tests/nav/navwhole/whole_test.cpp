@@ -25,6 +25,7 @@
 #include "nav/whole/nav_whole.h"
 #include "nav_conf_answer.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
+#include "navmgr/manager/nav_route_info.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
 #include "util/convert.h"
@@ -290,7 +291,12 @@ TEST_F(WholeTest, InfoKey) {
   cursorAt({300, 400});
   putU32("ICIT", 0x2005);
   T_NAV_vHandleInfo();
-  EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), std::vector<std::string>{"T_NAV_GROUP_vSelectedWendrixInfo 2005 0"});
+  POPUP_WINDOW *pOpen = NAV_GROUP_rState().s_pPopupWindow;
+  EXPECT_EQ(pOpen, &NAV_ROUTE_INFO_rWendrixWindow().parent);
+  EXPECT_EQ(NAV_ROUTE_INFO_rWendrixWindow().u32Index, 0x2005);
+  EXPECT_EQ(NAV_GROUP_rState().s_GroupMgrMode, MODE_WENDRIX_SETTINGS);
+  EXPECT_EQ(clicks(), "G");
+  NAV_GROUP_vResetState();
   EXPECT_EQ(L_MBOX_Receive(M_CHART_INFO), nullptr);
 
   // Elsewhere: the port information at the cursor, here the information window for the point.

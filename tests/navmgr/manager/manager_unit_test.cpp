@@ -617,4 +617,59 @@ TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
   s_bMarkFlag = FALSE;
 }
 
+// The manager's key run over a unit that holds what the create, rename and group runs above leave (Home holding
+// XP001, GP001 holding XP001, GP002 empty): XP001 moved into GP002 by its menu, then deleted everywhere.
+TEST_F(SearchUnitRun, KeyRunMovesXP001IntoGP002) {
+  GTEST_SKIP() << "the move needs \"Paste here\" (T_NAV_GROUP_vPasteSelectedItems), which is not built yet";
+}
+
+TEST_F(SearchUnitRun, KeyRunDeletesAllInstancesOfXP001) {
+  // XP001's row in Home as the unit will list it: the same tree, listed here.
+  open();
+  const std::vector<std::string> rows = names();
+  const auto it = std::find(rows.begin(), rows.end(), "XP001");
+  ASSERT_NE(it, rows.end());
+  const int nRow = static_cast<int>(it - rows.begin());
+  NAV_GROUP_vResetState();
+  Stored before = stored();
+  std::string sXp;
+  for (const std::string &w : before.waypoints) {
+    if (before.fields[w + "name"] == "XP001") sXp = before.fields[w + "index"];
+  }
+  ASSERT_FALSE(sXp.empty());
+  const std::filesystem::path file = std::filesystem::path(m_sDir) / "wpts" / sXp;
+  ASSERT_TRUE(std::filesystem::exists(file));
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    if (nRow > 0) {
+      const std::string sRow = "group manager: row " + std::to_string(nRow) + " of the page highlighted";
+      ASSERT_TRUE(tapUntil(unit, kDown, sRow.c_str())) << unit.out();
+    }
+    // Its menu: Edit, down to Delete, its submenu at "Selected", down to "All Instances", then Yes.
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
+    tap(kDown);
+    tap(kRight);
+    tap(kDown);
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: box queued \"Delete All Waypoint Instances?\"")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Delete All Waypoint Instances?\"")) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kExit, "group manager closed")) << unit.out();
+    powerDown(unit);
+  }
+  Stored after = stored();
+  std::map<std::string, std::string> &f = after.fields;
+  for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+    const std::string at = std::to_string(n) + ".";
+    EXPECT_FALSE(f[at + "index"] == sXp && f[at + "status"] != "0") << "slot " << sXp << " still in use";
+    if (f[at + "status"] != "17") continue;
+    for (int i = 0; i < 12; ++i) EXPECT_NE(f[at + "item" + std::to_string(i)], sXp) << "body " << f[at + "index"];
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(after.waypoints.size(), before.waypoints.size() - 1);
+}
+
 }  // namespace
