@@ -195,7 +195,8 @@ TEST_F(ExportSelectionTest, CancellingTheIconWindowKeepsTheSelection) {
   EXPECT_EQ(s().s_GroupMultiSelectMode, GROUP_MULTI_SELECT_SETWAYPOINTICON);
   EXPECT_EQ(s().s_FuncPtr_MultiSelectDone, T_NAV_GROUP_vSetWaypointIconForSelectedItems);
   EXPECT_EQ(std::vector<U16>(s().s_u16SelectedIDs, s().s_u16SelectedIDs + s().s_u16SelectedCount), links);
-  T_NAV_GROUP_vSetWaypointIconForSelectedItems(0);
+  s().s_InputState = STATE_OPTIONS_MENU;
+  cursor(CURSOR_EAST);
   ASSERT_NE(NAV_EDITWIN_pOpen(), nullptr);
   EXPECT_EQ(NAV_EDITWIN_pOpen()->pEditFields[0].value_string[0], 0);
   EXPECT_EQ(NAV_EDITWIN_pOpen()->pEditFields[1].value_string[0], 0);
