@@ -10,6 +10,7 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "navdata/paths/nav_wendrix.h"
+#include "navdata/sharing/nav_sharing.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navmgr/manager/nav_group_share.h"
 #include "navmgr/manager/nav_group_visible.h"
@@ -234,23 +235,40 @@ TEST_F(ShareTest, TheMultiSelectWorkHoldsTheStoreLock) {
   EXPECT_NE(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), TEST_TASK_C);  // given back
 }
 
-// No free slot: the loop stops at that entry, the note shows for 5 ticks and the 3 s wait comes only while the
-// unit takes part in link sharing; the report still runs.
+// No free slot: the loop or walk stops at that entry, the note shows for 5 ticks and the 3 s wait comes only
+// while the unit takes part in link sharing; the report still runs.
 TEST_F(ShareTest, OutOfRoomStopsAtTheEntryAndWaitsOnlyWhenParticipating) {
   const U16 first = addLocked(root, "FIRST"), second = addLocked(root, "SECOND");
   H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-  for (BOOLEAN bParticipating : {FALSE, TRUE}) {
-    SCOPED_TRACE(bParticipating ? "participating" : "alone");
-    // Every free slot taken by waypoints linked nowhere (the collection after each run frees them again).
+  const struct {
+    const char *pcWhat;
+    void (*pfn)(U32);
+    BOOLEAN bParticipating;
+    U64 u64Waited;
+  } kCases[] = {
+      {"multi-select, alone", T_NAV_GROUP_vShareSelectedItems, FALSE, 1000},
+      {"multi-select, participating", T_NAV_GROUP_vShareSelectedItems, TRUE, 4000},
+      {"whole tree, participating", T_NAV_GROUP_vSelectAllAndShare, TRUE, 1000 + 3 + 3000},  // 3 ms before FIRST
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.pcWhat);
+    // Every free slot taken by waypoints linked nowhere (the collection after each run frees them again); the
+    // shared part first, which is all the multi-select share can use.
     WAYPOINT filler{};
     filler.u8Status = WP_STATUS_NORMAL;
     filler.u32DateTime = 1600000000;
     for (S32 i = 0; T_NAV_u16WaypointAdd(&filler, FALSE, FALSE) != 0xFFFF; ++i) filler.pt.x = i + 1;
+    // The walk switches the shared/locked separator off: the locked part and the slots between are filled too.
+    filler.bWpNotShared = 1;
+    for (S32 i = 0; T_NAV_u16WaypointAdd(&filler, FALSE, FALSE) != 0xFFFF; ++i) filler.pt.y = i + 1;
+    T_NAV_TWR_bDisableShareLockSeperator(TRUE);
+    for (S32 i = 0; T_NAV_u16WaypointAdd(&filler, FALSE, FALSE) != 0xFFFF; ++i) filler.pt.x = -i - 1;
+    T_NAV_TWR_bDisableShareLockSeperator(FALSE);
     NAV_ALARM_vResetForTest();
-    GATEWAY_NAV_STANDIN_vSetParticipating(bParticipating);
+    GATEWAY_NAV_STANDIN_vSetParticipating(c.bParticipating);
     linkCalls();
     select({{first, root}, {second, root}});
-    EXPECT_EQ(run(T_NAV_GROUP_vShareSelectedItems), bParticipating ? 4000u : 1000u);
+    EXPECT_EQ(run(c.pfn), c.u64Waited);
     EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Out of waypoint/route memory.");
     EXPECT_EQ(NAV_ALARM_s32NoteCountdownForTest(), 5);
     while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
