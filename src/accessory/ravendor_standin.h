@@ -47,3 +47,14 @@ std::string RAVENDOR_STANDIN_sLastBulkAdd(void);
 void RAVENDOR_STANDIN_vSetPlaces(S16 nEmptyWaypoints, S16 nEmptyRoutes, S16 nAvailableLocalRoutes);
 // Test hook: called inside U_RAVENDOR_u16SendRouteAdd, as the gateway task would run while the report waits.
 void RAVENDOR_STANDIN_vSetRouteAddProbe(void (*pfnProbe)(void));
+
+// Single sends of item changes to the linked unit, switched off while a bulk change runs; journalled.
+BOOLEAN U_RAVENDOR_bEnableSingleSend(BOOLEAN bEnable);
+// Bulk share or lock reports: per route index / waypoint slot 1 now shared, 2 now locked, 0 unchanged. The lists
+// are taken over (either may be NULL with count 0); the stand-in journals the counts and entries, then frees them.
+void T_GATEWAY_NAV_vStartBulkShare(U16 u16Routes, U8 *pu8Routes, U16 u16Waypoints, U8 *pu8Waypoints);
+void T_GATEWAY_NAV_vStartBulkWayptShare(U16 u16Waypoints, U8 *pu8Waypoints);
+void T_GATEWAY_NAV_vStartBulkRouteShare(U16 u16Routes, U8 *pu8Routes);
+// Test hook: the last bulk share report ("share routes N [i=v] waypoints M [i=v]", "waypoint share …",
+// "route share …"; "" when none since the last call), taken.
+std::string RAVENDOR_STANDIN_sLastBulkShare(void);

@@ -86,3 +86,14 @@ std::vector<std::string> AUTOPILOT_STANDIN_vTakeCommands(void) {
   out.swap(s_aCommands);
   return out;
 }
+
+void U_VANTREL_vExportToVantrel(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wendrixs, U16 *pu16Wendrixs) {
+  std::string sList;
+  for (U16 i = 0; i < u16Waypoints && pu16Waypoints != nullptr; ++i) sList += " " + std::to_string(pu16Waypoints[i]);
+  sList += " /";
+  for (U16 i = 0; i < u16Wendrixs && pu16Wendrixs != nullptr; ++i) sList += " " + std::to_string(pu16Wendrixs[i]);
+  NAVDATA_STANDIN_vRecordCall("U_VANTREL_vExportToVantrel%.200s", sList.c_str());
+  log_me("autopilot: no autopilot attached; %u waypoints and %u paths for it are not sent", u16Waypoints, u16Wendrixs);
+  H_MEMORY_vFree(pu16Waypoints);
+  H_MEMORY_vFree(pu16Wendrixs);
+}

@@ -32,3 +32,6 @@ U16 AUTOPILOT_STANDIN_u16LastFollowBackTrack(void);
 void U_VANTREL_vDeleteWptsWndxs(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wendrixs, U16 *pu16Wendrixs);
 // Asks the autopilot to erase every waypoint, track and route it holds; journalled.
 void U_VANTREL_vDeleteAllTWR(void);
+// Sends own waypoint slots and recorded-path indexes to the autopilot, which keeps them; the lists belong to the
+// autopilot link from then on (either may be NULL with count 0). No autopilot task runs: the call is journalled.
+void U_VANTREL_vExportToVantrel(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wendrixs, U16 *pu16Wendrixs);

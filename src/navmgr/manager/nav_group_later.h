@@ -100,9 +100,11 @@ U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bNotShared, U16 groupLink, U16 
 
 // Advances the default group name counter (navmgr/edit/nav_group_editor).
 void T_NAV_GROUP_vUpdateGroupNameCounter(void);
-// The manager's export selection (a count and up to 3000 item links); the stand-in gives what a test set.
+// The card export's selection (a count and up to 3000 item links), handed over once: a second call without a
+// new export gets none (navmgr/manager/nav_group_export).
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);
-void NAVMGR_STANDIN_vSetExportSelection(const std::vector<U16> &links);
+// Sets the selection the next card export takes (its first 3000 links).
+void NAV_GROUP_vSetExportSelection(const std::vector<U16> &links);
 
 // Tests: the calls recorded so far ("name" or "name args"), taken.
 std::vector<std::string> NAV_GROUP_LATER_vTake(void);

@@ -13,7 +13,6 @@
 namespace {
 std::mutex s_lock;
 std::vector<std::string> s_calls;
-std::vector<U16> s_aExportSelection;
 
 void record(const char *pcFormat, ...) {
   char ac[160];
@@ -31,14 +30,6 @@ void T_NAV_GROUP_vPasteSelectedItems(U32) { record("paste"); }
 
 #define NAV_GROUP_LATER_ACTION(name) \
   void T_NAV_GROUP_##name(U32) { record(#name); }
-NAV_GROUP_LATER_ACTION(vSelectAllAndShare)
-NAV_GROUP_LATER_ACTION(vSelectAllAndLock)
-NAV_GROUP_LATER_ACTION(vSelectAllAndShow)
-NAV_GROUP_LATER_ACTION(vSelectAllAndHide)
-NAV_GROUP_LATER_ACTION(vShareSelectedItems)
-NAV_GROUP_LATER_ACTION(vNoShareSelectedItems)
-NAV_GROUP_LATER_ACTION(vHideSelectedItems)
-NAV_GROUP_LATER_ACTION(vShowSelectedItems)
 NAV_GROUP_LATER_ACTION(vMoveGroup)
 NAV_GROUP_LATER_ACTION(vCopyHighlightedItem)
 NAV_GROUP_LATER_ACTION(vCutHighlightedItem)
@@ -48,11 +39,8 @@ NAV_GROUP_LATER_ACTION(vDupicateTrack)
 NAV_GROUP_LATER_ACTION(vMoveTrack)
 NAV_GROUP_LATER_ACTION(vDupicateWendrix)
 NAV_GROUP_LATER_ACTION(vMoveWendrix)
-NAV_GROUP_LATER_ACTION(vExportSelectedItems)
 NAV_GROUP_LATER_ACTION(vCopySelectedItems)
 NAV_GROUP_LATER_ACTION(vCutSelectedItems)
-NAV_GROUP_LATER_ACTION(vSetWaypointIconForSelectedItems)
-NAV_GROUP_LATER_ACTION(vExportSelectedItemsToVantrel)
 #undef NAV_GROUP_LATER_ACTION
 
 std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
@@ -60,17 +48,4 @@ std::vector<std::string> NAV_GROUP_LATER_vTake(void) {
   std::vector<std::string> taken;
   taken.swap(s_calls);
   return taken;
-}
-
-void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  const size_t nCount = std::min<size_t>(s_aExportSelection.size(), 3000);
-  pSelection->SelectedExportCount = static_cast<U16>(nCount);
-  std::copy(s_aExportSelection.begin(), s_aExportSelection.begin() + static_cast<long>(nCount),
-            pSelection->SelectedExportIDs);
-}
-
-void NAVMGR_STANDIN_vSetExportSelection(const std::vector<U16> &links) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_aExportSelection = links;
 }

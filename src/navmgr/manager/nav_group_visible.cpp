@@ -4,7 +4,6 @@
 #include "navmgr/manager/nav_group_visible.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -22,9 +21,22 @@ struct SCAN {
   VISIBLE_TABLE *pTable;
 };
 
-std::atomic<std::shared_ptr<const VISIBLE_TABLE>> s_pPublished{std::make_shared<const VISIBLE_TABLE>()};
+// The published table; readers take a reference under the short lock and read it without any. (The lock
+// rather than std::atomic<std::shared_ptr>, whose lock bit the thread checker does not see.)
+std::shared_ptr<const VISIBLE_TABLE> s_pPublished{std::make_shared<const VISIBLE_TABLE>()};
+std::mutex s_publishLock;
 // Writers (the rebuild and the patch of one entry) one at a time, so a patch is not lost under a rebuild.
 std::mutex s_writeLock;
+
+std::shared_ptr<const VISIBLE_TABLE> published(void) {
+  std::lock_guard<std::mutex> guard(s_publishLock);
+  return s_pPublished;
+}
+
+void publish(std::shared_ptr<const VISIBLE_TABLE> pTable) {
+  std::lock_guard<std::mutex> guard(s_publishLock);
+  s_pPublished.swap(pTable);
+}
 
 bool bOwnWaypointSlot(U32 nLink) { return nLink < NAV_WAYPOINT_SLOTS; }
 
@@ -85,18 +97,18 @@ void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {
   NAV_LOCK lock;
   std::lock_guard<std::mutex> guard(s_writeLock);
   T_NAV_GROUP_vCheckWPVisible(*pScan, T_NAV_GROUP_DATA_nGetRootGroup());
-  s_pPublished.store(std::move(pTable));
+  publish(std::move(pTable));
 }
 
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 index) {
   if (!bOwnWaypointSlot(index)) return FALSE;
-  return s_pPublished.load()->s_bWaypointInVisibleGroup[index];
+  return published()->s_bWaypointInVisibleGroup[index];
 }
 
 void T_NAV_GROUP_vSetWaypointVisible(U32 nIndex) {
   if (!bOwnWaypointSlot(nIndex)) return;
   std::lock_guard<std::mutex> guard(s_writeLock);
-  auto pTable = std::make_shared<VISIBLE_TABLE>(*s_pPublished.load());
+  auto pTable = std::make_shared<VISIBLE_TABLE>(*published());
   pTable->s_bWaypointInVisibleGroup[nIndex] = TRUE;
-  s_pPublished.store(std::move(pTable));
+  publish(std::move(pTable));
 }

@@ -141,7 +141,7 @@ TEST_F(ExportTest, NoMemoryForTheSelectionFailsTheExport) {
   const U16 a = addWaypoint(waypoint("Alpha", 10, 20), root());
   ASSERT_NO_FATAL_FAILURE(vEarlierExport());
   const auto before = snapshot();
-  NAVMGR_STANDIN_vSetExportSelection({a});
+  NAV_GROUP_vSetExportSelection({a});
   std::vector<void *> aHeld;
   while (void *p = H_MEMORY_pvMallocNoWait(NAV_SPACE_WAYPOINTS * sizeof(WAYPOINT))) aHeld.push_back(p);
   T_NAV_DATA_vExportSelectedTracksWaypointsRoutes();
@@ -174,7 +174,7 @@ TEST_F(ExportTest, SelectedExportGathersTheSelectionUnderItsOwnRoot) {
   addWendrix(*wendrix("Path2", 4, 8), root());  // takes index 1, so the selected one keeps its own index 2
   const U16 u16Selected = addWendrix(*wendrix("Path3", 6, 12), root());
   const U16 u16ForeignTrack = static_cast<U16>(NAV_LINK_TRACK | ((T_NAV_GROUP_DATA_u16Getu7UnitID() + 0x40) & 0x17C0) | u16Track);
-  NAVMGR_STANDIN_vSetExportSelection({slots[9], static_cast<U16>(NAV_LINK_ROUTE | u16Route), u16ForeignTrack,
+  NAV_GROUP_vSetExportSelection({slots[9], static_cast<U16>(NAV_LINK_ROUTE | u16Route), u16ForeignTrack,
                                       static_cast<U16>(NAV_LINK_WENDRIX | u16Selected)});
   (void)u16Wendrix;
 

@@ -11,6 +11,8 @@
 #include "nav/track.h"
 #include "navmgr/edit/nav_wpt_editor.h"
 #include "navmgr/menu/nav_menu_trees.h"
+#include "run_apart.h"
+#include "task_runner.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ class MenuTest : public ManagerTest {
   }
   static bool has(const std::vector<std::string> &calls, const std::string &s) {
     return std::find(calls.begin(), calls.end(), s) != calls.end();
+  }
+};
+
+// The share, lock, show and hide actions show the busy notice, which waits on the kernel clock: their keys are
+// pressed from a task while the test clock follows its sleeps.
+TEST_RUN_APART(MenuClockTest);
+class MenuClockTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    if (!PLATFORM_CLOCK_bUseTestClock(1000ull * 1000000000ull) && !PLATFORM_CLOCK_bIsTestClock()) {
+      GTEST_SKIP() << "needs the test clock";
+    }
+    MenuTest::SetUp();
+  }
+  static void pressEast() {
+    TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { cursor(CURSOR_EAST); });
   }
 };
 
@@ -141,8 +159,10 @@ TEST_F(MenuTest, LeafClosesTheMenuBeforeItsActionRuns) {
   EXPECT_STREQ(NAV_EDITWIN_pOpen()->pEditFields[0].value_string, "WP001");
 }
 
-TEST_F(MenuTest, CollectionFollowsOnlyTheNamedActions) {
+TEST_F(MenuClockTest, CollectionFollowsOnlyTheNamedActions) {
   const U16 loose = addWaypoint(0xFFFF, "LOOSE");
+  const U16 hidden = addWaypoint(root, "HIDDEN");
+  T_NAV_pGetWaypoint(hidden)->bHide = 1;
   openOptions();
   for (int i = 0; i < 3; ++i) cursor(CURSOR_SOUTH);
   cursor(CURSOR_EAST);
@@ -155,20 +175,19 @@ TEST_F(MenuTest, CollectionFollowsOnlyTheNamedActions) {
   for (int i = 0; i < 3; ++i) cursor(CURSOR_SOUTH);
   cursor(CURSOR_EAST);
   for (int i = 0; i < 4; ++i) cursor(CURSOR_SOUTH);  // Show
-  cursor(CURSOR_EAST);
-  EXPECT_TRUE(has(NAV_GROUP_LATER_vTake(), "vSelectAllAndShow"));
+  pressEast();
+  EXPECT_EQ(T_NAV_pGetWaypoint(hidden)->bHide, 0);
   EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status, WP_STATUS_FREE);
 }
 
 const ARRAY_OF_STRING_PTRS kLeaf = SAME22("Leaf");
 
 // Each action run from a leaf, with an item linked nowhere in the store: only the ten named actions collect it.
-TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
+TEST_F(MenuClockTest, CollectionFollowsExactlyTheTenNamedActions) {
   struct Case {
     const char *pcName;
     NAV_GROUP_ACTION *pfn;
     bool bCollects;
-    bool bStandIn = true;  // recorded by the stand-in of the manager's later modules
   } const kCases[] = {
       {"vShareSelectedItems", T_NAV_GROUP_vShareSelectedItems, true},
       {"vNoShareSelectedItems", T_NAV_GROUP_vNoShareSelectedItems, true},
@@ -178,15 +197,15 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
       {"vSelectAllAndLock", T_NAV_GROUP_vSelectAllAndLock, true},
       {"vSelectAllAndShow", T_NAV_GROUP_vSelectAllAndShow, true},
       {"vSelectAllAndHide", T_NAV_GROUP_vSelectAllAndHide, true},
-      {"vRouteEditDelete", T_NAV_GROUP_vRouteEditDelete, true, false},
-      {"vDeleteAllInstancesTrack", T_NAV_GROUP_vDeleteAllInstancesTrack, true, false},
-      {"vSelectAllAndExport", T_NAV_GROUP_vSelectAllAndExport, false, false},
-      {"vSelectAllAndDelete", T_NAV_GROUP_vSelectAllAndDelete, false, false},
-      {"vSelectMultipleAndShare", T_NAV_GROUP_vSelectMultipleAndShare, false, false},
-      {"vDeleteAllInstancesWaypoint", T_NAV_GROUP_vDeleteAllInstancesWaypoint, false, false},
-      {"vDeleteAllInstancesRoute", T_NAV_GROUP_vDeleteAllInstancesRoute, false, false},
-      {"vDeleteTrackEX", T_NAV_GROUP_vDeleteTrackEX, false, false},
-      {"vRouteEditReorder", T_NAV_GROUP_vRouteEditReorder, false, false},
+      {"vRouteEditDelete", T_NAV_GROUP_vRouteEditDelete, true},
+      {"vDeleteAllInstancesTrack", T_NAV_GROUP_vDeleteAllInstancesTrack, true},
+      {"vSelectAllAndExport", T_NAV_GROUP_vSelectAllAndExport, false},
+      {"vSelectAllAndDelete", T_NAV_GROUP_vSelectAllAndDelete, false},
+      {"vSelectMultipleAndShare", T_NAV_GROUP_vSelectMultipleAndShare, false},
+      {"vDeleteAllInstancesWaypoint", T_NAV_GROUP_vDeleteAllInstancesWaypoint, false},
+      {"vDeleteAllInstancesRoute", T_NAV_GROUP_vDeleteAllInstancesRoute, false},
+      {"vDeleteTrackEX", T_NAV_GROUP_vDeleteTrackEX, false},
+      {"vRouteEditReorder", T_NAV_GROUP_vRouteEditReorder, false},
   };
   open();
   static GROUP_MGR_MENU_ITEM s_leaf;
@@ -197,9 +216,9 @@ TEST_F(MenuTest, CollectionFollowsExactlyTheTenNamedActions) {
     s_leaf = GROUP_MGR_MENU_ITEM{GROUP_MGR_MENU_ITEM_STATE_IDLE, &kLeaf, nullptr, nullptr, c.pfn, nullptr, nullptr};
     s_window = POPUP_MENU_WINDOW{};
     NAV_MENU_vOpen(&s_window, &s_leaf, POINT{300, 200}, FALSE);
-    cursor(CURSOR_EAST);
+    pressEast();
     EXPECT_EQ(menu(), nullptr);
-    EXPECT_EQ(NAV_GROUP_LATER_vTake(), c.bStandIn ? std::vector<std::string>{c.pcName} : std::vector<std::string>{});
+    EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{});
     EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status == WP_STATUS_FREE, c.bCollects);
     if (!c.bCollects) T_NAV_bDeleteWaypoint(loose, TRUE);
   }
