@@ -28,7 +28,7 @@ bool ParseS32(const char *pc, long lMin, long lMax, int32_t *pn) {
   return true;
 }
 
-// A map's zoom is capped at its largest scale power, log2(rows / 32): a map of fewer than 512 rows would be
+// A map's zoom is capped at its largest scale power, log2(32 x rows): a map of fewer than 512 rows would be
 // over-zoomed at every scale, and one of fewer than 1,024 rows drawn at its best scale only in a 512-pixel square.
 // The chart's pixels are written as 4 x 4 map pixels (1,920 rows).
 constexpr int32_t kFine = 4;
