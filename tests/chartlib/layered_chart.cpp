@@ -28,17 +28,18 @@ enum : uint16_t {
   kWatlev = 151, kCatroa = 158, kDspcnt = 164, kSubcat = 199, kCatwrk = 70,
 };
 
-// The map's lower left corner in Mercator metres while a chart is written.
-int32_t s_left = kLayeredLeft, s_bottom = kLayeredBottom;
+// The map's lower left corner and the size of a map pixel in Mercator metres while a chart is written, and the
+// written map pixels across one of the chart's.
+int32_t s_left = kLayeredLeft, s_bottom = kLayeredBottom, s_metres = kLayeredMetresPerPixel, s_fine = 1;
 
 MapSpec LayeredMap() {
   MapSpec m;
   m.left = s_left;
   m.bottom = s_bottom;
-  m.right = s_left + kLayeredWidth * kLayeredMetresPerPixel;
-  m.top = s_bottom + kLayeredHeight * kLayeredMetresPerPixel;
-  m.resolutionX = kLayeredWidth;
-  m.resolutionY = kLayeredHeight;
+  m.right = s_left + kLayeredWidth * s_fine * s_metres;
+  m.top = s_bottom + kLayeredHeight * s_fine * s_metres;
+  m.resolutionX = static_cast<uint32_t>(kLayeredWidth * s_fine);
+  m.resolutionY = static_cast<uint32_t>(kLayeredHeight * s_fine);
   return m;
 }
 
@@ -92,8 +93,8 @@ std::vector<uint8_t> AttributeBytes(const ChartFeature &f, const std::set<uint16
   return out;
 }
 
-int32_t MetresX(int32_t px) { return s_left + px * kLayeredMetresPerPixel; }
-int32_t MetresY(int32_t py) { return s_bottom + py * kLayeredMetresPerPixel; }
+int32_t MetresX(int32_t px) { return s_left + px * s_fine * s_metres; }
+int32_t MetresY(int32_t py) { return s_bottom + py * s_fine * s_metres; }
 
 // The coordinate blocks of a line or area feature, written in front of the layer's records: their pointers and
 // the box they span.
@@ -104,12 +105,13 @@ struct Placed {
 Placed WriteBlocks(FeatureWriter &w, const ChartFeature &f) {
   Placed out;
   if (f.kind == ChartFeature::kPoint || f.kind == ChartFeature::kSounding) return out;
-  int32_t x1 = kLayeredWidth, y1 = kLayeredHeight, x2 = 0, y2 = 0;
+  const int32_t width = kLayeredWidth * s_fine, height = kLayeredHeight * s_fine;
+  int32_t x1 = width, y1 = height, x2 = 0, y2 = 0;
   for (Polyline part : f.parts) {
     if (f.kind == ChartFeature::kArea) part.push_back(part.front());  // rings are written closed
     for (auto &p : part) {
-      p.first = std::clamp(p.first, 0, kLayeredWidth - 1);
-      p.second = std::clamp(p.second, 0, kLayeredHeight - 1);
+      p.first = std::clamp(p.first * s_fine, 0, width - 1);
+      p.second = std::clamp(p.second * s_fine, 0, height - 1);
       x1 = std::min(x1, p.first), y1 = std::min(y1, p.second), x2 = std::max(x2, p.first), y2 = std::max(y2, p.second);
     }
     out.pointers.push_back(CH2_POINTER_NEW_PART | w.Block(static_cast<uint16_t>(part[0].first),
@@ -166,6 +168,12 @@ double DepthEdge(int k, double y) {
   static const double kOffsets[] = {0, 50, 120, 220, 360};
   return k == 0 ? Coast(y) : Coast(y) + kOffsets[k] + 8 * std::sin(y / 37.0 + k);
 }
+
+}  // namespace
+
+double SampleChartDepthEdge(int k, double y) { return DepthEdge(k, y); }
+
+namespace {
 
 Polyline EdgeUp(int k, double x0 = 0) {
   Polyline p;
@@ -284,10 +292,11 @@ std::vector<uint8_t> WriteLayeredChart(const LayeredChart &chart) {
   return image;
 }
 
-std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left, int32_t bottom) {
-  s_left = left, s_bottom = bottom;
+std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left, int32_t bottom,
+                                         int32_t metresPerPixel, int32_t fine) {
+  s_left = left, s_bottom = bottom, s_metres = metresPerPixel, s_fine = fine;
   std::vector<uint8_t> image = WriteLayeredChart(chart);
-  s_left = kLayeredLeft, s_bottom = kLayeredBottom;
+  s_left = kLayeredLeft, s_bottom = kLayeredBottom, s_metres = kLayeredMetresPerPixel, s_fine = 1;
   return image;
 }
 

@@ -48,13 +48,18 @@ std::vector<uint8_t> FeatureAttributes(const ChartFeature &feature, const ChartL
 // The card image of the chart. Every feature of one class in one layer carries the attributes that any of them
 // carries: those a feature lacks are written as unknown.
 std::vector<uint8_t> WriteLayeredChart(const LayeredChart &chart);
-// The same with the map's lower left corner at (left, bottom) Mercator metres.
-std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left, int32_t bottom);
+// The same with the map's lower left corner at (left, bottom) Mercator metres, each of the chart's pixels written
+// as fine x fine map pixels of metresPerPixel.
+std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left, int32_t bottom,
+                                         int32_t metresPerPixel = kLayeredMetresPerPixel, int32_t fine = 1);
 
 // Land and coastline, depth areas 0-2-5-10-20-50 m with contours, a river, roads, a restricted area, a seabed
 // area, soundings, buoys and lights with sectors, a wreck, a rock, an annotation, a calling-in point and a
 // panoramic photo.
 LayeredChart SampleChart();
+// The sample chart's edge between depth band k and k + 1 (0: the coast, the land lying west of it; bands of 0-2,
+// 2-5, 5-10, 10-20 and 20-50 m): its x at the map pixel row y.
+double SampleChartDepthEdge(int k, double y);
 // The sample chart's kinds in numbers: 2,000 depth areas with holes, 20,000 line segments, 5,000 soundings,
 // 300 navaid groups and 500 annotations.
 LayeredChart LargeChart();

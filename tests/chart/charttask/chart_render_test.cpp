@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -80,6 +81,35 @@ TEST_F(ChartRenderTest, SampleChartImage) {
 
 // Spot soundings follow 'SCSS' whatever the detail level switched on: layer 140 and the window's group-0 flag,
 // both off when the key is missing.
+// The sample-chart command's card around the simulator's start: its map gets the best scale asked for, and the
+// chart task draws it there neither over-zoomed nor in the 512-pixel square of a map's largest scale power, one
+// step in over-zoomed at twice the size.
+TEST_F(ChartRenderTest, SampleCardOfTheCommandIsDrawnWholeAtItsBestScale) {
+  const std::string sFile = mountCard(0) + "DARAVAZO/CHARTS/CORVAN.NV2";
+  const std::string sCommand =
+      std::string(CORVAN_SAMPLE_CHART_COMMAND) + " '" + sFile + "' -117220 6532084 17 > /dev/null";
+  ASSERT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
+  setBool("CSD0", TRUE);
+  TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });
+  ASSERT_EQ(T_CHART_nNumCharts(), 1);
+  const S32 *pnBest = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0));
+  ASSERT_NE(pnBest, nullptr);
+  EXPECT_EQ(pnBest[0], 17);
+  setS32("ILAT", 6532084);
+  setS32("ILON", -117220);
+  setFloat("IHDG", 0.0f);
+  for (S32 nScale : {17, 16}) {
+    SCOPED_TRACE(nScale);
+    ASSERT_TRUE(render(nScale));
+    const CHART_IMAGE *p = T_CHART_pNewestChartImage();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->bRenderComplete);
+    EXPECT_EQ(p->MapContext.sChartView.iScaling, nScale - 17) << "negative: over-zoomed";
+    EXPECT_EQ(p->MapContext.sMapZoom.slGCSizeX, static_cast<SLONG>(CHART_IMAGE_WIDTH) << (14 + nScale - 17));
+    EXPECT_EQ(p->MapContext.sMapZoom.slGCSizeY, static_cast<SLONG>(CHART_IMAGE_HEIGHT) << (14 + nScale - 17));
+  }
+}
+
 TEST_F(ChartRenderTest, SpotSoundingsFollowTheirKey) {
   loadSampleChart();
   struct Case {

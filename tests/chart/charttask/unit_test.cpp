@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -39,6 +41,31 @@ std::string putChartCard(const std::string &sDir, const std::vector<uint8_t> &ch
   return sDevRoot;
 }
 
+// The sample card's chart around the simulator's start (x -117,220, y 6,532,084) with best scale 17, the start's
+// 'SNCS', written into slot 0 of a fresh device root in sDir by the sample-chart command; the device root's path.
+// Its middle lies 8,160 m east of the start, so the start lies over the chart's shallow water. The Mercator
+// metres of one of the chart's pixels, as the command wrote them, in *pnMetres.
+constexpr long long kCardX = -109060, kCardY = 6532084;
+std::string putSampleCard(const std::string &sDir, int *pnMetres) {
+  const std::string sDevRoot = sDir + "/devroot";
+  fs::remove_all(sDir);
+  fs::create_directories(sDevRoot);
+  const std::string sCommand = std::string(CORVAN_SAMPLE_CHART_COMMAND) + " '" + sDevRoot +
+                               "/slot0/DARAVAZO/CHARTS/CORVAN.NV2' " + std::to_string(kCardX) + " " +
+                               std::to_string(kCardY) + " 17";
+  std::string sOut;
+  if (FILE *pf = popen(sCommand.c_str(), "r")) {
+    char ac[256];
+    while (fgets(ac, sizeof ac, pf) != nullptr) sOut += ac;
+    EXPECT_EQ(pclose(pf), 0) << sCommand << "\n" << sOut;
+  }
+  std::smatch m;
+  EXPECT_TRUE(std::regex_search(sOut, m, std::regex("map pixels of ([0-9]+) m, ([0-9]+) x [0-9]+ to a pixel"))) << sOut;
+  *pnMetres = m.empty() ? 0 : std::stoi(m[1].str()) * std::stoi(m[2].str());
+  TEST_vInsertCard(sDevRoot);
+  return sDevRoot;
+}
+
 TEST(ChartTaskUnitRun, CardInSlotZeroHasNoUserFolders) {
   const std::string sDir = TEST_dataDirectory() + "/unit-chart-task";
   const std::string sDevRoot =
@@ -57,22 +84,23 @@ TEST(ChartTaskUnitRun, CardInSlotZeroHasNoUserFolders) {
 }
 
 constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kView = 28, kZoomIn = 106,
-                         kInfo = 24;
+                         kZoomOut = 103, kInfo = 24;
 
 // A run of the unit with the sample chart's card around the simulator's start (x -117,220, y 6,532,084), keys
 // fed through a FIFO and the settings keys the checks read in the key log.
 class ChartViewRun {
  public:
-  explicit ChartViewRun(const std::string &sName)
-      : ChartViewRun(sName, chart_fixture::SampleChart(),
-                     -117220 - chart_fixture::kLayeredWidth * chart_fixture::kLayeredMetresPerPixel / 2,
-                     "CMNU,CVEW,ICPM,ICLN,ILON,SNCS") {}
+  explicit ChartViewRun(const std::string &sName) : sDir(TEST_dataDirectory() + "/" + sName) {
+    start(putSampleCard(sDir, &m_nChartMetres), "CMNU,CVEW,ICPM,ICLN,ICLT,ILON,ILAT,SNCS");
+  }
   // A chart of the test's own with its lower-left corner at (x, y), and the keys the checks read.
   ChartViewRun(const std::string &sName, const chart_fixture::LayeredChart &chart, S32 x, const char *pcKeys)
       : sDir(TEST_dataDirectory() + "/" + sName) {
     using namespace chart_fixture;
-    const std::string sDevRoot =
-        putChartCard(sDir, WriteLayeredChartAt(chart, x, 6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2));
+    start(putChartCard(sDir, WriteLayeredChartAt(chart, x, 6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2)),
+          pcKeys);
+  }
+  void start(const std::string &sDevRoot, const char *pcKeys) {
     sShot = sDir + "/chart.png";
     const std::string sFifo = sDir + "/keys";
     EXPECT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
@@ -145,31 +173,72 @@ class ChartViewRun {
     }
     return v;
   }
-  // Screen points (dx, dy from the view's centre (480, 240)) showing the rendered image's pixel at its centre
-  // (512, 384) moved by (nImageDx + dx / nZoom, dy / nZoom); at least four in five of those the test can judge.
-  void expectChartAround(int nImageDx, int nSkipDx, int nZoom = 1) {
-    std::vector<COLOR> shot, image;
-    U32 w = 0, h = 0, iw = 0, ih = 0;
+  // The view centred on (x, y) at 'ICPM' llPpm: screen points (dx, dy from the centre (480, 240), dy up) well
+  // inside the sample chart's depth bands (placed from the chart's geometry, below its restricted area and its
+  // shoal) show one colour a band, at least four in five of them, and the shallowest band in view, coloured as
+  // shallower than the safety depth, is not drawn as the deepest. nSkipDx: the boat's place on the screen.
+  void expectDepthBands(long long llX, long long llY, long long llPpm, int nSkipDx) {
+    ASSERT_GT(m_nChartMetres, 0);
+    std::vector<COLOR> shot;
+    U32 w = 0, h = 0;
     ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
     ASSERT_EQ(w, 800u);
     ASSERT_EQ(h, 480u);
-    ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/render_sample_chart.png", &image, &iw, &ih));
-    int nSame = 0, nAll = 0;
-    for (int dy = -200; dy <= 200; dy += 25) {
-      for (int dx = -300; dx <= 300; dx += 25) {
-        if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;                // the centre
+    const double dMetresPerScreenPixel = static_cast<double>(1 << 20) / static_cast<double>(llPpm);
+    std::map<int, std::map<COLOR, int>> bands;  // band -> colour -> points
+    for (int dy = -230; dy <= 230; dy += 10) {
+      for (int dx = -310; dx <= 310; dx += 10) {
+        if (std::abs(dx) < 50 && std::abs(dy) < 50) continue;                // the centre's cursor or boat
         if (std::abs(dx - nSkipDx) < 50 && std::abs(dy) < 50) continue;      // the boat
-        if (dx % nZoom != 0 || dy % nZoom != 0) continue;
-        const int ix = 512 + nImageDx + dx / nZoom;
-        if (ix < 0 || ix >= static_cast<int>(iw)) continue;
-        ++nAll;
-        const COLOR got = shot[static_cast<size_t>(479 - (240 + dy)) * 800 + static_cast<size_t>(480 + dx)];
-        const COLOR want = image[static_cast<size_t>(767 - (384 + dy / nZoom)) * iw + static_cast<size_t>(ix)];
-        if (got == want) ++nSame;
+        const double ox = chart_fixture::kLayeredWidth / 2.0 +
+                          (static_cast<double>(llX - kCardX) + dx * dMetresPerScreenPixel) / m_nChartMetres;
+        const double oy = chart_fixture::kLayeredHeight / 2.0 +
+                          (static_cast<double>(llY - kCardY) + dy * dMetresPerScreenPixel) / m_nChartMetres;
+        if (oy < 10 || oy > 290 || ox < 0 || ox >= chart_fixture::kLayeredWidth) continue;
+        for (int k = -1; k <= 4; ++k) {  // -1: the land
+          // The edges' contour lines and the labels beside them; the drying strip along the coast.
+          const double dLow = k < 0 ? 0 : chart_fixture::SampleChartDepthEdge(k, oy) + (k == 0 ? 16 : 6);
+          const double dHigh = k < 4 ? chart_fixture::SampleChartDepthEdge(k + 1, oy) - 6 : chart_fixture::kLayeredWidth;
+          if (ox > dLow && ox < dHigh) {
+            ++bands[k][shot[static_cast<size_t>(239 - dy) * 800 + static_cast<size_t>(480 + dx)]];
+          }
+        }
       }
     }
-    ASSERT_GT(nAll, 60);
-    EXPECT_GE(nSame * 10, nAll * 8) << nSame << " of " << nAll << " points show the chart; see " << sShot;
+    auto modal = [](const std::map<COLOR, int> &m, int *pnAll) {
+      *pnAll = 0;
+      std::pair<COLOR, int> best{0, 0};
+      for (const auto &[c, n] : m) {
+        *pnAll += n;
+        if (n > best.second) best = {c, n};
+      }
+      return best;
+    };
+    for (const auto &[k, colours] : bands) {
+      int nAll = 0;
+      const auto best = modal(colours, &nAll);
+      if (nAll < 10) continue;
+      EXPECT_GE(best.second * 10, nAll * 8) << "band " << k << ": " << best.second << " of " << nAll
+                                            << " points in one colour; see " << sShot;
+    }
+    std::vector<int> seen;  // bands with points enough to judge, shallow to deep
+    for (const auto &[k, colours] : bands) {
+      int nAll = 0;
+      modal(colours, &nAll);
+      if (nAll >= 10) seen.push_back(k);
+    }
+    ASSERT_GE(seen.size(), 2u) << "two depth bands in view; see " << sShot;
+    int nAll = 0;
+    EXPECT_NE(modal(bands[seen.front()], &nAll).first, modal(bands[seen.back()], &nAll).first)
+        << "band " << seen.front() << " drawn as band " << seen.back() << "; see " << sShot;
+  }
+  // The view centred on the boat at its last logged position.
+  void expectChartAtTheBoat() {
+    std::ifstream in(sDir + "/unit.log");
+    const std::string sOut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto ppm = logged(sOut, "ICPM"), lon = logged(sOut, "ILON"), lat = logged(sOut, "ILAT");
+    ASSERT_TRUE(!ppm.empty() && !lon.empty() && !lat.empty()) << sOut;
+    expectDepthBands(lon.back(), lat.back(), ppm.back(), 0);
   }
 
   // The screenshot is a clean PNG file.
@@ -182,11 +251,18 @@ class ChartViewRun {
   // rectangle's most common colour) in one colour, the rest in another; the palettes of the unit and of the
   // golden picture need not agree.
   void expectSameText(const std::string &sGolden, U32 x0, U32 y0, U32 x1, U32 y1) {
+    std::string sWhy;
+    EXPECT_TRUE(showsText(sGolden, x0, y0, x1, y1, &sWhy)) << sWhy;
+  }
+  // Whether the rectangle holds the golden picture's text; sWhy says why not.
+  bool showsText(const std::string &sGolden, U32 x0, U32 y0, U32 x1, U32 y1, std::string *psWhy) {
     std::vector<COLOR> shot, golden;
     U32 w = 0, h = 0, gw = 0, gh = 0;
-    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
-    ASSERT_TRUE(PNG_bReadRgb565(sGolden.c_str(), &golden, &gw, &gh)) << sGolden;
-    ASSERT_EQ(w, gw);
+    if (!PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h) || !PNG_bReadRgb565(sGolden.c_str(), &golden, &gw, &gh) ||
+        w != gw || h != gh) {
+      *psWhy = "cannot compare " + sShot + " with " + sGolden;
+      return false;
+    }
     std::map<COLOR, int> count;
     for (U32 y = y0; y <= y1; ++y) {
       for (U32 x = x0; x <= x1; ++x) ++count[golden[y * gw + x]];
@@ -194,7 +270,10 @@ class ChartViewRun {
     const COLOR box = std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) {
                         return a.second < b.second;
                       })->first;
-    ASSERT_GT(count.size(), 1u) << sGolden << " shows no text there";
+    if (count.size() < 2) {
+      *psWhy = sGolden + " shows no text there";
+      return false;
+    }
     // Only the text's own bounding box: what lies around the text's box differs from picture to picture.
     U32 bx0 = x1, bx1 = x0, by0 = y1, by1 = y0;
     for (U32 y = y0; y <= y1; ++y) {
@@ -203,34 +282,66 @@ class ChartViewRun {
         bx0 = std::min(bx0, x), bx1 = std::max(bx1, x), by0 = std::min(by0, y), by1 = std::max(by1, y);
       }
     }
-    const COLOR none = 0xFFFF;
-    COLOR text = none, back = none;
+    std::optional<COLOR> text, back;
     int nBad = 0;
     for (U32 y = by0; y <= by1; ++y) {
       for (U32 x = bx0; x <= bx1; ++x) {
-        COLOR &want = golden[y * gw + x] != box ? text : back;
+        std::optional<COLOR> &want = golden[y * gw + x] != box ? text : back;
         const COLOR got = shot[y * w + x];
-        if (want == none) want = got;
-        if (got != want) ++nBad;
+        if (!want) want = got;
+        if (got != *want) ++nBad;
       }
     }
-    EXPECT_NE(text, back);
-    EXPECT_EQ(nBad, 0) << "the text of " << sGolden << " at (" << x0 << ", " << y0 << ") not found in " << sShot;
+    if (nBad != 0 || text == back) {
+      *psWhy = "the text of " + sGolden + " at (" + std::to_string(x0) + ", " + std::to_string(y0) +
+               ") not found in " + sShot + " (" + std::to_string(nBad) + " pixels differ)";
+      return false;
+    }
+    return true;
   }
   // The upper right corner's text (the chart view's corner texts: "Overzoom", "No Chart", ...).
   void expectCornerText(const char *pcGolden) {
     expectSameText(std::string(CORVAN_TEST_DATA) + "/" + pcGolden + ".png", 700, 0, 799, 17);
   }
+  // The scale bar's line at the left of the chart pane (x 160, beside the data boxes): at x 162, through the
+  // pane's middle rows, in one colour that the chart beside it does not show there.
+  void expectScaleBar() {
+    std::vector<COLOR> shot;
+    U32 w = 0, h = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+    ASSERT_EQ(w, 800u);
+    const COLOR bar = shot[240 * 800 + 162];
+    int nOff = 0, nBeside = 0;
+    for (U32 y = 200; y <= 280; ++y) {
+      nOff += shot[y * 800 + 162] != bar;
+      nBeside += shot[y * 800 + 175] == bar;
+    }
+    EXPECT_EQ(nOff, 0) << "no scale bar at x 162; see " << sShot;
+    EXPECT_LT(nBeside, 10) << "see " << sShot;
+  }
+  // None of the four corner texts in the corner's first line, where the first of them shown stands.
+  void expectNoCornerText() {
+    const struct {
+      const char *pcGolden;
+      U32 x0;
+    } texts[] = {{"view_map_offset", 654}, {"view_loading_charts", 609}, {"view_no_chart", 679}, {"view_overzoom", 700}};
+    for (const auto &t : texts) {
+      std::string sWhy;
+      EXPECT_FALSE(showsText(std::string(CORVAN_TEST_DATA) + "/" + t.pcGolden + ".png", t.x0, 0, 799, 17, &sWhy))
+          << "the corner shows the text of " << t.pcGolden << "; see " << sShot;
+    }
+  }
 
   const std::string sDir;
   std::string sShot;
+  int m_nChartMetres = 0;  // Mercator metres of one of the sample chart's pixels on the card
 
  private:
   int m_nKeys = -1;
 };
 
-// The view at the simulator's start shows the chart as the chart task renders it at its best scale, the picture
-// the render test keeps.
+// The view at the simulator's start, the card's best scale, shows the detailed chart: its land and depth bands where
+// the boat's position puts them, the scale bar at the left and no corner text.
 TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
   ChartViewRun run("unit-chart-view");
   {
@@ -238,11 +349,13 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
     run.enterChartView(unit);
     run.end(unit);
   }
-  // The screen's centre (480, 240) shows the image's centre (512, 384); points around it, clear of the boat and
-  // of the scale bar at the left. The navigation overlay, the grid and the outline drawn over a partial image
-  // cover some of them.
+  // The screen's centre (480, 240) shows the boat, that many pixels from the image's centre (512, 384); points
+  // around it, clear of the boat and of the data boxes at the left. At the start's scale, the map's best, the
+  // chart needs no corner text.
   run.expectPngClean();
-  run.expectChartAround(0, 0);
+  run.expectChartAtTheBoat();
+  run.expectScaleBar();
+  run.expectNoCornerText();
 }
 
 // CURSOR east held: the cursor leaves the boat by 1, 7, 13, ... pixels a report ('ICLN' at 'ICPM'), 280 in the
@@ -250,7 +363,7 @@ TEST(ChartTaskUnitRun, SimulatorShowsTheCardsChart) {
 TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
   ChartViewRun run("unit-chart-cursor");
   std::string sOut;
-  long long llPpm = 0, llBoat = 0;
+  long long llPpm = 0, llBoat = 0, llCursorY = 0;
   size_t nBefore = 0;
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
@@ -269,6 +382,8 @@ TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
     for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
     run.end(unit);
     sOut = unit.out();
+    ASSERT_FALSE(ChartViewRun::logged(sOut, "ICLT").empty()) << sOut;
+    llCursorY = ChartViewRun::logged(sOut, "ICLT").back();
   }
   const double dMetresPerPixel = static_cast<double>(1 << 20) / static_cast<double>(llPpm);
   std::vector<long long> lon = ChartViewRun::logged(sOut, "ICLN");
@@ -284,7 +399,7 @@ TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
   }
   EXPECT_NEAR(dFirstTen, 280.0, 0.5);
   const int nMoved = static_cast<int>(std::lround(static_cast<double>(lon.back() - lon.front()) / dMetresPerPixel));
-  run.expectChartAround(nMoved, -nMoved);
+  run.expectDepthBands(lon.back(), llCursorY, llPpm, -nMoved);
 }
 
 // INFO with the cursor active: the "Chart Info" window opens with the cursor's "Latitude: " and "Longitude: "
@@ -312,10 +427,10 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
 }
 
 // ZOOM IN from the start's scale: one step in shows "Overzoom" and the chart at twice its size; seven steps in
-// show "No Chart" over the grid.
+// show "No Chart" over the grid; as many steps out again bring the chart back.
 struct ZoomCase {
   const char *pcName;
-  int nIn;
+  int nIn, nOut;
 };
 class ChartZoomUnitRun : public ::testing::TestWithParam<ZoomCase> {};
 
@@ -329,12 +444,14 @@ TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
     run.enterChartView(unit);
     ASSERT_FALSE(ChartViewRun::logged(unit.out(), "SNCS").empty()) << unit.out();
     llScale = ChartViewRun::logged(unit.out(), "SNCS").back();
+    ASSERT_EQ(llScale, 17) << "the start's scale";
     llPpm = ChartViewRun::logged(unit.out(), "ICPM").back();
-    for (int n = 0; n < c.nIn; ++n) {
-      const long long llWant = llScale - (n + 1);
+    for (int n = 0; n < c.nIn + c.nOut; ++n) {
+      const bool bIn = n < c.nIn;
+      const long long llWant = ChartViewRun::logged(unit.out(), "SNCS").back() + (bIn ? -1 : 1);
       const std::string sWant = "key SNCS = " + std::to_string(llWant) + " ";
       for (int k = 0; k < 5 && ChartViewRun::logged(unit.out(), "SNCS").back() != llWant; ++k) {
-        run.tap(kZoomIn);
+        run.tap(bIn ? kZoomIn : kZoomOut);
         unit.waitForNext(sWant, 3000);
       }
       ASSERT_EQ(ChartViewRun::logged(unit.out(), "SNCS").back(), llWant) << unit.out();
@@ -344,12 +461,16 @@ TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
     run.end(unit);
     sOut = unit.out();
   }
-  const long long llFinal = llScale - c.nIn;
+  const long long llFinal = llScale - c.nIn + c.nOut;
   const long long llPpmNow = ChartViewRun::logged(sOut, "ICPM").back();
-  if (c.nIn == 1) {
+  if (llFinal == llScale) {
+    EXPECT_EQ(llPpmNow, llPpm);
+    run.expectChartAtTheBoat();
+    run.expectNoCornerText();
+  } else if (llFinal == llScale - 1) {
     EXPECT_EQ(llPpmNow, llPpm * 2);
     run.expectCornerText("view_overzoom");
-    run.expectChartAround(0, 0, 2);
+    run.expectChartAtTheBoat();
   } else {
     EXPECT_EQ(llPpmNow, 1LL << (32 - llFinal)) << "the grid's own scale";
     run.expectCornerText("view_no_chart");
@@ -357,7 +478,8 @@ TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
-                         ::testing::Values(ZoomCase{"in_once", 1}, ZoomCase{"in_seven", 7}),
+                         ::testing::Values(ZoomCase{"in_once", 1, 0}, ZoomCase{"in_seven", 7, 0},
+                                           ZoomCase{"in_seven_out_seven", 7, 7}),
                          [](const auto &info) { return std::string(info.param.pcName); });
 
 // The sample chart with its land mirrored onto its eastern edge, ten kilometres ahead of the simulator's boat
