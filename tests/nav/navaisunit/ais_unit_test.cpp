@@ -21,6 +21,7 @@
 
 #include "../nav_unit_fixture.h"
 #include "../unit_screen.h"
+#include "chart/task/chart_palette.h"
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "nav/ais/nav_ais.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kMark = 36, kView = 28, kZoomIn = 106,
-                         kZoomOut = 103, kLeft = 23;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kUp = 105, kRight = 49, kMark = 36, kView = 28,
+                         kZoomIn = 106, kZoomOut = 103, kLeft = 23, kPower = 46;
 
 // NMEA's AIS fixture generator.
 const std::string kGenerator =
@@ -237,7 +238,7 @@ class AisUnitRun : public NavUnitFixture {
   }
   // Main menu, the tab, then RIGHT on the row until the setting reads the value.
   void mainMenuSetting(UnitProcess &unit, const std::string &sTab, const std::string &sRow, const std::string &sKey,
-                       long nValue) {
+                       long nValue, unsigned short u16Key = kRight) {
     closeMenus(unit);
     for (int n = 0; n < 4 && lastLogged(unit, "CMNU") != 3; ++n) {
       tap(kMenu);
@@ -251,7 +252,7 @@ class AisUnitRun : public NavUnitFixture {
     }
     ASSERT_NE(unit.out().find("tab " + sTab + ",", szFrom), std::string::npos) << unit.out();
     ASSERT_TRUE(stepTo(unit, sRow)) << unit.out();
-    ASSERT_TRUE(keyUntilLogged(unit, kRight, sKey, nValue)) << unit.out();
+    ASSERT_TRUE(keyUntilLogged(unit, u16Key, sKey, nValue)) << unit.out();
     closeMenus(unit);
   }
   std::string m_sLink;
@@ -267,11 +268,13 @@ TEST_F(AisUnitRun, TargetsOnTheChartByShipTypeWithTheirMmsi) {
   const KeepShotOnFailure keep{sShot, "ais_unit_chart.actual.png"};
   {
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ILTD,ILND,SAIS", 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ILTD,ILND,SAIS,SCCP", 1);
     UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
     ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 14));
+    // The boat turns for the route at the end: its course line, hidden, crosses no label then.
+    ASSERT_NO_FATAL_FAILURE(mainMenuSetting(unit, "Nav", "Course Projection Line", "SCCP", 0, kLeft));
     // A mark on the boat's run, a track behind it.
     const long nStart = lastLogged(unit, "IDTM");
     ASSERT_GE(clockAt(unit, nStart + 20), nStart + 20) << unit.out();
@@ -417,10 +420,14 @@ TEST_F(AisUnitRun, TargetRingsAroundTheMark) {
 }
 
 // "Waypoint Proximity Flags" on: WP001, left behind by the boat, carries a flag with its distance from the boat in
-// metres (the fresh unit's units) in entry 32 on the flag's white plate, above and right of the mark.
-TEST_F(AisUnitRun, ProximityFlagWithTheDistanceFromTheBoat) {
+// metres (the fresh unit's units) on the flag's white plate, above and right of the mark: in entry 32 under the
+// white background, in entry 40 under the blue one ('SPAL' 2, "Background" of the POWER key's menu).
+class ProximityFlagRun : public AisUnitRun, public ::testing::WithParamInterface<long> {};
+
+TEST_P(ProximityFlagRun, FlagWithTheDistanceFromTheBoat) {
+  const long nPalette = GetParam();
   const std::string sShot = m_sDir + "/proximity_flag.png";
-  const KeepShotOnFailure keep{sShot, "proximity_flag.actual.png"};
+  const KeepShotOnFailure keep{sShot, "proximity_flag_" + std::to_string(nPalette) + ".actual.png"};
   double dLatMark = NAN, dLonMark = NAN, dLatBoat = NAN, dLonBoat = NAN;
   {
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
@@ -429,6 +436,23 @@ TEST_F(AisUnitRun, ProximityFlagWithTheDistanceFromTheBoat) {
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
     ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 12));
+    if (nPalette != 1) {
+      // POWER opens its menu on the first row; UP wraps round to the background, its last.
+      for (int n = 0; n < 5 && lastLogged(unit, "SPAL") != nPalette; ++n) {
+        closeMenus(unit);
+        tap(kPower);
+        unit.waitForNext("showing view", 2000);
+        tap(kUp);
+        unit.waitForNext("showing view", 2000);
+        for (int k = 0; k < 3 && lastLogged(unit, "SPAL") != nPalette; ++k) {
+          tap(kRight);
+          unit.waitForNext("key SPAL = ", 2000);
+        }
+        tap(kExit);
+        unit.waitForNext("showing view", 2000);
+      }
+      ASSERT_EQ(lastLogged(unit, "SPAL"), nPalette) << unit.out();
+    }
     unit.waitForNext("key ILND = ", 5000);
     ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
     dLatMark = lastLoggedFloat(unit, "ILTD"), dLonMark = lastLoggedFloat(unit, "ILND");
@@ -438,7 +462,7 @@ TEST_F(AisUnitRun, ProximityFlagWithTheDistanceFromTheBoat) {
     ASSERT_GE(clockAt(unit, lastLogged(unit, "IDTM") + 15), 0) << unit.out();
     unit.waitForNext("key ILND = ", 5000);
     dLatBoat = lastLoggedFloat(unit, "ILTD"), dLonBoat = lastLoggedFloat(unit, "ILND");
-    EXPECT_NE(lastLogged(unit, "SPAL"), 2) << unit.out();
+    if (nPalette == 1) EXPECT_NE(lastLogged(unit, "SPAL"), 2) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }
@@ -450,7 +474,9 @@ TEST_F(AisUnitRun, ProximityFlagWithTheDistanceFromTheBoat) {
   ASSERT_GT(dMetres, 20.0);
   ASSERT_LT(dMetres, 900.0);
   const Screen shot(screen(sShot));
-  const std::vector<Pixel> mark = textIn(shot, "WP001", gCOLOR_pcolColorTable[101]);
+  // The mark's label in the background's entry 101.
+  const std::vector<Pixel> mark =
+      textIn(shot, "WP001", T_CHART_pPaletteNavColours(static_cast<U32>(nPalette))[101 - CHART_PALETTE_NAV_FIRST]);
   ASSERT_EQ(mark.size(), 1u);
   // Every distance in whole metres the flag could show; the one shown above the mark (the scale bar's length is
   // written in the same colour and font), once.
@@ -458,16 +484,24 @@ TEST_F(AisUnitRun, ProximityFlagWithTheDistanceFromTheBoat) {
   for (int m = std::max(0, static_cast<int>(dMetres) - 60); m < std::min(1000, static_cast<int>(dMetres) + 60); ++m) {
     char ac[16];
     std::snprintf(ac, sizeof ac, "%3dm", m);
-    for (const Pixel &p : textIn(shot, ac, gCOLOR_pcolColorTable[32])) {
+    for (const Pixel &p : textIn(shot, ac, gCOLOR_pcolColorTable[nPalette == 2 ? 40 : 32])) {
       if (std::abs(p.x - mark[0].x) < 40 && p.y < mark[0].y && p.y > mark[0].y - 60) shown.push_back({m, p});
     }
   }
+  // A number's last digits read as a shorter number too: the longest reading is the flag's.
+  const auto digits = [](int m) { return m < 10 ? 1 : m < 100 ? 2 : 3; };
+  int nLongest = 0;
+  for (const auto &found : shown) nLongest = std::max(nLongest, digits(found.first));
+  std::erase_if(shown, [&](const auto &found) { return digits(found.first) < nLongest; });
   ASSERT_EQ(shown.size(), 1u) << "boat " << dMetres << " m from the mark";
   // The unit's last frame comes up to a second after the boat's last logged position.
   EXPECT_NEAR(shown[0].first, dMetres, 10.0);
   // On the flag's white plate.
   EXPECT_EQ(shot.at(shown[0].second.x - 2, shown[0].second.y - 5), 0xFFFF);
 }
+
+INSTANTIATE_TEST_SUITE_P(Background, ProximityFlagRun, ::testing::Values(1L, 2L),
+                         [](const auto &info) { return info.param == 2 ? "Blue" : "White"; });
 
 // "Casting Rings" of 10 m at chart scale 12: two circles in entry 39 around WP001, of the ring's diameter in the
 // chart's pixels and one more.
