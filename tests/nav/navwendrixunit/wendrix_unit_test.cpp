@@ -1,6 +1,7 @@
 // Recorded paths in the running unit: one exported to a card in slot 0, imported through the unit's question,
-// drawn on the chart view, and copied from the cursor's "Wendrix" quick menu. Each screenshot ends a run of its
-// own; every run starts from a data directory that an earlier run left with 'SIUF' saved (an autopilot seen).
+// drawn on the chart view beside the track, a waypoint and the boat, and copied from the cursor's "Wendrix" quick
+// menu. Each screenshot ends a run of its own; every run starts from a data directory that an earlier run left with
+// 'SIUF' saved (an autopilot seen).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -21,6 +22,8 @@
 #include "../unit_screen.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"
+#include "draw/fonts.h"
+#include "draw/string.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
@@ -246,8 +249,16 @@ TEST_F(WendrixUnitRun, PathImportedFromTheCardOnTheChart) {
   const COLOR colPath = COLOR_vGetVantrelColorDef(kColour);
   EXPECT_GE(shot.all(colPath).size(), 200u);
   EXPECT_EQ(textIn(shot, kName, gCOLOR_pcolColorTable[101]).size(), 1u);
-  // Beside it the boat's track in chart colour 7.
+  // Beside it the boat's track in chart colour 7 and the card's waypoint with its label (its icon touches the
+  // label: the label's glyphs alone are looked for).
   EXPECT_GE(shot.all(chartColour(7)).size(), 20u) << "no track";
+  const FONT_DEF *pFont = std_11x14_font_def_ptr.load() != nullptr ? std_11x14_font_def_ptr.load()
+                                                                    : &corvan_11x14_font_def;
+  const Stamp label([pFont](BITMAP *pBitmap, POINT origin) {
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[101], &origin, pFont, "CARDWP");
+  });
+  const std::vector<Pixel> waypoint = label.find(shot, 1.0);
+  EXPECT_EQ(waypoint.size(), 1u);
 }
 
 // "Copy" and two Direction steps: the source path dashed, the copy in its own wide style with its arrow.
