@@ -1,7 +1,7 @@
 // Recorded paths in the running unit: one exported to a card in slot 0, imported through the unit's question,
-// drawn on the chart view beside the track, a waypoint and the boat, and copied from the cursor's "Wendrix" quick
-// menu. Each screenshot ends a run of its own; every run starts from a data directory that an earlier run left with
-// 'SIUF' saved (an autopilot seen).
+// drawn on the chart view beside a route, the track, a waypoint and the boat, and copied from the cursor's
+// "Wendrix" quick menu. Each screenshot ends a run of its own; every run starts from a data directory that an
+// earlier run left with 'SIUF' saved (an autopilot seen).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -22,8 +22,6 @@
 #include "../unit_screen.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"
-#include "draw/fonts.h"
-#include "draw/string.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
@@ -41,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kUp = 105, kRight = 49, kLeft = 23, kMark = 36,
-                         kView = 28, kZoomIn = 106, kZoomOut = 103;
+                         kView = 28, kZoomIn = 106, kZoomOut = 103, kGoto = 18;
 constexpr char kName[] = "SHORELINE";
 constexpr U32 kColour = 17;  // the autopilot table's entry
 
@@ -119,8 +117,8 @@ class WendrixUnitRun : public NavUnitFixture {
     H_NVRAM_vSetDirectoriesForTest(TEST_dataDirectory().c_str(), (TEST_dataDirectory() + "/scratch").c_str());
   }
   // The card's export: the path of four points west to east, dMetres long, its start dEast metres east and
-  // dSouth metres south of (dLat, dLon), and a waypoint on a waypoint file beside it (the unit offers an import
-  // for cards holding waypoint or track files).
+  // dSouth metres south of (dLat, dLon), and a waypoint 120 m east and 100 m north of its start's latitude on a
+  // waypoint file beside it (the unit offers an import for cards holding waypoint or track files).
   void writeCard(const std::string &sDevRoot, double dLat, double dLon, double dMetres, double dEast, double dSouth) {
     const std::string sFolder = sDevRoot + "/slot0/CORVAN";
     fs::create_directories(sFolder);
@@ -147,7 +145,8 @@ class WendrixUnitRun : public NavUnitFixture {
     wp.u8Status = 1;
     wp.u8Icon = 7;
     wp.u32DateTime = 0x20000000;
-    wp.pt = POINT{ptBoat.x + static_cast<S32>(std::lround(42.0 * dScale)), y + static_cast<S32>(std::lround(42.0 * dScale))};
+    wp.pt = POINT{ptBoat.x + static_cast<S32>(std::lround(120.0 * dScale)),
+                  y + static_cast<S32>(std::lround(100.0 * dScale))};
     std::memcpy(wp.sName, "CARDWP", 6);
     for (const auto &[pcFile, u8Type, pv] : {std::tuple<const char *, U8, const void *>{"DATA.QWT", NAV_FILE_WENDRIX, w.get()},
                                              std::tuple<const char *, U8, const void *>{"DATA.QWR", NAV_FILE_WAYPOINT, &wp}}) {
@@ -156,6 +155,38 @@ class WendrixUnitRun : public NavUnitFixture {
       EXPECT_TRUE(T_NAV_DATA_bWriteItem(pFile, u8Type, 0, pv));
       std::fclose(pFile);
     }
+  }
+  // The main menu's "Nav" tab, LEFT on the row until the setting reads the value.
+  void navSettingDown(UnitProcess &unit, const std::string &sRow, const std::string &sKey, long nValue) {
+    closeMenus(unit);
+    for (int n = 0; n < 4 && lastLogged(unit, "CMNU") != 3; ++n) {
+      tap(kMenu);
+      unit.waitForNext("key CMNU = 3 ", 1500);
+    }
+    ASSERT_EQ(lastLogged(unit, "CMNU"), 3) << unit.out();
+    const size_t szFrom = unit.out().size();
+    for (int k = 0; k < 12 && unit.out().find("tab Nav,", szFrom) == std::string::npos; ++k) {
+      tap(kRight);
+      unit.waitForNext("tab Nav,", 1500);
+    }
+    ASSERT_TRUE(stepTo(unit, sRow)) << unit.out();
+    for (int n = 0; n < 10 && lastLogged(unit, sKey) != nValue; ++n) {
+      tap(kLeft);
+      unit.waitForNext("key " + sKey + " = ", 5000);
+    }
+    ASSERT_EQ(lastLogged(unit, sKey), nValue) << unit.out();
+    closeMenus(unit);
+  }
+  // MENU until the view's quick menu opens, then DOWN to the row.
+  void quickMenuTo(UnitProcess &unit, const std::string &sTitle) {
+    closeMenus(unit);
+    bool bOpen = false;
+    for (int n = 0; n < 10 && !bOpen; ++n) {
+      tap(kMenu);
+      bOpen = unit.waitForNext("hot menu drawn: ", 5000);
+    }
+    ASSERT_TRUE(bOpen) << unit.out();
+    ASSERT_TRUE(stepTo(unit, sTitle)) << linesWith(unit, "menu");
   }
   // The card put in, the import's question answered yes.
   void importTheCard(UnitProcess &unit) {
@@ -218,7 +249,7 @@ class WendrixUnitRun : public NavUnitFixture {
     }
     return s;
   }
-  static constexpr const char *kKeys = "CVEW,CMNU,SNCS,IDTM,ILTD,ILND,ICAC,ICTD,ICND,ICIT,IPID,IPIO,SIID";
+  static constexpr const char *kKeys = "CVEW,CMNU,SNCS,SCCP,IDTM,ILTD,ILND,ICAC,ICTD,ICND,ICIT,ICWP,IPID,IPIO,SIID";
 };
 
 TEST_F(WendrixUnitRun, PathImportedFromTheCardOnTheChart) {
@@ -232,11 +263,31 @@ TEST_F(WendrixUnitRun, PathImportedFromTheCardOnTheChart) {
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
     ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 13));
+    // The boat turns for the route at the end: its course line, hidden, crosses no label then.
+    ASSERT_NO_FATAL_FAILURE(navSettingDown(unit, "Course Projection Line", "SCCP", 0));
     unit.waitForNext("key ILND = ", 5000);
     const double dLat = lastLoggedFloat(unit, "ILTD"), dLon = lastLoggedFloat(unit, "ILND");
     ASSERT_FALSE(std::isnan(dLat) || std::isnan(dLon)) << unit.out();
     ASSERT_NO_FATAL_FAILURE(writeCard(m_sDir + "/devroot", dLat, dLon, 300.0, -150.0, 40.0));
     ASSERT_NO_FATAL_FAILURE(importTheCard(unit));
+    // A route to the card's waypoint: the cursor put on it from the waypoint picker (its only entry, one row below
+    // the sort row), then GOTO.
+    ASSERT_NO_FATAL_FAILURE(quickMenuTo(unit, "Cursor To Waypoint"));
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav dialog 5 opened")) << unit.out();
+    bool bChosen = false;
+    for (int n = 0; n < 6 && !bChosen; ++n) {
+      tap(kDown);
+      unit.waitForNext("(pacing only)", 1000);
+      tap(kRight);
+      bChosen = unit.waitForNext("nav dialog closed", 3000);
+    }
+    ASSERT_TRUE(bChosen) << unit.out();
+    // The quick menu comes back when the picker closes.
+    unit.waitForNext("hot menu drawn: ", 3000);
+    closeMenus(unit);
+    ASSERT_TRUE(tapUntil(unit, kGoto, "navigation note \"Navigation started toward waypoint CARDWP\"", 3000, 5))
+        << linesWith(unit, "nav") << linesWith(unit, "menu") << linesWith(unit, "key ICWP");
+    closeMenus(unit);
     // The import's note goes after a few seconds.
     ASSERT_TRUE(unit.waitForNext("key IDTM = ", 5000)) << unit.out();
     const long nNow = lastLogged(unit, "IDTM");
@@ -249,16 +300,9 @@ TEST_F(WendrixUnitRun, PathImportedFromTheCardOnTheChart) {
   const COLOR colPath = COLOR_vGetVantrelColorDef(kColour);
   EXPECT_GE(shot.all(colPath).size(), 200u);
   EXPECT_EQ(textIn(shot, kName, gCOLOR_pcolColorTable[101]).size(), 1u);
-  // Beside it the boat's track in chart colour 7 and the card's waypoint with its label (its icon touches the
-  // label: the label's glyphs alone are looked for).
+  // Beside it the boat's track in chart colour 7 and the route's leg to the card's waypoint in chart colour 10.
   EXPECT_GE(shot.all(chartColour(7)).size(), 20u) << "no track";
-  const FONT_DEF *pFont = std_11x14_font_def_ptr.load() != nullptr ? std_11x14_font_def_ptr.load()
-                                                                    : &corvan_11x14_font_def;
-  const Stamp label([pFont](BITMAP *pBitmap, POINT origin) {
-    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[101], &origin, pFont, "CARDWP");
-  });
-  const std::vector<Pixel> waypoint = label.find(shot, 1.0);
-  EXPECT_EQ(waypoint.size(), 1u);
+  EXPECT_GE(shot.all(chartColour(10)).size(), 20u) << "no route";
 }
 
 // "Copy" and two Direction steps: the source path dashed, the copy in its own wide style with its arrow.
