@@ -3,8 +3,12 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../sonar/unit_picture.h"
 #include "draw/color.h"
@@ -120,3 +124,14 @@ inline std::vector<Pixel> textIn(const Screen &screen, const char *pcText, COLOR
 }
 
 inline COLOR chartColour(U32 n) { return gCOLOR_pcolColorTable[NAV_DRAW_CHART_PALETTE + n]; }
+
+// Keeps the unit's screenshot in the working directory under the name when the test fails, however it ends.
+struct KeepShotOnFailure {
+  std::string sShot, sKept;
+  ~KeepShotOnFailure() {
+    std::error_code ignored;
+    if (::testing::Test::HasFailure() && std::filesystem::exists(sShot, ignored)) {
+      std::filesystem::copy_file(sShot, sKept, std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+  }
+};

@@ -21,6 +21,7 @@
 
 #include "../nav_unit_fixture.h"
 #include "../unit_screen.h"
+#include "chart/task/chart_palette.h"
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "nav/ais/nav_ais.h"
@@ -31,8 +32,8 @@
 
 namespace {
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kMark = 36, kView = 28, kZoomIn = 106,
-                         kZoomOut = 103, kLeft = 23;
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kUp = 105, kRight = 49, kMark = 36, kView = 28,
+                         kZoomIn = 106, kZoomOut = 103, kLeft = 23, kPower = 46;
 
 // NMEA's AIS fixture generator.
 const std::string kGenerator =
@@ -94,13 +95,18 @@ class AisUnitRun : public NavUnitFixture {
     std::memcpy(&f, &u32Bits, sizeof f);
     return f;
   }
-  // Presses the key until the setting's logged value is the one wanted, each press waiting for its change.
+  // Presses the key until the setting's logged value is the one wanted, each press waiting for its change. A
+  // setting of floating point is compared by its value.
   bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {
-    for (int n = 0; n < 40 && lastLogged(unit, sKey) != nWanted; ++n) {
+    const auto reached = [&] {
+      const double d = lastLoggedFloat(unit, sKey);
+      return lastLogged(unit, sKey) == nWanted || (std::isfinite(d) && d == static_cast<double>(nWanted));
+    };
+    for (int n = 0; n < 40 && !reached(); ++n) {
       tap(u16Code);
       unit.waitForNext("key " + sKey + " = ", 5000);
     }
-    return lastLogged(unit, sKey) == nWanted;
+    return reached();
   }
   // Waits until the simulator's clock ('IDTM') reads nTime seconds; its last reading.
   static long clockAt(UnitProcess &unit, long nTime) {
@@ -230,6 +236,25 @@ class AisUnitRun : public NavUnitFixture {
     ASSERT_TRUE(stepTo(unit, sChoice)) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kRight, sLogged)) << unit.out();
   }
+  // Main menu, the tab, then RIGHT on the row until the setting reads the value.
+  void mainMenuSetting(UnitProcess &unit, const std::string &sTab, const std::string &sRow, const std::string &sKey,
+                       long nValue, unsigned short u16Key = kRight) {
+    closeMenus(unit);
+    for (int n = 0; n < 4 && lastLogged(unit, "CMNU") != 3; ++n) {
+      tap(kMenu);
+      unit.waitForNext("key CMNU = 3 ", 1500);
+    }
+    ASSERT_EQ(lastLogged(unit, "CMNU"), 3) << unit.out();
+    const size_t szFrom = unit.out().size();
+    for (int k = 0; k < 12 && unit.out().find("tab " + sTab + ",", szFrom) == std::string::npos; ++k) {
+      tap(kRight);
+      unit.waitForNext("tab " + sTab + ",", 1500);
+    }
+    ASSERT_NE(unit.out().find("tab " + sTab + ",", szFrom), std::string::npos) << unit.out();
+    ASSERT_TRUE(stepTo(unit, sRow)) << unit.out();
+    ASSERT_TRUE(keyUntilLogged(unit, u16Key, sKey, nValue)) << unit.out();
+    closeMenus(unit);
+  }
   std::string m_sLink;
   std::thread m_feeder;
   std::atomic<bool> m_bFeeding{false};
@@ -240,13 +265,16 @@ class AisUnitRun : public NavUnitFixture {
 // ship's icon of its family (by the ship type gpsdecode reads) with its MMSI beside it.
 TEST_F(AisUnitRun, TargetsOnTheChartByShipTypeWithTheirMmsi) {
   const std::string sShot = m_sDir + "/ais_chart.png", sFixture = m_sDir + "/ais_near.log";
+  const KeepShotOnFailure keep{sShot, "ais_unit_chart.actual.png"};
   {
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ILTD,ILND,SAIS", 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ILTD,ILND,SAIS,SCCP", 1);
     UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
     ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 14));
+    // The boat turns for the route at the end: its course line, hidden, crosses no label then.
+    ASSERT_NO_FATAL_FAILURE(mainMenuSetting(unit, "Nav", "Course Projection Line", "SCCP", 0, kLeft));
     // A mark on the boat's run, a track behind it.
     const long nStart = lastLogged(unit, "IDTM");
     ASSERT_GE(clockAt(unit, nStart + 20), nStart + 20) << unit.out();
@@ -268,6 +296,10 @@ TEST_F(AisUnitRun, TargetsOnTheChartByShipTypeWithTheirMmsi) {
     stopFeeding();
     ASSERT_EQ(std::system(("python3 " + kGenerator + " near " + sFixture + acPos).c_str()), 0);
     startFeeding(sFixture);
+    // A route back to the mark, made last: the simulated boat steers for it and would soon arrive.
+    ASSERT_NO_FATAL_FAILURE(
+        waypointChoice(unit, "Go To", "navigation note \"Navigation started toward waypoint WP001\""));
+    closeMenus(unit);
     ASSERT_EQ(lastLogged(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
     // A few seconds of frames with the targets in.
     ASSERT_GE(clockAt(unit, lastLogged(unit, "IDTM") + 3), 0) << unit.out();
@@ -311,11 +343,17 @@ TEST_F(AisUnitRun, TargetsOnTheChartByShipTypeWithTheirMmsi) {
     EXPECT_EQ(nBest, static_cast<int>(eFamily)) << "at (" << x << ", " << y << ")";
     EXPECT_GE(dBest, 0.9) << "at (" << x << ", " << y << ")";
   }
-  // Beside them the mark's label in entry 101 and the track in chart colour 7.
-  EXPECT_EQ(textIn(shot, "WP001", gCOLOR_pcolColorTable[101]).size(), 1u);
+  // Beside them the mark's label in entry 101, the track in chart colour 7 and the route's active leg to the mark
+  // in chart colour 10.
+  const std::vector<Pixel> mark = textIn(shot, "WP001", gCOLOR_pcolColorTable[101]);
+  EXPECT_EQ(mark.size(), 1u);
   EXPECT_GE(shot.all(chartColour(7)).size(), 20u) << "no track";
-  if (HasFailure()) {
-    std::filesystem::copy_file(sShot, "ais_unit_chart.actual.png", std::filesystem::copy_options::overwrite_existing);
+  const std::vector<Pixel> route = shot.all(chartColour(10));
+  EXPECT_GE(route.size(), 20u) << "no route";
+  if (mark.size() == 1) {
+    EXPECT_TRUE(std::any_of(route.begin(), route.end(), [&](const Pixel &p) {
+      return std::abs(p.x - mark[0].x) < 20 && std::abs(p.y - mark[0].y) < 20;
+    })) << "the route does not reach the mark";
   }
 }
 
@@ -379,6 +417,139 @@ TEST_F(AisUnitRun, TargetRingsAroundTheMark) {
   if (HasFailure()) {
     std::filesystem::copy_file(sShot, "target_rings.actual.png", std::filesystem::copy_options::overwrite_existing);
   }
+}
+
+// "Waypoint Proximity Flags" on: WP001, left behind by the boat, carries a flag with its distance from the boat in
+// metres (the fresh unit's units) on the flag's white plate, above and right of the mark: in entry 32 under the
+// white background, in entry 40 under the blue one ('SPAL' 2, "Background" of the POWER key's menu).
+class ProximityFlagRun : public AisUnitRun, public ::testing::WithParamInterface<long> {};
+
+TEST_P(ProximityFlagRun, FlagWithTheDistanceFromTheBoat) {
+  const long nPalette = GetParam();
+  const std::string sShot = m_sDir + "/proximity_flag.png";
+  const KeepShotOnFailure keep{sShot, "proximity_flag_" + std::to_string(nPalette) + ".actual.png"};
+  double dLatMark = NAN, dLonMark = NAN, dLatBoat = NAN, dLonBoat = NAN;
+  {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ILTD,ILND,SNWP,SPAL", 1);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 12));
+    if (nPalette != 1) {
+      // POWER opens its menu on the first row; UP wraps round to the background, its last.
+      for (int n = 0; n < 5 && lastLogged(unit, "SPAL") != nPalette; ++n) {
+        closeMenus(unit);
+        tap(kPower);
+        unit.waitForNext("showing view", 2000);
+        tap(kUp);
+        unit.waitForNext("showing view", 2000);
+        for (int k = 0; k < 3 && lastLogged(unit, "SPAL") != nPalette; ++k) {
+          tap(kRight);
+          unit.waitForNext("key SPAL = ", 2000);
+        }
+        tap(kExit);
+        unit.waitForNext("showing view", 2000);
+      }
+      ASSERT_EQ(lastLogged(unit, "SPAL"), nPalette) << unit.out();
+    }
+    unit.waitForNext("key ILND = ", 5000);
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    dLatMark = lastLoggedFloat(unit, "ILTD"), dLonMark = lastLoggedFloat(unit, "ILND");
+    closeMenus(unit);
+    ASSERT_NO_FATAL_FAILURE(mainMenuSetting(unit, "Nav", "Waypoint Proximity Flags", "SNWP", 1));
+    // The boat draws away from the mark for a while.
+    ASSERT_GE(clockAt(unit, lastLogged(unit, "IDTM") + 15), 0) << unit.out();
+    unit.waitForNext("key ILND = ", 5000);
+    dLatBoat = lastLoggedFloat(unit, "ILTD"), dLonBoat = lastLoggedFloat(unit, "ILND");
+    if (nPalette == 1) EXPECT_NE(lastLogged(unit, "SPAL"), 2) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  ASSERT_FALSE(std::isnan(dLatMark) || std::isnan(dLatBoat));
+  // The boat's distance from the mark, flat earth over a few hundred metres.
+  const double dNorth = (dLatBoat - dLatMark) * 111195.0,
+               dEast = (dLonBoat - dLonMark) * 111195.0 * std::cos(dLatMark * M_PI / 180.0);
+  const double dMetres = std::hypot(dNorth, dEast);
+  ASSERT_GT(dMetres, 20.0);
+  ASSERT_LT(dMetres, 900.0);
+  const Screen shot(screen(sShot));
+  // The mark's label in the background's entry 101.
+  const std::vector<Pixel> mark =
+      textIn(shot, "WP001", T_CHART_pPaletteNavColours(static_cast<U32>(nPalette))[101 - CHART_PALETTE_NAV_FIRST]);
+  ASSERT_EQ(mark.size(), 1u);
+  // Every distance in whole metres the flag could show; the one shown above the mark (the scale bar's length is
+  // written in the same colour and font), once.
+  std::vector<std::pair<int, Pixel>> shown;
+  for (int m = std::max(0, static_cast<int>(dMetres) - 60); m < std::min(1000, static_cast<int>(dMetres) + 60); ++m) {
+    char ac[16];
+    std::snprintf(ac, sizeof ac, "%3dm", m);
+    for (const Pixel &p : textIn(shot, ac, gCOLOR_pcolColorTable[nPalette == 2 ? 40 : 32])) {
+      if (std::abs(p.x - mark[0].x) < 40 && p.y < mark[0].y && p.y > mark[0].y - 60) shown.push_back({m, p});
+    }
+  }
+  // A number's last digits read as a shorter number too: the longest reading is the flag's.
+  const auto digits = [](int m) { return m < 10 ? 1 : m < 100 ? 2 : 3; };
+  int nLongest = 0;
+  for (const auto &found : shown) nLongest = std::max(nLongest, digits(found.first));
+  std::erase_if(shown, [&](const auto &found) { return digits(found.first) < nLongest; });
+  ASSERT_EQ(shown.size(), 1u) << "boat " << dMetres << " m from the mark";
+  // The unit's last frame comes up to a second after the boat's last logged position.
+  EXPECT_NEAR(shown[0].first, dMetres, 10.0);
+  // On the flag's white plate.
+  EXPECT_EQ(shot.at(shown[0].second.x - 2, shown[0].second.y - 5), 0xFFFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Background, ProximityFlagRun, ::testing::Values(1L, 2L),
+                         [](const auto &info) { return info.param == 2 ? "Blue" : "White"; });
+
+// "Casting Rings" of 10 m at chart scale 12: two circles in entry 39 around WP001, of the ring's diameter in the
+// chart's pixels and one more.
+TEST_F(AisUnitRun, CastingRingsAroundTheMarkAtScale12) {
+  const std::string sShot = m_sDir + "/casting_rings.png";
+  const KeepShotOnFailure keep{sShot, "casting_rings.actual.png"};
+  double dLat = NAN;
+  long nPixelsPerMMM = -1;
+  {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,IDTM,ILTD,SNCR,ICPM", 1);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 12));
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    closeMenus(unit);
+    ASSERT_NO_FATAL_FAILURE(mainMenuSetting(unit, "Nav", "Casting Rings", "SNCR", 10));
+    ASSERT_EQ(lastLogged(unit, "SNCS"), 12) << unit.out();
+    ASSERT_GE(clockAt(unit, lastLogged(unit, "IDTM") + 3), 0) << unit.out();
+    unit.waitForNext("showing view", 3000);
+    dLat = lastLoggedFloat(unit, "ILTD");
+    nPixelsPerMMM = lastLogged(unit, "ICPM");
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  ASSERT_FALSE(std::isnan(dLat));
+  ASSERT_GT(nPixelsPerMMM, 0);
+  const Screen shot(screen(sShot));
+  const std::vector<Pixel> mark = textIn(shot, "WP001", gCOLOR_pcolColorTable[101]);
+  ASSERT_EQ(mark.size(), 1u);
+  // The rings' pixels near the mark (its label starts right of its icon) and their extent.
+  int x0 = kW, x1 = -1, y0 = kH, y1 = -1;
+  for (const Pixel &p : shot.all(gCOLOR_pcolColorTable[39])) {
+    if (std::abs(p.x - mark[0].x) > 80 || std::abs(p.y - mark[0].y) > 80) continue;
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  ASSERT_GE(x1, 0) << "no casting rings";
+  // 20 m across: Mercator metres are 1 / cos(latitude) true metres; pixels are nPixelsPerMMM / 2^20 a Mercator
+  // metre.
+  const double dDiameter = 20.0 / std::cos(dLat * M_PI / 180.0) * static_cast<double>(nPixelsPerMMM) / 1048576.0;
+  ASSERT_GT(dDiameter, 8.0);
+  EXPECT_NEAR(x1 - x0, dDiameter + 1, 2.0);
+  EXPECT_NEAR(y1 - y0, dDiameter + 1, 2.0);
+  // Round the mark: its icon ends just left of its label.
+  EXPECT_LT((x0 + x1) / 2.0, mark[0].x);
+  EXPECT_GT((x0 + x1) / 2.0, mark[0].x - 20);
+  EXPECT_NEAR((y0 + y1) / 2.0, mark[0].y - 7, 10);
 }
 
 }  // namespace

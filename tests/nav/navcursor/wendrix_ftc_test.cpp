@@ -1,13 +1,18 @@
 // Contour following with the lake library and the autopilot stood in: starting, reversing, extending, the
 // shallow-water warning, the lake card reopened, the anchor items and the temporary waypoint of the go-to.
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "autopilot/vantrel_goto_standin.h"
 #include "autopilot/vantrel_path_link_standin.h"
 #include "chartlib/nav/nv_navig.h"
+#include "kernel/mutex.h"
 #include "cursor_fixture.h"
 #include "lakechart/ftc_standin.h"
 #include "lakechart/ftc_track_standin.h"
@@ -367,5 +372,87 @@ TEST_F(WendrixFtcTest, NoticesTakeTheMotorsPath) {
   EXPECT_EQ(NAV_state().tContourWendrix.tHeader.nCount, 0u);
 }
 
-}  // namespace
+// Wherever the contour's mutex (104) and the navigation data's (9) are both taken, 104 comes first: with 9 held
+// by another thread, each operation is seen holding 104 while it waits for 9. Taking 9 first would leave it
+// waiting for 9 without 104, and the two orders together could deadlock against the chart task.
+TEST_F(WendrixFtcTest, ContourMutexIsTakenBeforeTheNavigationData) {
+  struct Case {
+    const char *pcName;
+    std::function<void()> fnSetUp, fnOperation;
+  };
+  const Case cases[] = {
+      {"start",
+       [] {
+         NAV_state().pContourAddr = &s_pick;
+         NAV_GOTO_state().anDeeperFlag[0] = 1;
+         putFloat("IPFO", 10.0f);
+         FTC_TRACK_STANDIN_vSetAnswer(&s_track1);
+         FTC_TRACK_STANDIN_vSetTrack(&s_track1, track(4));
+       },
+       [] { command(NAV_VN_FTC_START_1); }},
+      {"reverse",
+       [] {
+         startOn(4);
+         FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
+         FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(4));
+       },
+       [] { command(NAV_VN_FTC_REVERSE); }},
+      {"extend",
+       [] {
+         startOn(5);
+         VANTREL_PATH_STANDIN_vSetTargetIndex(1);
+         FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
+         FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(6, -92999000));
+       },
+       [] { command(NAV_VN_FTC_EXTEND); }},
+      {"lake card opened",
+       [] {
+         startOn(3);
+         putU32("IPMD", 9);
+       },
+       [] { T_NAV_VANTREL_vOnTorvalinCardOpen(); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcName);
+    c.fnSetUp();
+    std::atomic<bool> bHeld{false}, bRelease{false}, bDone{false};
+    std::thread holder([&] {
+      L_MUTEX_LockWait(RES_NAV_DATA);
+      bHeld = true;
+      while (!bRelease) std::this_thread::yield();
+      L_MUTEX_Unlock(RES_NAV_DATA);
+    });
+    while (!bHeld) std::this_thread::yield();
+    std::thread worker([&] {
+      c.fnOperation();
+      bDone = true;
+    });
+    // 104 is seen held (by the worker: nobody else takes it) while 9 stays with the holder.
+    bool bSeen = false;
+    const auto tGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!bSeen && !bDone && std::chrono::steady_clock::now() < tGiveUp) {
+      const ERC erc = L_MUTEX_Lock(RES_TRQ_QVIMAGE);
+      if (erc == 0) {
+        L_MUTEX_Unlock(RES_TRQ_QVIMAGE);
+        std::this_thread::yield();
+      } else {
+        bSeen = true;
+      }
+    }
+    EXPECT_FALSE(bDone) << "finished without the navigation data";
+    bRelease = true;
+    holder.join();
+    worker.join();
+    EXPECT_TRUE(bSeen) << "waited for mutex 9 without holding mutex 104";
+    // Both free again.
+    EXPECT_EQ(L_MUTEX_Lock(RES_TRQ_QVIMAGE), 0);
+    L_MUTEX_Unlock(RES_TRQ_QVIMAGE);
+    EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), 0);
+    L_MUTEX_Unlock(RES_NAV_DATA);
+    T_NAV_VANTREL_vEndFTC();
+    NAV_state().tFTCData.pVantrelStructAddr = nullptr;
+    NAV_state().pContourAddr = nullptr;
+  }
+}
 
+}  // namespace
