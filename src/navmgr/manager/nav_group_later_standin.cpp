@@ -27,8 +27,6 @@ void record(const char *pcFormat, ...) {
 }
 }  // namespace
 
-void T_NAV_GROUP_vPasteSelectedItems(U32) { record("paste"); }
-
 #define NAV_GROUP_LATER_ACTION(name) \
   void T_NAV_GROUP_##name(U32) { record(#name); }
 NAV_GROUP_LATER_ACTION(vSelectAllAndShare)
@@ -39,20 +37,9 @@ NAV_GROUP_LATER_ACTION(vShareSelectedItems)
 NAV_GROUP_LATER_ACTION(vNoShareSelectedItems)
 NAV_GROUP_LATER_ACTION(vHideSelectedItems)
 NAV_GROUP_LATER_ACTION(vShowSelectedItems)
-NAV_GROUP_LATER_ACTION(vMoveGroup)
-NAV_GROUP_LATER_ACTION(vCopyHighlightedItem)
-NAV_GROUP_LATER_ACTION(vCutHighlightedItem)
-NAV_GROUP_LATER_ACTION(vDupicateRoute)
-NAV_GROUP_LATER_ACTION(vMoveRoute)
-NAV_GROUP_LATER_ACTION(vDupicateTrack)
-NAV_GROUP_LATER_ACTION(vMoveTrack)
-NAV_GROUP_LATER_ACTION(vDupicateWendrix)
-NAV_GROUP_LATER_ACTION(vMoveWendrix)
 NAV_GROUP_LATER_ACTION(vRouteInfo)
 NAV_GROUP_LATER_ACTION(vWendrixInfo)
 NAV_GROUP_LATER_ACTION(vExportSelectedItems)
-NAV_GROUP_LATER_ACTION(vCopySelectedItems)
-NAV_GROUP_LATER_ACTION(vCutSelectedItems)
 NAV_GROUP_LATER_ACTION(vSetWaypointIconForSelectedItems)
 NAV_GROUP_LATER_ACTION(vExportSelectedItemsToVantrel)
 #undef NAV_GROUP_LATER_ACTION
