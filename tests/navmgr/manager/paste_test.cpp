@@ -494,15 +494,28 @@ TEST_F(PasteTest, InPasteModeOnlyGroupsOtherThanTheClipboardsAndRoutesOpen) {
     U16 row;
     bool bOpens;
   } const kCases[] = {{g, false}, {w, false}, {other, true}, {rt, true}};
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.row);
-    T_NAV_GROUP_bEnterGroup(root, c.row);
-    s().s_InputState = STATE_ITEM_LIST;  // an empty group opened before leaves the focus on the lower bar
-    ASSERT_EQ(highlightedLink(), c.row);
-    TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { cursor(CURSOR_EAST); });
-    EXPECT_EQ(clicks(), c.bOpens ? "good" : "bad");
-    EXPECT_EQ(s().s_u16CurrentGroupID, c.bOpens ? c.row : root);
-    EXPECT_EQ(s().s_GroupMgrMode, MODE_PASTE);
+  // Each row's click, the directory shown after and the mode, all keys pressed in one run of the task.
+  struct Seen {
+    std::string sClick;
+    U16 shown;
+    GROUP_MGR_MODE eMode;
+  };
+  std::vector<Seen> seen;
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([&] {
+    for (const Case &c : kCases) {
+      T_NAV_GROUP_bEnterGroup(root, c.row);
+      s().s_InputState = STATE_ITEM_LIST;  // an empty group opened before leaves the focus on the lower bar
+      if (highlightedLink() != c.row) return;
+      cursor(CURSOR_EAST);
+      seen.push_back({clicks(), s().s_u16CurrentGroupID, s().s_GroupMgrMode});
+    }
+  });
+  ASSERT_EQ(seen.size(), std::size(kCases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(kCases[i].row);
+    EXPECT_EQ(seen[i].sClick, kCases[i].bOpens ? "good" : "bad");
+    EXPECT_EQ(seen[i].shown, kCases[i].bOpens ? kCases[i].row : root);
+    EXPECT_EQ(seen[i].eMode, MODE_PASTE);
   }
 }
 
