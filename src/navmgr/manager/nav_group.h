@@ -125,6 +125,7 @@ struct NAV_GROUP_STATE {
   U16 s_u16SelectedIDParents[NAV_GROUP_LIST_MAX];
   U16 s_u16SelectedIDGrandparents[NAV_GROUP_LIST_MAX];
   U16 s_u16SelectedCount = 0;
+  BOOLEAN s_bCutSelectedItems = FALSE;  // the clipboard's entries are moved (TRUE) or duplicated
   BOOLEAN s_bSelectedWaypointInRoute[50] = {};
   U16 s_nWaypointsSelected = 0, s_nWendrixsSelected = 0;
   U16 s_u16ShowGroupListIDs[NAV_GROUP_LIST_MAX];

@@ -507,6 +507,8 @@ BOOLEAN listRight(void) {
       return click();
     case MODE_PASTE:
       if (!NAV_GROUP_bIsGroupLink(v) && !NAV_GROUP_bIsRouteLink(v)) return refuse();
+      // A group on the clipboard is no place to paste it into.
+      if (NAV_GROUP_bIsGroupLink(v) && s.s_u16SelectedCount > 0 && s.s_u16SelectedIDs[0] == v) return refuse();
       {
         NAV_LOCK lock;
         T_NAV_GROUP_vOpenDirectory(0);

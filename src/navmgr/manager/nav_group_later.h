@@ -1,6 +1,6 @@
-// The group manager's operations that its keys and lists start but that live in the manager's later modules
-// (option menus, edit modes and their discard, search, multi-select, paste), and the manager services the store
-// and the AIS pool call. Until those modules exist their stand-ins record each call and do no work.
+// The group manager's operations that its keys and lists start but that live in the manager's other modules
+// (option menus, edit modes and their discard, search, multi-select, paste, share, exports, information windows),
+// and the manager services the store and the AIS pool call.
 #pragma once
 #include <string>
 #include <utility>
@@ -105,6 +105,3 @@ void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);
 // Sets the selection the next card export takes (its first 3000 links).
 void NAV_GROUP_vSetExportSelection(const std::vector<U16> &links);
-
-// Tests: the calls recorded so far ("name" or "name args"), taken.
-std::vector<std::string> NAV_GROUP_LATER_vTake(void);

@@ -8,7 +8,7 @@ void T_NAV_GROUP_vCancelExportSelectedItems(void);
 void T_NAV_GROUP_vCancelWaypointIconForMultiSelect(U16 u16Ignored);
 void T_NAV_GROUP_vCancelExportSelectedItemsToVantrel(void);
 
-// Done steps of the bulk operations (recorded by nav_group_later_standin.cpp until they are written).
+// Done steps of the bulk operations (nav_group_export, nav_group_paste).
 void T_NAV_GROUP_vExportSelectedItems(U32 u32Ignored);
 void T_NAV_GROUP_vCopySelectedItems(U32 u32Ignored);
 void T_NAV_GROUP_vCutSelectedItems(U32 u32Ignored);

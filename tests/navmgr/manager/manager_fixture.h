@@ -71,7 +71,6 @@ class ManagerTest : public ::testing::Test {
     ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
     root = T_NAV_GROUP_DATA_nGetRootGroup();
     T_NAV_CONF_vReset();
-    NAV_GROUP_LATER_vTake();
     NAVDATA_STANDIN_vTakeCalls();
     MANAGER_vTravelThrough(0xFFFF);
     CHART_POPUP_FRAME ignored;

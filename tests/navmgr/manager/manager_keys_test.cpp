@@ -178,7 +178,6 @@ TEST_F(ManagerKeysTest, ExitOnABarWhileEditingAsksToDiscard) {
   EXPECT_TRUE(NAV_CONF_TEST_bAnswerFront(TRUE));
   EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);  // discarded
   T_NAV_GROUP_vNavConfYes();  // a second yes runs nothing
-  EXPECT_TRUE(NAV_GROUP_LATER_vTake().empty());
 }
 
 TEST_F(ManagerKeysTest, EditModeNotes) {

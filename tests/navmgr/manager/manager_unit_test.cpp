@@ -618,11 +618,7 @@ TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
 }
 
 // The manager's key run over a unit that holds what the create, rename and group runs above leave (Home holding
-// XP001, GP001 holding XP001, GP002 empty): XP001 moved into GP002 by its menu, then deleted everywhere.
-TEST_F(SearchUnitRun, KeyRunMovesXP001IntoGP002) {
-  GTEST_SKIP() << "the move needs \"Paste here\" (T_NAV_GROUP_vPasteSelectedItems), which is not built yet";
-}
-
+// XP001, GP001 holding XP001, GP002 empty): XP001 deleted everywhere (its move is MoveFromHomeIntoAnotherGroup).
 TEST_F(SearchUnitRun, KeyRunDeletesAllInstancesOfXP001) {
   // XP001's row in Home as the unit will list it: the same tree, listed here.
   open();
@@ -673,3 +669,113 @@ TEST_F(SearchUnitRun, KeyRunDeletesAllInstancesOfXP001) {
 }
 
 }  // namespace
+
+// XP001 moved from Home into GP002 with the waypoint's "Move" and the lower bar's "Paste here": GP002 links it,
+// the root no longer does, GP001 still does, and the record is the same.
+TEST_F(SearchUnitRun, MoveFromHomeIntoAnotherGroup) {
+  // The rows as the manager lists the root and GP002 here.
+  open();
+  const std::vector<std::string> rootRows = names();
+  const auto at = [&](const char *pcName) {
+    return static_cast<int>(std::find(rootRows.begin(), rootRows.end(), pcName) - rootRows.begin());
+  };
+  const int nXp = at("XP001"), nGp2 = at("GP002");
+  ASSERT_LT(nXp, static_cast<int>(rootRows.size()));
+  ASSERT_LT(nGp2, static_cast<int>(rootRows.size()));
+  T_NAV_GROUP_vExitMainWindow();
+  NAV_GROUP_vResetState();
+  Stored before = stored();
+  const std::string sShot = m_sDir + "/move.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    for (int i = 1; i <= nXp; ++i) {
+      ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+    }
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
+    for (int i = 0; i < 4; ++i) tap(kDown);  // Delete, Duplicate, Save As, Move
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Move\" chosen")) << unit.out();
+    for (int i = 1; i <= nGp2; ++i) {
+      ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+    }
+    // Right opens GP002; it is empty, so the focus goes to the lower bar, whose "Paste here" the next Right takes.
+    ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Total 1 items moved.\"", 5000)) << unit.out();
+    // The note lasts two ticks; the screen is taken once it has gone.
+    unit.waitForNext("no line has this text", 3500);
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  unsetenv("CORVAN_SCREENSHOT");
+  Stored after = stored();
+  std::map<std::string, std::string> &f = after.fields;
+  const auto slotOf = [](Stored &st, const char *pcName, const char *pcStatus) {
+    for (size_t n = 0; st.fields.count(std::to_string(n) + ".status"); ++n) {
+      const std::string a = std::to_string(n) + ".";
+      if (st.fields[a + "status"] == pcStatus && st.fields[a + "name"] == pcName) return a;
+    }
+    return std::string();
+  };
+  const std::string sXp = slotOf(after, "XP001", "1"), sXpBefore = slotOf(before, "XP001", "1");
+  const std::string sGp1 = slotOf(after, "GP001", "16"), sGp2 = slotOf(after, "GP002", "16");
+  ASSERT_FALSE(sXp.empty());
+  ASSERT_FALSE(sGp1.empty());
+  ASSERT_FALSE(sGp2.empty());
+  for (const char *pcField : {"index", "x", "y", "datetime", "icon", "status", "depth"}) {
+    if (before.fields.count(sXpBefore + pcField)) {
+      EXPECT_EQ(f[sXp + pcField], before.fields[sXpBefore + pcField]) << pcField;
+    }
+  }
+  const auto links = [&](const std::string &sGroup) {
+    const int nBody = std::stoi(f[sGroup + "first_body"]) & 0x0FFF;
+    for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+      const std::string a = std::to_string(n) + ".";
+      if (f[a + "status"] != "17" || std::stoi(f[a + "index"]) != nBody) continue;
+      for (int i = 0; i < 12; ++i) {
+        if (f[a + "item" + std::to_string(i)] == f[sXp + "index"]) return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(links(sGp2)) << "GP002 does not link XP001";
+  EXPECT_TRUE(links(sGp1)) << "GP001 lost XP001";
+  EXPECT_FALSE(inRootChain(after, f[sXp + "index"]));
+  // The screen's left column against GP002 drawn here with XP001 highlighted.
+  NAV_vClearTables();
+  NAV_GROUP_vReset();
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  root = T_NAV_GROUP_DATA_nGetRootGroup();
+  const U16 xp = addWaypoint(0xFFFF, "XP001", 0, 5000000, static_cast<U8>(std::stoi(f[sXp + "icon"])));
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001"), xp));
+  const U16 gp2 = addGroup(root, "GP002");
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(gp2, xp));
+  NAV_GROUP_vResetState();
+  open();
+  T_NAV_GROUP_bEnterGroup(root, gp2);
+  T_NAV_GROUP_vOpenDirectory(0);
+  s().s_InputState = STATE_ITEM_LIST;
+  ASSERT_EQ(highlightedLink(), xp);
+  std::vector<COLOR> shot;
+  U32 wPx = 0, hPx = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
+  ASSERT_EQ(wPx, 800u);
+  constexpr COLOR kUntouched = 0x0841;
+  TestBitmap bmp(800, 480, kUntouched);
+  WINDOW_SPECIFICATION spec{};
+  T_NAV_GROUP_vRender(bmp.p(), &spec);
+  int nDiffer = 0;
+  for (PIXEL y = 0; y < 480; ++y) {
+    for (PIXEL x = 160; x <= 479; ++x) {
+      const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+      if (bmp.at(x, y) == kUntouched) continue;
+      if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+    }
+  }
+  EXPECT_EQ(nDiffer, 0);
+  if (nDiffer != 0) {
+    std::filesystem::copy_file(sShot, "move_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
+    PNG_bWriteRgb565("move_unit.local.png", G_BITMAP_pcolPixels(bmp.p()), 800, 480, bmp.p()->__u32PixelWidthOfBuffer);
+  }
+}

@@ -183,7 +183,6 @@ TEST_F(MultiSelectTest, SetIconWithNothingSelectedReturnsToBrowsingWithoutAWindo
   EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);
   EXPECT_EQ(s().s_u16CurrentGroupID, lake);
   EXPECT_EQ(NAV_EDITWIN_pOpen(), nullptr);
-  EXPECT_TRUE(NAV_GROUP_LATER_vTake().empty());
   EXPECT_EQ(s().s_FuncPtr_MultiSelectDone, nullptr);
 }
 

@@ -218,7 +218,6 @@ TEST_F(MenuClockTest, CollectionFollowsExactlyTheTenNamedActions) {
     NAV_MENU_vOpen(&s_window, &s_leaf, POINT{300, 200}, FALSE);
     pressEast();
     EXPECT_EQ(menu(), nullptr);
-    EXPECT_EQ(NAV_GROUP_LATER_vTake(), std::vector<std::string>{});
     EXPECT_EQ(T_NAV_pGetWaypoint(loose)->u8Status == WP_STATUS_FREE, c.bCollects);
     if (!c.bCollects) T_NAV_bDeleteWaypoint(loose, TRUE);
   }
