@@ -1,5 +1,6 @@
 // The navigation overlay in the running unit's chart view: two marks left behind the simulated boat, a go-to to
-// the cursor, and the picture written when the process ends.
+// the cursor, and the picture written when the process ends; the same overlay ahead of the boat in the bird's-eye
+// view.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,16 +10,19 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "../sonar/unit_picture.h"
+#include "chart/persp/chart_perspective.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "nav/render/nav_draw.h"
+#include "nav/u_nav.h"
 #include "nav_unit_fixture.h"
 #include "unit_screen.h"
 #include "test_environment.h"
@@ -154,6 +158,27 @@ class OverlayUnitRun : public NavUnitFixture {
     }
     return lastLogged(unit, sKey) == nWanted;
   }
+  // The simulator, chosen in the start-up menu during the splash, its quick set-up menu closed and the chart
+  // view shown.
+  void enterSimulatorChart(UnitProcess &unit) {
+    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
+        << unit.out();
+    // The fresh unit's quick set-up menu, closed.
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {
+      tap(kExit);
+      unit.waitForNext("key CMNU = 0 ", 3000);
+    }
+    ASSERT_EQ(lastLogged(unit, "CMNU"), 0) << unit.out();
+    // No vessel offset by default: the chart keeps the boat at the pane's centre.
+    EXPECT_EQ(lastLogged(unit, "SVOS"), 0) << unit.out();
+    ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", CHART_VIEW_PRIORITY)) << unit.out();
+  }
 };
 
 // Waits until the simulator's clock ('IDTM' in the key log, seconds) reads the time; its last reading.
@@ -190,24 +215,7 @@ TEST_F(OverlayUnitRun, MarksGoToAndTrackOnTheChart) {
     UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
-    // The simulator, chosen in the start-up menu during the splash.
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
-    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
-        << unit.out();
-    // The fresh unit's quick set-up menu, closed.
-    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-    for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {
-      tap(kExit);
-      unit.waitForNext("key CMNU = 0 ", 3000);
-    }
-    ASSERT_EQ(lastLogged(unit, "CMNU"), 0) << unit.out();
-    // No vessel offset by default: the chart keeps the boat at the pane's centre.
-    EXPECT_EQ(lastLogged(unit, "SVOS"), 0) << unit.out();
-    ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", CHART_VIEW_PRIORITY)) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(enterSimulatorChart(unit));
     // At scale 12 ten seconds of the boat's run keep the marks' labels apart.
     ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNCS", 12)) << unit.out();
     // The simulated boat leaves its start heading east and turns north; the marks are made on its run north,
@@ -241,6 +249,149 @@ TEST_F(OverlayUnitRun, MarksGoToAndTrackOnTheChart) {
   judgeChart(sShot, dHeading);
   // A failing picture is kept beside the test, as the golden tests keep theirs.
   if (HasFailure()) std::filesystem::copy_file(sShot, "overlay_unit_chart.actual.png",
+                                               std::filesystem::copy_options::overwrite_existing);
+}
+
+
+// The bird's-eye view's picture at scale 13 while navigating, heading about north: the highway view of a unit
+// without terrain data, its compass band, the leg to the temporary waypoint, the track behind the boat, the pins
+// of the marks and the go-to's point with their names and the boat model at the reference point.
+void judgeBirdsEye(const std::string &sShot, long nPalette) {
+  const Screen shot(screen(sShot));
+  constexpr S32 kScale = 13;
+  // The reference point: the boat's ground point, projected with the view's centre offset while navigating.
+  POINT ref{0, 0};
+  const GP_ROTCONTEXT rot{};  // the origin turns onto itself
+  const POINT centre{626, 455};
+  U_NAV_vConvertMMToHighwayViewPixel(&ref, 0, &rot, &centre, T_CHART_nCalculateHighwayPixelsPerMMM(kScale),
+                                     T_CHART_nCalculateHighwayEyeOffsetMM(kScale));
+  const Pixel R{ref.x, kH - 1 - ref.y};
+  // The view's pane, right of the data boxes.
+  constexpr int kLeft = 395;
+
+  // Sky above the horizon, the ground below it the most common colour.
+  const COLOR sky = shot.at(700, 50);
+  std::map<COLOR, int> below;
+  for (int y = 120; y < kH; y += 3) {
+    for (int x = kLeft; x < kW; x += 3) ++below[shot.at(x, y)];
+  }
+  const COLOR ground = std::max_element(below.begin(), below.end(), [](const auto &a, const auto &b) {
+                         return a.second < b.second;
+                       })->first;
+  EXPECT_NE(ground, sky);
+  for (int x = kLeft + 5; x < kW; x += 20) EXPECT_EQ(shot.at(x, 50), sky) << "no sky at column " << x;
+
+  // The compass band: its "N" in entry 32 above the horizon, near the pane's middle for a heading about north.
+  const std::vector<Pixel> north = textIn(shot, "N", gCOLOR_pcolColorTable[32]);
+  ASSERT_EQ(north.size(), 1u) << "no compass band";
+  EXPECT_LT(north[0].y, 100);
+  EXPECT_NEAR(north[0].x, R.x, 120);
+
+  // The boat's wire model in chart colour 22 around the reference point.
+  int nBoat = 0;
+  for (int y = R.y - 60; y <= R.y + 10; ++y) {
+    for (int x = R.x - 30; x <= R.x + 30; ++x) nBoat += shot.at(x, y) == chartColour(22);
+  }
+  EXPECT_GE(nBoat, 40) << "no boat model at (" << R.x << ", " << R.y << ")";
+
+  // The track behind the boat in chart colour 7 ('SNCC'), between the reference point and the bottom edge.
+  int nTrack = 0;
+  for (int y = R.y + 5; y < kH; ++y) {
+    for (int x = R.x - 40; x <= R.x + 40; ++x) nTrack += shot.at(x, y) == chartColour(7);
+  }
+  EXPECT_GE(nTrack, 15) << "no track behind the boat";
+
+  // The pins, each with its name centred above it: the marks' in entry 98, the temporary waypoint's in 99.
+  // The black-stemmed pin under palette 1 ('SPAL'), the white-stemmed one otherwise.
+  const ICON *pPin = nPalette == 1 ? &Wpt_pin_blk_icon : &Wpt_pin_icon;
+  const Stamp pin([&](BITMAP *pBitmap, POINT origin) { G_ICON_vPut(pBitmap, pPin, &origin); });
+  const std::vector<Pixel> pins = pin.find(shot, 0.95, kLeft, 0, kW, kH);
+  const int w = static_cast<int>(G_ICON_u32GetWidth(pPin)), h = static_cast<int>(G_ICON_u32GetHeight(pPin));
+  const FONT_DEF *pFont = std_11x14_font_def_ptr.load() != nullptr ? std_11x14_font_def_ptr.load()
+                                                                    : &corvan_11x14_font_def;
+  auto pinUnder = [&](const char *pcName, U32 nEntry) -> Pixel {
+    const std::vector<Pixel> labels = textIn(shot, pcName, gCOLOR_pcolColorTable[nEntry]);
+    EXPECT_EQ(labels.size(), 1u) << "no name " << pcName;
+    if (labels.empty()) return {-1000, -1000};
+    const double dMiddle = labels[0].x + G_STRING_u32GetWidth(pFont, pcName) / 2.0;
+    for (const Pixel &p : pins) {
+      if (std::abs(p.x + (w - 1) / 2 - dMiddle) <= 2 && std::abs(p.y - h - 1 - labels[0].y) <= 1) return p;
+    }
+    ADD_FAILURE() << "no pin under " << pcName << " at (" << labels[0].x << ", " << labels[0].y << ")";
+    return {-1000, -1000};
+  };
+  const Pixel wp1 = pinUnder("WP001", 98), wp2 = pinUnder("WP002", 98), wp3 = pinUnder("WP003", 99);
+  // All ahead of the boat; the go-to's point the farthest.
+  EXPECT_LT(wp1.y, R.y - 60);
+  EXPECT_LT(wp2.y, R.y - 60);
+  EXPECT_LT(wp3.y, std::min(wp1.y, wp2.y));
+
+  // The current leg in chart colour 10 from the go-to's origin behind the boat to the temporary waypoint's pin:
+  // found below the boat, a little aside for the boat's cross-track error, and followed from there to the pin
+  // beyond the boat model.
+  if (wp3.x < 0) return;
+  const double tx = wp3.x + (w - 1) / 2, ty = wp3.y;
+  const int nBelow = R.y + 30;
+  int nLegX = -1;
+  for (int d = 0; d <= 20 && nLegX < 0; ++d) {
+    if (shot.at(R.x + d, nBelow) == chartColour(10)) nLegX = R.x + d;
+    else if (shot.at(R.x - d, nBelow) == chartColour(10)) nLegX = R.x - d;
+  }
+  ASSERT_GE(nLegX, 0) << "no leg below the boat";
+  int nLooked = 0;
+  for (double f = 0.05; f < 0.97; f += 0.02) {
+    const double x = nLegX + f * (tx - nLegX), y = nBelow + f * (ty - nBelow);
+    if (y > R.y - 65) continue;
+    ++nLooked;
+    EXPECT_TRUE(shot.near(chartColour(10), x, y, 2)) << "no leg at (" << x << ", " << y << ")";
+  }
+  EXPECT_GE(nLooked, 10);
+}
+
+
+// The same run with the marks and the go-to put ahead of the boat on its way north, then VIEW to the bird's-eye
+// view: its highway picture (no terrain dataset) carries the route's leg, the track, both pins with their names,
+// the compass band and the boat model.
+TEST_F(OverlayUnitRun, MarksGoToAndTrackInTheBirdsEyeView) {
+  const std::string sShot = m_sDir + "/birdseye.png";
+  long nPalette = -1;
+  {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,SNBS,ICAC,SVOS,IDTM,SPAL", 1);
+    UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    unsetenv("CORVAN_LOG_KEYS");
+    ASSERT_NO_FATAL_FAILURE(enterSimulatorChart(unit));
+    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNCS", 12)) << unit.out();
+    const size_t at = unit.out().find("key IDTM = ");
+    ASSERT_NE(at, std::string::npos) << unit.out();
+    const long nStart = atol(unit.out().c_str() + at + 11);
+    // On its run north the boat has the cursor's marks and the go-to's point ahead.
+    ASSERT_GE(clockAt(unit, nStart + 40), nStart + 40) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kUp, "key ICAC = 1 ")) << unit.out();
+    // Each hold starts the cursor slowly again; the go-to's point lies far enough that the boat does not arrive.
+    hold(kUp, 2000);
+    hold(kLeft, 1000);
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
+    hold(kRight, 1500);
+    hold(kUp, 1000);
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
+    hold(kUp, 2000);
+    ASSERT_TRUE(tapUntil(unit, kGoto, "navigation note \"Navigation started toward waypoint WP003\"")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kExit, "key ICAC = 0 ", 3000, 4)) << unit.out();
+    ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", BIRDS_EYE_VIEW_PRIORITY)) << unit.out();
+    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNBS", 13)) << unit.out();
+    const size_t atNow = unit.out().rfind("key IDTM = ");
+    const long nNow = atol(unit.out().c_str() + atNow + 11);
+    ASSERT_GE(clockAt(unit, nNow + 3), nNow + 3) << unit.out();
+    ASSERT_FALSE(lastScreenHas(unit, ALARM_LAYER)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    nPalette = lastLogged(unit, "SPAL");
+  }
+  EXPECT_EQ(system(("pngcheck -q " + sShot + " > /dev/null").c_str()), 0) << sShot;
+  judgeBirdsEye(sShot, nPalette);
+  if (HasFailure()) std::filesystem::copy_file(sShot, "overlay_unit_birdseye.actual.png",
                                                std::filesystem::copy_options::overwrite_existing);
 }
 
