@@ -34,8 +34,8 @@
 #include "view/buffers.h"
 
 namespace chart3d {
-volatile BOOLEAN s_b3DDataAvailable = FALSE;
-volatile BOOLEAN s_bActiveBufferValid = FALSE;
+std::atomic<BOOLEAN> s_b3DDataAvailable{FALSE};
+std::atomic<BOOLEAN> s_bActiveBufferValid{FALSE};
 BOOLEAN s_bReload = FALSE;
 NAV_VIEW_INFO s_ActiveNVI;
 tsDisplay s_ActiveDisplay;
@@ -52,7 +52,7 @@ constexpr S32 kMaxY = 15433198;
 constexpr S32 kHalfSouthWest = 12288, kHalfNorthEast = 16384;
 
 BOOLEAN s_bShutdown = FALSE;
-volatile BOOLEAN s_bFreezeLayer = FALSE;
+BOOLEAN s_bFreezeLayer = FALSE;
 BOOLEAN s_bGuiActivity = FALSE;
 BOOLEAN s_bRenderInProgress = FALSE;
 ERC s_TaskPriority = 0;
