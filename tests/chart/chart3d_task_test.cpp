@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "kernel/task.h"
 #include "navdata/records/nav_records.h"
 #include "platform/fb.h"
+#include "platform/lcd.h"
 #include "platform/lcd_gles.h"
 #include "run_apart.h"
 #include "settings/database.h"
@@ -475,6 +477,33 @@ TEST_F(Chart3DTaskTest, TheRenderedTilesShowInTheGraphicsPlaneWhereTheProjection
       }
     }
     EXPECT_GE(nChecked, 5);
+
+    // The screen dump lays the LCD page over the plane: the frame's key pixels let the terrain through, its
+    // other pixels (sky, overlay) stay.
+    setenv("CORVAN_HEADLESS", "1", 1);
+    DD_LCD_vReset();
+    DD_LCD_vInit();
+    U32 *pu32Page = DD_LCD_pu32GetDisplayBuffer();
+    ASSERT_NE(pu32Page, nullptr);
+    std::memcpy(pu32Page, display.FrontBuffer, LCD_SCREEN_BYTES);
+    DD_LCD_vDisplayScreen(pu32Page);
+    static SCREEN_BUFFER s_sbDump;
+    H_DISPLAY_vScreenDump(&s_sbDump);
+    const auto *pcolDump = reinterpret_cast<const COLOR *>(s_sbDump);
+    const auto *pcolPage = reinterpret_cast<const COLOR *>(display.FrontBuffer);
+    int nTerrain = 0, nOverlay = 0;
+    for (int n = 0; n < 800 * 480; ++n) {
+      if (pcolPage[n] == TS_COLOR_KEY) {
+        nTerrain += pcolDump[n] == pPlane[n];
+      } else {
+        nOverlay += pcolDump[n] == pcolPage[n];
+        EXPECT_EQ(pcolDump[n], pcolPage[n]) << n;
+        if (pcolDump[n] != pcolPage[n]) break;
+      }
+    }
+    EXPECT_GT(nTerrain, 800 * 100);
+    EXPECT_GT(nOverlay, 800 * 50);
+    DD_LCD_vReset();
   });
 }
 
