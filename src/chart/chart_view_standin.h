@@ -7,6 +7,7 @@
 #include "chart/views/chart_view.h"
 #include "view/view.h"
 
+#include "chart/chart3d/chart3d.h"
+
 // Layer draw functions: they draw nothing yet.
-void T_CHART_3D_vDrawSummit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_HTML_vDrawHtmlView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);

@@ -67,7 +67,6 @@ const StandIn kStandIns[] = {
     {INLINETESTTASK,     {FCID("TTST")}, {M_INLINETEST},     {SEMA_MBOX_INLINETEST},     "Somebody else registered the Inline Test Task Mailbox"},
     {ACCCOMM,            {FCID("TACC")}, {M_ACC_COMM},       {SEMA_MBOX_ACC_COMM},       "Somebody else registered the Accessory Comm Task Mailbox"},
     {DOWNRIGGERTASK,     {FCID("TX04")}, {M_DOWNRIGGER},     {SEMA_MBOX_DOWNRIGGER},     "Somebody else registered the Downrigger Task Mailbox"},
-    {CHART3DTASK,        {FCID("TC3D")}, {M_CHART3D},        {SEMA_MBOX_CHART3D},        "Somebody else registered the Chart 3D Task Mailbox"},
     {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
     {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
     {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
@@ -111,7 +110,6 @@ STANDIN_ENTRY(T_ACC_vMain, ACCTASK)
 STANDIN_ENTRY(T_INLINETEST_vMain, INLINETESTTASK)
 STANDIN_ENTRY(T_ACC_COMM_vMain, ACCCOMM)
 STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
-STANDIN_ENTRY(T_CHART_3D_vMain, CHART3DTASK)
 STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
 STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
 STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "util/byte_number_clock.h"
 #include "platform/fb.h"
 

@@ -139,6 +139,11 @@ void DD_LCD_vInitGraphicsLib(void) {
   if (eglMakeCurrent(gEglDisplay, gEglSurface, gEglSurface, gEglContext)) createTexturedShader();
 }
 
+void DD_LCD_vAfterSwap(void) {
+  const LCD_GLES_PLATFORM *pPlatform = DD_LCD_pGetGlesPlatform();
+  if (pPlatform->pfnAfterSwap != nullptr && gEglContext != EGL_NO_CONTEXT) pPlatform->pfnAfterSwap();
+}
+
 void DD_LCD_vSetShaderSourcesForTest(const char *pcFragment, const char *pcVertex) {
   s_pcFragmentSource = pcFragment != nullptr ? pcFragment : kFragmentShader;
   s_pcVertexSource = pcVertex != nullptr ? pcVertex : kVertexShader;

@@ -26,12 +26,17 @@ typedef struct {
   EGLint s32SurfaceType;
   // The surface the renderer draws into, EGL_NO_SURFACE on failure.
   EGLSurface (*pfnCreateSurface)(EGLDisplay display, EGLConfig config);
+  // After each presented frame, in the thread holding the context: brings the picture to the graphics plane
+  // where the surface is not the plane itself (NULL: nothing to do).
+  void (*pfnAfterSwap)(void);
 } LCD_GLES_PLATFORM;
 const LCD_GLES_PLATFORM *DD_LCD_pGetGlesPlatform(void);
 
 // Sets up EGL step by step and builds the shader; each step is skipped when its object exists already.
 void DD_LCD_vInitGraphicsLib(void);
 BOOLEAN createTexturedShader(void);
+// Called by the renderer after each eglSwapBuffers.
+void DD_LCD_vAfterSwap(void);
 // Deletes the program and shaders that exist and zeroes the names; always FALSE.
 BOOLEAN destroyShader(shader_t *sptr);
 BOOLEAN internalCompileShader(const char *pShaderSource, GLuint shaderHandle);

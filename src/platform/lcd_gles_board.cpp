@@ -10,6 +10,7 @@ const LCD_GLES_PLATFORM kBoard = {
     .pfnGetDisplay = board_get_display,  // the platform's default display is the plane under the overlay
     .s32SurfaceType = EGL_WINDOW_BIT,
     .pfnCreateSurface = board_create_surface,  // native window 0: the frame-buffer device
+    .pfnAfterSwap = nullptr,                   // the surface is the plane
 };
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "platform/platform.h"
 
 #include "chart/chart_cache.h"
-#include "chart/chart_setup_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chartlib/present/plt_present.h"
 #include "chartlib/raster/gp_gl.h"
 #include "draw/color.h"

@@ -7,7 +7,7 @@
 
 #include "card/mmc_thumbnails.h"
 #include "card/sonar/sonar_player.h"
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "view/buffers.h"
 #include "view/capture_internal.h"
 #include "draw/icon_data.h"

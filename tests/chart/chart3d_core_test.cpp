@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_test_util.h"
 #include "settings/database.h"
 
 namespace {
@@ -58,6 +59,7 @@ TEST(Chart3DDatasetChoice, StrictlyInsideAndTheCurrentKept) {
 }
 
 TEST(Chart3DViewStack, CopiesPushedAndPoppedInOrder) {
+  TEST_vRunAsTask<CHART3DTASK>([] {
   T_CHART_3D_vResetViewStack();
   NAV_VIEW_INFO *pBase = T_CHART_3D_pTopView();
   EXPECT_TRUE(pBase->bSummitRender);
@@ -75,6 +77,7 @@ TEST(Chart3DViewStack, CopiesPushedAndPoppedInOrder) {
   EXPECT_EQ(T_CHART_3D_pPop3DView(), pBase);
   EXPECT_EQ(pBase->fHeading, 10.0f);
   T_CHART_3D_vResetViewStack();
+  });
 }
 
 TEST(Chart3DViewScale, ScalesSixteenToTwentyOneAndTheExaggeration) {
@@ -117,19 +120,31 @@ TEST(Chart3DViewStackDeathTest, FourthPushAndPopOfTheBaseAreFatal) {
   EXPECT_EXIT(
       {
         setenv("CORVAN_CWD", dir, 1);
-        T_CHART_3D_vResetViewStack();
-        for (int n = 0; n < 4; ++n) T_CHART_3D_pPush3DView();
+        TEST_vRunAsTask<CHART3DTASK>([] {
+          T_CHART_3D_vResetViewStack();
+          for (int n = 0; n < 4; ++n) T_CHART_3D_pPush3DView();
+        });
       },
       ::testing::ExitedWithCode(10), "");
   EXPECT_NE(fatalLog(dir).find("3D View Stack Overflow"), std::string::npos) << fatalLog(dir);
   EXPECT_EXIT(
       {
         setenv("CORVAN_CWD", dir, 1);
-        T_CHART_3D_vResetViewStack();
-        T_CHART_3D_pPop3DView();
+        TEST_vRunAsTask<CHART3DTASK>([] {
+          T_CHART_3D_vResetViewStack();
+          T_CHART_3D_pPop3DView();
+        });
       },
       ::testing::ExitedWithCode(10), "");
   EXPECT_NE(fatalLog(dir).find("3D View Stack Underflow"), std::string::npos) << fatalLog(dir);
+  // The stack is the 3-D chart task's: any other task works on copies.
+  EXPECT_EXIT(
+      {
+        setenv("CORVAN_CWD", dir, 1);
+        T_CHART_3D_pPush3DView();
+      },
+      ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog(dir).find("3D view stack used outside the Chart 3D Task"), std::string::npos) << fatalLog(dir);
 }
 
 }  // namespace

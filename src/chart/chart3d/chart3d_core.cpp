@@ -8,6 +8,7 @@
 #include "kernel/error.h"
 #include "kernel/memory.h"
 #include "kernel/reset.h"
+#include "kernel/task.h"
 #include "settings/database.h"
 
 const ELEVATION_MAP s_ElevationMap[CHART_3D_ELEVATION_ENTRIES] = {
@@ -25,6 +26,14 @@ NAV_VIEW_INFO *s_NVIStack[kStackEntries] = {&s_NVI, nullptr, nullptr, nullptr};
 S32 s_nNVIStackPtr = 0;
 
 int channel(int c0, int c1, int h, int i0, int n) { return c0 + ((n >> 1) + (h - i0) * (c1 - c0)) / n; }
+
+// The stack and the renderer's matrices belong to the 3-D chart task; other tasks work on copies.
+void checkOwner(void) {
+  if (L_TASK_GetID(0) != CHART3DTASK) {
+    ERROR_error(__FILE__, __LINE__, "3D view stack used outside the Chart 3D Task");
+    U_RESET_vReset();
+  }
+}
 
 bool strictlyInside(const BOX_BOUNDS &b, POINT pt) {
   return b.s32West < pt.x && pt.x < b.s32East && b.s32South < pt.y && pt.y < b.s32North;
@@ -73,7 +82,10 @@ void T_CHART_3D_vResetViewStack(void) {
 
 NAV_VIEW_INFO *T_CHART_3D_pTopView(void) { return s_NVIStack[s_nNVIStackPtr]; }
 
+void T_CHART_3D_vCheckViewOwner(void) { checkOwner(); }
+
 NAV_VIEW_INFO *T_CHART_3D_pPush3DView(void) {
+  checkOwner();
   if (s_nNVIStackPtr > 2) {
     ERROR_error(__FILE__, __LINE__, "3D View Stack Overflow");
     U_RESET_vReset();
@@ -90,6 +102,7 @@ NAV_VIEW_INFO *T_CHART_3D_pPush3DView(void) {
 }
 
 NAV_VIEW_INFO *T_CHART_3D_pPop3DView(void) {
+  checkOwner();
   if (s_nNVIStackPtr < 1) {
     ERROR_error(__FILE__, __LINE__, "3D View Stack Underflow");
     U_RESET_vReset();

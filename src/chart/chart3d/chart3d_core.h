@@ -42,6 +42,8 @@ void T_CHART_3D_vResetViewStack(void);
 NAV_VIEW_INFO *T_CHART_3D_pTopView(void);
 NAV_VIEW_INFO *T_CHART_3D_pPush3DView(void);
 NAV_VIEW_INFO *T_CHART_3D_pPop3DView(void);
+// Fatal outside the 3-D chart task.
+void T_CHART_3D_vCheckViewOwner(void);
 
 // The view's scale ('SNBS', which must be readable and within 16..21) and vertical exaggeration ('SPVT', 1 when
 // unreadable or not valid) into the record; FALSE when the scale gives no 3-D picture.

@@ -104,6 +104,7 @@ BOOLEAN tsDisplay_BeginScene(tsDisplay *m) {
 void tsDisplay_EndScene(tsDisplay *display) {
   (void)display;
   eglSwapBuffers(gEglDisplay, gEglSurface);
+  DD_LCD_vAfterSwap();
 }
 
 void tsDisplay_ClearScene(tsDisplay *m) {

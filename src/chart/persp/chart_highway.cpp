@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/chart_cache.h"
 #include "chart/chart_images.h"
 #include "chart/persp/chart_perspective.h"

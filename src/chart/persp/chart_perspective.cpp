@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/chart_cache.h"
 #include "chart/task/chart_layer_callbacks.h"
 #include "chart/view/chart_view_choice.h"

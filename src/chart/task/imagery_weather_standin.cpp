@@ -75,6 +75,10 @@ int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, cons
   return 0;
 }
 
+int iitInitToolkit(void *, U32, int, const int *, const int *, void *const *) { return 0; }
+
+void iitShutdown(void) {}
+
 int itlRotateImage(const ItlImage *pSrc, ItlImage *pDst, const ItlPoint *pSrcCentre, const ItlPoint *pDstCentre,
                    double dAngle, int) {
   if (pSrc == nullptr || pDst == nullptr || pSrc->data == nullptr || pDst->data == nullptr || pSrc->depth != 16 ||

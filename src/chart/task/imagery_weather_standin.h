@@ -42,6 +42,11 @@ int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, cons
 // its centre, nearest pixel; pixels that fall outside the source are left. 0, or -2 for a bad image.
 int itlRotateImage(const ItlImage *pSrc, ItlImage *pDst, const ItlPoint *pSrcCentre, const ItlPoint *pDstCentre,
                    double dAngle, int nFilter);
+// Starts the toolkit with the caller's load buffer and tile caches (cacheCount caches of tileCounts[n] tiles of
+// tileSizes[n] pixels a side); 0. The stand-in reads pictures without them.
+int iitInitToolkit(void *pvLoadBuffer, U32 u32LoadBufferSize, int nCacheCount, const int *pnTileSizes,
+                   const int *pnTileCounts, void *const *ppvCaches);
+void iitShutdown(void);
 // The weather chart view: never shown until satellite weather is written.
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherView(LAYER_ID eView);
 

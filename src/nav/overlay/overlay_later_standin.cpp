@@ -6,11 +6,3 @@
 #include "nav/overlay/nav_chart_overlay.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 
-BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *, tsDisplay *) {
-  NAVDATA_STANDIN_vRecordCall("T_CHART_3D_bGetCopyOfActiveNVIAndDisplay");
-  return FALSE;
-}
-
-void T_CHART_3D_vProjectPoint(POINT *ppt, S32, const POINT *, const POINT *, tsDisplay *) {
-  NAVDATA_STANDIN_vRecordCall("T_CHART_3D_vProjectPoint %d %d", ppt->x, ppt->y);
-}

@@ -19,9 +19,6 @@
 #include "nmea/ais/ais_types.h"
 #include "view/view.h"
 
-// The 3-D chart: no 3-D view is ever active here, so there is nothing to copy or project into.
-BOOLEAN T_CHART_3D_bGetCopyOfActiveNVIAndDisplay(NAV_VIEW_INFO *pNVI, tsDisplay *pDisplay);
-void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, const POINT *pptOffsetCenterMM, const POINT *pptDataOrigin,
-                              tsDisplay *pDisplay);
+#include "chart/chart3d/chart3d.h"
 
 // Tests: the calls go to the journal of navdata/neighbours/navdata_calls_standin.h.

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/view/chart_task_state.h"
 #include "chart/views/chart_view.h"
 #include "draw/color.h"
@@ -60,7 +60,7 @@ class ChartHighwayTest : public SampleChartTest {
     T_CHART_vResetChartViews();
     T_CHART_vResetHighwayView();
     T_CHART_bTakeInvalidateSavedBitmap(CHART_PANE_MAIN);
-    CHART3D_STANDIN_vSetTiles(nullptr, 0);
+    T_CHART_3D_vSetDatasetTilesForTest(nullptr, 0);
     setColours();
     set("IPFI", 1);
     m_Spec.currentLayer = BIRDS_EYE_VIEW_PRIORITY;
@@ -71,7 +71,7 @@ class ChartHighwayTest : public SampleChartTest {
   void TearDown() override {
     T_CHART_vResetChartViews();
     T_CHART_vResetHighwayView();
-    CHART3D_STANDIN_vSetTiles(nullptr, 0);
+    T_CHART_3D_vSetDatasetTilesForTest(nullptr, 0);
     T_CHART_vEnableChartInPopupWindow(FALSE);
     SampleChartTest::TearDown();
   }
@@ -226,7 +226,7 @@ TEST_F(ChartHighwayTest, TileOutlinesByPaletteAndNoneForAnEmptyDataset) {
   EXPECT_EQ(colours().count(0xC5F7), 0u);
   // One tile ahead of the boat.
   const BOX_BOUNDS tile = {nLat + nEye / 2, nLon - nEye / 2, nLat + 2 * nEye, nLon + nEye / 2};
-  CHART3D_STANDIN_vSetTiles(&tile, 1);
+  T_CHART_3D_vSetDatasetTilesForTest(&tile, 1);
   struct Case {
     int palette;
     COLOR outline;

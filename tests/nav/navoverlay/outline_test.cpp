@@ -105,13 +105,11 @@ TEST_F(PerspectiveOutline, ThreeDPaneWithoutAnActiveViewDrawsEverythingElse) {
   draw();
   const std::vector<std::string> v = calls();
   EXPECT_TRUE(takePolyLines().empty());
-  EXPECT_NE(at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"), -1);
   for (const char *pc : {"T_NAV_vRenderWaypointGrid 0", "T_NAV_vRenderAlarmLimits 0", "T_NAV_vRenderTrack 1 3 7 0",
                          "T_NAV_vRenderCursorWaypoint 0", "T_NAV_vRenderBoat", "T_NAV_vRenderNupArrow"}) {
     EXPECT_NE(at(v, pc), -1) << pc;
   }
-  EXPECT_LT(at(v, "T_NAV_vRenderWaypointGrid 0"), at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"));
-  EXPECT_LT(at(v, "T_CHART_3D_bGetCopyOfActiveNVIAndDisplay"), at(v, "T_NAV_vRenderAlarmLimits 0"));
+  EXPECT_LT(at(v, "T_NAV_vRenderWaypointGrid 0"), at(v, "T_NAV_vRenderAlarmLimits 0"));
 }
 
 }  // namespace
