@@ -7,8 +7,7 @@
 
 #include "autopilot/autopilot_path_standin.h"
 #include "chart/chart3d/chart3d_core.h"
-#include "chart/chart3d_services_standin.h"
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/persp/chart_perspective.h"
 #include "draw/color.h"
 #include "draw/fonts.h"

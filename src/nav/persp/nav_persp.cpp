@@ -7,8 +7,7 @@
 #include <cstdlib>
 
 #include "chart/chart3d/chart3d_core.h"
-#include "chart/chart3d_services_standin.h"
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/persp/chart_perspective.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"

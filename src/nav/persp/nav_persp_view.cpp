@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/persp/chart_perspective.h"
 #include "nav/overlay/overlay_later_standin.h"
 #include "nav/u_nav.h"

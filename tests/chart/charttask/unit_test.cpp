@@ -524,10 +524,10 @@ TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
   ASSERT_EQ(h, 480u);
   auto at = [&](int x, int y) { return shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)]; };
   // Sky: every row above the horizon's table (rows 385 to 479 counted upward) in one colour, between the
-  // compass band's place and the top.
+  // compass band (its labels reach row 420) and the simulator's notice at the top (from row 440).
   const COLOR sky = at(400, 430);
   int nSkyOff = 0;
-  for (int y = 386; y <= 440; y += 6) {
+  for (int y = 422; y <= 438; y += 4) {
     for (int x = 170; x < 790; x += 20) nSkyOff += at(x, y) != sky;
   }
   EXPECT_LE(nSkyOff, 10) << "see " << sShot;

@@ -1,12 +1,13 @@
 // Navigation objects in the highway view's perspective picture.
 #include "persp_fixture.h"
 
-#include "chart/chart3d_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/icon_data.h"
 #include "nav/ais/nav_ais.h"
 #include "nav/nav_task.h"
 #include "nav/persp/nav_persp_view.h"
+#include "task_runner.h"
 #include "navdata/tracks/nav_tracks.h"
 
 namespace {
@@ -94,11 +95,13 @@ TEST_F(PerspBoat, SameSizeAtEveryScaleAndNotDrawnBeyondFourEyeOffsets) {
 
 TEST_F(PerspBoat, ThreeDPushesOneLevelAndPopsIt) {
   m_nvi.bSummitRender = TRUE;
-  NAV_VIEW_INFO *pTop = T_CHART_3D_pTopView();
-  T_NAV_vRenderPerspectiveBoat(&m_nvi);
-  EXPECT_EQ(T_CHART_3D_pTopView(), pTop);
+  // The 3-D view stack is the 3-D chart task's alone.
+  TEST_vRunAsTask<CHART3DTASK>([&] {
+    NAV_VIEW_INFO *pTop = T_CHART_3D_pTopView();
+    T_NAV_vRenderPerspectiveBoat(&m_nvi);
+    EXPECT_EQ(T_CHART_3D_pTopView(), pTop);
+  });
   EXPECT_EQ(m_nvi.GrContext.DrTool, STD_PEN);
-  EXPECT_EQ(painted(), 0u);  // nothing lies in a 3-D view that was never built
 }
 
 TEST(PerspBoatModel, SeventyFourRecordsInNinePolylines) {
@@ -335,9 +338,11 @@ TEST_F(PerspTarget, RingsOnlyAroundAnExistingTargetAndThe3DLevelIsPopped) {
     EXPECT_EQ(m_nvi.GrContext.DrTool, STD_PEN);
   }
   m_nvi.bSummitRender = TRUE;
-  NAV_VIEW_INFO *pTop = T_CHART_3D_pTopView();
-  T_NAV_vRenderPerspectiveWaypointTarget(&m_nvi);
-  EXPECT_EQ(T_CHART_3D_pTopView(), pTop);
+  TEST_vRunAsTask<CHART3DTASK>([&] {
+    NAV_VIEW_INFO *pTop = T_CHART_3D_pTopView();
+    T_NAV_vRenderPerspectiveWaypointTarget(&m_nvi);
+    EXPECT_EQ(T_CHART_3D_pTopView(), pTop);
+  });
 }
 
 TEST(PerspRingShift, RadiiOf2To15AndMoreKeep15Bits) {
