@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -20,5 +23,41 @@ class NavUnitFixture : public ::testing::Test, public Keypad {
     unsetenv("CORVAN_DEVROOT");
   }
   void TearDown() override { unplug(); }
+  // The last logged value of a setting ("key XXXX = value"): as text, as a number (-1 when never logged), and a
+  // setting of floating point by its bits (NaN when never logged).
+  static std::string lastValue(const UnitProcess &unit, const std::string &sKey) {
+    const std::string sMark = "key " + sKey + " = ";
+    const size_t at = unit.out().rfind(sMark);
+    return at == std::string::npos ? "" : unit.out().substr(at + sMark.size(), 40);
+  }
+  static long lastLogged(const UnitProcess &unit, const std::string &sKey) {
+    const std::string s = lastValue(unit, sKey);
+    return s.empty() ? -1 : atol(s.c_str());
+  }
+  static double lastLoggedFloat(const UnitProcess &unit, const std::string &sKey) {
+    unsigned int u32Bits = 0;
+    if (sscanf(lastValue(unit, sKey).c_str(), "%*d (0x%X)", &u32Bits) != 1) return NAN;
+    float f = 0;
+    std::memcpy(&f, &u32Bits, sizeof f);
+    return f;
+  }
+  // EXIT until no menu is open.
+  void closeMenus(UnitProcess &unit) {
+    for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {
+      tap(kFixtureExit);
+      unit.waitForNext("key CMNU = 0 ", 3000);
+    }
+    ASSERT_EQ(lastLogged(unit, "CMNU"), 0) << unit.out();
+  }
+  // DOWN until the row of this title is drawn; a press that drew nothing is made again.
+  bool stepTo(UnitProcess &unit, const std::string &sTitle) {
+    for (int n = 0; n < 3; ++n) {
+      if (TEST_stepMenuTo(unit, [&] { tap(kFixtureDown); }, sTitle)) return true;
+    }
+    return false;
+  }
   std::string m_sDir;
+
+ private:
+  static constexpr unsigned short kFixtureExit = 30, kFixtureDown = 108;
 };

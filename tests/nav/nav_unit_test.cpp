@@ -929,8 +929,8 @@ TEST_F(NavUnitRun, CursorBarShowsTheCursorPosition) {
     afterAFewFrames(unit);
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
-    ASSERT_TRUE(lastLoggedFloat(unit, "ICTD", &fLat)) << unit.out();
-    ASSERT_TRUE(lastLoggedFloat(unit, "ICND", &fLon)) << unit.out();
+    ASSERT_TRUE(::lastLoggedFloat(unit, "ICTD", &fLat)) << unit.out();
+    ASSERT_TRUE(::lastLoggedFloat(unit, "ICND", &fLon)) << unit.out();
   }
   const std::vector<COLOR> picture = screen(sShot);
   char acLat[32], acLon[32];
@@ -1034,7 +1034,7 @@ TEST_F(NavUnitRun, ASavedRouteTravelledInReverse) {
   goToLastWaypoint("Navigation started toward waypoint WP001");
   if (HasFatalFailure()) return;
   reader.readFor(unit, 15000);
-  closeMenus(*this, unit);
+  ::closeMenus(*this, unit);
   ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
   goToLastWaypoint("Waypoint WP002 added to the current route");
   if (HasFatalFailure()) return;

@@ -131,24 +131,6 @@ void judgeChart(const std::string &sShot, double dHeading) {
 
 class OverlayUnitRun : public NavUnitFixture {
  protected:
-  // The last logged value of a float key (CORVAN_LOG_KEYS), from its bits; NAN when none was logged.
-  static double lastLoggedFloat(const UnitProcess &unit, const std::string &sKey) {
-    const std::string sMark = "key " + sKey + " = ";
-    const size_t at = unit.out().rfind(sMark);
-    unsigned int u32Bits = 0;
-    if (at == std::string::npos || sscanf(unit.out().c_str() + at + sMark.size(), "%*d (0x%X)", &u32Bits) != 1) {
-      return NAN;
-    }
-    float f = 0;
-    std::memcpy(&f, &u32Bits, sizeof f);
-    return f;
-  }
-  // The same for an integer key; -1 when none was logged.
-  static long lastLogged(const UnitProcess &unit, const std::string &sKey) {
-    const std::string sMark = "key " + sKey + " = ";
-    const size_t at = unit.out().rfind(sMark);
-    return at == std::string::npos ? -1 : atol(unit.out().c_str() + at + sMark.size());
-  }
   // Presses the key until the logged value of the setting is the one wanted; each press waits for its change,
   // so none goes past the value.
   bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {

@@ -79,22 +79,6 @@ class AisUnitRun : public NavUnitFixture {
     unsetenv("CORVAN_SERIAL2");
     m_sLink = m_sDir + "/devroot/dev/ttySC0";
   }
-  static std::string lastValue(const UnitProcess &unit, const std::string &sKey) {
-    const std::string sMark = "key " + sKey + " = ";
-    const size_t at = unit.out().rfind(sMark);
-    return at == std::string::npos ? "" : unit.out().substr(at + sMark.size(), 40);
-  }
-  static long lastLogged(const UnitProcess &unit, const std::string &sKey) {
-    const std::string s = lastValue(unit, sKey);
-    return s.empty() ? -1 : atol(s.c_str());
-  }
-  static double lastLoggedFloat(const UnitProcess &unit, const std::string &sKey) {
-    unsigned int u32Bits = 0;
-    if (sscanf(lastValue(unit, sKey).c_str(), "%*d (0x%X)", &u32Bits) != 1) return NAN;
-    float f = 0;
-    std::memcpy(&f, &u32Bits, sizeof f);
-    return f;
-  }
   // Presses the key until the setting's logged value is the one wanted, each press waiting for its change. A
   // setting of floating point is compared by its value.
   bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {
@@ -169,13 +153,6 @@ class AisUnitRun : public NavUnitFixture {
     }
     ASSERT_EQ(lastLogged(unit, "SNCS"), nScale) << unit.out();
   }
-  void closeMenus(UnitProcess &unit) {
-    for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {
-      tap(kExit);
-      unit.waitForNext("key CMNU = 0 ", 3000);
-    }
-    ASSERT_EQ(lastLogged(unit, "CMNU"), 0) << unit.out();
-  }
   // Main menu, Accessories, "AIS", "Tracking Target" to On.
   void trackingTargetOn(UnitProcess &unit) {
     // The "AIS" row comes once the channel's sentences are parsed: the tab is opened again until it shows.
@@ -212,13 +189,6 @@ class AisUnitRun : public NavUnitFixture {
       }
       const long nLink = lastLogged(unit, "ICWP");
       if (nLink >= 0 && nLink != 0xFFFF) return true;
-    }
-    return false;
-  }
-  // DOWN until the row of this title is drawn; a press that drew nothing is made again.
-  bool stepTo(UnitProcess &unit, const std::string &sTitle) {
-    for (int n = 0; n < 3; ++n) {
-      if (TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) return true;
     }
     return false;
   }
@@ -412,7 +382,9 @@ TEST_F(AisUnitRun, TargetRingsAroundTheMark) {
     SCOPED_TRACE("ring " + std::to_string(k));
     EXPECT_TRUE(shot.near(chartColour(23), P.x - k * U, P.y, 3));
     EXPECT_TRUE(shot.near(chartColour(23), P.x + k * U, P.y, 3));
-    if (k < 3) EXPECT_TRUE(shot.near(chartColour(23), P.x - k * U * M_SQRT1_2, P.y - k * U * M_SQRT1_2, 3));
+    if (k < 3) {
+      EXPECT_TRUE(shot.near(chartColour(23), P.x - k * U * M_SQRT1_2, P.y - k * U * M_SQRT1_2, 3));
+    }
   }
   if (HasFailure()) {
     std::filesystem::copy_file(sShot, "target_rings.actual.png", std::filesystem::copy_options::overwrite_existing);
@@ -462,7 +434,9 @@ TEST_P(ProximityFlagRun, FlagWithTheDistanceFromTheBoat) {
     ASSERT_GE(clockAt(unit, lastLogged(unit, "IDTM") + 15), 0) << unit.out();
     unit.waitForNext("key ILND = ", 5000);
     dLatBoat = lastLoggedFloat(unit, "ILTD"), dLonBoat = lastLoggedFloat(unit, "ILND");
-    if (nPalette == 1) EXPECT_NE(lastLogged(unit, "SPAL"), 2) << unit.out();
+    if (nPalette == 1) {
+      EXPECT_NE(lastLogged(unit, "SPAL"), 2) << unit.out();
+    }
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }

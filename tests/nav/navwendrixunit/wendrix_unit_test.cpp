@@ -45,35 +45,6 @@ constexpr U32 kColour = 17;  // the autopilot table's entry
 
 class WendrixUnitRun : public NavUnitFixture {
  protected:
-  static std::string lastValue(const UnitProcess &unit, const std::string &sKey) {
-    const std::string sMark = "key " + sKey + " = ";
-    const size_t at = unit.out().rfind(sMark);
-    return at == std::string::npos ? "" : unit.out().substr(at + sMark.size(), 40);
-  }
-  static long lastLogged(const UnitProcess &unit, const std::string &sKey) {
-    const std::string s = lastValue(unit, sKey);
-    return s.empty() ? -1 : atol(s.c_str());
-  }
-  static double lastLoggedFloat(const UnitProcess &unit, const std::string &sKey) {
-    unsigned int u32Bits = 0;
-    if (sscanf(lastValue(unit, sKey).c_str(), "%*d (0x%X)", &u32Bits) != 1) return NAN;
-    float f = 0;
-    std::memcpy(&f, &u32Bits, sizeof f);
-    return f;
-  }
-  void closeMenus(UnitProcess &unit) {
-    for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {
-      tap(kExit);
-      unit.waitForNext("key CMNU = 0 ", 3000);
-    }
-    ASSERT_EQ(lastLogged(unit, "CMNU"), 0) << unit.out();
-  }
-  bool stepTo(UnitProcess &unit, const std::string &sTitle) {
-    for (int n = 0; n < 3; ++n) {
-      if (TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) return true;
-    }
-    return false;
-  }
   // The simulator from the start-up menu, its quick set-up closed, the chart view at the scale.
   void startOnTheChart(UnitProcess &unit, long nScale) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
