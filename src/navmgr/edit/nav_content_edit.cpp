@@ -67,21 +67,7 @@ void startEditTexts(const ARRAY_OF_STRING_PTRS &kind, U16 link) {
 // The waypoint as a record of state T: itself when it is, else an identical one found or added.
 U16 convertedWaypoint(const WAYPOINT &w, U16 link, BOOLEAN T, BOOLEAN bWholeRecord) {
   if (static_cast<BOOLEAN>(w.bWpNotShared) == T) return link;
-  WAYPOINT copy{};
-  if (bWholeRecord) {
-    copy = w;
-  } else {
-    copy.u8Status = w.u8Status == WP_STATUS_MOB ? WP_STATUS_MOB : WP_STATUS_NORMAL;
-    copy.bHide = w.bHide;
-    copy.u8Icon = w.u8Icon;
-    copy.u16Depth = w.u16Depth;
-    copy.u32DateTime = w.u32DateTime;
-    copy.pt = w.pt;
-    std::memcpy(copy.sName, w.sName, sizeof copy.sName);
-  }
-  copy.bWpNotShared = T ? 1 : 0;
-  const U16 found = T_NAV_TWR_u16FindWaypoint(&copy);
-  return found != 0xFFFF ? found : T_NAV_nAddWaypoint(&copy, FALSE);
+  return NAV_GROUP_u16ConvertedWaypoint(w, T, bWholeRecord, nullptr);
 }
 
 // The member links of a group, each body entered once and at most 3000 of them.
@@ -173,6 +159,29 @@ U16 copyGroup(U16 from, U16 toParent, BOOLEAN T) {
 }
 
 }  // namespace
+
+U16 NAV_GROUP_u16ConvertedWaypoint(const WAYPOINT &w, BOOLEAN bNotShared, BOOLEAN bWholeRecord, BOOLEAN *pbAdded) {
+  WAYPOINT copy{};
+  if (bWholeRecord) {
+    copy = w;
+  } else {
+    copy.u8Status = w.u8Status == WP_STATUS_MOB ? WP_STATUS_MOB : WP_STATUS_NORMAL;
+    copy.bHide = w.bHide;
+    copy.u8Icon = w.u8Icon;
+    copy.u16Depth = w.u16Depth;
+    copy.u32DateTime = w.u32DateTime;
+    copy.pt = w.pt;
+    std::memcpy(copy.sName, w.sName, sizeof copy.sName);
+  }
+  copy.bWpNotShared = bNotShared ? 1 : 0;
+  // The search leaves the state out of its comparison: a hash clash must not hand back the record itself.
+  const U16 found = T_NAV_TWR_u16FindWaypoint(&copy);
+  const WAYPOINT *pFound = found != 0xFFFF ? T_NAV_pGetWaypoint(found) : nullptr;
+  if (pFound != nullptr && (pFound->bWpNotShared != 0) == (bNotShared != FALSE)) return found;
+  const U16 added = T_NAV_nAddWaypoint(&copy, FALSE);
+  if (added != 0xFFFF && pbAdded != nullptr) *pbAdded = TRUE;
+  return added;
+}
 
 void T_NAV_GROUP_vAddRemoveRoute(U32) {
   NAV_GROUP_STATE &s = st();

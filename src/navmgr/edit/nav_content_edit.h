@@ -14,5 +14,8 @@ void T_NAV_GROUP_vRouteEditDelete(U32 u32Ignored);
 U16 T_NAV_GROUP_u16CopyRouteContent(const ROUTE *pEditRoute);
 // A new group converted with its whole content to bNotShared and linked into the parent; 0xFFFF when none.
 U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 FromIndexGroup, U16 ToParentIndexGroup, BOOLEAN bNotShared);
+// The waypoint as a record of the bNotShared state: an equal one found, else one added, which sets *pbAdded
+// (0xFFFF: no room). The whole record is carried, or only what a user sees of it.
+U16 NAV_GROUP_u16ConvertedWaypoint(const WAYPOINT &w, BOOLEAN bNotShared, BOOLEAN bWholeRecord, BOOLEAN *pbAdded);
 // What linking an item into a group of the other state puts there: the item or its converted copy.
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bDestNotShared, U16 uToParentGroup, U16 nUidLinkToAdd);

@@ -114,13 +114,10 @@ BOOLEAN moveRefused(U16 dest) {
 
 // The waypoint record with the other sharing state: an equal one, else a new one (noted); 0xFFFF when no slot.
 U16 convertedWaypoint(const WAYPOINT &w, BOOLEAN T, bool *pbAdded) {
-  WAYPOINT copy = w;
-  copy.bWpNotShared = T ? 1 : 0;
-  const U16 found = T_NAV_TWR_u16FindWaypoint(&copy);
-  if (found != 0xFFFF) return found;
-  const U16 added = T_NAV_nAddWaypoint(&copy, FALSE);
-  if (added != 0xFFFF) *pbAdded = true;
-  return added;
+  BOOLEAN bAdded = FALSE;
+  const U16 link = NAV_GROUP_u16ConvertedWaypoint(w, T, TRUE, &bAdded);
+  if (bAdded) *pbAdded = true;
+  return link;
 }
 
 // The route with the other sharing state, its points of the other state converted first (so that the store does

@@ -105,25 +105,9 @@ void outOfRoom(void) {
 
 BOOLEAN sameState(U32 u32Bit, BOOLEAN bDest) { return (u32Bit != 0) == (bDest != FALSE) ? TRUE : FALSE; }
 
-// The waypoint as a record of the other state: an equal one found, else one added (0xFFFF: no room).
 U16 convertedWaypoint(const WAYPOINT &w, BOOLEAN bDest, BOOLEAN *pbAdded) {
-  WAYPOINT copy{};
-  copy.u8Status = w.u8Status == WP_STATUS_MOB ? WP_STATUS_MOB : WP_STATUS_NORMAL;
-  copy.bHide = w.bHide;
-  copy.u8Icon = w.u8Icon;
-  copy.u16Depth = w.u16Depth;
-  copy.u32DateTime = w.u32DateTime;
-  copy.pt = w.pt;
-  std::memcpy(copy.sName, w.sName, sizeof copy.sName);
-  copy.bWpNotShared = bDest ? 1 : 0;
   *pbAdded = FALSE;
-  // The search leaves the state out of its comparison: a hash clash must not hand back the record itself.
-  const U16 found = T_NAV_TWR_u16FindWaypoint(&copy);
-  const WAYPOINT *pFound = found != 0xFFFF ? T_NAV_pGetWaypoint(found) : nullptr;
-  if (pFound != nullptr && sameState(pFound->bWpNotShared, bDest)) return found;
-  const U16 added = T_NAV_nAddWaypoint(&copy, FALSE);
-  *pbAdded = added != 0xFFFF ? TRUE : FALSE;
-  return added;
+  return NAV_GROUP_u16ConvertedWaypoint(w, bDest, FALSE, pbAdded);
 }
 
 BOOLEAN ownSlot(U16 link) { return link < NAV_WAYPOINT_SLOTS ? TRUE : FALSE; }

@@ -10,6 +10,7 @@
 #include "../manager/manager_fixture.h"
 #include "nav/alarm/nav_alarm.h"
 #include "navdata/files/nav_nvram.h"
+#include "navdata/records/nav_hash.h"
 #include "navmgr/edit/nav_content_edit.h"
 #include "navmgr/edit/nav_edit_backups.h"
 
@@ -221,6 +222,24 @@ TEST_F(ContentEditTest, RouteCopyConvertsPointsReusingIdenticalOnes) {
   longer.nCount = 51;
   for (U32 i = 0; i < NAV_ROUTE_POINTS; ++i) longer.anWaypoint[i] = i % 2 ? a : b;
   EXPECT_EQ(T_NAV_GROUP_u16CopyRouteContent(&longer), 0xFFFF);
+}
+
+// The waypoint search leaves the sharing state out: a stored record whose hash clashes with the wanted copy's
+// is the record itself, and must not be handed back as its own converted copy.
+TEST_F(ContentEditTest, ConvertedWaypointIsNeverTheRecordItselfOnAHashClash) {
+  WAYPOINT locked = *T_NAV_pGetWaypoint(a);
+  locked.bWpNotShared = 1;
+  T_NAV_TWR_pu16GetWaypointsHash()[a] = T_NAV_TWR_u16HashWaypoint(&locked);
+  for (BOOLEAN bWhole : {FALSE, TRUE}) {
+    SCOPED_TRACE(bWhole ? "whole record" : "what a user sees");
+    BOOLEAN bAdded = FALSE;
+    const U16 copy = NAV_GROUP_u16ConvertedWaypoint(*T_NAV_pGetWaypoint(a), TRUE, bWhole, &bAdded);
+    ASSERT_NE(copy, 0xFFFF);
+    EXPECT_NE(copy, a);
+    EXPECT_TRUE(T_NAV_pGetWaypoint(copy)->bWpNotShared);
+    EXPECT_FALSE(T_NAV_pGetWaypoint(a)->bWpNotShared);
+    EXPECT_TRUE(bAdded);
+  }
 }
 
 TEST_F(ContentEditTest, GroupCopyIsRecursiveAndMovesTheDefaultMark) {
