@@ -19,7 +19,7 @@
 #include "draw/color.h"
 #include "draw/poly.h"
 #include "kernel/memory.h"
-#include "nav/overlay/overlay_later_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"
 #include "util/datum.h"

@@ -4,8 +4,9 @@
 #include <climits>
 
 #include "chart/chart3d/chart3d.h"
+#include "navdata/records/nav_records.h"
 #include "chart/persp/chart_perspective.h"
-#include "nav/overlay/overlay_later_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "nav/u_nav.h"
 
 POINT NAV_PERSP_ptRelative(POINT ptMM, const NAV_VIEW_INFO *pNVI) {

@@ -2,7 +2,7 @@
 
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
-#include "nav/overlay/overlay_later_standin.h"
+#include "chart/chart3d/chart3d.h"
 #include "nav/render/nav_boat.h"
 #include "nav/render/nav_routes.h"
 #include "nav/render/nav_track_draw.h"
