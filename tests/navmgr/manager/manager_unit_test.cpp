@@ -430,6 +430,32 @@ TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
 // typed with the cursor keys, then in a second run the GP001 result deleted.
 class SearchUnitRun : public EditorUnitRun {
  protected:
+  // The screenshot's left column (bars, list and path line, x 160-479) shows what the manager draws now in its
+  // state; on a difference both pictures are kept under the name.
+  static void expectManagerShown(const std::string &sShot, const std::string &sName) {
+    std::vector<COLOR> shot;
+    U32 wPx = 0, hPx = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
+    ASSERT_EQ(wPx, 800u);
+    constexpr COLOR kUntouched = 0x0841;
+    TestBitmap bmp(800, 480, kUntouched);
+    WINDOW_SPECIFICATION spec{};
+    T_NAV_GROUP_vRender(bmp.p(), &spec);
+    int nDiffer = 0;
+    for (PIXEL y = 0; y < 480; ++y) {
+      for (PIXEL x = 160; x <= 479; ++x) {
+        const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+        if (bmp.at(x, y) == kUntouched) continue;
+        if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(nDiffer, 0);
+    if (nDiffer != 0) {
+      std::filesystem::copy_file(sShot, sName + "_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
+      PNG_bWriteRgb565((sName + "_unit.local.png").c_str(), G_BITMAP_pcolPixels(bmp.p()), 800, 480,
+                       bmp.p()->__u32PixelWidthOfBuffer);
+    }
+  }
   void SetUp() override {
     ManagerUnitRun::SetUp();
     const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
@@ -511,27 +537,7 @@ TEST_F(SearchUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
   ASSERT_EQ(s().s_u16ListCount, 2);
   EXPECT_EQ(s().s_u16CurrentParentID[0], root);
   EXPECT_EQ(s().s_u16CurrentParentID[1], gp1);
-  std::vector<COLOR> shot;
-  U32 wPx = 0, hPx = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
-  ASSERT_EQ(wPx, 800u);
-  constexpr COLOR kUntouched = 0x0841;
-  TestBitmap bmp(800, 480, kUntouched);
-  WINDOW_SPECIFICATION spec{};
-  T_NAV_GROUP_vRender(bmp.p(), &spec);
-  int nDiffer = 0;
-  for (PIXEL y = 0; y < 480; ++y) {  // the left column: bars, list and path line
-    for (PIXEL x = 160; x <= 479; ++x) {
-      const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-      if (bmp.at(x, y) == kUntouched) continue;
-      if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-    }
-  }
-  EXPECT_EQ(nDiffer, 0);
-  if (nDiffer != 0) {
-    std::filesystem::copy_file(sShot, "search_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
-    PNG_bWriteRgb565("search_unit.local.png", G_BITMAP_pcolPixels(bmp.p()), 800, 480, bmp.p()->__u32PixelWidthOfBuffer);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectManagerShown(sShot, "search"));
   {
     UnitProcess unit({"quit_sec", "300"}, m_sDir);
     openManager(unit, false);
@@ -757,25 +763,5 @@ TEST_F(SearchUnitRun, MoveFromHomeIntoAnotherGroup) {
   T_NAV_GROUP_vOpenDirectory(0);
   s().s_InputState = STATE_ITEM_LIST;
   ASSERT_EQ(highlightedLink(), xp);
-  std::vector<COLOR> shot;
-  U32 wPx = 0, hPx = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
-  ASSERT_EQ(wPx, 800u);
-  constexpr COLOR kUntouched = 0x0841;
-  TestBitmap bmp(800, 480, kUntouched);
-  WINDOW_SPECIFICATION spec{};
-  T_NAV_GROUP_vRender(bmp.p(), &spec);
-  int nDiffer = 0;
-  for (PIXEL y = 0; y < 480; ++y) {
-    for (PIXEL x = 160; x <= 479; ++x) {
-      const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-      if (bmp.at(x, y) == kUntouched) continue;
-      if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-    }
-  }
-  EXPECT_EQ(nDiffer, 0);
-  if (nDiffer != 0) {
-    std::filesystem::copy_file(sShot, "move_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
-    PNG_bWriteRgb565("move_unit.local.png", G_BITMAP_pcolPixels(bmp.p()), 800, 480, bmp.p()->__u32PixelWidthOfBuffer);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectManagerShown(sShot, "move"));
 }
