@@ -11,6 +11,7 @@
 
 #include "test_environment.h"
 #include "unit_keypad.h"
+#include "view/view.h"
 
 class NavUnitFixture : public ::testing::Test, public Keypad {
  protected:
@@ -56,8 +57,32 @@ class NavUnitFixture : public ::testing::Test, public Keypad {
     }
     return false;
   }
+  // The simulator from the start-up menu, its quick set-up closed, the chart view at the scale.
+  void startOnTheChart(UnitProcess &unit, long nScale) {
+    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kFixtureMenu, "start-up menu open")) << unit.out();
+    tap(kFixtureDown);
+    tap(kFixtureRight);
+    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
+        << unit.out();
+    ASSERT_TRUE(unit.waitForLine("key CMNU = ")) << unit.out();
+    unit.waitForNext("key CMNU = 1 ", 5000);
+    closeMenus(unit);
+    for (int n = 0; n < 40 && lastLogged(unit, "CVEW") != CHART_VIEW_PRIORITY; ++n) {
+      tap(kFixtureView);
+      unit.waitForNext("key CVEW = ", 5000);
+    }
+    ASSERT_EQ(lastLogged(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
+    for (int n = 0; n < 20 && lastLogged(unit, "SNCS") != nScale; ++n) {
+      tap(lastLogged(unit, "SNCS") > nScale ? kFixtureZoomIn : kFixtureZoomOut);
+      unit.waitForNext("key SNCS = ", 5000);
+    }
+    ASSERT_EQ(lastLogged(unit, "SNCS"), nScale) << unit.out();
+  }
   std::string m_sDir;
 
  private:
-  static constexpr unsigned short kFixtureExit = 30, kFixtureDown = 108;
+  static constexpr unsigned short kFixtureExit = 30, kFixtureDown = 108, kFixtureMenu = 50, kFixtureRight = 49,
+                                  kFixtureView = 28, kFixtureZoomIn = 106, kFixtureZoomOut = 103;
 };

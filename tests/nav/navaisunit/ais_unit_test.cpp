@@ -135,24 +135,6 @@ class AisUnitRun : public NavUnitFixture {
     m_bFeeding = false;
     if (m_feeder.joinable()) m_feeder.join();
   }
-  // The simulator from the start-up menu, its quick set-up closed, the chart view at the scale.
-  void startOnTheChart(UnitProcess &unit, long nScale) {
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
-    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
-        << unit.out();
-    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-    closeMenus(unit);
-    ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", CHART_VIEW_PRIORITY)) << unit.out();
-    for (int n = 0; n < 20 && lastLogged(unit, "SNCS") != nScale; ++n) {
-      tap(lastLogged(unit, "SNCS") > nScale ? kZoomIn : kZoomOut);
-      unit.waitForNext("key SNCS = ", 5000);
-    }
-    ASSERT_EQ(lastLogged(unit, "SNCS"), nScale) << unit.out();
-  }
   // Main menu, Accessories, "AIS", "Tracking Target" to On.
   void trackingTargetOn(UnitProcess &unit) {
     // The "AIS" row comes once the channel's sentences are parsed: the tab is opened again until it shows.

@@ -45,29 +45,6 @@ constexpr U32 kColour = 17;  // the autopilot table's entry
 
 class WendrixUnitRun : public NavUnitFixture {
  protected:
-  // The simulator from the start-up menu, its quick set-up closed, the chart view at the scale.
-  void startOnTheChart(UnitProcess &unit, long nScale) {
-    ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("system state 4", 60000)) << unit.out();
-    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
-        << unit.out();
-    ASSERT_TRUE(unit.waitForLine("key CMNU = ")) << unit.out();
-    unit.waitForNext("key CMNU = 1 ", 5000);
-    closeMenus(unit);
-    for (int n = 0; n < 40 && lastLogged(unit, "CVEW") != CHART_VIEW_PRIORITY; ++n) {
-      tap(kView);
-      unit.waitForNext("key CVEW = ", 5000);
-    }
-    ASSERT_EQ(lastLogged(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
-    for (int n = 0; n < 20 && lastLogged(unit, "SNCS") != nScale; ++n) {
-      tap(lastLogged(unit, "SNCS") > nScale ? kZoomIn : kZoomOut);
-      unit.waitForNext("key SNCS = ", 5000);
-    }
-    ASSERT_EQ(lastLogged(unit, "SNCS"), nScale) << unit.out();
-  }
   // A first run leaves the data directory set up (the factory reset done); 'SIUF' is then saved into its
   // settings files, as an autopilot once connected leaves it.
   void prepareDataDirectory() {
