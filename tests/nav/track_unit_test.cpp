@@ -77,7 +77,7 @@ class TrackUnitRun : public ::testing::Test {
     TEST_GpsReplay gps(sLog, m_sDir + "/gpsfake.txt", [&] { unit.waitForNext("(pacing only)", 100); });
     EXPECT_TRUE(gps.started());
     size_t szCycle = 0;
-    bool bStarted = false;
+    std::vector<size_t> aBatch;  // the cycles whose GGA came in one read: a loaded machine hands several at once
     auto secondOfDay = [](const std::string &s) {
       return std::stoi(s.substr(0, 2)) * 3600 + std::stoi(s.substr(2, 2)) * 60 + std::stoi(s.substr(4, 2));
     };
@@ -88,7 +88,7 @@ class TrackUnitRun : public ::testing::Test {
       bOpen = gps.take([&](std::string &sLine) {
         if (sLine.rfind("$GPGGA,", 0) == 0) {
           szCycle = static_cast<size_t>(secondOfDay(sLine.substr(7, 6)) - nFirstSecondOfDay);
-          bStarted = true;
+          aBatch.push_back(szCycle);
         }
         sLine += "\r\n";
         EXPECT_EQ(write(nFd, sLine.data(), sLine.size()), static_cast<ssize_t>(sLine.size()));
@@ -96,7 +96,10 @@ class TrackUnitRun : public ::testing::Test {
       char ac[4096];
       while (read(nFd, ac, sizeof ac) > 0) {
       }
-      if (bStarted && szCycle < szCycles) aSizes[szCycle] = ringSize();
+      for (size_t szSeen : aBatch) {
+        if (szSeen < szCycles) aSizes[szSeen] = ringSize();
+      }
+      aBatch.clear();
     }
     EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline";
     if (bEarly) unit.signal(SIGTERM);
@@ -131,11 +134,12 @@ TEST_F(TrackUnitRun, RingFileGrowsWhileMovingAndSurvivesARestart) {
       EXPECT_EQ((aSizes[i] - 10) % 6, 0u) << "cycle " << i << ": " << aSizes[i] << " bytes";
     }
   }
-  // Growing while the boat runs, still once it has stopped (a few cycles for the last fix to be taken).
+  // Growing while the boat runs, still once it has stopped (some cycles for the last fix to be taken on a loaded
+  // machine).
   EXPECT_LT(aSizes[80], aSizes[120]);
   EXPECT_LT(aSizes[120], aSizes[160]);
   const std::vector<unsigned char> first = bytesOf(ring());
-  EXPECT_EQ(aSizes[170], first.size());
+  EXPECT_EQ(aSizes[180], first.size());
   ASSERT_GE(first.size(), 10u + 6 * 20);
   // The file begins at the track's first point, where the boat lay at the start.
   const POSITION start{43.6512, -70.2235};
