@@ -95,15 +95,7 @@ class NavUnitRun : public NavUnitFixture {
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
         << unit.out();
   }
-  // Whether the screen the view task shows last has the layer among its overlays.
-  bool lastScreenHas(const UnitProcess &unit, int nLayer) {
-    const std::string &sOut = unit.out();
-    const size_t at = sOut.rfind("showing view");
-    if (at == std::string::npos) return false;
-    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
-    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-    return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
-  }
+  static bool lastScreenHas(const UnitProcess &unit, int nLayer) { return TEST_bLastScreenHas(unit.out(), nLayer); }
   // Presses the key until the screen shows the layer (or, bShown false, no longer shows it).
   bool keyUntilScreen(UnitProcess &unit, unsigned short u16Code, int nLayer, bool bShown = true) {
     for (int n = 0; n < 20; ++n) {

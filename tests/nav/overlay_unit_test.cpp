@@ -174,14 +174,7 @@ long clockAt(UnitProcess &unit, long nTime) {
   return nNow;
 }
 
-// Whether the last screen the view task showed has the layer among its overlays.
-bool lastScreenHas(const UnitProcess &unit, int nLayer) {
-  const size_t at = unit.out().rfind("showing view");
-  if (at == std::string::npos) return false;
-  std::string sLine = unit.out().substr(at, unit.out().find('\n', at) - at);
-  if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-  return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
-}
+bool lastScreenHas(const UnitProcess &unit, int nLayer) { return TEST_bLastScreenHas(unit.out(), nLayer); }
 
 // The simulator started from the start-up menu, the chart view chosen and zoomed in to scale 12; MARK twice ten
 // seconds of the simulator apart while the boat runs, ten seconds on the cursor moved up and left, GOTO to the

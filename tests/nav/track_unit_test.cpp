@@ -116,15 +116,6 @@ class TrackUnitRun : public ::testing::Test {
   std::string m_sOut;  // the unit's log of the last run
 };
 
-// Whether the last "showing view" line of the log lists the layer among the overlays.
-bool lastScreenHas(const std::string &sOut, int nLayer) {
-  const size_t at = sOut.rfind("showing view");
-  if (at == std::string::npos) return false;
-  std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
-  if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-  return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
-}
-
 TEST_F(TrackUnitRun, RingFileGrowsWhileMovingAndSurvivesARestart) {
   // 40 cycles at rest, 120 running north at 3 m/s, 60 at rest again.
   const std::vector<size_t> aSizes = replay(std::string(CORVAN_TEST_DATA) + "/north_then_still.log", 220, 14 * 3600);
@@ -207,7 +198,7 @@ TEST_F(TrackUnitRun, TrackingMemoryWarningShowsOverANearlyFullTrack) {
   setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
   bool bShown = false;
   replay(sLog, 40, 14 * 3600, [&](UnitProcess &unit) {
-    bShown = bShown || lastScreenHas(unit.out(), kWarningLayer);
+    bShown = bShown || TEST_bLastScreenHas(unit.out(), kWarningLayer);
     return !bShown;
   });
   unsetenv("CORVAN_SCREENSHOT");
@@ -228,7 +219,7 @@ TEST_F(TrackUnitRun, TrackingMemoryWarningShowsOverANearlyFullTrack) {
   replay(sLog, 40, 14 * 3600);
   const size_t szShown = m_sOut.find(" " + std::to_string(kWarningLayer) + " ");
   ASSERT_NE(szShown, std::string::npos) << m_sOut;
-  EXPECT_FALSE(lastScreenHas(m_sOut, kWarningLayer)) << m_sOut;
+  EXPECT_FALSE(TEST_bLastScreenHas(m_sOut, kWarningLayer)) << m_sOut;
 }
 
 }  // namespace

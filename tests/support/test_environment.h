@@ -56,6 +56,9 @@ class UnitProcess {
   size_t m_seen = 0;  // where waitForNext looks from
 };
 
+// Whether the screen the view task showed last (its last "showing view" line in the log) has the layer among its
+// overlays.
+bool TEST_bLastScreenHas(const std::string &sOut, int nLayer);
 // The title of the menu row (main menu or a view's menu; an open list's choice) the unit last logged as drawn
 // highlighted ("" on the tab bar or before any).
 std::string TEST_lastMenuItem(const UnitProcess &unit);

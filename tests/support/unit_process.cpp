@@ -117,6 +117,14 @@ std::vector<std::string> UnitProcess::outLines() const {
   return lines;
 }
 
+bool TEST_bLastScreenHas(const std::string &sOut, int nLayer) {
+  const size_t at = sOut.rfind("showing view");
+  if (at == std::string::npos) return false;
+  std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
+  if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+  return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
+}
+
 std::string TEST_lastMenuItem(const UnitProcess &unit) {
   // The main menu's and a view's menu's lines both end in the highlighted row's title.
   const std::string sMark = "menu drawn: ", sItem = ", item ";
