@@ -112,6 +112,8 @@ std::vector<int> fontCodes(const std::string &spec) {
   } else if (spec == "ascii90" || spec == "ascii91") {
     for (int c = 0x20; c <= 0x7A; c++)
       if (spec == "ascii91" || c != 0x60) codes.push_back(c);
+    // The big position box writes its positions in this set: without the degree sign each showed a filled box.
+    if (spec == "ascii91") codes.push_back(0xBA);
   } else {
     die("unknown character set " + spec);
   }

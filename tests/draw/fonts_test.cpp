@@ -54,7 +54,7 @@ const FontRow kFonts[] = {
     {&a34x53_font_def, 53, 1, 0, 37, 2, DIGITS},
     {&myr33x44_font_def, 46, 1, 1, 29, 2, DIGITS},
     {&f13x19a_font_def, 19, 0, 0, 14, 2, DIGITS},
-    {&f15x21_font_def, 33, 6, 6, 26, 2, 91},
+    {&f15x21_font_def, 33, 6, 6, 26, 2, 92},  // ASCII and the degree sign of positions
     {&f18x32_font_def, 32, 0, 0, 18, 2, DIGITS + 6},
     {&f19x30_font_def, 30, 1, 0, 19, 2, DIGITS},
     {&f29x44_font_def, 45, 1, 0, 31, 2, DIGITS + 1},
@@ -89,9 +89,9 @@ TEST(Fonts, BuiltInFontsHaveTheirMetricsAndCharacterSets) {
       EXPECT_LE(d->u32Width, r.maxWidth);
     }
     EXPECT_EQ(codes, r.codes);
-    // The digit set, the degree sign among it (looked up as an unsigned code); the 90- and 91-code sets are
-    // the printable range up to z.
-    if (r.codes == 90 || r.codes == 91) continue;
+    // The digit set, the degree sign among it (looked up as an unsigned code); the 90-code sets are the
+    // printable range up to z without it.
+    if (r.codes == 90) continue;
     for (const char *p = " \"'-./0123456789:\xba"; *p; p++) EXPECT_NE(r.font->ppCharDesc[static_cast<U8>(*p)], nullptr);
   }
   EXPECT_EQ(std_16x17_font_def_ptr, &corvan_16x17_font_def);
