@@ -1,7 +1,8 @@
 // The group manager in the running unit: opened from the "Nav" tab's "Waypoints, Routes, Tracks" over a store made
 // here (the root "Home" holding "Lake" with three waypoints and a route of two), it lists, enters "Lake" and browses;
 // EXIT twice closes it. The data directory's settings say this version already ran with grouped data, so the unit
-// keeps the tree it finds instead of filing everything into the root.
+// keeps the tree it finds instead of filing everything into the root. At the end, two units pass a store on through a
+// memory card: one exports from its manager, the other imports the card put in after its start.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -18,12 +19,20 @@
 #include "chartlib/nav/nv_navig.h"
 #include "navmgr/edit/nav_edit_window.h"
 #include "navmgr/edit/nav_wpt_settings.h"
+#include "navdata/paths/nav_wendrix.h"
+#include "navdata/tracks/nav_tracks.h"
+#include "draw/fonts.h"
+#include "ui/menu/dialog.h"
+#include "view/view.h"
 #include "settings/nvram.h"
 #include "settings/version.h"
+#include "unit_card.h"
 #include "unit_keypad.h"
 
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -62,12 +71,17 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
   }
   // The settings files of a unit that already ran this version with grouped data: the format version, 'SFVR'
   // and equal 'SAGS' and 'SAGE'. Without them the unit treats the store as one from before groups.
-  void writeRanThisVersion() {
+  // With a unit identity, the unit's tracks are linked under it ('SUID').
+  void writeRanThisVersion(const std::string &sDir = "", U32 u32UnitId = 0) {
     const std::string sScratch = TEST_dataDirectory() + "/nvr-scratch";
-    H_NVRAM_vSetDirectoriesForTest(m_sDir.c_str(), sScratch.c_str());
+    H_NVRAM_vSetDirectoriesForTest((sDir.empty() ? m_sDir : sDir).c_str(), sScratch.c_str());
     ASSERT_EQ(H_NVRAM_eInit(), STATE_VIRGIN);
     for (const NVR_ENTRY &e : {NVR_ENTRY{FCID("NVER"), {NVR_VERSION}}, NVR_ENTRY{FCID("SFVR"), {VERSION_NUMBER}},
                                NVR_ENTRY{FCID("SAGS"), {600}}, NVR_ENTRY{FCID("SAGE"), {600}}}) {
+      EXPECT_TRUE(H_NVRAM_bWriteFCID(&e));
+    }
+    if (u32UnitId != 0) {
+      const NVR_ENTRY e{FCID("SUID"), {u32UnitId}};
       EXPECT_TRUE(H_NVRAM_bWriteFCID(&e));
     }
     EXPECT_TRUE(H_NVRAM_bFlashWriteBack());
@@ -765,3 +779,277 @@ TEST_F(SearchUnitRun, MoveFromHomeIntoAnotherGroup) {
   ASSERT_EQ(highlightedLink(), xp);
   ASSERT_NO_FATAL_FAILURE(expectManagerShown(sShot, "move"));
 }
+
+// Two units and one card: unit A (the store above plus a track and a recorded path) exports through its manager's
+// Options, "Select All and. . .", "Export"; A's card folder is copied to unit B's card, which is put in after B has
+// started; B's yes to "Upload Nav Data from SD card?" imports it and shows the counts note.
+namespace {
+
+class TwoUnitsCardRun : public ManagerUnitRun {
+ protected:
+  void SetUp() override {
+    ManagerUnitRun::SetUp();
+    if (HasFatalFailure()) return;
+    auto track = std::make_unique<TRACK>();
+    *track = TRACK{};
+    track->sHeader.u16Count = 40;
+    track->sHeader.ptFirst = POINT{100, 5000100};
+    track->sHeader.ptLast = POINT{700, 5000500};
+    track->sHeader.ptLowerLeft = POINT{50, 5000050};
+    track->sHeader.ptUpperRight = POINT{800, 5000600};
+    for (U32 i = 0; i < 40; ++i) {
+      track->aDelta[i] = TRACK_DELTA_DEPTH_TRIPLE{static_cast<S16>(i % 7), static_cast<S16>(i % 5), static_cast<U16>(i * 9)};
+    }
+    const U16 u16Track = T_NAV_nAddTrack(track.get(), 1700000500, "TR001", FALSE);
+    ASSERT_LT(u16Track, NAV_TRACKS);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(
+        root, static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Track)));
+    auto path = std::make_unique<WENDRIX>();
+    *path = WENDRIX{};
+    path->tHeader.nCount = 12;
+    path->tHeader.u32DateTime = 1700000900;
+    std::strncpy(path->tHeader.sName, "Survey", sizeof path->tHeader.sName);
+    path->tHeader.u64UID = 0xABCD0042ull;
+    for (U32 i = 0; i < 12; ++i) path->aTrackPoints[i] = POINT{200 + static_cast<S32>(i) * 30, 5000000 + static_cast<S32>(i) * 11};
+    const U16 u16Path = T_NAV_u16WendrixAdd(path.get());
+    ASSERT_LT(u16Path, NAV_WENDRIXS);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, static_cast<U16>(NAV_LINK_WENDRIX | u16Path)));
+    // A's data directory gets the store again, now with the track, the path and their links.
+    const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
+      if (std::filesystem::exists(data / pcDir)) {
+        std::filesystem::copy(data / pcDir, std::filesystem::path(m_sDir) / pcDir, std::filesystem::copy_options::recursive);
+      }
+    }
+    // A's settings again, now with the identity its track links carry; B is another unit.
+    std::filesystem::remove(std::filesystem::path(m_sDir) / "nvr_entries.dat");
+    std::filesystem::remove(std::filesystem::path(m_sDir) / "nvr_statbit.dat");
+    ASSERT_NO_FATAL_FAILURE(writeRanThisVersion(m_sDir, T_NAV_GROUP_DATA_u16Getu7UnitID()));
+    m_sB = m_sDir + "/unitB";
+    std::filesystem::create_directories(m_sB);
+    ASSERT_NO_FATAL_FAILURE(writeRanThisVersion(m_sB, T_NAV_GROUP_DATA_u16Getu7UnitID() + 0x40));
+    setenv("CORVAN_LOG_KEYS", "CMNU,CSD0", 1);
+  }
+  void TearDown() override {
+    unsetenv("CORVAN_DEVROOT");
+    ManagerUnitRun::TearDown();
+  }
+
+  // The items of a data directory's store as texts that do not depend on slots or indexes: waypoints, group
+  // headers with their parent's name, routes with their points' names, tracks and paths with their points.
+  static std::multiset<std::string> items(const std::string &sDir) {
+    const auto records = [&](const char *pcSub) {
+      std::vector<std::string> files;
+      const std::filesystem::path dir = std::filesystem::path(sDir) / pcSub;
+      if (std::filesystem::exists(dir)) {
+        for (const auto &entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().string());
+      }
+      std::sort(files.begin(), files.end());
+      std::vector<std::map<std::string, std::string>> v;
+      if (files.empty()) return v;
+      std::map<std::string, std::string> fields = parseRecords(files);
+      EXPECT_EQ(fields.count("error"), 0u) << pcSub << ": " << fields["error"];
+      for (size_t n = 0; fields.count(std::to_string(n) + ".type"); ++n) {
+        std::map<std::string, std::string> one;
+        const std::string at = std::to_string(n) + ".";
+        for (const auto &[k, value] : fields) {
+          if (k.compare(0, at.size(), at) == 0) one[k.substr(at.size())] = value;
+        }
+        v.push_back(one);
+      }
+      return v;
+    };
+    std::multiset<std::string> out;
+    const auto slots = records("wpts");
+    const auto routes = records("routes"), tracks = records("tracks"), paths = records("wendrixs");
+    std::map<int, const std::map<std::string, std::string> *> bySlot;
+    std::map<int, std::string> routeNames, trackNames, pathNames;
+    for (const auto &r : slots) bySlot[std::stoi(r.at("index"))] = &r;
+    for (const auto &r : routes) routeNames[std::stoi(r.at("index"))] = r.at("name");
+    for (const auto &r : tracks) trackNames[std::stoi(r.at("index"))] = r.at("name");
+    for (const auto &r : paths) pathNames[std::stoi(r.at("index"))] = r.at("name");
+    // What a link names: a waypoint slot, a group, a route, a track (whichever unit) or a path.
+    const auto named = [&](int nLink) -> std::string {
+      const auto slotName = [&](int nSlot) {
+        return bySlot.count(nSlot) && bySlot[nSlot]->count("name") ? bySlot[nSlot]->at("name") : "?";
+      };
+      if ((nLink & 0xF000) == NAV_LINK_GROUP) return "group " + slotName(nLink & 0x0FFF);
+      if ((nLink & 0xFC00) == NAV_LINK_ROUTE) return "route " + routeNames[nLink & 0x3FF];
+      if ((nLink & 0xF800) == NAV_LINK_TRACK) return "track " + trackNames[nLink & 0x3F];
+      if ((nLink & 0xFC00) == NAV_LINK_WENDRIX) return "path " + pathNames[nLink & 0x3FF];
+      return slotName(nLink);
+    };
+    for (const auto &r : slots) {
+      const std::string sStatus = r.at("status");
+      if (sStatus == "1") {
+        out.insert("waypoint " + r.at("name") + " " + r.at("x") + "," + r.at("y") + " " + r.at("datetime") + " icon " +
+                   r.at("icon") + " locked " + r.at("not_shared"));
+      } else if (sStatus == "16") {
+        // The group's members along its body chain, in name order.
+        std::multiset<std::string> members;
+        int nBody = std::stoi(r.at("first_body"));
+        for (int nHop = 0; nBody != 0xFFFF && nHop < 300; ++nHop) {
+          const auto it = bySlot.find(nBody & 0x0FFF);
+          if (it == bySlot.end() || it->second->at("status") != "17") break;
+          for (int i = 0; i < 12; ++i) {
+            const int nItem = std::stoi(it->second->at("item" + std::to_string(i)));
+            if (nItem != 0xFFFF) members.insert(named(nItem));
+          }
+          nBody = std::stoi(it->second->at("next"));
+        }
+        std::string sGroup = "group " + r.at("name") + " in " +
+                             (r.at("parent") == "65535" ? std::string("-") : named(std::stoi(r.at("parent")))) + " holds";
+        for (const std::string &m : members) sGroup += " [" + m + "]";
+        out.insert(sGroup);
+      }
+    }
+    for (const auto &r : routes) {
+      std::string s = "route " + r.at("name") + " " + r.at("datetime") + " points";
+      for (int i = 0; r.count("link" + std::to_string(i)); ++i) s += " " + named(std::stoi(r.at("link" + std::to_string(i))));
+      out.insert(s);
+    }
+    for (const auto &r : tracks) {
+      std::string s = "track";
+      for (const auto &[k, value] : r) {
+        if (k != "index" && k != "type" && k != "version") s += " " + k + "=" + value;
+      }
+      out.insert(s);
+    }
+    for (const auto &r : paths) {
+      std::string s = "path " + r.at("name") + " " + r.at("datetime") + " uid " + r.at("uid");
+      for (int i = 0; r.count("point" + std::to_string(i)); ++i) s += " " + r.at("point" + std::to_string(i));
+      out.insert(s);
+    }
+    return out;
+  }
+
+  std::string m_sB;
+};
+
+// The framed note as the alarm task draws it (533 pixels wide, the 11 x 14 font): how many of its own pixels (those
+// drawn the same over two fills) the screenshot shows, of how many.
+std::pair<size_t, size_t> noteOnScreen(const std::vector<COLOR> &shot, const std::string &sNote) {
+  const FONT_DEF *pFont = std_11x14_font_def_ptr.load() != nullptr ? std_11x14_font_def_ptr.load() : &corvan_11x14_font_def;
+  TestBitmap a(800, 480, 0x0841), b(800, 480, 0xF7BE);
+  for (TestBitmap *p : {&a, &b}) {
+    U_DIALOG_vDrawDialog(p->p(), sNote.c_str(), pFont, 2, 533, nullptr, nullptr, JUSTIFICATION_CENTER,
+                         JUSTIFICATION_CENTER);
+  }
+  const COLOR *pA = reinterpret_cast<const COLOR *>(a.vWords.data());
+  const COLOR *pB = reinterpret_cast<const COLOR *>(b.vWords.data());
+  size_t szOwn = 0, szSame = 0;
+  for (size_t i = 0; i < shot.size(); ++i) {
+    if (pA[i] != pB[i]) continue;
+    ++szOwn;
+    szSame += shot[i] == pA[i] ? 1 : 0;
+  }
+  return {szOwn, szSame};
+}
+
+TEST_F(TwoUnitsCardRun, ExportFromOneUnitImportsIntoAnother) {
+  // Unit A with a blank card in slot 0 from the start.
+  const std::string sDevA = m_sDir + "/devroot";
+  std::filesystem::create_directories(sDevA + "/slot0");
+  TEST_vInsertCard(sDevA);
+  setenv("CORVAN_DEVROOT", sDevA.c_str(), 1);
+  std::string sOutA;
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    ASSERT_TRUE(unit.waitForLine("DD_SD: mounted ")) << unit.out();
+    openManager(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    // Options: New, Select Multiple and, Search By, Select All and; its second item, "Export".
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    for (int i = 0; i < 3; ++i) tap(kDown);
+    tap(kRight);
+    tap(kDown);
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Export\" chosen", 5000, 3)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("nav conf: box queued \"Save tracks, waypoints and routes to MMC/SD, overwriting ALL", 10000))
+        << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Save tracks, waypoints and routes to MMC/SD", 5000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("navigation note \"Nav data successfully exported to MMC/SD card.\"", 60000))
+        << unit.out();
+    EXPECT_NE(unit.out().find("nav export to " + sDevA + "/mnt/mmc0/CORVAN done"), std::string::npos) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    sOutA = unit.out();
+  }
+  // The card holds the waypoint file, the one track's file and the path file, nothing written under another name.
+  std::set<std::string> onCard;
+  for (const auto &entry : std::filesystem::directory_iterator(sDevA + "/slot0/CORVAN")) {
+    onCard.insert(entry.path().filename().string());
+  }
+  ASSERT_EQ(onCard.size(), 3u) << ::testing::PrintToString(onCard) << "\n" << sOutA;
+  EXPECT_EQ(onCard.count("DATA.QWR"), 1u);
+  EXPECT_EQ(onCard.count("DATA.QWT"), 1u);
+  EXPECT_EQ(std::count_if(onCard.begin(), onCard.end(), [](const std::string &s) { return s.size() == 6 && s.substr(3) == ".QX"; }), 1);
+
+  // A's store as A left it (a path's identity is made at A's start).
+  const std::multiset<std::string> source = items(m_sDir);
+  // What the counts note names: waypoints, groups below the root, routes, tracks and paths of A.
+  size_t szWaypoints = 0, szGroups = 0, szRoutes = 0, szTracks = 0, szPaths = 0;
+  for (const std::string &s : source) {
+    szWaypoints += s.rfind("waypoint ", 0) == 0;
+    szGroups += s.rfind("group ", 0) == 0 && s.find(" in - ") == std::string::npos;
+    szRoutes += s.rfind("route ", 0) == 0;
+    szTracks += s.rfind("track", 0) == 0;
+    szPaths += s.rfind("path ", 0) == 0;
+  }
+  ASSERT_EQ(szWaypoints, 3u);
+  ASSERT_EQ(szGroups, 1u);
+  ASSERT_EQ(szRoutes, 1u);
+  ASSERT_EQ(szTracks, 1u);
+  ASSERT_EQ(szPaths, 1u);
+  const std::string sNote = "Loaded " + std::to_string(szTracks) + " tracks, " + std::to_string(szWaypoints) +
+                            " waypoints, " + std::to_string(szRoutes) + " routes, " + std::to_string(szGroups) +
+                            " groups and " + std::to_string(szPaths) + " wendrixs";
+
+  // Unit B, a fresh store with its own device root: started, past its quick set-up, then A's card put in.
+  const std::string sDevB = m_sB + "/devroot";
+  std::filesystem::create_directories(sDevB + "/slot0");
+  std::filesystem::copy(sDevA + "/slot0/CORVAN", sDevB + "/slot0/CORVAN", std::filesystem::copy_options::recursive);
+  setenv("CORVAN_DEVROOT", sDevB.c_str(), 1);
+  const std::string sShot = m_sB + "/note.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  ASSERT_NO_FATAL_FAILURE(plugIn(m_sB + "/keys"));
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sB);
+    ASSERT_NO_FATAL_FAILURE(bootToSimulator(unit));
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
+    for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+    ASSERT_TRUE(unit.waitForLine("key CSD0 = 0 ")) << unit.out();
+    TEST_vInsertCard(sDevB);
+    ASSERT_TRUE(unit.waitForNext("DD_SD: mounted ", 30000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("nav import: asking to load the card in slot 0", 30000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("nav conf: box queued \"Upload Nav Data from SD card?\"", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Upload Nav Data from SD card?\"", 5000)) << unit.out();
+    ASSERT_TRUE(unit.waitForNext("navigation note \"" + sNote + "\"", 60000)) << unit.out();
+    // The screen is taken while the note shows.
+    ASSERT_TRUE(waitForScreen(unit, ALARM_LAYER, true)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+    EXPECT_EQ(unit.out().find("No new nav data found."), std::string::npos);
+  }
+  unsetenv("CORVAN_SCREENSHOT");
+  std::vector<COLOR> shot;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &u32W, &u32H));
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  const auto [szOwn, szSame] = noteOnScreen(shot, sNote);
+  EXPECT_GT(szOwn, 533u * 20u);
+  EXPECT_EQ(szSame, szOwn) << "the screen does not show \"" << sNote << "\"";
+  // Another count in the same box is told apart.
+  const auto [szOwnOther, szSameOther] = noteOnScreen(shot, "Loaded 2 tracks, 3 waypoints, 1 routes, 1 groups and 1 wendrixs");
+  EXPECT_LT(szSameOther, szOwnOther);
+  if (szSame != szOwn) std::filesystem::copy_file(sShot, "two_units_note.shot.png", std::filesystem::copy_options::overwrite_existing);
+
+  // B's store holds A's items, read back from its files by the independent parser.
+  EXPECT_EQ(items(m_sB), source);
+}
+
+}  // namespace
