@@ -21,6 +21,7 @@
 #include "settings/nvram.h"
 #include "settings/version.h"
 #include "unit_keypad.h"
+#include "../../nav/unit_screen.h"
 
 #include <cstdlib>
 #include <functional>
@@ -817,6 +818,158 @@ TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
   EXPECT_GT(nDrawn, 10000);
   EXPECT_EQ(nDiffer, 0);
   s_bMarkFlag = FALSE;
+}
+
+
+// Home holding the group "HARBOUR" with three waypoints of its own and the waypoint KW001, near the simulator's
+// start, on a unit that ran this version. The group hidden with the manager's "Select Multiple and . . ."
+// "Hide" takes its waypoints off the chart view; KW001 and the chart stay.
+class HiddenGroupUnitRun : public EditorUnitRun {
+ protected:
+  // The simulated boat's start in Mercator metres, and the waypoints around it (metres east, north).
+  static constexpr S32 kStartX = -117220, kStartY = 6532084;
+  struct Placed {
+    const char *pcName;
+    S32 dx, dy;
+  };
+  static constexpr Placed kHidden[3] = {{"HW001", -60, 60}, {"HW002", 0, -60}, {"HW003", 60, 100}};
+  static constexpr Placed kKept = {"KW001", -60, -30};
+  static constexpr long kScale = 12;
+
+  void SetUp() override {
+    ManagerUnitRun::SetUp();
+    ASSERT_NO_FATAL_FAILURE(storeForTheUnit([&] {
+      const U16 group = addGroup(root, "HARBOUR");
+      for (const Placed &w : kHidden) addWaypoint(group, w.pcName, kStartX + w.dx, kStartY + w.dy);
+      addWaypoint(root, kKept.pcName, kStartX + kKept.dx, kStartY + kKept.dy);
+    }));
+    setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,SNCS,IDTM", 1);
+  }
+  static long lastKey(const UnitProcess &unit, const std::string &sKey) {
+    const size_t at = unit.out().rfind("key " + sKey + " = ");
+    return at == std::string::npos ? -1 : std::atol(unit.out().c_str() + at + sKey.size() + 7);
+  }
+  // A run that ends on the chart view at the scale, three seconds of the unit's clock after it got there; its
+  // picture.
+  void chartRun(const std::string &sShot, bool bFresh) {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    unsetenv("CORVAN_SCREENSHOT");
+    ASSERT_NO_FATAL_FAILURE(bootToSimulator(unit));
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
+    if (bFresh) {
+      ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
+      for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
+    }
+    for (int n = 0; n < 40 && lastKey(unit, "CVEW") != CHART_VIEW_PRIORITY; ++n) {
+      tap(kView);
+      unit.waitForNext("key CVEW = ", 5000);
+    }
+    ASSERT_EQ(lastKey(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
+    for (int n = 0; n < 20 && lastKey(unit, "SNCS") != kScale; ++n) {
+      tap(lastKey(unit, "SNCS") > kScale ? kZoomIn : kZoomOut);
+      unit.waitForNext("key SNCS = ", 5000);
+    }
+    ASSERT_EQ(lastKey(unit, "SNCS"), kScale) << unit.out();
+    const long nNow = lastClock(unit);
+    ASSERT_GE(nNow, 0) << unit.out();
+    ASSERT_GE(clockAt(unit, nNow + 3), nNow + 3) << unit.out();
+    ASSERT_TRUE(waitForScreen(unit, ALARM_LAYER, false)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  // Where the chart wrote the waypoint's name (label colour 101): its pen positions.
+  static std::vector<Pixel> labels(const Screen &shot, const char *pcName) {
+    return textIn(shot, pcName, gCOLOR_pcolColorTable[101]);
+  }
+  static constexpr unsigned short kView = 28, kZoomIn = 106, kZoomOut = 103;
+};
+
+TEST_F(HiddenGroupUnitRun, HidingTheGroupTakesItsWaypointsOffTheChart) {
+  // Run A: every waypoint on the chart, each name where the chart puts it: the names keep the waypoints'
+  // offsets from KW001 at one scale, north up.
+  const std::string sBefore = m_sDir + "/before.png", sAfter = m_sDir + "/after.png";
+  KeepShotOnFailure keepBefore{sBefore, "hidden_group_unit.before.png"};
+  ASSERT_NO_FATAL_FAILURE(chartRun(sBefore, true));
+  const Screen before(screen(sBefore));
+  const std::vector<Pixel> kept = labels(before, kKept.pcName);
+  ASSERT_EQ(kept.size(), 1u) << "no " << kKept.pcName << " on the chart";
+  EXPECT_GE(kept[0].x, 160);
+  std::vector<Pixel> hidden;
+  for (const Placed &w : kHidden) {
+    const std::vector<Pixel> at = labels(before, w.pcName);
+    ASSERT_EQ(at.size(), 1u) << "no " << w.pcName << " on the chart";
+    EXPECT_GE(at[0].x, 160) << w.pcName;
+    hidden.push_back(at[0]);
+  }
+  const double dPixelsPerMetre = (hidden[2].x - kept[0].x) / static_cast<double>(kHidden[2].dx - kKept.dx);
+  EXPECT_GT(dPixelsPerMetre, 0.0);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kHidden[i].pcName);
+    EXPECT_NEAR(hidden[i].x - kept[0].x, (kHidden[i].dx - kKept.dx) * dPixelsPerMetre, 2.0);
+    EXPECT_NEAR(kept[0].y - hidden[i].y, (kHidden[i].dy - kKept.dy) * dPixelsPerMetre, 2.0);
+  }
+
+  // Run B: the manager's "Select Multiple and . . ." "Hide", the group's row selected, Done; the manager closed
+  // and the unit powered down.
+  const int nGroup = [&] {
+    open();
+    const std::vector<std::string> rows = names();
+    T_NAV_GROUP_vExitMainWindow();
+    NAV_GROUP_vResetState();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), "HARBOUR") - rows.begin());
+  }();
+  ASSERT_LT(nGroup, 2);
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("menu: \"Select Multiple and . . .\" open at \"Delete\"", 10000)) << unit.out();
+    for (int i = 0; i < 7; ++i) tap(kDown);  // Export, Duplicate, Move, Share, Lock, Show, Hide
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Hide\" chosen")) << unit.out();
+    if (nGroup > 0) {
+      ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row 1 of the page highlighted")) << unit.out();
+    }
+    // A group's row offers "Open" and "Select".
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Open\"")) << unit.out();
+    tap(kDown);
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Select\" chosen")) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "group manager: 1 selected items hidden")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kExit, "group manager closed", 3000)) << unit.out();
+    powerDown(unit);
+  }
+  // The group's header is stored hidden; its waypoints keep their own state.
+  Stored st = stored();
+  const std::string sGroup = slotOf(st, "HARBOUR", "16");
+  ASSERT_FALSE(sGroup.empty()) << st.fields["error"];
+  EXPECT_EQ(st.fields[sGroup + "hide"], "1");
+  for (const Placed &w : kHidden) {
+    const std::string sAt = slotOf(st, w.pcName, "1");
+    ASSERT_FALSE(sAt.empty()) << w.pcName;
+    EXPECT_EQ(st.fields[sAt + "hide"], "0") << w.pcName;
+    EXPECT_TRUE(groupLinks(st, sGroup, st.fields[sAt + "index"])) << w.pcName;
+  }
+
+  // Run C: the group's waypoints gone from the chart, KW001 still on it, and the chart drawn around it.
+  KeepShotOnFailure keepAfter{sAfter, "hidden_group_unit.after.png"};
+  ASSERT_NO_FATAL_FAILURE(chartRun(sAfter, false));
+  const Screen after(screen(sAfter));
+  const std::vector<Pixel> keptAfter = labels(after, kKept.pcName);
+  ASSERT_EQ(keptAfter.size(), 1u) << "no " << kKept.pcName << " on the chart";
+  for (const Placed &w : kHidden) EXPECT_TRUE(labels(after, w.pcName).empty()) << w.pcName << " still shown";
+  std::map<COLOR, int> colours;
+  for (int y = 0; y < kH; y += 2) {
+    for (int x = 160; x < kW; x += 2) ++colours[after.at(x, y)];
+  }
+  EXPECT_GE(colours.size(), 3u) << "the chart pane is blank";
 }
 
 }  // namespace
