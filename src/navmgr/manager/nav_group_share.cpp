@@ -246,10 +246,15 @@ void showOrHideSelected(BOOLEAN bHide) {
   NAV_GROUP_STATE &s = st();
   BusyWork busy;
   U_RAVENDOR_bEnableSingleSend(FALSE);
+  U32 nChanged = 0;
   for (U32 i = 0; i < s.s_u16SelectedCount && i < NAV_GROUP_LIST_MAX; ++i) {
     const U16 v = s.s_u16SelectedIDs[i], parent = s.s_u16SelectedIDParents[i];
-    if (v != 0xFFFF && parent != 0xFFFF) hideOrShow(v, bHide);
+    if (v != 0xFFFF && parent != 0xFFFF) {
+      hideOrShow(v, bHide);
+      ++nChanged;
+    }
   }
+  log_me("group manager: %u selected items %s", nChanged, bHide ? "hidden" : "shown");
   T_NAV_GROUP_vSwitchToBrowseMode();
   s.s_u16SelectedCount = 0;
   U_RAVENDOR_bEnableSingleSend(TRUE);

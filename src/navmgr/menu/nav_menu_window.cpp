@@ -163,6 +163,7 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHAN
       pItem->status = GROUP_MGR_MENU_ITEM_STATE_EXPANDED;
       for (GROUP_MGR_MENU_ITEM *p = pItem->first_child; p != nullptr; p = p->next) p->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
       pItem->first_child->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+      log_me("menu: \"%s\" open at \"%s\"", text(pItem->strName), text(pItem->first_child->strName));
       return good();
     case CURSOR_WEST:
       if (pItem->parent == nullptr) {

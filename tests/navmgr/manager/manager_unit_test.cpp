@@ -1,8 +1,8 @@
 // The group manager in the running unit: opened from the "Nav" tab's "Waypoints, Routes, Tracks" over a store made
 // here (the root "Home" holding "Lake" with three waypoints and a route of two), it lists, enters "Lake" and browses;
 // EXIT twice closes it. The data directory's settings say this version already ran with grouped data, so the unit
-// keeps the tree it finds instead of filing everything into the root. At the end, two units pass a store on through a
-// memory card: one exports from its manager, the other imports the card put in after its start.
+// keeps the tree it finds instead of filing everything into the root. Then the manager's whole key run on one data
+// directory, a group hidden from the chart, and two units passing a store on through a memory card.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,8 +28,10 @@
 #include "settings/version.h"
 #include "unit_card.h"
 #include "unit_keypad.h"
+#include "../../nav/unit_screen.h"
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -115,15 +117,7 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
     ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, pcItem)) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kRight, pcOpened)) << unit.out();
   }
-  // Whether the last screen the view task showed has the layer.
-  static bool lastScreenHas(const UnitProcess &unit, int nLayer) {
-    const std::string &sOut = unit.out();
-    const size_t at = sOut.rfind("showing view");
-    if (at == std::string::npos) return false;
-    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
-    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-    return (sLine + " ").find(" " + std::to_string(nLayer) + " ") != std::string::npos;
-  }
+  static bool lastScreenHas(const UnitProcess &unit, int nLayer) { return TEST_bLastScreenHas(unit.out(), nLayer); }
   bool waitForScreen(UnitProcess &unit, int nLayer, bool bShown) {
     for (int n = 0; n < 20 && lastScreenHas(unit, nLayer) != bShown; ++n) unit.waitForNext("showing view", 1500);
     return lastScreenHas(unit, nLayer) == bShown;
@@ -282,13 +276,244 @@ class EditorUnitRun : public ManagerUnitRun {
     }
     return false;
   }
+  // The screenshot's left column (bars, list and path line, x 160-479) shows what the manager draws now in its
+  // state; on a difference both pictures are kept under the name.
+  static void expectManagerShown(const std::string &sShot, const std::string &sName) {
+    std::vector<COLOR> shot;
+    U32 wPx = 0, hPx = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
+    ASSERT_EQ(wPx, 800u);
+    constexpr COLOR kUntouched = 0x0841;
+    TestBitmap bmp(800, 480, kUntouched);
+    WINDOW_SPECIFICATION spec{};
+    T_NAV_GROUP_vRender(bmp.p(), &spec);
+    int nDiffer = 0;
+    for (PIXEL y = 0; y < 480; ++y) {
+      for (PIXEL x = 160; x <= 479; ++x) {
+        const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+        if (bmp.at(x, y) == kUntouched) continue;
+        if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(nDiffer, 0);
+    if (nDiffer != 0) {
+      std::filesystem::copy_file(sShot, sName + "_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
+      PNG_bWriteRgb565((sName + "_unit.local.png").c_str(), G_BITMAP_pcolPixels(bmp.p()), 800, 480,
+                       bmp.p()->__u32PixelWidthOfBuffer);
+    }
+  }
+  // The "N." prefix of the record of this name and status ("" when none).
+  static std::string slotOf(Stored &st, const char *pcName, const char *pcStatus) {
+    for (size_t n = 0; st.fields.count(std::to_string(n) + ".status"); ++n) {
+      const std::string a = std::to_string(n) + ".";
+      if (st.fields[a + "status"] == pcStatus && st.fields[a + "name"] == pcName) return a;
+    }
+    return std::string();
+  }
+  // Whether a body of the group (its "N." prefix) links the slot.
+  static bool groupLinks(Stored &st, const std::string &sGroup, const std::string &sSlot) {
+    std::map<std::string, std::string> &f = st.fields;
+    const int nBody = std::stoi(f[sGroup + "first_body"]) & 0x0FFF;
+    for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+      const std::string a = std::to_string(n) + ".";
+      if (f[a + "status"] != "17" || std::stoi(f[a + "index"]) != nBody) continue;
+      for (int i = 0; i < 12; ++i) {
+        if (f[a + "item" + std::to_string(i)] == sSlot) return true;
+      }
+    }
+    return false;
+  }
+  // The tree the key run leaves after its group stage, made here from the stored records: Home holding XP001
+  // (unless moved), GP001 holding XP001, GP002 holding it once moved.
+  void mirrorTree(Stored &st, bool bMoved) {
+    const std::string sXp = slotOf(st, "XP001", "1"), sGp1 = slotOf(st, "GP001", "16"), sGp2 = slotOf(st, "GP002", "16");
+    ASSERT_FALSE(sXp.empty() || sGp1.empty() || sGp2.empty()) << st.fields["error"];
+    std::map<std::string, std::string> &f = st.fields;
+    const auto number = [&](const std::string &sField) { return static_cast<U32>(std::stoul(f[sField])); };
+    NAV_vClearTables();
+    NAV_GROUP_vReset();
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+    root = T_NAV_GROUP_DATA_nGetRootGroup();
+    const U16 xp = addWaypoint(bMoved ? 0xFFFF : root, "XP001", std::stoi(f[sXp + "x"]), std::stoi(f[sXp + "y"]),
+                               static_cast<U8>(number(sXp + "icon")), number(sXp + "datetime"));
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001", false, false, number(sGp1 + "datetime")), xp));
+    const U16 gp2 = addGroup(root, "GP002", false, false, number(sGp2 + "datetime"));
+    if (bMoved) ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(gp2, xp));
+    NAV_GROUP_vResetState();
+  }
+  // The row the manager lists the item in when it opens on Home over the mirrored tree.
+  int rootRow(Stored &st, bool bMoved, const char *pcName) {
+    mirrorTree(st, bMoved);
+    open();
+    const std::vector<std::string> rows = names();
+    T_NAV_GROUP_vExitMainWindow();
+    NAV_GROUP_vResetState();
+    const auto it = std::find(rows.begin(), rows.end(), pcName);
+    EXPECT_NE(it, rows.end()) << pcName;
+    return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+  }
+  // The simulator's clock ('IDTM', seconds) as last logged; -1 before any.
+  static long lastClock(const UnitProcess &unit) {
+    const size_t at = unit.out().rfind("key IDTM = ");
+    return at == std::string::npos ? -1 : std::atol(unit.out().c_str() + at + 11);
+  }
+  // Waits until the simulator's clock reads the time; its last reading.
+  static long clockAt(UnitProcess &unit, long nTime) {
+    for (int n = 0; n < 60 && lastClock(unit) < nTime; ++n) unit.waitForNext("key IDTM = ", 5000);
+    return lastClock(unit);
+  }
+  // Stage 4: XP001 moved from Home into GP002 with its "Move" and the lower bar's "Paste here". The run ends on
+  // GP002's list 3 s of the unit's clock after the paste, drawn again without the note; GP002 links XP001, the
+  // root no longer does, GP001 still does, and the record is the same. The picture's left column against GP002
+  // drawn here with XP001 highlighted.
+  void moveStage() {
+    Stored before = stored();
+    const int nXp = rootRow(before, false, "XP001"), nGp2 = rootRow(before, false, "GP002");
+    if (HasFatalFailure()) return;
+    ASSERT_GE(nXp, 0);
+    ASSERT_GE(nGp2, 0);
+    const std::string sShot = m_sDir + "/move.png";
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+    setenv("CORVAN_LOG_KEYS", "CMNU,IDTM", 1);
+    {
+      UnitProcess unit({"quit_sec", "300"}, m_sDir);
+      unsetenv("CORVAN_SCREENSHOT");
+      setenv("CORVAN_LOG_KEYS", "CMNU", 1);
+      openManager(unit, false);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+      for (int i = 1; i <= nXp; ++i) {
+        ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+      }
+      ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
+      for (int i = 0; i < 4; ++i) tap(kDown);  // Delete, Duplicate, Save As, Move
+      ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Move\" chosen")) << unit.out();
+      for (int i = 1; i <= nGp2; ++i) {
+        ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+      }
+      // Right opens GP002; it is empty, so the focus goes to the lower bar, whose "Paste here" the next Right takes.
+      ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Total 1 items moved.\"", 5000)) << unit.out();
+      // The clock last logged may be up to a second old: four more make at least three after the paste.
+      const long nPaste = lastClock(unit);
+      ASSERT_GE(nPaste, 0) << unit.out();
+      ASSERT_GE(clockAt(unit, nPaste + 4), nPaste + 4) << unit.out();
+      // The note's two ticks are over by then: the screen is taken once it is drawn without it.
+      ASSERT_TRUE(waitForScreen(unit, ALARM_LAYER, false)) << unit.out();
+      ASSERT_TRUE(lastScreenHas(unit, NAV_GROUP_MAIN_LAYER)) << unit.out();
+      unit.signal(SIGTERM);
+      EXPECT_EQ(unit.wait(), 2);
+    }
+    Stored after = stored();
+    std::map<std::string, std::string> &f = after.fields;
+    const std::string sXp = slotOf(after, "XP001", "1"), sXpBefore = slotOf(before, "XP001", "1");
+    const std::string sGp1 = slotOf(after, "GP001", "16"), sGp2 = slotOf(after, "GP002", "16");
+    ASSERT_FALSE(sXp.empty());
+    ASSERT_FALSE(sGp1.empty());
+    ASSERT_FALSE(sGp2.empty());
+    for (const char *pcField : {"index", "x", "y", "datetime", "icon", "status", "depth", "not_shared"}) {
+      if (before.fields.count(sXpBefore + pcField)) {
+        EXPECT_EQ(f[sXp + pcField], before.fields[sXpBefore + pcField]) << pcField;
+      }
+    }
+    EXPECT_TRUE(groupLinks(after, sGp2, f[sXp + "index"])) << "GP002 does not link XP001";
+    EXPECT_TRUE(groupLinks(after, sGp1, f[sXp + "index"])) << "GP001 lost XP001";
+    EXPECT_FALSE(inRootChain(after, f[sXp + "index"]));
+    // The screen's left column against GP002 drawn here with XP001 highlighted.
+    ASSERT_NO_FATAL_FAILURE(mirrorTree(after, true));
+    open();
+    U16 gp2 = 0xFFFF;
+    for (U16 v : list()) {
+      char ac[24];
+      if (std::string(NAV_GROUP_pcItemName(v, ac, sizeof ac)) == "GP002") gp2 = v;
+    }
+    ASSERT_NE(gp2, 0xFFFF);
+    T_NAV_GROUP_bEnterGroup(root, gp2);
+    T_NAV_GROUP_vOpenDirectory(0);
+    s().s_InputState = STATE_ITEM_LIST;
+    char acName[24];
+    ASSERT_STREQ(NAV_GROUP_pcItemName(highlightedLink(), acName, sizeof acName), "XP001");
+    ASSERT_NO_FATAL_FAILURE(expectManagerShown(sShot, "move"));
+    T_NAV_GROUP_vExitMainWindow();
+    NAV_GROUP_vResetState();
+  }
+  // Stage 5: XP001, now in GP001 and GP002, deleted everywhere from GP002's list: its menu, Delete, "All
+  // Instances", Yes. No body links it, its slot is free and its file is gone from the waypoint directory.
+  void deleteStage() {
+    Stored before = stored();
+    const std::string sXpAt = slotOf(before, "XP001", "1");
+    ASSERT_FALSE(sXpAt.empty());
+    const std::string sXp = before.fields[sXpAt + "index"];
+    const std::filesystem::path file = std::filesystem::path(m_sDir) / "wpts" / sXp;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const int nGp2 = rootRow(before, true, "GP002");
+    if (HasFatalFailure()) return;
+    ASSERT_GE(nGp2, 0);
+    {
+      UnitProcess unit({"quit_sec", "300"}, m_sDir);
+      openManager(unit, false);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+      for (int i = 1; i <= nGp2; ++i) {
+        ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+      }
+      ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Open\"")) << unit.out();
+      tap(kRight);
+      ASSERT_TRUE(unit.waitForNext("menu: \"Open\" chosen", 10000)) << unit.out();
+      // XP001 alone, highlighted: its menu, Edit, down to Delete, its submenu at "Selected", down to "All
+      // Instances", then Yes.
+      ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
+      tap(kDown);
+      tap(kRight);
+      tap(kDown);
+      ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: box queued \"Delete All Waypoint Instances?\"")) << unit.out();
+      ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Delete All Waypoint Instances?\"")) << unit.out();
+      // GP002 is empty then: EXIT goes to the options bar, if the list had it, and closes the manager.
+      ASSERT_TRUE(tapUntil(unit, kExit, "group manager closed", 3000)) << unit.out();
+      powerDown(unit);
+    }
+    Stored after = stored();
+    std::map<std::string, std::string> &f = after.fields;
+    for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
+      const std::string at = std::to_string(n) + ".";
+      EXPECT_FALSE(f[at + "index"] == sXp && f[at + "status"] != "0") << "slot " << sXp << " still in use";
+      if (f[at + "status"] != "17") continue;
+      for (int i = 0; i < 12; ++i) EXPECT_NE(f[at + "item" + std::to_string(i)], sXp) << "body " << f[at + "index"];
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(slotOf(after, "XP001", "1").empty());
+    EXPECT_FALSE(slotOf(after, "GP001", "16").empty());
+    EXPECT_FALSE(slotOf(after, "GP002", "16").empty());
+  }
+  // The unit's store made here instead of the one ManagerUnitRun made: an empty root, then fnBuild's items, the
+  // files copied into the unit's data directory.
+  void storeForTheUnit(const std::function<void()> &fnBuild) {
+    const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      std::filesystem::remove_all(data / pcDir);
+      std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
+    }
+    NAV_vClearTables();
+    NAV_GROUP_vReset();
+    T_NAV_NVRAM_vInit();
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+    root = T_NAV_GROUP_DATA_nGetRootGroup();
+    fnBuild();
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      if (std::filesystem::exists(data / pcDir)) {
+        std::filesystem::copy(data / pcDir, std::filesystem::path(m_sDir) / pcDir, std::filesystem::copy_options::recursive);
+      }
+    }
+  }
   static constexpr unsigned short kPower = 46;
   const unsigned short kUp = DD_KEYBOARD_u16CodeOfIndex(DKEY_CURSOR_UP);
   const unsigned short kLeft = DD_KEYBOARD_u16CodeOfIndex(DKEY_CURSOR_LEFT);
   const unsigned short kMark = DD_KEYBOARD_u16CodeOfIndex(DKEY_MARK);
 };
 
-TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
+// The manager's whole key run, each stage a run of its own on one fresh data directory and the records read back
+// after each: (1) a new waypoint, (2) its name edited, (3) groups GP001 holding it and GP002 empty, a new route
+// discarded, (4) the waypoint moved from Home into GP002, (5) all its instances deleted.
+TEST_F(EditorUnitRun, KeyRunFromANewWaypointToDeletingAllItsInstances) {
   std::string sLat, sLon;
   {
     UnitProcess unit({"quit_sec", "300"}, m_sDir);
@@ -438,58 +663,22 @@ TEST_F(EditorUnitRun, NewWaypointThenItsNameEdited) {
   if (std::filesystem::exists(routes)) {
     for (const auto &entry : std::filesystem::directory_iterator(routes)) ADD_FAILURE() << entry.path();
   }
+  if (HasFailure()) return;
+  ASSERT_NO_FATAL_FAILURE(moveStage());
+  ASSERT_NO_FATAL_FAILURE(deleteStage());
 }
 
 // Home holding XP001, GP001 holding XP001, and GP002, on a unit that ran this version: a name search for "XP"
 // typed with the cursor keys, then in a second run the GP001 result deleted.
 class SearchUnitRun : public EditorUnitRun {
  protected:
-  // The screenshot's left column (bars, list and path line, x 160-479) shows what the manager draws now in its
-  // state; on a difference both pictures are kept under the name.
-  static void expectManagerShown(const std::string &sShot, const std::string &sName) {
-    std::vector<COLOR> shot;
-    U32 wPx = 0, hPx = 0;
-    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
-    ASSERT_EQ(wPx, 800u);
-    constexpr COLOR kUntouched = 0x0841;
-    TestBitmap bmp(800, 480, kUntouched);
-    WINDOW_SPECIFICATION spec{};
-    T_NAV_GROUP_vRender(bmp.p(), &spec);
-    int nDiffer = 0;
-    for (PIXEL y = 0; y < 480; ++y) {
-      for (PIXEL x = 160; x <= 479; ++x) {
-        const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-        if (bmp.at(x, y) == kUntouched) continue;
-        if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-      }
-    }
-    EXPECT_EQ(nDiffer, 0);
-    if (nDiffer != 0) {
-      std::filesystem::copy_file(sShot, sName + "_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
-      PNG_bWriteRgb565((sName + "_unit.local.png").c_str(), G_BITMAP_pcolPixels(bmp.p()), 800, 480,
-                       bmp.p()->__u32PixelWidthOfBuffer);
-    }
-  }
   void SetUp() override {
     ManagerUnitRun::SetUp();
-    const std::filesystem::path data(L_UTILS_cpGetPathnamePtr());
-    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
-      std::filesystem::remove_all(data / pcDir);
-      std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
-    }
-    NAV_vClearTables();
-    NAV_GROUP_vReset();
-    T_NAV_NVRAM_vInit();
-    ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
-    root = T_NAV_GROUP_DATA_nGetRootGroup();
-    const U16 xp = addWaypoint(root, "XP001", 0, 5000000);
-    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001"), xp));
-    addGroup(root, "GP002");
-    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
-      if (std::filesystem::exists(data / pcDir)) {
-        std::filesystem::copy(data / pcDir, std::filesystem::path(m_sDir) / pcDir, std::filesystem::copy_options::recursive);
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(storeForTheUnit([&] {
+      const U16 xp = addWaypoint(root, "XP001", 0, 5000000);
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001"), xp));
+      addGroup(root, "GP002");
+    }));
   }
 };
 
@@ -637,154 +826,161 @@ TEST_F(EditorUnitRun, MarkOpensTheIconPickerOnceSelectIsSaved) {
   s_bMarkFlag = FALSE;
 }
 
-// The manager's key run over a unit that holds what the create, rename and group runs above leave (Home holding
-// XP001, GP001 holding XP001, GP002 empty): XP001 deleted everywhere (its move is MoveFromHomeIntoAnotherGroup).
-TEST_F(SearchUnitRun, KeyRunDeletesAllInstancesOfXP001) {
-  // XP001's row in Home as the unit will list it: the same tree, listed here.
-  open();
-  const std::vector<std::string> rows = names();
-  const auto it = std::find(rows.begin(), rows.end(), "XP001");
-  ASSERT_NE(it, rows.end());
-  const int nRow = static_cast<int>(it - rows.begin());
-  NAV_GROUP_vResetState();
-  Stored before = stored();
-  std::string sXp;
-  for (const std::string &w : before.waypoints) {
-    if (before.fields[w + "name"] == "XP001") sXp = before.fields[w + "index"];
-  }
-  ASSERT_FALSE(sXp.empty());
-  const std::filesystem::path file = std::filesystem::path(m_sDir) / "wpts" / sXp;
-  ASSERT_TRUE(std::filesystem::exists(file));
-  {
-    UnitProcess unit({"quit_sec", "300"}, m_sDir);
-    openManager(unit);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    if (nRow > 0) {
-      const std::string sRow = "group manager: row " + std::to_string(nRow) + " of the page highlighted";
-      ASSERT_TRUE(tapUntil(unit, kDown, sRow.c_str())) << unit.out();
-    }
-    // Its menu: Edit, down to Delete, its submenu at "Selected", down to "All Instances", then Yes.
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
-    tap(kDown);
-    tap(kRight);
-    tap(kDown);
-    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: box queued \"Delete All Waypoint Instances?\"")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Delete All Waypoint Instances?\"")) << unit.out();
-    tap(kExit);
-    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kExit, "group manager closed")) << unit.out();
-    powerDown(unit);
-  }
-  Stored after = stored();
-  std::map<std::string, std::string> &f = after.fields;
-  for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
-    const std::string at = std::to_string(n) + ".";
-    EXPECT_FALSE(f[at + "index"] == sXp && f[at + "status"] != "0") << "slot " << sXp << " still in use";
-    if (f[at + "status"] != "17") continue;
-    for (int i = 0; i < 12; ++i) EXPECT_NE(f[at + "item" + std::to_string(i)], sXp) << "body " << f[at + "index"];
-  }
-  EXPECT_FALSE(std::filesystem::exists(file));
-  EXPECT_EQ(after.waypoints.size(), before.waypoints.size() - 1);
-}
 
-}  // namespace
-
-// XP001 moved from Home into GP002 with the waypoint's "Move" and the lower bar's "Paste here": GP002 links it,
-// the root no longer does, GP001 still does, and the record is the same.
-TEST_F(SearchUnitRun, MoveFromHomeIntoAnotherGroup) {
-  // The rows as the manager lists the root and GP002 here.
-  open();
-  const std::vector<std::string> rootRows = names();
-  const auto at = [&](const char *pcName) {
-    return static_cast<int>(std::find(rootRows.begin(), rootRows.end(), pcName) - rootRows.begin());
+// Home holding the group "HARBOUR" with three waypoints of its own and the waypoint KW001, near the simulator's
+// start, on a unit that ran this version. The group hidden with the manager's "Select Multiple and . . ."
+// "Hide" takes its waypoints off the chart view; KW001 and the chart stay.
+class HiddenGroupUnitRun : public EditorUnitRun {
+ protected:
+  // The simulated boat's start in Mercator metres, and the waypoints around it (metres east, north).
+  static constexpr S32 kStartX = -117220, kStartY = 6532084;
+  struct Placed {
+    const char *pcName;
+    S32 dx, dy;
   };
-  const int nXp = at("XP001"), nGp2 = at("GP002");
-  ASSERT_LT(nXp, static_cast<int>(rootRows.size()));
-  ASSERT_LT(nGp2, static_cast<int>(rootRows.size()));
-  T_NAV_GROUP_vExitMainWindow();
-  NAV_GROUP_vResetState();
-  Stored before = stored();
-  const std::string sShot = m_sDir + "/move.png";
-  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
-  {
+  static constexpr Placed kHidden[3] = {{"HW001", -60, 60}, {"HW002", 0, -60}, {"HW003", 60, 100}};
+  static constexpr Placed kKept = {"KW001", -60, -30};
+  static constexpr long kScale = 12;
+
+  void SetUp() override {
+    ManagerUnitRun::SetUp();
+    ASSERT_NO_FATAL_FAILURE(storeForTheUnit([&] {
+      const U16 group = addGroup(root, "HARBOUR");
+      for (const Placed &w : kHidden) addWaypoint(group, w.pcName, kStartX + w.dx, kStartY + w.dy);
+      addWaypoint(root, kKept.pcName, kStartX + kKept.dx, kStartY + kKept.dy);
+    }));
+    setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,SNCS,IDTM", 1);
+  }
+  static long lastKey(const UnitProcess &unit, const std::string &sKey) {
+    const size_t at = unit.out().rfind("key " + sKey + " = ");
+    return at == std::string::npos ? -1 : std::atol(unit.out().c_str() + at + sKey.size() + 7);
+  }
+  // A run that ends on the chart view at the scale, three seconds of the unit's clock after it got there; its
+  // picture.
+  void chartRun(const std::string &sShot, bool bFresh) {
+    setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
     UnitProcess unit({"quit_sec", "300"}, m_sDir);
-    openManager(unit);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    for (int i = 1; i <= nXp; ++i) {
-      ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+    unsetenv("CORVAN_SCREENSHOT");
+    ASSERT_NO_FATAL_FAILURE(bootToSimulator(unit));
+    ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
+    if (bFresh) {
+      ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
+      for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
     }
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Edit\"")) << unit.out();
-    for (int i = 0; i < 4; ++i) tap(kDown);  // Delete, Duplicate, Save As, Move
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Move\" chosen")) << unit.out();
-    for (int i = 1; i <= nGp2; ++i) {
-      ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row " + std::to_string(i) + " of the page highlighted")) << unit.out();
+    for (int n = 0; n < 40 && lastKey(unit, "CVEW") != CHART_VIEW_PRIORITY; ++n) {
+      tap(kView);
+      unit.waitForNext("key CVEW = ", 5000);
     }
-    // Right opens GP002; it is empty, so the focus goes to the lower bar, whose "Paste here" the next Right takes.
-    ASSERT_TRUE(tapUntil(unit, kRight, "navigation note \"Total 1 items moved.\"", 5000)) << unit.out();
-    // The note lasts two ticks; the screen is taken once it has gone.
-    unit.waitForNext("no line has this text", 3500);
+    ASSERT_EQ(lastKey(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
+    for (int n = 0; n < 20 && lastKey(unit, "SNCS") != kScale; ++n) {
+      tap(lastKey(unit, "SNCS") > kScale ? kZoomIn : kZoomOut);
+      unit.waitForNext("key SNCS = ", 5000);
+    }
+    ASSERT_EQ(lastKey(unit, "SNCS"), kScale) << unit.out();
+    const long nNow = lastClock(unit);
+    ASSERT_GE(nNow, 0) << unit.out();
+    ASSERT_GE(clockAt(unit, nNow + 3), nNow + 3) << unit.out();
+    ASSERT_TRUE(waitForScreen(unit, ALARM_LAYER, false)) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }
-  unsetenv("CORVAN_SCREENSHOT");
-  Stored after = stored();
-  std::map<std::string, std::string> &f = after.fields;
-  const auto slotOf = [](Stored &st, const char *pcName, const char *pcStatus) {
-    for (size_t n = 0; st.fields.count(std::to_string(n) + ".status"); ++n) {
-      const std::string a = std::to_string(n) + ".";
-      if (st.fields[a + "status"] == pcStatus && st.fields[a + "name"] == pcName) return a;
-    }
-    return std::string();
-  };
-  const std::string sXp = slotOf(after, "XP001", "1"), sXpBefore = slotOf(before, "XP001", "1");
-  const std::string sGp1 = slotOf(after, "GP001", "16"), sGp2 = slotOf(after, "GP002", "16");
-  ASSERT_FALSE(sXp.empty());
-  ASSERT_FALSE(sGp1.empty());
-  ASSERT_FALSE(sGp2.empty());
-  for (const char *pcField : {"index", "x", "y", "datetime", "icon", "status", "depth"}) {
-    if (before.fields.count(sXpBefore + pcField)) {
-      EXPECT_EQ(f[sXp + pcField], before.fields[sXpBefore + pcField]) << pcField;
-    }
+  // Where the chart wrote the waypoint's name (label colour 101): its pen positions.
+  static std::vector<Pixel> labels(const Screen &shot, const char *pcName) {
+    return textIn(shot, pcName, gCOLOR_pcolColorTable[101]);
   }
-  const auto links = [&](const std::string &sGroup) {
-    const int nBody = std::stoi(f[sGroup + "first_body"]) & 0x0FFF;
-    for (size_t n = 0; f.count(std::to_string(n) + ".status"); ++n) {
-      const std::string a = std::to_string(n) + ".";
-      if (f[a + "status"] != "17" || std::stoi(f[a + "index"]) != nBody) continue;
-      for (int i = 0; i < 12; ++i) {
-        if (f[a + "item" + std::to_string(i)] == f[sXp + "index"]) return true;
-      }
+  static constexpr unsigned short kView = 28, kZoomIn = 106, kZoomOut = 103;
+};
+
+TEST_F(HiddenGroupUnitRun, HidingTheGroupTakesItsWaypointsOffTheChart) {
+  // Run A: every waypoint on the chart, each name where the chart puts it: the names keep the waypoints'
+  // offsets from KW001 at one scale, north up.
+  const std::string sBefore = m_sDir + "/before.png", sAfter = m_sDir + "/after.png";
+  KeepShotOnFailure keepBefore{sBefore, "hidden_group_unit.before.png"};
+  ASSERT_NO_FATAL_FAILURE(chartRun(sBefore, true));
+  const Screen before(screen(sBefore));
+  const std::vector<Pixel> kept = labels(before, kKept.pcName);
+  ASSERT_EQ(kept.size(), 1u) << "no " << kKept.pcName << " on the chart";
+  EXPECT_GE(kept[0].x, 160);
+  std::vector<Pixel> hidden;
+  for (const Placed &w : kHidden) {
+    const std::vector<Pixel> at = labels(before, w.pcName);
+    ASSERT_EQ(at.size(), 1u) << "no " << w.pcName << " on the chart";
+    EXPECT_GE(at[0].x, 160) << w.pcName;
+    hidden.push_back(at[0]);
+  }
+  const double dPixelsPerMetre = (hidden[2].x - kept[0].x) / static_cast<double>(kHidden[2].dx - kKept.dx);
+  EXPECT_GT(dPixelsPerMetre, 0.0);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kHidden[i].pcName);
+    EXPECT_NEAR(hidden[i].x - kept[0].x, (kHidden[i].dx - kKept.dx) * dPixelsPerMetre, 2.0);
+    EXPECT_NEAR(kept[0].y - hidden[i].y, (kHidden[i].dy - kKept.dy) * dPixelsPerMetre, 2.0);
+  }
+
+  // Run B: the manager's "Select Multiple and . . ." "Hide", the group's row selected, Done; the manager closed
+  // and the unit powered down.
+  const int nGroup = [&] {
+    open();
+    const std::vector<std::string> rows = names();
+    T_NAV_GROUP_vExitMainWindow();
+    NAV_GROUP_vResetState();
+    return static_cast<int>(std::find(rows.begin(), rows.end(), "HARBOUR") - rows.begin());
+  }();
+  ASSERT_LT(nGroup, 2);
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit, false);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("menu: \"Select Multiple and . . .\" open at \"Delete\"", 10000)) << unit.out();
+    for (int i = 0; i < 7; ++i) tap(kDown);  // Export, Duplicate, Move, Share, Lock, Show, Hide
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Hide\" chosen")) << unit.out();
+    if (nGroup > 0) {
+      ASSERT_TRUE(tapUntil(unit, kDown, "group manager: row 1 of the page highlighted")) << unit.out();
     }
-    return false;
-  };
-  EXPECT_TRUE(links(sGp2)) << "GP002 does not link XP001";
-  EXPECT_TRUE(links(sGp1)) << "GP001 lost XP001";
-  EXPECT_FALSE(inRootChain(after, f[sXp + "index"]));
-  // The screen's left column against GP002 drawn here with XP001 highlighted.
-  NAV_vClearTables();
-  NAV_GROUP_vReset();
-  ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
-  root = T_NAV_GROUP_DATA_nGetRootGroup();
-  const U16 xp = addWaypoint(0xFFFF, "XP001", 0, 5000000, static_cast<U8>(std::stoi(f[sXp + "icon"])));
-  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001"), xp));
-  const U16 gp2 = addGroup(root, "GP002");
-  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(gp2, xp));
-  NAV_GROUP_vResetState();
-  open();
-  T_NAV_GROUP_bEnterGroup(root, gp2);
-  T_NAV_GROUP_vOpenDirectory(0);
-  s().s_InputState = STATE_ITEM_LIST;
-  ASSERT_EQ(highlightedLink(), xp);
-  ASSERT_NO_FATAL_FAILURE(expectManagerShown(sShot, "move"));
+    // A group's row offers "Open" and "Select".
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"Open\"")) << unit.out();
+    tap(kDown);
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Select\" chosen")) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "group manager: 1 selected items hidden")) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kExit, "group manager closed", 3000)) << unit.out();
+    powerDown(unit);
+  }
+  // The group's header is stored hidden; its waypoints keep their own state.
+  Stored st = stored();
+  const std::string sGroup = slotOf(st, "HARBOUR", "16");
+  ASSERT_FALSE(sGroup.empty()) << st.fields["error"];
+  EXPECT_EQ(st.fields[sGroup + "hide"], "1");
+  for (const Placed &w : kHidden) {
+    const std::string sAt = slotOf(st, w.pcName, "1");
+    ASSERT_FALSE(sAt.empty()) << w.pcName;
+    EXPECT_EQ(st.fields[sAt + "hide"], "0") << w.pcName;
+    EXPECT_TRUE(groupLinks(st, sGroup, st.fields[sAt + "index"])) << w.pcName;
+  }
+
+  // Run C: the group's waypoints gone from the chart, KW001 still on it, and the chart drawn around it.
+  KeepShotOnFailure keepAfter{sAfter, "hidden_group_unit.after.png"};
+  ASSERT_NO_FATAL_FAILURE(chartRun(sAfter, false));
+  const Screen after(screen(sAfter));
+  const std::vector<Pixel> keptAfter = labels(after, kKept.pcName);
+  ASSERT_EQ(keptAfter.size(), 1u) << "no " << kKept.pcName << " on the chart";
+  for (const Placed &w : kHidden) EXPECT_TRUE(labels(after, w.pcName).empty()) << w.pcName << " still shown";
+  std::map<COLOR, int> colours;
+  for (int y = 0; y < kH; y += 2) {
+    for (int x = 160; x < kW; x += 2) ++colours[after.at(x, y)];
+  }
+  EXPECT_GE(colours.size(), 3u) << "the chart pane is blank";
 }
 
 // Two units and one card: unit A (the store above plus a track and a recorded path) exports through its manager's
 // Options, "Select All and. . .", "Export"; A's card folder is copied to unit B's card, which is put in after B has
 // started; B's yes to "Upload Nav Data from SD card?" imports it and shows the counts note.
-namespace {
-
 class TwoUnitsCardRun : public ManagerUnitRun {
  protected:
   void SetUp() override {
