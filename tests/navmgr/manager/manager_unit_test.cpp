@@ -338,7 +338,9 @@ class EditorUnitRun : public ManagerUnitRun {
                                static_cast<U8>(number(sXp + "icon")), number(sXp + "datetime"));
     ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "GP001", false, false, number(sGp1 + "datetime")), xp));
     const U16 gp2 = addGroup(root, "GP002", false, false, number(sGp2 + "datetime"));
-    if (bMoved) ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(gp2, xp));
+    if (bMoved) {
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(gp2, xp));
+    }
     NAV_GROUP_vResetState();
   }
   // The row the manager lists the item in when it opens on Home over the mirrored tree.
