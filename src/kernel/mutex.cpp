@@ -28,6 +28,43 @@ struct MUTEX_INFO {
 MUTEX_INFO s_atMutexes[nres + 1];
 pthread_once_t s_tOnce = PTHREAD_ONCE_INIT;
 
+// The mutexes this thread holds, one bit each, for the lock-order check.
+constexpr int kHeldWords = (nres + 64) / 64;
+thread_local U64 s_au64Held[kHeldWords];
+
+void vSetHeld(MUTEX mutex, bool bHeld) {
+  const U64 u64Bit = 1ull << (mutex % 64);
+  if (bHeld) {
+    s_au64Held[mutex / 64] |= u64Bit;
+  } else {
+    s_au64Held[mutex / 64] &= ~u64Bit;
+  }
+}
+bool bHeld(MUTEX mutex) { return (s_au64Held[mutex / 64] >> (mutex % 64)) & 1u; }
+
+struct ORDER_RULE {
+  std::atomic<MUTEX> First{0};
+  std::atomic<MUTEX> Second{0};
+  std::atomic<U32> u32Seen{0};
+};
+ORDER_RULE s_atRules[MUTEX_ORDER_RULES];
+// Rules in use; zero keeps the check to one load per take.
+std::atomic<int> s_nRules{0};
+
+void vCheckOrder(MUTEX mutex) {
+  const int nRules = s_nRules.load(std::memory_order_acquire);
+  for (int n = 0; n < nRules; ++n) {
+    ORDER_RULE &tRule = s_atRules[n];
+    if (tRule.Second.load(std::memory_order_relaxed) != mutex) continue;
+    const MUTEX first = tRule.First.load(std::memory_order_relaxed);
+    if (first == 0 || !bHeld(first)) continue;
+    if (tRule.u32Seen.fetch_add(1) == 0) {
+      log_me("lock order: %s asked for while %s held by task #%d", get_mutex_name(mutex), get_mutex_name(first),
+             L_TASK_GetID(0));
+    }
+  }
+}
+
 void vInit(void) {
   for (MUTEX mutex = 1; mutex <= nres; mutex++) {
     TASK_vInitWaitPoint(&s_atMutexes[mutex].MutexStruct, &s_atMutexes[mutex].MutexCond);
@@ -168,6 +205,7 @@ ERC erLock(MUTEX mutex, LOCK_KIND eKind, TICKS ticks) {
     tInfo.NestLevel.fetch_add(1);
     return -lsMUTEX_NESTED;
   }
+  vCheckOrder(mutex);
   struct timespec tDeadline;
   if (eKind == LOCK_TIMED) L_CLOCK_PrepTimeoutTicks(&tDeadline, ticks);
   pthread_mutex_lock(&tInfo.MutexStruct);
@@ -178,7 +216,10 @@ ERC erLock(MUTEX mutex, LOCK_KIND eKind, TICKS ticks) {
     }
   }
   const bool bTaken = !tInfo.bOwned.load() && nResult != TASK_WAIT_ENDING;
-  if (bTaken) vTaken(tInfo);
+  if (bTaken) {
+    vTaken(tInfo);
+    vSetHeld(mutex, true);
+  }
   // A waiter that leaves without the free mutex passes its wake-up on.
   const bool bPassOn = !bTaken && !tInfo.bOwned.load();
   pthread_mutex_unlock(&tInfo.MutexStruct);
@@ -208,6 +249,7 @@ ERC L_MUTEX_Unlock(MUTEX mutex) {
   tInfo.OwningThread.store(0);
   tInfo.bOwned.store(false);
   pthread_mutex_unlock(&tInfo.MutexStruct);
+  vSetHeld(mutex, false);
   // Woken after the release, so the waiter does not block again on the lock we held.
   pthread_cond_signal(&tInfo.MutexCond);
   TASK_vMutexReleased();
@@ -228,6 +270,40 @@ void L_MUTEX_Debug(void) {
     TASK task = tInfo.OwningTaskID.load();
     log_me("  %02d %s: task #%d (%s) nest %d mutex.lock %d", mutex, s_apcNames[mutex], task, get_task_name(task),
            (int)tInfo.NestLevel.load(), tInfo.bOwned.load() ? 1 : 0);
+  }
+}
+
+BOOLEAN L_MUTEX_bForbidOrder(MUTEX first, MUTEX second) {
+  if (!bValid(first) || !bValid(second) || first == second) return FALSE;
+  const int nRules = s_nRules.load();
+  for (int n = 0; n < nRules; ++n) {
+    if (s_atRules[n].First.load() == first && s_atRules[n].Second.load() == second) return TRUE;
+  }
+  if (nRules >= MUTEX_ORDER_RULES) return FALSE;
+  ORDER_RULE &tRule = s_atRules[nRules];
+  tRule.u32Seen.store(0);
+  tRule.First.store(first);
+  tRule.Second.store(second);
+  s_nRules.store(nRules + 1, std::memory_order_release);
+  return TRUE;
+}
+
+U32 L_MUTEX_u32OrderViolations(MUTEX first, MUTEX second) {
+  const int nRules = s_nRules.load(std::memory_order_acquire);
+  for (int n = 0; n < nRules; ++n) {
+    if (s_atRules[n].First.load() == first && s_atRules[n].Second.load() == second) {
+      return s_atRules[n].u32Seen.load();
+    }
+  }
+  return 0;
+}
+
+void L_MUTEX_vClearOrderChecks(void) {
+  s_nRules.store(0);
+  for (ORDER_RULE &tRule : s_atRules) {
+    tRule.First.store(0);
+    tRule.Second.store(0);
+    tRule.u32Seen.store(0);
   }
 }
 

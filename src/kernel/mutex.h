@@ -13,6 +13,17 @@ ERC L_MUTEX_Unlock(MUTEX mutex);
 TASK L_MUTEX_GetOwnerTaskID(MUTEX mutex);
 void L_MUTEX_Debug(void);
 
+// Lock-order check: once an order is forbidden, every thread that asks for `second` while it holds `first` is
+// counted (and the first time logged), whether or not it then gets it. Nested takes of a mutex already held and
+// the order of releases do not count. At most MUTEX_ORDER_RULES orders at a time; FALSE when full.
+constexpr int MUTEX_ORDER_RULES = 8;
+BOOLEAN L_MUTEX_bForbidOrder(MUTEX first, MUTEX second);
+// How often `second` was asked for while `first` was held since the order was forbidden; 0 for an order not
+// forbidden.
+U32 L_MUTEX_u32OrderViolations(MUTEX first, MUTEX second);
+// Drops every forbidden order.
+void L_MUTEX_vClearOrderChecks(void);
+
 // The network layer's mutex calls: the variable holds a mutex number.
 typedef S32 GMUTEX;
 BOOLEAN MUTEX_bInit(GMUTEX *pMutex, BOOLEAN bRecursive);

@@ -509,8 +509,12 @@ TEST_F(Chart3DTaskTest, TheRenderedTilesShowInTheGraphicsPlaneWhereTheProjection
 
 // The view task copies the active frame under RES_CHART3D inside RES_NAV_DATA (the chart pane of view 25),
 // while the 3-D task renders and, as its overlay does, takes RES_NAV_DATA between frames: neither waits for the
-// other for ever, and the 3-D task never takes RES_NAV_DATA while it holds RES_CHART3D.
+// other for ever, and no thread of either task asks for RES_NAV_DATA while it holds RES_CHART3D.
 TEST_F(Chart3DTaskTest, TheViewTasksCopyAndTheFramesKeepTheLockOrder) {
+  L_MUTEX_vClearOrderChecks();
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART3D, RES_NAV_DATA));
+  // The view task's order, counted too, shows the check watched its copies.
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_NAV_DATA, RES_CHART3D));
   cardsIn(true, false);
   DAM_STANDIN_DATASET d = dataset(0, "A");
   d.nTilesX = d.nTilesY = 2;
@@ -541,6 +545,9 @@ TEST_F(Chart3DTaskTest, TheViewTasksCopyAndTheFramesKeepTheLockOrder) {
     bStop = true;
   });
   TEST_vWaitFor([] { return L_TASK_WaitEnd(VIEWTASK, 0) == 0; });
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_CHART3D, RES_NAV_DATA), 0u);
+  EXPECT_GE(L_MUTEX_u32OrderViolations(RES_NAV_DATA, RES_CHART3D), static_cast<U32>(nCopies.load()));
+  L_MUTEX_vClearOrderChecks();
   EXPECT_EQ(nWrongOrder.load(), 0);
   EXPECT_GT(nCopies.load(), 0);
 }

@@ -13,6 +13,7 @@
 
 TEST_RUN_APART(Mutex);
 TEST_RUN_APART(MutexNesting);
+TEST_RUN_APART(MutexOrder);
 
 namespace {
 
@@ -123,6 +124,115 @@ TEST(Mutex, NetworkWrappers) {
   EXPECT_TRUE(MUTEX_bUnlock(&mutex));
   EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_SLP), 0);
   EXPECT_TRUE(MUTEX_bDestroy(&mutex));
+}
+
+// The lock-order check with RES_CHART3D before RES_NAV_DATA forbidden: what one thread's takes and releases
+// (of those two and RES_MENU) count.
+enum ORDER_OP { TAKE_A, TAKE_B, TRY_B, TAKE_C, FREE_A, FREE_B, FREE_C };
+constexpr MUTEX kA = RES_CHART3D, kB = RES_NAV_DATA, kC = RES_MENU;
+
+struct OrderCase {
+  const char *pcName;
+  std::vector<ORDER_OP> ops;
+  U32 u32Seen;
+};
+
+class MutexOrder : public ::testing::TestWithParam<OrderCase> {
+ protected:
+  void SetUp() override { L_MUTEX_vClearOrderChecks(); }
+  void TearDown() override {
+    L_MUTEX_vClearOrderChecks();
+    for (MUTEX m : {kA, kB, kC}) {
+      while (L_MUTEX_Unlock(m) != -lsMUTEX_BUSY) {
+      }
+    }
+  }
+};
+
+TEST_P(MutexOrder, CountsTheSecondAskedForWhileTheFirstIsHeld) {
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(kA, kB));
+  for (ORDER_OP e : GetParam().ops) {
+    switch (e) {
+      case TAKE_A: L_MUTEX_LockWait(kA); break;
+      case TAKE_B: L_MUTEX_LockWait(kB); break;
+      case TRY_B: L_MUTEX_Lock(kB); break;
+      case TAKE_C: L_MUTEX_LockWait(kC); break;
+      case FREE_A: L_MUTEX_Unlock(kA); break;
+      case FREE_B: L_MUTEX_Unlock(kB); break;
+      case FREE_C: L_MUTEX_Unlock(kC); break;
+    }
+  }
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(kA, kB), GetParam().u32Seen);
+  // The opposite order was never forbidden.
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(kB, kA), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, MutexOrder,
+    ::testing::Values(
+        OrderCase{"allowed_order", {TAKE_B, TAKE_A, FREE_A, FREE_B}, 0},
+        OrderCase{"forbidden_order", {TAKE_A, TAKE_B, FREE_B, FREE_A}, 1},
+        OrderCase{"forbidden_by_try", {TAKE_A, TRY_B, FREE_B, FREE_A}, 1},
+        OrderCase{"each_time", {TAKE_A, TAKE_B, FREE_B, TAKE_B, FREE_B, FREE_A}, 2},
+        // Re-entering the second, already held before the first, is no new take.
+        OrderCase{"nested_second", {TAKE_B, TAKE_A, TAKE_B, FREE_B, FREE_A, FREE_B}, 0},
+        // The first stays held until its last release.
+        OrderCase{"nested_first", {TAKE_A, TAKE_A, FREE_A, TAKE_B, FREE_B, FREE_A}, 1},
+        OrderCase{"nested_first_released", {TAKE_A, TAKE_A, FREE_A, FREE_A, TAKE_B, FREE_B}, 0},
+        // Releases in another order than the takes.
+        OrderCase{"first_released_before_the_other", {TAKE_A, TAKE_C, FREE_A, TAKE_B, FREE_C, FREE_B}, 0},
+        OrderCase{"other_released_before_the_first", {TAKE_C, TAKE_A, FREE_C, TAKE_B, FREE_A, FREE_B}, 1},
+        OrderCase{"other_between", {TAKE_A, TAKE_C, TAKE_B, FREE_A, FREE_C, FREE_B}, 1}),
+    [](const auto &info) { return std::string(info.param.pcName); });
+
+// Another thread's mutexes are not this thread's; an ask that would wait is counted before it waits.
+TEST_F(MutexOrder, PerThreadAndCountedWhenBusy) {
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(kA, kB));
+  ASSERT_EQ(L_MUTEX_LockWait(kA), 0);
+  std::atomic<ERC> erc{99};
+  pthread_join(TEST_tPlainThread([&] { erc = L_MUTEX_LockWait(kB); L_MUTEX_Unlock(kB); }), nullptr);
+  EXPECT_EQ(erc.load(), 0);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(kA, kB), 0u);
+
+  std::atomic<int> nStage{0};
+  pthread_t tHolder = TEST_tPlainThread([&] {
+    L_MUTEX_LockWait(kB);
+    nStage = 1;
+    while (nStage.load() != 2) usleep(200);
+    L_MUTEX_Unlock(kB);
+  });
+  TEST_vWaitFor([&] { return nStage.load() == 1; });
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(L_MUTEX_Lock(kB), -lsMUTEX_BUSY);
+  EXPECT_EQ(L_MUTEX_Lock(kB), -lsMUTEX_BUSY);
+  const std::string sOut = testing::internal::GetCapturedStdout();
+  nStage = 2;
+  pthread_join(tHolder, nullptr);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(kA, kB), 2u);
+  // Logged once, at the first.
+  const std::string sLine = "lock order: RES_NAV_DATA asked for while RES_CHART3D held";
+  EXPECT_NE(sOut.find(sLine), std::string::npos) << sOut;
+  EXPECT_EQ(sOut.find(sLine), sOut.rfind(sLine)) << sOut;
+  EXPECT_EQ(L_MUTEX_Unlock(kA), 0);
+}
+
+TEST_F(MutexOrder, RulesAreBoundedAndClearedTogether) {
+  EXPECT_FALSE(L_MUTEX_bForbidOrder(kA, kA));
+  EXPECT_FALSE(L_MUTEX_bForbidOrder(0, kA));
+  EXPECT_FALSE(L_MUTEX_bForbidOrder(kA, nres + 1));
+  for (MUTEX m = 1; m <= MUTEX_ORDER_RULES; ++m) EXPECT_TRUE(L_MUTEX_bForbidOrder(100, m)) << m;
+  // The same order again takes no new place; a new one finds none.
+  EXPECT_TRUE(L_MUTEX_bForbidOrder(100, 1));
+  EXPECT_FALSE(L_MUTEX_bForbidOrder(100, MUTEX_ORDER_RULES + 1));
+  // Mutex numbers above 64 work as the first.
+  ASSERT_EQ(L_MUTEX_LockWait(100), 0);
+  ASSERT_EQ(L_MUTEX_LockWait(MUTEX_ORDER_RULES), 0);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(100, MUTEX_ORDER_RULES), 1u);
+  EXPECT_EQ(L_MUTEX_Unlock(MUTEX_ORDER_RULES), 0);
+  EXPECT_EQ(L_MUTEX_Unlock(100), 0);
+  L_MUTEX_vClearOrderChecks();
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(100, MUTEX_ORDER_RULES), 0u);
+  EXPECT_TRUE(L_MUTEX_bForbidOrder(kA, kB));
 }
 
 }  // namespace

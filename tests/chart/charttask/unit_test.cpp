@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/task/chart_palette.h"
 #include "chart_writer.h"
 #include "layered_chart.h"
 #include "platform/keyboard.h"
@@ -483,9 +484,10 @@ INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
                          [](const auto &info) { return std::string(info.param.pcName); });
 
 // The sample chart with its land mirrored onto its eastern edge, ten kilometres ahead of the simulator's boat
-// (heading east-north-east from column 600 of the chart), and the bird's-eye view: no terrain dataset, so the perspective layer shows the highway view of the chart: sky above the
-// horizon rows, ground below with the land and grid drawn on it, the compass band and the boat of the navigation
-// overlay, and 'IBP3' FALSE.
+// (heading east-north-east from column 600 of the chart), and the bird's-eye view: no terrain dataset, so the
+// perspective layer shows the highway view of the chart: sky in entry 97 above the horizon rows, ground in entry
+// 96 below with the land and grid drawn on it, the compass band and the boat of the navigation overlay, and
+// 'IBP3' FALSE. The entries are those of the palette the unit's 'SPAL' installs.
 TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
   using namespace chart_fixture;
   LayeredChart chart = SampleChart();
@@ -494,7 +496,7 @@ TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
     for (auto &pt : part) pt.first = kLayeredWidth - pt.first;
   }
   chart.layers[0].features.push_back(east);
-  ChartViewRun run("unit-highway-view", chart, -117220 - 600 * kLayeredMetresPerPixel, "CMNU,CVEW,IBP3");
+  ChartViewRun run("unit-highway-view", chart, -117220 - 600 * kLayeredMetresPerPixel, "CMNU,CVEW,IBP3,SPAL");
   const std::string sShot = run.sShot;
   std::string sOut;
   {
@@ -516,6 +518,17 @@ TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
     sOut = unit.out();
   }
   EXPECT_EQ(sOut.find("key IBP3 = 1 "), std::string::npos);
+  // The palette: the last 'SPAL' the unit logged; without one the initial table, which is the white one's.
+  U32 u32Palette = 1;
+  const std::regex palLine(R"(key SPAL = (\d+) )");
+  for (std::sregex_iterator it(sOut.begin(), sOut.end(), palLine), end; it != end; ++it) {
+    u32Palette = static_cast<U32>(std::stoul((*it)[1]));
+  }
+  const COLOR ground = T_CHART_pPaletteNavColours(u32Palette)[96 - CHART_PALETTE_NAV_FIRST];
+  const COLOR sky = T_CHART_pPaletteNavColours(u32Palette)[97 - CHART_PALETTE_NAV_FIRST];
+  const COLOR *pcolChart = T_CHART_pPaletteChartColours(u32Palette);
+  ASSERT_NE(ground, sky);
+
   EXPECT_EQ(system(("pngcheck -q " + sShot + " > /dev/null").c_str()), 0) << sShot;
   std::vector<COLOR> shot;
   U32 w = 0, h = 0;
@@ -523,29 +536,29 @@ TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
   ASSERT_EQ(w, 800u);
   ASSERT_EQ(h, 480u);
   auto at = [&](int x, int y) { return shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)]; };
-  // Sky: every row above the horizon's table (rows 385 to 479 counted upward) in one colour, between the
-  // compass band (its labels reach row 420) and the simulator's notice at the top (from row 440).
-  const COLOR sky = at(400, 430);
+  // Sky: the rows above the horizon's table (rows 385 to 479 counted upward) in entry 97, between the compass
+  // band (its labels reach row 420) and the simulator's notice at the top (from row 440).
   int nSkyOff = 0;
   for (int y = 422; y <= 438; y += 4) {
     for (int x = 170; x < 790; x += 20) nSkyOff += at(x, y) != sky;
   }
-  EXPECT_LE(nSkyOff, 10) << "see " << sShot;
-  // Ground: another colour, the most common one below the horizon, with the chart and the grid drawn over it.
+  EXPECT_LE(nSkyOff, 10) << std::hex << "sky 0x" << sky << "; see " << sShot;
+  // Below the horizon: ground in entry 96 the most common colour, with the chart's land (entry 26 of the
+  // chart's colours) and the grid (entries 16-18) drawn over it in perspective.
   std::map<COLOR, int> below;
   for (int y = 10; y < 370; y += 3) {
     for (int x = 170; x < 790; x += 3) ++below[at(x, y)];
   }
-  COLOR ground = 0;
-  int nMost = 0;
-  for (const auto &[c, n] : below) {
-    if (n > nMost) {
-      ground = c;
-      nMost = n;
-    }
-  }
-  EXPECT_NE(ground, sky) << "see " << sShot;
-  EXPECT_GE(below.size(), 3u) << "the ground alone; see " << sShot;
+  const auto most = std::max_element(below.begin(), below.end(),
+                                     [](const auto &a, const auto &b) { return a.second < b.second; });
+  EXPECT_EQ(most->first, ground) << std::hex << "ground 0x" << ground << "; see " << sShot;
+  EXPECT_EQ(below.count(sky), 0u) << "sky below the horizon; see " << sShot;
+  const auto count = [&](COLOR c) { return below.count(c) != 0 ? below.at(c) : 0; };
+  EXPECT_GE(count(pcolChart[26]), 50) << "the land; see " << sShot;
+  EXPECT_GE(count(pcolChart[16]) + (pcolChart[17] != pcolChart[16] ? count(pcolChart[17]) : 0) +
+                (pcolChart[18] != pcolChart[16] && pcolChart[18] != pcolChart[17] ? count(pcolChart[18]) : 0),
+            20)
+      << "the grid; see " << sShot;
   // The navigation overlay on top: the compass band's posts and labels standing in the sky above the horizon,
   // and the boat's wire model around the reference point ahead of the bottom edge.
   int nBand = 0;
