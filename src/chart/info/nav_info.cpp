@@ -217,12 +217,6 @@ void freeLines(void) {
   s_Info.nTop = 0;
 }
 
-void closeWindow(void) {
-  lock();
-  T_NAV_INFO_vResetState();
-  unlock();
-}
-
 void click(bool bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
 }  // namespace

@@ -165,8 +165,6 @@ void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION *) {
     T_HTML_vLoadURL(0, pcURL, eDevice, acMarina, FALSE);
     H_MEMORY_vFree(pcURL);
     if (fetchBool(FCID("IPPB")) && U_VIEW_eCurrentView() != kChartPilotBookView) {
-      static BOOLEAN s_bOpenPilotBook = FALSE;
-      s_bOpenPilotBook = TRUE;
       H_DATABASE_bUpdateEverythingBoolean(FCID("SVCH"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
       H_DATABASE_bUpdateEverythingU32(FCID("CVAS"), 2, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
       H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), kChartPilotBookView, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);

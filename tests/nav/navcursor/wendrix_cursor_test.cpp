@@ -157,7 +157,9 @@ TEST_F(WendrixCursorTest, DeletingTellsTheAutopilotAndUnlinksEverywhere) {
   const U32 n = storePath("GONE", {{0, 0}, {100, 0}}, 0x6000000100000003ull);
   putU32("ICIT", n);
   const U16 u16Link = static_cast<U16>(NAV_LINK_WENDRIX + n);
-  if (T_NAV_GROUP_DATA_nGetRootGroup() == 0xFFFF) ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  if (T_NAV_GROUP_DATA_nGetRootGroup() == 0xFFFF) {
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+  }
   GROUP_HEADER lake{};
   lake.u8Status = WP_STATUS_GROUP_HEADER;
   lake.u16ParentIndex = static_cast<U16>(T_NAV_GROUP_DATA_nGetRootGroup());

@@ -88,7 +88,7 @@ class WendrixFtcTest : public CursorTest {
     std::vector<Alarm> out;
     while (void *pv = L_MBOX_Receive(M_DUMMY)) {
       const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pv);
-      Alarm a{pHeader->Cmd, 0, "", "", "", nullptr};
+      Alarm a{static_cast<U32>(pHeader->Cmd), 0, "", "", "", nullptr};
       if (pHeader->Cmd == CMD_ID_SET_EXT_ALARM) {
         const auto *p = static_cast<const ALARM_SET_MESSAGE *>(pv);
         a.u32Priority = p->Priority;

@@ -62,7 +62,9 @@ class ShareTest : public ManagerTest {
     std::memcpy(w.sName, pcName, std::min(std::strlen(pcName), sizeof w.sName));
     const U16 link = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
     EXPECT_NE(link, 0xFFFF) << pcName;
-    if (group != 0xFFFF) EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link));
+    if (group != 0xFFFF) {
+      EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, link));
+    }
     return link;
   }
   // The links of a group's body chain, in order.
@@ -162,7 +164,9 @@ TEST_F(ShareTest, LockingARouteReportsItOnlyWhenTheSharedRouteIsGone) {
     SetUp();
     const U16 a = addWaypoint(root, "A", 0), b = addWaypoint(0xFFFF, "B", 100);
     const U16 route = addRoute(root, "R", {a, b});
-    if (bLinkedElsewhere) ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "OTHER"), route));
+    if (bLinkedElsewhere) {
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(addGroup(root, "OTHER"), route));
+    }
     select({{route, root}});
     run(T_NAV_GROUP_vNoShareSelectedItems);
 
@@ -301,12 +305,16 @@ TEST_F(ShareTest, SelectAllLockConvertsTheRootsMembersAndDeletesAllOnTheLink) {
   EXPECT_TRUE(linked(root, mob));
   for (U16 v : members(root)) {
     if (v == mob) continue;
-    if (const WAYPOINT *w = waypoint(v)) EXPECT_TRUE(w->bWpNotShared) << v;
+    if (const WAYPOINT *w = waypoint(v)) {
+      EXPECT_TRUE(w->bWpNotShared) << v;
+    }
     if (const GROUP_HEADER *g = NAV_GROUP_pGroup(v)) {
       EXPECT_TRUE(g->bWpNotShared);
       for (U16 inner : members(v)) EXPECT_TRUE(waypoint(inner)->bWpNotShared);
     }
-    if (const ROUTE *r = NAV_GROUP_pRoute(v)) EXPECT_TRUE(r->bRtNotShared);
+    if (const ROUTE *r = NAV_GROUP_pRoute(v)) {
+      EXPECT_TRUE(r->bRtNotShared);
+    }
   }
   EXPECT_EQ(NAV_GROUP_pGroup(group), nullptr);  // the shared group went at the collection
   EXPECT_EQ(waypoint(inGroup), nullptr);
