@@ -19,6 +19,7 @@
 #include "chart/setup/chart_setup.h"
 #include "chart/task/chart_layer_callbacks.h"
 #include "chart/views/chart_view.h"
+#include "bench_builtin_chart.h"
 #include "chart_writer.h"
 #include "draw/color.h"
 #include "layered_chart.h"
@@ -31,50 +32,25 @@ using namespace chart_fixture;
 
 namespace {
 
-void setU32(const char (&acKey)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(acKey), u, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-void setS32(const char (&acKey)[5], S32 s) {
-  H_DATABASE_bUpdateEverythingS32(FCID(acKey), s, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-
 // The sample chart as the built-in chart of a data directory of its own, the boat at its middle heading west
 // towards the land, navaids shown.
-struct HighwayOnScreen {
-  std::string dir;
-  S32 nScale = 0;
+struct HighwayOnScreen : BENCH_BUILTIN_CHART {
   std::vector<U32> words = std::vector<U32>(800 * 480 / 2);
   BITMAP screen{};
   WINDOW_SPECIFICATION spec{};
-  HighwayOnScreen() {
-    char tmpl[] = "/tmp/corvan-bench-highway-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("CORVAN_CWD", dir.c_str(), 1);
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    U_CHART_CACHE_vInit();
-    InstallChartDrawing();
+  HighwayOnScreen() : BENCH_BUILTIN_CHART("highway", SampleChart(), 270.0f) {
     U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
-    std::filesystem::create_directories(dir + "/DARAVAZO/CHARTS");
-    WriteFile(dir + "/DARAVAZO/CHARTS/" + T_CHART_READB_psNandChartConfig()[0].sNANDChartName,
-              WriteLayeredChart(SampleChart()));
-    T_CHART_vReloadCharts(0, FALSE);
-    nScale = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0))[0];
-    setU32("CVEW", BIRDS_EYE_VIEW_PRIORITY);
-    setU32("IPFI", 1);
-    setU32("SCSN", 1);
-    setS32("SNBS", nScale);
-    setS32("SNCS", nScale);
-    setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
-    setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 270.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    BENCH_vSetU32("CVEW", BIRDS_EYE_VIEW_PRIORITY);
+    BENCH_vSetU32("IPFI", 1);
+    BENCH_vSetU32("SCSN", 1);
+    BENCH_vSetS32("SNBS", nScale);
+    BENCH_vSetS32("SNCS", nScale);
     G_BUFFERS_pCreateBitmap(800, 480, &screen, words.data());
     spec.currentLayer = BIRDS_EYE_VIEW_PRIORITY;
     spec.activeWindow = SPLIT_FULL_WINDOW;
     spec.drawWindowType = SPLIT_FULL_WINDOW;
     spec.drawWindow = {0, 479, 799, 0};
   }
-  ~HighwayOnScreen() { std::filesystem::remove_all(dir); }
   // How many pixels show the chart's land colours (entries 25 and 26 of the chart's palette) where they differ
   // from the ground's entry 96.
   size_t landPixels() {

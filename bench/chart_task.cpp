@@ -20,6 +20,7 @@
 #include "chart/task/chart_layer_callbacks.h"
 #include "chart/task/chart_render.h"
 #include "chart/task/chart_task.h"
+#include "bench_builtin_chart.h"
 #include "chart_writer.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -32,41 +33,16 @@ using namespace chart_fixture;
 
 namespace {
 
-void setU32(const char (&acKey)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(acKey), u, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-void setS32(const char (&acKey)[5], S32 s) {
-  H_DATABASE_bUpdateEverythingS32(FCID(acKey), s, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-
 // The large chart as the built-in chart of a data directory of its own, loaded, the boat at its middle.
-struct LoadedChart {
-  std::string dir;
-  S32 nScale = 0;
-  LoadedChart() {
-    char tmpl[] = "/tmp/corvan-bench-charttask-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("CORVAN_CWD", dir.c_str(), 1);
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    U_CHART_CACHE_vInit();
-    InstallChartDrawing();
-    std::filesystem::create_directories(dir + "/DARAVAZO/CHARTS");
-    WriteFile(dir + "/DARAVAZO/CHARTS/" + T_CHART_READB_psNandChartConfig()[0].sNANDChartName,
-              WriteLayeredChart(LargeChart()));
-    T_CHART_vReloadCharts(0, FALSE);
-    nScale = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0))[0];
+struct LoadedChart : BENCH_BUILTIN_CHART {
+  LoadedChart() : BENCH_BUILTIN_CHART("charttask", LargeChart(), 0.0f) {
     s_nBorderPixelsLeft = s_nBorderPixelsRight = s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
-    setU32("CVEW", CHART_VIEW_PRIORITY);
-    setU32("SCOR", 0);
-    setU32("SCDL", 3);
-    setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
-    setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 0.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    BENCH_vSetU32("CVEW", CHART_VIEW_PRIORITY);
+    BENCH_vSetU32("SCOR", 0);
+    BENCH_vSetU32("SCDL", 3);
     L_MBOX_DefineSema(M_CHART, SEMA_MBOX_CHART);
     H_DATABASE_bRegisterForDataWithConditions(FCID("SNCS"), M_CHART, TRUE, FALSE, FALSE);
   }
-  ~LoadedChart() { std::filesystem::remove_all(dir); }
 };
 
 LoadedChart &chart() {
@@ -124,7 +100,7 @@ void BM_MailToAbort(benchmark::State &state) {
       static S32 s32Scale = 10;
       s32Scale = s32Scale == 10 ? 11 : 10;
       tSent = std::chrono::steady_clock::now();
-      setS32("SNCS", s32Scale);
+      BENCH_vSetS32("SNCS", s32Scale);
       bStarted = true;
     });
     T_CHART_bBackgroundRender(c.nScale, CHART_TYPE_MAIN, TRUE);

@@ -18,6 +18,7 @@
 #include "chart/task/chart_layer_callbacks.h"
 #include "chart/task/chart_render.h"
 #include "chart/views/chart_view.h"
+#include "bench_builtin_chart.h"
 #include "chart_writer.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -31,42 +32,18 @@ using namespace chart_fixture;
 
 namespace {
 
-void setU32(const char (&acKey)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(acKey), u, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-void setS32(const char (&acKey)[5], S32 s) {
-  H_DATABASE_bUpdateEverythingS32(FCID(acKey), s, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-
 // The large chart as the built-in chart of a data directory of its own, its image at the boat rendered once.
-struct ChartOnScreen {
-  std::string dir;
-  S32 nScale = 0;
+struct ChartOnScreen : BENCH_BUILTIN_CHART {
   std::vector<U32> words = std::vector<U32>(800 * 480 / 2);
   BITMAP screen{};
   WINDOW_SPECIFICATION spec{};
-  ChartOnScreen() {
-    char tmpl[] = "/tmp/corvan-bench-chartview-XXXXXX";
-    dir = mkdtemp(tmpl);
-    setenv("CORVAN_CWD", dir.c_str(), 1);
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    U_CHART_CACHE_vInit();
-    InstallChartDrawing();
+  ChartOnScreen() : BENCH_BUILTIN_CHART("chartview", LargeChart(), 0.0f) {
     U_FONTS_vSelectFontSet(LANGUAGE_ENGLISH);
-    std::filesystem::create_directories(dir + "/DARAVAZO/CHARTS");
-    WriteFile(dir + "/DARAVAZO/CHARTS/" + T_CHART_READB_psNandChartConfig()[0].sNANDChartName,
-              WriteLayeredChart(LargeChart()));
-    T_CHART_vReloadCharts(0, FALSE);
-    nScale = T_CHART_pnBestChartScales(T_CHART_nChartIdAt(0))[0];
-    setU32("CVEW", CHART_VIEW_PRIORITY);
-    setU32("SCOR", 0);
-    setU32("SCDL", 3);
-    setU32("IPFI", 1);
-    setS32("SNCS", nScale);
-    setS32("ILAT", kLayeredBottom + kLayeredHeight * kLayeredMetresPerPixel / 2);
-    setS32("ILON", kLayeredLeft + kLayeredWidth * kLayeredMetresPerPixel / 2);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 0.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    BENCH_vSetU32("CVEW", CHART_VIEW_PRIORITY);
+    BENCH_vSetU32("SCOR", 0);
+    BENCH_vSetU32("SCDL", 3);
+    BENCH_vSetU32("IPFI", 1);
+    BENCH_vSetS32("SNCS", nScale);
     T_CHART_bBackgroundRender(nScale, CHART_TYPE_MAIN, TRUE);
     G_BUFFERS_pCreateBitmap(800, 480, &screen, words.data());
     spec.currentLayer = CHART_VIEW_PRIORITY;
@@ -75,7 +52,6 @@ struct ChartOnScreen {
     // The right half of the screen, which the image at the boat covers whole.
     spec.drawWindow = {400, 479, 799, 0};
   }
-  ~ChartOnScreen() { std::filesystem::remove_all(dir); }
 };
 
 ChartOnScreen &chart() {
