@@ -42,6 +42,28 @@ class NavUnitFixture : public ::testing::Test, public Keypad {
     std::memcpy(&f, &u32Bits, sizeof f);
     return f;
   }
+  // Presses the key until the setting's logged value is the one wanted, each press waiting for its change. A
+  // setting of floating point is compared by its value.
+  bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {
+    const auto reached = [&] {
+      const double d = lastLoggedFloat(unit, sKey);
+      return lastLogged(unit, sKey) == nWanted || (std::isfinite(d) && d == static_cast<double>(nWanted));
+    };
+    for (int n = 0; n < 40 && !reached(); ++n) {
+      tap(u16Code);
+      unit.waitForNext("key " + sKey + " = ", 5000);
+    }
+    return reached();
+  }
+  // Waits until the simulator's clock ('IDTM') reads nTime seconds; its last reading.
+  static long clockAt(UnitProcess &unit, long nTime) {
+    long nNow = lastLogged(unit, "IDTM");
+    for (int n = 0; n < 600 && nNow < nTime; ++n) {
+      unit.waitForNext("key IDTM = ", 5000);
+      nNow = lastLogged(unit, "IDTM");
+    }
+    return nNow;
+  }
   // EXIT until no menu is open.
   void closeMenus(UnitProcess &unit) {
     for (int n = 0; n < 6 && lastLogged(unit, "CMNU") != 0; ++n) {

@@ -131,15 +131,6 @@ void judgeChart(const std::string &sShot, double dHeading) {
 
 class OverlayUnitRun : public NavUnitFixture {
  protected:
-  // Presses the key until the logged value of the setting is the one wanted; each press waits for its change,
-  // so none goes past the value.
-  bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {
-    for (int n = 0; n < 40 && lastLogged(unit, sKey) != nWanted; ++n) {
-      tap(u16Code);
-      unit.waitForNext("key " + sKey + " = ", 5000);
-    }
-    return lastLogged(unit, sKey) == nWanted;
-  }
   // The simulator, chosen in the start-up menu during the splash, its quick set-up menu closed and the chart
   // view shown.
   void enterSimulatorChart(UnitProcess &unit) {
@@ -161,18 +152,17 @@ class OverlayUnitRun : public NavUnitFixture {
     EXPECT_EQ(lastLogged(unit, "SVOS"), 0) << unit.out();
     ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", CHART_VIEW_PRIORITY)) << unit.out();
   }
-};
-
-// Waits until the simulator's clock ('IDTM' in the key log, seconds) reads the time; its last reading.
-long clockAt(UnitProcess &unit, long nTime) {
-  long nNow = -1;
-  for (int n = 0; n < 600 && nNow < nTime; ++n) {
-    unit.waitForNext("key IDTM = ", 5000);
-    const size_t at = unit.out().rfind("key IDTM = ");
-    if (at != std::string::npos) nNow = atol(unit.out().c_str() + at + 11);
+  // The chart at scale 12, where ten seconds of the boat's run keep marks' labels apart, until the simulator's
+  // clock is 40 s past its first reading (*pnStart): the boat, which leaves its start heading east, then runs north.
+  void chartAtScale12OnTheRunNorth(UnitProcess &unit, long *pnStart) {
+    ASSERT_NO_FATAL_FAILURE(enterSimulatorChart(unit));
+    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNCS", 12)) << unit.out();
+    const size_t at = unit.out().find("key IDTM = ");
+    ASSERT_NE(at, std::string::npos) << unit.out();
+    *pnStart = atol(unit.out().c_str() + at + 11);
+    ASSERT_GE(clockAt(unit, *pnStart + 40), *pnStart + 40) << unit.out();
   }
-  return nNow;
-}
+};
 
 bool lastScreenHas(const UnitProcess &unit, int nLayer) { return TEST_bLastScreenHas(unit.out(), nLayer); }
 
@@ -190,15 +180,9 @@ TEST_F(OverlayUnitRun, MarksGoToAndTrackOnTheChart) {
     UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
-    ASSERT_NO_FATAL_FAILURE(enterSimulatorChart(unit));
-    // At scale 12 ten seconds of the boat's run keep the marks' labels apart.
-    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNCS", 12)) << unit.out();
-    // The simulated boat leaves its start heading east and turns north; the marks are made on its run north,
-    // from 40 seconds of its clock on.
-    const size_t at = unit.out().find("key IDTM = ");
-    ASSERT_NE(at, std::string::npos) << unit.out();
-    const long nStart = atol(unit.out().c_str() + at + 11);
-    ASSERT_GE(clockAt(unit, nStart + 40), nStart + 40) << unit.out();
+    // The marks are made on the boat's run north.
+    long nStart = 0;
+    ASSERT_NO_FATAL_FAILURE(chartAtScale12OnTheRunNorth(unit, &nStart));
     ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit.out();
     ASSERT_GE(clockAt(unit, nStart + 50), nStart + 50) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit.out();
@@ -336,13 +320,9 @@ TEST_F(OverlayUnitRun, MarksGoToAndTrackInTheBirdsEyeView) {
     UnitProcess unit({"nodisclaimer", "quit_sec", "300"}, m_sDir);
     unsetenv("CORVAN_SCREENSHOT");
     unsetenv("CORVAN_LOG_KEYS");
-    ASSERT_NO_FATAL_FAILURE(enterSimulatorChart(unit));
-    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNCS", 12)) << unit.out();
-    const size_t at = unit.out().find("key IDTM = ");
-    ASSERT_NE(at, std::string::npos) << unit.out();
-    const long nStart = atol(unit.out().c_str() + at + 11);
     // On its run north the boat has the cursor's marks and the go-to's point ahead.
-    ASSERT_GE(clockAt(unit, nStart + 40), nStart + 40) << unit.out();
+    long nStart = 0;
+    ASSERT_NO_FATAL_FAILURE(chartAtScale12OnTheRunNorth(unit, &nStart));
     ASSERT_TRUE(tapUntil(unit, kUp, "key ICAC = 1 ")) << unit.out();
     // Each hold starts the cursor slowly again; the go-to's point lies far enough that the boat does not arrive.
     hold(kUp, 2000);

@@ -79,28 +79,6 @@ class AisUnitRun : public NavUnitFixture {
     unsetenv("CORVAN_SERIAL2");
     m_sLink = m_sDir + "/devroot/dev/ttySC0";
   }
-  // Presses the key until the setting's logged value is the one wanted, each press waiting for its change. A
-  // setting of floating point is compared by its value.
-  bool keyUntilLogged(UnitProcess &unit, unsigned short u16Code, const std::string &sKey, long nWanted) {
-    const auto reached = [&] {
-      const double d = lastLoggedFloat(unit, sKey);
-      return lastLogged(unit, sKey) == nWanted || (std::isfinite(d) && d == static_cast<double>(nWanted));
-    };
-    for (int n = 0; n < 40 && !reached(); ++n) {
-      tap(u16Code);
-      unit.waitForNext("key " + sKey + " = ", 5000);
-    }
-    return reached();
-  }
-  // Waits until the simulator's clock ('IDTM') reads nTime seconds; its last reading.
-  static long clockAt(UnitProcess &unit, long nTime) {
-    long nNow = lastLogged(unit, "IDTM");
-    for (int n = 0; n < 600 && nNow < nTime; ++n) {
-      unit.waitForNext("key IDTM = ", 5000);
-      nNow = lastLogged(unit, "IDTM");
-    }
-    return nNow;
-  }
   void TearDown() override {
     stopFeeding();
     NavUnitFixture::TearDown();

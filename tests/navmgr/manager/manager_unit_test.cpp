@@ -118,6 +118,13 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
     ASSERT_TRUE(tapUntil(unit, kRight, pcOpened)) << unit.out();
   }
   static bool lastScreenHas(const UnitProcess &unit, int nLayer) { return TEST_bLastScreenHas(unit.out(), nLayer); }
+  // From the manager's list to its options bar, whose menu opens at "New".
+  void toOptionsMenu(UnitProcess &unit) {
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    tap(kExit);
+    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+  }
   bool waitForScreen(UnitProcess &unit, int nLayer, bool bShown) {
     for (int n = 0; n < 20 && lastScreenHas(unit, nLayer) != bShown; ++n) unit.waitForNext("showing view", 1500);
     return lastScreenHas(unit, nLayer) == bShown;
@@ -642,10 +649,7 @@ TEST_F(EditorUnitRun, KeyRunFromANewWaypointToDeletingAllItsInstances) {
     UnitProcess unit({"quit_sec", "300"}, m_sDir);
     openManager(unit, false);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    tap(kExit);
-    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(toOptionsMenu(unit));
     tap(kRight);
     tap(kDown);
     tap(kDown);
@@ -686,10 +690,7 @@ class SearchUnitRun : public EditorUnitRun {
 
 TEST_F(SearchUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
   auto searchXP = [&](UnitProcess &unit) {
-    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    tap(kExit);
-    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(toOptionsMenu(unit));
     tap(kDown);
     tap(kDown);
     tap(kRight);  // "Search By": its submenu opens at "Name"
@@ -932,10 +933,7 @@ TEST_F(HiddenGroupUnitRun, HidingTheGroupTakesItsWaypointsOffTheChart) {
     UnitProcess unit({"quit_sec", "300"}, m_sDir);
     openManager(unit, false);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    tap(kExit);
-    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(toOptionsMenu(unit));
     tap(kDown);
     tap(kRight);
     ASSERT_TRUE(unit.waitForNext("menu: \"Select Multiple and . . .\" open at \"Delete\"", 10000)) << unit.out();
@@ -1157,11 +1155,8 @@ TEST_F(TwoUnitsCardRun, ExportFromOneUnitImportsIntoAnother) {
     ASSERT_TRUE(unit.waitForLine("DD_SD: mounted ")) << unit.out();
     openManager(unit);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    tap(kExit);
-    ASSERT_TRUE(unit.waitForNext("group manager: focus on the options bar", 10000)) << unit.out();
     // Options: New, Select Multiple and, Search By, Select All and; its second item, "Export".
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(toOptionsMenu(unit));
     for (int i = 0; i < 3; ++i) tap(kDown);
     tap(kRight);
     tap(kDown);
