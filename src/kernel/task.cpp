@@ -382,7 +382,7 @@ ERC L_TASK_SetPriority(TASK task, PRIORITY priority) {
   pthread_t tThread = tInfo.ThreadID.load();
   if (tThread != 0) {
     struct sched_param tParam;
-    tParam.sched_priority = tInfo.TaskParam.TParamPriority;
+    tParam.sched_priority = __atomic_load_n(&tInfo.TaskParam.TParamPriority, __ATOMIC_RELAXED);
     int nPolicy = tParam.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER;
     if (pthread_setschedparam(tThread, nPolicy, &tParam) != 0) return -lsTASK_PARAMS;
   }
