@@ -92,8 +92,12 @@ BOOLEAN step(POPUP_MENU_WINDOW *w, GROUP_MGR_MENU_ITEM *pItem, BOOLEAN bUp) {
     pTarget = pItem->next != nullptr ? pItem->next : pFirst;
   }
   if (pTarget == nullptr) return bad();
-  pItem->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
-  pTarget->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+  {
+    // The view task draws the items' states under the data lock.
+    NAV_LOCK lock;
+    pItem->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
+    pTarget->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+  }
   return good();
 }
 
@@ -160,9 +164,12 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHAN
     case CURSOR_SOUTH: return step(w, pItem, FALSE);
     case CURSOR_EAST:
       if (pItem->first_child == nullptr) return runLeaf(w, pItem);
-      pItem->status = GROUP_MGR_MENU_ITEM_STATE_EXPANDED;
-      for (GROUP_MGR_MENU_ITEM *p = pItem->first_child; p != nullptr; p = p->next) p->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
-      pItem->first_child->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+      {
+        NAV_LOCK lock;
+        pItem->status = GROUP_MGR_MENU_ITEM_STATE_EXPANDED;
+        for (GROUP_MGR_MENU_ITEM *p = pItem->first_child; p != nullptr; p = p->next) p->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
+        pItem->first_child->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+      }
       log_me("menu: \"%s\" open at \"%s\"", text(pItem->strName), text(pItem->first_child->strName));
       return good();
     case CURSOR_WEST:
@@ -170,8 +177,11 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHAN
         closeMenu(w);
         return good();
       }
-      pItem->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
-      pItem->parent->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+      {
+        NAV_LOCK lock;
+        pItem->status = GROUP_MGR_MENU_ITEM_STATE_IDLE;
+        pItem->parent->status = GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED;
+      }
       return good();
     default: return bad();
   }
