@@ -116,8 +116,8 @@ void T_NAV_GROUP_vSetup(void) {
 
 void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow) {
   NAV_GROUP_STATE &s = s_State;
-  if (s.s_InputState == STATE_SLEEP) return;
   NAV_LOCK lock;
+  if (s.s_InputState == STATE_SLEEP) return;
   const U16 u16Dir = s.s_u16CurrentGroupID;
   BOOLEAN bStale = FALSE;
   if (NAV_GROUP_bIsGroupLink(u16Dir)) {
@@ -152,7 +152,11 @@ void T_NAV_GROUP_vReset(U32) { closeWithCollection(); }
 
 void T_NAV_GROUP_vShutdown(void) {
   if (s_State.s_InputState == STATE_SLEEP) return;
-  s_State.s_InputState = STATE_SLEEP;
+  {
+    // The view task reads the state under the data lock before it draws the manager.
+    NAV_LOCK lock;
+    s_State.s_InputState = STATE_SLEEP;
+  }
   unregisterKeysAndLayer();
   T_CHART_vEnableChartInPopupWindow(FALSE);
 }
