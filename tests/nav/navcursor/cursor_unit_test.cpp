@@ -212,9 +212,10 @@ TEST_F(CursorUnitRun, CursorToWaypointOpensThePickerOverTheChart) {
     quickMenuTo(unit, "Cursor To Waypoint");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(tapUntil(unit, kRight, "nav dialog 5 opened")) << unit.out();
-    // Ended once a frame with the picker is on the screen, whatever a loaded machine's frame takes.
+    // A frame with the picker shown (the quick menu stays under it), then time for its list to be drawn.
     for (int n = 0; n < 20 && !TEST_bLastScreenHas(unit.out(), NAV_EDIT_LAYER); ++n) unit.waitForNext("showing view", 1000);
     EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), NAV_EDIT_LAYER)) << unit.out();
+    unit.waitForNext("(pacing only)", 1500);
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }
