@@ -118,6 +118,32 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
     ASSERT_TRUE(tapUntil(unit, kRight, pcOpened)) << unit.out();
   }
   static bool lastScreenHas(const UnitProcess &unit, int nLayer) { return TEST_bLastScreenHas(unit.out(), nLayer); }
+  // The screenshot's left column (bars, list and path line, x 160-479) shows what the manager draws now in its
+  // state; on a difference both pictures are kept under the name.
+  static void expectManagerShown(const std::string &sShot, const std::string &sName) {
+    std::vector<COLOR> shot;
+    U32 wPx = 0, hPx = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
+    ASSERT_EQ(wPx, 800u);
+    constexpr COLOR kUntouched = 0x0841;
+    TestBitmap bmp(800, 480, kUntouched);
+    WINDOW_SPECIFICATION spec{};
+    T_NAV_GROUP_vRender(bmp.p(), &spec);
+    int nDiffer = 0;
+    for (PIXEL y = 0; y < 480; ++y) {
+      for (PIXEL x = 160; x <= 479; ++x) {
+        const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
+        if (bmp.at(x, y) == kUntouched) continue;
+        if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(nDiffer, 0);
+    if (nDiffer != 0) {
+      std::filesystem::copy_file(sShot, sName + "_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
+      PNG_bWriteRgb565((sName + "_unit.local.png").c_str(), G_BITMAP_pcolPixels(bmp.p()), 800, 480,
+                       bmp.p()->__u32PixelWidthOfBuffer);
+    }
+  }
   // From the manager's list to its options bar, whose menu opens at "New".
   void toOptionsMenu(UnitProcess &unit) {
     ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
@@ -149,11 +175,6 @@ TEST_F(ManagerUnitRun, OpensFromTheNavTabListsAndBrowses) {
   ASSERT_TRUE(unit.waitForNext("group manager: row 2 of the page highlighted", 10000)) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  std::vector<COLOR> shot;
-  U32 w = 0, h = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
-  ASSERT_EQ(w, 800u);
-  ASSERT_EQ(h, 480u);
   // The same state here, reached with the same keys over the store the unit loaded.
   open();
   ASSERT_EQ(names(), (std::vector<std::string>{"Lake"}));
@@ -165,23 +186,7 @@ TEST_F(ManagerUnitRun, OpensFromTheNavTabListsAndBrowses) {
   ASSERT_TRUE(cursor(CURSOR_SOUTH));
   char acName[24];
   ASSERT_STREQ(NAV_GROUP_pcItemName(highlightedLink(), acName, sizeof acName), "WP002");
-  constexpr COLOR kUntouched = 0x0841;
-  TestBitmap bmp(800, 480, kUntouched);
-  WINDOW_SPECIFICATION spec{};
-  T_NAV_GROUP_vRender(bmp.p(), &spec);
-  int nDiffer = 0;
-  for (PIXEL y = 0; y < 480; ++y) {
-    for (PIXEL x = 160; x <= 479; ++x) {
-      const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-      if (bmp.at(x, y) == kUntouched) continue;  // the rounded corners show what lies below
-      if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-    }
-  }
-  EXPECT_EQ(nDiffer, 0);
-  if (nDiffer != 0) {  // both pictures beside the test program, to look at
-    std::filesystem::copy_file(sShot, "manager_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
-    PNG_bWriteRgb565("manager_unit.local.png", G_BITMAP_pcolPixels(bmp.p()), 800, 480, bmp.p()->__u32PixelWidthOfBuffer);
-  }
+  ASSERT_NO_FATAL_FAILURE(expectManagerShown(sShot, "manager"));
 }
 
 TEST_F(ManagerUnitRun, ExitTwiceShowsTheChartViewWithoutTheManager) {
@@ -282,32 +287,6 @@ class EditorUnitRun : public ManagerUnitRun {
       sBody = sNext;
     }
     return false;
-  }
-  // The screenshot's left column (bars, list and path line, x 160-479) shows what the manager draws now in its
-  // state; on a difference both pictures are kept under the name.
-  static void expectManagerShown(const std::string &sShot, const std::string &sName) {
-    std::vector<COLOR> shot;
-    U32 wPx = 0, hPx = 0;
-    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &wPx, &hPx));
-    ASSERT_EQ(wPx, 800u);
-    constexpr COLOR kUntouched = 0x0841;
-    TestBitmap bmp(800, 480, kUntouched);
-    WINDOW_SPECIFICATION spec{};
-    T_NAV_GROUP_vRender(bmp.p(), &spec);
-    int nDiffer = 0;
-    for (PIXEL y = 0; y < 480; ++y) {
-      for (PIXEL x = 160; x <= 479; ++x) {
-        const COLOR got = shot[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)];
-        if (bmp.at(x, y) == kUntouched) continue;
-        if (got != bmp.at(x, y) && nDiffer++ < 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-      }
-    }
-    EXPECT_EQ(nDiffer, 0);
-    if (nDiffer != 0) {
-      std::filesystem::copy_file(sShot, sName + "_unit.shot.png", std::filesystem::copy_options::overwrite_existing);
-      PNG_bWriteRgb565((sName + "_unit.local.png").c_str(), G_BITMAP_pcolPixels(bmp.p()), 800, 480,
-                       bmp.p()->__u32PixelWidthOfBuffer);
-    }
   }
   // The "N." prefix of the record of this name and status ("" when none).
   static std::string slotOf(Stored &st, const char *pcName, const char *pcStatus) {
