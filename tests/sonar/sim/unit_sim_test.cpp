@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -81,9 +82,21 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
     }
   }
   ASSERT_GE(dStart, 0.0) << unit.out();
-  for (int n = 0; n < 5000; ++n) {
-    const std::vector<std::string> lines = unit.outLines();
-    const double dNow = lines.size() >= 2 ? timeOf(lines[lines.size() - 2]) : -1.0;
+  // The unit's time is that of its newest complete line; only the log's tail is read, and lines already logged are
+  // taken at once, so a long log under load neither slows the wait nor uses it up.
+  auto newestTime = [&unit, &timeOf] {
+    const std::string &out = unit.out();
+    const size_t end = out.rfind('\n');
+    if (end == std::string::npos) return -1.0;
+    const size_t before = end == 0 ? std::string::npos : out.rfind('\n', end - 1);
+    const size_t start = before == std::string::npos ? 0 : before + 1;
+    return timeOf(out.substr(start, end - start));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (unit.waitForNext(" ", 0)) {
+    }
+    const double dNow = newestTime();
     const double dPhase = std::fmod(dNow - dStart, 11.0);
     if (dNow - dStart > 11.0 && dPhase > 1.0 && dPhase < 2.0) break;
     unit.waitForNext(" ", 50);
