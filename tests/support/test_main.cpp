@@ -1,5 +1,6 @@
-// The main of every test program. Run whole (no filter), the suites marked with TEST_RUN_APART run each test
-// in a child process of this program, after the other tests ran here; the program fails when any did.
+// The main of every test program. When more than one test is chosen, the chosen tests of the suites marked with
+// TEST_RUN_APART run each in a child process of this program, after the other tests ran here; the program fails
+// when any did.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -42,6 +43,31 @@ int runChild(const char *pcSelf, const std::string &sTest) {
   return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : 128 + WTERMSIG(nStatus);
 }
 
+// gtest's wildcard match: '*' any run of characters, '?' any one.
+bool bGlob(const char *pcPattern, const char *pcName) {
+  if (*pcPattern == '\0') return *pcName == '\0';
+  if (*pcPattern == '*') return bGlob(pcPattern + 1, pcName) || (*pcName != '\0' && bGlob(pcPattern, pcName + 1));
+  return *pcName != '\0' && (*pcPattern == '?' || *pcPattern == *pcName) && bGlob(pcPattern + 1, pcName + 1);
+}
+
+bool bAnyOf(const std::string &sPatterns, const std::string &sName) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = sPatterns.find(':', start);
+    if (bGlob(sPatterns.substr(start, end - start).c_str(), sName.c_str())) return true;
+    if (end == std::string::npos) return false;
+    start = end + 1;
+  }
+}
+
+// Whether gtest's filter ("positive:patterns-negative:patterns") chooses the test.
+bool bChosen(const std::string &sFilter, const std::string &sName) {
+  const size_t dash = sFilter.find('-');
+  const std::string sPositive = sFilter.substr(0, dash);
+  return bAnyOf(sPositive.empty() ? "*" : sPositive, sName) &&
+         (dash == std::string::npos || !bAnyOf(sFilter.substr(dash + 1), sName));
+}
+
 }  // namespace
 
 bool TEST_bRunApart(const char *pcSuite) {
@@ -51,22 +77,28 @@ bool TEST_bRunApart(const char *pcSuite) {
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
-  const bool bWhole = GTEST_FLAG_GET(filter) == "*" && !GTEST_FLAG_GET(list_tests) &&
-                      getenv("CORVAN_TEST_APART") == nullptr;
-  if (!bWhole || apartSuites().empty()) return RUN_ALL_TESTS();
-
+  if (GTEST_FLAG_GET(list_tests) || getenv("CORVAN_TEST_APART") != nullptr || apartSuites().empty()) {
+    return RUN_ALL_TESTS();
+  }
+  const std::string sFilter = GTEST_FLAG_GET(filter);
   std::vector<std::string> apart;
   std::string sExclude;
+  size_t chosen = 0;
   const testing::UnitTest *ptUnit = testing::UnitTest::GetInstance();
   for (int nSuite = 0; nSuite < ptUnit->total_test_suite_count(); nSuite++) {
     const testing::TestSuite *ptSuite = ptUnit->GetTestSuite(nSuite);
-    if (apartSuites().count(baseName(ptSuite->name())) == 0) continue;
-    sExclude += std::string(sExclude.empty() ? "-" : ":") + ptSuite->name() + ".*";
+    const bool bApart = apartSuites().count(baseName(ptSuite->name())) != 0;
+    if (bApart) sExclude += std::string(":") + ptSuite->name() + ".*";
     for (int nTest = 0; nTest < ptSuite->total_test_count(); nTest++) {
-      apart.push_back(std::string(ptSuite->name()) + "." + ptSuite->GetTestInfo(nTest)->name());
+      const std::string sTest = std::string(ptSuite->name()) + "." + ptSuite->GetTestInfo(nTest)->name();
+      if (!bChosen(sFilter, sTest)) continue;
+      chosen++;
+      if (bApart) apart.push_back(sTest);
     }
   }
-  if (!sExclude.empty()) GTEST_FLAG_SET(filter, sExclude);
+  // One test (as CTest runs them) has the process to itself already.
+  if (chosen <= 1 || apart.empty()) return RUN_ALL_TESTS();
+  GTEST_FLAG_SET(filter, sFilter + (sFilter.find('-') == std::string::npos ? "-" + sExclude.substr(1) : sExclude));
   const int nResult = RUN_ALL_TESTS();
 
   std::vector<std::string> failed;
