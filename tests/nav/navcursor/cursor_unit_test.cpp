@@ -212,16 +212,20 @@ TEST_F(CursorUnitRun, CursorToWaypointOpensThePickerOverTheChart) {
     quickMenuTo(unit, "Cursor To Waypoint");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(tapUntil(unit, kRight, "nav dialog 5 opened")) << unit.out();
-    // A frame with the picker shown (the quick menu stays under it), then time for its list to be drawn.
+    // A frame with the picker shown (the quick menu stays under it): its list is drawn with it.
     for (int n = 0; n < 20 && !TEST_bLastScreenHas(unit.out(), NAV_EDIT_LAYER); ++n) unit.waitForNext("showing view", 1000);
     EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), NAV_EDIT_LAYER)) << unit.out();
-    unit.waitForNext("(pacing only)", 1500);
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
   }
-  const std::vector<COLOR> picture = screen(sShot);
-  EXPECT_TRUE(textShown(picture, "WP001", &corvan_11x14_font_def));
-  EXPECT_TRUE(textShown(picture, "Sort By", &corvan_16x17_font_def));
+  // Only the picker's box is judged: the chart labels the mark "WP001" too, and its label moves with the boat.
+  std::vector<COLOR> picker = screen(sShot);
+  for (size_t i = 0; i < picker.size(); ++i) {
+    const size_t x = i % 800, y = i / 800;
+    if (x < 353 || x >= 607 || y < 78 || y >= 368) picker[i] = 0x0001;
+  }
+  EXPECT_TRUE(textShown(picker, "WP001", &corvan_16x17_font_def));
+  EXPECT_TRUE(textShown(picker, "Sort By", &corvan_16x17_font_def));
 }
 
 // Right on the picker's entry puts the chart cursor on that waypoint and closes the picker.
