@@ -76,17 +76,16 @@ void judgeChart(const std::string &sShot, double dHeading) {
   EXPECT_NEAR(best.x + (x0 + x1) / 2.0, P.x, 2.0);
   EXPECT_NEAR(best.y + (y0 + y1) / 2.0, P.y, 2.0);
 
-  // "Standard": the shaft from the bow, the head's apex a third of 432 pixels ahead, traced in chart colour 0.
-  bool bApex = false, bShaft = false;
-  for (double a = dHeading - 2; a <= dHeading + 2; a += 0.5) {
+  // "Standard": the shaft from the bow, the head's apex a third of 432 pixels ahead, traced in chart colour 0, on
+  // one line. The last frame may be up to the boat icon's step off the logged heading while the boat turns.
+  double dFound = NAN;
+  for (double a = dHeading - 10; a <= dHeading + 10 && std::isnan(dFound); a += 0.5) {
     const auto [ax, ay] = along(P, a, 144);
     const auto [sx, sy] = along(P, a, 60);
-    bApex = bApex || shot.near(chartColour(0), ax, ay, 2);
-    bShaft = bShaft || shot.near(chartColour(0), sx, sy, 1);
+    if (shot.near(chartColour(0), ax, ay, 2) && shot.near(chartColour(0), sx, sy, 1)) dFound = a;
   }
-  EXPECT_TRUE(bApex) << "no projection head ahead of the boat";
-  EXPECT_TRUE(bShaft) << "no projection shaft ahead of the boat";
-  EXPECT_FALSE(shot.near(chartColour(0), along(P, dHeading, 180).first, along(P, dHeading, 180).second, 2))
+  ASSERT_FALSE(std::isnan(dFound)) << "no projection ahead of the boat near heading " << dHeading;
+  EXPECT_FALSE(shot.near(chartColour(0), along(P, dFound, 180).first, along(P, dFound, 180).second, 2))
       << "the projection runs past its head";
 
   // The track behind the boat, in chart colour 7 ('SNCC'), reaching up to it.
