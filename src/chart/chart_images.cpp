@@ -311,6 +311,9 @@ BOOLEAN T_CHART_bRenderingAvailable(NAV_VIEW_INFO *pNVI, S32 nClipLeft, S32 nCli
       std::snprintf(acPath, sizeof acPath, "%s", pane.sBase_MappelinPath);
     }
   }
+  // Held until the copy is done: the chart task cannot take the image for a new render and overwrite its
+  // pixels or header half-way through the frame.
+  CHART_LOCK lock(RES_CHART_IMAGES);
   CHART_IMAGE *p = T_CHART_pGetChartImage(&pNVI->ptOffsetCenterMM, pNVI->nChartRotation, pNVI->nChartScale,
                                           &pNVI->ptCenterRel, pbCovered, bChartView, bHasOffset, acPath,
                                           u8Transparency, static_cast<U8>(nLeftPane));

@@ -2,11 +2,13 @@
 // saved screens into a pane.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chart/chart_convert.h"
@@ -14,6 +16,7 @@
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/chart_images.h"
+#include "chart/chart_lock.h"
 #include "chart_fixture.h"
 #include "run_apart.h"
 #include "draw/bmp.h"
@@ -334,6 +337,61 @@ TEST_F(ChartPaneCopyTest, TheSavedScreenComesBackWholeOrByThePanesColumns) {
     EXPECT_EQ(pixel(&m_frame, 599, y), pixel(pSaved, 599, y)) << y;
     EXPECT_EQ(pixel(&m_frame, 600, y), 0) << y;
   }
+}
+
+// The chart task empties the cache, takes the image the view copies from and draws it anew while the view
+// copies: every frame must be one whole image with the header of that image, never two images mixed.
+TEST_F(ChartPaneCopyTest, AFrameNeverMixesAnImageWithTheRenderThatRetookIt) {
+  loadCharts();
+  constexpr S32 kRenders = 400;
+  auto colourOf = [](S32 n) { return static_cast<COLOR>((static_cast<U32>(n) * 0x9E3779B1u) >> 16 | 1u); };
+  auto render = [&](S32 n) {
+    T_CHART_vInvalidateChartImages();
+    CHART_IMAGE *p = T_CHART_pGetUnusedChartImage();
+    G_BMP_vSet(p->pBitmap, colourOf(n));  // pixels without the lock, as the renderer draws them
+    CHART_LOCK lock(RES_CHART_IMAGES);
+    p->RotContext = rotation(0);
+    p->nChartRotation = 0;
+    p->MapContext = identityContext();
+    p->ptCenterRel = {CHART_IMAGE_WIDTH / 2, CHART_IMAGE_HEIGHT / 2};
+    p->bChartView = TRUE;
+    std::memset(p->PathID, 0, sizeof p->PathID);
+    p->MappelinTransparency = 0;
+    p->Chart_Type = 0;
+    p->bRenderComplete = TRUE;
+    p->nPixelsPerMMM = n;
+    p->nChartScale = kScale;  // findable from here on
+  };
+  render(0);
+  // The copy holds the image lock: it must not wait for the chart task's other locks inside it.
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_IMAGES, RES_TRQ_QVIMAGE));
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_IMAGES, RES_CHART_GENERIC));
+  std::atomic<bool> bDone{false};
+  std::thread chartTask([&] {
+    for (S32 n = 1; n <= kRenders; ++n) render(n);
+    bDone = true;
+  });
+  m_nvi.ptOffsetCenterMM = {512, 384};
+  S32 nFrames = 0;
+  std::string sTorn;
+  while (!bDone && sTorn.empty()) {
+    if (!copy()) continue;
+    ++nFrames;
+    const COLOR wanted = colourOf(m_nvi.nPixelsPerMMM);
+    for (size_t i = 0; i < m_pixels.size(); ++i) {
+      if (m_pixels[i] != wanted) {
+        sTorn = "frame " + std::to_string(nFrames) + " of render " + std::to_string(m_nvi.nPixelsPerMMM) +
+                ": pixel " + std::to_string(i) + " is " + std::to_string(m_pixels[i]);
+        break;
+      }
+    }
+  }
+  chartTask.join();
+  EXPECT_EQ(sTorn, "");
+  EXPECT_GT(nFrames, 0);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_CHART_IMAGES, RES_TRQ_QVIMAGE), 0u);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_CHART_IMAGES, RES_CHART_GENERIC), 0u);
+  L_MUTEX_vClearOrderChecks();
 }
 
 TEST(ChartConvertTest, MercatorMetresBecomeRelativePixels) {
