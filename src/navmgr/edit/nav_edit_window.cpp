@@ -48,6 +48,12 @@ EDIT_FIELD *currentField(POPUP_EDIT_WINDOW *w) {
   return nullptr;
 }
 
+// The view task reads the cursor under the data lock.
+void setHighlight(EDIT_FIELD *f, S16 n) {
+  NAV_LOCK lock;
+  f->highlight = n;
+}
+
 BOOLEAN update(POPUP_EDIT_WINDOW *w) {
   if (w->pUpdateDataFunc == nullptr) return TRUE;
   NAV_LOCK lock;
@@ -56,10 +62,9 @@ BOOLEAN update(POPUP_EDIT_WINDOW *w) {
 
 void closeWindow(POPUP_EDIT_WINDOW *w) {
   s_bMarkFlag = FALSE;
-  if (w->parent.pDestoryFunc != nullptr) {
-    NAV_LOCK lock;
-    w->parent.pDestoryFunc(&w->parent);
-  }
+  // The view task draws the window while it is active, under the data lock.
+  NAV_LOCK lock;
+  if (w->parent.pDestoryFunc != nullptr) w->parent.pDestoryFunc(&w->parent);
   w->parent.bActive = FALSE;
 }
 
@@ -90,8 +95,12 @@ BOOLEAN moveField(POPUP_EDIT_WINDOW *w, EDIT_FIELD *cur, BOOLEAN bUp) {
     }
   }
   if (target == nullptr) return bad();
-  cur->highlight = -1;
-  target->highlight = 0;
+  {
+    // The view task draws the highlights under the data lock: never one field half-moved.
+    NAV_LOCK lock;
+    cur->highlight = -1;
+    target->highlight = 0;
+  }
   return good();
 }
 
@@ -99,10 +108,14 @@ BOOLEAN stepValue(POPUP_EDIT_WINDOW *w, EDIT_FIELD *f, BOOLEAN bForward) {
   const S32 n = f->highlight;
   const char cLetter = maskAt(*f, n);
   if (f->value_string == nullptr || n > f->string_len || isNoStepLetter(cLetter)) return bad();
-  f->value_string[n - 1] = T_NAV_GROUP_cEditWindowStepValue(f, f->value_string[n - 1],
-                                                            static_cast<GROUP_MGR_EDIT_TYPE>(cLetter), bForward);
-  w->bDirty = TRUE;
-  if (f->pHookDataFunc != nullptr) f->pHookDataFunc(w);
+  {
+    // The value and what the hook derives from it are drawn under the data lock.
+    NAV_LOCK lock;
+    f->value_string[n - 1] = T_NAV_GROUP_cEditWindowStepValue(f, f->value_string[n - 1],
+                                                              static_cast<GROUP_MGR_EDIT_TYPE>(cLetter), bForward);
+    w->bDirty = TRUE;
+    if (f->pHookDataFunc != nullptr) f->pHookDataFunc(w);
+  }
   return good();
 }
 
@@ -117,15 +130,18 @@ BOOLEAN cursorRight(POPUP_WINDOW *pWin, POPUP_EDIT_WINDOW *w, EDIT_FIELD *f, con
   for (S32 p = f->highlight + 1; p <= f->string_len; ++p) {
     const char cLetter = maskAt(*f, p);
     if (cLetter == EDIT_TYPE_STATIC) continue;
-    f->highlight = static_cast<S16>(p);
-    if (cLetter == EDIT_TYPE_CHAR && f->value_string != nullptr && f->value_string[p - 1] == '\0') {
-      f->value_string[p - 1] = ' ';
-      f->value_string[p] = '\0';
+    {
+      NAV_LOCK lock;
+      f->highlight = static_cast<S16>(p);
+      if (cLetter == EDIT_TYPE_CHAR && f->value_string != nullptr && f->value_string[p - 1] == '\0') {
+        f->value_string[p - 1] = ' ';
+        f->value_string[p] = '\0';
+      }
     }
     return good();
   }
   if (!update(w)) return bad();
-  f->highlight = 0;
+  setHighlight(f, 0);
   return derived(pWin, pMsg, CURSOR_SOUTH);
 }
 
@@ -134,15 +150,15 @@ BOOLEAN cursorLeft(POPUP_WINDOW *pWin, POPUP_EDIT_WINDOW *w, EDIT_FIELD *f, cons
   if (f->highlight >= 2) {
     for (S32 p = f->highlight - 1; p >= 1; --p) {
       if (maskAt(*f, p) != EDIT_TYPE_STATIC) {
-        f->highlight = static_cast<S16>(p);
+        setHighlight(f, static_cast<S16>(p));
         return good();
       }
     }
-    f->highlight = 1;
+    setHighlight(f, 1);
     return bad();
   }
   if (!update(w)) return bad();
-  f->highlight = 0;
+  setHighlight(f, 0);
   return good();
 }
 
@@ -294,6 +310,8 @@ void NAV_EDITWIN_vResetHighlights(EDIT_FIELD *pFields) {
 }
 
 void NAV_EDITWIN_vOpen(POPUP_EDIT_WINDOW *pWin, const ARRAY_OF_STRING_PTRS *pTitle, S32 nHeight) {
+  // The view task draws the popup it finds active, under the data lock; the record may be the one on screen.
+  NAV_LOCK lock;
   POPUP_WINDOW &h = pWin->parent;
   h.strTitle = pTitle;
   h.nWidth = 384;
@@ -309,6 +327,7 @@ void NAV_EDITWIN_vOpen(POPUP_EDIT_WINDOW *pWin, const ARRAY_OF_STRING_PTRS *pTit
 }
 
 void NAV_EDITWIN_vOpenEditor(POPUP_EDIT_WINDOW *pWin, const NAV_EDITWIN_SETUP &setup) {
+  NAV_LOCK lock;
   NAV_EDITWIN_vResetHighlights(setup.pFields);
   pWin->pEditFields = setup.pFields;
   NAV_EDITWIN_vSetFooter(&pWin->parent, setup.ppFooter);

@@ -64,7 +64,9 @@ BOOLEAN inCurrentRoute(U16 v) {
   return pCurrent != nullptr && T_NAV_bWaypointUsedInRoute(v, pCurrent) ? TRUE : FALSE;
 }
 
+// A confirmation called directly runs without the data lock, under which the view task draws the list.
 void reenter(void) {
+  NAV_LOCK lock;
   const U16 dir = st().s_u16CurrentGroupID;
   if (NAV_GROUP_bIsGroupLink(dir)) {
     T_NAV_GROUP_bEnterGroup(dir, 0xFFFF);

@@ -411,6 +411,8 @@ void T_NAV_GROUP_vRefreshData(void) {
 void T_NAV_GROUP_vReturnToBrowseState(void) {
   NAV_GROUP_STATE &s = st();
   T_NAV_GROUP_vSwitchToBrowseMode();
+  // The EXIT key calls this without the data lock, under which the view task draws the list.
+  NAV_LOCK lock;
   s.s_u16SelectedCount = 0;
   s.s_u16HighlightIndex = 0;
   s.s_InputState = STATE_ITEM_LIST;

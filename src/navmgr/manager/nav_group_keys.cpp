@@ -111,12 +111,22 @@ void startReorderInstruction(void) {
   std::snprintf(s.s_strLowSelectionBarText, sizeof s.s_strLowSelectionBarText, "%s", text(kOptions));
 }
 
+// The view task reads the focus under the data lock.
+void setInputState(GROUP_MGR_INPUT_STATE eState) {
+  NAV_LOCK lock;
+  st().s_InputState = eState;
+}
+
 BOOLEAN exitKey(void) {
   NAV_GROUP_STATE &s = st();
   if (s.s_InputState == STATE_ITEM_LIST) {
-    if (s.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) placeReorderedPoint();
-    s.s_u16HighlightIndex = 0xFFFF;
-    s.s_InputState = STATE_OPTIONS_MENU;
+    {
+      // The view task draws the texts, the highlight and the focus under the data lock.
+      NAV_LOCK lock;
+      if (s.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) placeReorderedPoint();
+      s.s_u16HighlightIndex = 0xFFFF;
+      s.s_InputState = STATE_OPTIONS_MENU;
+    }
     log_me("group manager: focus on the options bar");
     return click();
   }
@@ -155,9 +165,9 @@ BOOLEAN markKey(void) {
     H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
   }
   T_NAV_vHandleMark();
-  s.s_InputState = STATE_ITEM_LIST;
   {
     NAV_LOCK lock;
+    s.s_InputState = STATE_ITEM_LIST;
     T_NAV_GROUP_bEnterDirectory(s.s_u16CurrentGroupID, s.s_u16NewMarkedWpUid);
   }
   return click();
@@ -201,24 +211,24 @@ BOOLEAN sortBarCursor(CURSOR_POSITION eDir) {
   switch (eDir) {
     case CURSOR_NORTH: return refuse();
     case CURSOR_SOUTH:
-      s.s_InputState = STATE_OPTIONS_MENU;
+      setInputState(STATE_OPTIONS_MENU);
       return click();
     case CURSOR_EAST:
       if (bRoute) return bSearch ? refuse() : reverseRoute();
       if (s.s_s16SortByMenuSelection > 4 || bSearch) return refuse();
-      ++s.s_s16SortByMenuSelection;
-      s.s_SortByOrder = static_cast<SORTBY_ORDER>(s.s_SortByOrder + 1);
       {
         NAV_LOCK lock;
+        ++s.s_s16SortByMenuSelection;
+        s.s_SortByOrder = static_cast<SORTBY_ORDER>(s.s_SortByOrder + 1);
         T_NAV_GROUP_vShowItemListSortByOrder();
       }
       return click();
     case CURSOR_WEST:
       if (bRoute || s.s_s16SortByMenuSelection < 1 || s.s_s16SortByMenuSelection > 5 || bSearch) return refuse();
-      --s.s_s16SortByMenuSelection;
-      s.s_SortByOrder = static_cast<SORTBY_ORDER>(s.s_SortByOrder - 1);
       {
         NAV_LOCK lock;
+        --s.s_s16SortByMenuSelection;
+        s.s_SortByOrder = static_cast<SORTBY_ORDER>(s.s_SortByOrder - 1);
         T_NAV_GROUP_vShowItemListSortByOrder();
       }
       return click();
@@ -231,10 +241,10 @@ BOOLEAN goUp(BOOLEAN bStayInList) {
   NAV_GROUP_STATE &s = st();
   const U16 shown = s.s_u16CurrentGroupID;
   if (!NAV_GROUP_bIsGroupLink(s.s_u16ParentGroupID) && !NAV_GROUP_bIsRouteLink(shown)) return refuse();
-  if (s.s_u16CurrentGroupPathDepth > 0) --s.s_u16CurrentGroupPathDepth;
-  s.s_InputState = STATE_ITEM_LIST;
   {
     NAV_LOCK lock;
+    if (s.s_u16CurrentGroupPathDepth > 0) --s.s_u16CurrentGroupPathDepth;
+    s.s_InputState = STATE_ITEM_LIST;
     T_NAV_GROUP_bEnterDirectory(s.s_u16ParentGroupID, shown);
     if (bStayInList) T_NAV_GROUP_vComputeChartScale();
   }
@@ -246,17 +256,19 @@ void multiSelectDone(void) {
   if (s.s_FuncPtr_MultiSelectDone != nullptr) {
     if (s.s_GroupMultiSelectMode == GROUP_MULTI_SELECT_SETWAYPOINTICON && s.s_u16SelectedCount == 0) {
       T_NAV_GROUP_vSwitchToBrowseMode();
+      NAV_LOCK lock;
       s.s_u16SelectedCount = 0;
       s.s_u16HighlightIndex = 0;
       s.s_InputState = STATE_ITEM_LIST;
-      NAV_LOCK lock;
       T_NAV_GROUP_bEnterDirectory(s.s_u16CurrentGroupID, 0xFFFF);
     } else {
+      // The bulk operations and the paste wait with the lock released: they are not called under it.
       s.s_FuncPtr_MultiSelectDone(0);
       if (s.s_GroupMultiSelectMode == GROUP_MULTI_SELECT_DUPLICATE || s.s_GroupMultiSelectMode == GROUP_MULTI_SELECT_MOVE) {
         T_NAV_GROUP_vPasteSelectedItems(0);
       }
     }
+    NAV_LOCK lock;
     s.s_FuncPtr_MultiSelectDone = nullptr;
     s.s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
   }
@@ -306,15 +318,15 @@ BOOLEAN optionsBarCursor(CURSOR_POSITION eDir) {
   NAV_GROUP_STATE &s = st();
   switch (eDir) {
     case CURSOR_NORTH:
-      s.s_InputState = STATE_SORTBY_MENU;
+      setInputState(STATE_SORTBY_MENU);
       return click();
     case CURSOR_SOUTH:
       if (s.s_u16ShowItemsCount == 0) return refuse();
-      if (s.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) startReorderInstruction();
-      s.s_u16HighlightIndex = 0;
-      s.s_InputState = STATE_ITEM_LIST;
       {
         NAV_LOCK lock;
+        if (s.s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) startReorderInstruction();
+        s.s_u16HighlightIndex = 0;
+        s.s_InputState = STATE_ITEM_LIST;
         T_NAV_GROUP_vComputeChartScale();
       }
       log_me("group manager: focus on the list");
@@ -518,9 +530,12 @@ BOOLEAN listRight(void) {
       T_NAV_GROUP_vEditWaypointSettingsDiag();
       return redraw();
     case MODE_REORDER_WAYPOINT_IN_ROUTE:
-      if (NAV_GROUP_pRoute(s.s_u16CurrentGroupID) != nullptr) {
-        placeReorderedPoint();
-        s.s_GroupMgrMode = MODE_EDIT_ROUTE;
+      {
+        NAV_LOCK lock;
+        if (NAV_GROUP_pRoute(s.s_u16CurrentGroupID) != nullptr) {
+          placeReorderedPoint();
+          s.s_GroupMgrMode = MODE_EDIT_ROUTE;
+        }
       }
       return click();
     default: return refuse();
@@ -593,11 +608,12 @@ void T_NAV_GROUP_vSwitchToBrowseMode(void) {
       std::snprintf(acPath + szUsed, sizeof acPath - szUsed, "%s%s", szUsed > 0 ? "/" : "", acName);
       szUsed += szName;
     }
+    // The view task draws the texts under the data lock.
+    std::snprintf(s.s_strInstructionText, sizeof s.s_strInstructionText, "%s: %s", text(kDefaultGroup), acPath);
+    std::snprintf(s.s_strHighSelectionBarText, sizeof s.s_strHighSelectionBarText, "%s",
+                  text(NAV_GROUP_bIsGroupLink(s.s_u16CurrentGroupID) ? kSortBy : kReverse));
+    std::snprintf(s.s_strLowSelectionBarText, sizeof s.s_strLowSelectionBarText, "%s", text(kOptions));
+    s.s_GroupMgrMode = MODE_BROWSE;
   }
-  std::snprintf(s.s_strInstructionText, sizeof s.s_strInstructionText, "%s: %s", text(kDefaultGroup), acPath);
-  std::snprintf(s.s_strHighSelectionBarText, sizeof s.s_strHighSelectionBarText, "%s",
-                text(NAV_GROUP_bIsGroupLink(s.s_u16CurrentGroupID) ? kSortBy : kReverse));
-  std::snprintf(s.s_strLowSelectionBarText, sizeof s.s_strLowSelectionBarText, "%s", text(kOptions));
-  s.s_GroupMgrMode = MODE_BROWSE;
   T_NAV_vActivateUpdateHideStatus();
 }

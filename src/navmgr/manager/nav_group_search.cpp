@@ -507,6 +507,8 @@ void T_NAV_GROUP_vSearchJumpTo(U32) {
 void T_NAV_GROUP_vExitSearch(U32) {
   NAV_GROUP_STATE &s = st();
   T_NAV_GROUP_vSwitchToBrowseMode();
+  // The EXIT key calls this without the data lock, under which the view task draws the list.
+  NAV_LOCK lock;
   for (U32 i = 1; i < NAV_GROUP_PATH_NAMES; ++i) s.s_strGroupPath[i][0] = 0;
   s.s_InputState = STATE_ITEM_LIST;
   for (U32 i = 0; i < s.s_u16ListCount && i < NAV_GROUP_LIST_MAX; ++i) s.s_u16CurrentParentID[i] = s.s_u16ShowCurrentParentID[i] = 0xFFFF;

@@ -26,6 +26,8 @@ constexpr U32 kKeysButCursor = 0xFFEF, kEveryKeyButPower = 0xFFFE;
 
 void setNote(POPUP_ALARMWINDOW &note, char (&acCopy)[256], const char *pcText, U32 u32Countdown,
              POPUP_DRAW_FUNCTION *pDraw) {
+  // The view task draws the note under the data lock; the record may be the one on screen.
+  NAV_LOCK lock;
   note = POPUP_ALARMWINDOW{};
   std::snprintf(acCopy, sizeof acCopy, "%s", pcText != nullptr ? pcText : "");
   note.pStrMessage = acCopy;
@@ -52,7 +54,11 @@ void unregisterKeysAndLayer(void) {
 // Exit and reset: collection first, then the chart, keys, layer and the active menu.
 void closeWithCollection(void) {
   if (s_State.s_InputState == STATE_SLEEP) return;
-  s_State.s_InputState = STATE_SLEEP;
+  {
+    // The view task reads the state under the data lock before it draws the manager.
+    NAV_LOCK lock;
+    s_State.s_InputState = STATE_SLEEP;
+  }
   T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
   T_CHART_vEnableChartInPopupWindow(FALSE);
   unregisterKeysAndLayer();
@@ -74,6 +80,7 @@ void NAV_GROUP_vResetState(void) {
 
 std::pair<std::string, U32> NAV_GROUP_TakeNote(void) {
   std::pair<std::string, U32> note;
+  NAV_LOCK lock;
   POPUP_ALARMWINDOW *pNote = s_State.s_pPopupAlarmWindow;
   if (pNote != nullptr && pNote->pStrMessage != nullptr) note = {pNote->pStrMessage, pNote->nUINoteCountdown};
   s_State.s_pPopupAlarmWindow = nullptr;
@@ -86,14 +93,18 @@ void T_NAV_GROUP_vSetup(void) {
   NAV_GROUP_STATE &s = s_State;
   T_MENU_vUpdateActivateMenu(MAIN_GRP_MENU);
   T_NAV_GROUP_vSwitchToBrowseMode();
-  s.s_FuncPtr_MultiSelectDone = nullptr;
-  s.s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
-  s.s_u16HighlightIndex = 0;
-  s.s_u16CurrentGroupPathDepth = 1;
-  s.s_InputState = STATE_ITEM_LIST;
-  const U32 h = NAV_GROUP_u32FontHeight();
-  s.s_u16MaxShowItems = static_cast<U16>((429 - 5 * h) / (h + 9));
-  if (s.s_u16MaxShowItems > NAV_GROUP_PAGE_MAX) s.s_u16MaxShowItems = NAV_GROUP_PAGE_MAX;
+  {
+    // The view task may still be drawing a manager that closes with the next frame: it reads this under the lock.
+    NAV_LOCK lock;
+    s.s_FuncPtr_MultiSelectDone = nullptr;
+    s.s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+    s.s_u16HighlightIndex = 0;
+    s.s_u16CurrentGroupPathDepth = 1;
+    s.s_InputState = STATE_ITEM_LIST;
+    const U32 h = NAV_GROUP_u32FontHeight();
+    s.s_u16MaxShowItems = static_cast<U16>((429 - 5 * h) / (h + 9));
+    if (s.s_u16MaxShowItems > NAV_GROUP_PAGE_MAX) s.s_u16MaxShowItems = NAV_GROUP_PAGE_MAX;
+  }
   const U16 u16Default = T_NAV_GROUP_DATA_nGetDefaultGroup();
   {
     NAV_LOCK lock;
@@ -162,7 +173,10 @@ void T_NAV_GROUP_vShutdown(void) {
 }
 
 void T_NAV_GROUP_vExitDialog(void) {
-  s_State.s_InputState = STATE_SLEEP;
+  {
+    NAV_LOCK lock;
+    s_State.s_InputState = STATE_SLEEP;
+  }
   unregisterKeysAndLayer();
 }
 
@@ -179,9 +193,9 @@ void T_NAV_GROUP_vHandleNewData(const MESSAGE_NEW_DATA *) {
   if (pPopup != nullptr && pPopup->bActive && pPopup->pKeyHandleFunc != nullptr) return;
   U32 u32Last = 0xFFFF;
   H_DATABASE_bFetchU32(FCID("CLWC"), &u32Last, nullptr, nullptr);
-  s.s_InputState = STATE_ITEM_LIST;
   {
     NAV_LOCK lock;
+    s.s_InputState = STATE_ITEM_LIST;
     T_NAV_GROUP_bEnterDirectory(s.s_u16CurrentGroupID, static_cast<U16>(u32Last));
   }
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
@@ -198,7 +212,10 @@ void T_NAV_vHandleUpdateNAVUITimer(void) {
     s.s_bNoteFirstTick = FALSE;
     s.s_u32NavTimerCount = 0;
   }
-  if (s.s_u32NavTimerCount == pNote->nUINoteCountdown) s.s_pPopupAlarmWindow = nullptr;
+  if (s.s_u32NavTimerCount == pNote->nUINoteCountdown) {
+    NAV_LOCK lock;
+    s.s_pPopupAlarmWindow = nullptr;
+  }
 }
 
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(const char *pcText, U32 u32Countdown) {
@@ -210,6 +227,7 @@ void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(const char *pcText, U32 u32Coun
 }
 
 BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void) {
+  NAV_LOCK lock;
   POPUP_ALARMWINDOW *pNote = s_State.s_pPopupAlarmWindow;
   if (pNote != nullptr) pNote->parent.bActive = FALSE;
   s_State.s_pPopupAlarmWindow = nullptr;

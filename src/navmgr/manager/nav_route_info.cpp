@@ -70,6 +70,8 @@ S32 windowHeight() { return 5 * fontHeight() + 270; }
 
 void openWindow(POPUP_EDIT_WINDOW &w, const ARRAY_OF_STRING_PTRS *pTitle, POPUP_DRAW_FUNCTION *pDraw,
                 POPUP_KEY_FUNCTION *pKeys, POPUP_DESTROY_FUNCTION *pDestroy, U16 u16Index) {
+  // The view task draws the popup it finds active, under the data lock; the record may be the one on screen.
+  NAV_LOCK lock;
   w = POPUP_EDIT_WINDOW{};
   POPUP_WINDOW &h = w.parent;
   h.strTitle = pTitle;
@@ -309,11 +311,16 @@ BOOLEAN T_NAV_GROUP_vRouteInfoHandleKeys(POPUP_WINDOW *, const MSG_KEY_CHANGE *p
   NAV_GROUP_STATE &s = NAV_GROUP_rState();
   NAV_ROUTE_INFO_STATE &i = s_Info;
   if (pMsg->key == KEY_BIT_EXIT) {
-    s.s_InputState = STATE_ITEM_LIST;
-    s.s_pPopupWindow = nullptr;
+    {
+      NAV_LOCK lock;
+      s.s_InputState = STATE_ITEM_LIST;
+      s.s_pPopupWindow = nullptr;
+    }
     return click(TRUE);
   }
   if (pMsg->key != KEY_BIT_CURSOR) return click(FALSE);
+  // The view task draws the rows under the data lock.
+  NAV_LOCK lock;
   switch (pMsg->cursor) {
     case CURSOR_NORTH:
       if (i.s_u16HighlightIndexForRouteInfo > 0) {
@@ -428,12 +435,13 @@ void T_NAV_GROUP_vWendrixInfoWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap) {
 BOOLEAN T_NAV_GROUP_vWendrixInfoHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHANGE *pMsg) {
   NAV_GROUP_STATE &s = NAV_GROUP_rState();
   if (pMsg->key != KEY_BIT_EXIT) return click(FALSE);
-  s.s_InputState = STATE_ITEM_LIST;
-  if (pWin->pDestoryFunc != nullptr) {
+  {
+    // The view task reads the state and the popup under the data lock.
     NAV_LOCK lock;
-    pWin->pDestoryFunc(pWin);
+    s.s_InputState = STATE_ITEM_LIST;
+    if (pWin->pDestoryFunc != nullptr) pWin->pDestoryFunc(pWin);
+    s.s_pPopupWindow = nullptr;
   }
-  s.s_pPopupWindow = nullptr;
   return click(TRUE);
 }
 

@@ -46,11 +46,10 @@ void idleTopLevel(GROUP_MGR_MENU_ITEM *pTop) {
 }
 
 void closeMenu(POPUP_MENU_WINDOW *w) {
+  // The view task draws the menu while it is active, under the data lock.
+  NAV_LOCK lock;
   idleTopLevel(w->pMenu);
-  if (w->parent.pDestoryFunc != nullptr) {
-    NAV_LOCK lock;
-    w->parent.pDestoryFunc(&w->parent);
-  }
+  if (w->parent.pDestoryFunc != nullptr) w->parent.pDestoryFunc(&w->parent);
   w->parent.bActive = FALSE;
 }
 
@@ -188,6 +187,8 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHAN
 }
 
 void NAV_MENU_vOpen(POPUP_MENU_WINDOW *pWin, GROUP_MGR_MENU_ITEM *pMenu, POINT ptAnchor, BOOLEAN bCentred) {
+  // The view task draws the popup it finds active, under the data lock; the record may be the one on screen.
+  NAV_LOCK lock;
   POPUP_WINDOW &h = pWin->parent;
   h.strTitle = nullptr;
   h.ptAnchor = ptAnchor;

@@ -1,7 +1,10 @@
 // The edit window's value stepping and its keys, on a small window of every kind of row.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "nav_conf_answer.h"
 #include "../manager/manager_fixture.h"
@@ -198,6 +201,49 @@ TEST_F(EditKeysTest, PositionMaskSkipsFixedCharactersBothWays) {
   press(KEY_BIT_CURSOR, CURSOR_EAST);
   press(KEY_BIT_CURSOR, CURSOR_NORTH);
   EXPECT_EQ(acLat[0], 'S');
+}
+
+// A key that arrives while the view task draws the window (holding the data lock) changes nothing the drawing
+// reads until the drawing ends: a field never shows half-moved or with a half-stepped value.
+TEST_F(EditKeysTest, AKeyWaitsForTheDrawingInProgress) {
+  struct Case {
+    const char *pcWhat;
+    int nEastFirst;  // presses that enter the name field first
+    CURSOR_POSITION eDir;
+  } const cases[] = {
+      {"move to the next field", 0, CURSOR_SOUTH},
+      {"step a character", 1, CURSOR_NORTH},
+      {"cursor to the next character", 1, CURSOR_EAST},
+  };
+  // The key's thread holds a marker mutex, so its asking for the data lock is counted the moment it asks.
+  constexpr MUTEX kMarker = RES_INLINETEST;
+  for (const Case &c : cases) {
+    std::strcpy(acName, "WP001");
+    NAV_EDITWIN_vResetHighlights(f);
+    for (int i = 0; i < c.nEastFirst; ++i) press(KEY_BIT_CURSOR, CURSOR_EAST);
+    const std::string sName = acName;
+    const S16 aBefore[] = {f[NAME].highlight, f[LAT].highlight};
+    L_MUTEX_vClearOrderChecks();
+    ASSERT_TRUE(L_MUTEX_bForbidOrder(kMarker, RES_NAV_DATA));
+    std::atomic<bool> bDone{false};
+    ASSERT_EQ(L_MUTEX_LockWait(RES_NAV_DATA), 0);  // the drawing begins
+    std::thread key([&] {
+      L_MUTEX_LockWait(kMarker);
+      press(KEY_BIT_CURSOR, c.eDir);
+      L_MUTEX_Unlock(kMarker);
+      bDone = true;
+    });
+    while (!bDone && L_MUTEX_u32OrderViolations(kMarker, RES_NAV_DATA) == 0) std::this_thread::yield();
+    EXPECT_FALSE(bDone) << c.pcWhat << ": the key did its work while the window was being drawn";
+    EXPECT_EQ(std::string(acName), sName) << c.pcWhat;
+    EXPECT_EQ(f[NAME].highlight, aBefore[0]) << c.pcWhat;
+    EXPECT_EQ(f[LAT].highlight, aBefore[1]) << c.pcWhat;
+    L_MUTEX_Unlock(RES_NAV_DATA);  // the drawing ends
+    key.join();
+    const bool bChanged = std::string(acName) != sName || f[NAME].highlight != aBefore[0];
+    EXPECT_TRUE(bChanged) << c.pcWhat << ": the key did nothing";
+    L_MUTEX_vClearOrderChecks();
+  }
 }
 
 TEST_F(EditKeysTest, ListStepRunsTheHook) {
