@@ -52,7 +52,10 @@ Frame frame(const WINDOW_SPECIFICATION *pSpec, U32 u32Windows) {
   f.bExpedited = pSpec->bExpedited;
   HistoryLock lock(RES_S_INFO);
   vVerifyAndUpdateWindowSettings(f.eView);
-  f.s = SonarViewInfo;
+  {
+    HistoryLock rings(RES_HISTORY);  // the copy takes the rings' fields along; drawing uses the live rings
+    f.s = SonarViewInfo;
+  }
   if (!f.bExpedited) {
     for (U32 n = 0; n < SONAR_WINDOWS; ++n) {
       if (u32Windows & (1u << n)) SonarViewInfo.Window[n].bTriggerTotalScreenUpdate = FALSE;
@@ -144,9 +147,10 @@ void vDrawSlantedPane(BITMAP *pBitmap, const SONAR_WINDOW &w, S32 s32Right) {
   HistoryLock lock(h.Resource);
   const U32 u32Ring = static_cast<U32>(h.pBmp->pixels_wide);
   const U32 u32Rows = std::min<U32>(268, static_cast<U32>(h.pBmp->pixels_high));
+  const U32 u32Next = HISTORY_pLiveRing(&h)->u16NextFreeColumn;
   for (U32 k = 0; k < 210; ++k) {
     if (T_VIEW_bViewUpdateCancelled()) return;
-    const U32 c = (h.u16NextFreeColumn + 2 * u32Ring - 1 - k) % u32Ring;
+    const U32 c = (u32Next + 2 * u32Ring - 1 - k) % u32Ring;
     const S32 x = s32Right - static_cast<S32>(k);
     for (U32 r = 0; r < u32Rows; ++r) {
       const S32 y = 477 - static_cast<S32>(k + r);
