@@ -4,6 +4,7 @@
 // synthesiser: the 200 kHz (beam 1) and 83 kHz (beam 0) beams over the simulator's depth profile, with fish
 // arches passing under the boat.
 // Usage: corvan_sonarsimgen OUTDIR [POSITIONS]   (positions along the profile, two pings each; default 600)
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -15,7 +16,7 @@
 #include "sonar/sim/synthsim.h"
 
 // The synthesiser places echoes at the fresh-water speed of sound, as the unit reads them.
-U32 g_u32SpeedOfSoundInWater = 1463;
+std::atomic<U32> g_u32SpeedOfSoundInWater{1463};
 void log_me(const char *pcFormat, ...) {
   va_list args;
   va_start(args, pcFormat);

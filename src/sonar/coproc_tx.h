@@ -1,6 +1,8 @@
 // The sonar coprocessor's transmit command: six transmit/receive sequences and their count, 187 bytes in the
 // coprocessor's (little-endian) byte order, and the builders that fill it for each combination of beams.
 #pragma once
+#include <atomic>
+
 #include "corvan/types.h"
 #include "platform/sonar_controls.h"
 
@@ -80,7 +82,7 @@ typedef struct {
 } TX_SEQUENCE;
 
 // The speed of sound in water, m/s (1463 fresh, 1500 salt); the water type sets it.
-extern U32 g_u32SpeedOfSoundInWater;
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;
 
 // 26-microsecond samples of the echo from a depth: (truncate(metres x 2,000,000 / speed) + 13) / 26.
 U32 S_COPROC_u32SamplesForDepth(float fDepthInMetres);

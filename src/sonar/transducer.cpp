@@ -1,5 +1,6 @@
 #include "sonar/transducer.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "kernel/log.h"
@@ -57,7 +58,7 @@ constexpr U32 kBeamsAlwaysOnModel = 0x3;
 
 const U8 s_au8OptionalTransducer[] = {0, 2, 4};
 
-U8 s_u8CurrentSelectedTransducer[2] = {0, 0};
+std::atomic<U8> s_u8CurrentSelectedTransducer[2] = {0, 0};  // set by the history task, read by processing
 float s_fMaximumDepthRangeMetres = 200.0f;
 
 bool known(U8 u8Transducer) { return u8Transducer < NUMBER_OF_TRANSDUCERS; }
@@ -145,7 +146,7 @@ U32 S_TRANSDUCER_u32LFBeamFrequencyHertz(void) {
   return u32Kilohertz * 1000;
 }
 
-U8 S_TRANSDUCER_u8CurrentTransducer(U8 u8Index) { return u8Index < 2 ? s_u8CurrentSelectedTransducer[u8Index] : 0; }
+U8 S_TRANSDUCER_u8CurrentTransducer(U8 u8Index) { return u8Index < 2 ? s_u8CurrentSelectedTransducer[u8Index].load() : 0; }
 
 void S_TRANSDUCER_vSetCurrentTransducer(U8 u8Index, U8 u8Transducer) {
   if (u8Index < 2) s_u8CurrentSelectedTransducer[u8Index] = u8Transducer;

@@ -56,7 +56,8 @@ const ICON *pIcon(const ICON *const (*table)[3], const FISH_TARGET &f)
 
 double dSamplesToUnits(double dSamples, UNIT_TYPE DepthUnits)
 {
-  const U32 c = g_u32SpeedOfSoundInWater != 0 ? g_u32SpeedOfSoundInWater : 1463;
+  const U32 u32Speed = g_u32SpeedOfSoundInWater;
+  const U32 c = u32Speed != 0 ? u32Speed : 1463;
   const double dMetres = dSamples * SAMPLE_PERIOD_US * c / 2000000.0;
   return dGenericConvert(dMetres, U_METRES, DepthUnits);
 }

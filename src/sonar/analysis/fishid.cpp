@@ -72,7 +72,8 @@ namespace {
 
 U32 u32SpeedOfSound()
 {
-  return g_u32SpeedOfSoundInWater != 0 ? g_u32SpeedOfSoundInWater : 1463;
+  const U32 c = g_u32SpeedOfSoundInWater;
+  return c != 0 ? c : 1463;
 }
 
 // Half a foot and a foot and a half in 26-microsecond samples.

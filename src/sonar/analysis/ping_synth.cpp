@@ -46,7 +46,8 @@ void vAddEcho(U8 *pu8Tvg, U32 n, U32 u32Centre, U32 u32Length, U8 u8Peak)
 U32 S_PINGSYNTH_u32SampleOfDepth(float fDepthMetres, U32 u32SamplePeriodMicroSeconds)
 {
   const U32 p = u32SamplePeriodMicroSeconds != 0 ? u32SamplePeriodMicroSeconds : 26;
-  const U32 c = g_u32SpeedOfSoundInWater != 0 ? g_u32SpeedOfSoundInWater : 1463;
+  const U32 u32Speed = g_u32SpeedOfSoundInWater;
+  const U32 c = u32Speed != 0 ? u32Speed : 1463;
   const double dUs = fDepthMetres * 2000000.0 / c;
   return (U32)((dUs > 0.0 && dUs < 4.0e9 ? (U32)dUs : 0u) + p / 2) / p;
 }

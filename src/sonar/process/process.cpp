@@ -36,7 +36,7 @@
 #include "util/convert.h"
 #include "view/capture.h"
 
-U32 g_u32SpeedOfSoundInWater = 1463;
+std::atomic<U32> g_u32SpeedOfSoundInWater{1463};
 
 namespace {
 

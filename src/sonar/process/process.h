@@ -1,12 +1,14 @@
 // The sonar processing task (task 11, mailbox 9): turns every ping into display data and readings, folds it
 // into its beam's accumulator, publishes the depths and decides how many history columns are due.
 #pragma once
+#include <atomic>
+
 #include "corvan/types.h"
 #include "sonar/ping_descriptor.h"
 #include "sonar/tsu_store.h"
 
-// Metres per second, read by every sonar module.
-extern U32 g_u32SpeedOfSoundInWater;
+// Metres per second, read by every sonar module; the history task sets it.
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;
 
 typedef enum : U32 {
   ACCUMULATOR_HAD_NO_DATA = 0,
