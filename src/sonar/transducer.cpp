@@ -59,7 +59,7 @@ constexpr U32 kBeamsAlwaysOnModel = 0x3;
 const U8 s_au8OptionalTransducer[] = {0, 2, 4};
 
 std::atomic<U8> s_u8CurrentSelectedTransducer[2] = {0, 0};  // set by the history task, read by processing
-float s_fMaximumDepthRangeMetres = 200.0f;
+std::atomic<float> s_fMaximumDepthRangeMetres{200.0f};  // set from the menus, read by the ping task
 
 bool known(U8 u8Transducer) { return u8Transducer < NUMBER_OF_TRANSDUCERS; }
 

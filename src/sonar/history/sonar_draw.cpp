@@ -36,7 +36,7 @@ const ARRAY_OF_STRING_PTRS Bottom_Lock = SAME22("Bottom Lock");
 const char *const ZoomLevelList[6] = {"2x", "4x", "6x", "8x", "10x", "12x"};
 
 LAYER_ID s_eDrawingView = UNKNOWN_VIEW;
-WINDOW_LOCATION CursorWindow = {0, 479, 799, 0};
+WINDOW_LOCATION CursorWindow = {0, 479, 799, 0};  // under RES_S_INFO: drawn here, read by the cursor
 BOOLEAN s_bSonarDoNotDisplayScale = FALSE;
 
 // A consistent copy of the window settings, taken under RES_S_INFO.
@@ -74,7 +74,9 @@ void vUpdate(const Frame &f, U32 n, U32 u32Width, U32 u32Height) {
 }
 
 void vSetCursorWindow(const Frame &f, SPLIT_WINDOW_TYPE eSide, const WINDOW_LOCATION &area) {
-  if (T_N_HISTORY_bIsMyCursorView(f.eView, eSide)) CursorWindow = area;
+  if (!T_N_HISTORY_bIsMyCursorView(f.eView, eSide)) return;
+  HistoryLock lock(RES_S_INFO);
+  CursorWindow = area;
 }
 
 // The echo strip's width; a stored width that leaves the sonar no room is refused.
@@ -171,7 +173,10 @@ bool bSameDigits(const SONAR_WINDOW &a, const SONAR_WINDOW &b) {
 }  // namespace
 
 LAYER_ID HISTORY_eDrawingView(void) { return s_eDrawingView; }
-WINDOW_LOCATION HISTORY_CursorWindow(void) { return CursorWindow; }
+WINDOW_LOCATION HISTORY_CursorWindow(void) {
+  HistoryLock lock(RES_S_INFO);
+  return CursorWindow;
+}
 
 void vDrawSonarWindow(BITMAP *pBitmap, const SONAR_WINDOW *pWindow, U32 u32LeftPixel, U32 u32RightPixel,
                       U32 u32Height, UNIT_TYPE unitsDepth, U32 u32DepthLines, BOOLEAN bFishID, BOOLEAN bDrawScale) {

@@ -41,7 +41,7 @@ BEAM s_beamSelect = 1;
 U32 s_u32UnZoomedWidth = 200;
 float s_fCurrentDepth = 0.0f;
 float s_fCurrentDisplayedLowerRange = 0.0f;
-BOOLEAN bRtsWindowUpdateable = FALSE;
+std::atomic<BOOLEAN> bRtsWindowUpdateable{FALSE};  // set under RES_S_INFO, read by the history task's loop without it
 std::atomic<BOOLEAN> bForceResample{FALSE};  // set by the history and view tasks, taken by processing
 float s_fOldUpperDisplayedDepthMetres = -1.0f;
 float s_fOldLowerDisplayedDepthMetres = -1.0f;
