@@ -82,7 +82,7 @@ typedef struct {
 } TX_SEQUENCE;
 
 // The speed of sound in water, m/s (1463 fresh, 1500 salt); the water type sets it.
-extern std::atomic<U32> g_u32SpeedOfSoundInWater;  // set by the history task, read by the others
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;
 
 // 26-microsecond samples of the echo from a depth: (truncate(metres x 2,000,000 / speed) + 13) / 26.
 U32 S_COPROC_u32SamplesForDepth(float fDepthInMetres);

@@ -9,8 +9,9 @@
 
 namespace {
 
-NETWORK_CLIENT_STATE s_eNetworkClientState[4] = {NETWORK_CLIENT_STATE_INIT, NETWORK_CLIENT_STATE_INIT,
-                                                 NETWORK_CLIENT_STATE_INIT, NETWORK_CLIENT_STATE_INIT};
+// Set by the ping task, read by the network receive task.
+std::atomic<NETWORK_CLIENT_STATE> s_eNetworkClientState[4] = {NETWORK_CLIENT_STATE_INIT, NETWORK_CLIENT_STATE_INIT,
+                                                              NETWORK_CLIENT_STATE_INIT, NETWORK_CLIENT_STATE_INIT};
 SYSTEM_STATE s_eSystemState = static_cast<SYSTEM_STATE>(0);
 // Read by the playback task while the ping task sets it.
 std::atomic<BOOLEAN> s_bPlayback{FALSE};
@@ -27,7 +28,7 @@ bool validSource(U16 u16Source) { return u16Source < 4; }
 }  // namespace
 
 NETWORK_CLIENT_STATE U_PING_eGetNetworkClientState(U16 u16Source) {
-  return validSource(u16Source) ? s_eNetworkClientState[u16Source] : NETWORK_CLIENT_STATE_INIT;
+  return validSource(u16Source) ? s_eNetworkClientState[u16Source].load() : NETWORK_CLIENT_STATE_INIT;
 }
 
 void U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE eState, U16 u16Source) {

@@ -58,9 +58,8 @@ constexpr U32 kBeamsAlwaysOnModel = 0x3;
 
 const U8 s_au8OptionalTransducer[] = {0, 2, 4};
 
-// Chosen by the history task, read by the processing task.
-std::atomic<U8> s_u8CurrentSelectedTransducer[2] = {0, 0};
-float s_fMaximumDepthRangeMetres = 200.0f;
+std::atomic<U8> s_u8CurrentSelectedTransducer[2] = {0, 0};  // set by the history task, read by processing
+std::atomic<float> s_fMaximumDepthRangeMetres{200.0f};  // set from the menus, read by the ping task
 
 bool known(U8 u8Transducer) { return u8Transducer < NUMBER_OF_TRANSDUCERS; }
 

@@ -72,8 +72,8 @@ namespace {
 
 U32 u32SpeedOfSound()
 {
-  const U32 u32Speed = g_u32SpeedOfSoundInWater;
-  return u32Speed != 0 ? u32Speed : 1463;
+  const U32 c = g_u32SpeedOfSoundInWater;
+  return c != 0 ? c : 1463;
 }
 
 // Half a foot and a foot and a half in 26-microsecond samples.

@@ -33,10 +33,59 @@ COLOR s_aColorColumnMain[kDownBeams][HISTORY_MAX_ROWS];
 COLOR s_aColorColumnZoom[kDownBeams][HISTORY_MAX_ROWS];
 U8 s_au8MainSamples[HISTORY_MAX_ROWS];
 U8 s_au8ZoomSamples[HISTORY_MAX_ROWS];
-BOOLEAN s_bCursorActive = FALSE;
-FISH_SIZE_ALARM s_FishAlarmSize = FISH_SIZE_ALARM_OFF;
+// Set by the history task, read by the column step.
+std::atomic<BOOLEAN> s_bCursorActive{FALSE};
+std::atomic<FISH_SIZE_ALARM> s_FishAlarmSize{FISH_SIZE_ALARM_OFF};
 TEMPERATURE_GRAPH s_Temperature;
 std::atomic<U32> s_au32Columns[kDownBeams];
+
+// The windows as one column sees them. The history task changes them at any time under RES_S_INFO, so a column
+// works on copies taken under it; the columns themselves go into the live rings, whose primitives take
+// RES_HISTORY.
+struct ColumnView {
+  SONAR_WINDOW aWindow[SONAR_WINDOWS];
+  U32 au32RingWidth[SONAR_WINDOWS];
+  U32 au32RingHeight[SONAR_WINDOWS];
+  BEAM_WINDOWS aBeam[SONAR_BEAMS];  // pMain and pZoom point into aWindow
+  GRAYSCALE_TABLE table;
+  S8 as8Gain[SONAR_BEAMS];
+  U32 BottomView;
+  BOOLEAN bBottomLockZoom;
+  BOOLEAN bFishID;
+  BOOLEAN bForceResample;
+};
+ColumnView s_view;  // the processing task's own
+
+U32 u32WindowIndex(const SONAR_WINDOW *w) { return static_cast<U32>(w - s_view.aWindow); }
+
+void vTakeView() {
+  ColumnView &v = s_view;
+  HistoryLock info(RES_S_INFO);
+  HistoryLock rings(RES_HISTORY);  // the copies carry the rings' fields and the bitmaps' shapes
+  for (U32 n = 0; n < SONAR_WINDOWS; ++n) {
+    v.aWindow[n] = SonarViewInfo.Window[n];
+    const BITMAP *pBmp = SonarViewInfo.Window[n].ScreenHistory.pBmp;
+    v.au32RingWidth[n] = pBmp != nullptr ? static_cast<U32>(pBmp->pixels_wide) : 0;
+    v.au32RingHeight[n] = pBmp != nullptr ? static_cast<U32>(pBmp->pixels_high) : 0;
+  }
+  auto mine = [&](SONAR_WINDOW *p) { return p == nullptr ? nullptr : &v.aWindow[p - SonarViewInfo.Window]; };
+  for (BEAM b = 0; b < SONAR_BEAMS; ++b) {
+    v.aBeam[b] = *HISTORY_pBeamWindows(b);
+    v.aBeam[b].pMain = mine(v.aBeam[b].pMain);
+    v.aBeam[b].pZoom = mine(v.aBeam[b].pZoom);
+    v.as8Gain[b] = *HISTORY_ps8BeamGain(b);
+  }
+  v.table = *HISTORY_pStandardGrayScaleTable();
+  v.BottomView = SonarViewInfo.BottomView;
+  v.bBottomLockZoom = SonarViewInfo.bBottomLockZoom;
+  v.bFishID = SonarViewInfo.bFishID;
+  // Taken and cleared at once: a request made while this column is worked on is kept for the next one.
+  v.bForceResample = HISTORY_pbForceResample()->exchange(FALSE);
+}
+
+const BEAM_WINDOWS *pViewBeam(BEAM Beam) { return Beam < SONAR_BEAMS ? &s_view.aBeam[Beam] : nullptr; }
+// The live ring of a copied window.
+SONAR_HISTORY *pRing(const SONAR_WINDOW *w) { return &SonarViewInfo.Window[u32WindowIndex(w)].ScreenHistory; }
 
 std::once_flag s_fishReady;
 void vFishReady() {
@@ -54,13 +103,13 @@ U32 u32Setting(FOURCHARID Id, U32 u32Default = 0) {
   return H_DATABASE_bFetchU32(Id, &u, nullptr, nullptr) ? u : u32Default;
 }
 
-U32 u32RingHeight(const SONAR_WINDOW *w) { return static_cast<U32>(w->ScreenHistory.pBmp->pixels_high); }
+U32 u32RingHeight(const SONAR_WINDOW *w) { return s_view.au32RingHeight[u32WindowIndex(w)]; }
 U32 u32Rows(const SONAR_WINDOW *w) { return std::min<U32>({w->u32HistoryHeight, u32RingHeight(w), HISTORY_MAX_ROWS}); }
 bool bHasRing(const SONAR_WINDOW *w) { return w != nullptr && w->ScreenHistory.pBmp != nullptr; }
 
 // Row where bottom black starts: from the newest of the last five stored columns with a depth.
 U32 u32BottomBlackRow(const SONAR_WINDOW *w, U32 u32Height, const FULL_SCREEN_TSU *pStore, U32 u32Column) {
-  if (SonarViewInfo.BottomView != POST_PROCESS_BOTTOM_BLACK || !HISTORY_bIsDownBeam(w->Beam)) return u32Height;
+  if (s_view.BottomView != POST_PROCESS_BOTTOM_BLACK || !HISTORY_bIsDownBeam(w->Beam)) return u32Height;
   for (U32 k = 0; k < 5; ++k) {
     const U32 c = (u32Column + TSU_STORE_COLUMNS - k) % TSU_STORE_COLUMNS;
     const float fDepth = pStore->aTsuStore[c].fDepthMetres;
@@ -76,7 +125,7 @@ struct ZoomInput {
   U32 u32Samples;
 };
 ZoomInput zoomInput(const SONAR_WINDOW *z, U32 u32Height, U32 D) {
-  if (!SonarViewInfo.bBottomLockZoom) {
+  if (!s_view.bBottomLockZoom) {
     return {0, z->u32UpperSample, z->u32LowerSample - std::min(z->u32LowerSample, z->u32UpperSample)};
   }
   const U32 A = z->u32UpperSample, B = z->u32LowerSample;
@@ -87,50 +136,49 @@ ZoomInput zoomInput(const SONAR_WINDOW *z, U32 u32Height, U32 D) {
 // Blends every beam of [first, last] that blends into a window of the blend beam into that ring.
 void vBlendInto(BEAM first, BEAM last, bool bZoom, bool bPlayback) {
   for (BEAM b = first; b <= last; ++b) {
-    const BEAM_WINDOWS *pBeam = HISTORY_pBeamWindows(b);
-    const BEAM_WINDOWS *pBlend = HISTORY_pBeamWindows(pBeam->beamBlend);
+    const BEAM_WINDOWS *pBeam = pViewBeam(b);
+    const BEAM_WINDOWS *pBlend = pViewBeam(pBeam->beamBlend);
     if (pBlend == nullptr || pBeam->pfBlend == nullptr || (bPlayback && !pBeam->bPinging)) continue;
     SONAR_WINDOW *w = bZoom ? pBlend->pZoom : pBlend->pMain;
     if (!bHasRing(w)) continue;
     const U32 H = u32RingHeight(w), n = u32Rows(w);
     U32 u32Upper = w->u32UpperSample, u32Lower = w->u32LowerSample;
-    if (bZoom && SonarViewInfo.bBottomLockZoom) {
+    if (bZoom && s_view.bBottomLockZoom) {
       const U32 D = T_N_PROCESS_u32GetSmoothedDepthInSamples(b);
       u32Upper = D >= w->u32UpperSample ? D - w->u32UpperSample : 0;
       u32Lower = D + w->u32LowerSample;
     }
-    vBlendColumnInHistory(bZoom ? s_aColorColumnZoom[b] : s_aColorColumnMain[b], &w->ScreenHistory, H - 1, H - n,
+    vBlendColumnInHistory(bZoom ? s_aColorColumnZoom[b] : s_aColorColumnMain[b], pRing(w), H - 1, H - n,
                           u32Upper, u32Lower, pBeam->pfBlend, s_abNoiseTooHigh[b]);
   }
 }
 
 enum class Action { kNone, kDraw, kDuplicate };
 
-void vPutColumn(SONAR_WINDOW *w, const COLOR *pColumn, Action eAction, bool bClear) {
+void vPutColumn(const SONAR_WINDOW *w, const COLOR *pColumn, Action eAction, bool bClear) {
   if (!bHasRing(w) || eAction == Action::kNone) return;
   const U32 H = u32RingHeight(w);
   if (eAction == Action::kDraw) {
-    vDrawColumnInHistory(pColumn, &w->ScreenHistory, H - 1, H - u32Rows(w));
+    vDrawColumnInHistory(pColumn, pRing(w), H - 1, H - u32Rows(w));
   } else if (bClear) {
-    vClearColumnInHistory(&w->ScreenHistory, H - 1, 0);
-    vAdvanceHistory(&w->ScreenHistory);
+    vClearColumnInHistory(pRing(w), H - 1, 0);
+    vAdvanceHistory(pRing(w));
   } else {
-    vDuplicateColumnInHistory(&w->ScreenHistory, H - 1, 0);
+    vDuplicateColumnInHistory(pRing(w), H - 1, 0);
   }
 }
 
 // A stored column resampled and coloured for a window, as the total update does.
 void vColourStored(BEAM Beam, const TSU_STORE_COLUMN &col, const SONAR_WINDOW *w, COLOR *pOut) {
   const U32 n = u32Rows(w);
-  const U32 u32BlackRow = SonarViewInfo.BottomView == POST_PROCESS_BOTTOM_BLACK && HISTORY_bIsDownBeam(w->Beam) &&
+  const U32 u32BlackRow = s_view.BottomView == POST_PROCESS_BOTTOM_BLACK && HISTORY_bIsDownBeam(w->Beam) &&
                                   col.fDepthMetres != 0.0f
                               ? u32DepthToPixel(w, col.fDepthMetres, n)
                               : n;
-  HISTORY_vResampleStored(col, w, n, SonarViewInfo.bBottomLockZoom && w == HISTORY_pBeamWindows(Beam)->pZoom,
+  HISTORY_vResampleStored(col, w, n, s_view.bBottomLockZoom && w == pViewBeam(Beam)->pZoom,
                           col.u32SmoothedDepthInSamples, s_au8MainSamples);
   HISTORY_vBoostQuadBeamSide(Beam, s_au8MainSamples, n);
-  S_GRAYSCALE_vCategorize(s_au8MainSamples, pOut, n, HISTORY_pStandardGrayScaleTable(), u32BlackRow,
-                          *HISTORY_ps8BeamGain(Beam));
+  S_GRAYSCALE_vCategorize(s_au8MainSamples, pOut, n, &s_view.table, u32BlackRow, s_view.as8Gain[Beam]);
 }
 
 void vWritePosition(const TSU_STORE_COLUMN &col, BEAM Beam) {
@@ -159,13 +207,14 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
     case 3: first = bKind15 ? 3 : 2, last = 3; break;
     default: return;
   }
-  BEAM_WINDOWS *pBeam = HISTORY_pBeamWindows(Beam);
-  BEAM_WINDOWS *pBlended = HISTORY_pBeamWindows(BLENDED_BEAM);
+  vTakeView();
+  const BEAM_WINDOWS *pBeam = pViewBeam(Beam);
+  const BEAM_WINDOWS *pBlended = pViewBeam(BLENDED_BEAM);
   const bool bReverse = HISTORY_bRingsReversed();
   const bool bEndFill = HISTORY_bEndFill();
   if (Beam == 1) {
-    for (SONAR_WINDOW *w : {pBlended->pMain, pBlended->pZoom}) {
-      if (bHasRing(w)) vClearColumnInHistory(&w->ScreenHistory, u32RingHeight(w) - 1, 0);
+    for (const SONAR_WINDOW *w : {pBlended->pMain, pBlended->pZoom}) {
+      if (bHasRing(w)) vClearColumnInHistory(pRing(w), u32RingHeight(w) - 1, 0);
     }
     s_bFishListDirty = FALSE;
   }
@@ -173,7 +222,7 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
   Action eAction = Action::kNone;
   bool bClear = false;
   if (!bEndFill) {
-    const BEAM_WINDOWS *pBlend = HISTORY_pBeamWindows(pBeam->beamBlend);
+    const BEAM_WINDOWS *pBlend = pViewBeam(pBeam->beamBlend);
     static const SONAR_WINDOW kDefault = {};
     const SONAR_WINDOW *w = pBeam->pMain ? pBeam->pMain : pBlend && pBlend->pMain ? pBlend->pMain : &kDefault;
     const SONAR_WINDOW *z = pBeam->pZoom ? pBeam->pZoom : pBlend ? pBlend->pZoom : nullptr;
@@ -183,7 +232,7 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
       HistoryLock tsu(RES_TSU);
       const U32 s = pStore->u32NextFreeColumn;
       TSU_STORE_COLUMN *pCol = &pStore->aTsuStore[s];
-      const U32 D = SonarViewInfo.bBottomLockZoom ? T_N_PROCESS_u32GetSmoothedDepthInSamples(Beam) : 0;
+      const U32 D = s_view.bBottomLockZoom ? T_N_PROCESS_u32GetSmoothedDepthInSamples(Beam) : 0;
       const ZoomInput zi = z ? zoomInput(z, u32ZoomRows, D) : ZoomInput{0, 0, 0};
       std::fill(s_au8ZoomSamples, s_au8ZoomSamples + std::min(zi.u32FirstRow, u32ZoomRows), 0);
       const ACCUMULATOR_STATUS eStatus = T_N_PROCESS_eGetDataForDisplay(
@@ -191,24 +240,22 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
           w->u32LowerSample - std::min(w->u32LowerSample, w->u32UpperSample),
           u32ZoomRows > zi.u32FirstRow ? s_au8ZoomSamples + zi.u32FirstRow : nullptr, zi.u32Offset, zi.u32Samples,
           &s_aFishList[Beam], u32MainRows, u32ZoomRows > zi.u32FirstRow ? u32ZoomRows - zi.u32FirstRow : 0,
-          *HISTORY_pbForceResample(), &s_abNoiseTooHigh[Beam]);
+          s_view.bForceResample, &s_abNoiseTooHigh[Beam]);
       const U32 u32Previous =
           bReverse ? (s + 1) % TSU_STORE_COLUMNS : (s + TSU_STORE_COLUMNS - 1) % TSU_STORE_COLUMNS;
       if (eStatus == ACCUMULATOR_HAD_NEW_DATA) {
         if (u32MainRows) {
           HISTORY_vBoostQuadBeamSide(Beam, s_au8MainSamples, u32MainRows);
           S_GRAYSCALE_vCategorize(s_au8MainSamples, s_aColorColumnMain[Beam], u32MainRows,
-                                  HISTORY_pStandardGrayScaleTable(), u32BottomBlackRow(w, u32MainRows, pStore, s),
-                                  *HISTORY_ps8BeamGain(Beam));
+                                  &s_view.table, u32BottomBlackRow(w, u32MainRows, pStore, s), s_view.as8Gain[Beam]);
         }
         if (u32ZoomRows) {
           HISTORY_vBoostQuadBeamSide(Beam, s_au8ZoomSamples, u32ZoomRows);
           S_GRAYSCALE_vCategorize(s_au8ZoomSamples, s_aColorColumnZoom[Beam], u32ZoomRows,
-                                  HISTORY_pStandardGrayScaleTable(), u32BottomBlackRow(z, u32ZoomRows, pStore, s),
-                                  *HISTORY_ps8BeamGain(Beam));
+                                  &s_view.table, u32BottomBlackRow(z, u32ZoomRows, pStore, s), s_view.as8Gain[Beam]);
         }
         S_FISHID_vAddFishTargetListToHistory(&s_aFishHistory[Beam], &s_aFishList[Beam]);
-        if (SonarViewInfo.bFishID) S_FISHID_vCheckAlarm(&s_aFishHistory[Beam], s_FishAlarmSize);
+        if (s_view.bFishID) S_FISHID_vCheckAlarm(&s_aFishHistory[Beam], s_FishAlarmSize);
         if (pBeam->beamBlend == BLENDED_BEAM) {
           FISH_TARGET_LIST &blend = s_aFishList[BLENDED_BEAM];
           if (s_bFishListDirty) {
@@ -243,7 +290,7 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
     }
     if (bPlayback && bReverse && bHasRing(pBeam->pMain)) {
       // The column entering at the far edge is the stored one a ring width behind.
-      const U32 R = static_cast<U32>(pBeam->pMain->ScreenHistory.pBmp->pixels_wide);
+      const U32 R = s_view.au32RingWidth[u32WindowIndex(pBeam->pMain)];
       HistoryLock tsu(RES_TSU);
       const TSU_STORE_COLUMN &col =
           pStore->aTsuStore[(pStore->u32NextFreeColumn + TSU_STORE_COLUMNS - R % TSU_STORE_COLUMNS) % TSU_STORE_COLUMNS];
@@ -263,8 +310,8 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
   }
   if (Beam == 1) {
     if (!bEndFill) {
-      for (SONAR_WINDOW *w : {pBlended->pMain, pBlended->pZoom}) {
-        if (bHasRing(w)) vAdvanceHistory(&w->ScreenHistory);
+      for (const SONAR_WINDOW *w : {pBlended->pMain, pBlended->pZoom}) {
+        if (bHasRing(w)) vAdvanceHistory(pRing(w));
       }
     }
     if (s_bFishListDirty) {
@@ -274,7 +321,7 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
     }
   }
   if (bPlayback && bReverse) {
-    const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+    const SONAR_WINDOW &w0 = s_view.aWindow[0];
     const FULL_SCREEN_TSU *p0 = HISTORY_pTsuStore(w0.Beam == 0 ? 0 : 1);
     if (p0 == nullptr) {
       ERROR_error(__FILE__, __LINE__, "No TSUStore for Window 0");
@@ -292,14 +339,17 @@ void vAddOneColumn(BEAM Beam, bool bPlayback) {
       H_DATABASE_bUpdateValueU32(FCID("CPSP"), 1, P_NORMAL);
     }
   }
-  *HISTORY_pbForceResample() = FALSE;
 }
 
 void vTemperatureCycle() {
   float fReading = 0.0f;
   BOOLEAN bValid = FALSE;
-  s_Temperature.u32Range = u32Setting(FCID("SUTE"), U_CELSIUS) == U_FAHRENHEIT ? 20 : 10;
-  if (!H_DATABASE_bFetchFloat(FCID("ITMP"), &fReading, &bValid, nullptr) || !bValid) return;
+  const U32 u32Range = u32Setting(FCID("SUTE"), U_CELSIUS) == U_FAHRENHEIT ? 20 : 10;
+  const bool bReading = H_DATABASE_bFetchFloat(FCID("ITMP"), &fReading, &bValid, nullptr) && bValid;
+  // The view task draws the graph from a copy taken under the same lock.
+  HistoryLock info(RES_S_INFO);
+  s_Temperature.u32Range = u32Range;
+  if (!bReading) return;
   if (!s_Temperature.bStarted) {
     std::fill(std::begin(s_Temperature.afReading), std::end(s_Temperature.afReading), NO_TEMPERATURE);
     if (fReading != NO_TEMPERATURE) {
@@ -334,7 +384,10 @@ const COLOR *HISTORY_pcolColorColumnMain(BEAM Beam) {
 }
 void HISTORY_vSetCursorActive(BOOLEAN bActive) { s_bCursorActive = bActive; }
 void HISTORY_vSetFishAlarmSize(FISH_SIZE_ALARM eSize) { s_FishAlarmSize = eSize; }
-const TEMPERATURE_GRAPH *HISTORY_pTemperatureGraph(void) { return &s_Temperature; }
+TEMPERATURE_GRAPH HISTORY_TemperatureGraph(void) {
+  HistoryLock info(RES_S_INFO);
+  return s_Temperature;
+}
 
 void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8) {
   if (Beam < kDownBeams && iNewColumns > 0) s_au32Columns[Beam] += static_cast<U32>(iNewColumns);
@@ -347,23 +400,25 @@ void T_N_HISTORY_vAddColumns(int iNewColumns, BEAM Beam, U8) {
   for (int i = 0; i < iNewColumns; ++i) vAddOneColumn(Beam, bPlayback);
 
   vTemperatureCycle();
+  LAYER_ID eView;
   {
     HistoryLock info(RES_S_INFO);
+    eView = HISTORY_eCurrentView();
     if (!SonarViewInfo.Window[0].bManualDepthRange) {
       vAutoSelectLowerDepthRange();
-      if (HISTORY_eCurrentView() == SONAR_DUAL_BEAM_VIEW_PRIORITY) {
+      if (eView == SONAR_DUAL_BEAM_VIEW_PRIORITY) {
         HISTORY_vCopyRange(&SonarViewInfo.Window[0], &SonarViewInfo.Window[1]);
       }
     }
-    if (HISTORY_eCurrentView() == SONAR_ZOOM_VIEW_PRIORITY) {
+    if (eView == SONAR_ZOOM_VIEW_PRIORITY) {
       vSetupZoomRange(FALSE);
-    } else if (HISTORY_bSideRangeView(HISTORY_eCurrentView())) {
+    } else if (HISTORY_bSideRangeView(eView)) {
       // The side range follows window 0's automatic range: kept from the view's opening alone, a range taken
       // before the first depth stayed above the bottom and left the side panes empty.
       vSetSideBeamRange(FALSE);
     }
   }
-  switch (HISTORY_eCurrentView()) {
+  switch (eView) {
     case CHART_PLUS_2D_VIEW_PRIORITY:
     case SONAR_3D_PLUS_2D_VIEW_PRIORITY:
     case CHART_PLUS_SIDESCAN_VIEW_PRIORITY:

@@ -31,7 +31,8 @@ typedef struct {
   U32 u32Range;
   BOOLEAN bStarted;
 } TEMPERATURE_GRAPH;
-const TEMPERATURE_GRAPH *HISTORY_pTemperatureGraph(void);
+// A copy: the processing task moves the readings on under RES_S_INFO, which the copy is taken under.
+TEMPERATURE_GRAPH HISTORY_TemperatureGraph(void);
 
 // Tests: the columns asked for so far per beam (0-3), and back to none; a fresh history (readings, fish,
 // colour columns, flags).

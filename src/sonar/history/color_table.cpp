@@ -1,5 +1,7 @@
 #include "sonar/history/color_table.h"
 
+#include <atomic>
+
 #include "draw/color.h"
 #include "kernel/error.h"
 #include "kernel/reset.h"
@@ -47,8 +49,9 @@ const Palette acSonarPalette3 = {
     0x04EB, 0x3D4B, 0x558B, 0x760C, 0x8E6D, 0xAEEE, 0xC76F, 0xE7F0, 0xFFF1, 0xFF8F, 0xFEEE,
     0xFE6D, 0xFDCC, 0xFD4B, 0xF4AA, 0xEC29, 0xE3A9, 0xD328, 0xC287, 0xB206, 0x9925};
 
-COLOR s_BackGroundColor = 0xFFFF;
-COLOR s_colorFrequencyIndicator = 0x424A;
+// Set by the history task on a palette change, read while drawing and adding columns.
+std::atomic<COLOR> s_BackGroundColor{0xFFFF};
+std::atomic<COLOR> s_colorFrequencyIndicator{0x424A};
 
 U32 u32SonarPalette(void) {
   U32 u32 = 0;
@@ -72,7 +75,8 @@ void vLoad(const COLOR *pPalette, COLOR_PALETTE_ID ePalette) {
       s_colorFrequencyIndicator = 0x424A;
       break;
   }
-  COLOR_vSetColorTableSection(0, 1, &s_BackGroundColor);
+  const COLOR colBackground = s_BackGroundColor;
+  COLOR_vSetColorTableSection(0, 1, &colBackground);
 }
 
 }  // namespace

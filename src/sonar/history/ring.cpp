@@ -1,16 +1,18 @@
 #include "sonar/history/ring.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "kernel/error.h"
 #include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "sonar/history/color_table.h"
+#include "sonar/history/windows.h"
 #include "sonar/process/process.h"
 
 namespace {
 
-BOOLEAN s_bReverseScroll = FALSE;
+std::atomic<BOOLEAN> s_bReverseScroll{FALSE};  // set by the processing task, read by the view task too
 
 U32 u32Width(const SONAR_HISTORY *pHistory) { return static_cast<U32>(pHistory->pBmp->pixels_wide); }
 U32 u32Height(const SONAR_HISTORY *pHistory) { return static_cast<U32>(pHistory->pBmp->pixels_high); }
@@ -102,7 +104,7 @@ void vCopyHistoryToBitmap(const BITMAP *pBmp, const SONAR_HISTORY *pHistory, U32
   }
   HistoryLock lock(pHistory->Resource);
   const U32 R = u32Width(pHistory);
-  const U32 N = pHistory->u16NextFreeColumn;
+  const U32 N = HISTORY_pLiveRing(pHistory)->u16NextFreeColumn;
   const U32 u32Rows = std::min(u32Height(pHistory), static_cast<U32>(pBmp->pixels_high));
   // Ring column c to frame column x, ring rows from the top onto the frame's rows from the top.
   auto column = [&](U32 c, U32 x) {

@@ -1,5 +1,7 @@
 #include "sonar/history/scroll.h"
 
+#include <atomic>
+
 #include "kernel/error.h"
 #include "kernel/mutex.h"
 #include "kernel/reset.h"
@@ -15,12 +17,13 @@
 #include "sonar/process/process.h"
 
 namespace {
-BOOLEAN s_bEndFill = FALSE;
-BOOLEAN s_bWaitEndFillDone = FALSE;
+// Set by the processing task; the view and history tasks read or clear them.
+std::atomic<BOOLEAN> s_bEndFill{FALSE};
+std::atomic<BOOLEAN> s_bWaitEndFillDone{FALSE};
 }  // namespace
 
 BOOLEAN HISTORY_bEndFill(void) { return s_bEndFill; }
-BOOLEAN *HISTORY_pbWaitEndFillDone(void) { return &s_bWaitEndFillDone; }
+std::atomic<BOOLEAN> *HISTORY_pbWaitEndFillDone(void) { return &s_bWaitEndFillDone; }
 
 void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverseScroll, BOOLEAN bEndFill) {
   const BOOLEAN bReverse = bReverseScroll ? TRUE : FALSE;

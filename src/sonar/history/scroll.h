@@ -1,6 +1,8 @@
 // The direction of the history in playback (reverse scrolling and end fill) and the time stamps of the edge
 // columns that a seek in the recording starts from.
 #pragma once
+#include <atomic>
+
 #include "corvan/types.h"
 
 // A change of direction turns the rings, stores and fish history round, empties the accumulators and redraws
@@ -10,4 +12,4 @@ void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverseScroll, BOOLEAN bEndFill);
 void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps);
 BOOLEAN HISTORY_bEndFill(void);
 // Set by the column step once end fill reached the start of the stores; cleared when end fill ends.
-BOOLEAN *HISTORY_pbWaitEndFillDone(void);
+std::atomic<BOOLEAN> *HISTORY_pbWaitEndFillDone(void);

@@ -36,7 +36,7 @@ const ARRAY_OF_STRING_PTRS Bottom_Lock = SAME22("Bottom Lock");
 const char *const ZoomLevelList[6] = {"2x", "4x", "6x", "8x", "10x", "12x"};
 
 LAYER_ID s_eDrawingView = UNKNOWN_VIEW;
-WINDOW_LOCATION CursorWindow = {0, 479, 799, 0};
+WINDOW_LOCATION CursorWindow = {0, 479, 799, 0};  // under RES_S_INFO: drawn here, read by the cursor
 BOOLEAN s_bSonarDoNotDisplayScale = FALSE;
 
 // A consistent copy of the window settings, taken under RES_S_INFO.
@@ -52,7 +52,10 @@ Frame frame(const WINDOW_SPECIFICATION *pSpec, U32 u32Windows) {
   f.bExpedited = pSpec->bExpedited;
   HistoryLock lock(RES_S_INFO);
   vVerifyAndUpdateWindowSettings(f.eView);
-  f.s = SonarViewInfo;
+  {
+    HistoryLock rings(RES_HISTORY);  // the copy takes the rings' fields along; drawing uses the live rings
+    f.s = SonarViewInfo;
+  }
   if (!f.bExpedited) {
     for (U32 n = 0; n < SONAR_WINDOWS; ++n) {
       if (u32Windows & (1u << n)) SonarViewInfo.Window[n].bTriggerTotalScreenUpdate = FALSE;
@@ -71,7 +74,9 @@ void vUpdate(const Frame &f, U32 n, U32 u32Width, U32 u32Height) {
 }
 
 void vSetCursorWindow(const Frame &f, SPLIT_WINDOW_TYPE eSide, const WINDOW_LOCATION &area) {
-  if (T_N_HISTORY_bIsMyCursorView(f.eView, eSide)) CursorWindow = area;
+  if (!T_N_HISTORY_bIsMyCursorView(f.eView, eSide)) return;
+  HistoryLock lock(RES_S_INFO);
+  CursorWindow = area;
 }
 
 // The echo strip's width; a stored width that leaves the sonar no room is refused.
@@ -144,9 +149,10 @@ void vDrawSlantedPane(BITMAP *pBitmap, const SONAR_WINDOW &w, S32 s32Right) {
   HistoryLock lock(h.Resource);
   const U32 u32Ring = static_cast<U32>(h.pBmp->pixels_wide);
   const U32 u32Rows = std::min<U32>(268, static_cast<U32>(h.pBmp->pixels_high));
+  const U32 u32Next = HISTORY_pLiveRing(&h)->u16NextFreeColumn;
   for (U32 k = 0; k < 210; ++k) {
     if (T_VIEW_bViewUpdateCancelled()) return;
-    const U32 c = (h.u16NextFreeColumn + 2 * u32Ring - 1 - k) % u32Ring;
+    const U32 c = (u32Next + 2 * u32Ring - 1 - k) % u32Ring;
     const S32 x = s32Right - static_cast<S32>(k);
     for (U32 r = 0; r < u32Rows; ++r) {
       const S32 y = 477 - static_cast<S32>(k + r);
@@ -167,7 +173,10 @@ bool bSameDigits(const SONAR_WINDOW &a, const SONAR_WINDOW &b) {
 }  // namespace
 
 LAYER_ID HISTORY_eDrawingView(void) { return s_eDrawingView; }
-WINDOW_LOCATION HISTORY_CursorWindow(void) { return CursorWindow; }
+WINDOW_LOCATION HISTORY_CursorWindow(void) {
+  HistoryLock lock(RES_S_INFO);
+  return CursorWindow;
+}
 
 void vDrawSonarWindow(BITMAP *pBitmap, const SONAR_WINDOW *pWindow, U32 u32LeftPixel, U32 u32RightPixel,
                       U32 u32Height, UNIT_TYPE unitsDepth, U32 u32DepthLines, BOOLEAN bFishID, BOOLEAN bDrawScale) {

@@ -1,6 +1,7 @@
 // The parts the sonar views are built from: depth lines and scales, the live echo strip (colour strip or
 // A-scope), the colour bar and the temperature graph.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -25,8 +26,9 @@
 
 namespace {
 
-BOOLEAN s_bTvgView = TRUE;
-BOOLEAN s_bTemperatureOverlay = FALSE;
+// Set by the history task, read while drawing.
+std::atomic<BOOLEAN> s_bTvgView{TRUE};
+std::atomic<BOOLEAN> s_bTemperatureOverlay{FALSE};
 S32 s32LowerRange = 0, s32UpperRange = 0;  // the temperature graph's limits
 
 void vVertical(BITMAP *pBitmap, S32 x, S32 y0, S32 y1, COLOR c) {
@@ -139,8 +141,14 @@ void vDrawFlasherRTS(BITMAP *pBitmap, const U8 *pu8DirectData, U32 u32XOffset, U
                      BEAM Beam) {
   COLOR ac[HISTORY_MAX_ROWS];
   const U32 n = std::min<U32>(u32Height, HISTORY_MAX_ROWS);
-  const S8 *ps8Gain = HISTORY_ps8BeamGain(Beam);
-  S_GRAYSCALE_vCategorize(pu8DirectData, ac, n, HISTORY_pStandardGrayScaleTable(), 0, ps8Gain ? *ps8Gain : 0);
+  GRAYSCALE_TABLE table;
+  S8 s8Gain = 0;
+  {
+    HistoryLock info(RES_S_INFO);  // the history task rebuilds the grey scale and sets the gains under it
+    table = *HISTORY_pStandardGrayScaleTable();
+    if (const S8 *ps8Gain = HISTORY_ps8BeamGain(Beam)) s8Gain = *ps8Gain;
+  }
+  S_GRAYSCALE_vCategorize(pu8DirectData, ac, n, &table, 0, s8Gain);
   for (U32 r = 0; r < n; ++r) {
     const POINT a{static_cast<S32>(u32XOffset), 479 - static_cast<S32>(r)};
     const POINT b{static_cast<S32>(u32XOffset + u32Width - 1), a.y};
@@ -177,8 +185,10 @@ void T_N_HISTORY_vDrawColorIntensityBar(BITMAP *pBitmap) {
 }
 
 void T_N_HISTORY_vDrawTemperatureChart(BITMAP *pBitmap, U32 u32RightPixel) {
-  const TEMPERATURE_GRAPH *g = HISTORY_pTemperatureGraph();
-  if (!s_bTemperatureOverlay || !g->bStarted || g->u32Range == 0) return;
+  if (!s_bTemperatureOverlay) return;
+  const TEMPERATURE_GRAPH graph = HISTORY_TemperatureGraph();
+  const TEMPERATURE_GRAPH *g = &graph;
+  if (!g->bStarted || g->u32Range == 0) return;
   U32 u32Unit = U_CELSIUS;
   H_DATABASE_bFetchU32(FCID("SUTE"), &u32Unit, nullptr, nullptr);
   auto conv = [&](float f) { return dConvertFromInternal(f, D_TEMPERATURE, static_cast<UNIT_TYPE>(u32Unit)); };

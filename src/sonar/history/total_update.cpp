@@ -95,11 +95,19 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
   const BEAM Beam = pSonarWindow->Beam;
   if (pBmp == nullptr || (Beam >= kDownBeams && Beam != BLENDED_BEAM)) return;
   vLinkStores();
+  // The history task rebuilds the grey scale and sets the gains under RES_S_INFO.
+  GRAYSCALE_TABLE table;
+  S8 as8Gain[SONAR_BEAMS];
+  {
+    HistoryLock info(RES_S_INFO);
+    table = StandardBeamGrayScaleTable;
+    std::copy(std::begin(s_as8Gain), std::end(s_as8Gain), as8Gain);
+  }
   HistoryLock ring(pHistory->Resource);
   const U32 R = static_cast<U32>(pBmp->pixels_wide);
   const U32 u32Height = std::min({u32ScreenHeight, static_cast<U32>(pBmp->pixels_high), kMaxRows});
   const U32 W = HISTORY_bRingsReversed() ? R : std::min(u32Width, R);
-  const U32 u32FirstRing = (pHistory->u16NextFreeColumn + R - W % R) % R;
+  const U32 u32FirstRing = (HISTORY_pLiveRing(pHistory)->u16NextFreeColumn + R - W % R) % R;
   const COLOR background = T_N_HISTORY_colorBackground();
   const bool bBottomBlack = BottomView == POST_PROCESS_BOTTOM_BLACK && HISTORY_bIsDownBeam(Beam);
   U8 au8Samples[kMaxRows];
@@ -123,8 +131,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
       }
       HISTORY_vResampleStored(col, pSonarWindow, u32Height, bBottomLockZoom, col.u32SmoothedDepthInSamples, au8Samples);
       HISTORY_vBoostQuadBeamSide(Beam, au8Samples, u32Height);
-      S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &StandardBeamGrayScaleTable, u32BlackRow,
-                              s_as8Gain[Beam]);
+      S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &table, u32BlackRow, as8Gain[Beam]);
       for (U32 r = 0; r < u32Height; ++r) HISTORY_rPixel(pBmp, c, r) = acColors[r];
       for (U32 r = u32Height; r < static_cast<U32>(pBmp->pixels_high); ++r) HISTORY_rPixel(pBmp, c, r) = background;
       continue;
@@ -140,7 +147,7 @@ void vTotalScreenUpdate(const SONAR_WINDOW *pSonarWindow, U32 u32ScreenHeight, U
       if (pBeam->beamBlend != BLENDED_BEAM || pBeam->pfBlend == nullptr || col.u32SamplesInStore == 0) continue;
       if (b == 0 && col.bNoiseTooHighForBlend) continue;
       HISTORY_vResampleStored(col, pSonarWindow, u32Height, bBottomLockZoom, D, au8Samples);
-      S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &StandardBeamGrayScaleTable, u32Height, s_as8Gain[b]);
+      S_GRAYSCALE_vCategorize(au8Samples, acColors, u32Height, &table, u32Height, as8Gain[b]);
       const U32 u32Span = pSonarWindow->u32LowerSample - std::min(pSonarWindow->u32LowerSample, pSonarWindow->u32UpperSample);
       for (U32 r = 0; r < u32Height; ++r) {
         const U32 u32Sample =

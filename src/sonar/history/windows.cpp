@@ -41,8 +41,8 @@ BEAM s_beamSelect = 1;
 U32 s_u32UnZoomedWidth = 200;
 float s_fCurrentDepth = 0.0f;
 float s_fCurrentDisplayedLowerRange = 0.0f;
-BOOLEAN bRtsWindowUpdateable = FALSE;
-BOOLEAN bForceResample = FALSE;
+std::atomic<BOOLEAN> bRtsWindowUpdateable{FALSE};  // set under RES_S_INFO, read by the history task's loop without it
+std::atomic<BOOLEAN> bForceResample{FALSE};  // set by the history and view tasks, taken by processing
 float s_fOldUpperDisplayedDepthMetres = -1.0f;
 float s_fOldLowerDisplayedDepthMetres = -1.0f;
 U32 s_u32OldUpperZoomDepthDigits = 0xFFFFFFFFu;
@@ -85,7 +85,8 @@ void vShapeRing(U32 n) {
   b.__u32PixelWidthOfBuffer = static_cast<U32>(wide);
   b.__u32PixelHeightOfBuffer = static_cast<U32>(high);
   w.ScreenHistory.pBmp = &b;
-  w.ScreenHistory.Resource = RES_HISTORY;
+  // Written only the first time: the primitives read the ring's mutex before they hold it.
+  if (w.ScreenHistory.Resource != RES_HISTORY) w.ScreenHistory.Resource = RES_HISTORY;
   if (w.ScreenHistory.u16NextFreeColumn >= wide) w.ScreenHistory.u16NextFreeColumn = 0;
 }
 
@@ -131,7 +132,7 @@ void HISTORY_vSetCurrentDepth(float fMetres) { s_fCurrentDepth = fMetres; }
 void HISTORY_vSetUnzoomedWidth(U32 u32Width) { s_u32UnZoomedWidth = u32Width; }
 U32 HISTORY_u32UnzoomedWidth(void) { return s_u32UnZoomedWidth; }
 BEAM HISTORY_BeamSelect(void) { return s_beamSelect; }
-BOOLEAN *HISTORY_pbForceResample(void) { return &bForceResample; }
+std::atomic<BOOLEAN> *HISTORY_pbForceResample(void) { return &bForceResample; }
 BOOLEAN HISTORY_bRtsWindowUpdateable(void) { return bRtsWindowUpdateable; }
 void HISTORY_vResetRangeTrackingForTest(void) {
   s_fDeepestDepth = s_fLastDepth = s_fUpperZoomDisplayedDepthMetres = s_fCurrentDisplayedLowerRange = 0.0f;
@@ -406,11 +407,18 @@ void vVerifyAndUpdateWindowSettings(LAYER_ID LayerId) {
   vSelectPingMode();
 }
 
+const SONAR_HISTORY *HISTORY_pLiveRing(const SONAR_HISTORY *pRing) {
+  for (const SONAR_WINDOW &w : SonarViewInfo.Window) {
+    if (pRing->pBmp != nullptr && w.ScreenHistory.pBmp == pRing->pBmp) return &w.ScreenHistory;
+  }
+  return pRing;
+}
+
 void vCopyHistoryToBitmapGeneric(const BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
                                  const POINT *pShallowYoungest) {
-  const SONAR_HISTORY &h = pWindow->ScreenHistory;
-  if (h.pBmp == nullptr) return;
-  HistoryLock lock(h.Resource);
+  if (pWindow->ScreenHistory.pBmp == nullptr) return;
+  HistoryLock lock(pWindow->ScreenHistory.Resource);
+  const SONAR_HISTORY &h = *HISTORY_pLiveRing(&pWindow->ScreenHistory);
   const S32 R = h.pBmp->pixels_wide, H = h.pBmp->pixels_high;
   const S32 dx = pDeepOldest->x >= pShallowYoungest->x ? 1 : -1, dy = pDeepOldest->y >= pShallowYoungest->y ? 1 : -1;
   const S32 nWide = std::abs(pDeepOldest->x - pShallowYoungest->x) + 1;

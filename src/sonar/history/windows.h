@@ -2,6 +2,8 @@
 // sample numbers of its top and bottom pixel; the automatic lower range, the zoom window, the side range
 // and which beams ping. Callers hold RES_S_INFO.
 #pragma once
+#include <atomic>
+
 #include "settings/database.h"
 #include "sonar/coproc_tx.h"
 #include "sonar/history/ring.h"
@@ -69,7 +71,7 @@ void HISTORY_vSetUnzoomedWidth(U32 u32Width);
 // Tests: the deepest-depth tracker and the remembered ranges back to their start.
 void HISTORY_vResetRangeTrackingForTest(void);
 // Set when a window's columns must be resampled from the stores; cleared by the column step.
-BOOLEAN *HISTORY_pbForceResample(void);
+std::atomic<BOOLEAN> *HISTORY_pbForceResample(void);
 // The current view shows the live echo strip in a window that the strip's updates redraw.
 BOOLEAN HISTORY_bRtsWindowUpdateable(void);
 
@@ -99,6 +101,9 @@ U8 HISTORY_u8ZoomFactor(U32 u32StoredLevel);
 // become screen rows. Stops once the view task cancels the redraw.
 void vCopyHistoryToBitmapGeneric(const BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
                                  const POINT *pShallowYoungest);
+// The ring a window copied for drawing stands for: the live window's ring with the same bitmap, whose next
+// free column has moved on since the copy (the ring itself when no window has it). Call under the ring's lock.
+const SONAR_HISTORY *HISTORY_pLiveRing(const SONAR_HISTORY *pRing);
 // Sample number of a depth in whole display units.
 U32 u32CalculateSamples(U32 u32Digits);
 // Row of a depth in a window, from the top: 0 at or above the top, the height when deeper than the bottom.

@@ -7,8 +7,8 @@
 #include "sonar/ping_descriptor.h"
 #include "sonar/tsu_store.h"
 
-// Metres per second, read by every sonar module.
-extern std::atomic<U32> g_u32SpeedOfSoundInWater;  // set by the history task, read by the others
+// Metres per second, read by every sonar module; the history task sets it.
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;
 
 typedef enum : U32 {
   ACCUMULATOR_HAD_NO_DATA = 0,

@@ -2,6 +2,8 @@
 // blended window, playback's cleared columns and end fill, the side-beam boost and the bottom-black row.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "../analysis_ping.h"
@@ -9,6 +11,7 @@
 #include "draw/color.h"
 #include "golden.h"
 #include "history_test_util.h"
+#include "kernel/mutex.h"
 #include "platform/clock.h"
 #include "sonar/history/add_columns.h"
 #include "sonar/history/scroll.h"
@@ -287,6 +290,97 @@ TEST_F(AddColumns, InReverseTheRightEdgeColumnPublishesItsPositionAndDepth) {
   EXPECT_EQ(s32Lat, 1000);
   EXPECT_EQ(s32Lon, 2000);
   EXPECT_FLOAT_EQ(fDepth, 7.5f);
+}
+
+// A window copied for drawing still shows its ring as it is when drawn: the newest column at the right edge,
+// and a redraw from the stores lands on the ring columns the stores' columns were drawn into.
+TEST_F(AddColumns, AWindowCopiedForDrawingShowsTheRingAsItIsWhenDrawn) {
+  view(SONAR_VIEW_PRIORITY, 1);
+  ping(1, 20, 480);
+  T_N_HISTORY_vAddColumns(1, 1, 0);
+  const SONAR_WINDOW copy = w(0);
+  ping(1, 40, 480);
+  T_N_HISTORY_vAddColumns(1, 1, 0);
+
+  TestBitmap frame(800, 480);
+  vCopyHistoryToBitmap(frame.p(), &copy.ScreenHistory, 800, 799);
+  EXPECT_EQ(frame.at(799, 479), colourOf(40));
+  EXPECT_EQ(frame.at(798, 479), colourOf(20));
+
+  TestBitmap generic(800, 480);
+  const POINT deep{0, 479}, young{799, 0};
+  vCopyHistoryToBitmapGeneric(generic.p(), &copy, &deep, &young);
+  EXPECT_EQ(generic.at(799, 0), colourOf(40));
+  EXPECT_EQ(generic.at(798, 0), colourOf(20));
+
+  vTotalScreenUpdate(&copy, 480, 800, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(at(w(0), 0, 0), colourOf(20));
+  EXPECT_EQ(at(w(0), 1, 0), colourOf(40));
+}
+
+// The history task changes a window's range under the settings lock while columns are added: every column is
+// drawn over one whole range, never the top of one and the bottom of the other.
+TEST_F(AddColumns, EachColumnIsDrawnOverOneRangeWhileTheHistoryTaskChangesIt) {
+  view(SONAR_VIEW_PRIORITY, 1);
+  std::atomic<bool> bStop{false};
+  std::thread history([&] {
+    for (U32 k = 0; !bStop; ++k) {
+      {
+        HistoryLock info(RES_S_INFO);
+        // 0-480 is all echo, 480-960 all water below it: 0-960 would be half of each.
+        SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+        w0.u32UpperSample = (k & 1) ? 0 : 480;
+        w0.u32LowerSample = (k & 1) ? 480 : 960;
+      }
+      std::this_thread::yield();
+    }
+  });
+  // Meanwhile the view task copies the windows and the temperature graph and draws the rings.
+  std::thread view([&] {
+    TestBitmap frame(800, 480);
+    while (!bStop) {
+      SONAR_WINDOW copy;
+      {
+        HistoryLock info(RES_S_INFO);
+        HistoryLock rings(RES_HISTORY);
+        copy = SonarViewInfo.Window[0];
+      }
+      vCopyHistoryToBitmap(frame.p(), &copy.ScreenHistory, 800, 799);
+      (void)HISTORY_TemperatureGraph();
+      std::this_thread::yield();
+    }
+  });
+  H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), 12.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_NO_TIMEOUT);
+  U32 u32Mixed = 0;
+  for (U32 k = 0; k < 300; ++k) {
+    ping(1, 60, 480);
+    T_N_HISTORY_vAddColumns(1, 1, 0);
+    const U32 c = k % 800;
+    if (at(w(0), c, 0) != at(w(0), c, 479)) ++u32Mixed;
+  }
+  bStop = true;
+  history.join();
+  view.join();
+  EXPECT_EQ(u32Mixed, 0u);
+}
+
+// The column step and the redraw take the settings lock only while holding neither the rings' nor the stores'
+// lock, the order the history task takes them in.
+TEST_F(AddColumns, TheSettingsLockIsNeverTakenUnderTheRingOrStoreLock) {
+  L_MUTEX_vClearOrderChecks();
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_HISTORY, RES_S_INFO));
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_TSU, RES_S_INFO));
+  view(SONAR_ZOOM_VIEW_PRIORITY, 1);
+  H_DATABASE_bUpdateEverythingFloat(FCID("ITMP"), 12.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_NO_TIMEOUT);
+  for (U32 k = 0; k < 3; ++k) {
+    ping(1, 60, 480);
+    T_N_HISTORY_vAddColumns(1, 1, 0);
+  }
+  vTotalScreenUpdate(&w(0), 480, 800, POST_PROCESS_BOTTOM_BLACK, FALSE);
+  (void)HISTORY_TemperatureGraph();
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_HISTORY, RES_S_INFO), 0u);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_TSU, RES_S_INFO), 0u);
+  L_MUTEX_vClearOrderChecks();
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ TEST_F(HistoryTask, ARefusedDepthUnitKeepsTheLastValidOneAndResetsNothing) {
 
 TEST_F(HistoryTask, WaterTypeSetsTheSpeedOfSound) {
   newData("YSWA", 1);
-  EXPECT_EQ(g_u32SpeedOfSoundInWater, 1500u);
+  EXPECT_EQ(g_u32SpeedOfSoundInWater.load(), 1500u);
   newData("YSWA", 0);
-  EXPECT_EQ(g_u32SpeedOfSoundInWater, 1463u);
+  EXPECT_EQ(g_u32SpeedOfSoundInWater.load(), 1463u);
 }
 
 TEST_F(HistoryTask, TheCursorCountsInTheScrollingViewsAndOnTheLeftOfTheCombinations) {
