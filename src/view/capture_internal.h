@@ -41,7 +41,7 @@ typedef struct {
 } RECORDING_FIGURES;
 
 typedef struct {
-  SR_VIEW_STATE eSRViewState;
+  std::atomic<SR_VIEW_STATE> eSRViewState;  // the menu and card tasks change it too
   TIMER_INFO *pFreezeTimer;
   std::atomic<BOOLEAN> bOkToCapture;
   std::atomic<int> eLatestThumbNailType;
