@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -199,14 +200,14 @@ THUMBNAIL_TYPE neighbour(const char *pcCurrent, char *pName, U32 *pu32Position, 
 }
 
 // The card figures of the device the file lies on.
-void cardFigures(const char *pcFileName, THUMBNAIL_HEADER_TYPE *pFileInfo) {
+void cardFigures(const char *pcFileName, U32 *pu32SizeKB, U32 *pu32AvailableKB) {
   char acDevice[U_FILE_NAME_BLOCK];
   std::snprintf(acDevice, sizeof acDevice, "%s", pcFileName);
   U_FILE_vMarkDeviceName(acDevice);
   VOL_INFO vi{};
   T_MMC_bGetVolumeInfoFromDeviceName(acDevice, &vi);
-  pFileInfo->u32CardSizeKB = vi.u32TotalKB;
-  pFileInfo->u32CardAvailableKB = vi.u32FreeKB;
+  *pu32SizeKB = vi.u32TotalKB;
+  *pu32AvailableKB = vi.u32FreeKB;
 }
 
 std::string base(const Entry &e) { return e.sFilePath + e.sFileName.substr(0, e.sFileName.find('.')); }
@@ -357,30 +358,39 @@ void T_MMC_vLoad_Snapshot_Thumbnail(char *pFileName, THUMBNAIL_HEADER_TYPE *pFil
   bool bOpened = false;
   long lSize = -1;
   const size_t szRead = readUpTo(pFileName, au8.data(), au8.size(), &bOpened, &lSize);
-  if (!bOpened) {
-    pFileInfo->bWrongSizeThumbnail = TRUE;
-  } else {
-    THUMBNAIL_DATA_FILE *pData = pFileInfo->snapshot;
-    if (szRead >= kThumbnailHeaderBytes) {
-      THUMBNAIL_FILE_HEADER &h = pData->Header;
-      h.Version = au8[0];
-      h.WaypointValid = au8[1] != 0 ? TRUE : FALSE;
-      h.Priority = au8[2];
-      h.Image_Waypoint.u16Depth = static_cast<U16>(au8[6] << 8 | au8[7]);
-      h.Image_Waypoint.u32Time = be32(&au8[8]);
-      h.Image_Waypoint.s32MercatorX = static_cast<S32>(be32(&au8[12]));
-      h.Image_Waypoint.s32MercatorY = static_cast<S32>(be32(&au8[16]));
-      std::memcpy(h.Image_Waypoint.sName, &au8[20], 12);
-      h.Image_Waypoint.sName[12] = '\0';
-    }
-    // Pixels past the end of a short file keep what the caller held.
-    const size_t szPixels = szRead > kThumbnailHeaderBytes ? (szRead - kThumbnailHeaderBytes) / 2 : 0;
-    for (size_t i = 0; i < szPixels && i < THUMBNAIL_PIXELS; ++i) {
-      pData->ImageData[i] = static_cast<COLOR>(au8[32 + 2 * i] << 8 | au8[33 + 2 * i]);
-    }
-    pFileInfo->bWrongSizeThumbnail = lSize != static_cast<long>(kThumbnailBytes) ? TRUE : FALSE;
+  // Everything is read and converted first; the slot, which the view task draws from, is filled in one step
+  // under its lock.
+  THUMBNAIL_FILE_HEADER h{};
+  const bool bHeader = bOpened && szRead >= kThumbnailHeaderBytes;
+  if (bHeader) {
+    h.Version = au8[0];
+    h.WaypointValid = au8[1] != 0 ? TRUE : FALSE;
+    h.Priority = au8[2];
+    h.Image_Waypoint.u16Depth = static_cast<U16>(au8[6] << 8 | au8[7]);
+    h.Image_Waypoint.u32Time = be32(&au8[8]);
+    h.Image_Waypoint.s32MercatorX = static_cast<S32>(be32(&au8[12]));
+    h.Image_Waypoint.s32MercatorY = static_cast<S32>(be32(&au8[16]));
+    std::memcpy(h.Image_Waypoint.sName, &au8[20], 12);
+    h.Image_Waypoint.sName[12] = '\0';
   }
-  cardFigures(pFileName, pFileInfo);
+  // Pixels past the end of a short file keep what the caller held.
+  const size_t szPixels = std::min<size_t>(
+      bOpened && szRead > kThumbnailHeaderBytes ? (szRead - kThumbnailHeaderBytes) / 2 : 0, THUMBNAIL_PIXELS);
+  std::vector<COLOR> aPixels(szPixels);
+  for (size_t i = 0; i < szPixels; ++i) {
+    aPixels[i] = static_cast<COLOR>(au8[32 + 2 * i] << 8 | au8[33 + 2 * i]);
+  }
+  U32 u32SizeKB = 0, u32AvailableKB = 0;
+  cardFigures(pFileName, &u32SizeKB, &u32AvailableKB);
+  {
+    std::lock_guard<std::mutex> lock(T_VIEW_rThumbnailSlotMutex());
+    THUMBNAIL_DATA_FILE *pData = pFileInfo->snapshot;
+    if (bHeader) pData->Header = h;
+    std::copy(aPixels.begin(), aPixels.end(), pData->ImageData);
+    pFileInfo->bWrongSizeThumbnail = !bOpened || lSize != static_cast<long>(kThumbnailBytes) ? TRUE : FALSE;
+    pFileInfo->u32CardSizeKB = u32SizeKB;
+    pFileInfo->u32CardAvailableKB = u32AvailableKB;
+  }
   H_MEMORY_vFree(pFileName);
 }
 
@@ -390,8 +400,16 @@ void T_MMC_vLoad_Recording_Thumbnail(char *pFileName, THUMBNAIL_HEADER_TYPE *pFi
   bool bOpened = false;
   readUpTo(pFileName, au8, sizeof au8, &bOpened);
   // Bytes a short header did not hold read as zero.
-  if (bOpened) SONAR_FORMAT_bUnpackHeader(au8, sizeof au8, pFileInfo->recording);
-  cardFigures(pFileName, pFileInfo);
+  SONAR_RECORD_THUMB_HEADER header{};
+  if (bOpened) SONAR_FORMAT_bUnpackHeader(au8, sizeof au8, &header);
+  U32 u32SizeKB = 0, u32AvailableKB = 0;
+  cardFigures(pFileName, &u32SizeKB, &u32AvailableKB);
+  {
+    std::lock_guard<std::mutex> lock(T_VIEW_rThumbnailSlotMutex());
+    if (bOpened) *pFileInfo->recording = header;
+    pFileInfo->u32CardSizeKB = u32SizeKB;
+    pFileInfo->u32CardAvailableKB = u32AvailableKB;
+  }
   H_MEMORY_vFree(pFileName);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "card/mmc.h"
@@ -87,6 +88,7 @@ const LINUX_MODEL_NAMES sLinuxModelNames[] = {
 std::atomic<REFLASH_STATUS> s_eReflashState{REFLASH_ABORT};
 U32 s_u32NewVersion = 0;
 char s_cMessage[kMessageChars];
+std::mutex s_mtxMessage; // its changes, against readers in other tasks that copy it
 LINEOFTEXT s_sTextLines[U_DIALOG_MAX_LINES];
 // 0: wrap the text again at the next draw; -1: draw nothing while the text changes.
 std::atomic<int> s_numLines{-1};
@@ -111,7 +113,10 @@ std::string fillPlaceholder(std::string sText, U32 u32Version) {
   return sText.replace(szAt, sVersion.size(), sVersion);
 }
 
-void setMessage(const std::string &sText) { std::snprintf(s_cMessage, sizeof s_cMessage, "%s", sText.c_str()); }
+void setMessage(const std::string &sText) {
+  std::lock_guard<std::mutex> lock(s_mtxMessage);
+  std::snprintf(s_cMessage, sizeof s_cMessage, "%s", sText.c_str());
+}
 
 void registerQuestion() {
   U_VIEW_bRegisterLayer(T_MMC_vDrawConfirmMessage, MMC_MESSAGE_LAYER, static_cast<LAYER_ID>(-1), 0, 0, TRUE,
@@ -387,5 +392,10 @@ const char *T_MMC_pcHandOffPath(void) {
 }
 
 REFLASH_STATUS T_MMC_eReflashStateForTest(void) { return s_eReflashState; }
-const char *T_MMC_pcReflashMessageForTest(void) { return s_cMessage; }
+const char *T_MMC_pcReflashMessageForTest(void) {
+  static thread_local char s_acCopy[kMessageChars];
+  std::lock_guard<std::mutex> lock(s_mtxMessage);
+  std::memcpy(s_acCopy, s_cMessage, sizeof s_acCopy);
+  return s_acCopy;
+}
 U32 T_MMC_u32ModelRowsForTest(void) { return sizeof sLinuxModelNames / sizeof sLinuxModelNames[0]; }

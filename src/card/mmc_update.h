@@ -43,5 +43,6 @@ const char *T_MMC_pcHandOffPath(void);
 
 // Tests: the state, the text on screen and the number of table rows.
 REFLASH_STATUS T_MMC_eReflashStateForTest(void);
+// (The text is a copy, good until the calling thread asks again.)
 const char *T_MMC_pcReflashMessageForTest(void);
 U32 T_MMC_u32ModelRowsForTest(void);

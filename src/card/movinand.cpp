@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ std::atomic<bool> s_bCheckedMoviNANDState{false};
 std::atomic<MOVINAND_STATE> s_eState{MOVINAND_STATE_BLANK};
 char s_cMvnMessage[kTextChars];
 char s_cMvnSubMsg[kTextChars];
+std::mutex s_mtxText; // the texts' changes and the progress view's copy
 bool s_bNoTakeOver = false;
 U32 s_u32CopyOutcome = COPY_DONE;
 std::string s_sShownForTest; // every progress text, one a line, while tests run
@@ -92,10 +94,14 @@ std::string storeFolder() {
 void setText(char (&ac)[kTextChars], const char *pcFormat, ...)
     __attribute__((format(printf, 2, 3)));
 void setText(char (&ac)[kTextChars], const char *pcFormat, ...) {
+  char acNew[kTextChars];
   va_list args;
   va_start(args, pcFormat);
-  std::vsnprintf(ac, sizeof ac, pcFormat, args); // cut at 99 characters
+  std::vsnprintf(acNew, sizeof acNew, pcFormat, args); // cut at 99 characters
   va_end(args);
+  // The view task draws the progress text while the card task changes it.
+  std::lock_guard<std::mutex> lock(s_mtxText);
+  std::memcpy(ac, acNew, sizeof ac);
 }
 
 // Asks the view task to draw the progress text again.
@@ -654,12 +660,17 @@ void U_MOVINAND_vDrawProgressScreen(BITMAP *pBitmap,
                                     WINDOW_SPECIFICATION_POINTER) {
   // Each new text once: the account of this screen a headless run has.
   static char s_acLastDrawn[kTextChars];
-  if (std::strcmp(s_acLastDrawn, s_cMvnMessage) != 0) {
-    std::memcpy(s_acLastDrawn, s_cMvnMessage, sizeof s_acLastDrawn);
+  char acText[kTextChars];
+  {
+    std::lock_guard<std::mutex> lock(s_mtxText);
+    std::memcpy(acText, s_cMvnMessage, sizeof acText);
+  }
+  if (std::strcmp(s_acLastDrawn, acText) != 0) {
+    std::memcpy(s_acLastDrawn, acText, sizeof s_acLastDrawn);
     log_me("MOVINAND: on screen: %s", s_acLastDrawn);
   }
   G_BMP_vSet(pBitmap, 0x2080);
-  U_DIALOG_vDrawDialog(pBitmap, s_cMvnMessage, std_16x17_font_def_ptr, 2,
+  U_DIALOG_vDrawDialog(pBitmap, acText, std_16x17_font_def_ptr, 2,
                        static_cast<U16>(pBitmap->pixels_wide * 2 / 3), nullptr,
                        nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
 }

@@ -453,10 +453,13 @@ void NAV_vStart(void) {
   registerChange("IPNE");
   s.tNavWndxData.pWendrix = nullptr;
   s.tNavWndxData.u16wpt = kNoLink;
+  // The chart task may already be opening a lake-chart card and forgetting the pick under the contour lock.
+  L_MUTEX_LockWait(RES_TRQ_QVIMAGE);
   s.pContourAddr = nullptr;
   std::memset(&s.tFTCData, 0, sizeof s.tFTCData);
   s.bChartRefreshRequired = FALSE;
   s.bInGoToContourMenu = FALSE;
+  L_MUTEX_Unlock(RES_TRQ_QVIMAGE);
   registerChange("SCLO");
   H_DATABASE_bUpdateEverythingFloat(FCID("IPOT"), 0.0f, P_NORMAL, D_DISTANCE, nullptr, 1);
   s.tContourWendrix.tHeader.nCount = 0;

@@ -631,6 +631,7 @@ void T_VIEW_vSetSRViewState(SR_VIEW_STATE eNew) {
 
 void T_VIEW_vUpdateSnapshotMenu(void) {
   CAPTURE_STATE &s = st();
+  std::lock_guard<std::mutex> lock(s.menuMutex);
   const THUMBNAIL_TYPE eType = T_VIEW_eCurrentItemType();
   if (s.bMenuBuilt && s.eMenuState == s.eSRViewState && s.eMenuItemType == eType) {
     if (s.eSRViewState == SR_VIEW_PLAYBACK && s.eMenuSpeed != s.eSpeedMenu) {

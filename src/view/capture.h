@@ -6,6 +6,8 @@
 #include "settings/database.h"
 #include "kernel/mbox.h"
 
+#include <mutex>
+
 typedef enum {
   PLAYBACK_MODE_BEGIN = 1,
   PLAYBACK_MODE_4XREVERSE = 2,
@@ -175,6 +177,9 @@ U32 T_VIEW_u32PlaybackSpeedChoices(PLAYBACK_MENU eMenu, const U32 **ppu32Values)
 // --- The review view (drawing and picture loading) ---
 void T_VIEW_vDrawCaptureReviewView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_VIEW_vRequestThumbnailLoad(THUMBNAIL_HEADER_TYPE *pSlot);
+// Guards what the card task loads into a thumbnail slot (header, pixels, sizes) against the view task drawing
+// or clearing it. Held only for copies, never across a wait or a drawing.
+std::mutex &T_VIEW_rThumbnailSlotMutex(void);
 void T_VIEW_vLoadImageThumbnails(void);
 void T_VIEW_vLoadFullViewImage(void);
 // Loads a picture for another task into *pBitmap (a full-screen page taken when *pBitmap is NULL); the

@@ -41,7 +41,7 @@ typedef struct {
 } RECORDING_FIGURES;
 
 typedef struct {
-  SR_VIEW_STATE eSRViewState;
+  std::atomic<SR_VIEW_STATE> eSRViewState;  // the menu and card tasks change it too
   TIMER_INFO *pFreezeTimer;
   std::atomic<BOOLEAN> bOkToCapture;
   std::atomic<int> eLatestThumbNailType;
@@ -65,11 +65,12 @@ typedef struct {
   U32 u32LatestRequestID;
   RECORDING_FIGURES figures;
   U32 u32PriorToPlaybackState;
-  PLAYBACK_MENU eSpeedMenu;
+  std::atomic<PLAYBACK_MENU> eSpeedMenu;
   char sPlaybackFile[THUMBNAIL_NAME_SIZE];
   BOOLEAN bMarkRegistered;
   BOOLEAN bCursorRegistered;
-  // What the hot menu entries were last built for.
+  // What the hot menu entries were last built for, under menuMutex: the view, menu and card tasks rebuild them.
+  std::mutex menuMutex;
   BOOLEAN bMenuBuilt;
   SR_VIEW_STATE eMenuState;
   THUMBNAIL_TYPE eMenuItemType;

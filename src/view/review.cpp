@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "chartlib/nav/nv_navig.h"
 #include "draw/bmp.h"
@@ -508,13 +510,35 @@ void vCarryOutDeletes() {
   T_VIEW_vUpdateSnapshotMenu();
 }
 
+// A slot as it stood at one moment: the card task may be filling the slot itself while a frame is drawn.
+struct SlotCopy {
+  THUMBNAIL_HEADER_TYPE slot;
+  THUMBNAIL_DATA_FILE data;
+  SONAR_RECORD_THUMB_HEADER sonar;
+};
+
+const THUMBNAIL_HEADER_TYPE *pCopySlot(const THUMBNAIL_HEADER_TYPE *pSlot, SlotCopy &c) {
+  std::lock_guard<std::mutex> lock(T_VIEW_rThumbnailSlotMutex());
+  c.slot = *pSlot;
+  if (pSlot->snapshot != nullptr) {
+    c.data = *pSlot->snapshot;
+    c.slot.snapshot = &c.data;
+  }
+  if (pSlot->recording != nullptr) {
+    c.sonar = *pSlot->recording;
+    c.slot.recording = &c.sonar;
+  }
+  return &c.slot;
+}
+
 void vDrawThumbnails(BITMAP *pBitmap) {
   CAPTURE_STATE &s = st();
   vFindLatest();
   vInitialSearch();
   bool bDrawn = false;
-  THUMBNAIL_HEADER_TYPE *pCur = s.psCurrentThumbnail;
-  if (pCur->eType != THUMBNAIL_NONE) {
+  if (s.psCurrentThumbnail->eType != THUMBNAIL_NONE) {
+    const auto pCopies = std::make_unique<SlotCopy[]>(3);
+    const THUMBNAIL_HEADER_TYPE *pCur = pCopySlot(s.psCurrentThumbnail, pCopies[0]);
     if (pCur->eType == THUMBNAIL_RECORDING_TYPE) T_VIEW_vFiguresFromItem(pCur);
     vDrawThumbNail(pBitmap, pCur, THUMBNAIL_LOCATION_TOP);
     const bool bTwo = bTwoRows(pCur);
@@ -522,9 +546,9 @@ void vDrawThumbnails(BITMAP *pBitmap) {
     vDrawImageInfoText(pBitmap, pCur);
     if (bTwo) vDrawProgressBar(pBitmap);
     if (s.psNextThumbnail->eType != THUMBNAIL_NONE)
-      vDrawThumbNail(pBitmap, s.psNextThumbnail, THUMBNAIL_LOCATION_MIDDLE);
+      vDrawThumbNail(pBitmap, pCopySlot(s.psNextThumbnail, pCopies[1]), THUMBNAIL_LOCATION_MIDDLE);
     if (s.psNextNextThumbnail->eType != THUMBNAIL_NONE) {
-      vDrawThumbNail(pBitmap, s.psNextNextThumbnail, THUMBNAIL_LOCATION_BOTTOM);
+      vDrawThumbNail(pBitmap, pCopySlot(s.psNextNextThumbnail, pCopies[2]), THUMBNAIL_LOCATION_BOTTOM);
     }
     bDrawn = true;
   }
@@ -550,6 +574,11 @@ void T_VIEW_vFormatSize(char *pcText, size_t szText, U32 u32KB, BOOLEAN bMinus) 
   std::snprintf(pcText, szText, "%s%s", bMinus && !bZero ? "-" : "", acNumber);
 }
 
+std::mutex &T_VIEW_rThumbnailSlotMutex(void) {
+  static std::mutex s_mutex;
+  return s_mutex;
+}
+
 void T_VIEW_vLoadSlot(THUMBNAIL_HEADER_TYPE *pSlot, const char *pcPath, THUMBNAIL_TYPE eType) {
   T_VIEW_vClearSlot(pSlot);
   if (eType == THUMBNAIL_NONE) return;
@@ -559,6 +588,7 @@ void T_VIEW_vLoadSlot(THUMBNAIL_HEADER_TYPE *pSlot, const char *pcPath, THUMBNAI
 }
 
 void T_VIEW_vClearSlot(THUMBNAIL_HEADER_TYPE *pSlot) {
+  std::lock_guard<std::mutex> lock(T_VIEW_rThumbnailSlotMutex());
   pSlot->bWrongSizeThumbnail = FALSE;
   pSlot->u32CardSizeKB = 0;
   pSlot->u32CardAvailableKB = 0;
@@ -574,7 +604,11 @@ void T_VIEW_vClearSlot(THUMBNAIL_HEADER_TYPE *pSlot) {
 void T_VIEW_vFiguresFromItem(const THUMBNAIL_HEADER_TYPE *pSlot) {
   if (pSlot->eType != THUMBNAIL_RECORDING_TYPE) return;
   RECORDING_FIGURES &f = st().figures;
-  const SONAR_RECORD_THUMB_HEADER &r = *pSlot->recording;
+  SONAR_RECORD_THUMB_HEADER r{};
+  {
+    std::lock_guard<std::mutex> lock(T_VIEW_rThumbnailSlotMutex());
+    r = *pSlot->recording;
+  }
   f.u32TotalTimeMs = r.u32TotalTimeMs;
   f.u32TotalSizeKB = static_cast<U32>(static_cast<U64>(r.u32NumberOfPings) * r.u32PingSizeBytes / 1024);
   f.u32CurrentPingMs = r.u32FirstPingPeriodMs;
@@ -768,7 +802,10 @@ void T_VIEW_vDrawCaptureReviewView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
       T_VIEW_vDrawSnapshotRecordingBackground(pBitmap);
       vRefreshFigures();
       vDrawImageInfoBox(pBitmap, true);
-      vDrawImageInfoText(pBitmap, s.psCurrentThumbnail);
+      {
+        const auto pCopy = std::make_unique<SlotCopy>();
+        vDrawImageInfoText(pBitmap, pCopySlot(s.psCurrentThumbnail, *pCopy));
+      }
       vDrawProgressBar(pBitmap);
       vIconCentred(pBitmap, &recording_thumbnail_icon, kSlotX + THUMBNAIL_WIDTH / 2,
                    kSlotLower[0] + THUMBNAIL_HEIGHT / 2);

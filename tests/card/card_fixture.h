@@ -29,6 +29,13 @@ protected:
     DD_SD_vInit();
     TEST_vWaitFor(DD_SD_bWatchingForTest);
   }
+  // The card task ends before the card's folders go and the process's statics
+  // are destroyed: it would still be reading them.
+  void TearDown() override {
+    if (m_bTestClock && L_TASK_Terminate(MMCTASK) == 0)
+      advanceUntil([] { return L_TASK_WaitEnd(MMCTASK, 0) == 0; });
+    DeviceTest::TearDown();
+  }
   // Starts the task and lets its first poll (2 ticks after start) run.
   void startTask() {
     ERC erc;

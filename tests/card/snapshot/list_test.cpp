@@ -3,9 +3,12 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card/mmc_thumbnails.h"
@@ -25,9 +28,9 @@ namespace {
 
 class ThumbnailListTest : public SnapshotTest {
  protected:
-  // A thumbnail file: dated when bValid, pixels i * 3.
+  // A thumbnail file: dated when bValid, pixels i * u32Step.
   static void putThumbnail(const std::string &sRel, bool bValid, U32 u32Time, S32 x = 0, S32 y = 0,
-                           size_t szBytes = 48032) {
+                           size_t szBytes = 48032, U32 u32Step = 3) {
     std::vector<U8> v(48032, 0);
     v[1] = bValid ? 1 : 0;
     v[6] = 0x04, v[7] = 0xD2;
@@ -39,8 +42,8 @@ class ThumbnailListTest : public SnapshotTest {
     const std::string sName = std::filesystem::path(sRel).stem().string() + ".PNG";
     std::memcpy(&v[20], sName.c_str(), std::min<size_t>(sName.size(), 11));
     for (U32 i = 0; i < THUMBNAIL_PIXELS; ++i) {
-      v[32 + 2 * i] = static_cast<U8>((i * 3) >> 8);
-      v[33 + 2 * i] = static_cast<U8>(i * 3);
+      v[32 + 2 * i] = static_cast<U8>((i * u32Step) >> 8);
+      v[33 + 2 * i] = static_cast<U8>(i * u32Step);
     }
     v.resize(szBytes);
     writeBytes(card(sRel), v);
@@ -206,6 +209,58 @@ TEST_F(ThumbnailListTest, LoadsConvertTheFilesAndFlagAShortThumbnail) {
   EXPECT_EQ(rec.RecordingStartWaypoint.u32Time, 0x11223344u);
   EXPECT_EQ(rec.u32NumberOfPings, 0u);
   EXPECT_EQ(recInfo.u32CardSizeKB, 4000u);
+}
+
+// A name the load releases.
+char *heapCopy(const char *pcName) {
+  const size_t sz = std::strlen(pcName) + 1;
+  auto *pc = static_cast<char *>(H_MEMORY_pvMalloc(static_cast<U32>(sz)));
+  std::memcpy(pc, pcName, sz);
+  return pc;
+}
+
+// The card task loads into a slot while the view task draws it: whatever the view copies under the slot lock is
+// one whole thumbnail, never one item's name with another's time, position or pixels.
+TEST_F(ThumbnailListTest, ASlotReadUnderItsLockHoldsOneWholeThumbnail) {
+  insertAndStart();
+  T_MMC_vSetStatvfsForTest(fakeStatvfs);
+  putThumbnail("SNAPSHOT/S00001.DAT", true, 1111, 10, 20);
+  putThumbnail("SNAPSHOT/S00002.DAT", true, 2222, 30, 40, 48032, 5);
+  static THUMBNAIL_DATA_FILE data;
+  static THUMBNAIL_DATA_FILE seen;
+  THUMBNAIL_HEADER_TYPE info{};
+  info.snapshot = &data;
+  T_MMC_vLoad_Snapshot_Thumbnail(heapCopy((mount() + "SNAPSHOT/S00001.DAT").c_str()), &info);
+  std::atomic<bool> bLoaded{false};
+  std::thread loader([&] {
+    for (int i = 0; i < 200; ++i) {
+      const char *pc = i % 2 == 0 ? "SNAPSHOT/S00002.DAT" : "SNAPSHOT/S00001.DAT";
+      T_MMC_vLoad_Snapshot_Thumbnail(heapCopy((mount() + pc).c_str()), &info);
+    }
+    bLoaded = true;
+  });
+  bool bLast = false;
+  int nReads = 0, nTorn = 0;
+  while (!bLast) {
+    bLast = bLoaded;
+    {
+      std::lock_guard<std::mutex> lock(T_VIEW_rThumbnailSlotMutex());
+      seen = data;
+    }
+    ++nReads;
+    const THUMBNAIL_WAYPOINT &w = seen.Header.Image_Waypoint;
+    const bool bFirst = std::strcmp(w.sName, "S00001.PNG") == 0;
+    const bool bSecond = std::strcmp(w.sName, "S00002.PNG") == 0;
+    const U32 u32Step = bFirst ? 3 : 5;
+    bool bWhole = (bFirst || bSecond) && w.u32Time == (bFirst ? 1111u : 2222u) &&
+                  w.s32MercatorX == (bFirst ? 10 : 30) && w.s32MercatorY == (bFirst ? 20 : 40);
+    for (const U32 k : {0u, THUMBNAIL_PIXELS / 2, THUMBNAIL_PIXELS - 1}) {
+      bWhole = bWhole && seen.ImageData[k] == static_cast<COLOR>(k * u32Step);
+    }
+    if (!bWhole) ++nTorn;
+  }
+  loader.join();
+  EXPECT_EQ(nTorn, 0) << "of " << nReads << " reads";
 }
 
 TEST_F(ThumbnailListTest, DeletionsRemoveFilesAndEntries) {
