@@ -85,8 +85,11 @@ TEST(UnitWater, TheTemperatureGraphAndTheTripLogBoxInTheSonarView) {
   ASSERT_TRUE(unit.waitForNext("key CMNU = 1 ", 60000)) << keyLog(unit);
   ASSERT_TRUE(pressUntil(run, kExit, "key CMNU = 0 ")) << keyLog(unit);
   // 24.95 C from the thermistor at 512.
-  // The wheel's first speed starts the trip log; its second is the water speed.
-  ASSERT_TRUE(unit.waitForNext("speed: trip log started", 20000)) << keyLog(unit);
+  // The wheel's first speed starts the trip log (under load, possibly before the menu closed); its second is the
+  // water speed.
+  ASSERT_TRUE(unit.out().find("speed: trip log started") != std::string::npos ||
+              unit.waitForNext("speed: trip log started", 20000))
+      << keyLog(unit);
   ASSERT_TRUE(unit.waitForNext("key ISTW = ", 5000)) << keyLog(unit);
   ASSERT_NO_FATAL_FAILURE(chooseTripLogForBox4(run));
   ASSERT_TRUE(run.viewUntil("49")) << keyLog(unit);
