@@ -88,7 +88,7 @@ const LINUX_MODEL_NAMES sLinuxModelNames[] = {
 std::atomic<REFLASH_STATUS> s_eReflashState{REFLASH_ABORT};
 U32 s_u32NewVersion = 0;
 char s_cMessage[kMessageChars];
-std::mutex s_mtxMessage; // its changes, against readers in other tasks that copy it
+std::mutex s_mtxMessage; // its changes, against the view task's drawing and the tests' copies
 LINEOFTEXT s_sTextLines[U_DIALOG_MAX_LINES];
 // 0: wrap the text again at the next draw; -1: draw nothing while the text changes.
 std::atomic<int> s_numLines{-1};
@@ -307,6 +307,8 @@ void T_MMC_vReflashWait(void) {
 
 void T_MMC_vDrawConfirmMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   if (s_numLines < 0) return;
+  // The wrapped lines point into the message: it must not change while they are drawn.
+  std::lock_guard<std::mutex> lock(s_mtxMessage);
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
   if (s_numLines == 0) {
     const U16 u16Lines = U_DIALOG_u16ExtractTextIntoLines(s_cMessage, s_sTextLines, pFont,
@@ -360,7 +362,12 @@ void T_MMC_vDrawReflashProgressScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POIN
     s_u32BlinkStart = u32Now;
   }
   G_BMP_vSet(pBitmap, colorEntry(s_u32BlinkIndex));
-  U_DIALOG_vDrawDialog(pBitmap, s_cMessage, std_16x17_font_def_ptr, 2,
+  char acMessage[kMessageChars];
+  {
+    std::lock_guard<std::mutex> lock(s_mtxMessage);
+    std::memcpy(acMessage, s_cMessage, sizeof acMessage);
+  }
+  U_DIALOG_vDrawDialog(pBitmap, acMessage, std_16x17_font_def_ptr, 2,
                        static_cast<U16>(pBitmap->pixels_wide * 2 / 3), nullptr, nullptr, JUSTIFICATION_CENTER,
                        JUSTIFICATION_CENTER);
 }
