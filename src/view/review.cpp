@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <mutex>
 
 #include "chartlib/nav/nv_navig.h"
@@ -531,14 +530,16 @@ const THUMBNAIL_HEADER_TYPE *pCopySlot(const THUMBNAIL_HEADER_TYPE *pSlot, SlotC
   return &c.slot;
 }
 
+// The view task's own copies of the three slots it shows, kept between frames rather than allocated for each.
+SlotCopy s_aSlotCopies[3];
+
 void vDrawThumbnails(BITMAP *pBitmap) {
   CAPTURE_STATE &s = st();
   vFindLatest();
   vInitialSearch();
   bool bDrawn = false;
   if (s.psCurrentThumbnail->eType != THUMBNAIL_NONE) {
-    const auto pCopies = std::make_unique<SlotCopy[]>(3);
-    const THUMBNAIL_HEADER_TYPE *pCur = pCopySlot(s.psCurrentThumbnail, pCopies[0]);
+    const THUMBNAIL_HEADER_TYPE *pCur = pCopySlot(s.psCurrentThumbnail, s_aSlotCopies[0]);
     if (pCur->eType == THUMBNAIL_RECORDING_TYPE) T_VIEW_vFiguresFromItem(pCur);
     vDrawThumbNail(pBitmap, pCur, THUMBNAIL_LOCATION_TOP);
     const bool bTwo = bTwoRows(pCur);
@@ -546,9 +547,9 @@ void vDrawThumbnails(BITMAP *pBitmap) {
     vDrawImageInfoText(pBitmap, pCur);
     if (bTwo) vDrawProgressBar(pBitmap);
     if (s.psNextThumbnail->eType != THUMBNAIL_NONE)
-      vDrawThumbNail(pBitmap, pCopySlot(s.psNextThumbnail, pCopies[1]), THUMBNAIL_LOCATION_MIDDLE);
+      vDrawThumbNail(pBitmap, pCopySlot(s.psNextThumbnail, s_aSlotCopies[1]), THUMBNAIL_LOCATION_MIDDLE);
     if (s.psNextNextThumbnail->eType != THUMBNAIL_NONE) {
-      vDrawThumbNail(pBitmap, pCopySlot(s.psNextNextThumbnail, pCopies[2]), THUMBNAIL_LOCATION_BOTTOM);
+      vDrawThumbNail(pBitmap, pCopySlot(s.psNextNextThumbnail, s_aSlotCopies[2]), THUMBNAIL_LOCATION_BOTTOM);
     }
     bDrawn = true;
   }
@@ -802,10 +803,7 @@ void T_VIEW_vDrawCaptureReviewView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
       T_VIEW_vDrawSnapshotRecordingBackground(pBitmap);
       vRefreshFigures();
       vDrawImageInfoBox(pBitmap, true);
-      {
-        const auto pCopy = std::make_unique<SlotCopy>();
-        vDrawImageInfoText(pBitmap, pCopySlot(s.psCurrentThumbnail, *pCopy));
-      }
+      vDrawImageInfoText(pBitmap, pCopySlot(s.psCurrentThumbnail, s_aSlotCopies[0]));
       vDrawProgressBar(pBitmap);
       vIconCentred(pBitmap, &recording_thumbnail_icon, kSlotX + THUMBNAIL_WIDTH / 2,
                    kSlotLower[0] + THUMBNAIL_HEIGHT / 2);
