@@ -18,11 +18,23 @@ configure() { # build dir, extra cmake options...
   # Tests on whatever an earlier configuration (./scripts/run.sh) left in the cache.
   cmake -S "$root" -B "$dir" -G Ninja -DCORVAN_TESTS=ON "$@" >/dev/null
 }
+# What the failed tests of the last ctest run in a build dir said, last: a log cut to its end still shows why.
+said_by_failed() { # build dir
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  echo "== the failed tests' own words =="
+  grep -E -A3 'Failure$|Failure \(|\[  FAILED  \]|runtime error|Sanitizer|deadline' "$log" | tail -n 60
+}
 run() { # build dir, extra cmake options...
   local dir=$1; shift
   configure "$dir" "$@"
   cmake --build "$dir"
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs"
+  local rc=0
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    said_by_failed "$dir"
+    exit "$rc"
+  fi
 }
 run "$root/build"
 run "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug

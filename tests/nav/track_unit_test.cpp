@@ -125,12 +125,17 @@ TEST_F(TrackUnitRun, RingFileGrowsWhileMovingAndSurvivesARestart) {
       EXPECT_EQ((aSizes[i] - 10) % 6, 0u) << "cycle " << i << ": " << aSizes[i] << " bytes";
     }
   }
+  // The size at the first cycle seen from i on: gpspipe may hand a cycle's GGA late or not at all.
+  auto sizeFrom = [&](size_t i) {
+    while (i < aSizes.size() && aSizes[i] == 0) ++i;
+    return i < aSizes.size() ? aSizes[i] : 0;
+  };
   // Growing while the boat runs, still once it has stopped (some cycles for the last fix to be taken on a loaded
   // machine).
-  EXPECT_LT(aSizes[80], aSizes[120]);
-  EXPECT_LT(aSizes[120], aSizes[160]);
+  EXPECT_LT(sizeFrom(80), sizeFrom(120));
+  EXPECT_LT(sizeFrom(120), sizeFrom(160));
   const std::vector<unsigned char> first = bytesOf(ring());
-  EXPECT_EQ(aSizes[180], first.size());
+  EXPECT_EQ(sizeFrom(180), first.size());
   ASSERT_GE(first.size(), 10u + 6 * 20);
   // The file begins at the track's first point, where the boat lay at the start.
   const POSITION start{43.6512, -70.2235};

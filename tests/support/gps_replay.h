@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,10 +63,11 @@ inline bool TEST_bTakeSentences(int nFd, std::string &sPending, const std::funct
 // a deadline: a tool that hangs on a loaded machine fails the test instead of holding it until ctest's limit.
 class TEST_GpsReplay {
  public:
-  // fnPace waits a little (the caller's unit paces the loop); sOutput takes gpsfake's own messages.
-  TEST_GpsReplay(const std::string &sLog, const std::string &sOutput, const std::function<void()> &fnPace,
-                 std::chrono::seconds tBound = std::chrono::seconds(170))
-      : m_tDeadline(std::chrono::steady_clock::now() + tBound) {
+  // fnPace waits a little (the caller's unit paces the loop); sOutput takes gpsfake's own messages. The deadline is
+  // three times the log's own pace and a minute more: a loaded two-core machine slows gpsfake's pacing well past it.
+  TEST_GpsReplay(const std::string &sLog, const std::string &sOutput, const std::function<void()> &fnPace)
+      : m_tDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(60) +
+                    std::chrono::milliseconds(3 * 200 * sentencesIn(sLog))) {
     m_nPort = TEST_nFreeLoopbackPort();
     if (m_nPort <= 0) return;
     m_pidFake = spawn({"gpsfake", "-1", "-q", "-W", "5", "-c", "0.2", "-P", std::to_string(m_nPort), sLog},
@@ -101,6 +103,12 @@ class TEST_GpsReplay {
   }
 
  private:
+  static long sentencesIn(const std::string &sLog) {
+    std::ifstream in(sLog);
+    long n = 0;
+    for (std::string sLine; std::getline(in, sLine);) n += !sLine.empty() && sLine[0] == '$';
+    return n;
+  }
   // Whether the child has ended within nSeconds (polled every 50 ms).
   static bool ended(pid_t pid, int nSeconds) {
     for (int n = 0; n < nSeconds * 20; ++n) {
