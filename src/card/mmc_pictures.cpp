@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "card/mmc_buffered.h"
@@ -17,6 +18,8 @@
 #include "draw/pixel.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
+#include "view/buffers.h"
+#include "view/view.h"
 
 extern const U8 s_u8WeatherImage_code[];
 extern const int s_u8WeatherImage_code_size;
@@ -193,7 +196,10 @@ void T_MMC_vReadBMP16(char *pFileName, BITMAP *pFileBitmap, U32 u32RequestID, co
   const std::string sName = pFileName != nullptr ? pFileName : "";
   H_MEMORY_vFree(pFileName);
   // The view task writes the latest number as it asks again.
-  if (pu32LatestRequestID != nullptr && u32RequestID != __atomic_load_n(pu32LatestRequestID, __ATOMIC_ACQUIRE)) {
+  auto bStale = [&] {
+    return pu32LatestRequestID != nullptr && u32RequestID != __atomic_load_n(pu32LatestRequestID, __ATOMIC_ACQUIRE);
+  };
+  if (bStale()) {
     T_MMC_vSetStatus(SUCCESS);
     return;
   }
@@ -201,20 +207,34 @@ void T_MMC_vReadBMP16(char *pFileName, BITMAP *pFileBitmap, U32 u32RequestID, co
     T_MMC_vSetStatus(FAILURE);
     return;
   }
-  clear(pFileBitmap);
+  // The picture is decoded apart and copied in whole under the picture lock: its owner draws the page meanwhile,
+  // and may give it back before the decode ends.
+  static BITMAP *s_pDecoded = G_BUFFERS_pCreateFullScreenBitmap();
+  if (s_pDecoded == nullptr) {
+    T_MMC_vSetStatus(FAILURE);
+    return;
+  }
+  clear(s_pDecoded);
+  bool bOk = false;
   BUFFERED_IO_CONTROL *pIo = U_MMC_psBufferedOpen(sName.c_str(), "rb", nullptr, MMC_BUFFER_DEFAULT_SIZE);
   if (pIo != nullptr) {
     const ReadFn fnRead = [pIo](void *pv, int n) { return U_MMC_nBufferedRead(pv, n, pIo); };
-    const bool bOk = decodePng(fnRead, pFileBitmap, 0, 0, true);
+    bOk = decodePng(fnRead, s_pDecoded, 0, 0, true);
     U_MMC_nBufferedClose(pIo);
-    T_MMC_vSetStatus(bOk ? SUCCESS : FAILURE);
-    return;
+  } else {
+    // Only the file name is cut at its first ".": folders may hold dots.
+    const size_t szSlash = sName.rfind('/');
+    const size_t szDot = sName.find('.', szSlash == std::string::npos ? 0 : szSlash + 1);
+    bOk = readBmp(sName.substr(0, szDot) + ".BMP", s_pDecoded);
   }
-  // Only the file name is cut at its first ".": folders may hold dots.
-  const size_t szSlash = sName.rfind('/');
-  const size_t szDot = sName.find('.', szSlash == std::string::npos ? 0 : szSlash + 1);
-  const std::string sBmp = sName.substr(0, szDot) + ".BMP";
-  T_MMC_vSetStatus(readBmp(sBmp, pFileBitmap) ? SUCCESS : FAILURE);
+  {
+    std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
+    if (T_VIEW_bPictureHeldLocked(pFileBitmap) && !bStale()) {
+      G_BMP_vCopyRegion(s_pDecoded, pFileBitmap, 0, 0,
+                        std::min(s_pDecoded->__u32PixelWidthOfBuffer, pFileBitmap->__u32PixelWidthOfBuffer));
+    }
+  }
+  T_MMC_vSetStatus(bOk ? SUCCESS : FAILURE);
 }
 
 void T_MMC_vReadWeatherBMP(BITMAP *pImageBitmap) { readBuiltIn(pImageBitmap, weather(), weatherSize(), 0, 0); }

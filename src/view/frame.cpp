@@ -2,6 +2,8 @@
 // divider), then the overlays of that view and of all views in layer order, on an idle page that is shown
 // only when the composition was not cancelled. Paced to one frame per 100 ms; expedited frames go at once.
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "draw/box.h"
@@ -235,9 +237,45 @@ void T_VIEW_vSetPriorities(PRIORITY priorityNormal) {
 
 void T_VIEW_vSetDisplayOps(const VIEW_DISPLAY_OPS *pOps) { st().pOps = pOps != nullptr ? pOps : &kLcdOps; }
 
-BITMAP *T_VIEW_pCreateFullScreenBitmap(void) { return pPageBitmap(); }
+namespace {
+// The picture bitmaps handed out and not yet given back, under T_VIEW_rPictureMutex.
+std::set<const BITMAP *> &heldPictures() {
+  static std::set<const BITMAP *> s_held;
+  return s_held;
+}
+}  // namespace
+
+std::mutex &T_VIEW_rPictureMutex(void) {
+  static std::mutex s_mutex;
+  return s_mutex;
+}
+
+BOOLEAN T_VIEW_bPictureHeldLocked(const BITMAP *pBitmap) {
+  return heldPictures().count(pBitmap) != 0 ? TRUE : FALSE;
+}
+
+void T_VIEW_vHoldPictureForTest(const BITMAP *pBitmap, BOOLEAN bHeld) {
+  std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
+  if (bHeld) {
+    heldPictures().insert(pBitmap);
+  } else {
+    heldPictures().erase(pBitmap);
+  }
+}
+
+BITMAP *T_VIEW_pCreateFullScreenBitmap(void) {
+  BITMAP *pBitmap = pPageBitmap();
+  if (pBitmap != nullptr) {
+    std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
+    heldPictures().insert(pBitmap);
+  }
+  return pBitmap;
+}
 void T_VIEW_vFreeFullScreenBitmap(BITMAP *pBitmap) {
   if (pBitmap == nullptr) return;
+  // A picture still being decoded for this bitmap is not written into the page once it has gone back.
+  std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
+  heldPictures().erase(pBitmap);
   st().pOps->vFreePage(pBitmap->pBuffer);
   G_BUFFERS_vFreeFullScreenBitmapHeader(pBitmap);
 }

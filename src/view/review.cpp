@@ -684,11 +684,14 @@ void T_VIEW_vLoadFullViewImage(void) {
 BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP **pBitmap, const char *pcName, SEMA sema) {
   MBOX mbox = 0;
   if (!T_VIEW_bCardMailbox(&mbox)) return FALSE;
-  if (*pBitmap == nullptr) {
-    *pBitmap = T_VIEW_pCreateFullScreenBitmap();
+  {
+    BITMAP *pNew = *pBitmap == nullptr ? T_VIEW_pCreateFullScreenBitmap() : nullptr;
+    // The owner's pointer and pixels are read by its drawing under the picture lock.
+    std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
+    if (pNew != nullptr) *pBitmap = pNew;
     if (*pBitmap == nullptr) return FALSE;
+    G_BMP_vSet(*pBitmap, colour(34));
   }
-  G_BMP_vSet(*pBitmap, colour(34));
   auto *pMsg = static_cast<MSG_LOAD_BITMAP *>(H_MEMORY_pvCalloc(1, sizeof(MSG_LOAD_BITMAP)));
   pMsg->header.Cmd = CMD_ID_LOAD_BMP;
   pMsg->pBitmap = *pBitmap;
@@ -778,6 +781,7 @@ void T_VIEW_vDrawCaptureReviewView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
     case SR_VIEW_FULLIMAGE: {
       {
         std::lock_guard<std::mutex> lock(s.fileImageMutex);
+        std::lock_guard<std::mutex> picture(T_VIEW_rPictureMutex());
         if (s.psCurrentThumbnail->eType == THUMBNAIL_IMAGE_TYPE && s.pFileImage != nullptr) {
           const POINT origin = {0, 0};
           G_BMP_vPlaceLogicalOnLogical(pBitmap, &origin, s.pFileImage, &origin,

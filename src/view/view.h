@@ -1,6 +1,8 @@
 // Layers and views: the identities and window types every drawing task uses, the layer registration clients,
 // the view task's queries and requests, and the view-key task.
 #pragma once
+#include <mutex>
+
 #include "draw/bitmap.h"
 #include "settings/database.h"
 #include "kernel/kernel_defs.h"
@@ -375,6 +377,13 @@ S32 T_VIEW_s32SplitViewClipRight(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT
 BITMAP *T_VIEW_pCreateFullScreenBitmap(void);
 // Gives the page of such a bitmap back and frees its header; NULL is ignored.
 void T_VIEW_vFreeFullScreenBitmap(BITMAP *pBitmap);
+// The card task fills such bitmaps with pictures while their owners draw and free them: it writes a picture in,
+// and every owner reads the pixels, under this lock; the free takes it too.
+std::mutex &T_VIEW_rPictureMutex(void);
+// Under T_VIEW_rPictureMutex: whether the bitmap is still held, not given back since it was made.
+BOOLEAN T_VIEW_bPictureHeldLocked(const BITMAP *pBitmap);
+// Tests that hand the card task bitmaps of their own mark them held, or given back.
+void T_VIEW_vHoldPictureForTest(const BITMAP *pBitmap, BOOLEAN bHeld);
 BITMAP *T_VIEW_pCreateSatWeatherImageBitmap(void);
 
 // Changing the view (any task): writes 'CVEW' and stops a composition in progress.

@@ -57,6 +57,8 @@ void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER p
     L_MUTEX_Unlock(RES_NAV_DATA);
     return;
   }
+  // The card task may be refilling the entry: its place and pixels are read under the slot lock.
+  std::unique_lock<std::mutex> slot(T_VIEW_rThumbnailSlotMutex());
   const NAV_VIEW_INFO *pSaved = NAV_OVERLAY_pSnapshotNVI();
   const THUMBNAIL_WAYPOINT &w = pEntry->snapshot->Header.Image_Waypoint;
   POINT P = NAV_DRAW_ptRelative({w.s32MercatorX, w.s32MercatorY}, pSaved);
@@ -81,6 +83,7 @@ void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER p
       G_PIXEL_vPut(pBitmap, box.x + kPictureInset + c, box.y + kPictureInset + r, pcol[r * static_cast<S32>(THUMBNAIL_WIDTH) + c]);
     }
   }
+  slot.unlock();
   GR_CONTEXT gc = pSaved->GrContext;
   L_MUTEX_Unlock(RES_NAV_DATA);
   // The leader goes through the frame's own context, as the overlay drew it.
@@ -118,6 +121,7 @@ void NAV_SNAPSHOT_vShowPictureForTest(BITMAP *pPicture) {
 void T_NAV_vRenderViewSnapshot(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   {
     std::lock_guard<std::mutex> lock(s_mutex);
+    std::lock_guard<std::mutex> picture(T_VIEW_rPictureMutex());
     const BITMAP *pPicture = s_pSnapshotPreviewImage;
     if (!s_bSnapshotPreviewImage || pPicture == nullptr || pBitmap == nullptr) return;
     const S32 nRows = pBitmap->pixels_high < pPicture->pixels_high ? pBitmap->pixels_high : pPicture->pixels_high;

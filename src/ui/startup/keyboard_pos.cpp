@@ -2,6 +2,7 @@
 // photos and side chapters, and the fixed sequence of views that runs when there is no script.
 #include "ui/startup/keyboard_pos.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -122,7 +123,7 @@ BOOLEAN s_bInTutorial = FALSE;
 BOOLEAN s_bUseDefaultPOS = FALSE;
 BOOLEAN s_bPOSKeyPressDetected = FALSE;
 BOOLEAN s_bUsingExtScript = FALSE;
-BOOLEAN s_bShowImage = FALSE;
+std::atomic<BOOLEAN> s_bShowImage{FALSE};
 TIMER_INFO *s_pPOSTimer = nullptr;
 U32 s_u32POSScriptIndex = 0;
 
@@ -207,9 +208,14 @@ void vFreeScript() {
 
 void vRemovePhoto() {
   s_bShowImage = FALSE;
-  if (s_pPhotoImage == nullptr) return;
-  T_VIEW_vFreeFullScreenBitmap(s_pPhotoImage);
-  s_pPhotoImage = nullptr;
+  BITMAP *pPhoto = nullptr;
+  {
+    // The view task reads the pointer under the picture lock.
+    std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
+    pPhoto = s_pPhotoImage;
+    s_pPhotoImage = nullptr;
+  }
+  T_VIEW_vFreeFullScreenBitmap(pPhoto);
 }
 
 std::string sCardScriptPath(U32 u32Slot) { return std::string(DD_SD_pcMountPoint(u32Slot)) + "/POSDemo.txt"; }
@@ -593,6 +599,7 @@ void vDrawBalloon(BITMAP *pBitmap, const D_BALLOON &b) {
 }
 
 void vDrawPhoto(BITMAP *pBitmap) {
+  std::lock_guard<std::mutex> lock(T_VIEW_rPictureMutex());
   if (!s_bShowImage || s_pPhotoImage == nullptr) return;
   const POINT origin = {0, 0};
   const U32 u32Width = static_cast<U32>(std::min(pBitmap->pixels_wide, s_pPhotoImage->pixels_wide));

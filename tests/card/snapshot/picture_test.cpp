@@ -13,6 +13,7 @@
 #include "kernel/memory.h"
 #include "run_apart.h"
 #include "snapshot_fixture.h"
+#include "view/view.h"
 
 TEST_RUN_APART(PictureTest);
 
@@ -86,9 +87,13 @@ class PictureTest : public SnapshotTest {
     SnapshotTest::TearDown();
   }
   static COLOR cleared() { return gCOLOR_pcolColorTable[34]; }
-  // Reads the card file into a fresh 800 x 480 bitmap filled with 0x0101.
-  static SAVE_STATUS read(const std::string &sPath, TestBitmap *pScreen, U32 u32Request = 1, U32 u32Latest = 1) {
+  // Reads the card file into a fresh 800 x 480 bitmap filled with 0x0101, held by its owner unless bHeld is false
+  // (given back before the picture was decoded).
+  static SAVE_STATUS read(const std::string &sPath, TestBitmap *pScreen, U32 u32Request = 1, U32 u32Latest = 1,
+                          bool bHeld = true) {
+    T_VIEW_vHoldPictureForTest(pScreen->p(), bHeld ? TRUE : FALSE);
     T_MMC_vReadBMP16(newName(sPath), pScreen->p(), u32Request, &u32Latest);
+    T_VIEW_vHoldPictureForTest(pScreen->p(), FALSE);
     return T_MMC_eGetStatus();
   }
   static bool allCleared(const TestBitmap &screen) {
@@ -194,12 +199,16 @@ TEST_F(PictureTest, BmpFallbackDrawsBottomRowFirstAndNeedsItsExactSize) {
   EXPECT_EQ(read(card("a.b/S00014.PNG"), &dotted), SUCCESS);
 }
 
-TEST_F(PictureTest, OnlyTheLatestOfTwoRequestsDraws) {
+TEST_F(PictureTest, OnlyTheLatestRequestOfABitmapStillHeldDraws) {
   writeBytes(card("pic.PNG"), makePng(patternRows()));
   TestBitmap screen(800, 480, 0x0101);
   // The view has asked again before the first request is served.
   EXPECT_EQ(read(card("pic.PNG"), &screen, 1, 2), SUCCESS);
   EXPECT_EQ(screen.at(0, 0), 0x0101);
+  // The owner gave the page back (it may be a frame being drawn by now): nothing is written into it.
+  EXPECT_EQ(read(card("pic.PNG"), &screen, 2, 2, false), SUCCESS);
+  EXPECT_EQ(screen.at(0, 0), 0x0101);
+  EXPECT_EQ(screen.at(799, 479), 0x0101);
   EXPECT_EQ(read(card("pic.PNG"), &screen, 2, 2), SUCCESS);
   EXPECT_TRUE(isPattern(screen));
 }
