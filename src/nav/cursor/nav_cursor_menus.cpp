@@ -1,6 +1,7 @@
 #include "nav/cursor/nav_cursor_menus.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "autopilot/vantrel_waypoint_standin.h"
 #include "card/mmc_thumbnails.h"
@@ -134,7 +135,9 @@ void dropPreviewLayer(void) {
 void updatePreview(U32 u32Waypoint) {
   const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(u32Waypoint);
   if (s_pSnapshotPreview != nullptr && pWaypoint != nullptr && s_pSnapshotPreview->snapshot != nullptr) {
-    const THUMBNAIL_WAYPOINT &w = s_pSnapshotPreview->snapshot->Header.Image_Waypoint;
+    std::unique_lock<std::mutex> slot(T_VIEW_rThumbnailSlotMutex());
+    const THUMBNAIL_WAYPOINT w = s_pSnapshotPreview->snapshot->Header.Image_Waypoint;
+    slot.unlock();
     if (w.s32MercatorX == pWaypoint->pt.x && w.s32MercatorY == pWaypoint->pt.y) return;
   }
   dropPreviewLayer();
