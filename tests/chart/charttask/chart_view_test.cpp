@@ -499,7 +499,9 @@ TEST_P(ChartViewGoldenTest, MatchesItsGoldenPicture) {
     setS32("SNCS", m_nScale);
   }
   g.pfnSetUp(*this, m_nScale);
-  if (g.bRender) ASSERT_TRUE(render());
+  if (g.bRender) {
+    ASSERT_TRUE(render());
+  }
   draw();
   T_CHART_vSetBitmapUpdateAvailable(CHART_PANE_MAIN);
   draw();

@@ -228,7 +228,9 @@ TEST_F(WendrixDrawTest, ContourLineFromTheSegmentStartOnlyWithAValidBoat) {
     s.tNavWndxData.bValidBoatPos = bValid ? TRUE : FALSE;
     T_NAV_VANTREL_vRenderFTCWendrix(&m_nvi, FALSE);
     ASSERT_EQ(s_polylines.size(), bValid ? 2u : 1u);
-    if (bValid) EXPECT_EQ(s_polylines[0], (std::vector<POINT>{{0, -100}, {100, 0}}));
+    if (bValid) {
+      EXPECT_EQ(s_polylines[0], (std::vector<POINT>{{0, -100}, {100, 0}}));
+    }
   }
   NAV_vDropHeldWendrix();
 }
