@@ -730,7 +730,12 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
   NMEA_PORT_INFO *pPort = portOf(ePort);
   if (pPort == nullptr || pcSentence == nullptr) return;
   if (pPort->pGatewayGPSData == nullptr) return;
-  recordParsed(ePort, pcSentence);
+  // Recorded once its handler is done, so a test that saw it recorded also sees what the handler set.
+  struct Record {
+    PORT_INDEX ePort;
+    const char *pcSentence;
+    ~Record() { recordParsed(ePort, pcSentence); }
+  } const record{ePort, pcSentence};
   char acText[151];
   std::snprintf(acText, sizeof(acText), "%s", pcSentence);
   char acAddress[151];

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/error.h"
@@ -80,6 +82,13 @@ BOOLEAN s_bDiagnosticEntered = FALSE;
 BOOLEAN s_bSavedSVGD = FALSE;
 
 SEMA s_aWaitList[7] = {SEMA_MBOX_NMEA, SEMA_NMEA_DETECTED, SEMA_TIMER_NMEA, 0, 0, 0, 0};
+// A copy of the wait list made at each change, for tests on other threads: the list itself is the task's own.
+std::mutex s_waitListCopyLock;
+std::vector<SEMA> s_aWaitListCopy;
+void copyWaitList() {
+  std::lock_guard<std::mutex> lock(s_waitListCopyLock);
+  s_aWaitListCopy.assign(s_aWaitList, s_aWaitList + 7);
+}
 
 // One position per write priority: 'IPOS' points at the buffer of the source whose write the store took.
 POSITION s_aCurPos[P_UNOWNED + 1];
@@ -184,6 +193,7 @@ void removeFromWaitList(SEMA sema) {
     if (s_aWaitList[i] != sema) continue;
     for (int j = i; j < 6; ++j) s_aWaitList[j] = s_aWaitList[j + 1];
     s_aWaitList[6] = 0;
+    copyWaitList();
     return;
   }
 }
@@ -193,6 +203,7 @@ void startReceiving() {
   s_aWaitList[4] = SEMA_QUEUE_RX2;
   s_aWaitList[5] = SEMA_QUEUE_RX3;
   s_aWaitList[6] = 0;
+  copyWaitList();
 }
 
 }  // namespace
@@ -611,6 +622,7 @@ void T_NMEA_vMain(void) {
   s_sN2k.nFixIndicator = 1;
   const SEMA aInitialWaitList[7] = {SEMA_MBOX_NMEA, SEMA_NMEA_DETECTED, SEMA_TIMER_NMEA, 0, 0, 0, 0};
   std::memcpy(s_aWaitList, aInitialWaitList, sizeof(s_aWaitList));
+  copyWaitList();
   if (H_DATABASE_bUpdateEverythingU32(FCID("TNME"), M_NMEA, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT)) {
     fatal(__LINE__, "Somebody else registered the NMEA Task Mailbox");
   }
@@ -843,7 +855,10 @@ U32 T_NMEA_u32SiRFSwitchToNMEA(U32 u32BaudRate, U8 *pu8Frame, U32 u32FrameSize) 
   return T_NMEA_u32FrameSiRF(au8Payload, sizeof(au8Payload), pu8Frame, u32FrameSize);
 }
 
-const SEMA *T_NMEA_pWaitListForTest(void) { return s_aWaitList; }
+std::vector<SEMA> T_NMEA_aWaitListForTest(void) {
+  std::lock_guard<std::mutex> lock(s_waitListCopyLock);
+  return s_aWaitListCopy;
+}
 BOOLEAN T_NMEA_bRunningForTest(void) { return s_bRunning.load() ? TRUE : FALSE; }
 S32 T_NMEA_nTimerCtrForTest(void) { return timerCtr.load(); }
 BOOLEAN T_NMEA_bChannelLockedForTest(U8 u8Channel) { return s_aLocked[u8Channel].load(); }

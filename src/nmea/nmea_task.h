@@ -1,6 +1,8 @@
 // The NMEA task: one port record per source of GPS, compass and AIS data, the sources' write priorities, the
 // task's settings, the 500 ms tick and the small functions other subsystems call.
 #pragma once
+#include <vector>
+
 #include "chartlib/chartlib_types.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
@@ -282,7 +284,7 @@ U32 T_NMEA_u32FrameSiRF(const U8 *pu8Payload, U32 u32Length, U8 *pu8Frame, U32 u
 U32 T_NMEA_u32SiRFSwitchToNMEA(U32 u32BaudRate, U8 *pu8Frame, U32 u32FrameSize);
 
 // Tests: the task's wait list, tick counter, lock state of a UART channel and whether input is ignored.
-const SEMA *T_NMEA_pWaitListForTest(void);
+std::vector<SEMA> T_NMEA_aWaitListForTest(void);
 BOOLEAN T_NMEA_bRunningForTest(void);
 S32 T_NMEA_nTimerCtrForTest(void);
 BOOLEAN T_NMEA_bChannelLockedForTest(U8 u8Channel);

@@ -110,8 +110,6 @@ TEST_F(NmeaDetectTest, UbloxTwinAt9600IsFoundInOneScanCycleLockedIdentifiedAndCo
   EXPECT_NE(s.find(checksummed("PSRF101,0,0,0,0,0,0,12,1")), std::string::npos);
   // Its time reply names it; the next tick configures it with a hot start: chart set, 250 ms, SBAS, notices.
   ASSERT_TRUE(twinSays(9600, "PUBX,04,073731.00,091202,113851.00,1196,15D,1930035,-2660.664,43"));
-  // The sentence is recorded as parsed before its handler names the receiver: up to 5 s for that.
-  for (int n = 0; n < 25000 && m_pExternal->eGPSType != GPS_TYPE_UBLOX; ++n) usleep(200);
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_UBLOX);
   tick();
   EXPECT_EQ(m_pExternal->eState, NMEA_STATE_ONLINE);

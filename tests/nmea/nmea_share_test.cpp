@@ -269,11 +269,12 @@ TEST_F(NmeaShareClientTest, FailedRegistrationIsReportedAndAFailedUnregistration
 
 // The server's receiver sends the diagnostic set while any client of its source shows the diagnostic view.
 TEST_F(NmeaShareTest, DiagnosticSetStaysWhileADiagnosticClientIsRegistered) {
-  H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  // The receiver first: the view's change has the task read it.
   NMEA_PORT_INFO *pExternal = T_NMEA_pGetPortInfo(ID_EXTERNAL_GPS);
   pExternal->eGPSType = GPS_TYPE_UBLOX;
   pExternal->eState = NMEA_STATE_ONLINE;
   pExternal->eSentenceRate = NMEA_SENTENCE_RATE_CHART;
+  H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   const std::string sDiag = TEST_sChecksummed("PUBX,40,GSV,0,8,0,0");
   const std::string sChart = TEST_sChecksummed("PUBX,40,GSV,0,0,0,0");
   struct Step {

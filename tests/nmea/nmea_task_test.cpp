@@ -22,8 +22,9 @@
 namespace {
 
 bool waitListHas(SEMA sema) {
-  for (const SEMA *p = T_NMEA_pWaitListForTest(); *p != 0; ++p) {
-    if (*p == sema) return true;
+  for (SEMA s : T_NMEA_aWaitListForTest()) {
+    if (s == 0) return false;
+    if (s == sema) return true;
   }
   return false;
 }
