@@ -97,10 +97,18 @@ TEST(UnitSonarMenus, CursorKeyInTheSonarViewDrawsTheCursorWherePublished) {
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "key ICAC = 1 "));
   ASSERT_TRUE(unit.waitForLine("key ICCD = ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key ICPY = ")) << unit.out();
-  const int x = lastLogged(unit, "ICPX"), y = lastLogged(unit, "ICPY");
-  ASSERT_TRUE(unit.waitForLine("readouts: sonar cursor mark drawn at " + std::to_string(x) + ", " +
-                               std::to_string(y)))
-      << unit.out();
+  // On a loaded machine the held key repeats and the cursor moves on; a place it passed between two frames is
+  // never drawn. The mark is judged at the last place published, once it is drawn there.
+  int x = 0, y = 0;
+  bool bDrawn = false;
+  for (int n = 0; n < 60 && !bDrawn; ++n) {
+    x = lastLogged(unit, "ICPX");
+    y = lastLogged(unit, "ICPY");
+    bDrawn = unit.out().find("readouts: sonar cursor mark drawn at " + std::to_string(x) + ", " +
+                             std::to_string(y)) != std::string::npos;
+    if (!bDrawn) unit.waitForNext("readouts: sonar cursor mark drawn at ", 1000);
+  }
+  ASSERT_TRUE(bDrawn) << "no mark drawn at " << x << ", " << y << "\n" << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   // The sonar view's cursor window runs right of the readout column.
