@@ -285,17 +285,21 @@ void judgeBirdsEye(const std::string &sShot, long nPalette) {
   EXPECT_LT(wp3.y, std::min(wp1.y, wp2.y));
 
   // The current leg in chart colour 10 from the go-to's origin behind the boat to the temporary waypoint's pin:
-  // found below the boat, a little aside for the boat's cross-track error, and followed from there to the pin
-  // beyond the boat model.
+  // found at the boat, a little aside for the boat's cross-track error, and followed from there to the pin
+  // beyond the boat model. How far behind the boat the origin lies depends on how long the keys took: the leg is
+  // looked for from 30 rows below the reference point up to 20 above it.
   if (wp3.x < 0) return;
   const double tx = wp3.x + (w - 1) / 2, ty = wp3.y;
-  const int nBelow = R.y + 30;
+  int nBelow = R.y + 30;
   int nLegX = -1;
-  for (int d = 0; d <= 20 && nLegX < 0; ++d) {
-    if (shot.at(R.x + d, nBelow) == chartColour(10)) nLegX = R.x + d;
-    else if (shot.at(R.x - d, nBelow) == chartColour(10)) nLegX = R.x - d;
+  for (; nBelow >= R.y - 20 && nLegX < 0; nBelow -= 2) {
+    for (int d = 0; d <= 20 && nLegX < 0; ++d) {
+      if (shot.at(R.x + d, nBelow) == chartColour(10)) nLegX = R.x + d;
+      else if (shot.at(R.x - d, nBelow) == chartColour(10)) nLegX = R.x - d;
+    }
   }
-  ASSERT_GE(nLegX, 0) << "no leg below the boat";
+  nBelow += 2;
+  ASSERT_GE(nLegX, 0) << "no leg at the boat";
   int nLooked = 0;
   for (double f = 0.05; f < 0.97; f += 0.02) {
     const double x = nLegX + f * (tx - nLegX), y = nBelow + f * (ty - nBelow);
