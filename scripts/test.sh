@@ -23,7 +23,8 @@ said_by_failed() { # build dir
   local log="$1/Testing/Temporary/LastTest.log"
   [ -f "$log" ] || return 0
   echo "== the failed tests' own words =="
-  grep -E -A3 'Failure$|Failure \(|\[  FAILED  \]|runtime error|Sanitizer|deadline' "$log" | tail -n 60
+  { grep -E -A3 ':[0-9]+: Failure|\[  FAILED  \]|runtime error|ERROR: AddressSanitizer|WARNING: ThreadSanitizer' \
+      "$log" || true; } | tail -n 60
 }
 run() { # build dir, extra cmake options...
   local dir=$1; shift
