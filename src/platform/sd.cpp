@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "kernel/error.h"
@@ -41,12 +42,14 @@ typedef struct SD_STATUS {
   char cFullName[12];
   std::string dir_name;  // the card's sysfs directory; as long as the device root makes it
   U8 cCID[16];
-  int nLogicalID;
-  CARD_PRESENT eCardPresent;
-  BOOLEAN bReadOnly;
+  std::atomic<int> nLogicalID{-1};
+  // Read by every task that looks at the card; written by the card task.
+  std::atomic<CARD_PRESENT> eCardPresent{NO_CARD_PRESENT};
+  std::atomic<BOOLEAN> bReadOnly{TRUE};
 } SD_STATUS;
 
 SD_STATUS s_sSDStatus[kSlots];
+std::mutex s_tCidMutex;  // the CID is fetched by the card task and copied out by others
 // Callers keep the pointer: rewritten only when the mount directory changes.
 std::string s_asMountPoint[kSlots];
 std::atomic<bool> s_hw_thread{false};
@@ -175,6 +178,7 @@ void DD_SD_bFetchCID(U32 u32Slot) {
       return;
     }
   }
+  std::lock_guard<std::mutex> tLock(s_tCidMutex);
   U_HEX_v2Hex(acText, s_sSDStatus[u32Slot].cCID, sizeof(s_sSDStatus[u32Slot].cCID));
 }
 
@@ -316,14 +320,16 @@ BOOLEAN DD_SD_vUmount(U32 u32DeviceIndex) {
   return bMounted ? FALSE : TRUE;
 }
 
-CARD_PRESENT DD_SD_eReadCardType(U32 id) { return validSlot(id) ? s_sSDStatus[id].eCardPresent : NO_CARD_PRESENT; }
+CARD_PRESENT DD_SD_eReadCardType(U32 id) { return validSlot(id) ? s_sSDStatus[id].eCardPresent.load() : NO_CARD_PRESENT; }
 
 BOOLEAN DD_SD_bIsHardwareWriteEnabled(U32 u32DeviceIndex) {
   return validSlot(u32DeviceIndex) && !s_sSDStatus[u32DeviceIndex].bReadOnly;
 }
 
 void DD_SD_vGetCID(U32 numDeviceIndex, U8 *pu8Dest) {
-  if (validSlot(numDeviceIndex)) std::memcpy(pu8Dest, s_sSDStatus[numDeviceIndex].cCID, 16);
+  if (!validSlot(numDeviceIndex)) return;
+  std::lock_guard<std::mutex> tLock(s_tCidMutex);
+  std::memcpy(pu8Dest, s_sSDStatus[numDeviceIndex].cCID, 16);
 }
 
 void DD_SD_vWriteProtect(U32, U32) {}
@@ -337,7 +343,7 @@ int FS__MMC_Init(U32) { return -1; }
 int FS__MMC_CheckStatus(U32) { return -1; }
 
 int DD_SD_nLogicalIdForTest(U32 u32DeviceIndex) {
-  return validSlot(u32DeviceIndex) ? s_sSDStatus[u32DeviceIndex].nLogicalID : -1;
+  return validSlot(u32DeviceIndex) ? s_sSDStatus[u32DeviceIndex].nLogicalID.load() : -1;
 }
 U32 DD_SD_u32SettlesForTest(void) { return s_u32Settles.load(); }
 U32 DD_SD_u32EventsForTest(void) { return s_u32Events.load(); }
