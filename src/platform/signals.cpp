@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <pthread.h>
+#include <fcntl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -38,12 +39,13 @@ void onSignal(int sig, siginfo_t *, void *) {
 }
 
 // The signals come by a signalfd where every thread blocks them, or by the pipe from the handler where a thread
-// started before the routing still takes them. No handler runs on this thread: ThreadSanitizer holds a signal
-// that lands on a thread sitting in read() until that read returns.
+// started before the routing still takes them. Both are read without blocking: a signal the signalfd showed may
+// have been taken by such a thread's handler before the read, and then comes by the pipe. No handler runs on
+// this thread: ThreadSanitizer holds a signal that lands on a thread sitting in read() until that read returns.
 void *signalThread(void *) {
   sigset_t set;
   termination(&set);
-  const int nSignalFd = signalfd(-1, &set, SFD_CLOEXEC);
+  const int nSignalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
   for (;;) {
     pollfd aFds[2] = {{nSignalFd, POLLIN, 0}, {s_aPipe[0], POLLIN, 0}};
     if (poll(aFds, 2, -1) < 0) {
@@ -56,10 +58,11 @@ void *signalThread(void *) {
       if (read(nSignalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
         nSig = static_cast<int>(info.ssi_signo);
       }
-    } else if ((aFds[1].revents & POLLIN) != 0) {
+    }
+    if (nSig == 0 && (aFds[1].revents & POLLIN) != 0) {
       unsigned char u8Sig = 0;
       if (read(s_aPipe[0], &u8Sig, 1) == 1) nSig = u8Sig;
-    } else if ((aFds[1].revents & (POLLHUP | POLLERR)) != 0) {
+    } else if (nSig == 0 && (aFds[1].revents & (POLLHUP | POLLERR)) != 0) {
       return nullptr;
     }
     if (nSig == 0) continue;
@@ -76,7 +79,7 @@ void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int)) {
   static std::once_flag s_once;
   std::call_once(s_once, [pfHandler] {
     s_pfHandler = pfHandler;
-    if (pipe(s_aPipe) != 0) return;
+    if (pipe2(s_aPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     // The caller, and every thread it starts from now on (the signal thread too), leaves the two signals
     // pending for the signalfd.
     sigset_t set;
