@@ -26,23 +26,27 @@ said_by_failed() { # build dir
   { grep -E -A3 ':[0-9]+: Failure|\[  FAILED  \]|runtime error|ERROR: AddressSanitizer|WARNING: ThreadSanitizer' \
       "$log" || true; } | tail -n 60
 }
-run() { # build dir, extra cmake options...
+check() { # build dir, extra ctest options...
   local dir=$1; shift
-  configure "$dir" "$@"
-  cmake --build "$dir"
   local rc=0
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" || rc=$?
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@" || rc=$?
   if [ "$rc" -ne 0 ]; then
     said_by_failed "$dir"
     exit "$rc"
   fi
+}
+run() { # build dir, extra cmake options...
+  local dir=$1; shift
+  configure "$dir" "$@"
+  cmake --build "$dir"
+  check "$dir"
 }
 run "$root/build"
 run "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui
-ctest --test-dir "$tsan" -L '^(kernel|platform|ui)$' --output-on-failure --no-tests=error -j "$jobs"
+check "$tsan" -L '^(kernel|platform|ui)$'
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF >/dev/null
