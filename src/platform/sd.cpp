@@ -50,8 +50,9 @@ typedef struct SD_STATUS {
 
 SD_STATUS s_sSDStatus[kSlots];
 std::mutex s_tCidMutex;  // the CID is fetched by the card task and copied out by others
-// Callers keep the pointer: rewritten only when the mount directory changes.
+// Callers keep the pointer: rewritten only when the mount directory changes. Every task asks for it.
 std::string s_asMountPoint[kSlots];
+std::mutex s_tMountPointMutex;
 std::atomic<bool> s_hw_thread{false};
 std::atomic<U32> s_u32Settles{0};
 std::atomic<U32> s_u32Events{0};
@@ -61,6 +62,7 @@ bool validSlot(U32 u32Slot) { return u32Slot < kSlots; }
 
 const char *mountPoint(U32 u32Slot) {
   const std::string sPoint = std::string(PLATFORM_ptCard()->pcMountDir()) + "/mmc" + std::to_string(u32Slot);
+  std::lock_guard<std::mutex> tLock(s_tMountPointMutex);
   if (sPoint != s_asMountPoint[u32Slot]) s_asMountPoint[u32Slot] = sPoint;
   return s_asMountPoint[u32Slot].c_str();
 }
