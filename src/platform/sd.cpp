@@ -49,10 +49,10 @@ typedef struct SD_STATUS {
 } SD_STATUS;
 
 SD_STATUS s_sSDStatus[kSlots];
-std::mutex s_tCidMutex;  // the CID is fetched by the card task and copied out by others
-// Callers keep the pointer: rewritten only when the mount directory changes. Every task asks for it.
+// Callers keep the pointer: rewritten only when the mount directory changes.
 std::string s_asMountPoint[kSlots];
-std::mutex s_tMountPointMutex;
+// The CID and the mount point are set by the card task and read by every task.
+std::mutex s_tSharedMutex;
 std::atomic<bool> s_hw_thread{false};
 std::atomic<U32> s_u32Settles{0};
 std::atomic<U32> s_u32Events{0};
@@ -62,7 +62,7 @@ bool validSlot(U32 u32Slot) { return u32Slot < kSlots; }
 
 const char *mountPoint(U32 u32Slot) {
   const std::string sPoint = std::string(PLATFORM_ptCard()->pcMountDir()) + "/mmc" + std::to_string(u32Slot);
-  std::lock_guard<std::mutex> tLock(s_tMountPointMutex);
+  std::lock_guard<std::mutex> tLock(s_tSharedMutex);
   if (sPoint != s_asMountPoint[u32Slot]) s_asMountPoint[u32Slot] = sPoint;
   return s_asMountPoint[u32Slot].c_str();
 }
@@ -180,7 +180,7 @@ void DD_SD_bFetchCID(U32 u32Slot) {
       return;
     }
   }
-  std::lock_guard<std::mutex> tLock(s_tCidMutex);
+  std::lock_guard<std::mutex> tLock(s_tSharedMutex);
   U_HEX_v2Hex(acText, s_sSDStatus[u32Slot].cCID, sizeof(s_sSDStatus[u32Slot].cCID));
 }
 
@@ -322,7 +322,9 @@ BOOLEAN DD_SD_vUmount(U32 u32DeviceIndex) {
   return bMounted ? FALSE : TRUE;
 }
 
-CARD_PRESENT DD_SD_eReadCardType(U32 id) { return validSlot(id) ? s_sSDStatus[id].eCardPresent.load() : NO_CARD_PRESENT; }
+CARD_PRESENT DD_SD_eReadCardType(U32 id) {
+  return validSlot(id) ? s_sSDStatus[id].eCardPresent.load() : NO_CARD_PRESENT;
+}
 
 BOOLEAN DD_SD_bIsHardwareWriteEnabled(U32 u32DeviceIndex) {
   return validSlot(u32DeviceIndex) && !s_sSDStatus[u32DeviceIndex].bReadOnly;
@@ -330,7 +332,7 @@ BOOLEAN DD_SD_bIsHardwareWriteEnabled(U32 u32DeviceIndex) {
 
 void DD_SD_vGetCID(U32 numDeviceIndex, U8 *pu8Dest) {
   if (!validSlot(numDeviceIndex)) return;
-  std::lock_guard<std::mutex> tLock(s_tCidMutex);
+  std::lock_guard<std::mutex> tLock(s_tSharedMutex);
   std::memcpy(pu8Dest, s_sSDStatus[numDeviceIndex].cCID, 16);
 }
 

@@ -1,8 +1,8 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
-#include <fcntl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
