@@ -36,6 +36,21 @@ function(corvan_add_folders root)
   endforeach()
 endfunction()
 
+# The shared test support, compiled once for every test program: the main, and for TEST_ENVIRONMENT programs the
+# per-process data directory, the child-process runner of the unit and its keypad.
+function(corvan_test_support)
+  if(TARGET corvan_test_main)
+    return()
+  endif()
+  set(support ${CMAKE_SOURCE_DIR}/tests/support)
+  add_library(corvan_test_main OBJECT ${support}/test_main.cpp)
+  target_link_libraries(corvan_test_main PRIVATE GTest::gtest)
+  add_library(corvan_test_environment OBJECT ${support}/test_environment.cpp ${support}/unit_process.cpp
+                                             ${support}/unit_keypad.cpp)
+  target_link_libraries(corvan_test_environment PRIVATE corvan_all GTest::gtest)
+  target_compile_definitions(corvan_test_environment PRIVATE CORVAN_BINARY="$<TARGET_FILE:corvan>")
+endfunction()
+
 # corvan_test([TEST_ENVIRONMENT] [TIMEOUT seconds]): the folder's test program test_<folder> from every .cpp in it
 # and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time limit (default
 # 300 s). Helpers shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data
@@ -45,13 +60,12 @@ function(corvan_test)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
+  corvan_test_support()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+  list(APPEND sources $<TARGET_OBJECTS:corvan_test_main>)
   if(arg_TEST_ENVIRONMENT)
-    list(APPEND sources ${CMAKE_SOURCE_DIR}/tests/support/test_environment.cpp
-                        ${CMAKE_SOURCE_DIR}/tests/support/unit_process.cpp
-                        ${CMAKE_SOURCE_DIR}/tests/support/unit_keypad.cpp)
+    list(APPEND sources $<TARGET_OBJECTS:corvan_test_environment>)
   endif()
   set(target test_${folder})
   add_executable(${target} ${sources})
