@@ -36,14 +36,19 @@ function(corvan_add_folders root)
   endforeach()
 endfunction()
 
-# The shared test support, compiled once for every test program: the main, and for TEST_ENVIRONMENT programs the
+# The suites (gtest filter) whose tests start whole units (`corvan` processes): suites named Unit* or *UnitRun and
+# the few others.
+set(CORVAN_UNIT_SUITES "Unit*:*UnitRun.*:*UnitRun/*:ProximityFlagRun.*:TwoUnits*:Boot.*:*BootTour.*:NavMenuShot.*:\
+Nvram*:DamagedFilesTest.*:LoadTest.*:ViewDesktop.*:Signals.*:StartOrder.*:Watchdog.*:BadOptions.*")
+
+# The shared test support, compiled once for every test program: the main and the load-scaled wait, and for TEST_ENVIRONMENT programs the
 # per-process data directory, the child-process runner of the unit and its keypad.
 function(corvan_test_support)
   if(TARGET corvan_test_main)
     return()
   endif()
   set(support ${CMAKE_SOURCE_DIR}/tests/support)
-  add_library(corvan_test_main OBJECT ${support}/test_main.cpp)
+  add_library(corvan_test_main OBJECT ${support}/test_main.cpp ${support}/scaled_wait.cpp)
   target_link_libraries(corvan_test_main PRIVATE GTest::gtest)
   add_library(corvan_test_environment OBJECT ${support}/test_environment.cpp ${support}/unit_process.cpp
                                              ${support}/unit_keypad.cpp)
@@ -74,8 +79,18 @@ function(corvan_test)
   target_compile_definitions(${target} PRIVATE CORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
                                                CORVAN_BINARY="$<TARGET_FILE:corvan>")
   add_dependencies(${target} corvan)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
+  if(arg_TEST_ENVIRONMENT)
+    # Tests that start whole units take a slot of the "units" resource, so that a run given a resource file
+    # (scripts/test.sh) starts no more units at once than it has slots for.
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
+                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                    RESOURCE_GROUPS "units:1")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${CORVAN_UNIT_SUITES}"
+                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
+  endif()
 endfunction()
 
 function(corvan_add_test_folders root)

@@ -26,29 +26,47 @@ said_by_failed() { # build dir
   { grep -E -A3 ':[0-9]+: Failure|\[  FAILED  \]|runtime error|ERROR: AddressSanitizer|WARNING: ThreadSanitizer' \
       "$log" || true; } | tail -n 60
 }
-check() { # build dir, extra ctest options...
-  local dir=$1; shift
+# What each build kind ran, for the closing lines.
+summary=()
+# Units started at once by the tests that start whole units: half the cores, so that a busy or small machine makes
+# the run slower, never red.
+units=$(( jobs / 2 > 0 ? jobs / 2 : 1 ))
+check() { # build kind, build dir, extra ctest options...
+  local kind=$1 dir=$2; shift 2
   local rc=0
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" "$@" || rc=$?
+  printf '{"version":{"major":1,"minor":0},"local":[{"units":[{"id":"0","slots":%d}]}]}\n' "$units" > "$dir/units.json"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --resource-spec-file "$dir/units.json" "$@" \
+    | tee "$dir/ctest.out" || rc=$?
+  local line
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.out" | tail -n 1 || true)
+  if [[ $line =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
+    summary+=("$kind: $(( BASH_REMATCH[2] - BASH_REMATCH[1] )) passed, ${BASH_REMATCH[1]} failed")
+  else
+    summary+=("$kind: no count (ctest exit $rc)")
+  fi
   if [ "$rc" -ne 0 ]; then
     said_by_failed "$dir"
+    printf '%s\n' "${summary[@]}"
     exit "$rc"
   fi
 }
-run() { # build dir, extra cmake options...
-  local dir=$1; shift
+run() { # build kind, build dir, extra cmake options...
+  local kind=$1 dir=$2; shift 2
   configure "$dir" "$@"
   cmake --build "$dir"
-  check "$dir"
+  check "$kind" "$dir"
 }
-run "$root/build"
-run "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+run normal "$root/build"
+run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui
-check "$tsan" -L '^(kernel|platform|ui)$'
+check tsan "$tsan" -L '^(kernel|platform|ui)$'
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF >/dev/null
 cmake --build "$fuzz" --target fuzz_jp2
-ctest --test-dir "$fuzz" -R '^fuzz_jp2_bounded$' --output-on-failure --no-tests=error
+check fuzz "$fuzz" -R '^fuzz_jp2_bounded$'
+# The last lines: what ran and passed in each build kind.
+echo "== tests run =="
+printf '%s\n' "${summary[@]}"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scaled_wait.h"
+
 // The test clock has to be chosen before the first clock reading of the process; a test that cannot have it
 // (other tests ran first in the same process) is skipped. The fresh form also needs the clock's first reading.
 #define REQUIRE_TEST_CLOCK(startNs)                                                        \

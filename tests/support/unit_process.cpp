@@ -53,7 +53,7 @@ bool UnitProcess::pump(int timeoutMs) {
   struct pollfd fds[2] = {{m_outFd, POLLIN, 0}, {m_errFd, POLLIN, 0}};
   if (m_outFd < 0 && m_errFd < 0) return false;
   // A safety net only: a unit that hangs fails the test instead of blocking the suite.
-  if (poll(fds, 2, timeoutMs) <= 0) return false;
+  if (poll(fds, 2, TEST_scaledMs(timeoutMs)) <= 0) return false;
   int *apFd[2] = {&m_outFd, &m_errFd};
   std::string *apText[2] = {&m_out, &m_err};
   for (int i = 0; i < 2; ++i) {
@@ -84,7 +84,7 @@ bool UnitProcess::waitForLines(const std::string &text, size_t count) {
 }
 
 bool UnitProcess::waitForNext(const std::string &text, int withinMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(withinMs));
   for (;;) {
     const size_t at = m_out.find(text, m_seen);
     const size_t end = at == std::string::npos ? at : m_out.find('\n', at);

@@ -23,6 +23,7 @@
 #include "view/view.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
+#include "scaled_wait.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ class Unit {
   // Bounds a wait that would otherwise last while the unit keeps logging.
   class Deadline {
    public:
-    explicit Deadline(int nMs) : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs)) {}
+    explicit Deadline(int nMs)
+        : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(nMs))) {}
     int left() const {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(m_end - std::chrono::steady_clock::now());
       return ms.count() > 0 ? static_cast<int>(ms.count()) : 0;
@@ -178,7 +180,7 @@ class Unit {
   };
   bool pump(int nWithinMs = 60000) {
     struct pollfd fd = {m_nOut, POLLIN, 0};
-    if (poll(&fd, 1, nWithinMs) <= 0) return false;  // a safety net against a hung unit, not a timing
+    if (poll(&fd, 1, TEST_scaledMs(nWithinMs)) <= 0) return false;  // a safety net against a hung unit, not a timing
     char acBuffer[4096];
     const ssize_t n = read(m_nOut, acBuffer, sizeof acBuffer);
     if (n <= 0) return false;

@@ -62,7 +62,8 @@ TEST_F(SnapshotTest, BusyFramePassesPngcheckAndDecodesWithPilAndTheThumbnailHold
   const std::string sRaw = card("frame.raw");
   frame.writeRaw(sRaw);
   const std::string sPil =
-      run(std::string("/usr/bin/python3 ") + std::filesystem::path(__FILE__).parent_path().string() + "/check_png.py " + sPng + " " + sDat + " " + sRaw + " 2>&1",
+      run("/usr/bin/python3 " + std::filesystem::path(CORVAN_TEST_DATA).parent_path().string() + "/check_png.py " +
+              sPng + " " + sDat + " " + sRaw + " 2>&1",
           &nStatus);
   EXPECT_EQ(nStatus, 0) << sPil;
 

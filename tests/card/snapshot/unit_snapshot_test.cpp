@@ -36,7 +36,7 @@ std::string shell(const std::string &sCommand, int *pnStatus) {
 // Waits for a frame that the view task logs from *pszFrom on whose overlays hold the card task's box (layer 316),
 // or with bBox false lack it, for up to nMs. Only frames drawn while the screen is not frozen are logged.
 bool waitForFrame(UnitProcess &unit, size_t *pszFrom, bool bBox, int nMs = 30000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(nMs));
   for (;;) {
     const std::string &sOut = unit.out();
     for (size_t at; (at = sOut.find("view task: showing view ", *pszFrom)) != std::string::npos;) {
@@ -55,6 +55,9 @@ bool waitForFrame(UnitProcess &unit, size_t *pszFrom, bool bBox, int nMs = 30000
   }
 }
 
+// This test's folder (its scripts and the card tests' pictures beside it).
+std::string sHere() { return fs::path(CORVAN_TEST_DATA).parent_path().string(); }
+
 std::vector<COLOR> picture(const std::string &sPath) {
   std::vector<COLOR> pixels;
   U32 u32W = 0, u32H = 0;
@@ -65,7 +68,7 @@ std::vector<COLOR> picture(const std::string &sPath) {
 // The share of a card test picture's box (its pixels other than the card tests' 0x1234 background) that the
 // screen shows.
 double boxOnScreen(const std::vector<COLOR> &screen, const char *pcBox) {
-  const std::vector<COLOR> box = picture(fs::path(__FILE__).parent_path().string() + "/../data/" + pcBox + ".png");
+  const std::vector<COLOR> box = picture(sHere() + "/../data/" + pcBox + ".png");
   if (box.empty() || screen.size() != box.size()) return 0;
   size_t szBox = 0, szSame = 0;
   for (size_t i = 0; i < box.size(); ++i) {
@@ -125,7 +128,7 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
   EXPECT_NE(sCheck.find("800 x 480 image, 24-bit RGB, non-interlaced"), std::string::npos) << sCheck;
   ASSERT_TRUE(fs::exists(sDat));
   EXPECT_EQ(fs::file_size(sDat), 48032u);
-  const std::string sPil = shell(std::string("/usr/bin/python3 ") + fs::path(__FILE__).parent_path().string() + "/check_png.py " + sPng + " " +
+  const std::string sPil = shell(std::string("/usr/bin/python3 ") + sHere() + "/check_png.py " + sPng + " " +
                                  sDat + " - 2>&1", &nStatus);
   EXPECT_EQ(nStatus, 0) << sPil;
 
