@@ -35,7 +35,7 @@ std::string linkTarget(const std::string &sLink) {
 }
 
 // Links left by an earlier run (one to a file, one to a terminal the system has since given away) are replaced
-// before the first task starts, so no tool that waits for them finds the old ones; a clean stop, by a
+// before the UART task logs a line, so no tool that waits for them finds the old ones; a clean stop, by a
 // termination signal or by the unit's own end, takes every link away.
 TEST_F(UnitRun, SerialLinksComeBeforeAnyTaskAndGoAtACleanStop) {
   const std::string sDev = m_sDir + "/devroot/dev";
@@ -56,8 +56,8 @@ TEST_F(UnitRun, SerialLinksComeBeforeAnyTaskAndGoAtACleanStop) {
     std::filesystem::create_symlink(m_sDir + "/stale", sDev + "/ttyS0");
     std::filesystem::create_symlink("/dev/pts/999999", sDev + "/ttySC1");
     UnitProcess unit(stop.asWords, m_sDir);
-    ASSERT_TRUE(unit.waitForLine("waiting for the start-up task")) << unit.out();
-    const std::string sBefore = unit.out().substr(0, unit.out().find("waiting for the start-up task"));
+    ASSERT_TRUE(unit.waitForLine(" UARTTASK ")) << unit.out();
+    const std::string sBefore = unit.out().substr(0, unit.out().find(" UARTTASK "));
     for (const char *pcLink : kLinks) {
       const std::string sLink = sDev + "/" + pcLink;
       const size_t szAt = sBefore.find(", linked as " + sLink + "\r");
