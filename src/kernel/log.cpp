@@ -32,7 +32,14 @@ std::atomic<TASK> debug_taskno{0};
 std::atomic<bool> s_bWatchdogStarted{false};
 std::atomic<bool> s_bQuitting{false};
 std::once_flag s_firstLine;
-std::atomic<void (*)(void)> s_pfnExitHook{nullptr};
+// Functions of the last moment, in the order added; each runs once.
+std::atomic<void (*)(void)> s_apfnExitHooks[4]{};
+
+void runExitHooks() {
+  for (auto &hook : s_apfnExitHooks) {
+    if (void (*pfnHook)(void) = hook.exchange(nullptr)) pfnHook();
+  }
+}
 
 U32 rawMillis(struct timeval *ptTime) {
   struct timespec now;
@@ -159,7 +166,7 @@ void sigterm_handler(int sig) {
     debug_doit();
   } else {
     // The exit picture shows the screen as the stop found it, not the tasks taking their layers down.
-    if (void (*pfnHook)(void) = s_pfnExitHook.exchange(nullptr)) pfnHook();
+    runExitHooks();
     U_SHUTDOWN_vTerminate();
   }
   LM_EXIT(2);
@@ -172,12 +179,18 @@ void lm_exit(const char *pcFile, int nLine, int nStatus) {
   lm_doit(acLine);
   std::fflush(stdout);
   std::fflush(stderr);
-  if (void (*pfnHook)(void) = s_pfnExitHook.load()) pfnHook();
+  runExitHooks();
   // No static destructors while the tasks still run.
   _exit(nStatus);
 }
 
-void LOG_vSetExitHook(void (*pfnHook)(void)) { s_pfnExitHook.store(pfnHook); }
+void LOG_vAddExitHook(void (*pfnHook)(void)) {
+  for (auto &hook : s_apfnExitHooks) {
+    void (*pfnFree)(void) = nullptr;
+    if (hook.compare_exchange_strong(pfnFree, pfnHook)) return;
+  }
+  log_me("no room for another exit function: it will not run");
+}
 
 void bail_out(const char *pcFormat, ...) {
   va_list args;

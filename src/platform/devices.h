@@ -13,6 +13,9 @@ typedef struct PLATFORM_SERIAL_OPS {
   int (*nOpen)(U8 u8Port, const char *pcDevice, bool bReadOnly);
   // Sends one byte: as write(2).
   ssize_t (*nWrite)(int nFd, const void *pvData, size_t size);
+  // Before any task starts: makes the channel's device ready for tools to attach to; null when the device
+  // is always there.
+  void (*vPrepare)(U8 u8Port, const char *pcDevice);
 } PLATFORM_SERIAL_OPS;
 
 typedef struct PLATFORM_CARD_OPS {

@@ -7,6 +7,7 @@
 #include "draw/color.h"
 #include "draw/icon.h"
 #include "platform/sd.h"
+#include "platform/uart.h"
 
 namespace {
 // The chart library keeps pointers to its fonts for the whole run.
@@ -16,6 +17,7 @@ FONT s_aFonts[3];
 void H_PLATFORM_vSetup(void) {
   G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + 80);
   DD_SD_vInit();
+  DD_UART_vPrepareDevices();
   U_CHART_CACHE_vInit();
   gr_SetColorPalette(gCOLOR_pcolColorTable + 148);
   fnt_INIT_Daravazos06x09(&s_aFonts[0]);

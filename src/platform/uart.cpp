@@ -181,6 +181,12 @@ U32 characterTime(U32 u32Baud) { return u32Baud / 10 == 0 ? 0 : 1000000 / (u32Ba
 
 }  // namespace
 
+void DD_UART_vPrepareDevices(void) {
+  void (*pfnPrepare)(U8, const char *) = PLATFORM_ptSerial()->vPrepare;
+  if (pfnPrepare == nullptr) return;
+  for (U8 u8Port = 0; u8Port < kPorts; ++u8Port) pfnPrepare(u8Port, uart_info[u8Port].dev_name);
+}
+
 void DD_UART_vInit(U8 u8Port) {
   if (!validPort(u8Port)) return;
   UART_INFO &info = uart_info[u8Port];

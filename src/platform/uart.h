@@ -9,6 +9,9 @@ typedef enum UART_MODE {
   UART_FULL_DUPLEX = 4,
 } UART_MODE;
 
+// Once, before any task: every channel's device made ready for tools to attach to (the simulator's own
+// terminals), so none finds what an earlier run left.
+void DD_UART_vPrepareDevices(void);
 void DD_UART_vInit(U8 u8Port);
 void DD_UART_vChangeBaudRate(U8 u8Port, U32 u32BaudRate);
 void DD_UART_vTxRxEnable(U8 u8Port, BOOLEAN bTxEnable, BOOLEAN bRxEnable);

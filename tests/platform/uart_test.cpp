@@ -244,6 +244,74 @@ TEST_F(UartTest, KillEndsTheReaderAtOnceAndASetUpStartsOneAgain) {
   }
 }
 
+// A port whose other end never reads, on a configured terminal and on the port's own: sending never waits;
+// what finds no room is dropped and counted in the log at most once a minute; the bytes taken and the bytes
+// counted make up all that was sent, and the other end finds the first ones in order.
+TEST_F(UartTest, BytesNobodyReadsAreDroppedAndCountedAtMostOnceAMinute) {
+  SKIP_WITHOUT_TEST_CLOCK();
+  struct Case {
+    const char *pcWhat;
+    U8 u8Port;
+    bool bConfigured;
+  } const cases[] = {{"configured terminal", 3, true}, {"own pseudo-terminal", 2, false}};
+  auto pattern = [](size_t i) { return static_cast<U8>((i * 13 + i / 251) & 0xFF); };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcWhat);
+    int nTool = -1;
+    if (c.bConfigured) {
+      nTool = attachPty(c.u8Port);
+      H_UART_u32Setup(c.u8Port, 9600, FALSE);
+    } else {
+      unsetenv(("CORVAN_SERIAL" + std::to_string(c.u8Port)).c_str());
+      H_UART_u32Setup(c.u8Port, 9600, FALSE);
+      nTool = open(devroot("dev/ttySC0").c_str(), O_RDWR | O_NOCTTY);
+      m_masters.push_back(nTool);
+    }
+    ASSERT_GE(nTool, 0);
+    H_UART_vSetMode(c.u8Port, UART_FULL_DUPLEX);
+    const std::string sReport = "serial port " + std::to_string(c.u8Port) + ": ";
+    auto reports = [&](const std::string &sLog) {
+      std::vector<unsigned long long> a;  // the "in all" count of each report
+      for (size_t at = sLog.find(sReport); at != std::string::npos; at = sLog.find(sReport, at + 1)) {
+        const size_t szAll = sLog.find("(", at);
+        a.push_back(std::stoull(sLog.substr(szAll + 1)));
+      }
+      return a;
+    };
+    size_t szSent = 0;
+    auto send = [&](size_t n) {
+      for (const size_t szEnd = szSent + n; szSent < szEnd; ++szSent) H_UART_vPutChar(c.u8Port, pattern(szSent));
+    };
+    testing::internal::CaptureStdout();
+    send(200000);  // more than the terminal holds
+    PLATFORM_CLOCK_vAdvanceTestClockMs(59000);
+    send(1000);
+    const size_t szOneReport = reports(testing::internal::GetCapturedStdout()).size();
+    testing::internal::CaptureStdout();
+    PLATFORM_CLOCK_vAdvanceTestClockMs(1000);
+    send(1);  // reported at once: the report counts it
+    const std::vector<unsigned long long> aTotals = reports(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(szOneReport, 1u);
+    ASSERT_EQ(aTotals.size(), 1u);
+    ASSERT_LT(aTotals[0], szSent);
+    // What the other end can read now is what was not dropped, in order.
+    const size_t szTaken = szSent - aTotals[0];
+    size_t szRead = 0, szWrong = 0;
+    while (szRead < szTaken) {
+      struct pollfd tPoll = {nTool, POLLIN, 0};
+      ASSERT_EQ(poll(&tPoll, 1, 30000), 1) << szRead << " of " << szTaken;
+      U8 au8[4096];
+      const ssize_t n = read(nTool, au8, sizeof au8);
+      ASSERT_GT(n, 0);
+      for (ssize_t i = 0; i < n; ++i) szWrong += au8[i] != pattern(szRead + static_cast<size_t>(i));
+      szRead += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(szRead, szTaken);
+    EXPECT_EQ(szWrong, 0u);
+    DD_UART_vKill(c.u8Port);
+  }
+}
+
 TEST_F(UartTest, WithoutConfigurationEachPortIsItsOwnPseudoTerminal) {
   unsetenv("CORVAN_SERIAL2");
   H_UART_u32Setup(2, 4800, FALSE);

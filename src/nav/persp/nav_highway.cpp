@@ -1,9 +1,11 @@
 #include "nav/persp/nav_highway.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "autopilot/autopilot_path_standin.h"
 #include "chart/chart3d/chart3d_core.h"
@@ -39,6 +41,7 @@ constexpr U32 kHeadingMagnetic = 31;  // U_DEG_MAGNETIC
 constexpr S32 kPosts = 17;
 constexpr U32 kLabelEntry = 32, kWaypointEntry = 98, kTemporaryEntry = 99;
 constexpr U32 kNameChars = 11;
+constexpr size_t kMostNames = 256;  // waypoint names on one picture: more would not be legible anyway
 
 NAV_HIGHWAY_LOCK_OBSERVER s_pfnLockObserver = nullptr;
 NAV_HIGHWAY_POST_OBSERVER s_pfnPostObserver = nullptr;
@@ -291,12 +294,24 @@ void drawSavedTracks(NAV_VIEW_INFO *pNVI) {
   }
 }
 
-// Step 8.
+// A waypoint name for the perspective: where it goes, and how far from the reference point its waypoint lies.
+struct PERSP_LABEL {
+  POINT anchor;
+  S32 nWidth;
+  COLOR colour;
+  S64 s64Distance2;
+  char acName[kNameChars + 1];
+};
+
+// Step 8. Names come after every pin, nearest first; with waypoint decluttering on (as on the chart) a name
+// that would cover one already written is left out, so the farther of two never prints over the nearer.
 void drawWaypoints(NAV_VIEW_INFO *pNVI) {
+  const bool bDeclutter = u32Or(FCID("SNWD"), 1) != 0;
   const ICON *pPin = u32Or(FCID("SPAL"), 0) == 1 ? &Wpt_pin_blk_icon : &Wpt_pin_icon;
   const S32 w = static_cast<S32>(G_ICON_u32GetWidth(pPin)), h = static_cast<S32>(G_ICON_u32GetHeight(pPin));
   const FONT_DEF *pFont = std_11x14_font_def_ptr.load();
   NAV_PERSP_VIEW v(pNVI);
+  std::vector<PERSP_LABEL> aLabels;
   S32 nIndex = -1;
   WAYPOINT *pWaypoint = nullptr;
   while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
@@ -315,17 +330,40 @@ void drawWaypoints(NAV_VIEW_INFO *pNVI) {
     } else {
       continue;
     }
-    POINT p = NAV_PERSP_ptRelative(pWaypoint->pt, pNVI);
-    if (!v.whole(p)) continue;
-    p = v.project(p, 0);
+    const POINT rel = NAV_PERSP_ptRelative(pWaypoint->pt, pNVI);
+    if (!v.whole(rel)) continue;
+    POINT p = v.project(rel, 0);
     p.x -= (w - 1) / 2;
     G_ICON_vPut(pNVI->pBitmap, pPin, &p);
     if (pFont == nullptr) continue;
-    char acName[kNameChars + 1] = {};
-    std::memcpy(acName, pWaypoint->sName, strnlen(pWaypoint->sName, kNameChars));
-    POINT anchor{p.x + (w - 1) / 2 - static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont, acName)) / 2 + 1,
-                 p.y + h + 1};
-    T_NAV_EDIT_vRenderWyptRteTrkName(pNVI->pBitmap, colour, &anchor, pFont, acName);
+    PERSP_LABEL &label = aLabels.emplace_back();
+    const size_t szName = strnlen(pWaypoint->sName, kNameChars);
+    std::memcpy(label.acName, pWaypoint->sName, szName);
+    label.acName[szName] = '\0';
+    label.nWidth = static_cast<S32>(T_NAV_EDIT_u32GetWidthWaypointName(pFont, label.acName));
+    label.anchor = {p.x + (w - 1) / 2 - label.nWidth / 2 + 1, p.y + h + 1};
+    label.colour = colour;
+    label.s64Distance2 = static_cast<S64>(rel.x) * rel.x + static_cast<S64>(rel.y) * rel.y;
+  }
+  std::stable_sort(aLabels.begin(), aLabels.end(),
+                   [](const PERSP_LABEL &a, const PERSP_LABEL &b) { return a.s64Distance2 < b.s64Distance2; });
+  // The rows the font's glyphs take from an anchor; a name's box is those rows over its width.
+  const S32 nBelow = pFont != nullptr ? static_cast<S32>(G_FONTS_u32GetDescenderHeight(pFont)) : 0;
+  const S32 nRows = pFont != nullptr ? static_cast<S32>(G_FONTS_u32GetHeight(pFont)) : 0;
+  std::vector<std::array<S32, 4>> aWritten;  // left, bottom, right, top
+  for (PERSP_LABEL &label : aLabels) {
+    if (bDeclutter) {
+      if (aWritten.size() >= kMostNames) break;
+      const std::array<S32, 4> box{label.anchor.x, label.anchor.y - nBelow, label.anchor.x + label.nWidth - 1,
+                                   label.anchor.y - nBelow + nRows - 1};
+      if (std::any_of(aWritten.begin(), aWritten.end(), [&](const std::array<S32, 4> &o) {
+            return box[0] <= o[2] && o[0] <= box[2] && box[1] <= o[3] && o[1] <= box[3];
+          })) {
+        continue;
+      }
+      if (label.nWidth > 0) aWritten.push_back(box);
+    }
+    T_NAV_EDIT_vRenderWyptRteTrkName(pNVI->pBitmap, label.colour, &label.anchor, pFont, label.acName);
   }
 }
 

@@ -15,7 +15,7 @@ struct VISIBLE_TABLE {
   std::array<BOOLEAN, NAV_WAYPOINT_SLOTS> s_bWaypointInVisibleGroup{};
 };
 
-// Group and body slots up to 2999 already walked in this computation (the array is the Part's 3,050 long).
+// Group and body slots up to 2999 already walked in this computation (3,050 long: a margin over the slots walked).
 struct SCAN {
   std::array<BOOLEAN, 3050> s_u8GroupScanFlag{};
   VISIBLE_TABLE *pTable;

@@ -8,7 +8,8 @@ namespace {
 
 const PLATFORM_SERIAL_OPS s_tSerial = {
     .nOpen = HOST_SERIAL_nOpen,  // $CORVAN_SERIAL<n>, else the channel's own pseudo-terminal
-    .nWrite = HOST_SERIAL_nWrite,  // drops what nobody reads, as a wire does
+    .nWrite = HOST_SERIAL_nWrite,  // never waits: drops what nobody reads, as a wire does
+    .vPrepare = HOST_SERIAL_vPrepare,  // the pseudo-terminals and their links, before any tool looks
 };
 
 const PLATFORM_CARD_OPS s_tCard = {

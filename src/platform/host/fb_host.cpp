@@ -58,7 +58,7 @@ void vScreenshotAtExit()
 void vStartOnce()
 {
     std::atexit(vScreenshotAtExit);
-    LOG_vSetExitHook(vScreenshotAtExit);
+    LOG_vAddExitHook(vScreenshotAtExit);
 }
 
 S32 s32Open(U32 *apu32Pages[LCD_PAGE_COUNT])

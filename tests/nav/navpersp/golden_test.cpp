@@ -160,6 +160,40 @@ class HighwayGolden : public PerspTest {
   }
 };
 
+// The names of close waypoints: WP002 stands just behind WP001, so that its name would print over WP001's, and
+// is left out; WP003, farther still, has room. The names have colours of their own, and the picture's columns of
+// each are exactly those of the nearer names drawn alone.
+TEST_F(HighwayGolden, Scale18NamesOfCloseWaypointsApart) {
+  constexpr COLOR kNormal = 0xF81F, kTemporary = 0x07FF;
+  const WaypointColours colours(kNormal, kTemporary);
+  highway(18, 3.0f);
+  struct Named {
+    POINT p;
+    const char *pcName;
+    U8 u8Status;
+  };
+  auto draw = [&](std::initializer_list<Named> waypoints) {
+    NAV_vClearTables();
+    U32 nSlot = 1;
+    for (const Named &w : waypoints) putWaypointNear(1, nSlot++, w.p, w.pcName, w.u8Status);
+    clear();
+    T_NAV_vDrawHighwayOverlay(&m_nvi);
+  };
+  // WP002's pin a little above and right of WP001's: less than a name's height and width.
+  const Named wp001{rel(0, 40), "WP001", WP_STATUS_NORMAL}, wp002{rel(1, 44), "WP002", WP_STATUS_TEMPORARY},
+      wp003{rel(8, 70), "WP003", WP_STATUS_TEMPORARY};
+  const S32 dx = pixel(wp002.p).x - pixel(wp001.p).x, dy = pixel(wp002.p).y - pixel(wp001.p).y;
+  ASSERT_TRUE(dy > 0 && dy < 14 && dx > 0 && dx < 30) << dx << ", " << dy;
+  draw({wp001});
+  const std::vector<S32> first = columns(kNormal);
+  draw({wp003});
+  const std::vector<S32> third = columns(kTemporary);
+  draw({wp001, wp002, wp003});
+  EXPECT_EQ(columns(kNormal), first);
+  EXPECT_EQ(columns(kTemporary), third);
+  golden("highway_18_names_apart");
+}
+
 TEST_F(HighwayGolden, Scale18Heading3TrueRegularPath) {
   scene(18, 3.0f, false, WENDRIX_TYPE_REGULAR);
   golden("highway_18_003_true");

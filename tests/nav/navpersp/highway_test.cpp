@@ -193,8 +193,7 @@ TEST_F(HighwayTest, CorridorFromTheRecalculationOriginWhileRecalculating) {
 }
 
 TEST_F(HighwayTest, WaypointsByHideStatusBankAndGroup) {
-  gCOLOR_pcolColorTable[98] = 0xF81F;
-  gCOLOR_pcolColorTable[99] = 0x07FF;
+  const WaypointColours colours(0xF81F, 0x07FF);
   struct Case {
     U32 bank;
     U8 status;
@@ -220,6 +219,63 @@ TEST_F(HighwayTest, WaypointsByHideStatusBankAndGroup) {
     ASSERT_FALSE(text.empty()) << c.bank << " " << int(c.status) << " " << c.bHide;
     for (const auto &[x, y] : text) EXPECT_GT(y, p.y + static_cast<S32>(G_ICON_u32GetHeight(&Wpt_pin_icon)));
     EXPECT_EQ(m_bitmap.at(p.x, p.y), 0xFFFF) << "the pin's foot";
+  }
+}
+
+// Two waypoints, the farther one's pin a few rows above and right of the nearer one's, so that its name would
+// print over the nearer name. With waypoint decluttering on (as on the chart; also when the setting cannot be
+// read) the farther name is left out whichever comes first in the table; apart, or with decluttering off, both
+// are written. Each name has its own colour, and the columns of that colour tell which names are there and whole.
+TEST_F(HighwayTest, FartherOfTwoNamesThatWouldOverlapIsLeftOut) {
+  constexpr COLOR kNear = 0xF81F, kFar = 0x07FF;
+  const WaypointColours colours(kNear, kFar);
+  const POINT near{0, 2000};
+  POINT behind = near;
+  for (int n = 0; n < 1000 && pixel(behind).y < pixel(near).y + 6; ++n) behind.y += 5;
+  for (int n = 0; n < 1000 && pixel(behind).x < pixel(near).x + 9; ++n) behind.x += 5;
+  const POINT apart{near.x, near.y + 2000};
+  ASSERT_GT(pixel(apart).y, pixel(near).y + 30);
+  // The columns of one name drawn alone.
+  auto alone = [&](POINT p, U8 u8Status, COLOR c) {
+    NAV_vClearTables();
+    putWaypointNear(1, 1, p, "WP001", u8Status);
+    clear();
+    T_NAV_vDrawHighwayOverlay(&m_nvi);
+    return columns(c);
+  };
+  struct Case {
+    const char *pcWhat;
+    POINT far;
+    bool bFarFirst;  // the farther waypoint in the lower slot
+    S32 s32Declutter;  // 'SNWD'; -1: not set
+    bool bFarWritten;
+  } const cases[] = {
+      {"behind, scanned last", behind, false, -1, false}, {"behind, scanned first", behind, true, 1, false},
+      {"apart", apart, true, 1, true},                   {"behind, decluttering off", behind, true, 0, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcWhat);
+    H_DATABASE_vEmptyForTest();
+    if (c.s32Declutter >= 0) putU32("SNWD", static_cast<U32>(c.s32Declutter));
+    const std::vector<S32> nearAlone = alone(near, WP_STATUS_NORMAL, kNear);
+    const std::vector<S32> farAlone = alone(c.far, WP_STATUS_TEMPORARY, kFar);
+    ASSERT_FALSE(nearAlone.empty());
+    ASSERT_FALSE(farAlone.empty());
+    NAV_vClearTables();
+    putWaypointNear(1, c.bFarFirst ? 2 : 1, near, "WP001", WP_STATUS_NORMAL);
+    putWaypointNear(1, c.bFarFirst ? 1 : 2, c.far, "WP001", WP_STATUS_TEMPORARY);
+    clear();
+    T_NAV_vDrawHighwayOverlay(&m_nvi);
+    if (!c.bFarWritten) {
+      EXPECT_EQ(columns(kNear), nearAlone);
+      EXPECT_TRUE(columns(kFar).empty());
+      continue;
+    }
+    EXPECT_EQ(columns(kFar), farAlone);
+    EXPECT_FALSE(columns(kNear).empty());
+    if (c.far.y == apart.y) {
+      EXPECT_EQ(columns(kNear), nearAlone);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "../navdraw/draw_fixture.h"
 #include "chart/chart3d/chart3d_core.h"
@@ -11,6 +12,22 @@
 #include "nav/persp/nav_persp.h"
 #include "nav/track.h"
 #include "nav/u_nav.h"
+
+// Colours of their own for the names of waypoints of status 1 (and 3) and 2, while it lives.
+class WaypointColours {
+ public:
+  WaypointColours(COLOR normal, COLOR temporary) : m_saved{gCOLOR_pcolColorTable[98], gCOLOR_pcolColorTable[99]} {
+    gCOLOR_pcolColorTable[98] = normal;
+    gCOLOR_pcolColorTable[99] = temporary;
+  }
+  ~WaypointColours() {
+    gCOLOR_pcolColorTable[98] = m_saved[0];
+    gCOLOR_pcolColorTable[99] = m_saved[1];
+  }
+
+ private:
+  COLOR m_saved[2];
+};
 
 class PerspTest : public NavDrawTest {
  protected:
@@ -63,6 +80,18 @@ class PerspTest : public NavDrawTest {
     return false;
   }
   size_t count(COLOR c) const { return m_bitmap.points(c).size(); }
+  // The columns holding colour c, left to right.
+  std::vector<S32> columns(COLOR c) const {
+    std::vector<S32> a;
+    for (S32 x = 0; x < 800; ++x) {
+      for (S32 y = 0; y < 480; ++y) {
+        if (m_bitmap.at(x, y) != c) continue;
+        a.push_back(x);
+        break;
+      }
+    }
+    return a;
+  }
   // Whether any pixel within d of p is not the sea.
   bool paintedNear(POINT p, S32 d = 1) const {
     for (S32 y = p.y - d; y <= p.y + d; ++y) {

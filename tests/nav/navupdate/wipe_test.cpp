@@ -100,7 +100,7 @@ void wipeInChild() {
   startTask(KBDTASK, keyboardTask);
   startTask(MSSBCASTTASK, otherTask);
   startTask(MSSUPDATERTASK, nvramTask);
-  LOG_vSetExitHook(report);
+  LOG_vAddExitHook(report);
   TEST_vSetEntry(NAVTASK, [] { T_NAV_bWipeFlash(); });
   ASSERT_EQ(L_TASK_Start(NAVTASK), 0);
   TEST_vWaitFor([] { return TASK_u64SleepingUntilForTest(NAVTASK) != 0; });
