@@ -5,10 +5,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <thread>
 
 class TEST_GpsTalker {
  public:
@@ -24,11 +26,22 @@ class TEST_GpsTalker {
     }
   }
   ~TEST_GpsTalker() {
+    m_bStop = true;
+    if (m_thread.joinable()) m_thread.join();
     if (m_nFd >= 0) close(m_nFd);
   }
   TEST_GpsTalker(const TEST_GpsTalker &) = delete;
   TEST_GpsTalker &operator=(const TEST_GpsTalker &) = delete;
   bool open() const { return m_nFd >= 0; }
+  // From now on a thread of its own talks while the test waits for the unit (no other call of talk() then).
+  void keepTalking() {
+    m_thread = std::thread([this] {
+      while (!m_bStop) {
+        talk();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the receiver's pace, not a wait for the unit
+      }
+    });
+  }
   // Called as often as the test likes: a fix (RMC and GGA) when a second has passed since the last.
   void talk() {
     const auto now = std::chrono::steady_clock::now();
@@ -63,4 +76,6 @@ class TEST_GpsTalker {
   std::string m_sLat, m_sLon;
   bool m_bTalked = false;
   std::chrono::steady_clock::time_point m_tLast;
+  std::atomic<bool> m_bStop{false};
+  std::thread m_thread;
 };

@@ -43,18 +43,12 @@ TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
   ASSERT_TRUE(unit.waitForLine("linked as " + sDevRoot + "/dev/ttyS0")) << unit.out();
   TEST_GpsTalker gps(sDevRoot + "/dev/ttyS0");
   ASSERT_TRUE(gps.open());
-  auto waitTalking = [&](const std::string &sLine, int nMs) {
-    for (int n = 0; n < nMs / 250; ++n) {
-      gps.talk();
-      if (unit.waitForNext(sLine, 250)) return true;
-    }
-    return false;
-  };
+  gps.keepTalking();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
-  ASSERT_TRUE(waitTalking("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
   for (const int nView : {SONAR_VIEW_PRIORITY, CHART_VIEW_PRIORITY}) {
-    ASSERT_TRUE(run.viewUntil(std::to_string(nView), [&] { gps.talk(); })) << unit.out();
+    ASSERT_TRUE(run.viewUntil(std::to_string(nView))) << unit.out();
     // From the first frame of the view on, ten pictures at least 0.3 s apart.
     for (int nPicture = 0; nPicture < 10; ++nPicture) {
       const auto tTaken = std::chrono::steady_clock::now();
@@ -69,7 +63,6 @@ TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
         EXPECT_GT(counts[n], 150) << "view " << nView << ", picture " << sPicture << ", slot " << n;
       }
       while (std::chrono::steady_clock::now() - tTaken < std::chrono::milliseconds(300)) {
-        gps.talk();
         unit.waitForNext("no line comes", 50);
       }
     }
