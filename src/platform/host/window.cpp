@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "kernel/log.h"
-#include "platform/datadir.h"
 #include "platform/host/fb_host.h"
 #include "platform/lcd.h"
 
