@@ -265,7 +265,13 @@ void drawRightColumn(BITMAP *pBitmap, U32 nLang) {
     if (!rowValue(row.key, nLang, acValue, sizeof acValue, &pcUnits)) continue;
     putRight(pBitmap, 777, row.y + 10, pLabel, kText, pcUnits);
     const S32 s32Units = static_cast<S32>(G_STRING_u32GetWidth(pLabel, pcUnits));
-    putRight(pBitmap, 777 - s32Units - (s32Units > 0 ? 3 : 0), row.y + 10, pValue, kText, acValue);
+    const S32 s32End = 777 - s32Units - (s32Units > 0 ? 3 : 0);
+    // The tall digits reach up to the label's line: where they would stand under the label, the value takes the
+    // label's font, which stays below it.
+    const S32 s32LabelEnd = 603 + static_cast<S32>(G_STRING_u32GetWidth(pLabel, (*row.pLabel)[nLang]));
+    const char *pcShown = acValue + std::strspn(acValue, " ");  // the padding of "%6.1f" draws nothing
+    const bool bClear = s32End - static_cast<S32>(G_STRING_u32GetWidth(pValue, pcShown)) > s32LabelEnd + 4;
+    putRight(pBitmap, s32End, row.y + 10, bClear ? pValue : pLabel, kText, pcShown);
   }
   const POINT card0 = {583, s32H - 425}, card1 = {583, 0};
   T_NMEA_vDrawMMCCardInfo(pBitmap, card0, 0, 20, 23, pLabel, pValue, pLabel, nLang);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -20,7 +21,7 @@ struct LCD_STATE {
     // Guards the page table: the view, display and card tasks take and show pages concurrently.
     std::mutex mutex;
     // Held across a whole show: the pan, the copy of a foreign bitmap and the TV copy.
-    std::mutex showMutex;
+    std::timed_mutex showMutex;
     DISPLAY_BUF g_displayBuffers[LCD_PAGE_COUNT] = {};
     S32 displaySize = 0;
     bool bInitialised = false;
@@ -113,7 +114,7 @@ void DD_LCD_vInit(void)
 void DD_LCD_vReset(void)
 {
     LCD_STATE &s = state();
-    std::lock_guard<std::mutex> show(s.showMutex);
+    std::lock_guard<std::timed_mutex> show(s.showMutex);
     std::lock_guard<std::mutex> lock(s.mutex);
     for (DISPLAY_BUF &page : s.g_displayBuffers) {
         page = DISPLAY_BUF{};
@@ -164,7 +165,7 @@ void DD_LCD_vDisplayScreen(const U32 *pu32ScreenBuffer)
     {
         // One show at a time, so pans reach the surface in the order the table changed; takers only need
         // the table lock and are not held up by the wait for the vertical sync.
-        std::lock_guard<std::mutex> show(s.showMutex);
+        std::lock_guard<std::timed_mutex> show(s.showMutex);
         S32 s32Pan = -1;
         U32 *pu32Shown = nullptr;
         bool bInitialised, bTv;
@@ -217,8 +218,12 @@ U32 *DD_LCD_pu32GetFrameBufferPointer(void)
 
 void DD_LCD_vScreenDump(U32 *pu32Buffer)
 {
-    T_CHART_3D_vDumpActiveDisplayBuffer(pu32Buffer);
     LCD_STATE &s = state();
+    // No pan while the page is copied, so the copy is one whole frame (the view task never draws into the page on
+    // display). A show that does not end soon (the process leaving from inside one) does not hold the dump up.
+    std::unique_lock<std::timed_mutex> show(s.showMutex, std::defer_lock);
+    (void)show.try_lock_for(std::chrono::milliseconds(200));
+    T_CHART_3D_vDumpActiveDisplayBuffer(pu32Buffer);
     std::lock_guard<std::mutex> lock(s.mutex);
     const S32 s32Shown = s32ShownPage(s);
     if (s32Shown < 0) {

@@ -15,11 +15,13 @@ namespace {
 
 int s_aPipe[2] = {-1, -1};
 std::atomic<void (*)(int)> s_pfHandler{nullptr};
+std::atomic<void (*)(void)> s_pfPicture{nullptr};
 
 void termination(sigset_t *pSet) {
   sigemptyset(pSet);
   sigaddset(pSet, SIGTERM);
   sigaddset(pSet, SIGINT);
+  sigaddset(pSet, SIGUSR1);
 }
 
 // A blocked mask survives exec: a forked child takes the two signals back.
@@ -66,6 +68,11 @@ void *signalThread(void *) {
       return nullptr;
     }
     if (nSig == 0) continue;
+    if (nSig == SIGUSR1) {
+      // Nobody asked for it yet: dropped, never the default action that would end the process.
+      if (void (*pfPicture)(void) = s_pfPicture.load()) pfPicture();
+      continue;
+    }
     void (*pfHandler)(int) = s_pfHandler.load();
     if (pfHandler != nullptr) pfHandler(nSig);
   }
@@ -95,5 +102,8 @@ void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int)) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGUSR1, &action, nullptr);
   });
 }
+
+void PLATFORM_SIGNALS_vRoutePictureRequest(void (*pfHandler)(void)) { s_pfPicture = pfHandler; }

@@ -1,4 +1,4 @@
-// Process signals: SIGPIPE off, SIGINT/SIGTERM handed to a thread of our own.
+// Process signals: SIGPIPE off, SIGINT/SIGTERM/SIGUSR1 handed to a thread of our own.
 #pragma once
 
 // A write to a closed socket or pipe returns an error instead of ending the process.
@@ -9,3 +9,7 @@ void PLATFORM_SIGNALS_vIgnoreBrokenPipe(void);
 // it blocks the two signals in the calling thread, so every thread started from it leaves them to the
 // signal thread (a forked child gets them back). Send them to the process (kill), not to a thread (raise).
 void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int));
+
+// SIGUSR1, routed with the two above, calls pfHandler on the signal thread: a request for a picture of the screen.
+// Once routed, a SIGUSR1 that comes before a handler is set is dropped.
+void PLATFORM_SIGNALS_vRoutePictureRequest(void (*pfHandler)(void));

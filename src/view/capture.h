@@ -188,8 +188,9 @@ BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP **pBitmap, const char *pcName, SEMA 
 void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP *pBitmap);
 void T_VIEW_vDrawSnapshotRecordingBackground(BITMAP *pBitmap);
 void T_VIEW_vUpdateProgressIcons(U32 u32Mode);
-// "-%.1fMB", "-%.0fMB" or "-%.1fGB" of a size in kB (without the sign when bMinus is FALSE).
-void T_VIEW_vFormatSize(char *pcText, size_t szText, U32 u32KB, BOOLEAN bMinus);
+// "%.1fMB", "%.0fMB" or "%.1fGB" of a size in kB. No sign: a size left on the card read as "-1.9GB" looked
+// like a card overfilled.
+void T_VIEW_vFormatSize(char *pcText, size_t szText, U32 u32KB);
 
 // --- Tests ---
 SR_VIEW_STATE T_VIEW_eSRViewStateForTest(void);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "chartlib/nav/nv_navig.h"
 #include "draw/bmp.h"
@@ -18,6 +19,7 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "util/datum.h"
+#include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "nav/nav_standin.h"
@@ -273,7 +275,19 @@ void vDrawImageInfoBox(BITMAP *pBitmap, bool bTwo) {
   }
 }
 
+// The box's texts of the frame being drawn, and those last logged: a change is logged once, so a run's log tells
+// what the box showed (the view task alone draws).
+std::string s_sBoxTexts, s_sBoxTextsLogged;
+
+void vLogBoxTexts() {
+  if (s_sBoxTexts == s_sBoxTextsLogged) return;
+  s_sBoxTextsLogged = s_sBoxTexts;
+  log_me("information box: %s", s_sBoxTexts.c_str());
+}
+
 void vCell(BITMAP *pBitmap, U32 u32Cell, const char *pcUpper, const char *pcLower) {
+  s_sBoxTexts += (u32Cell == 0 ? "" : " | ") + std::string(pcUpper) + (pcLower != nullptr ? " / " : "") +
+                 (pcLower != nullptr ? pcLower : "");
   const PIXEL x = 310 + 158 * static_cast<PIXEL>(u32Cell % 3);
   const PIXEL yBase = 434 - 60 * static_cast<PIXEL>(u32Cell / 3 + 1);
   if (pcLower == nullptr) {
@@ -296,6 +310,16 @@ void vPosition(bool bValid, double dLat, double dLon, char *pcLat, char *pcLon) 
                         IPS_SPACE);
   U_NAV_vFormatPosition(D_POSITION_LON, dDatumLon, pcLon, static_cast<NAV_FORMAT_ENUM>(u32Format), nCurrentLanguage(),
                         IPS_SPACE);
+}
+
+// Mercator metres to degrees; false when not valid or out of the projection's range.
+bool bDegrees(bool bValid, S32 s32X, S32 s32Y, double *pdLat, double *pdLon) {
+  const POINT pt = {s32X, s32Y};
+  POSITION p = {0.0, 0.0};
+  if (!bValid || CL_IsError(nv_MeterToDegr(&pt, &p)) || !std::isfinite(p.lat) || !std::isfinite(p.lon)) return false;
+  *pdLat = p.lat;
+  *pdLon = p.lon;
+  return true;
 }
 
 void vMinutesSeconds(char *pc, size_t sz, U32 u32Ms) {
@@ -326,9 +350,16 @@ void vRefreshFigures() {
   } else if (s.eSRViewState == SR_VIEW_RECORDING && u32PingBytes != 0) {
     const double dMsPerKB = static_cast<double>(f.u32AveragePingMs) * 1024.0 / u32PingBytes;
     const U32 u32Free = f.u32CardAvailableKB > f.u32SizeFromStartKB ? f.u32CardAvailableKB - f.u32SizeFromStartKB : 0;
-    f.u32RemainingTimeMs = static_cast<U32>(std::min(4.0e9, u32Free * dMsPerKB));
-    f.u32TotalTimeMs = static_cast<U32>(std::min(4.0e9, f.u32CardSizeKB * dMsPerKB));
-    f.u32RemainingSizeKB = u32Free;
+    // A time too long for the figures is cut, and the size beside it with it: the two always tell one story.
+    const double dLongestMs = 4.0e9;
+    if (u32Free * dMsPerKB > dLongestMs) {
+      f.u32RemainingTimeMs = static_cast<U32>(dLongestMs);
+      f.u32RemainingSizeKB = static_cast<U32>(dLongestMs / dMsPerKB);
+    } else {
+      f.u32RemainingTimeMs = static_cast<U32>(u32Free * dMsPerKB);
+      f.u32RemainingSizeKB = u32Free;
+    }
+    f.u32TotalTimeMs = static_cast<U32>(std::min(dLongestMs, f.u32CardSizeKB * dMsPerKB));
   }
 }
 
@@ -355,31 +386,23 @@ void vDrawImageInfoText(BITMAP *pBitmap, const THUMBNAIL_HEADER_TYPE *pSlot) {
     vCopyName(acName, sizeof acName, w.sName, 15);
     tWhen = static_cast<time_t>(w.u32Time);
     bTimeValid = w.u32Time != 0;
-    const POINT pt = {w.s32MercatorX, w.s32MercatorY};
-    POSITION p = {0.0, 0.0};
-    bPosValid = pSlot->recording->bWaypointValid && !CL_IsError(nv_MeterToDegr(&pt, &p));
-    dLat = p.lat;
-    dLon = p.lon;
+    bPosValid = bDegrees(pSlot->recording->bWaypointValid, w.s32MercatorX, w.s32MercatorY, &dLat, &dLon);
   } else if (pSlot != nullptr) {
     const THUMBNAIL_WAYPOINT &w = pSlot->snapshot->Header.Image_Waypoint;
     vCopyName(acName, sizeof acName, w.sName, 15);
     tWhen = static_cast<time_t>(w.u32Time);
     bTimeValid = w.u32Time != 0;
-    const POINT pt = {w.s32MercatorX, w.s32MercatorY};
-    POSITION p = {0.0, 0.0};
-    bPosValid = pSlot->snapshot->Header.WaypointValid && !CL_IsError(nv_MeterToDegr(&pt, &p));
-    dLat = p.lat;
-    dLon = p.lon;
+    bPosValid = bDegrees(pSlot->snapshot->Header.WaypointValid, w.s32MercatorX, w.s32MercatorY, &dLat, &dLon);
   }
   if (bLive) {
-    float fLat = 0, fLon = 0;
+    // The boat's position is kept in Mercator metres, as the waypoints' are.
+    S32 s32Y = 0, s32X = 0;
     BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
-    const bool bLat = H_DATABASE_bFetchFloat(FCID("ILAT"), &fLat, &bLatValid, nullptr) && bLatValid;
-    const bool bLon = H_DATABASE_bFetchFloat(FCID("ILON"), &fLon, &bLonValid, nullptr) && bLonValid;
-    bPosValid = bLat && bLon;
-    dLat = fLat;
-    dLon = fLon;
+    const bool bLat = H_DATABASE_bFetchS32(FCID("ILAT"), &s32Y, &bLatValid, nullptr) && bLatValid;
+    const bool bLon = H_DATABASE_bFetchS32(FCID("ILON"), &s32X, &bLonValid, nullptr) && bLonValid;
+    bPosValid = bDegrees(bLat && bLon, s32X, s32Y, &dLat, &dLon);
   }
+  s_sBoxTexts.clear();
   vCell(pBitmap, 0, acName, nullptr);
   char acTime[INFO_TIME_TEXT_SIZE] = {}, acDate[INFO_TIME_TEXT_SIZE] = {};
   if (bTimeValid) T_INFO_vFormatTime(tWhen, FALSE, TRUE, acTime, acDate, nullptr);
@@ -387,7 +410,10 @@ void vDrawImageInfoText(BITMAP *pBitmap, const THUMBNAIL_HEADER_TYPE *pSlot) {
   char acLat[40], acLon[40];
   vPosition(bPosValid, dLat, dLon, acLat, acLon);
   vCell(pBitmap, 2, acLat, acLon);
-  if (!bRecording && !bLive) return;
+  if (!bRecording && !bLive) {
+    vLogBoxTexts();
+    return;
+  }
   const RECORDING_FIGURES &f = s.figures;
   const U32 u32Language = nCurrentLanguage();
   char acUpper[48], acLower[48];
@@ -400,9 +426,10 @@ void vDrawImageInfoText(BITMAP *pBitmap, const THUMBNAIL_HEADER_TYPE *pSlot) {
   std::snprintf(acUpper, sizeof acUpper, "%s:", Remaining[u32Language]);
   char acTimeLeft[16], acSize[16];
   vMinutesSeconds(acTimeLeft, sizeof acTimeLeft, f.u32RemainingTimeMs);
-  T_VIEW_vFormatSize(acSize, sizeof acSize, f.u32RemainingSizeKB, TRUE);
+  T_VIEW_vFormatSize(acSize, sizeof acSize, f.u32RemainingSizeKB);
   std::snprintf(acLower, sizeof acLower, "%s %s", acTimeLeft, acSize);
   vCell(pBitmap, 5, acUpper, acLower);
+  vLogBoxTexts();
 }
 
 constexpr PIXEL kLabelGap = 8;
@@ -444,7 +471,7 @@ void vDrawProgressBar(BITMAP *pBitmap) {
   vMinutesSeconds(acText, sizeof acText, f.u32TimeFromStartMs);
   if (bRecording) {
     char acSize[16];
-    T_VIEW_vFormatSize(acSize, sizeof acSize, f.u32SizeFromStartKB, FALSE);
+    T_VIEW_vFormatSize(acSize, sizeof acSize, f.u32SizeFromStartKB);
     const size_t szUsed = std::strlen(acText);
     std::snprintf(acText + szUsed, sizeof acText - szUsed, " %s", acSize);
   }
@@ -561,18 +588,14 @@ void vDrawThumbnails(BITMAP *pBitmap) {
 
 }  // namespace
 
-void T_VIEW_vFormatSize(char *pcText, size_t szText, U32 u32KB, BOOLEAN bMinus) {
-  char acNumber[24];
+void T_VIEW_vFormatSize(char *pcText, size_t szText, U32 u32KB) {
   if (u32KB < 102400) {
-    std::snprintf(acNumber, sizeof acNumber, "%.1fMB", static_cast<double>(u32KB) / kKBPerMB);
+    std::snprintf(pcText, szText, "%.1fMB", static_cast<double>(u32KB) / kKBPerMB);
   } else if (u32KB < kKBPerGB) {
-    std::snprintf(acNumber, sizeof acNumber, "%.0fMB", static_cast<double>(u32KB) / kKBPerMB);
+    std::snprintf(pcText, szText, "%.0fMB", static_cast<double>(u32KB) / kKBPerMB);
   } else {
-    std::snprintf(acNumber, sizeof acNumber, "%.1fGB", static_cast<double>(u32KB) / kKBPerGB);
+    std::snprintf(pcText, szText, "%.1fGB", static_cast<double>(u32KB) / kKBPerGB);
   }
-  // A size that reads as zero takes no sign: "-0.0MB" would read as a card overfilled.
-  const bool bZero = std::strpbrk(acNumber, "123456789") == nullptr;
-  std::snprintf(pcText, szText, "%s%s", bMinus && !bZero ? "-" : "", acNumber);
 }
 
 std::mutex &T_VIEW_rThumbnailSlotMutex(void) {

@@ -198,6 +198,45 @@ TEST_F(DiagnosticViewTest, WholePagePicture) {
                       "diag_page");
 }
 
+// Each right-hand row's value stands clear of its label: in every pixel column of the row, a background row lies
+// between the label's lowest ink and the value's highest (the long "Est Pos Error" over a two-digit distance ran
+// into it).
+TEST_F(DiagnosticViewTest, ValuesStandClearOfTheirLabels) {
+  setU32("SUDS", U_NAUT_MILES, D_UNITS);
+  setU32("SUAT", U_FEET, D_UNITS);
+  setU32("SUSP", U_KNOTS, D_UNITS);
+  const struct {
+    FOURCHARID key;
+    float value;
+    DATA_TYPE type;
+    PIXEL rowFromTop;
+  } rows[] = {{FCID("IEPE"), 4.0f, D_DISTANCE, 201}, {FCID("IEPE"), 9000.0f, D_DISTANCE, 201},
+              {FCID("IALT"), 99999.0f, D_ALTITUDE, 257}, {FCID("ISPD"), 99.0f, D_SPEED, 313}};
+  for (const auto &r : rows) {
+    // Drawn without the value and with it: the value's ink is what differs.
+    H_DATABASE_vDeleteEntry(r.key);
+    TestBitmap bare(800, 480, 0);
+    WINDOW_SPECIFICATION spec{};
+    T_NMEA_vDrawDiagnosticView(bare.p(), &spec);
+    H_DATABASE_bUpdateEverythingFloat(r.key, r.value, P_NORMAL, r.type, nullptr, DB_NO_TIMEOUT);
+    TestBitmap page(800, 480, 0);
+    T_NMEA_vDrawDiagnosticView(page.p(), &spec);
+    const PIXEL y0 = 480 - r.rowFromTop;
+    const COLOR inside = bare.at(790, y0 + 30);
+    int valueColumns = 0;
+    for (PIXEL x = 590; x < 780; ++x) {
+      PIXEL labelLow = 1 << 20, valueHigh = -1;
+      for (PIXEL y = y0 + 4; y < y0 + 55; ++y) {
+        if (page.at(x, y) != bare.at(x, y)) valueHigh = std::max(valueHigh, y);
+        if (bare.at(x, y) != inside) labelLow = std::min(labelLow, y);
+      }
+      valueColumns += valueHigh >= 0;
+      if (valueHigh >= 0 && labelLow < (1 << 20)) EXPECT_LT(valueHigh, labelLow - 1) << r.value << " x " << x;
+    }
+    EXPECT_GT(valueColumns, 10) << r.value;
+  }
+}
+
 // A card in the first slot: the simulator's slot holds it, the driver has mounted it, and the volume reports
 // what a 2 GB card would. The driver's device paths are fixed for the process.
 TEST_RUN_APART(DiagnosticCardTest);

@@ -1,4 +1,4 @@
-// SIGTERM and SIGINT reach the routed handler whichever thread the kernel gives them to.
+// SIGTERM and SIGINT reach the routed handler whichever thread the kernel gives them to; SIGUSR1 its own.
 #include "platform/signals.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,10 @@ namespace {
 std::atomic<int> s_nHandled{0};
 
 void countSignal(int) { s_nHandled.fetch_add(1); }
+
+std::atomic<int> s_nPictures{0};
+
+void countPicture() { s_nPictures.fetch_add(1); }
 
 // A thread started before the routing keeps the signals unblocked and may take one through the handler
 // while the signal thread is already woken by its signalfd: each signal must still arrive exactly once.
@@ -37,6 +41,25 @@ TEST(SignalsDeathTest, EverySignalArrivesWhileAnEarlierThreadCanTakeIt) {
         bStop = true;
         spinner.join();
         _exit(nExit);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// SIGUSR1 asks for a picture: each one reaches the picture handler, none the termination handler, and the process
+// lives on.
+TEST(SignalsDeathTest, PictureRequestsReachTheirHandlerAndEndNothing) {
+  EXPECT_EXIT(
+      {
+        PLATFORM_SIGNALS_vRouteTermination(countSignal);
+        PLATFORM_SIGNALS_vRoutePictureRequest(countPicture);
+        int nExit = 0;
+        for (int n = 1; n <= 3 && nExit == 0; ++n) {
+          kill(getpid(), SIGUSR1);
+          const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+          while (s_nPictures.load() < n && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+          if (s_nPictures.load() != n) nExit = 1;
+        }
+        _exit(nExit == 0 && s_nHandled.load() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -37,6 +37,9 @@ class UnitProcess {
   // The same for a line after the last one this found; false at end of output or after withinMs.
   bool waitForNext(const std::string &text, int withinMs);
   void signal(int sig);
+  // A picture of the screen as it is now (SIGUSR1; the unit must have logged a line): the PNG's path, "" when
+  // none was written within withinMs.
+  std::string picture(int withinMs = 30000);
   // Waits for the end; the exit status, or 128 + signal when it was killed. Reads all remaining output.
   int wait();
 

@@ -99,6 +99,29 @@ bool UnitProcess::waitForNext(const std::string &text, int withinMs) {
 
 void UnitProcess::signal(int sig) { kill(m_pid, sig); }
 
+std::string UnitProcess::picture(int withinMs) {
+  // Its own count of the unit's answers, so the other waits' place in the log stays where it was.
+  static const std::string kWritten = "picture written ";
+  auto answers = [this] {
+    size_t n = 0;
+    for (size_t at = m_out.find(kWritten); at != std::string::npos; at = m_out.find(kWritten, at + 1)) {
+      if (m_out.find('\n', at) != std::string::npos) ++n;
+    }
+    return n;
+  };
+  const size_t before = answers();
+  kill(m_pid, SIGUSR1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
+  while (answers() == before) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !pump(static_cast<int>(left.count()))) return "";
+  }
+  const size_t at = m_out.rfind(kWritten) + kWritten.size();
+  std::string path = m_out.substr(at, m_out.find('\n', at) - at);
+  if (!path.empty() && path.back() == '\r') path.pop_back();
+  return path;
+}
+
 int UnitProcess::wait() {
   while (pump()) {
   }

@@ -529,13 +529,40 @@ TEST_F(CaptureTest, RemainingSizes) {
   const struct {
     U32 kb;
     const char *text;
-  } cases[] = {{100000, "-97.7MB"}, {2000000, "-1.9GB"}, {102400, "-100MB"}, {500, "-0.5MB"}, {1048576, "-1.0GB"},
-               {0, "0.0MB"},        {51, "0.0MB"},       {52, "-0.1MB"}};
+  } cases[] = {{100000, "97.7MB"}, {2000000, "1.9GB"}, {102400, "100MB"}, {500, "0.5MB"}, {1048576, "1.0GB"},
+               {0, "0.0MB"},        {51, "0.0MB"},      {52, "0.1MB"}};
   for (const auto &c : cases) {
     char acText[16];
-    T_VIEW_vFormatSize(acText, sizeof acText, c.kb, TRUE);
+    T_VIEW_vFormatSize(acText, sizeof acText, c.kb);
     EXPECT_STREQ(acText, c.text);
   }
+}
+
+// While recording the time left is the card's free space at the pace of the pings: a time too long to show is
+// cut, and the size beside it is the part of the card that time fills, never the whole.
+TEST_F(CaptureTest, WhileRecordingTheTimeAndSizeLeftAgree) {
+  set(FCID("CVEW"), CAPTURE_REVIEW_VIEW_PRIORITY);
+  T_VIEW_vSetSRViewState(SR_VIEW_RECORDING);
+  const struct {
+    U32 freeKB, usedBytes, averageMs, pingBytes, timeMs, sizeKB;
+  } cases[] = {
+      {1000, 0, 100, 1024, 100000, 1000},                 // 100 ms a kB
+      {1000, 2048000, 100, 1024, 0, 0},                   // more written than was free
+      {235800000, 0, 1000, 100, 4000000000u, 390625},     // 10 s a kB: the time cut at its limit
+  };
+  for (const auto &c : cases) {
+    T_VIEW_captureState().figures.u32CardAvailableKB = c.freeKB;
+    T_VIEW_captureState().figures.u32CardSizeKB = c.freeKB;
+    for (const auto &[key, value] : {std::pair{FCID("CRBS"), c.usedBytes}, std::pair{FCID("CRAV"), c.averageMs},
+                                     std::pair{FCID("CRPB"), c.pingBytes}}) {
+      H_DATABASE_bUpdateEverythingU32(key, value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
+    TestBitmap bmp(800, 480);
+    draw(&bmp);
+    EXPECT_EQ(T_VIEW_captureState().figures.u32RemainingTimeMs, c.timeMs) << c.freeKB;
+    EXPECT_EQ(T_VIEW_captureState().figures.u32RemainingSizeKB, c.sizeKB) << c.freeKB;
+  }
+  T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
 }
 
 // Under the recording bar the start label stands alone: the time and size reached are drawn clear of it, also

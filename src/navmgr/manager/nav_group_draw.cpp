@@ -189,7 +189,8 @@ void drawRows(BITMAP *pBitmap, S32 nRows, S32 yBottomRow) {
                              static_cast<U32>(h + 6), 3);
     G_BOX_vDrawRounded(pBitmap, color(bHighlighted ? kInk : kSelected), &box, static_cast<U32>(nNameWidth + 12),
                        static_cast<U32>(h + 6), 3);
-    put(pBitmap, bHighlighted ? kInk : kFill, 231, yBase + 7, acName);
+    // On the selected rows' dark fill the name is light, highlighted or not: dark ink on it could not be read.
+    put(pBitmap, bSelected ? kFill : kInk, 231, yBase + 7, acName);
     if (bHighlighted) {
       triangleAfter(pBitmap, 231 + nNameWidth, yBase + (h + 6) / 2);
       s.s_PtItemListRightClickMenu = POINT{nNameWidth + 237, yBase};

@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "kernel/log.h"
 #include "platform/clock.h"
@@ -19,6 +21,7 @@
 #include "platform/host/window.h"
 #include "platform/png.h"
 #include "platform/shell.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -54,11 +57,60 @@ void vScreenshotAtExit()
     }
 }
 
+// Pictures asked for by SIGUSR1 (a run without a window has no F12): each request gives one picture, copied
+// from the page on display at once and encoded here, so the tasks that draw never wait for the encoder.
+struct PICTURES {
+    std::mutex mutex;
+    std::condition_variable cv;
+    U32 u32Wanted = 0;
+    U32 u32Taken = 0;
+};
+
+PICTURES &pictures()
+{
+    static PICTURES *s = new PICTURES();
+    return *s;
+}
+
+void vPictureThread()
+{
+    PICTURES &p = pictures();
+    for (;;) {
+        U32 u32Number;
+        {
+            std::unique_lock<std::mutex> lock(p.mutex);
+            p.cv.wait(lock, [&] { return p.u32Taken < p.u32Wanted; });
+            u32Number = ++p.u32Taken;
+        }
+        char acNumber[16];
+        std::snprintf(acNumber, sizeof acNumber, "-%04u.png", u32Number);
+        const std::string sPath = FBHOST_sPictureBase() + acNumber;
+        if (FBHOST_bWriteScreenshot(sPath.c_str())) {
+            log_me("picture written %s", sPath.c_str());
+        } else {
+            log_me("picture not written: %s (%s)", sPath.c_str(), std::strerror(errno));
+        }
+    }
+}
+
+// Runs on the signal thread.
+void vPictureRequested()
+{
+    PICTURES &p = pictures();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        p.u32Wanted++;
+    }
+    p.cv.notify_one();
+}
+
 // CORVAN_SCREENSHOT is read when the process ends, by exit() or by the unit's own exit path.
 void vStartOnce()
 {
     std::atexit(vScreenshotAtExit);
     LOG_vAddExitHook(vScreenshotAtExit);
+    std::thread(vPictureThread).detach();
+    PLATFORM_SIGNALS_vRoutePictureRequest(vPictureRequested);
 }
 
 S32 s32Open(U32 *apu32Pages[LCD_PAGE_COUNT])
@@ -177,4 +229,19 @@ bool FBHOST_bWriteScreenshot(const char *szPath)
     DD_LCD_vScreenDump(pDump.get());
     return PNG_bWriteRgb565(szPath, reinterpret_cast<const COLOR *>(pDump.get()), SCREEN_PIXELS_WIDE,
                             SCREEN_PIXELS_HIGH, SCREEN_PIXELS_WIDE);
+}
+
+std::string FBHOST_sPictureBase(void)
+{
+    const char *szShot = std::getenv("CORVAN_SCREENSHOT");
+    std::string sBase;
+    if (szShot != nullptr && *szShot != '\0') {
+        sBase = szShot;
+        if (sBase.size() > 4 && sBase.compare(sBase.size() - 4, 4, ".png") == 0) {
+            sBase.resize(sBase.size() - 4);
+        }
+    } else {
+        sBase = std::string(L_UTILS_cpGetPathnamePtr()) + "/corvan";
+    }
+    return sBase;
 }

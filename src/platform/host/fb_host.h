@@ -13,5 +13,8 @@ S32 FBHOST_s32PannedPage(void);
 U32 FBHOST_u32PanCount(void);
 // The folder that stands for the board's device and sysfs tree.
 std::string FBHOST_sDeviceRoot(void);
+// Where pictures taken during the run go: CORVAN_SCREENSHOT without its ".png" (or "corvan" in the data
+// directory); each picture adds its own ending.
+std::string FBHOST_sPictureBase(void);
 // Writes what the viewer sees (page on display over the graphics plane) as an 800 × 480 PNG.
 bool FBHOST_bWriteScreenshot(const char *szPath);

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "kernel/log.h"
-#include "platform/datadir.h"
 #include "platform/host/fb_host.h"
 #include "platform/lcd.h"
 
@@ -94,16 +93,7 @@ U16 u16KeyCode(SDL_Scancode eScan)
 // F12: the picture beside CORVAN_SCREENSHOT (or in the data directory) with a time stamp.
 void vSnapshot()
 {
-    const char *szShot = std::getenv("CORVAN_SCREENSHOT");
-    std::string sBase;
-    if (szShot != nullptr && *szShot != '\0') {
-        sBase = szShot;
-        if (sBase.size() > 4 && sBase.compare(sBase.size() - 4, 4, ".png") == 0) {
-            sBase.resize(sBase.size() - 4);
-        }
-    } else {
-        sBase = std::string(L_UTILS_cpGetPathnamePtr()) + "/corvan";
-    }
+    const std::string sBase = FBHOST_sPictureBase();
     const time_t now = time(nullptr);
     struct tm tmNow;
     gmtime_r(&now, &tmNow);

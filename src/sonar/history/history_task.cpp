@@ -598,8 +598,10 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   vDefaultBoolean("SSTO", TRUE, p, kTemperature);
   vDefaultU32("SSBV", 0, p, kBottomView);
   vDefaultBoolean("ISEN", TRUE, P_UNOWNED);
+  // A control ('Y') starts from its saved twin ('S'), restored from the settings files before this: the ping task
+  // copies each change of a control into its twin, so a factory value here would overwrite what was saved.
   vDefaultDepth("SSLD", 0.0f, p);
-  vDefaultDepth("YSLD", 0.0f, p);
+  vDefaultDepth("YSLD", fFetch(FCID("SSLD"), 0.0f), p);
   vDefaultDepth("SSUD", 0.0f, p);
   vDefaultU32("SSS2", 10, p, kSensitivity);
   vDefaultS32("SSS8", 0, p, k83kHzBalance);
@@ -613,23 +615,25 @@ void T_N_HISTORY_vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   vDefaultU32("SSWF", 140, p, kEdgeLineLevel);
   const U32 u32Unit = bDomestic ? U_FEET : U_METRES;
   vDefaultU32("SUDP", u32Unit, p, kUnitsDepth, D_UNITS);
-  vDefaultU32("YUDP", u32Unit, p, kUnitsDepth, D_UNITS);
+  vDefaultU32("YUDP", u32Fetch(FCID("SUDP"), u32Unit), p, kUnitsDepth, D_UNITS);
   vDefaultU32("SSSP", 5, p, kChartSpeed);
   vDefaultU32("SSRW", 66, p);
   vDefaultU32("SSQL", 1, p);
   vDefaultU32("CSCH", 480, P_UNOWNED);
   vDefaultU32("CSCW", 400, P_UNOWNED);
-  vDefaultU32("YSWA", 0, P_UNOWNED);
-  if (!H_DATABASE_bFetchU32(FCID("YTVG"), nullptr, nullptr, nullptr)) vDefaultBoolean("YTVG", TRUE, p);
+  vDefaultU32("YSWA", u32Fetch(FCID("SSWA"), 0), P_UNOWNED);
+  if (!H_DATABASE_bFetchU32(FCID("YTVG"), nullptr, nullptr, nullptr)) {
+    vDefaultBoolean("YTVG", u32Fetch(FCID("STVG"), TRUE) != 0 ? TRUE : FALSE, p);
+  }
   vDefaultU32("SSSV", 1, p, kBeamSelect);
   U32 u32Yssv = u32Fetch(FCID("YSSV"), 1);
   vDefaultU32("YSSV", u32Yssv > 4 ? 1 : u32Yssv, p, kBeamSelect);
   if (u32Yssv > 4) H_DATABASE_bUpdateValueU32(FCID("YSSV"), 1, P_NORMAL);
   vDefaultU32("SSDL", 3, p, kDepthLines);
   vDefaultBoolean("SSFI", FALSE, p, kFishSymbols);
-  vDefaultBoolean("YSFI", FALSE, p, kFishSymbols);
+  vDefaultBoolean("YSFI", u32Fetch(FCID("SSFI"), FALSE) != 0 ? TRUE : FALSE, p, kFishSymbols);
   vDefaultU32("SSFA", FISH_SIZE_ALARM_OFF, p, kFishAlarm);
-  vDefaultU32("YSFA", FISH_SIZE_ALARM_OFF, p, kFishAlarm);
+  vDefaultU32("YSFA", u32Fetch(FCID("SSFA"), FISH_SIZE_ALARM_OFF), p, kFishAlarm);
   H_DATABASE_bUpdateEverythingFloat(FCID("CSPD"), 30.0f, P_UNOWNED, D_DEPTH, nullptr, DB_NO_TIMEOUT);
   vDefaultU32("SSZW", 320, p);
   vDefaultS32("SZS2", 30, p);

@@ -26,7 +26,8 @@ constexpr U32 kStatePOS = 6;
 constexpr U32 kStateInlineTest = 9;
 constexpr U32 kStatePlayback = 11;
 constexpr U32 kWaterSpeedTimeOut = 4;
-constexpr U32 kSpeedTimeOut = 2;
+// Three polls: at two, one poll late under load lapsed the speed just before the next one and its readout flashed.
+constexpr U32 kSpeedTimeOut = 3;
 
 const ARRAY_OF_STRING_PTRS Speed_Calibration = SAME22("Speed Calibration");
 const ARRAY_OF_STRING_PTRS Water_Speed = SAME22("Water Speed");

@@ -164,11 +164,15 @@ void calculateTemperature(TEMP_SENSOR_CONTROL &s) {
   s.fTemperature = s_fWaterTempLookup[(s.u32RawCounts >> 6) & (WATER_TEMP_TABLE_SIZE - 1)] + fOffset;
 }
 
+constexpr U32 kLocalTimeOut = 3;  // seconds
+
 U32 publishTimeOut(const TEMP_SENSOR_CONTROL &s) {
   const U32 u32Raw = s.u32AdcTimeOut == DB_NO_TIMEOUT ? 0 : std::min<U32>(s.u32AdcTimeOut, 0x7FFFFFFFu);
   U32 u32TimeOut = 2 * u32Raw;
   if (s.bNetworkSensor) return std::max<U32>(u32TimeOut, 15);
-  return u32TimeOut == 0 ? 1 : u32TimeOut;
+  // A local reading comes at most twice a second and only with a ping, so a second's time-out lapsed between two
+  // readings whenever pings came a little late, and the readout flashed while fed: two late readings are allowed.
+  return std::max<U32>(u32TimeOut, kLocalTimeOut);
 }
 
 bool inPublishedRange(float fTemperature) { return fTemperature > kPublishLow && fTemperature < kPublishHigh; }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "../../sonar/unit_run.h"
@@ -19,6 +20,7 @@
 #include "platform/png.h"
 #include "view/capture.h"
 #include "unit_card.h"
+#include "unit_gps.h"
 
 namespace {
 
@@ -212,6 +214,51 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
   EXPECT_GT(echoColumns(366, 396), 150u) << "no bottom band";
   EXPECT_EQ(echoColumns(130, 215), 0u) << "echoes above the bottom";
   EXPECT_EQ(echoColumns(262, 352), 0u) << "echoes above the bottom";
+}
+
+// While recording, the box beside the recording shows the boat where the GPS puts it, in the position format
+// (degrees and minutes to the thousandth), and what is left of the card never as a negative size.
+TEST(UnitRecording, TheRecordingBoxShowsTheBoatsPositionAndWhatIsLeft) {
+  const std::string sDevRoot = TEST_dataDirectory() + "/unit-box-devroot";
+  fs::remove_all(sDevRoot);
+  TEST_vInsertCard(sDevRoot);
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "20"}},
+              "CMNU,CSRE,CSD0");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("linked as " + sDevRoot + "/dev/ttyS0")) << unit.out();
+  TEST_GpsTalker gps(sDevRoot + "/dev/ttyS0", "4807.038", "N", "01131.000", "W");
+  ASSERT_TRUE(gps.open());
+  gps.keepTalking();
+  ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("sonar menus: depth offset item registered")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
+  // A few seconds of the box (its time changes each second).
+  const size_t szRecording = unit.out().size();
+  for (int n = 0; n < 5; ++n) ASSERT_TRUE(unit.waitForNext("information box: ", 10000)) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Stop Recording", "key CSRE = 0 "));
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  const std::string sBoxes = unit.out().substr(szRecording);
+  const std::regex position("N 48.07\\.(\\d{3})' / W 011.(\\d{2})\\.(\\d{3})'");
+  const std::regex minusSize("-[0-9.]+[MG]B");
+  int nBoxes = 0;
+  for (size_t at = sBoxes.find("information box: "); at != std::string::npos;
+       at = sBoxes.find("information box: ", at + 1)) {
+    const std::string sBox = sBoxes.substr(at, sBoxes.find('\n', at) - at);
+    if (sBox.find("Remaining") == std::string::npos) continue;  // not yet the recording's box
+    ++nBoxes;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(sBox, m, position)) << sBox;
+    // Within the format's last digit of 48°07.038' and 11°31.000'.
+    EXPECT_NEAR(std::stoi(m[1]), 38, 1) << sBox;
+    EXPECT_NEAR(std::stoi(m[2]) * 1000 + std::stoi(m[3]), 31000, 1) << sBox;
+    EXPECT_EQ(sBox.find("nan"), std::string::npos) << sBox;
+    EXPECT_FALSE(std::regex_search(sBox, minusSize)) << sBox;
+  }
+  EXPECT_GT(nBoxes, 0) << sBoxes;
 }
 
 // The card is pulled as the host models it: device entries and sysfs entry deleted, the slot's files gone. The

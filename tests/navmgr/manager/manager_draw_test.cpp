@@ -2,6 +2,7 @@
 // given (centre, zoom, items).
 #include <cstdio>
 
+#include "draw/color.h"
 #include "draw/string.h"
 #include "golden.h"
 #include "manager_fixture.h"
@@ -100,6 +101,20 @@ TEST_F(ManagerDrawTest, GoldenMultiSelectPage) {
   }
   s().s_u16HighlightIndex = 3;
   expectGolden("manager_multi_select");
+  // The highlighted row is also selected: its name is light on the selected rows' dark fill, not dark on it.
+  TestBitmap bmp(800, 480, 0);
+  WINDOW_SPECIFICATION spec{};
+  T_NAV_GROUP_vRender(bmp.p(), &spec);
+  const POINT row = s().s_PtItemListRightClickMenu;  // right of the name, on the row's base
+  int light = 0, dark = 0;
+  for (PIXEL x = 231; x < row.x - 6; ++x) {
+    for (PIXEL y = row.y + 4; y < row.y + 17; ++y) {
+      light += bmp.at(x, y) == gCOLOR_pcolColorTable[35];
+      dark += bmp.at(x, y) == gCOLOR_pcolColorTable[32];
+    }
+  }
+  EXPECT_GT(light, 20);
+  EXPECT_EQ(dark, 0);
 }
 
 TEST_F(ManagerDrawTest, GoldenPanelForms) {

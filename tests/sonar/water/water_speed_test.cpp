@@ -179,6 +179,10 @@ TEST_F(WaterSpeed, TheFirstSpeedStartsTheTripLogAndItsReadouts) {
   EXPECT_EQ(u32("SIS4"), FCID("BSPD"));
   EXPECT_EQ(u32("SFSP"), 1u);
   EXPECT_FLOAT_EQ(value("ISPD"), 2.0f);
+  // Polled each second: valid for three, so one late poll does not blank its readout.
+  DB_ATTRIBUTES a{};
+  ASSERT_TRUE(H_DATABASE_bFetch(FCID("ISPD"), nullptr, nullptr, &a));
+  EXPECT_EQ(a.u32TimeOut, 3u);
   EXPECT_EQ(value("STLD"), 0.0f);
   EXPECT_EQ(u32("STLT"), 0u);
   EXPECT_EQ(value("ITLS"), 0.0f);

@@ -215,10 +215,11 @@ TEST_F(WaterTemp, StartsOnTheReadingsPublishesThemAndSignalsItsStart) {
   EXPECT_FLOAT_EQ(value("ITMP"), 24.95f);
   EXPECT_FLOAT_EQ(value("ITMS"), 22.27f);
   EXPECT_EQ(name("ITMP"), "Temperature");
-  // Twice the raw reading's time-out.
+  // Twice the raw reading's time-out (1 s here), but at least 3 s: readings come at most twice a second, only
+  // with pings, and a reading or two late must not blank the readout.
   DB_ATTRIBUTES a{};
   ASSERT_TRUE(H_DATABASE_bFetch(FCID("ITMT"), nullptr, nullptr, &a));
-  EXPECT_EQ(a.u32TimeOut, 2u);
+  EXPECT_EQ(a.u32TimeOut, 3u);
   // The temperature readout is placed once, in box 1.
   EXPECT_EQ(u32("SIS1"), FCID("BTMP"));
   EXPECT_EQ(u32("BTMP"), FCID("ITMP"));
