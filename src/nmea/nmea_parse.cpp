@@ -236,7 +236,7 @@ int rmcKind(GPS_SOURCE_ID eSource) {
   }
 }
 
-void parseRMC(Fields &f, NMEA_PORT_INFO *pPort) {
+void parseRMC(Fields &f, NMEA_PORT_INFO *pPort, PORT_INDEX ePort) {
   auto &rmc = pPort->pGatewayGPSData->RMC_Data;
   const U32 u32Priority = pPort->GPSWritePriority;
   if (!f.has(1) || std::strlen(f[0]) < 6) return;
@@ -306,7 +306,7 @@ void parseRMC(Fields &f, NMEA_PORT_INFO *pPort) {
   writeU32(FCID("ITME"), u32Time, u32Priority, D_DATETIME);
   writeU32(FCID("IDTM"), u32Time, u32Priority, D_DATETIME);
   writeU32(FCID("STDB"), kSourceStamp, u32Priority, D_DATETIME);
-  L_UTILS_vSetSysDate(u32Time);
+  T_NMEA_vOfferFixTime(ePort, u32Time);
   if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW)) L_SEMA_Signal(SEMA_VIEW_UPDATE);
   rmc.Time = u32Time;
   postGateway(GW_RMC_Data, pPort, rmc);
@@ -801,7 +801,7 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
   if (kindIs("GGA")) {
     parseGGA(f, pPort);
   } else if (kindIs("RMC")) {
-    parseRMC(f, pPort);
+    parseRMC(f, pPort, ePort);
   } else if (kindIs("GSA")) {
     parseGSA(f, pPort);
   } else if (kindIs("GSV")) {
@@ -862,6 +862,7 @@ void T_NMEA_vResetParsersForTest(void) {
   std::memset(s_afTrueHeading5, 0, sizeof(s_afTrueHeading5));
   s_u32SampleIndex5 = 0;
   s_fPreIncomingTrueHeading = 0;
+  T_NMEA_vResetFixTimesForTest();
   s_nMsgSequence = 0;
   s_u32SatLastUpdate = 0;
   s_prSat = 14;

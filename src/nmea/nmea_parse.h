@@ -26,6 +26,10 @@ void T_NMEA_vAppendChecksum(char *s);
 void T_NMEA_vPrintPosition(POSITION pos, char *string);
 
 // Tests: forget the parsers' averages and sources; the output rotation step; sentences parsed (when recording).
+// A valid fix's UTC time from a port: the system clock steps only to a time that three consecutive fixes of the
+// port agree on (each at most 5 s after the one before), and then by the clock's own hour rule.
+void T_NMEA_vOfferFixTime(PORT_INDEX ePort, U32 u32Time);
+void T_NMEA_vResetFixTimesForTest(void);
 void T_NMEA_vResetParsersForTest(void);
 S32 T_NMEA_nOutputStepForTest(void);
 U32 T_NMEA_u32OutputCallsForTest(void);

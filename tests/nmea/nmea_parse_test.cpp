@@ -25,6 +25,7 @@
 #include "nmea/nmea_task.h"
 #include "parse_fixture.h"
 #include "platform/clock.h"
+#include "platform/shell.h"
 #include "settings/database.h"
 #include "util/convert.h"
 
@@ -462,6 +463,63 @@ TEST_F(NmeaParseTest, RmcTimeIsUtcWhateverTheZoneAndStampsTheSource) {
     parse(pc);
     EXPECT_FALSE(fetchU32(FCID("STDB"), &u)) << pc;
   }
+}
+
+// The calendar clock steps only to a date that three consecutive valid fixes of a port agree on (each at most
+// 5 s after the one before): sequences of RMC dates and the clock settings they make.
+TEST_F(NmeaParseTest, TheClockStepsOnlyToADateConsecutiveFixesAgreeOn) {
+  constexpr S64 kBad = 20 * 365 * 86400LL, kOtherBad = -9 * 365 * 86400LL, kRestart = 2 * 365 * 86400LL + 4000;
+  struct Case {
+    const char *pcName;
+    std::vector<S64> fixes;  // seconds after the case's first fix
+    std::vector<S64> steps;  // the times the clock is set to
+  };
+  const Case cases[] = {
+      {"three agreeing fixes", {0, 1, 2, 3}, {2}},
+      {"a five-hertz receiver repeats its second", {0, 0, 0}, {0}},
+      {"one bad date among good ones", {0, 1, kBad, 2, 3, 4, 5}, {4}},
+      {"a missing fix", {0, 1, 7, 8, 9}, {9}},
+      {"alternating bad dates", {0, kBad, 1, kOtherBad, 2, kBad, 3, kOtherBad, 4, kBad, 5, kOtherBad}, {}},
+      {"a real jump after the receiver restarts", {0, 1, 2, kRestart, kRestart + 1, kRestart + 2}, {2, kRestart + 2}},
+  };
+  S64 s64Base = 1767225600;  // 2026-01-01
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcName);
+    s64Base += 30 * 86400;  // each case a month later: every agreed date is a step of the clock
+    T_NMEA_vResetFixTimesForTest();
+    H_SHELL_vClearRecord();
+    for (S64 s64Fix : c.fixes) {
+      const time_t t = static_cast<time_t>(s64Base + s64Fix);
+      struct tm tmUtc;
+      gmtime_r(&t, &tmUtc);
+      char acRmc[96];
+      std::snprintf(acRmc, sizeof acRmc, "GPRMC,%02d%02d%02d,A,4916.45,N,12311.12,W,000.5,054.7,%02d%02d%02d,020.3,E",
+                    tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec, tmUtc.tm_mday, tmUtc.tm_mon + 1, tmUtc.tm_year % 100);
+      parse(acRmc);
+    }
+    std::vector<std::string> expected;
+    for (S64 s64Step : c.steps) {
+      const time_t t = static_cast<time_t>(s64Base + s64Step);
+      struct tm tmUtc;
+      gmtime_r(&t, &tmUtc);
+      char acCommand[64];
+      std::snprintf(acCommand, sizeof acCommand, "date -u -s %4d.%02d.%02d-%02d:%02d:%02d > /dev/null",
+                    tmUtc.tm_year + 1900, tmUtc.tm_mon + 1, tmUtc.tm_mday, tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec);
+      expected.push_back(acCommand);
+    }
+    std::vector<std::string> recorded;
+    for (U32 i = 0; i < H_SHELL_u32RecordedCount(); ++i) recorded.push_back(H_SHELL_pcRecorded(i));
+    EXPECT_EQ(recorded, expected);
+  }
+  // Fixes of two ports do not make one chain.
+  T_NMEA_vResetFixTimesForTest();
+  H_SHELL_vClearRecord();
+  const char *pcRmc = "GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191104,020.3,E";
+  parse(pcRmc);
+  parse(pcRmc, PORT_INDEX_NETWORK_GPS);
+  parse(pcRmc);
+  parse(pcRmc, PORT_INDEX_NETWORK_GPS);
+  EXPECT_EQ(H_SHELL_u32RecordedCount(), 0u);
 }
 
 // The position field of a point after its trip through whole Mercator metres, as the store keeps it.
