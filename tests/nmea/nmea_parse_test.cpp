@@ -225,10 +225,19 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   EXPECT_FLOAT_EQ(f, 12.34f);
   EXPECT_TRUE(m_pExternal->bBinaryMsgReceived);
   EXPECT_EQ(takeQueued(), "");
-  TEST_vRunAsTaskWithClock<TEST_TASK_C>([&] { receive(sirf({2, 0, 0})); });
+  // Other messages, many a second: one switch a second, sent without waiting (a wait here would never end, as
+  // nothing moves the test clock).
   U8 au8Frame[40];
-  const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
-  EXPECT_EQ(takeQueued(), std::string(au8Frame, au8Frame + u32Frame));
+  const std::string sSwitch(au8Frame, au8Frame + T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame)));
+  advance(1000);
+  for (int n = 0; n < 20; ++n) receive(sirf({2, 0, 0}));
+  EXPECT_EQ(takeQueued(), sSwitch);
+  advance(900);
+  receive(sirf({2, 0, 0}));
+  EXPECT_EQ(takeQueued(), "");
+  advance(100);
+  for (int n = 0; n < 20; ++n) receive(sirf({4, 0, 0}));
+  EXPECT_EQ(takeQueued(), sSwitch);
 }
 
 TEST_F(NmeaParseTest, DamagedTwinStreamWritesOnlyItsIntactSentences) {
