@@ -499,10 +499,14 @@ TEST_F(NmeaParseTest, TheClockStepsOnlyToADateConsecutiveFixesAgreeOn) {
     s64Base += 30 * 86400;  // each case a month later: every agreed date is a step of the clock
     T_NMEA_vResetFixTimesForTest();
     H_SHELL_vClearRecord();
-    for (S64 s64Fix : c.fixes) {
-      const time_t t = static_cast<time_t>(s64Base + s64Fix);
+    auto utc = [&](S64 s64After) {
+      const time_t t = static_cast<time_t>(s64Base + s64After);
       struct tm tmUtc;
       gmtime_r(&t, &tmUtc);
+      return tmUtc;
+    };
+    for (S64 s64Fix : c.fixes) {
+      const struct tm tmUtc = utc(s64Fix);
       char acRmc[96];
       std::snprintf(acRmc, sizeof acRmc, "GPRMC,%02d%02d%02d,A,4916.45,N,12311.12,W,000.5,054.7,%02d%02d%02d,020.3,E",
                     tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec, tmUtc.tm_mday, tmUtc.tm_mon + 1, tmUtc.tm_year % 100);
@@ -510,9 +514,7 @@ TEST_F(NmeaParseTest, TheClockStepsOnlyToADateConsecutiveFixesAgreeOn) {
     }
     std::vector<std::string> expected;
     for (S64 s64Step : c.steps) {
-      const time_t t = static_cast<time_t>(s64Base + s64Step);
-      struct tm tmUtc;
-      gmtime_r(&t, &tmUtc);
+      const struct tm tmUtc = utc(s64Step);
       char acCommand[64];
       std::snprintf(acCommand, sizeof acCommand, "date -u -s %4d.%02d.%02d-%02d:%02d:%02d > /dev/null",
                     tmUtc.tm_year + 1900, tmUtc.tm_mon + 1, tmUtc.tm_mday, tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec);

@@ -201,13 +201,7 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
   // As on a fresh unit: the automatic 0-5 m range, the bottom's band under 3.9 m at rows 370-420.
   const std::vector<COLOR> pixels = screen(shot);
   const COLOR background = pixels[300 * 800 + 300];
-  size_t columns = 0;
-  for (size_t x = 160; x < 690; ++x) {
-    bool bEcho = false;
-    for (size_t y = 370; y < 420 && !bEcho; ++y) bEcho = pixels[y * 800 + x] != background;
-    columns += bEcho ? 1 : 0;
-  }
-  EXPECT_GT(columns, 0u) << "no bottom on the sonar view";
+  EXPECT_GT(echoColumnsIn(pixels, 160, 690, 370, 420, background), 0u) << "no bottom on the sonar view";
   EXPECT_TRUE(textShown(pixels, "5", f15x21_font_def_ptr)) << "not the automatic range";
 }
 
