@@ -471,8 +471,19 @@ void T_NMEA_vNavmanSwitchToNMEA(NMEA_SERIAL_INFO *pSerial) {
 }
 
 void T_NMEA_vSwitchSiRFToNMEA(PORT_INDEX ePort) {
+  // A receiver in binary mode sends many frames a second: one switch a second per port is enough, and the task
+  // goes on reading while it is sent, so the port's other sentences are never held up.
+  constexpr U32 kSwitchIntervalMs = 1000;
+  static U32 s_au32LastSwitchMs[PORT_INDEX_MAX];
+  static bool s_abSwitched[PORT_INDEX_MAX];
   NMEA_PORT_INFO *pPort = NMEA_pPort(ePort);
-  if (pPort != nullptr && isSerial(pPort)) T_NMEA_vNavmanSwitchToNMEA(pPort->pSerialInfo);
+  if (pPort == nullptr || !isSerial(pPort) || ePort < 0 || ePort >= PORT_INDEX_MAX) return;
+  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  if (s_abSwitched[ePort] && u32Now - s_au32LastSwitchMs[ePort] < kSwitchIntervalMs) return;
+  s_abSwitched[ePort] = true;
+  s_au32LastSwitchMs[ePort] = u32Now;
+  U8 au8Frame[40];
+  transmit(pPort->pSerialInfo, au8Frame, T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame)));
 }
 
 void T_NMEA_vChangeBaudRate(int nBaudRate, NMEA_PORT_INFO *pPort) {

@@ -17,6 +17,7 @@
 #include "nav/u_nav.h"
 #include "nmea/nmea_internal.h"
 #include "settings/database.h"
+#include "nmea/nmea_parse.h"
 #include "ui/info/format.h"
 #include "ui/info/info.h"
 #include "ui/menu/dialog.h"
@@ -38,6 +39,7 @@ const ARRAY_OF_STRING_PTRS COG_Text = SAME22("COG");
 const ARRAY_OF_STRING_PTRS SD_Card = SAME22("SD Card");
 const ARRAY_OF_STRING_PTRS MMC_Card = SAME22("MMC Card");
 const ARRAY_OF_STRING_PTRS HCSD_Card = SAME22("HCSD Card");
+const ARRAY_OF_STRING_PTRS Bad_Sentences = SAME22("Bad sentences");
 const ARRAY_OF_STRING_PTRS Chart_Card = SAME22("Chart Card");
 const ARRAY_OF_STRING_PTRS NORTH_Text = SAME22("NORTH");
 const ARRAY_OF_STRING_PTRS SOUTH_Text = SAME22("SOUTH");
@@ -203,8 +205,14 @@ void drawPositionBox(BITMAP *pBitmap, U32 nLang) {
   }
 }
 
-void drawSourceBox(BITMAP *pBitmap, U32) {
+void drawSourceBox(BITMAP *pBitmap, U32 nLang) {
   T_INFO_vDrawInfoBar(pBitmap, 426, 40, 160, 112, IBS_SEMITRANSPARENT_GRAY_ROUNDED_BORDER);
+  // Sentences dropped for a wrong checksum or a bad field, once there are any.
+  if (const U32 u32Bad = T_NMEA_u32BadSentences()) {
+    char acBad[48];
+    std::snprintf(acBad, sizeof acBad, "%s %u", Bad_Sentences[nLang], static_cast<unsigned>(u32Bad));
+    putRight(pBitmap, 576, 124, std_11x14_font_def_ptr, kText, acBad);
+  }
   U32 u32Source = 0;
   BOOLEAN bValid = FALSE;
   if (!H_DATABASE_bFetchU32(FCID("CGPS"), &u32Source, &bValid, nullptr)) return;

@@ -56,7 +56,7 @@ float s_afTrueHeading5[5];
 U32 s_u32SampleIndex5 = 0;
 float s_fPreIncomingTrueHeading = 0;
 
-S32 s_nMsgSequence = 0;
+S32 s_anMsgSequence[PORT_INDEX_MAX];  // GSV sentences of the set so far, per port
 U32 s_u32SatLastUpdate = 0;
 U32 s_prSat = 14;
 BOOLEAN s_bSatTimeSet = FALSE;
@@ -236,7 +236,7 @@ int rmcKind(GPS_SOURCE_ID eSource) {
   }
 }
 
-void parseRMC(Fields &f, NMEA_PORT_INFO *pPort) {
+void parseRMC(Fields &f, NMEA_PORT_INFO *pPort, PORT_INDEX ePort) {
   auto &rmc = pPort->pGatewayGPSData->RMC_Data;
   const U32 u32Priority = pPort->GPSWritePriority;
   if (!f.has(1) || std::strlen(f[0]) < 6) return;
@@ -306,7 +306,7 @@ void parseRMC(Fields &f, NMEA_PORT_INFO *pPort) {
   writeU32(FCID("ITME"), u32Time, u32Priority, D_DATETIME);
   writeU32(FCID("IDTM"), u32Time, u32Priority, D_DATETIME);
   writeU32(FCID("STDB"), kSourceStamp, u32Priority, D_DATETIME);
-  L_UTILS_vSetSysDate(u32Time);
+  T_NMEA_vOfferFixTime(ePort, u32Time);
   if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW)) L_SEMA_Signal(SEMA_VIEW_UPDATE);
   rmc.Time = u32Time;
   postGateway(GW_RMC_Data, pPort, rmc);
@@ -390,7 +390,8 @@ bool satInUse(const NMEA_PORT_INFO *pPort, S32 nSat) {
   return false;
 }
 
-void parseGSV(Fields &f, NMEA_PORT_INFO *pPort) {
+void parseGSV(Fields &f, NMEA_PORT_INFO *pPort, PORT_INDEX ePort) {
+  S32 &nMsgSequence = s_anMsgSequence[ePort];
   auto &gsv = pPort->pGatewayGPSData->GSV_Data;
   const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
   if (!s_bSatTimeSet || u32Now - s_u32SatLastUpdate > 3000) s_prSat = 14;
@@ -402,7 +403,8 @@ void parseGSV(Fields &f, NMEA_PORT_INFO *pPort) {
   const S32 nCount = static_cast<S32>(std::strtol(f[0], nullptr, 10));
   const S32 nNumber = static_cast<S32>(std::strtol(f[1], nullptr, 10));
   if (nNumber <= 0) return;
-  ++s_nMsgSequence;
+  if (nNumber == 1) nMsgSequence = 0;  // a new set: what a set cut short counted is gone
+  ++nMsgSequence;
   if (nNumber <= 5) {
     for (int g = 0; g < 4; ++g) {
       const int i = 3 + g * 4;
@@ -427,9 +429,9 @@ void parseGSV(Fields &f, NMEA_PORT_INFO *pPort) {
   for (U32 u32Slot = static_cast<U32>(nCount) * 4; u32Slot < kSatSlots; ++u32Slot) {
     writeU32(satKey(u32Slot), 0, pPort->GPSWritePriority, D_SAT_DATA);
   }
-  if (s_nMsgSequence == nCount) postGateway(GW_GSV_Data, pPort, gsv);
+  if (nMsgSequence == nCount) postGateway(GW_GSV_Data, pPort, gsv);
   gsv = {};
-  s_nMsgSequence = 0;
+  nMsgSequence = 0;
 }
 
 void writeEPE(NMEA_PORT_INFO *pPort, float fValue) {
@@ -608,7 +610,11 @@ void T_NMEA_vReceiveEntry(NMEA_PORT_INFO *pPort, PORT_INDEX ePort, U16 u16Entry)
       }
       pRx->cGivenChecksum = static_cast<U8>(pRx->cGivenChecksum | nDigit);
       reset();
-      if (pRx->cGivenChecksum == pRx->cRunningChecksum) completeText(pPort, ePort, true);
+      if (pRx->cGivenChecksum == pRx->cRunningChecksum) {
+        completeText(pPort, ePort, true);
+      } else {
+        T_NMEA_vCountBadSentence();
+      }
       break;
     }
     case WAITING_SCHAR2:
@@ -796,16 +802,23 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
   if (pcComma == nullptr) return;
   *pcComma = '\0';
   Fields f(pcComma + 1);
+  const int nBadField = T_NMEA_nBadField(bAddress5 ? pcKind : "", f.ap, f.n);
+  if (nBadField >= 0) {
+    T_NMEA_vCountBadSentence();
+    log_me("NMEA: port %d %s dropped: field %d '%.20s' is not valid", static_cast<int>(ePort), acAddress,
+           nBadField + 1, f[nBadField]);
+    return;
+  }
   const bool bSerial = pPort->ePortType == NMEA_PORT_TYPE_SERIAL;
   bool bGPS = true;
   if (kindIs("GGA")) {
     parseGGA(f, pPort);
   } else if (kindIs("RMC")) {
-    parseRMC(f, pPort);
+    parseRMC(f, pPort, ePort);
   } else if (kindIs("GSA")) {
     parseGSA(f, pPort);
   } else if (kindIs("GSV")) {
-    parseGSV(f, pPort);
+    parseGSV(f, pPort, ePort);
   } else if (std::strncmp(acAddress, "PUBX", 4) == 0) {
     pPort->eGPSType = GPS_TYPE_UBLOX;
     if (std::strcmp(acAddress, "PUBXEPE") == 0 && isNumber(f[0])) writeEPE(pPort, std::strtof(f[0], nullptr));
@@ -862,7 +875,8 @@ void T_NMEA_vResetParsersForTest(void) {
   std::memset(s_afTrueHeading5, 0, sizeof(s_afTrueHeading5));
   s_u32SampleIndex5 = 0;
   s_fPreIncomingTrueHeading = 0;
-  s_nMsgSequence = 0;
+  T_NMEA_vResetFixTimesForTest();
+  std::memset(s_anMsgSequence, 0, sizeof(s_anMsgSequence));
   s_u32SatLastUpdate = 0;
   s_prSat = 14;
   s_bSatTimeSet = FALSE;

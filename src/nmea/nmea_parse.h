@@ -26,6 +26,16 @@ void T_NMEA_vAppendChecksum(char *s);
 void T_NMEA_vPrintPosition(POSITION pos, char *string);
 
 // Tests: forget the parsers' averages and sources; the output rotation step; sentences parsed (when recording).
+// A valid fix's UTC time from a port: the system clock steps only to a time that three consecutive fixes of the
+// port agree on (each at most 5 s after the one before), and then by the clock's own hour rule.
+void T_NMEA_vOfferFixTime(PORT_INDEX ePort, U32 u32Time);
+void T_NMEA_vResetFixTimesForTest(void);
+// The first field of a sentence of the kind ("RMC", ...) that is not a valid number, time, coordinate or date;
+// -1 when all are (or the kind's fields are not read).
+int T_NMEA_nBadField(const char *pcKind, const char *const *ppcFields, int nFields);
+// Sentences dropped for a wrong checksum or a bad field, since start.
+void T_NMEA_vCountBadSentence(void);
+U32 T_NMEA_u32BadSentences(void);
 void T_NMEA_vResetParsersForTest(void);
 S32 T_NMEA_nOutputStepForTest(void);
 U32 T_NMEA_u32OutputCallsForTest(void);

@@ -14,6 +14,7 @@
 #include "sonar/history/history_task.h"
 #include "sonar/history/sonar_cursor.h"
 #include "sonar/history/sonar_draw.h"
+#include "sonar/menus/sonar_menus.h"
 #include "sonar/ping_server.h"
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
@@ -113,22 +114,29 @@ void sendControlChange(const GMSG_ADDRESS &address, FOURCHARID fcid, U32 value, 
   if (bToClient) T_N_PING_vCountClientSend(&address, bSent);
 }
 
-// Values a peer may set are those the sonar menus can set; anything else could reach a fatal check or wrap
-// the transmit command's sample counts.
-bool valueAcceptable(FOURCHARID fcid, U32 value) {
-  if (fcid == FCID("SUDP") || fcid == FCID("YUDP")) return value >= U_METRES && value <= U_FATHOMS;
-  if (fcid == FCID("SSSF") || fcid == FCID("YSSF")) {
-    return value == FCID("SSF3") || value == FCID("SSF4") || value == FCID("SSF5");
-  }
-  if (fcid == FCID("SSMD") || fcid == FCID("YSMD") || fcid == FCID("SSSR") || fcid == FCID("YSSR")) {
-    float fDepth;
-    std::memcpy(&fDepth, &value, sizeof fDepth);
-    return std::isfinite(fDepth) && fDepth >= 0.0f && fDepth <= S_TRANSDUCER_fMaximumDepthRangeMetres();
-  }
-  return true;
+// A finite depth in metres from 0 to the transducer's deepest range.
+bool depthInRange(U32 value) {
+  float fDepth;
+  std::memcpy(&fDepth, &value, sizeof fDepth);
+  return std::isfinite(fDepth) && fDepth >= 0.0f && fDepth <= S_TRANSDUCER_fMaximumDepthRangeMetres();
 }
 
-// Writes a key from the exchange without notifying the ping task, then reacts to it as to a notice.
+// The settings of another unit's sonar that no menu here sets (the rotating sonar's among them) are small
+// menu numbers there.
+constexpr U32 kForeignSettingLimit = 255;
+
+// A saved lower range that no menu could have set (a file written before values were checked) reads as
+// automatic; any other value is used as it is.
+U32 usableSavedValue(FOURCHARID saved, U32 value) {
+  if (saved != FCID("SSLD")) return value;
+  float fDepth;
+  std::memcpy(&fDepth, &value, sizeof fDepth);
+  if (std::isfinite(fDepth) && fDepth >= 0.0f && fDepth <= S_TRANSDUCER_kDeepestRangeMetres) return value;
+  log_me("T_N_PING: saved lower range 0x%08x unusable, automatic range", static_cast<unsigned>(value));
+  return 0;
+}
+
+// Writes a key from the exchange without notifying// Writes a key from the exchange without notifying the ping task, then reacts to it as to a notice.
 void applyLocally(FOURCHARID fcid, U32 value) {
   H_DATABASE_bUpdateValueU32Except(fcid, value, P_NORMAL, M_PING);
   DB_DATA_TYPE dbValue{};
@@ -164,6 +172,19 @@ const FCID_TRANSLATE_TYPE *T_N_PING_pFindTranslateRow(FOURCHARID fcid) {
     if (row.fcidUIControl == fcid || row.fcidSavedSetting == fcid) return &row;
   }
   return nullptr;
+}
+
+// Values a peer may set are those the sonar menus can set: anything else could blank the view for good, reach a
+// fatal check or wrap the transmit command's sample counts.
+BOOLEAN T_N_PING_bValueAcceptable(FOURCHARID fcid, U32 value) {
+  const FCID_TRANSLATE_TYPE *pRow = T_N_PING_pFindTranslateRow(fcid);
+  if (pRow == nullptr) return FALSE;
+  const FOURCHARID ui = pRow->fcidUIControl;
+  if (ui == FCID("YUDP")) return value >= U_METRES && value <= U_FATHOMS;
+  if (ui == FCID("YSSR")) return depthInRange(value);
+  const int nMenu = SONAR_MENUS_nCanSet(ui, value);
+  if (nMenu >= 0) return nMenu != 0;
+  return value <= kForeignSettingLimit;
 }
 
 // ---- destinations ----
@@ -260,7 +281,7 @@ BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, cons
     if ((pRow->u32SonarSources >> n & 1) == 0) continue;
     if ((u32Local >> n & 1) && !bWrittenLocally) {
       bWrittenLocally = true;
-      applyLocally(otherKey, value);
+      applyLocally(otherKey, fcid == pRow->fcidSavedSetting ? usableSavedValue(fcid, value) : value);
     }
     if (advise != 0) continue;  // a server's change is applied here only
     if (u32Client >> n & 1) {
@@ -319,7 +340,7 @@ BOOLEAN T_N_PING_bHandleControlChangeRecieve(MBOX, GMSG_INFO *pMsgInfo, void *, 
     return TRUE;
   }
   U32 value = pChange->value;
-  if (!valueAcceptable(pChange->fcid, value)) {
+  if (!T_N_PING_bValueAcceptable(pChange->fcid, value)) {
     log_me("T_N_PING_bHandleControlChangeRecieve: value 0x%08x of key 0x%08x from 0x%08x refused",
            static_cast<unsigned>(value), static_cast<unsigned>(pChange->fcid), static_cast<unsigned>(u32Sender));
     L_MUTEX_Unlock(RES_SONAR_SHARE);
@@ -409,7 +430,7 @@ void T_N_PING_vUpdateLocalDatabaseItems(U16 u16Index) {
     BOOLEAN bValid = FALSE;
     U32 value = 0;
     if (H_DATABASE_bFetch(row.fcidSavedSetting, &dbValue, &bValid, nullptr) && bValid) {
-      value = dbValue.u32Val;
+      value = usableSavedValue(row.fcidSavedSetting, dbValue.u32Val);
     } else if (row.fcidUIControl == FCID("YBMT")) {
       value = 255;
     }

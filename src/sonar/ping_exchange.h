@@ -52,6 +52,8 @@ void T_N_PING_vSetClientLost(BOOLEAN bSet);
 // Counts a send to a client: success clears its count, the twelfth failure in a row drops it.
 void T_N_PING_vCountClientSend(const GMSG_ADDRESS *pAddress, BOOLEAN bSent);
 
+// Whether a peer may set the key of a row to the value: what this unit's menu or range for it can set.
+BOOLEAN T_N_PING_bValueAcceptable(FOURCHARID fcid, U32 value);
 BOOLEAN T_N_PING_bSynchronizeNewClientControls(const GMSG_ADDRESS *address, U32 u32SonarSource);
 BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, const GMSG_ADDRESS *pOriginAddress);
 BOOLEAN T_N_PING_bHandleControlChangeRecieve(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);

@@ -165,6 +165,11 @@ U8 u8FetchBandwidth(BEAM Beam) {
 }
 
 BOOLEAN T_N_PING_bAutoDepthRange(float fLowerDepthSetting, UNIT_TYPE DepthUnits) {
+  // A range no menu could set (not finite, negative, deeper than any transducer) would blank the view for good.
+  if (!std::isfinite(fLowerDepthSetting) || fLowerDepthSetting < 0.0f ||
+      fLowerDepthSetting > S_TRANSDUCER_kDeepestRangeMetres) {
+    return TRUE;
+  }
   const double dInUnits = dConvertFromInternal(fLowerDepthSetting, D_DEPTH, DepthUnits);
   switch (DepthUnits) {
     case U_METRES:

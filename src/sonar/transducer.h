@@ -43,6 +43,8 @@ U32 S_TRANSDUCER_u32LFBeamFrequencyHertz(void);
 U8 S_TRANSDUCER_u8CurrentTransducer(U8 u8Index);
 void S_TRANSDUCER_vSetCurrentTransducer(U8 u8Index, U8 u8Transducer);
 float S_TRANSDUCER_fMaximumDepthRangeMetres(void);
+// The deepest range any transducer family of this unit offers.
+constexpr float S_TRANSDUCER_kDeepestRangeMetres = 1000.0f;
 void S_TRANSDUCER_vSetMaximumDepthRangeMetres(float fMetres);
 // The source's bit of a selection mask; other source values leave the mask as it is.
 U32 S_TRANSDUCER_u32GetElementBit(U32 u32Mask, NET_SOURCE_TYPE eSource);

@@ -11,6 +11,7 @@
 #include "card/mmc.h"
 #include "draw/color.h"
 #include "golden.h"
+#include "nmea/nmea_parse.h"
 #include "kernel_test_util.h"
 #include "nav/nav_standin.h"
 #include "nav/u_nav.h"
@@ -196,6 +197,20 @@ TEST_F(DiagnosticViewTest, WholePagePicture) {
   T_NMEA_vDrawDiagnosticView(page.p(), &spec);
   vExpectGoldenPixels(G_BITMAP_pcolPixels(page.p()), 800, 480, static_cast<U32>(page.bitmap.pixels_wide),
                       "diag_page");
+  // Dropped sentences, once there are any, are counted beside the source: the page changes there alone.
+  const std::vector<COLOR> before(G_BITMAP_pcolPixels(page.p()), G_BITMAP_pcolPixels(page.p()) + 800 * 480);
+  for (int n = 0; n < 3; ++n) T_NMEA_vCountBadSentence();
+  T_NMEA_vDrawDiagnosticView(page.p(), &spec);
+  const COLOR *pAfter = G_BITMAP_pcolPixels(page.p());
+  size_t szChanged = 0;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == pAfter[i]) continue;
+    ++szChanged;
+    const size_t x = i % 800, y = i / 800;
+    EXPECT_TRUE(x >= 400 && x < 580 && y >= 328 && y < 368) << x << "," << y;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(szChanged, 50u);
 }
 
 // Each right-hand row's value stands clear of its label: in every pixel column of the row, a background row lies

@@ -12,6 +12,8 @@
 
 #include "binary_frames.h"
 #include "chartlib/nav/nv_navig.h"
+#include "kernel/mbox.h"
+#include "kernel/memory.h"
 #include "kernel/queue.h"
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
@@ -25,6 +27,7 @@
 #include "nmea/nmea_task.h"
 #include "parse_fixture.h"
 #include "platform/clock.h"
+#include "platform/shell.h"
 #include "settings/database.h"
 #include "util/convert.h"
 
@@ -224,10 +227,19 @@ TEST_F(NmeaParseTest, BinaryMessagesWriteTheirValuesOnlyWhenCheckedAndLongEnough
   EXPECT_FLOAT_EQ(f, 12.34f);
   EXPECT_TRUE(m_pExternal->bBinaryMsgReceived);
   EXPECT_EQ(takeQueued(), "");
-  TEST_vRunAsTaskWithClock<TEST_TASK_C>([&] { receive(sirf({2, 0, 0})); });
+  // Other messages, many a second: one switch a second, sent without waiting (a wait here would never end, as
+  // nothing moves the test clock).
   U8 au8Frame[40];
-  const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
-  EXPECT_EQ(takeQueued(), std::string(au8Frame, au8Frame + u32Frame));
+  const std::string sSwitch(au8Frame, au8Frame + T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame)));
+  advance(1000);
+  for (int n = 0; n < 20; ++n) receive(sirf({2, 0, 0}));
+  EXPECT_EQ(takeQueued(), sSwitch);
+  advance(900);
+  receive(sirf({2, 0, 0}));
+  EXPECT_EQ(takeQueued(), "");
+  advance(100);
+  for (int n = 0; n < 20; ++n) receive(sirf({4, 0, 0}));
+  EXPECT_EQ(takeQueued(), sSwitch);
 }
 
 TEST_F(NmeaParseTest, DamagedTwinStreamWritesOnlyItsIntactSentences) {
@@ -462,6 +474,142 @@ TEST_F(NmeaParseTest, RmcTimeIsUtcWhateverTheZoneAndStampsTheSource) {
     parse(pc);
     EXPECT_FALSE(fetchU32(FCID("STDB"), &u)) << pc;
   }
+}
+
+// The calendar clock steps only to a date that three consecutive valid fixes of a port agree on (each at most
+// 5 s after the one before): sequences of RMC dates and the clock settings they make.
+TEST_F(NmeaParseTest, TheClockStepsOnlyToADateConsecutiveFixesAgreeOn) {
+  constexpr S64 kBad = 20 * 365 * 86400LL, kOtherBad = -9 * 365 * 86400LL, kRestart = 2 * 365 * 86400LL + 4000;
+  struct Case {
+    const char *pcName;
+    std::vector<S64> fixes;  // seconds after the case's first fix
+    std::vector<S64> steps;  // the times the clock is set to
+  };
+  const Case cases[] = {
+      {"three agreeing fixes", {0, 1, 2, 3}, {2}},
+      {"a five-hertz receiver repeats its second", {0, 0, 0}, {0}},
+      {"one bad date among good ones", {0, 1, kBad, 2, 3, 4, 5}, {4}},
+      {"a missing fix", {0, 1, 7, 8, 9}, {9}},
+      {"alternating bad dates", {0, kBad, 1, kOtherBad, 2, kBad, 3, kOtherBad, 4, kBad, 5, kOtherBad}, {}},
+      {"a real jump after the receiver restarts", {0, 1, 2, kRestart, kRestart + 1, kRestart + 2}, {2, kRestart + 2}},
+  };
+  S64 s64Base = 1767225600;  // 2026-01-01
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcName);
+    s64Base += 30 * 86400;  // each case a month later: every agreed date is a step of the clock
+    T_NMEA_vResetFixTimesForTest();
+    H_SHELL_vClearRecord();
+    auto utc = [&](S64 s64After) {
+      const time_t t = static_cast<time_t>(s64Base + s64After);
+      struct tm tmUtc;
+      gmtime_r(&t, &tmUtc);
+      return tmUtc;
+    };
+    for (S64 s64Fix : c.fixes) {
+      const struct tm tmUtc = utc(s64Fix);
+      char acRmc[96];
+      std::snprintf(acRmc, sizeof acRmc, "GPRMC,%02d%02d%02d,A,4916.45,N,12311.12,W,000.5,054.7,%02d%02d%02d,020.3,E",
+                    tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec, tmUtc.tm_mday, tmUtc.tm_mon + 1, tmUtc.tm_year % 100);
+      parse(acRmc);
+    }
+    std::vector<std::string> expected;
+    for (S64 s64Step : c.steps) {
+      const struct tm tmUtc = utc(s64Step);
+      char acCommand[64];
+      std::snprintf(acCommand, sizeof acCommand, "date -u -s %4d.%02d.%02d-%02d:%02d:%02d > /dev/null",
+                    tmUtc.tm_year + 1900, tmUtc.tm_mon + 1, tmUtc.tm_mday, tmUtc.tm_hour, tmUtc.tm_min, tmUtc.tm_sec);
+      expected.push_back(acCommand);
+    }
+    std::vector<std::string> recorded;
+    for (U32 i = 0; i < H_SHELL_u32RecordedCount(); ++i) recorded.push_back(H_SHELL_pcRecorded(i));
+    EXPECT_EQ(recorded, expected);
+  }
+  // Fixes of two ports do not make one chain.
+  T_NMEA_vResetFixTimesForTest();
+  H_SHELL_vClearRecord();
+  const char *pcRmc = "GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191104,020.3,E";
+  parse(pcRmc);
+  parse(pcRmc, PORT_INDEX_NETWORK_GPS);
+  parse(pcRmc);
+  parse(pcRmc, PORT_INDEX_NETWORK_GPS);
+  EXPECT_EQ(H_SHELL_u32RecordedCount(), 0u);
+}
+
+// A field that is not a valid number, time, coordinate or date drops the whole sentence, counted as a bad
+// sentence as a wrong checksum is; the same sentence with the field mended is taken.
+TEST_F(NmeaParseTest, ASentenceWithAFieldThatIsNoValidValueIsDroppedAndCounted) {
+  struct Case {
+    const char *pcBad, *pcGood;
+    const char *pcKey;  // written by the good sentence, not by the bad one
+  };
+  const Case cases[] = {
+      {"GPRMC,123519,A,4860.038,N,01131.000,E,022.4,084.4,230394,003.1,W",
+       "GPRMC,123519,A,4859.038,N,01131.000,E,022.4,084.4,230394,003.1,W", "ILAT"},  // minutes of 60
+      {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,310294,003.1,W",
+       "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,280294,003.1,W", "IDTM"},  // 31 February
+      {"GPRMC,126019,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",
+       "GPRMC,125919,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", "IDTM"},  // 60 minutes past
+      {"GPRMC,123519,A,4807.038,N,01131.000,E,02x.4,084.4,230394,003.1,W",
+       "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", "ISOG"},
+      {"GPRMC,123519,A,4807.038,N,18131.000,E,022.4,084.4,230394,003.1,W",
+       "GPRMC,123519,A,4807.038,N,17931.000,E,022.4,084.4,230394,003.1,W", "ILON"},
+      {"GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9.1,545.4,M,46.9,M,,", 
+       "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", "IPFI"},
+      {"GPGGA,123519,4807.038,N,01131.000,E,1,-8,0.9,545.4,M,46.9,M,,",
+       "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", "ISAN"},
+      {"GPGSA,A,3,04,05,O9,,,,,,,,,,2.5,1.3,2.1", "GPGSA,A,3,04,05,09,,,,,,,,,,2.5,1.3,2.1", "IGSM"},
+      {"GPGSV,1,1,01,04,40,08e,46", "GPGSV,1,1,01,04,40,083,46", "ISA1"},
+      {"HCHDG,1O1.1,,,7.1,W", "HCHDG,101.1,,,7.1,W", "IHDM"},
+      {"HEHDT,27x.3,T", "HEHDT,274.3,T", "IHDT"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.pcBad);
+    const FOURCHARID key = FCID(reinterpret_cast<const char(&)[5]>(*c.pcKey));
+    H_DATABASE_vDeleteEntry(key);
+    const U32 u32Bad = T_NMEA_u32BadSentences();
+    parse(c.pcBad);
+    EXPECT_EQ(T_NMEA_u32BadSentences(), u32Bad + 1);
+    U32 u = 0;
+    EXPECT_FALSE(fetchU32(key, &u)) << "written from the bad sentence";
+    parse(c.pcGood);
+    EXPECT_EQ(T_NMEA_u32BadSentences(), u32Bad + 1);
+    EXPECT_TRUE(fetchU32(key, &u)) << "not written from the good one";
+  }
+  // A wrong checksum counts the same; empty fields are missing values, not bad ones.
+  const U32 u32Bad = T_NMEA_u32BadSentences();
+  std::string sWrong = checksummed("GPGSV,1,1,01,04,40,083,46");
+  sWrong[sWrong.size() - 3] = sWrong[sWrong.size() - 3] == '0' ? '1' : '0';
+  receive(sWrong + "\r\n");
+  EXPECT_EQ(T_NMEA_u32BadSentences(), u32Bad + 1);
+  parse("GPRMC,123519,A,4807.038,N,01131.000,E,,,,,");
+  EXPECT_EQ(T_NMEA_u32BadSentences(), u32Bad + 1);
+}
+
+// Two receivers of the same priority interleave their satellite sets, and one falls silent in the middle of a set
+// before it starts again: each port counts its own messages from its set's first, so every complete set is
+// posted.
+TEST_F(NmeaParseTest, EachPortCountsItsOwnSatelliteMessages) {
+  L_MBOX_DefineSema(M_GATEWAY, SEMA_MBOX_GATEWAY);
+  H_DATABASE_bUpdateEverythingU32(FCID("TX03"), M_GATEWAY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  T_NMEA_pInitPortInfo(ID_NETWORK_GPS)->GPSWritePriority = m_pExternal->GPSWritePriority;
+  const char *pcFirst = "GPGSV,2,1,05,04,40,083,46,05,17,308,41,09,13,172,39,10,07,344,30";
+  const char *pcSecond = "GPGSV,2,2,05,13,42,050,40";
+  parse(pcFirst);
+  parse(pcFirst, PORT_INDEX_NETWORK_GPS);
+  parse(pcSecond);
+  parse(pcSecond, PORT_INDEX_NETWORK_GPS);
+  parse(pcFirst);  // and nothing more of that set
+  parse(pcFirst);
+  parse(pcSecond);
+  U32 u32Sets = 0;
+  while (void *pv = L_MBOX_Receive(M_GATEWAY)) {
+    auto *pMsg = static_cast<GATEWAY_DATA_MESSAGE *>(pv);
+    u32Sets += pMsg->datatype == 3 ? 1 : 0;  // a satellite set
+    H_MEMORY_vFree(pMsg->gwdata);
+    H_MEMORY_vFree(pMsg);
+  }
+  H_DATABASE_vDeleteEntry(FCID("TX03"));
+  EXPECT_EQ(u32Sets, 3u);
 }
 
 // The position field of a point after its trip through whole Mercator metres, as the store keeps it.

@@ -33,6 +33,7 @@
 #include "sonar/ping_task.h"
 #include "ui/info/alarm.h"
 #include "ui/startup/startup.h"
+#include "util/convert.h"
 
 namespace {
 
@@ -292,6 +293,98 @@ TEST_F(PingExchange, ReceivedValuesAreChecked) {
     controlChangeFrom(kClientA, FCID(reinterpret_cast<const char(&)[5]>(*c.pcKey)), c.u32Value, 0);
     EXPECT_EQ(u32Fetch(written), c.bTaken ? c.u32Stored : u32Before);
   }
+}
+
+// Every row of the table takes only what its menu or range here can set: not-a-number, -1, 1e30, all bits set
+// and a value just past the menu are refused (but -1 m is a depth offset the menu reaches), a menu value is
+// taken. The row's two keys alike.
+TEST_F(PingExchange, EveryRowTakesOnlyWhatItsMenuCanSet) {
+  U_CONVERT_vInitialiseConversionUtility();  // the menus' feet and fathoms, as at start-up
+  S_TRANSDUCER_vSetMaximumDepthRangeMetres(75.0f);
+  struct Row {
+    const char *pcSaved;
+    U32 u32Menu, u32PastMenu;
+    bool bMinusOne;
+  };
+  const U32 au32Foreign[] = {0, 255, 256};  // rows of other units' sonars: their menus' small numbers
+  const Row rows[] = {
+      {"SSSR", floatBits(30.0f), floatBits(76.0f), false},
+      {"SSLD", floatBits(30.0f), floatBits(75.5f), false},
+      {"SSSV", 4, 2, false},
+      {"SSNF", 125, 26, false},
+      {"SSNU", 50, 150, false},
+      {"SSMD", floatBits(75.0f), floatBits(-0.5f), false},
+      {"SSWA", 2, 3, false},
+      {"STVG", 1, 2, false},
+      {"SSDA", floatBits(91.44f), floatBits(92.0f), false},  // 50 fathoms
+      {"SSFA", 3, 4, false},
+      {"SSFI", 1, 2, false},
+      {"SSFS", 10, 11, false},
+      {"SUDP", U_FATHOMS, 13, false},
+      {"SDPO", floatBits(-7.3f), floatBits(7.4f), true},  // -4 to 4 fathoms
+      {"SICE", 1, 256, false},
+      {"SSSF", FCID("SSF5"), FCID("SSF6"), false},
+      {"SJIG", 1, 2, false},
+  };
+  std::set<FOURCHARID> tried;
+  auto check = [&](FOURCHARID saved, U32 u32Menu, U32 u32PastMenu, bool bMinusOne) {
+    const FCID_TRANSLATE_TYPE *pRow = T_N_PING_pFindTranslateRow(saved);
+    ASSERT_NE(pRow, nullptr);
+    tried.insert(saved);
+    for (FOURCHARID key : {pRow->fcidUIControl, pRow->fcidSavedSetting}) {
+      const struct {
+        U32 u32Value;
+        bool bTaken;
+      } values[] = {{floatBits(std::nanf("")), false}, {floatBits(-1.0f), bMinusOne}, {floatBits(1e30f), false},
+                    {0xFFFFFFFF, false},           {u32PastMenu, false},          {u32Menu, true}};
+      for (const auto &v : values) {
+        EXPECT_EQ(T_N_PING_bValueAcceptable(key, v.u32Value) != FALSE, v.bTaken)
+            << std::hex << "key 0x" << key << " value 0x" << v.u32Value;
+      }
+    }
+  };
+  for (const Row &row : rows) check(FCID(reinterpret_cast<const char(&)[5]>(*row.pcSaved)), row.u32Menu,
+                                    row.u32PastMenu, row.bMinusOne);
+  for (U32 i = 0; i < FCID_TRANSLATE_ROWS; ++i) {
+    const FCID_TRANSLATE_TYPE &row = T_N_PING_pTranslateTable()[i];
+    if (tried.count(row.fcidSavedSetting) != 0) continue;
+    EXPECT_EQ(row.u32SonarSources, 0x8u);
+    check(row.fcidSavedSetting, au32Foreign[i % 2], au32Foreign[2], false);
+  }
+  EXPECT_EQ(tried.size(), FCID_TRANSLATE_ROWS);
+  EXPECT_FALSE(T_N_PING_bValueAcceptable(FCID("CSPD"), 0)) << "a key of no row";
+
+  // From a client: refused with a line naming the value, key and sender; nothing written.
+  writeU32(FCID("ELPM"), 1);
+  request(kClientA, 1, 0);
+  takeSent();
+  const U32 u32Before = u32Fetch(FCID("SSLD"));
+  testing::internal::CaptureStdout();
+  controlChangeFrom(kClientA, FCID("YSLD"), floatBits(std::nanf("")), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("value 0x7fc00000 of key 0x444c5359 from 0x0500000a refused"), std::string::npos) << out;
+  EXPECT_EQ(u32Fetch(FCID("SSLD")), u32Before);
+  EXPECT_TRUE(takeSent().empty());
+}
+
+// A saved lower range no menu could set (a file from before values were checked) reads as automatic: the UI
+// key gets 0 whether the saved key's notice or a switch to the local source copies it.
+TEST_F(PingExchange, AnUnusableSavedLowerRangeReadsAsAutomatic) {
+  writeU32(FCID("ELPM"), 1);
+  for (float fSaved : {std::nanf(""), INFINITY, -3.0f, 2000.0f}) {
+    SCOPED_TRACE(fSaved);
+    writeU32(FCID("YSLD"), floatBits(20.0f));
+    T_N_PING_bControlChangeSend(FCID("SSLD"), floatBits(fSaved), 0, nullptr);
+    EXPECT_EQ(u32Fetch(FCID("YSLD")), 0u);
+    writeU32(FCID("SSLD"), floatBits(fSaved));
+    writeU32(FCID("YSLD"), floatBits(20.0f));
+    T_N_PING_vUpdateLocalDatabaseItems(0);
+    EXPECT_EQ(u32Fetch(FCID("YSLD")), 0u);
+    EXPECT_TRUE(T_N_PING_bAutoDepthRange(fSaved, U_METRES));
+  }
+  T_N_PING_bControlChangeSend(FCID("SSLD"), floatBits(300.0f), 0, nullptr);
+  EXPECT_EQ(u32Fetch(FCID("YSLD")), floatBits(300.0f)) << "a range of the deepest transducer is kept";
+  takeSent();
 }
 
 // Registration by source: its client lists, its 'ECPM' bit, the alarm peer and the settings of its rows (none

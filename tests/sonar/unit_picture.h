@@ -63,3 +63,15 @@ inline std::vector<COLOR> screen(const std::string &png) {
   pixels.resize(800 * 480);
   return pixels;
 }
+
+// Columns x0 to x1 (excluded) of the screen with a pixel other than the background in rows y0 to y1 (excluded).
+inline size_t echoColumnsIn(const std::vector<COLOR> &pixels, size_t x0, size_t x1, size_t y0, size_t y1,
+                            COLOR background) {
+  size_t columns = 0;
+  for (size_t x = x0; x < x1; ++x) {
+    bool bEcho = false;
+    for (size_t y = y0; y < y1 && !bEcho; ++y) bEcho = pixels[y * 800 + x] != background;
+    columns += bEcho ? 1 : 0;
+  }
+  return columns;
+}

@@ -2,6 +2,9 @@
 // them otherwise; the menu task then reads and writes the bound settings itself.
 #include "sonar/menus/sonar_menus.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "draw/icon_data.h"
@@ -12,6 +15,7 @@
 #include "sonar/transducer.h"
 #include "sonar/transducer_enable.h"
 #include "ui/menu/menu.h"
+#include "util/convert.h"
 
 namespace {
 
@@ -117,7 +121,7 @@ const RANGE_FAMILY k1000ft = {330.0f,
 const RANGE_FAMILY k1500ft = {500.0f,
     {{U_FEET, 0, 1490, 1}, {U_METRES, 0, 497, 1}, {U_FATHOMS, 0, 248, 1}, kUnitless},
     {{U_FEET, 1, 1500, 1}, {U_METRES, 0, 500, 1}, {U_FATHOMS, 0, 250, 1}, kUnitless}};
-const RANGE_FAMILY k3280ft = {1000.0f,
+const RANGE_FAMILY k3280ft = {S_TRANSDUCER_kDeepestRangeMetres,
     {{U_FEET, 0, 3270, 1}, {U_METRES, 0, 997, 1}, {U_FATHOMS, 0, 543, 1}, kUnitless},
     {{U_FEET, 1, 3280, 1}, {U_METRES, 0, 1000, 1}, {U_FATHOMS, 0, 545, 1}, kUnitless}};
 // clang-format on
@@ -181,6 +185,8 @@ const MENU_TITLE kBeam83[] = {&Beam_200_83kHz, &Beam_200kHz, &Beam_83kHz};
 const U32 kBeamValues[] = {4, 1, 0};
 const ICON *const kFishAlarmIcons[] = {&Off_icon, &LRMSfish_icon, &LRMfish_icon, &LRfish_icon};
 const U32 kFishAlarmValues[] = {0, 1, 2, 3};
+
+const U32 kSideFrequencyKeys[] = {FCID("SSF3"), FCID("SSF4"), FCID("SSF5")};
 
 #define CHOICES(list, values) static_cast<U32>(std::size(list)), list, values
 
@@ -251,6 +257,62 @@ const MENU_LIMITS SONAR_MENUS_DepthAlarmLimits[4] = {
     {U_FATHOMS, 0.0f, 50.0f, 0.1f},
     {U_NONE, 1.0f, 10.0f, 1.0f},
 };
+
+namespace {
+
+template <size_t N>
+bool bOneOf(const U32 (&au32Values)[N], U32 u32Value) {
+  return std::find(std::begin(au32Values), std::end(au32Values), u32Value) != std::end(au32Values);
+}
+
+// A depth in metres that one of the unit rows (feet, metres, fathoms) reaches; rounding of the units allowed.
+template <size_t N>
+bool bDepthWithin(const MENU_LIMITS (&aRows)[N], float fMetres) {
+  if (!std::isfinite(fMetres)) return false;
+  constexpr double kSlack = 0.001;
+  for (const MENU_LIMITS &row : aRows) {
+    if (row.Units == U_NONE) continue;
+    if (fMetres >= dConvertToInternal(row.fMinimum, D_DEPTH, row.Units) - kSlack &&
+        fMetres <= dConvertToInternal(row.fMaximum, D_DEPTH, row.Units) + kSlack) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int SONAR_MENUS_nCanSet(FOURCHARID Key, U32 u32Value) {
+  float fValue;
+  std::memcpy(&fValue, &u32Value, sizeof fValue);
+  struct CHOICE_KEY {
+    FOURCHARID Key;
+    bool (*pfnHolds)(U32);
+  };
+  static const CHOICE_KEY kChoiceKeys[] = {
+      {FCID("YSNF"), [](U32 v) { return bOneOf(kNoiseValues, v); }},
+      {FCID("YSNU"), [](U32 v) { return bOneOf(kNoiseValues, v); }},
+      {FCID("YSWA"), [](U32 v) { return bOneOf(kWaterTypeValues, v); }},
+      {FCID("YTVG"), [](U32 v) { return bOneOf(kOffOnValues, v); }},
+      {FCID("YSSV"), [](U32 v) { return bOneOf(kBeamValues, v); }},
+      {FCID("YSFI"), [](U32 v) { return bOneOf(kOffOnValues, v); }},
+      {FCID("YSFA"), [](U32 v) { return bOneOf(kFishAlarmValues, v); }},
+      {FCID("YJIG"), [](U32 v) { return bOneOf(kOffOnValues, v); }},
+      {FCID("YSSF"), [](U32 v) { return bOneOf(kSideFrequencyKeys, v); }},
+      {FCID("YSFS"), [](U32 v) {
+         return v >= kOneToTenLimits[0].fMinimum && v <= kOneToTenLimits[0].fMaximum;
+       }},
+  };
+  for (const CHOICE_KEY &choice : kChoiceKeys) {
+    if (choice.Key == Key) return choice.pfnHolds(u32Value) ? 1 : 0;
+  }
+  if (Key == FCID("YSDA")) return bDepthWithin(SONAR_MENUS_DepthAlarmLimits, fValue) ? 1 : 0;
+  if (Key == FCID("YDPO")) return bDepthWithin(kDepthOffsetLimits, fValue) ? 1 : 0;
+  if (Key == FCID("YSLD") || Key == FCID("YSMD")) {
+    return std::isfinite(fValue) && fValue >= 0.0f && fValue <= S_TRANSDUCER_fMaximumDepthRangeMetres() ? 1 : 0;
+  }
+  return -1;
+}
 
 BOOLEAN SONAR_MENUS_bSuperUser(void) {
   BOOLEAN bSuper = FALSE;

@@ -50,5 +50,8 @@ void vMenuSideScanFrequency(U8 u8Transducer);
 
 // The depth alarm's rows (feet, metres, fathoms), shared by the remote depth alarm.
 extern const MENU_LIMITS SONAR_MENUS_DepthAlarmLimits[4];
+// Whether an item of these menus bound to the key can set the raw value (1) or not (0); -1 when none is bound
+// to it. Depths are the settings' metres.
+int SONAR_MENUS_nCanSet(FOURCHARID Key, U32 u32Value);
 // TRUE when 'SMSU' can be read, is valid and set.
 BOOLEAN SONAR_MENUS_bSuperUser(void);
