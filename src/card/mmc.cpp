@@ -225,6 +225,7 @@ void handleRemoval(int nSlot) {
   }
   writeSlotItems(nSlot, FALSE);
   T_MMC_vMarkThumbnailListStale();
+  U_MOVINAND_vCardRemoved();
   L_CLOCK_Sleep(kSettleTicks);
   DD_SD_vUmount(static_cast<U32>(nSlot));
 }

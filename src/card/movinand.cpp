@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_images.h"
 #include "draw/bmp.h"
 #include "draw/fonts.h"
 #include "kernel/log.h"
@@ -74,6 +75,31 @@ bool s_bNoTakeOver = false;
 U32 s_u32CopyOutcome = COPY_DONE;
 std::string s_sShownForTest; // every progress text, one a line, while tests run
                              // without the take-over
+// The folder compare's two 1 MB buffers, lent by the chart task's image pool
+// (ended before the compare) for the whole walk; null otherwise.
+U8 *s_pu8MoviNANDCompareBuffer1 = nullptr;
+U8 *s_pu8MoviNANDCompareBuffer2 = nullptr;
+
+// Lends the pair for a walk unless an outer call of the walk holds it already.
+class CompareBuffers {
+public:
+  CompareBuffers() : m_bLent(s_pu8MoviNANDCompareBuffer1 == nullptr) {
+    if (!m_bLent)
+      return;
+    auto *pu8Pool = static_cast<U8 *>(T_CHART_vpAlloc());
+    s_pu8MoviNANDCompareBuffer1 = pu8Pool;
+    s_pu8MoviNANDCompareBuffer2 = pu8Pool + kChunk;
+  }
+  ~CompareBuffers() {
+    if (m_bLent)
+      s_pu8MoviNANDCompareBuffer1 = s_pu8MoviNANDCompareBuffer2 = nullptr;
+  }
+  CompareBuffers(const CompareBuffers &) = delete;
+  CompareBuffers &operator=(const CompareBuffers &) = delete;
+
+private:
+  bool m_bLent;
+};
 
 // The store's own folder ("mvn", unit 0), with its trailing "/".
 std::string storeDir() {
@@ -306,6 +332,7 @@ bool compareMethod(const std::string &sPath, const char *pcSignature) {
     setText(s_cMvnSubMsg, "Directory %s was compared successfully",
             sPath.c_str());
     const std::string sStore = storeFolder();
+    const CompareBuffers buffers;
     std::vector<char> vCard(sPath.size() + 2), vStore(sStore.size() + 2);
     std::memcpy(vCard.data(), sPath.c_str(), sPath.size() + 1);
     std::memcpy(vStore.data(), sStore.c_str(), sStore.size() + 1);
@@ -407,10 +434,9 @@ bool copyAttemptedBefore(const char *pcSignature, U32 *pu32Outcome) {
 
 // Written straight to storage: the other tasks, the NVRAM task among them, are
 // shut down by now and the restart that follows saves nothing.
-void recordCopyAttempt(const char *pcSignature, bool bOk) {
-  const std::pair<FOURCHARID, U32> values[] = {
-      {FCID("SMVA"), textHash(pcSignature)},
-      {FCID("SMVO"), bOk ? U32{COPY_DONE} : s_u32CopyOutcome}};
+void writeCopyRecord(U32 u32Hash, U32 u32Outcome) {
+  const std::pair<FOURCHARID, U32> values[] = {{FCID("SMVA"), u32Hash},
+                                               {FCID("SMVO"), u32Outcome}};
   for (const auto &value : values) {
     H_DATABASE_bUpdateEverythingU32(value.first, value.second, P_NORMAL,
                                     D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -420,6 +446,25 @@ void recordCopyAttempt(const char *pcSignature, bool bOk) {
     H_NVRAM_bWriteFCID(&entry);
   }
   H_NVRAM_vFlashWriteBack();
+}
+
+void recordCopyAttempt(const char *pcSignature, bool bOk) {
+  writeCopyRecord(textHash(pcSignature), bOk ? U32{COPY_DONE} : s_u32CopyOutcome);
+}
+
+// The user's retry of a failed copy is to take the card out and put it back:
+// the record of the attempt goes with the card. A start with the card in
+// keeps it, so a failing copy does not restart the unit over and over.
+void forgetCopyAttempt(void) {
+  U32 u32Hash = 0;
+  if (!H_DATABASE_bFetchU32(FCID("SMVA"), &u32Hash, nullptr, nullptr) ||
+      u32Hash == 0)
+    return;
+  log_me("MOVINAND: card taken out; a copy may be tried again");
+  // The settings task saves it with the other settings.
+  H_DATABASE_bUpdateValueU32(FCID("SMVA"), 0, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SMVO"), COPY_DONE, P_NORMAL);
+  L_SEMA_Signal(SEMA_NVRAM_UPDATE);
 }
 
 void freeInf(MOVINAND_INF_DATA &inf) {
@@ -574,7 +619,9 @@ BOOLEAN U_MOVINAND_bCompareDirectory(char *pDirName1, char *pDirName2,
     return FALSE;
   }
   closedir(pDir2);
-  std::vector<char> vBuffer1(kChunk), vBuffer2(kChunk);
+  const CompareBuffers buffers;
+  U8 *const pu8Card = s_pu8MoviNANDCompareBuffer1;
+  U8 *const pu8Store = s_pu8MoviNANDCompareBuffer2;
   bool bEqual = true;
   while (bEqual) {
     struct dirent *pEntry = readdir(pDir1);
@@ -611,15 +658,15 @@ BOOLEAN U_MOVINAND_bCompareDirectory(char *pDirName1, char *pDirName2,
       while (bEqual && u64Done < u64Size) {
         showProgress("Comparing %s to MoviNAND (%d%%)", sName.c_str(), u64Done,
                      u64Size);
-        const size_t n = std::fread(vBuffer1.data(), 1, kChunk, pFile1);
+        const size_t n = std::fread(pu8Card, 1, kChunk, pFile1);
         if (n == 0) {
           setText(s_cMvnSubMsg, "MMC Read failed on compare %s", sName.c_str());
           bEqual = false;
-        } else if (std::fread(vBuffer2.data(), 1, n, pFile2) != n) {
+        } else if (std::fread(pu8Store, 1, n, pFile2) != n) {
           setText(s_cMvnSubMsg, "MoviNAND Read failed on compare %s",
                   sName.c_str());
           bEqual = false;
-        } else if (std::memcmp(vBuffer1.data(), vBuffer2.data(), n) != 0) {
+        } else if (std::memcmp(pu8Card, pu8Store, n) != 0) {
           setText(s_cMvnSubMsg, "File data mismatch on compare %s",
                   sName.c_str());
           bEqual = false;
@@ -751,6 +798,8 @@ BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID) {
   for (;;)
     L_SEMA_WaitSeconds(SEMA_MMC_MISC, 3600);
 }
+
+void U_MOVINAND_vCardRemoved(void) { forgetCopyAttempt(); }
 
 void U_MOVINAND_vResetForTest(BOOLEAN bNoTakeOver) {
   s_bCheckedMoviNANDState = false;

@@ -34,6 +34,8 @@ const char *U_MOVINAND_pcGetMovinandStateText(MOVINAND_STATE eState);
 // FALSE when the card asks for nothing; once it takes the unit over it restarts
 // (copy) or stays idle for good.
 BOOLEAN U_MOVINAND_bUpdateMoviNAND(int numID);
+// A card was taken out: a failed copy may run again at the next insertion.
+void U_MOVINAND_vCardRemoved(void);
 BOOLEAN U_MOVINAND_bParseMovinandInf(const char *pMovinandInf,
                                      MOVINAND_INF_DATA *pInfData);
 char *U_MOVINAND_psParseMovinandInfLine(const char *pLine, const char *pKey);

@@ -32,8 +32,11 @@
 #include "navdata/store/nav_store_load.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
 #include "navdata/peers/nav_peers.h"
-#include "navmgr/navmgr_nav_standin.h"
+#include "navmgr/manager/nav_group.h"
 #include "navmgr/manager/nav_group_later.h"
+#include "navmgr/manager/nav_group_visible.h"
+#include "navmgr/nav_edit.h"
+#include "settings/database.h"
 #include "ui/menu/menu.h"
 
 const VIEW_AND_SPLIT s_aNavViews[NAV_VIEW_COUNT] = {

@@ -169,8 +169,9 @@ void U_XMODEM_vAbortReceive() {
   for (int i = 0; i < 8; ++i) U_XMODEM_eTransmitCharacter(CAN, kCharacterMs);
 }
 
-// The sender's first EOT: NAK, then a second EOT is acknowledged; a CAN or ten silent seconds abort. Either way the
-// sender has ended.
+// The sender's first EOT: NAK, then a second EOT is acknowledged; a CAN or ten silent seconds abort, and the sender
+// has ended all the same. Anything else after it (the sender's next block above all) shows that the EOT was a
+// stray byte inside the transfer: the data is not whole, and the transfer fails.
 bool endOfTransmission() {
   U_XMODEM_eTransmitCharacter(NAK, kCharacterMs);
   for (int i = 0; i < kAttempts; ++i) {
@@ -181,6 +182,9 @@ bool endOfTransmission() {
       return true;
     }
     if (u8Character == CAN) break;
+    log_me("XMODEM: 0x%02X after the end of transmission; the transfer is not whole", static_cast<unsigned>(u8Character));
+    U_XMODEM_vAbortReceive();
+    return false;
   }
   U_XMODEM_vAbortReceive();
   return true;

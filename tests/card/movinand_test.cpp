@@ -3,7 +3,10 @@
 // simulator's block file, with the progress texts they show.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,45 @@
 #include "kernel/memory.h"
 #include "platform/mvn_store.h"
 #include "util/filename.h"
+
+// Blocks of 1 MB or more that the process holds now and at most, counted by a replacement of the global
+// allocation functions (the folder compare must not hold a pair of them per folder level).
+namespace {
+constexpr size_t kBig = 1u << 20;
+std::atomic<void *> s_apvBig[256];
+std::atomic<int> s_nBigLive{0}, s_nBigPeak{0};
+void *allocate(size_t sz) {
+  void *pv = std::malloc(sz == 0 ? 1 : sz);
+  if (pv == nullptr) throw std::bad_alloc();
+  if (sz >= kBig) {
+    for (auto &slot : s_apvBig) {
+      void *pvFree = nullptr;
+      if (slot.compare_exchange_strong(pvFree, pv)) break;
+    }
+    const int n = ++s_nBigLive;
+    for (int nPeak = s_nBigPeak; n > nPeak && !s_nBigPeak.compare_exchange_weak(nPeak, n);) {
+    }
+  }
+  return pv;
+}
+void release(void *pv) {
+  if (pv == nullptr) return;
+  for (auto &slot : s_apvBig) {
+    void *pvBig = pv;
+    if (slot.compare_exchange_strong(pvBig, nullptr)) {
+      --s_nBigLive;
+      break;
+    }
+  }
+  std::free(pv);
+}
+}  // namespace
+void *operator new(size_t sz) { return allocate(sz); }
+void *operator new[](size_t sz) { return allocate(sz); }
+void operator delete(void *pv) noexcept { release(pv); }
+void operator delete[](void *pv) noexcept { release(pv); }
+void operator delete(void *pv, size_t) noexcept { release(pv); }
+void operator delete[](void *pv, size_t) noexcept { release(pv); }
 
 namespace {
 
@@ -278,6 +320,31 @@ TEST_F(MovinandTest, FolderCompareLooksAtTheCardsEntriesOnly) {
   EXPECT_EQ(read(m_sStore + "movinand.sig"), "SIG 3");
   EXPECT_TRUE(
       U_MOVINAND_bRunMethod(MOVINAND_METHOD_COMPARE, sSet.c_str(), "SIG 3"));
+}
+
+// A tree 20 folders deep, a file of more than a chunk at every level: the walk uses one lent pair of buffers
+// throughout, and asks the allocator for nothing per level.
+TEST_F(MovinandTest, ADeepFolderCompareUsesOnePairOfBuffersForTheWholeWalk) {
+  std::string sCardDir = m_sCard + "deep", sStoreDir = m_sStore;
+  for (int n = 0; n < 20; ++n) {
+    const std::string sName = "level" + std::to_string(n) + ".dat";
+    const std::string sData = pattern(kBig + 1000 + static_cast<size_t>(n));
+    put(sCardDir + "/" + sName, sData);
+    put(sStoreDir + sName, sData);
+    sCardDir += "/d" + std::to_string(n);
+    sStoreDir += "d" + std::to_string(n) + "/";
+  }
+  put(m_sStore + "movinand.sig", "SIG");
+  const std::string sSet = m_sCard + "deep";
+  s_nBigPeak = s_nBigLive.load();
+  const U64 u64Requests = H_MEMORY_u64AllocationCount();
+  EXPECT_TRUE(U_MOVINAND_bRunMethod(MOVINAND_METHOD_COMPARE, sSet.c_str(), "SIG")) << U_MOVINAND_pcOutcome();
+  EXPECT_LE(s_nBigPeak.load() - s_nBigLive.load(), 2);
+  EXPECT_LT(H_MEMORY_u64AllocationCount() - u64Requests, 20u);
+  // The deepest file differs: found through the same pair.
+  put(sStoreDir.substr(0, sStoreDir.rfind("d19/")) + "level19.dat", pattern(kBig + 1019).replace(kBig + 5, 1, "!"));
+  EXPECT_FALSE(U_MOVINAND_bRunMethod(MOVINAND_METHOD_COMPARE, sSet.c_str(), "SIG"));
+  EXPECT_STREQ(U_MOVINAND_pcOutcome(), "File data mismatch on compare level19.dat");
 }
 
 } // namespace

@@ -274,9 +274,14 @@ TEST_F(CardUnitRun, FailedStoreCopyRunsOnceAndIsReportedAtTheNextStart) {
   ASSERT_TRUE(unit.waitForLine("MOVINAND: copy of EMPTY.IMG already attempted (it failed); card used as usual"));
   ASSERT_TRUE(unit.waitForLine("MOVINAND: " + sError));
   ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 "));
-  unit.signal(SIGTERM);
-  unit.wait();
   EXPECT_EQ(unit.out().find("MOVINAND: copy of " + m_sDevRoot), std::string::npos);
+  // Taking the card out and putting it back is the user's retry: the copy runs again.
+  remove();
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: card taken out; a copy may be tried again"));
+  insert();
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: copy of " + m_sDevRoot + "/mnt/mmc0/EMPTY.IMG"));
+  ASSERT_TRUE(unit.waitForLine("MOVINAND: on screen: " + sError));
+  EXPECT_EQ(unit.wait(), 10);
 }
 
 }  // namespace

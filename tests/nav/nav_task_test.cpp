@@ -32,9 +32,9 @@
 #include "nav/track.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navmgr/navmgr_nav_standin.h"
 #include "platform/clock.h"
 #include "platform/datadir.h"
+#include "settings/database.h"
 #include "settings/model.h"
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
@@ -73,7 +73,6 @@ class NavTaskTest : public ::testing::Test {
     H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeysBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     NAV_vResetForTest();
-    NAVMGR_NAV_STANDIN_vTake();
   }
   void TearDown() override {
     NAV_TASK_STATE &s = NAV_state();

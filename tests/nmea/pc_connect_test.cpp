@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -129,8 +131,8 @@ class Link {
     return a;
   }
   // "#E", then an XMODEM sender of the frames that sends each on the unit's 'C' or ACK; with bEnd an EOT after
-  // the last, else it falls silent.
-  void upload(const std::vector<Frame> &aFrames, bool bEnd) {
+  // the last, else it falls silent. A stray EOT goes right before frame szStrayEot, as a damaged line inserts it.
+  void upload(const std::vector<Frame> &aFrames, bool bEnd, size_t szStrayEot = SIZE_MAX) {
     size_t szNext = 0;
     bool bAcked = false;
     EXPECT_TRUE(feed("#E\r", [&] {
@@ -148,6 +150,7 @@ class Link {
         if (szNext < aFrames.size()) {
           const Frame &frame = aFrames[szNext];
           const U8 u8Number = static_cast<U8>(szNext + 1);
+          if (szNext == szStrayEot) put(EOT);
           put(frame.u8Header);
           put(u8Number);
           put(static_cast<U8>(255 - u8Number));
@@ -427,6 +430,17 @@ class PcConnectStoreTest : public GroupTreeTest, protected Link {
     for (U32 n; (n = pfnFill(au8Block, nullptr)) != 0;) sStream.append(reinterpret_cast<const char *>(au8Block), n);
     return sStream;
   }
+  // Every file of the store's folders and its bytes.
+  static std::map<std::string, std::vector<U8>> storeFiles() {
+    std::map<std::string, std::vector<U8>> files;
+    std::error_code ec;
+    for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs"}) {
+      for (const auto &e : std::filesystem::recursive_directory_iterator(path(pcDir), ec)) {
+        if (e.is_regular_file()) files[e.path().string()] = readFile(e.path().string());
+      }
+    }
+    return files;
+  }
   U16 m_u16Alpha = 0, m_u16Bravo = 0, m_u16Route = 0;
 };
 
@@ -521,6 +535,14 @@ TEST_F(PcConnectStoreTest, UploadReplacesTheStoreOnlyWhenComplete) {
   EXPECT_EQ(packedStore(), own);
   EXPECT_STREQ(slot(u16Mine).sName, "Mine");
   EXPECT_EQ(readFile(path("wpts/" + std::to_string(u16Mine))).size(), 36u);
+
+  // An EOT between two blocks is no end: the upload fails and the store's files keep every byte.
+  const std::map<std::string, std::vector<U8>> files = storeFiles();
+  ASSERT_FALSE(files.empty());
+  upload(aFrames, true, 1);
+  EXPECT_TRUE(storeIsFree());
+  EXPECT_EQ(packedStore(), own);
+  EXPECT_TRUE(storeFiles() == files);
 
   upload(aFrames, true);
   EXPECT_TRUE(storeIsFree());

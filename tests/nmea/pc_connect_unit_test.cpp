@@ -275,8 +275,9 @@ std::string startConnected(std::optional<UnitProcess> &unit, std::optional<Compu
 }
 
 // `sx -k` sending the file through the test, which carries its bytes to and from the unit's terminal and kills
-// it once the unit has acknowledged the given number of blocks: a transfer cut off half-way.
-void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks) {
+// it once the unit has acknowledged the given number of blocks: a transfer cut off half-way. With bStrayEot the
+// test puts an EOT on the line there instead, between two blocks, and lets sx go on until it ends.
+void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks, bool bStrayEot = false) {
   int anToSx[2], anFromSx[2];
   ASSERT_EQ(pipe(anToSx), 0);
   ASSERT_EQ(pipe(anFromSx), 0);
@@ -302,9 +303,15 @@ void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks) {
     char ac[4096];
     ssize_t r;
     if ((at[0].revents & POLLIN) && (r = read(pc.fd(), ac, sizeof ac)) > 0) {
+      const int nBefore = nAcks;
       nAcks += static_cast<int>(std::count(ac, ac + r, '\x06'));
-      // The last acknowledgement never reaches sx, so nothing follows it.
-      if (nAcks >= nBlocks) break;
+      if (bStrayEot && nBefore < nBlocks && nAcks >= nBlocks) {
+        // Before sx hears the acknowledgement, so that its next block follows the EOT.
+        EXPECT_EQ(write(pc.fd(), "\x04", 1), 1);
+      } else if (!bStrayEot && nAcks >= nBlocks) {
+        // The last acknowledgement never reaches sx, so nothing follows it.
+        break;
+      }
       bSxEnded = write(anToSx[1], ac, static_cast<size_t>(r)) != r;
     }
     if ((at[1].revents & POLLIN) && (r = read(anFromSx[0], ac, sizeof ac)) > 0) {
@@ -317,7 +324,9 @@ void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks) {
   waitpid(pid, nullptr, 0);
   close(anToSx[1]);
   close(anFromSx[0]);
-  EXPECT_EQ(nAcks, nBlocks);
+  if (!bStrayEot) {
+    EXPECT_EQ(nAcks, nBlocks);
+  }
 }
 
 // The store's files that travel over the link (paths stay home).
@@ -473,6 +482,14 @@ TEST_F(UnitRun, NavigationStoreTravelsThroughLrzsz) {
     sendAndCutOff(*pc, sRecords, 10);
     EXPECT_TRUE(unit->waitForNext("PC connect: upload failed", 90000)) << transferLog(*unit);
     EXPECT_TRUE(unit->waitForLine("nav: incoming stream failed"));
+    EXPECT_TRUE(linkedFiles(sTo) == restored);
+    // A third, with an EOT between two blocks of the track: no end, the upload fails and no byte changes.
+    pc->say("#E\r");
+    EXPECT_EQ(pc->readCount(*unit, 6), "#ACK\n\r");
+    sendAndCutOff(*pc, sRecords, 10, true);
+    EXPECT_TRUE(unit->waitForNext("PC connect: upload failed", 90000)) << transferLog(*unit);
+    EXPECT_NE(unit->out().find("after the end of transmission; the transfer is not whole"), std::string::npos)
+        << transferLog(*unit);
     EXPECT_TRUE(linkedFiles(sTo) == restored);
     unit->signal(SIGTERM);
     unit->wait();

@@ -234,6 +234,10 @@ TEST_F(XmodemTest, ReceiverTakesBlocksAndAnswersEachAsTheProtocolSays) {
        answers({ACK, NAK}) + sAbort},
       {"silence after the first EOT", {frame(SOH, 1, sA), sEot}, 384, TRUE, sA, answers({ACK, NAK}) + sAbort},
       {"cancel after an EOT at once", {sEot, sCancel}, 384, TRUE, "", answers({NAK}) + sAbort},
+      // Anything else after it shows the EOT was a stray byte: the data is not whole.
+      {"a block after the first EOT", {frame(SOH, 1, sA), sEot, frame(SOH, 2, sB), sEot, sEot}, 384, FALSE, sA,
+       answers({ACK, NAK}) + sAbort},
+      {"another byte after the first EOT", {frame(SOH, 1, sA), sEot, "x"}, 384, FALSE, sA, answers({ACK, NAK}) + sAbort},
       {"block larger than the buffer", {frame(SOH, 1, sA)}, 100, FALSE, "", sAbort},
       {"eleven errors", std::vector<std::string>(11, frame(SOH, 1, sA, true)), 384, FALSE, "",
        std::string(11, static_cast<char>(NAK)) + sAbort},

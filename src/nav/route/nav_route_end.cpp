@@ -26,7 +26,9 @@
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/store/nav_store_bulk.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navmgr/navmgr_nav_standin.h"
+#include "navmgr/edit/nav_route_editor.h"
+#include "navmgr/manager/nav_group.h"
+#include "settings/database.h"
 #include "ui/menu/menu.h"
 #include "view/view.h"
 

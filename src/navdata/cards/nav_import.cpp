@@ -151,6 +151,33 @@ bool bReadBody(FILE *pFile, Record *pRecord) {
   return pRecord->pv != nullptr;
 }
 
+// One bad record must not cost the valid ones behind it: a record refused for its content, or of a type, version
+// or size not read here, is logged and passed over; only a file cut short ends the reading.
+enum class Body { READ, PASSED, END };
+Body eReadBody(FILE *pFile, Record *pRecord, const char *pcPath, U32 nRecord) {
+  const long lStart = std::ftell(pFile);
+  const NAV_DATA_STRUCTURE_HEADER header = pRecord->header;
+  BOOLEAN bRefused = FALSE;
+  pRecord->pv = T_NAV_DATA_pvReadItem(pFile, &pRecord->header, &bRefused);
+  if (pRecord->pv != nullptr) return Body::READ;
+  if (bRefused) {
+    log_me("nav import: %s record %u (type %u, index %u) refused: its content is out of bounds; the next one is read",
+           pcPath, static_cast<unsigned>(nRecord), header.u8Type, static_cast<unsigned>(header.u16Index));
+    return Body::PASSED;
+  }
+  if (std::ftell(pFile) == lStart && header.u16Size >= NAV_RECORD_HEADER_BYTES &&
+      std::fseek(pFile, header.u16Size - NAV_RECORD_HEADER_BYTES, SEEK_CUR) == 0) {
+    log_me("nav import: %s record %u (type %u version %u, %u bytes, index %u) refused: not a record read from a "
+           "card; the next one is read",
+           pcPath, static_cast<unsigned>(nRecord), header.u8Type, header.u8Version,
+           static_cast<unsigned>(header.u16Size), static_cast<unsigned>(header.u16Index));
+    return Body::PASSED;
+  }
+  log_me("nav import: %s record %u (type %u, index %u) cannot be read; the rest of the file is left", pcPath,
+         static_cast<unsigned>(nRecord), header.u8Type, static_cast<unsigned>(header.u16Index));
+  return Body::END;
+}
+
 void vReadTrackFile(const char *pcPath) {
   File file(std::fopen(pcPath, "rb"));
   if (!file) return;
@@ -168,14 +195,12 @@ void vReadTrackFile(const char *pcPath) {
 void vReadWendrixFile(const char *pcPath) {
   File file(std::fopen(pcPath, "rb"));
   if (!file) return;
-  for (;;) {
+  for (U32 nRecord = 1;; ++nRecord) {
     Record record;
     if (!bReadHeader(file.get(), &record)) return;
-    if (!bReadBody(file.get(), &record)) {
-      log_me("nav import: %s: unreadable record, rest of the file left", pcPath);
-      return;
-    }
-    if (record.header.u8Type != NAV_FILE_WENDRIX) continue;
+    const Body eBody = eReadBody(file.get(), &record, pcPath, nRecord);
+    if (eBody == Body::END) return;
+    if (eBody == Body::PASSED || record.header.u8Type != NAV_FILE_WENDRIX) continue;
     auto *pWendrix = static_cast<WENDRIX *>(record.pv);
     if (pWendrix->tHeader.u64UID == 0) U_VANTREL_COMMON_vGenerateWendrixUID(pWendrix);
     const U16 u16Found = T_NAV_u16FindWendrix(pWendrix);
@@ -207,11 +232,16 @@ void vReadWaypointFile(const char *pcPath) {
   }
   s_s16AvailableWaypts = T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints();
   s_s16AvailableRoutes = T_GATEWAY_NAV_s16GetRavendorEmptyRoutes();
-  for (;;) {
+  for (U32 nRecord = 1;; ++nRecord) {
     Record record;
     if (!bReadHeader(file.get(), &record)) break;
-    if (record.header.u8Type == NAV_FILE_WAYPOINT) {
-      if (!bReadBody(file.get(), &record)) break;
+    const U8 u8Type = record.header.u8Type;
+    if (u8Type == NAV_FILE_WAYPOINT || u8Type == NAV_FILE_ROUTE) {
+      const Body eBody = eReadBody(file.get(), &record, pcPath, nRecord);
+      if (eBody == Body::END) break;
+      if (eBody == Body::PASSED) continue;
+    }
+    if (u8Type == NAV_FILE_WAYPOINT) {
       const U32 nIndex = record.header.u16Index;
       if (nIndex >= NAV_WAYPOINT_SLOTS) continue;
       auto *pSlot = static_cast<WAYPOINT *>(record.pv);
@@ -226,8 +256,7 @@ void vReadWaypointFile(const char *pcPath) {
       if (u16Placed == kEmpty) continue;
       s_bNavDataImportFromHere = TRUE;
       match[nIndex] = u16Placed;
-    } else if (record.header.u8Type == NAV_FILE_ROUTE) {
-      if (!bReadBody(file.get(), &record)) break;
+    } else if (u8Type == NAV_FILE_ROUTE) {
       auto *pRoute = static_cast<ROUTE *>(record.pv);
       const U32 nPoints = pRoute->nCount < NAV_ROUTE_POINTS ? pRoute->nCount : NAV_ROUTE_POINTS;
       bool bAllMapped = true;

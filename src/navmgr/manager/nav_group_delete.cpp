@@ -185,6 +185,53 @@ class AllInstances {
   std::bitset<NAV_WAYPOINT_SLOTS> m_entered;
 };
 
+// What the boat navigates in a link or anywhere below a group: the first such link, 0xFFFF when none. Each group
+// is entered once and each body chain is bounded, so damaged links that make a group hold itself end the walk.
+class InUse {
+ public:
+  InUse(BOOLEAN bRoutes, BOOLEAN bPaths) : m_bRoutes(bRoutes), m_bPaths(bPaths) {}
+  U16 item(U16 v) {
+    if (NAV_GROUP_bIsGroupLink(v)) return group(v);
+    const bool bInUse = NAV_GROUP_bIsRouteLink(v)     ? m_bRoutes && T_NAV_bIsRouteActive(routeIndex(v))
+                        : NAV_GROUP_bIsWaypointLink(v) ? m_bRoutes && inCurrentRoute(v)
+                        : NAV_GROUP_bIsWendrixLink(v)  ? m_bPaths && T_NAV_VANTREL_bIsWendrixUnderNavigation(wendrixIndex(v))
+                                                       : false;
+    return bInUse ? v : 0xFFFF;
+  }
+
+ private:
+  U16 group(U16 g) {
+    const U32 nSlot = NAV_nGroupLinkSlot(g);
+    if (m_entered.test(nSlot)) return 0xFFFF;
+    m_entered.set(nSlot);
+    const GROUP_HEADER *pHeader = NAV_GROUP_pGroup(g);
+    if (pHeader == nullptr) return 0xFFFF;
+    U16 body = pHeader->u16FirstBodyIndex;
+    for (U32 n = 0; body != 0xFFFF && n < kMaxChain; ++n) {
+      const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(body);
+      if (pBody == nullptr || pBody->tBody.u8Status != WP_STATUS_GROUP_BODY) return 0xFFFF;
+      for (U16 v : pBody->tBody.u16Item) {
+        const U16 found = v == 0xFFFF ? 0xFFFF : item(v);
+        if (found != 0xFFFF) return found;
+      }
+      body = pBody->tBody.u16NextIndex;
+    }
+    return 0xFFFF;
+  }
+
+  BOOLEAN m_bRoutes, m_bPaths;
+  std::bitset<NAV_WAYPOINT_SLOTS> m_entered;
+};
+
+// An item that is, or a group that holds, something in use is refused with the message of what is in use.
+BOOLEAN refuseInUse(U16 v) {
+  const U16 found = NAV_GROUP_u16InUse(v, TRUE, TRUE);
+  if (found == 0xFFFF) return FALSE;
+  log_me("group manager: %04x holds %04x, in use: not deleted", v, found);
+  NAV_GROUP_vRefuseInUse(found, FALSE);
+  return TRUE;
+}
+
 void allInstancesFromRoot(U16 v) { T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), v); }
 
 void allInstancesWork(U16 v) {
@@ -220,6 +267,14 @@ void dropSearchEntry(void) {
   for (U32 k = s.s_u16ShowItemsCount; k < NAV_GROUP_PAGE_MAX; ++k) s.s_u16ShowItemIDs[k] = 0xFFFF;
 }
 
+void removeGroupFromSearch(U16 parent, U16 v) {
+  if (holdsDefaultGroup(v)) resetDefaultGroup();
+  T_NAV_GROUP_DATA_bRemoveLink(parent, v);
+  if ((NAV_GROUP_u16ParentOf(v) | 0xC000) == (parent | 0xC000)) detach(v);
+  if (!defaultGroupReachesRoot()) resetDefaultGroup();
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
+
 void removeAndCollect(U16 parent, U16 v) {
   T_NAV_GROUP_vInitVantrelDeleteData();
   if (T_NAV_GROUP_DATA_bRemoveLink(parent, v)) log_me("group manager: search result %04x taken out of %04x", v, parent);
@@ -229,6 +284,26 @@ void removeAndCollect(U16 parent, U16 v) {
 }
 
 }  // namespace
+
+U16 NAV_GROUP_u16InUse(U16 link, BOOLEAN bRoutes, BOOLEAN bPaths) { return InUse(bRoutes, bPaths).item(link); }
+
+BOOLEAN NAV_GROUP_bKeepInUse(U16 link, U16 *pu16First) {
+  const U16 found = NAV_GROUP_u16InUse(link, TRUE, TRUE);
+  if (found == 0xFFFF) return FALSE;
+  log_me("group manager: %04x holds %04x, in use: left as it is", link, found);
+  if (*pu16First == 0xFFFF) *pu16First = found;
+  return TRUE;
+}
+
+void NAV_GROUP_vRefuseInUse(U16 found, BOOLEAN bSelection) {
+  if (bSelection) {
+    refuseWith(kSomeInUse);
+  } else if (NAV_GROUP_bIsWaypointLink(found)) {
+    refuseWaypointInRoute();
+  } else {
+    refuseWith(NAV_GROUP_bIsRouteLink(found) ? kRouteInUse : kWendrixInUse);
+  }
+}
 
 void T_NAV_GROUP_vDeleteWaypointEX(U32) {
   const U16 v = row();
@@ -266,7 +341,12 @@ void T_NAV_GROUP_vDeleteAllInstancesTrack(U32) {
   reenter();
 }
 
-void T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm(void) { allInstancesWork(row()); }
+void T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm(void) {
+  // Navigation may have started while the question was open.
+  const U16 v = row();
+  if (inCurrentRoute(v)) return refuseWaypointInRoute();
+  allInstancesWork(v);
+}
 
 void T_NAV_GROUP_vDeleteAllInstancesRouteMsgConfirm(void) {
   const U16 v = row();
@@ -283,6 +363,7 @@ void T_NAV_GROUP_vDeleteAllInstancesWendrixMsgConfirm(void) {
 void T_NAV_GROUP_vDeleteWaypoint(void) {
   const U16 v = row(), dir = st().s_u16CurrentGroupID;
   if (!NAV_GROUP_bIsWaypointLink(v)) return;
+  if (inCurrentRoute(v)) return refuseWaypointInRoute();
   if (NAV_GROUP_pWaypoint(v) != nullptr) {
     T_NAV_GROUP_vInitVantrelDeleteData();
     if (NAV_GROUP_bIsRouteLink(dir)) T_NAV_bStoreOldRoute(routeIndex(dir));
@@ -331,6 +412,7 @@ void T_NAV_GROUP_vDeleteTrack(void) {
 void T_NAV_GROUP_vDeleteGroup(void) {
   const U16 v = row();
   if (NAV_GROUP_pGroup(v) == nullptr) return;
+  if (refuseInUse(v)) return;
   T_NAV_GROUP_vInitVantrelDeleteData();
   if (holdsDefaultGroup(v)) {
     resetDefaultGroup();
@@ -368,11 +450,7 @@ void T_NAV_GROUP_vDeleteSelectedItemsEx(void) {
   H_DATABASE_bFetchU32(FCID("INIP"), &u32Nav, nullptr, nullptr);
   const BOOLEAN bNav = (u32Nav & 0xFF) != 0;
   for (U32 i = 0; i < s.s_u16SelectedCount; ++i) {
-    const U16 v = s.s_u16SelectedIDs[i];
-    const BOOLEAN bInUse = (bNav && NAV_GROUP_bIsRouteLink(v) && T_NAV_bIsRouteActive(routeIndex(v))) ||
-                           (bNav && NAV_GROUP_bIsWaypointLink(v) && inCurrentRoute(v)) ||
-                           (bPathNav && NAV_GROUP_bIsWendrixLink(v) && T_NAV_VANTREL_bIsWendrixUnderNavigation(wendrixIndex(v)));
-    if (bInUse) {
+    if (NAV_GROUP_u16InUse(s.s_u16SelectedIDs[i], bNav, bPathNav) != 0xFFFF) {
       refuseWith(kSomeInUse);
       s.s_FuncPtr_MultiSelectDone = T_NAV_GROUP_vDeleteSelectedConfirm;
       s.s_GroupMultiSelectMode = GROUP_MULTI_SELECT_DELETE;
@@ -409,11 +487,7 @@ void T_NAV_GROUP_vSearchDelete(void) {
   // The same refusals and default-group care as the menu deletions: an active route, a navigated path or a
   // group holding the default group would otherwise go at the next collection.
   if (NAV_GROUP_pGroup(v) != nullptr) {
-    if (holdsDefaultGroup(v)) resetDefaultGroup();
-    T_NAV_GROUP_DATA_bRemoveLink(parent, v);
-    if ((NAV_GROUP_u16ParentOf(v) | 0xC000) == (parent | 0xC000)) detach(v);
-    if (!defaultGroupReachesRoot()) resetDefaultGroup();
-    L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+    if (!refuseInUse(v)) removeGroupFromSearch(parent, v);
   } else if (NAV_GROUP_pRoute(v) != nullptr) {
     if (T_NAV_bIsRouteActive(routeIndex(v))) {
       refuseWith(kRouteInUse);
@@ -445,6 +519,7 @@ void T_NAV_GROUP_vSearchDelete(void) {
 void T_NAV_GROUP_vRemoveItemConfirm(void) {
   NAV_GROUP_STATE &s = st();
   const U16 v = row();
+  if (refuseInUse(v)) return;
   if (T_NAV_GROUP_DATA_bRemoveLink(s.s_u16CurrentEditGroupID, v) &&
       s.s_u32GroupEditUndoListCount < NAV_GROUP_LIST_MAX) {
     s.s_GroupEditUndoList[s.s_u32GroupEditUndoListCount++] = 0x80000000u | v;

@@ -21,6 +21,7 @@
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/edit/nav_content_edit.h"
 #include "navmgr/manager/nav_group.h"
+#include "navmgr/manager/nav_group_delete.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "navmgr/manager/nav_group_multiselect.h"
 #include "settings/language.h"
@@ -175,6 +176,7 @@ void waitUnlocked(void) {
 
 void moveInto(U16 dest, BOOLEAN T) {
   const NAV_GROUP_STATE &s = st();
+  U16 u16InUse = 0xFFFF;  // a converted move frees the old record at the collection
   const bool bGroup = NAV_GROUP_bIsGroupLink(dest), bRoute = NAV_GROUP_bIsRouteLink(dest);
   const bool bRoot = dest == T_NAV_GROUP_DATA_nGetRootGroup();
   bool bAdded = false;
@@ -188,15 +190,19 @@ void moveInto(U16 dest, BOOLEAN T) {
     if (bRoot) {
       // the root holds either state in its own chain
     } else if (const WAYPOINT *w = NAV_GROUP_pWaypoint(v)) {
-      if (static_cast<BOOLEAN>(w->bWpNotShared) != T) L = convertedWaypoint(*w, T, &bAdded);
+      if (static_cast<BOOLEAN>(w->bWpNotShared) != T) {
+        if (NAV_GROUP_bKeepInUse(v, &u16InUse)) continue;
+        L = convertedWaypoint(*w, T, &bAdded);
+      }
     } else if (const ROUTE *r = NAV_GROUP_pRoute(v)) {
       if (static_cast<BOOLEAN>(r->bRtNotShared) != T) {
+        if (NAV_GROUP_bKeepInUse(v, &u16InUse)) continue;
         L = convertedRoute(*r, T, &bAdded);
         if (L == 0xFFFF) continue;
       }
     } else if (const GROUP_HEADER *g = NAV_GROUP_pGroup(v)) {
       if (static_cast<BOOLEAN>(g->bWpNotShared) != T) {
-        if (withinClipboardGroup(dest)) continue;
+        if (withinClipboardGroup(dest) || NAV_GROUP_bKeepInUse(v, &u16InUse)) continue;
         if (T_NAV_GROUP_u16CopySelectedGroupContent(v, dest, T) == 0xFFFF) continue;
         bPlaced = true;
         bAdded = true;
@@ -209,6 +215,7 @@ void moveInto(U16 dest, BOOLEAN T) {
     ++nCount;
   }
   countNote(kItemsMoved, nCount);
+  if (u16InUse != 0xFFFF) NAV_GROUP_vRefuseInUse(u16InUse, s.s_GroupMultiSelectMode == GROUP_MULTI_SELECT_MOVE);
   if (bAdded) T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
 }
 

@@ -32,6 +32,7 @@
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/edit/nav_content_edit.h"
+#include "navmgr/manager/nav_group_delete.h"
 #include "navmgr/manager/nav_group_later.h"
 #include "settings/language.h"
 #include "view/view.h"
@@ -110,11 +111,20 @@ U16 convertedWaypoint(const WAYPOINT &w, BOOLEAN bDest, BOOLEAN *pbAdded) {
   return NAV_GROUP_u16ConvertedWaypoint(w, bDest, FALSE, pbAdded);
 }
 
+// A conversion replaces the record and the collection frees the old one; what the boat navigates keeps its state.
+U16 s_u16SkippedInUse = 0xFFFF;
+BOOLEAN inUse(U16 v) { return NAV_GROUP_bKeepInUse(v, &s_u16SkippedInUse); }
+// The refusal of what was skipped, once per operation.
+void reportSkipped(void) {
+  if (s_u16SkippedInUse != 0xFFFF) NAV_GROUP_vRefuseInUse(s_u16SkippedInUse, TRUE);
+  s_u16SkippedInUse = 0xFFFF;
+}
+
 BOOLEAN ownSlot(U16 link) { return link < NAV_WAYPOINT_SLOTS ? TRUE : FALSE; }
 
 S32 convertGroup(U16 uId, U16 parent, BOOLEAN bDest) {
   const GROUP_HEADER *g = NAV_GROUP_pGroup(uId);
-  if (g == nullptr || sameState(g->bWpNotShared, bDest)) return 1;
+  if (g == nullptr || sameState(g->bWpNotShared, bDest) || inUse(uId)) return 1;
   const BOOLEAN bDefault = (uId | 0xC000) == (T_NAV_GROUP_DATA_nGetDefaultGroup() | 0xC000) ? TRUE : FALSE;
   const U16 copy = T_NAV_GROUP_u16CopySelectedGroupContent(uId, parent, bDest);
   if (copy == 0xFFFF) return -1;
@@ -125,7 +135,7 @@ S32 convertGroup(U16 uId, U16 parent, BOOLEAN bDest) {
 
 S32 convertWaypoint(U16 uId, U16 parent, BOOLEAN bDest) {
   const WAYPOINT *p = NAV_GROUP_pWaypoint(uId);
-  if (p == nullptr || sameState(p->bWpNotShared, bDest)) return 1;
+  if (p == nullptr || sameState(p->bWpNotShared, bDest) || inUse(uId)) return 1;
   BOOLEAN bAdded = FALSE;
   const U16 link = convertedWaypoint(*p, bDest, &bAdded);
   if (link == 0xFFFF) return -1;
@@ -144,7 +154,7 @@ S32 convertWaypoint(U16 uId, U16 parent, BOOLEAN bDest) {
 
 S32 convertRoute(U16 uId, U16 parent, BOOLEAN bDest) {
   const ROUTE *r = NAV_GROUP_pRoute(uId);
-  if (r == nullptr || sameState(r->bRtNotShared, bDest)) return 1;
+  if (r == nullptr || sameState(r->bRtNotShared, bDest) || inUse(uId)) return 1;
   const ROUTE old = *r;
   const U16 u16OldIndex = static_cast<U16>(uId & 0x7FF);
   ROUTE rec{};
@@ -240,6 +250,7 @@ void shareOrLockSelected(BOOLEAN bDest, U8 u8Mode) {
   T_NAV_vStopBusy();
   busy.release();
   if (bOutOfRoom) outOfRoom();
+  reportSkipped();
 }
 
 void showOrHideSelected(BOOLEAN bHide) {
@@ -339,6 +350,7 @@ void selectAllShareOrLock(CHANGE_ITEM_MODE eMode) {
   s.s_InputState = STATE_ITEM_LIST;
   T_NAV_GROUP_vSwitchToBrowseMode();
   enterRoot();
+  reportSkipped();
 }
 
 void selectAllShowOrHide(CHANGE_ITEM_MODE eMode) {

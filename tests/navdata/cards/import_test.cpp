@@ -2,6 +2,8 @@
 // nothing, the flat merge, locking, matching, the counts note, and the paths' identities.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "accessory/ravendor_standin.h"
 #include "../nav_fixture.h"
 #include "nav_card_fixture.h"
@@ -207,6 +209,12 @@ class CardFiles {
   void slot(U16 u16Index, const GROUP_SLOT &s) { put("DATA.QWR", NAV_FILE_WAYPOINT, u16Index, &s); }
   void route(U16 u16Index, const ROUTE &r) { put("DATA.QWR", NAV_FILE_ROUTE, u16Index, &r); }
   void wendrix(U16 u16Index, const WENDRIX &w) { put("DATA.QWT", NAV_FILE_WENDRIX, u16Index, &w); }
+  void raw(const char *pcName, const std::vector<U8> &bytes) {
+    FILE *pFile = std::fopen((m_sFolder + "/" + pcName).c_str(), "ab");
+    ASSERT_NE(pFile, nullptr);
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), pFile), bytes.size());
+    std::fclose(pFile);
+  }
 
  private:
   void put(const char *pcName, U8 u8Type, U16 u16Index, const void *pv) {
@@ -404,6 +412,65 @@ TEST_F(ImportCaseTest, NoMemoryForTheImportingBufferReadsNothing) {
   EXPECT_TRUE(named("Buoy").empty());
   vImport();
   EXPECT_EQ(note(), "Loaded 0 tracks, 1 waypoints and 0 routes.");
+}
+
+// A bad record costs only itself: each is logged with its file and number, and every valid record behind it loads.
+TEST_F(ImportCaseTest, ABadRecordIsLoggedAndPassedOverAndEverythingValidBehindItLoads) {
+  ROUTE good{};
+  good.nCount = 2;
+  good.u32DateTime = 77;
+  std::strcpy(good.sName, "Good");
+  good.anWaypoint[0] = 10;
+  good.anWaypoint[1] = 11;
+  ROUTE tooLong = good;
+  tooLong.nCount = 51;
+  ROUTE farSlot = good;
+  farSlot.anWaypoint[1] = 3500;
+  // An old-style route (68-byte body, big-endian) counting 21 points.
+  std::vector<U8> oldRoute(NAV_RECORD_HEADER_BYTES + NAV_ROUTE_V1_BYTES, 0);
+  oldRoute[0] = NAV_FILE_ROUTE, oldRoute[1] = 1;
+  NAV_vPut16(&oldRoute[2], static_cast<U16>(oldRoute.size()), true);
+  NAV_vPut16(&oldRoute[4], 1, true);
+  NAV_vPut32(&oldRoute[8], 21, true);
+  const auto longPath = wendrix("Long", NAV_WENDRIX_POINTS, 5);
+  longPath->tHeader.nCount = NAV_WENDRIX_POINTS + 1;
+  struct Case {
+    const char *pcFile;
+    const char *pcWhy;
+    std::function<void(CardFiles &)> bad;
+  } const kCases[] = {
+      {"DATA.QWR record 4", "refused: its content", [&](CardFiles &f) { f.route(1, tooLong); }},
+      {"DATA.QWR record 4", "refused: its content", [&](CardFiles &f) { f.route(1, farSlot); }},
+      {"DATA.QWR record 4", "refused: not a record read from a card", [&](CardFiles &f) { f.raw("DATA.QWR", oldRoute); }},
+      {"DATA.QWT record 1", "refused: its content", [&](CardFiles &f) { f.wendrix(1, *longPath); }},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.pcWhy);
+    ASSERT_NO_FATAL_FAILURE(vFreshStore());
+    std::filesystem::remove_all(folder());
+    CardFiles files(folder());
+    files.slot(0, header("Home", NAV_LINK_NONE, 0xC001));
+    files.slot(1, body({10, 11, NAV_LINK_ROUTE | 1, NAV_LINK_ROUTE | 2, NAV_LINK_WENDRIX | 1, NAV_LINK_WENDRIX | 2}));
+    files.waypoint(10, waypoint("Before", 1, 1));
+    if (std::string(c.pcFile).find("QWR") != std::string::npos) c.bad(files);
+    files.waypoint(11, waypoint("After", 2, 2));
+    files.route(2, good);
+    if (std::string(c.pcFile).find("QWT") != std::string::npos) c.bad(files);
+    files.wendrix(2, *wendrix("Path", 3, 9));
+    testing::internal::CaptureStdout();
+    vImport();
+    const std::string sLog = testing::internal::GetCapturedStdout();
+    EXPECT_NE(sLog.find(std::string(c.pcFile) + " "), std::string::npos) << sLog;
+    EXPECT_NE(sLog.find(c.pcWhy), std::string::npos) << sLog;
+    EXPECT_EQ(note(), "Loaded 0 tracks, 2 waypoints, 1 routes and 1 wendrixs.");
+    EXPECT_EQ(named("Before").size(), 1u);
+    EXPECT_EQ(named("After").size(), 1u);
+    const Content got = content();
+    ASSERT_EQ(got.routes.size(), 1u);
+    EXPECT_STREQ(got.routes[0].first.sName, "Good");
+    ASSERT_EQ(got.wendrixs.size(), 1u);
+    EXPECT_STREQ(got.wendrixs[0]->tHeader.sName, "Path");
+  }
 }
 
 TEST_F(ImportCaseTest, NoFolderMeansNothingNew) {

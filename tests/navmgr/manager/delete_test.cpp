@@ -10,6 +10,7 @@
 #include "navmgr/manager/nav_group_multiselect.h"
 #include "navmgr/manager/nav_group_search.h"
 #include "navmgr/edit/nav_edit_window.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 
 namespace {
 
@@ -363,6 +364,133 @@ TEST_F(DeleteTest, TheGroupEditRemovalIsRecordedWithBit31) {
   EXPECT_EQ(s().s_GroupEditUndoList[0], 0x80000000u | w);
   EXPECT_TRUE(isFree(w));
   EXPECT_EQ(list(), std::vector<U16>{keep});
+}
+
+}  // namespace
+
+namespace {
+
+// Every way of deleting a container refuses, and changes no record, while anything below it is navigated; a
+// damaged link that makes a group hold its own parent does not stop the walk from ending.
+class InUseDeleteTest : public DeleteTest {
+ protected:
+  struct Store {
+    std::vector<U8> waypoints, groups;
+    std::vector<U32> routes, paths;
+    bool operator==(const Store &) const = default;
+  };
+  static Store snapshot() {
+    Store t;
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) t.waypoints.push_back(T_NAV_pGetWaypoint(i)->u8Status);
+    for (U16 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) t.groups.push_back(T_NAV_pGetGroupSlot(i) ? T_NAV_pGetGroupSlot(i)->tHeader.u8Status : 0);
+    for (U32 i = 0; i < NAV_ROUTES; ++i) t.routes.push_back(T_NAV_pGetRoute(i) ? T_NAV_pGetRoute(i)->nCount + 1 : 0);
+    for (U32 i = 0; i < NAV_WENDRIXS; ++i) t.paths.push_back(NAV_pWendrixTable()[i].tHeader.nCount);
+    return t;
+  }
+};
+
+enum class Way { GROUP, MULTI, SEARCH, ALL };
+enum class Held { ROUTE, WAYPOINT, PATH, NOTHING };
+
+TEST_F(InUseDeleteTest, EveryDeletionOfWhatHoldsANavigatedItemRefusesAndChangesNothing) {
+  struct Case {
+    Way way;
+    Held held;
+    const char *pcMessage;  // nullptr: deleted
+  } const kCases[] = {
+      {Way::GROUP, Held::ROUTE, "This Route is in use and cannot be deleted"},
+      {Way::GROUP, Held::WAYPOINT, "Waypoint cannot be deleted because it is used in a route"},
+      {Way::GROUP, Held::PATH, "This Wendrix is in use and cannot be deleted"},
+      {Way::GROUP, Held::NOTHING, nullptr},
+      {Way::MULTI, Held::ROUTE, "Some of the selected data is in use and cannot be deleted"},
+      {Way::MULTI, Held::WAYPOINT, "Some of the selected data is in use and cannot be deleted"},
+      {Way::MULTI, Held::PATH, "Some of the selected data is in use and cannot be deleted"},
+      {Way::MULTI, Held::NOTHING, nullptr},
+      {Way::SEARCH, Held::ROUTE, "This Route is in use and cannot be deleted"},
+      {Way::SEARCH, Held::WAYPOINT, "Waypoint cannot be deleted because it is used in a route"},
+      {Way::SEARCH, Held::PATH, "This Wendrix is in use and cannot be deleted"},
+      {Way::SEARCH, Held::NOTHING, nullptr},
+      {Way::ALL, Held::ROUTE, "This Route is in use and cannot be deleted"},
+      {Way::ALL, Held::WAYPOINT, "Waypoint cannot be deleted because it is used in a route"},
+      {Way::ALL, Held::PATH, "This Wendrix is in use and cannot be deleted"},
+      {Way::ALL, Held::NOTHING, nullptr},
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.way) * 10 + static_cast<int>(c.held));
+    SetUp();
+    // Trip > Sub > the held item; Sub also links Trip back. The navigated route runs elsewhere through A.
+    const U16 elsewhere = addGroup(root, "ELSE");
+    const U16 a = addWaypoint(elsewhere, "A"), b = addWaypoint(elsewhere, "B"), c0 = addWaypoint(elsewhere, "C");
+    const U16 trip = addGroup(root, "TRIP"), sub = addGroup(trip, "SUB");
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(sub, trip));
+    const U16 rt = addRoute(c.held == Held::ROUTE ? sub : elsewhere, "RT", {a, b});
+    const U16 pa = addWendrix(c.held == Held::PATH ? sub : elsewhere, 3, "PA", POINT{0, 0}, POINT{9, 9});
+    const U16 held = c.held == Held::ROUTE ? rt : c.held == Held::PATH ? pa : c.held == Held::WAYPOINT ? a : c0;
+    if (c.held == Held::WAYPOINT || c.held == Held::NOTHING) {
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(sub, held));
+    }
+    open();
+    MANAGER_vTravelThrough(rt & 0x7FF);
+    follow(3);
+    VANTREL_WENDRIX_STANDIN_vSetActive(TRUE);
+    H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+    NAV_ALARM_vResetForTest();
+    const Store before = snapshot();
+    clicks();
+    switch (c.way) {
+      case Way::GROUP:
+        show(root, trip);
+        T_NAV_GROUP_vDeleteGroupEX(0);
+        answer(true);
+        break;
+      case Way::MULTI:
+        T_NAV_GROUP_vSelectMultipleAndDelete(0);
+        selectRow(root, trip);
+        done();
+        answer(true);
+        break;
+      case Way::SEARCH: {
+        T_NAV_GROUP_vSearchByName(0);
+        T_NAV_GROUP_vEditWindowSaveAndExit();
+        U32 i = 0;
+        while (i < s().s_u16ListCount && !(s().s_u16ListIDs[i] == trip && s().s_u16CurrentParentID[i] == root)) ++i;
+        ASSERT_LT(i, s().s_u16ListCount);
+        s().s_u16ShowItemIDs[0] = trip;
+        s().s_u16ShowCurrentParentID[0] = s().s_u16CurrentParentID[i];
+        s().s_u16HighlightIndex = 0;
+        s().s_u16HighLightSearchResultListIndex = static_cast<U16>(i);
+        T_NAV_GROUP_vSearchDeleteEX(0);
+        answer(true);
+        break;
+      }
+      case Way::ALL:
+        show(sub, held);
+        (c.held == Held::ROUTE  ? T_NAV_GROUP_vDeleteAllInstancesRoute
+         : c.held == Held::PATH ? T_NAV_GROUP_vDeleteAllInstancesWendrix
+                                : T_NAV_GROUP_vDeleteAllInstancesWaypoint)(0);
+        if (!NAV_CONF_vQueued().empty()) answer(true);
+        break;
+    }
+    if (c.way == Way::SEARCH) T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);  // as closing the search does
+    EXPECT_TRUE(T_NAV_bIsRouteActive(rt & 0x7FF));
+    EXPECT_TRUE(T_NAV_VANTREL_bIsWendrixUnderNavigation(3));
+    if (c.pcMessage != nullptr) {
+      EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), c.pcMessage);
+      EXPECT_NE(clicks().find("bad"), std::string::npos);
+      EXPECT_TRUE(snapshot() == before);
+      if (c.way == Way::MULTI) {
+        EXPECT_EQ(s().s_GroupMgrMode, MODE_MULTI_SELECT);
+      }
+    } else {
+      EXPECT_FALSE(snapshot() == before);
+      EXPECT_EQ(c.way == Way::ALL ? NAV_GROUP_pWaypoint(c0) : nullptr, nullptr);
+      if (c.way != Way::ALL) {
+        EXPECT_EQ(NAV_GROUP_pGroup(trip), nullptr);
+      }
+    }
+    if (c.way == Way::SEARCH) T_NAV_GROUP_vExitSearch(0);
+    TearDown();
+  }
 }
 
 }  // namespace

@@ -349,6 +349,53 @@ TEST_F(PasteTest, MovingARouteIntoTheOtherStateConvertsItAndOnlyItsPointsOfTheOt
   EXPECT_EQ(states, (std::vector<bool>{false, true})) << "the locked original is still linked in its group";
 }
 
+// Converting the route being navigated would free it and a point that no group holds at the next collection
+// while the navigation still steers to them: lock, share and move leave it alone and say so.
+TEST_F(PasteTest, LockShareAndMoveLeaveTheCurrentRouteWhereItIs) {
+  enum class Op { LOCK, SHARE, MOVE };
+  for (const Op op : {Op::LOCK, Op::SHARE, Op::MOVE}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    reset();
+    const bool bLocked = op != Op::LOCK;
+    const U16 home = bLocked ? addGroup(root, "Vault", true) : root;
+    const U16 a = addWp(home, "A", bLocked), b = addWp(0xFFFF, "B", bLocked);
+    const U16 rt = addRt(home, "RT", {a, b}, bLocked);
+    const U16 dest = addGroup(root, "Dest");
+    NAV_state().tCurrentRoute = *NAV_GROUP_pRoute(rt);
+    open();
+    switch (op) {
+      case Op::LOCK:
+      case Op::SHARE:
+        T_NAV_GROUP_bEnterGroup(home, 0xFFFF);
+        s().s_u16SelectedIDs[0] = rt;
+        s().s_u16SelectedIDParents[0] = home;
+        s().s_u16SelectedCount = 1;
+        TEST_vRunAsTaskWithClock<TEST_TASK_C>([op] {
+          (op == Op::LOCK ? T_NAV_GROUP_vNoShareSelectedItems : T_NAV_GROUP_vShareSelectedItems)(0);
+        });
+        break;
+      case Op::MOVE:
+        T_NAV_GROUP_bEnterGroup(home, 0xFFFF);
+        clipboard({{rt, home}}, true);
+        paste(dest);
+        break;
+    }
+    T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(root);
+    EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Some of the selected data is in use and cannot be deleted");
+    const ROUTE &current = NAV_state().tCurrentRoute;
+    ASSERT_EQ(current.nCount, 2u);
+    for (U32 i = 0; i < current.nCount; ++i) {
+      const WAYPOINT *w = NAV_GROUP_pWaypoint(current.anWaypoint[i]);
+      ASSERT_NE(w, nullptr) << i;
+      EXPECT_EQ(w->u8Status, WP_STATUS_NORMAL) << i;
+    }
+    EXPECT_NE(NAV_GROUP_pRoute(rt), nullptr);
+    EXPECT_TRUE(T_NAV_bIsRouteActive(rt & 0x7FF));
+    EXPECT_EQ(NAV_GROUP_pRoute(rt)->bRtNotShared, bLocked ? 1u : 0u);
+    TearDown();
+  }
+}
+
 TEST_F(PasteTest, ARouteWhosePointCannotBeConvertedStaysWhereItWas) {
   const U16 vault = addGroup(root, "Vault", true);
   const U16 locked = addWp(vault, "LK", true);
