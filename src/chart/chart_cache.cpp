@@ -128,7 +128,7 @@ bool bOpenFile(SINT nChartId) {
 
 [[noreturn]] void FailRead(SINT nChartId, U32 u32Address) {
   if (bOpenFile(nChartId) && !s_sFileControl[nChartId].bUnreadable) {
-    // Said once: the file is read no more, so every later view of it fails without a read.
+    // Said once; the choice of a view leaves the file out from now on.
     s_sFileControl[nChartId].bUnreadable = TRUE;
     log_me("U_CHART_CACHE: chart file %s could not be read at address %u; left out until the card changes",
            s_sFileControl[nChartId].cFileName, static_cast<unsigned>(u32Address));
@@ -147,9 +147,6 @@ bool bOpenFile(SINT nChartId) {
 BOOL ReadCallback(void *, SINT nChartId, UINT32 *pu32Address, UCHAR *pDst, UINT32 u32Count) {
   CHART_LOCK sLock(RES_CHART_CACHE);
   ++s_sStats.u64Calls;
-  if (bOpenFile(nChartId) && s_sFileControl[nChartId].bUnreadable && CH2_RecoveryPoint::Armed()) {
-    FailRead(nChartId, *pu32Address);
-  }
   while (u32Count > 0) {
     CACHE_BLOCK *psBlock = LookUp(nChartId, *pu32Address);
     if (psBlock == nullptr) FailRead(nChartId, *pu32Address);

@@ -50,7 +50,7 @@ typedef struct {
   S32 s32PanphoIndex;
   S32 s32PsgIndex;
   S32 s32ApIndex;
-  BOOLEAN bUnreadable;  // a read failed: the file is left out until it is opened again (the card changes)
+  BOOLEAN bUnreadable;  // a read failed: views leave the file out until it is opened again (the card changes)
 } FILE_CONTROL;
 
 // Links every block into the free pool, frees every slot and clears the loaded block. Once, before any task.
@@ -88,7 +88,7 @@ BOOLEAN U_CHART_CACHE_bWithRecovery(F &&fnSequence) {
   }
 }
 
-// Whether a read of the open file failed; such a file is read no more until it is opened again.
+// Whether a read of the open file failed since it was opened; views leave such a file out.
 BOOLEAN U_CHART_CACHE_bIsUnreadable(S32 s32ChartId);
 
 // Pairs the files of each chart (vector chart, port services, guide, photos); TRUE when a file of a kind

@@ -479,8 +479,8 @@ TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
 }
 
 // The sample card's chart file cut to its first 1,000 bytes: the scan takes it (its map directory is there), the
-// first read past the cut is logged once with the file's name and address, the file is read no more, and the
-// view shows the grid saying the chart could not be read.
+// first read past the cut is logged once with the file's name and address, and the view leaves the chart out,
+// showing the grid and saying the chart could not be read.
 TEST(ChartTaskUnitRun, AChartFileCutShortIsLoggedLeftOutAndSaidSo) {
   ChartViewRun run("unit-chart-cut");
   fs::resize_file(run.sDir + "/devroot/slot0/DARAVAZO/CHARTS/CORVAN.NV2", 1000);
@@ -498,7 +498,7 @@ TEST(ChartTaskUnitRun, AChartFileCutShortIsLoggedLeftOutAndSaidSo) {
   ASSERT_TRUE(std::regex_search(sOut, m, re)) << sOut;
   EXPECT_GE(std::stoul(m[1].str()), 1000u);
   EXPECT_EQ(sOut.find("could not be read at address", sOut.find("could not be read at address") + 1), std::string::npos)
-      << "the file is read again";
+      << "logged again";
   run.expectCornerText("view_chart_not_read");
 }
 
