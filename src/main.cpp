@@ -10,6 +10,7 @@ const char kModelCode[] = "CORVAN";
 
 int main(int argc, char **argv) {
   PLATFORM_SIGNALS_vIgnoreBrokenPipe();
+  PLATFORM_SIGNALS_vIgnoreFileSizeLimit();
   log_me("%s start", kModelCode);
   OPTIONS_vParse(argc, argv);
   Main();

@@ -121,7 +121,18 @@ CACHE_BLOCK *LookUp(SINT nChartId, U32 u32Address) {
 }
 
 // A failed read: the task's recovery point takes over, or the unit stops when the task has none.
+// Caller holds RES_CHART_CACHE.
+bool bOpenFile(SINT nChartId) {
+  return nChartId >= 0 && static_cast<U32>(nChartId) < CHART_CACHE_FILES && s_sFileControl[nChartId].device != DEVICE_NONE;
+}
+
 [[noreturn]] void FailRead(SINT nChartId, U32 u32Address) {
+  if (bOpenFile(nChartId) && !s_sFileControl[nChartId].bUnreadable) {
+    // Said once; the choice of a view leaves the file out from now on.
+    s_sFileControl[nChartId].bUnreadable = TRUE;
+    log_me("U_CHART_CACHE: chart file %s could not be read at address %u; left out until the card changes",
+           s_sFileControl[nChartId].cFileName, static_cast<unsigned>(u32Address));
+  }
   const CHART_JUMP_BUFFER *psBuffer = U_CHART_CACHE_pJumpBuffer();
   if (!CH2_RecoveryPoint::Armed()) {
     log_me("U_CHART_CACHE: chart %d read failed at %u on task %d (%s) outside its recovery point", nChartId,
@@ -242,8 +253,14 @@ U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char *pbyteFileNam
   sFile.s32PanphoIndex = -1;
   sFile.s32PsgIndex = -1;
   sFile.s32ApIndex = -1;
+  sFile.bUnreadable = FALSE;
   U_FILE_vIsolateFileName(pbyteFileName, sFile.cFileName);
   return u32Slot;
+}
+
+BOOLEAN U_CHART_CACHE_bIsUnreadable(S32 s32ChartId) {
+  CHART_LOCK sLock(RES_CHART_CACHE);
+  return bOpenFile(s32ChartId) && s_sFileControl[s32ChartId].bUnreadable ? TRUE : FALSE;
 }
 
 void U_CHART_CACHE_vCloseChartFile(U32 u32ChartIndex) {

@@ -50,6 +50,7 @@ typedef struct {
   S32 s32PanphoIndex;
   S32 s32PsgIndex;
   S32 s32ApIndex;
+  BOOLEAN bUnreadable;  // a read failed: views leave the file out until it is opened again (the card changes)
 } FILE_CONTROL;
 
 // Links every block into the free pool, frees every slot and clears the loaded block. Once, before any task.
@@ -86,6 +87,9 @@ BOOLEAN U_CHART_CACHE_bWithRecovery(F &&fnSequence) {
     return FALSE;
   }
 }
+
+// Whether a read of the open file failed since it was opened; views leave such a file out.
+BOOLEAN U_CHART_CACHE_bIsUnreadable(S32 s32ChartId);
 
 // Pairs the files of each chart (vector chart, port services, guide, photos); TRUE when a file of a kind
 // above the vector charts is open.

@@ -572,6 +572,8 @@ void NAV_vHandleSemaphore(S32 s32Sema) {
       T_NAV_vHandleGPSDetected();
       break;
     case SEMA_TIMER_WAYPOINT_TIMER:
+      // Records a full flash refused are written once there is room again.
+      NAV_NVRAM_vRetryPendingWrites();
       if (s.bUpdateHideStatus) {
         // Cleared first: a request made during the rebuild is kept for the next tick.
         s.bUpdateHideStatus = FALSE;

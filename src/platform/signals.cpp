@@ -81,6 +81,7 @@ void *signalThread(void *) {
 }  // namespace
 
 void PLATFORM_SIGNALS_vIgnoreBrokenPipe(void) { signal(SIGPIPE, SIG_IGN); }
+void PLATFORM_SIGNALS_vIgnoreFileSizeLimit(void) { signal(SIGXFSZ, SIG_IGN); }
 
 void PLATFORM_SIGNALS_vRouteTermination(void (*pfHandler)(int)) {
   static std::once_flag s_once;

@@ -1,8 +1,11 @@
-// Process signals: SIGPIPE off, SIGINT/SIGTERM/SIGUSR1 handed to a thread of our own.
+// Process signals: SIGPIPE and SIGXFSZ off, SIGINT/SIGTERM/SIGUSR1 handed to a thread of our own.
 #pragma once
 
 // A write to a closed socket or pipe returns an error instead of ending the process.
 void PLATFORM_SIGNALS_vIgnoreBrokenPipe(void);
+// A write past the file-size limit returns an error (the write failed, as on a full flash) instead of ending the
+// process.
+void PLATFORM_SIGNALS_vIgnoreFileSizeLimit(void);
 
 // From now on SIGINT and SIGTERM call pfHandler(signal number) on a dedicated thread, never inside the
 // signal handler itself, so the handler may print, allocate and take locks. Only the first call installs;

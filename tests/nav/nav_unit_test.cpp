@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -1171,4 +1172,39 @@ TEST_F(NavUnitRun, FormatNavDirectoriesAsksFirst) {
     EXPECT_NE(unit.out().find("nav: formatting the navigation store"), std::string::npos);
   }
   EXPECT_TRUE(storeFiles().empty());
+}
+
+// MARK on a full flash (the unit's file-size limit set to 0 from outside, which fails its writes as a full flash
+// does): the note says the waypoint was not saved and no record is there. Once there is room again the record is
+// written without another key, and the next start loads it.
+TEST_F(NavUnitRun, AMarkOnAFullFlashIsWrittenOnceThereIsRoom) {
+  auto stored = [&](const std::string &sName) {
+    for (const auto &entry : std::filesystem::directory_iterator(m_sDir + "/wpts")) {
+      std::map<std::string, std::string> fields;
+      if (flashRecord(entry.path().string(), &fields) && fields["0.name"] == sName) return true;
+    }
+    return false;
+  };
+  {
+    std::unique_ptr<UnitProcess> pUnit;
+    startInChartView(m_sDir + "/full.png", "CMNU", m_sDir, &pUnit);
+    if (HasFatalFailure()) return;
+    UnitProcess &unit = *pUnit;
+    rlimit room{};
+    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, nullptr, &room), 0);
+    const rlimit full{0, room.rlim_max};
+    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &full, nullptr), 0);
+    ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Not Saved\"")) << unit.out();
+    EXPECT_EQ(unit.out().find("Waypoint WP001 Created"), std::string::npos);
+    EXPECT_FALSE(stored("WP001"));
+    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+    while (!stored("WP001")) ASSERT_TRUE(unit.waitForNext("written after an earlier failure", 60000)) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  UnitProcess unit({"quit_sec", "120"}, m_sDir);
+  ASSERT_TRUE(unit.waitForLine("nav: store loaded: 1 waypoint slots")) << unit.out();
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  EXPECT_TRUE(stored("WP001"));
 }

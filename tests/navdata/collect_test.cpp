@@ -1,7 +1,13 @@
 // The group tree's start-up and its garbage collection: what stays, what goes, what is repaired.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +65,13 @@ TEST_F(CollectTest, UnreachedItemsGoAndTemporaryOnesStay) {
   for (bool bAutopilot : {true, false}) {
     SCOPED_TRACE(bAutopilot ? "autopilot" : "alone");
     H_DATABASE_bUpdateValueU32(FCID("IPUF"), bAutopilot, P_NORMAL);
+    testing::internal::CaptureStdout();
     collect();
+    const std::string sLog = testing::internal::GetCapturedStdout();
+    // What the collection deletes, it names.
+    EXPECT_EQ(sLog.find("waypoint " + std::to_string(lost) + " \"Lost\" is in no group; deleted") != std::string::npos,
+              !bAutopilot)
+        << sLog;
     EXPECT_EQ(slot(kept).u8Status, WP_STATUS_NORMAL);
     EXPECT_EQ(slot(temp).u8Status, WP_STATUS_TEMPORARY);
     EXPECT_EQ(slot(lost).u8Status, bAutopilot ? WP_STATUS_NORMAL : WP_STATUS_FREE);
@@ -340,6 +352,147 @@ TEST_F(GroupStartTest, WithoutARootEveryItemLiesInAFlatRoot) {
   EXPECT_NE(slot(u16Locked).u8Status, WP_STATUS_FREE);
   U32 u32Groups = 0;
   EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("CGRP"), &u32Groups, nullptr, nullptr));
+}
+
+// A store of 70 waypoints, a route and a track in the root, as start-up built it on an empty unit.
+class DamagedTreeTest : public GroupStartTest {
+ protected:
+  static std::string name(U32 i) { return "N" + std::to_string(i); }
+
+  static void build() {
+    T_NAV_vInitTracksWaypointsRoutes();
+    const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+    ASSERT_NE(u16Root, NAV_LINK_NONE);
+    std::vector<U16> aLinks;
+    for (U32 i = 0; i < 70; ++i) {
+      WAYPOINT w = waypoint(name(i).c_str(), static_cast<S32>(100 * i), 9);
+      w.u32DateTime = 5000 + i;
+      aLinks.push_back(T_NAV_u16WaypointAdd(&w, FALSE, FALSE));
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, aLinks.back()));
+    }
+    ROUTE r{};
+    r.nCount = 3;
+    r.u32DateTime = 77;
+    std::copy(aLinks.begin() + 10, aLinks.begin() + 13, r.anWaypoint);
+    std::strcpy(r.sName, "Route");
+    const U16 u16Route = T_NAV_u16RouteAdd(&r);
+    ASSERT_NE(u16Route, NAV_LINK_NONE);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, NAV_LINK_ROUTE | u16Route));
+    auto pTrack = std::make_unique<TRACK>();
+    pTrack->sHeader.u16Count = 3;
+    const U16 u16Track = T_NAV_nAddTrack(pTrack.get(), 88, "Track", FALSE);
+    ASSERT_NE(u16Track, NAV_LINK_NONE);
+    ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | u16Track));
+  }
+
+  static void restart() {
+    NAV_vClearTables();
+    NAV_GROUP_vReset();
+    T_NAV_vInitTracksWaypointsRoutes();
+  }
+
+  // Every item of build() is stored and in a group.
+  static void expectIntact() {
+    ASSERT_NE(T_NAV_GROUP_DATA_nGetRootGroup(), NAV_LINK_NONE);
+    for (U32 i = 0; i < 70; ++i) {
+      const WAYPOINT *pBegin = &slot(0), *pEnd = pBegin + NAV_WAYPOINT_SLOTS;
+      const WAYPOINT *p = std::find_if(pBegin, pEnd, [&](const WAYPOINT &w) {
+        return w.u8Status == WP_STATUS_NORMAL && std::string(w.sName) == name(i) && w.u32DateTime == 5000 + i;
+      });
+      ASSERT_NE(p, pEnd) << name(i);
+      EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(static_cast<U16>(p - pBegin))) << name(i);
+    }
+    const ROUTE *pRoutes = NAV_pRouteTable();
+    const ROUTE *pRoute = std::find_if(pRoutes, pRoutes + NAV_ROUTES,
+                                       [](const ROUTE &r) { return std::string(r.sName) == "Route" && r.nCount == 3; });
+    ASSERT_NE(pRoute, pRoutes + NAV_ROUTES);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(static_cast<U16>(NAV_LINK_ROUTE | (pRoute - pRoutes))));
+    const TRACK_HEADER *pTracks = NAV_pTrackHeaderTable();
+    const TRACK_HEADER *pTrack = std::find_if(pTracks, pTracks + NAV_TRACKS, [](const TRACK_HEADER &t) {
+      return std::string(t.sName) == "Track" && t.u16Count == 3;
+    });
+    ASSERT_NE(pTrack, pTracks + NAV_TRACKS);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(
+        static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | (pTrack - pTracks))));
+  }
+};
+
+// One damaged group record on flash loses no intact item: the next start links what the broken chain hid into
+// the root, and neither a later start nor a collection deletes it.
+TEST_F(DamagedTreeTest, OneDamagedGroupRecordLosesNoIntactItem) {
+  build();
+  const auto files = NAVTEST_snapshot(path(""));
+  const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+  std::vector<U32> aChain;  // the root's shared bodies, in order
+  for (U16 u = T_NAV_pGetGroupSlot(u16Root)->tHeader.u16FirstBodyIndex; u != NAV_GROUP_LOCKED_BODY;
+       u = T_NAV_pGetGroupSlot(u)->tBody.u16NextIndex) {
+    aChain.push_back(NAV_nGroupLinkSlot(u));
+  }
+  ASSERT_GE(aChain.size(), 6u);
+  struct Target {
+    const char *pcName;
+    U32 nSlot;
+    U32 nLinkOffset;  // of the link to the next record, inside the 28-byte record
+  } const aTargets[] = {{"root header", NAV_nGroupLinkSlot(u16Root), 12},
+                        {"first body", aChain[0], 2},
+                        {"a later body", aChain[3], 2}};
+  struct Damage {
+    const char *pcName;
+    std::function<void(std::vector<U8> &, const Target &)> fn;
+  } const aDamages[] = {
+      {"truncated", [](std::vector<U8> &b, const Target &) { b.resize(18); }},
+      {"zeroed", [](std::vector<U8> &b, const Target &) { std::fill(b.begin(), b.end(), 0); }},
+      {"flipped link", [](std::vector<U8> &b, const Target &t) { b[8 + t.nLinkOffset] ^= 0x02; }},
+      {"changed status byte", [](std::vector<U8> &b, const Target &) { b[8] ^= 0x01; }},
+  };
+  for (const Target &t : aTargets) {
+    for (const Damage &d : aDamages) {
+      SCOPED_TRACE(std::string(t.pcName) + ", " + d.pcName);
+      for (const char *pcDir : {"wpts", "routes", "tracks", "wendrixs"}) {
+        std::filesystem::remove_all(path(pcDir));
+        std::filesystem::create_directories(path(pcDir));
+      }
+      for (const auto &[sName, bytes] : files) writeFile(path(sName), bytes);
+      const std::string sDamaged = path("wpts/" + std::to_string(t.nSlot));
+      std::vector<U8> bytes = readFile(sDamaged);
+      ASSERT_EQ(bytes.size(), 8u + NAV_WAYPOINT_BYTES);
+      d.fn(bytes, t);
+      writeFile(sDamaged, bytes);
+
+      restart();
+      expectIntact();
+      restart();
+      expectIntact();
+      T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
+      expectIntact();
+    }
+  }
+}
+
+// A waypoint whose record is on flash but whose group link was never written (the unit died between the two)
+// is kept at the next start, in the root.
+TEST_F(DamagedTreeTest, AWaypointKilledBeforeItsGroupLinkIsKept) {
+  build();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    WAYPOINT w = waypoint("Unlinked", 123, 456);
+    w.u32DateTime = 999;
+    if (T_NAV_nAddWaypoint(&w, FALSE) == NAV_LINK_NONE) _exit(2);
+    raise(SIGKILL);  // before T_NAV_GROUP_DATA_bAddLink
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  restart();
+  expectIntact();
+  const WAYPOINT *pBegin = &slot(0), *pEnd = pBegin + NAV_WAYPOINT_SLOTS;
+  const WAYPOINT *p =
+      std::find_if(pBegin, pEnd, [](const WAYPOINT &w) { return std::string(w.sName) == "Unlinked"; });
+  ASSERT_NE(p, pEnd);
+  U32 nSteps = 0;
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInGroup(T_NAV_GROUP_DATA_nGetRootGroup(), static_cast<U16>(p - pBegin), &nSteps));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Record files on internal flash: their bytes, the load rules, the demonstration state and the saved-track buffer.
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "kernel/mutex.h"
 #include "nav_fixture.h"
 #include "navdata/files/nav_card.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -197,6 +199,37 @@ TEST_F(NvramTest, SavedTrackBufferIsHeldUntilReleased) {
   EXPECT_EQ(pTrack->sHeader.u16Count, 0);
   T_NAV_NVRAM_vReleaseTrack();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("damaged"), std::string::npos);
+}
+
+// A full flash (here: a file-size limit of 0, which fails the same write calls) keeps the record to be written
+// again; it lands once there is room, unless it was deleted in between.
+TEST_F(NvramTest, ARecordTheFlashRefusedIsWrittenOnceThereIsRoom) {
+  PLATFORM_SIGNALS_vIgnoreFileSizeLimit();
+  rlimit room{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &room), 0);
+  const WAYPOINT kept = waypoint("Kept", 1, 2), dropped = waypoint("Dropped", 3, 4);
+  const rlimit full{0, room.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  T_NAV_NVRAM_vSaveWaypoint(&kept, 7, FALSE);
+  T_NAV_NVRAM_vSaveWaypoint(&dropped, 8, FALSE);
+  NAV_NVRAM_vRetryPendingWrites();  // still full
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &room), 0);
+
+  for (U16 u16Slot : {7, 8}) {
+    EXPECT_TRUE(NAV_NVRAM_bWritePending(NAV_FILE_WAYPOINT, u16Slot)) << u16Slot;
+    EXPECT_FALSE(fs::exists(path("wpts/" + std::to_string(u16Slot)))) << u16Slot;
+  }
+  T_NAV_NVRAM_vDeleteWaypoint(8, FALSE);
+  testing::internal::CaptureStdout();
+  NAV_NVRAM_vRetryPendingWrites();
+  const std::string sLog = testing::internal::GetCapturedStdout();
+  EXPECT_NE(sLog.find("wpts record 7 written after an earlier failure"), std::string::npos) << sLog;
+  EXPECT_FALSE(NAV_NVRAM_bWritePending(NAV_FILE_WAYPOINT, 7));
+  std::vector<U8> body(NAV_WAYPOINT_BYTES);
+  NAV_vPackWaypoint(&kept, body.data());
+  EXPECT_EQ(readFile(path("wpts/7")), NAVTEST_fileRecord(NAV_FILE_WAYPOINT, 7, body));
+  EXPECT_FALSE(fs::exists(path("wpts/8")));
+  EXPECT_FALSE(NAV_NVRAM_bWritePending(NAV_FILE_WAYPOINT, 8));
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ class UnitProcess {
   // Waits for the end; the exit status, or 128 + signal when it was killed. Reads all remaining output.
   int wait();
 
+  pid_t pid() const { return m_pid; }
   const std::string &out() const { return m_out; }
   const std::string &err() const { return m_err; }
   // Standard output split at "\n" (each line keeps its "\r").

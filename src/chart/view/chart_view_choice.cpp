@@ -20,11 +20,21 @@ struct Walk {
   CHART_FILETYPE eType;
   U32 u32Source;
   bool bLakeOpen;
+  POINT c;
 };
 
-// A loaded chart of the requested kind whose source fits 'SCSL'.
+// Whether the last choice of this task left out a chart file that failed to read with a map at its centre.
+thread_local bool t_bUnreadableHere = false;
+
+// A loaded chart of the requested kind whose source fits 'SCSL'; a file that failed to read is left out.
 bool Qualifies(const Walk &w, SINT nChartId, MAPDIRECTORY2 **ppDirectory, const S32 **ppnBest) {
   if (nChartId < 0 || !T_CHART_bGetMapDirectory(ppDirectory, nChartId)) return false;
+  if (U_CHART_CACHE_bIsUnreadable(nChartId)) {
+    for (SINT j = 0; j < (*ppDirectory)->iNumOfMaps; ++j) {
+      if (T_CHART_bMapContainsPoint(&(*ppDirectory)->sMapHeader[j], &w.c)) t_bUnreadableHere = true;
+    }
+    return false;
+  }
   *ppnBest = T_CHART_pnBestChartScales(nChartId);
   if (*ppnBest == nullptr || U_CHART_CACHE_eGetChartFileType(nChartId) != w.eType) return false;
   return w.eType != CHART_FILETYPE_NV2 || w.bLakeOpen || T_CHART_bChartFitsSource(nChartId, w.u32Source);
@@ -172,7 +182,8 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
                               S32 *pnSuitability, BOOLEAN *pbCovered, BOOLEAN) {
   const POINT c = *pptCenterMM;
   Walk w = {eChartFileType, H_DATABASE_u32ValidOr(FCID("SCSL"), CHART_SELECT_AUTO),
-            U_CHART_GENERIC_bIsChartCardOpen() != FALSE};
+            U_CHART_GENERIC_bIsChartCardOpen() != FALSE, c};
+  t_bUnreadableHere = false;
   SINT nOnly = -1;
   if (U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_BIC && H_DATABASE_u32ValidOr(FCID("SCNP"), 1) == 0 &&
       !w.bLakeOpen) {
@@ -220,6 +231,8 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
   if (pbCovered != nullptr) *pbCovered = bCovered;
   return SetUpContext(pMapContext, *chosen.pHeader, chosen.nBest, nChartScale, c, pptCenterRel);
 }
+
+BOOLEAN T_CHART_bUnreadableChartHere(void) { return t_bUnreadableHere ? TRUE : FALSE; }
 
 void T_CHART_vConvertRelPixelToMM(const MAPCONTEXT2 *pMapContext, POINT *pPoint) {
   POINT abs = {0, 0};

@@ -17,6 +17,9 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
                               MAPCONTEXT2 *pMapContext, POINT *pptCenterRel, S32 nAllowedOverzoomLevels,
                               S32 *pnSuitability, BOOLEAN *pbCovered, BOOLEAN bChartView);
 
+// Whether the calling task's last choice left out a chart file that failed to read and has a map at the centre.
+BOOLEAN T_CHART_bUnreadableChartHere(void);
+
 // Relative pixels of the context's chart view to Mercator metres, in place.
 void T_CHART_vConvertRelPixelToMM(const MAPCONTEXT2 *pMapContext, POINT *pPoint);
 

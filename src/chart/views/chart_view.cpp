@@ -38,6 +38,7 @@
 const ARRAY_OF_STRING_PTRS Map_Offset_Active = SAME22("Map Offset Active");
 const ARRAY_OF_STRING_PTRS Loading_Charts = SAME22("Loading Charts");
 const ARRAY_OF_STRING_PTRS No_Chart = SAME22("No Chart");
+const ARRAY_OF_STRING_PTRS Chart_Not_Read = SAME22("Chart Could Not Be Read");
 const ARRAY_OF_STRING_PTRS Overzoom = SAME22("Overzoom");
 
 namespace {
@@ -60,6 +61,7 @@ struct PaneState {
   NAV_VIEW_INFO NVI{};
   bool bOverzoom = false;
   bool bNoChart = false;
+  bool bUnreadable = false;  // with bNoChart: the chart here is on a file that failed to read
   S32 nWindowWidth = -1;
   bool bChartTaskSleeping = false;
   MAPCONTEXT2 FastMapContext{};
@@ -155,9 +157,18 @@ void noChartPicture(PaneState &p, NAV_VIEW_INFO *pNVI, bool bBorders, bool bTrac
   if (bBorders) T_CHART_vRenderMapBorders(nullptr, pNVI);
   if (bTracks) T_NAV_vRenderSavedTracks(pNVI, FALSE);
   p.bNoChart = true;
+  p.bUnreadable = false;
   p.bOverzoom = false;
   resumeChartTask(p);
   p.state() = SBS_COMPLETE;
+}
+
+// A chart whose file failed to read while it was drawn: the grid-only picture, saying so.
+bool unreadableNow(PaneState &p, NAV_VIEW_INFO *pNVI) {
+  if (!U_CHART_CACHE_bIsUnreadable(p.FastMapContext.sMapHeader.iChartDeviceId)) return false;
+  noChartPicture(p, pNVI, true, true);
+  p.bUnreadable = true;
+  return true;
 }
 
 void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
@@ -176,6 +187,7 @@ void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
   const S64 llHeight = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
   if (e != CHART_VIEW_CHOSEN || llHeight == 0) {
     noChartPicture(p, pNVI, true, true);
+    p.bUnreadable = T_CHART_bUnreadableChartHere() != FALSE;
     return;
   }
   S64 v = (static_cast<S64>(h.slResolutionY) * (S64{1} << 20) + llHeight / 2) / llHeight;
@@ -185,7 +197,9 @@ void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
   if (fetchOn(fcid("SCLG"))) T_CHART_vRenderLatLonLines(pNVI, TRUE);
   RESOURCECONTEXT2 *pResources = nullptr;
   T_CHART_bGetResourceContext(&pResources, h.iChartDeviceId);
-  if (T_CHART_eRenderFastMap(&p.FastMapContext, pResources, pNVI, FALSE) == CHART_FAST_MAP_DONE) {
+  const ERRORCODE eFast = T_CHART_eRenderFastMap(&p.FastMapContext, pResources, pNVI, FALSE);
+  if (unreadableNow(p, pNVI)) return;
+  if (eFast == CHART_FAST_MAP_DONE) {
     if (eKind == Kind::Main) T_CHART_vRenderMapBorders(nullptr, pNVI);
     resumeChartTask(p);
     wakeChartTask();
@@ -200,7 +214,9 @@ void startFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
 void continueFastMap(PaneState &p, NAV_VIEW_INFO *pNVI, Kind eKind) {
   RESOURCECONTEXT2 *pResources = nullptr;
   T_CHART_bGetResourceContext(&pResources, p.FastMapContext.sMapHeader.iChartDeviceId);
-  if (T_CHART_eRenderFastMap(&p.FastMapContext, pResources, pNVI, TRUE) == CHART_FAST_MAP_DONE) {
+  const ERRORCODE eFast = T_CHART_eRenderFastMap(&p.FastMapContext, pResources, pNVI, TRUE);
+  if (unreadableNow(p, pNVI)) return;
+  if (eFast == CHART_FAST_MAP_DONE) {
     if (eKind == Kind::Main) T_CHART_vRenderMapBorders(nullptr, pNVI);
     resumeChartTask(p);
     fastMapFinished(p);
@@ -571,7 +587,7 @@ void drawFrame(Kind eKind, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindo
   if (!T_CHART_bChartsAreLoaded() || bBlankLake) {
     pSecond = &Loading_Charts;
   } else if (p.bNoChart) {
-    pSecond = &No_Chart;
+    pSecond = p.bUnreadable ? &Chart_Not_Read : &No_Chart;
   }
   if (p.bOverzoom && (bPopup || (!U_CHART_GENERIC_bIsChartCardOpen() && !U_CHART_GENERIC_bIsPOSMode()))) {
     pThird = &Overzoom;

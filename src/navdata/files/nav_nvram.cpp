@@ -1,16 +1,21 @@
 // Navigation record files on internal flash. A record file is replaced whole: the new content goes to a
-// temporary beside it, is synced and renamed over the old one, so a cut write leaves the old record.
+// temporary beside it, is synced and renamed over the old one, so a cut write leaves the old record. A record
+// that cannot be written (a full flash) is kept here and written again by NAV_NVRAM_vRetryPendingWrites.
 #include "navdata/files/nav_nvram.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/kernel_defs.h"
@@ -94,14 +99,15 @@ void vSyncDir(const std::string &sDir) {
   close(fd);
 }
 
-// Header and image as one file, put in place by rename.
-void vWriteRecord(U8 u8Type, U32 nIndex, const U8 *pu8Record, BOOLEAN bOverridePointOfSale) {
+// Records whose last write failed, by kind and index, with the image still to be written. Every write and
+// delete of a record file holds the lock, so an older image never lands over a newer one.
+std::mutex s_pendingMutex;
+std::map<std::pair<U8, U32>, std::vector<U8>> s_pending;
+
+// Header and image as one file, put in place by rename; false when it is not on flash. bQuiet: a write again
+// of a record already reported.
+bool bWriteFile(U8 u8Type, U32 nIndex, const U8 *pu8Record, bool bQuiet = false) {
   const DirKind &kind = kindOf(u8Type);
-  if (nIndex >= kind.nCount) {
-    log_me("nav: %s record %u not written: index past the table", kind.pcDir, static_cast<unsigned>(nIndex));
-    return;
-  }
-  if (!bStateAllowsWrite(bOverridePointOfSale)) return;
   U8 au8Header[kHeaderBytes];
   NAV_vPut32(au8Header, NAV_FS_VERSION, false);
   au8Header[4] = u8Type;
@@ -111,24 +117,51 @@ void vWriteRecord(U8 u8Type, U32 nIndex, const U8 *pu8Record, BOOLEAN bOverrideP
   std::string sTemp = sFinal + kTmpSuffix;
   int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    log_me("nav: cannot write %s: %s", sTemp.c_str(), std::strerror(errno));
-    return;
+    if (!bQuiet) log_me("nav: cannot write %s: %s", sTemp.c_str(), std::strerror(errno));
+    return false;
   }
   bool bOk = bWriteAll(fd, au8Header, sizeof au8Header) && bWriteAll(fd, pu8Record, kind.nRecordBytes) &&
              fsync(fd) == 0;
   bOk = (close(fd) == 0) && bOk;
   if (!bOk || rename(sTemp.c_str(), sFinal.c_str()) != 0) {
-    log_me("nav: writing %s failed: %s; the previous record is kept", sFinal.c_str(), std::strerror(errno));
+    if (!bQuiet) log_me("nav: writing %s failed: %s; the previous record is kept", sFinal.c_str(), std::strerror(errno));
     unlink(sTemp.c_str());
-    return;
+    return false;
   }
   vSyncDir(sPath(kind.pcDir));
+  return true;
+}
+
+void vWriteRecord(U8 u8Type, U32 nIndex, const U8 *pu8Record, BOOLEAN bOverridePointOfSale) {
+  const DirKind &kind = kindOf(u8Type);
+  if (nIndex >= kind.nCount) {
+    log_me("nav: %s record %u not written: index past the table", kind.pcDir, static_cast<unsigned>(nIndex));
+    return;
+  }
+  if (!bStateAllowsWrite(bOverridePointOfSale)) return;
+  std::lock_guard<std::mutex> lock(s_pendingMutex);
+  if (bWriteFile(u8Type, nIndex, pu8Record)) {
+    s_pending.erase({u8Type, nIndex});
+    return;
+  }
+  s_pending[{u8Type, nIndex}].assign(pu8Record, pu8Record + kind.nRecordBytes);
+  log_me("nav: %s record %u is kept to be written again", kind.pcDir, static_cast<unsigned>(nIndex));
 }
 
 void vDeleteRecord(U8 u8Type, U16 u16Index, BOOLEAN bOverridePointOfSale) {
   const DirKind &kind = kindOf(u8Type);
   if (u16Index >= kind.nCount || !bStateAllowsWrite(bOverridePointOfSale)) return;
+  std::lock_guard<std::mutex> lock(s_pendingMutex);
+  s_pending.erase({u8Type, u16Index});
   FS_Remove(sRecordPath(kind.pcDir, u16Index).c_str());
+}
+
+// Forgets the records of the kinds whose files go all at once.
+void vForgetPending(std::initializer_list<U8> kinds) {
+  std::lock_guard<std::mutex> lock(s_pendingMutex);
+  for (auto it = s_pending.begin(); it != s_pending.end();) {
+    it = std::find(kinds.begin(), kinds.end(), it->first.first) != kinds.end() ? s_pending.erase(it) : std::next(it);
+  }
 }
 
 bool bEndsWith(const char *pcName, const char *pcSuffix) {
@@ -264,6 +297,7 @@ void T_NAV_NVRAM_vRemoveDir(const char *pFullDirName) {
 }
 
 void T_NAV_NVRAM_vErase(void) {
+  vForgetPending({NAV_FILE_TRACK, NAV_FILE_WAYPOINT, NAV_FILE_ROUTE, NAV_FILE_WENDRIX});
   for (const char *pcDir : {kWpts, kRoutes, kTracks, kCurrent, kWendrixs}) {
     T_NAV_NVRAM_vRemoveDir(sPath(pcDir).c_str());
   }
@@ -297,12 +331,31 @@ void T_NAV_NVRAM_vSaveWendrix(const WENDRIX *pWendrix, U16 u16Index, BOOLEAN bOv
 void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_WAYPOINT, u16Index, bOverride); }
 void T_NAV_NVRAM_vDeleteAllWaypoints(BOOLEAN bOverridePointOfSale) {
   if (!bStateAllowsWrite(bOverridePointOfSale)) return;
+  vForgetPending({NAV_FILE_WAYPOINT});
   const std::string sDir = sPath(kWpts);
   std::error_code ec;
   for (const auto &entry : std::filesystem::directory_iterator(sDir, ec)) {
     if (entry.is_regular_file(ec)) std::filesystem::remove(entry.path(), ec);
   }
   ::sync();
+}
+
+BOOLEAN NAV_NVRAM_bWritePending(U8 u8Type, U16 u16Index) {
+  std::lock_guard<std::mutex> lock(s_pendingMutex);
+  return s_pending.count({u8Type, u16Index}) != 0 ? TRUE : FALSE;
+}
+
+void NAV_NVRAM_vRetryPendingWrites(void) {
+  std::lock_guard<std::mutex> lock(s_pendingMutex);
+  for (auto it = s_pending.begin(); it != s_pending.end();) {
+    const auto [u8Type, nIndex] = it->first;
+    if (!bWriteFile(u8Type, nIndex, it->second.data(), true)) {
+      ++it;
+      continue;
+    }
+    log_me("nav: %s record %u written after an earlier failure", kindOf(u8Type).pcDir, static_cast<unsigned>(nIndex));
+    it = s_pending.erase(it);
+  }
 }
 
 void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverride) { vDeleteRecord(NAV_FILE_ROUTE, u16Index, bOverride); }

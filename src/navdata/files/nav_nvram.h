@@ -17,6 +17,10 @@ void T_NAV_NVRAM_vSaveWendrix(const WENDRIX *pWendrix, U16 u16Index, BOOLEAN bOv
 void T_NAV_NVRAM_vDeleteWaypoint(U16 u16Index, BOOLEAN bOverridePointOfSale);
 // Every file of the waypoint directory, then one sync.
 void T_NAV_NVRAM_vDeleteAllWaypoints(BOOLEAN bOverridePointOfSale);
+// Whether the record's last write failed and it waits to be written again.
+BOOLEAN NAV_NVRAM_bWritePending(U8 u8Type, U16 u16Index);
+// Writes again every record whose write failed; each one written is logged and forgotten.
+void NAV_NVRAM_vRetryPendingWrites(void);
 void T_NAV_NVRAM_vDeleteRoute(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteTrack(U16 u16Index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vDeleteWendrix(U16 u16Index, BOOLEAN bOverridePointOfSale);

@@ -1,6 +1,8 @@
 // The collection marks what the root reaches in one byte per slot, route, track and path, then deletes the
 // rest. It only deletes after a walk that saw the whole tree: a lost root or a tree past the walk's tables
-// leaves every item in place.
+// leaves every item in place. A chain that breaks (a damaged or cut body, a group link naming no header) hides
+// the items behind it, so that walk links what it did not reach into the root instead of deleting it; at
+// start-up nothing is deleted either, since an item written just before the unit died may not be linked yet.
 #include "navdata/groups/nav_group_collect.h"
 
 #include <algorithm>
@@ -39,10 +41,12 @@ const ARRAY_OF_STRING_PTRS s_acHome = SAME22("Home");
 U8 *s_pCheckBuffer = nullptr;
 bool bForceBreakLink = false;
 bool s_bOverflow = false;  // the walk met more headers or bodies than its tables hold
+bool s_bBroken = false;    // the walk met a chain or a group link it could not follow
 U16 s_u16GroupHeaderArray[kHeaderTable];
 int s_iTotalGroupHeaderCount = 0;
 
 void vMarkGroup(U16 u16Group);
+void vMarkChain(U16 u16Group, U16 u16Body);
 
 U16 s_au16Waypoints2Delete[NAV_WAYPOINT_SLOTS];
 U32 s_nWaypoints2Delete = 0;
@@ -101,7 +105,11 @@ bool bMarkPlace(U16 u16Place) {
   }
   if (u16Place != NAV_GROUP_LOCKED_BODY && (u16Place & 0xF000) == NAV_LINK_GROUP &&
       NAV_nGroupLinkSlot(u16Place) < NAV_WAYPOINT_SLOTS) {
-    if (own()[NAV_nGroupLinkSlot(u16Place)].u8Status != WP_STATUS_GROUP_HEADER) return true;
+    if (own()[NAV_nGroupLinkSlot(u16Place)].u8Status != WP_STATUS_GROUP_HEADER) {
+      log_me("nav: group link 0x%04X names no group header; cleared", u16Place);
+      s_bBroken = true;
+      return true;
+    }
     if (std::find(s_u16GroupHeaderArray, s_u16GroupHeaderArray + s_iTotalGroupHeaderCount, u16Place) !=
         s_u16GroupHeaderArray + s_iTotalGroupHeaderCount) {
       return true;
@@ -155,8 +163,20 @@ void vMarkGroup(U16 u16Group) {
   if (eFirst == NAV_BODY_REFUSED && u16Body != kEmpty) {
     log_me("nav: first body 0x%04X of group 0x%04X is no body of its own; the group is not walked", u16Body,
            u16Group);
-    return;
+    s_bBroken = true;
+  } else {
+    vMarkChain(u16Group, u16Body);
   }
+  // The root owns the locked chain in slot 2999 even when its shared chain no longer leads there.
+  if (u16Group == T_NAV_GROUP_DATA_nGetRootGroup() && !s_bOverflow &&
+      s_pCheckBuffer[NAV_WAYPOINT_SLOTS - 1] == 0 && own()[NAV_WAYPOINT_SLOTS - 1].u8Status == WP_STATUS_GROUP_BODY &&
+      NAV_GROUP_eCheckBody(nullptr, NAV_GROUP_LOCKED_BODY) == NAV_BODY_OK) {
+    vMarkChain(u16Group, NAV_GROUP_LOCKED_BODY);
+  }
+}
+
+// The bodies of one chain from u16Body, which the loop check has taken.
+void vMarkChain(U16 u16Group, U16 u16Body) {
   while (u16Body != kEmpty && !s_bOverflow) {
     GROUP_SLOT *pSlot = T_NAV_pGetGroupSlot(u16Body);
     if (pSlot == nullptr || pSlot->tBody.u8Status != WP_STATUS_GROUP_BODY) break;
@@ -186,6 +206,7 @@ void vMarkGroup(U16 u16Group) {
       const GROUP_SLOT copy = *pSlot;
       T_NAV_bSetGroupSlot(u16Body, &copy);
       bForceBreakLink = true;
+      s_bBroken = true;
       break;
     }
     u16Body = u16Next;
@@ -258,11 +279,19 @@ void vMergeDuplicates(void) {
   }
 }
 
+void vFreeGroupSlot(U32 nSlot) {
+  log_me("nav: group slot %u (status %u) is in no chain; freed", nSlot, static_cast<unsigned>(own()[nSlot].u8Status));
+  T_NAV_vFreeGroupSlot(static_cast<U16>(NAV_LINK_GROUP | nSlot));
+}
+
 void vSweep(void) {
   BOOLEAN bAutopilot = FALSE;
   H_DATABASE_bFetchBoolean(FCID("IPUF"), &bAutopilot, nullptr, nullptr);
   for (U32 i = 0; i < NAV_ROUTES; ++i) {
-    if (!s_pCheckBuffer[kRouteMarks + i] && bRouteUsed(NAV_pRouteTable()[i])) T_NAV_bDeleteRoute(i, FALSE);
+    if (!s_pCheckBuffer[kRouteMarks + i] && bRouteUsed(NAV_pRouteTable()[i])) {
+      log_me("nav: route %u \"%.20s\" is in no group; deleted", i, NAV_pRouteTable()[i].sName);
+      T_NAV_bDeleteRoute(i, FALSE);
+    }
   }
   for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
     const U32 u8Status = own()[i].u8Status;
@@ -274,13 +303,17 @@ void vSweep(void) {
         s_au16Waypoints2Delete[s_nWaypoints2Delete++] = static_cast<U16>(i);
       }
     } else if (NAV_bIsGroupSlotStatus(u8Status)) {
-      T_NAV_vFreeGroupSlot(static_cast<U16>(NAV_LINK_GROUP | i));
+      vFreeGroupSlot(i);
     } else {
+      log_me("nav: waypoint %u \"%.12s\" is in no group; deleted", i, own()[i].sName);
       T_NAV_bDeleteWaypoint(i, FALSE);
     }
   }
   for (U32 i = 0; i < NAV_TRACKS; ++i) {
-    if (!s_pCheckBuffer[kTrackMarks + i] && NAV_pTrackHeaderTable()[i].u16Count != 0) T_NAV_vDeleteTrack(i, FALSE);
+    if (!s_pCheckBuffer[kTrackMarks + i] && NAV_pTrackHeaderTable()[i].u16Count != 0) {
+      log_me("nav: track %u \"%.20s\" is in no group; deleted", i, NAV_pTrackHeaderTable()[i].sName);
+      T_NAV_vDeleteTrack(i, FALSE);
+    }
   }
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
     if (s_pCheckBuffer[kWendrixMarks + i] != 0 || NAV_pWendrixTable()[i].tHeader.nCount == 0) continue;
@@ -296,8 +329,128 @@ void vSweep(void) {
   }
 }
 
-// One whole collection from the root; TRUE when a cut chain asks for another.
-bool bCollectOnce(U16 u16Root) {
+
+// The items that bTake chooses into the root, each in the chain of its side: waypoints, routes, saved tracks,
+// recorded paths. Answers how many were handed over.
+template <typename TAKE>
+U32 vLinkIntoRoot(TAKE &&bTake) {
+  NAV_LOCK lock;
+  const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+  auto *pList = static_cast<U16 *>(H_MEMORY_pvMallocNoWait(kLinkAllList * sizeof(U16)));
+  if (pList == nullptr) {
+    log_me("nav: no memory to link the items into the root");
+    return 0;
+  }
+  U32 n = 0, nTotal = 0;
+  auto add = [&](U16 u16Link) {
+    if (bTake(u16Link)) pList[n++] = u16Link;
+  };
+  auto flush = [&]() {
+    if (n > 0) T_NAV_GROUP_DATA_bAddLinks(u16Root, pList, n);
+    nTotal += n;
+    n = 0;
+  };
+  auto stored = [](U32 i) {
+    const U32 u8Status = own()[i].u8Status;
+    return u8Status == WP_STATUS_NORMAL || u8Status == WP_STATUS_TEMPORARY || u8Status == WP_STATUS_MOB;
+  };
+  const NAV_OWN_BANK_STATE &s = *NAV_pOwnBankState();
+  for (S32 i = 0; i <= std::min<S32>(s.nMaxShareWaypointIndex, NAV_WAYPOINT_SLOTS - 1); ++i) {
+    if (stored(i)) add(static_cast<U16>(i));
+  }
+  flush();
+  if (s.nMinLockWaypointIndex < static_cast<S32>(NAV_WAYPOINT_SLOTS)) {
+    for (S32 i = std::max<S32>(s.nMinLockWaypointIndex, 0); i < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++i) {
+      if (stored(i)) add(static_cast<U16>(i));
+    }
+  }
+  flush();
+  auto linkedRoute = [](S32 i) {
+    const ROUTE &r = NAV_pRouteTable()[i];
+    return (r.nCount >= 1 && r.nCount <= 49) || r.u32DateTime != 0;
+  };
+  const NAV_ROUTE_STATE &r = *NAV_pRouteState();
+  for (S32 i = 0; i <= std::min<S32>(r.nMaxShareRouteIndex, NAV_ROUTES - 1); ++i) {
+    if (linkedRoute(i)) add(static_cast<U16>(NAV_LINK_ROUTE | i));
+  }
+  flush();
+  for (S32 i = std::max<S32>(r.nMinLockRouteIndex, 0); i < static_cast<S32>(NAV_ROUTES); ++i) {
+    if (linkedRoute(i)) add(static_cast<U16>(NAV_LINK_ROUTE | i));
+  }
+  flush();
+  for (U32 i = 0; i < NAV_TRACKS; ++i) {
+    if (NAV_pTrackHeaderTable()[i].u16Count != 0) {
+      add(static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | i));
+    }
+  }
+  flush();
+  // Paths too: a path outside every group would go at the next collection.
+  for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
+    if (NAV_pWendrixTable()[i].tHeader.nCount != 0) add(static_cast<U16>(NAV_LINK_WENDRIX | i));
+  }
+  flush();
+  H_MEMORY_vFree(pList);
+  return nTotal;
+}
+
+// After a broken chain or at start-up, in place of the sweep: group slots no chain reaches are freed (a header
+// whose own chain holds is linked into the root again), and every dated item the walk did not reach is linked
+// into the root. TRUE when something was linked, so that the tree is walked again.
+bool bRelinkUnreached(void) {
+  const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
+  std::vector<U16> aHeaders;
+  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+    const U32 u8Status = own()[i].u8Status;
+    if (s_pCheckBuffer[i] || !NAV_bIsGroupSlotStatus(u8Status)) continue;
+    if (u8Status == WP_STATUS_GROUP_HEADER) {
+      const U16 u16First = pSlotAt(i)->tHeader.u16FirstBodyIndex;
+      const GROUP_SLOT *pFirst = T_NAV_pGetGroupSlot(u16First);
+      if (u16First == kEmpty || (pFirst != nullptr && pFirst->tBody.u8Status == WP_STATUS_GROUP_BODY)) {
+        aHeaders.push_back(static_cast<U16>(NAV_LINK_GROUP | i));
+        continue;
+      }
+    }
+    vFreeGroupSlot(i);
+  }
+  if (own()[NAV_WAYPOINT_SLOTS - 1].u8Status == WP_STATUS_FREE) {
+    // The root's locked chain is gone: a new empty one in its slot takes the locked items.
+    GROUP_SLOT locked;
+    locked.tBody = emptyBody(true);
+    if (T_NAV_bSetGroupSlot(NAV_GROUP_LOCKED_BODY, &locked)) ++NAV_pnWaypointsUsed()[0];
+  }
+  U32 nWaypoints = 0, nRoutes = 0, nTracks = 0, nPaths = 0;
+  const U32 nLinked = vLinkIntoRoot([&](U16 u16Link) {
+    if ((u16Link & 0xC000) == 0) {
+      const WAYPOINT &w = own()[u16Link];
+      if (s_pCheckBuffer[u16Link] || w.u8Status == WP_STATUS_TEMPORARY || w.u32DateTime == 0) return false;
+      ++nWaypoints;
+    } else if (NAV_bIsRouteLink(u16Link)) {
+      const ROUTE &route = NAV_pRouteTable()[u16Link & 0x07FF];
+      if (s_pCheckBuffer[kRouteMarks + (u16Link & 0x07FF)] || route.u32DateTime == 0) return false;
+      ++nRoutes;
+    } else if (NAV_bIsWendrixLink(u16Link)) {
+      if (s_pCheckBuffer[kWendrixMarks + (u16Link & 0x01FF)]) return false;
+      ++nPaths;
+    } else {
+      if (s_pCheckBuffer[kTrackMarks + (u16Link & 0x3F)]) return false;
+      ++nTracks;
+    }
+    return true;
+  });
+  for (U16 u16Header : aHeaders) {
+    log_me("nav: group 0x%04X is in no group; linked into the root", u16Header);
+    T_NAV_GROUP_DATA_bAddLink(u16Root, u16Header);
+  }
+  if (nLinked > 0) {
+    log_me("nav: %u waypoints, %u routes, %u tracks and %u paths were in no group; linked into the root", nWaypoints,
+           nRoutes, nTracks, nPaths);
+  }
+  return nLinked > 0 || !aHeaders.empty();
+}
+
+// One whole collection from the root; TRUE when a cut chain or a repair asks for another. With bKeep (start-up,
+// or an earlier walk of this collection met a broken chain) nothing is swept; *pbBroken tells of a broken chain.
+bool bCollectOnce(U16 u16Root, bool bKeep, bool *pbBroken) {
   s_pCheckBuffer = static_cast<U8 *>(H_MEMORY_pvMallocNoWait(kCheckBytes));
   if (s_pCheckBuffer == nullptr) {
     log_me("nav: no memory for the collection's marks; nothing collected");
@@ -312,19 +465,36 @@ bool bCollectOnce(U16 u16Root) {
   NAV_GROUP_vSeedBodyCheck(u16Root);
   bForceBreakLink = false;
   s_bOverflow = false;
+  s_bBroken = false;
   vMarkGroup(u16Root);
+  bool bAgain = bForceBreakLink;
   if (s_bOverflow) {
     log_me("nav: the tree holds more than %u groups or bodies; nothing collected", kHeaderTable);
   } else if (u16Root == T_NAV_GROUP_DATA_nGetRootGroup()) {
     // Only a walk from the root sees every item; one from another group only repairs.
     vMergeDuplicates();
-    vSweep();
+    if (bKeep || s_bBroken) {
+      if (bRelinkUnreached()) bAgain = true;
+    } else {
+      vSweep();
+    }
   }
+  *pbBroken = s_bBroken;
   H_MEMORY_vFree(s_pCheckBuffer);
   s_pCheckBuffer = nullptr;
   T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(FALSE);
   T_NAV_TWR_vTemporarilyDisableScanForDuplicates(FALSE);
-  return bForceBreakLink && !s_bOverflow;
+  return bAgain && !s_bOverflow;
+}
+
+void vCollect(U16 u16Root, bool bStartUp) {
+  bool bKeep = bStartUp;
+  for (int nRun = 0; nRun < 8; ++nRun) {
+    bool bBroken = false;
+    const bool bAgain = bCollectOnce(u16Root, bKeep, &bBroken);
+    bKeep = bKeep || bBroken;
+    if (!bAgain) break;
+  }
 }
 
 // Every body of a chain once, from its first body.
@@ -378,7 +548,7 @@ void T_NAV_GROUP_DATA_vInitGroups(void) {
     if (u16Root != kEmpty) {
       NAV_GROUP_vSetRootGroup(u16Root);
       vCountingPasses();
-      T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(u16Root);
+      vCollect(u16Root, true);
       vCountingPasses();
       bKept = true;
     }
@@ -439,58 +609,7 @@ BOOLEAN T_NAV_GROUP_DATA_bAddShareLockBody(U16 groupID) {
 }
 
 void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void) {
-  NAV_LOCK lock;
-  const U16 u16Root = T_NAV_GROUP_DATA_nGetRootGroup();
-  auto *pList = static_cast<U16 *>(H_MEMORY_pvMallocNoWait(kLinkAllList * sizeof(U16)));
-  if (pList == nullptr) {
-    log_me("nav: no memory to link the items into the root");
-    return;
-  }
-  U32 n = 0;
-  auto flush = [&]() {
-    if (n > 0) T_NAV_GROUP_DATA_bAddLinks(u16Root, pList, n);
-    n = 0;
-  };
-  auto stored = [](U32 i) {
-    const U32 u8Status = own()[i].u8Status;
-    return u8Status == WP_STATUS_NORMAL || u8Status == WP_STATUS_TEMPORARY || u8Status == WP_STATUS_MOB;
-  };
-  const NAV_OWN_BANK_STATE &s = *NAV_pOwnBankState();
-  for (S32 i = 0; i <= std::min<S32>(s.nMaxShareWaypointIndex, NAV_WAYPOINT_SLOTS - 1); ++i) {
-    if (stored(i)) pList[n++] = static_cast<U16>(i);
-  }
-  flush();
-  if (s.nMinLockWaypointIndex < static_cast<S32>(NAV_WAYPOINT_SLOTS)) {
-    for (S32 i = std::max<S32>(s.nMinLockWaypointIndex, 0); i < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++i) {
-      if (stored(i)) pList[n++] = static_cast<U16>(i);
-    }
-  }
-  flush();
-  auto linkedRoute = [](S32 i) {
-    const ROUTE &r = NAV_pRouteTable()[i];
-    return (r.nCount >= 1 && r.nCount <= 49) || r.u32DateTime != 0;
-  };
-  const NAV_ROUTE_STATE &r = *NAV_pRouteState();
-  for (S32 i = 0; i <= std::min<S32>(r.nMaxShareRouteIndex, NAV_ROUTES - 1); ++i) {
-    if (linkedRoute(i)) pList[n++] = static_cast<U16>(NAV_LINK_ROUTE | i);
-  }
-  flush();
-  for (S32 i = std::max<S32>(r.nMinLockRouteIndex, 0); i < static_cast<S32>(NAV_ROUTES); ++i) {
-    if (linkedRoute(i)) pList[n++] = static_cast<U16>(NAV_LINK_ROUTE | i);
-  }
-  flush();
-  for (U32 i = 0; i < NAV_TRACKS; ++i) {
-    if (NAV_pTrackHeaderTable()[i].u16Count != 0) {
-      pList[n++] = static_cast<U16>(NAV_LINK_TRACK | T_NAV_GROUP_DATA_u16Getu7UnitID() | i);
-    }
-  }
-  flush();
-  // Paths too: a path outside every group would go at the next collection.
-  for (U32 i = 0; i < NAV_WENDRIXS; ++i) {
-    if (NAV_pWendrixTable()[i].tHeader.nCount != 0) pList[n++] = static_cast<U16>(NAV_LINK_WENDRIX | i);
-  }
-  flush();
-  H_MEMORY_vFree(pList);
+  vLinkIntoRoot([](U16) { return true; });
 }
 
 void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID) {
@@ -522,8 +641,7 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 groupID) {
     if (T_NAV_pGetGroupSlot(T_NAV_GROUP_DATA_nGetDefaultGroup()) == nullptr) T_NAV_GROUP_DATA_bSetDefaultGroup(u16Root);
     return;
   }
-  for (int nRun = 0; bCollectOnce(groupID) && nRun < 8; ++nRun) {
-  }
+  vCollect(groupID, false);
 }
 
 BOOLEAN T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(BOOLEAN bNotShared, BOOLEAN bItemType, U16 originID,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -478,10 +479,12 @@ struct GoldenFrame {
   bool bLoad;    // the sample chart loaded (else the charts are still being set up)
   bool bRender;  // the chart task's image drawn first
   RENDERING_STATE eState;
+  bool bViewTask = false;  // drawn by the view task, whose recovery point takes a failed read
 };
 
 class ChartViewGoldenTest : public ChartViewTest, public ::testing::WithParamInterface<GoldenFrame> {
  public:
+  using ChartViewTest::mountCard;
   using ChartViewTest::set;
   using ChartViewTest::setFloat;
   using ChartViewTest::setS32;
@@ -502,9 +505,16 @@ TEST_P(ChartViewGoldenTest, MatchesItsGoldenPicture) {
   if (g.bRender) {
     ASSERT_TRUE(render());
   }
-  draw();
+  auto frame = [&] {
+    if (g.bViewTask) {
+      TEST_vRunAsTask<VIEWTASK>([&] { draw(); });
+    } else {
+      draw();
+    }
+  };
+  frame();
   T_CHART_vSetBitmapUpdateAvailable(CHART_PANE_MAIN);
-  draw();
+  frame();
   EXPECT_EQ(T_CHART_eSavedBitmapState(CHART_PANE_MAIN), g.eState);
   vExpectGolden(m_Screen.p(), g.pcName);
 }
@@ -526,6 +536,15 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true, false, SBS_COMPLETE},
         GoldenFrame{"view_loading_charts", [](ChartViewTest &, S32) {}, false, false, SBS_COMPLETE},
+        // The chart's file cut short after its map directory was read: the grid, saying the chart could not be
+        // read.
+        GoldenFrame{"view_chart_not_read",
+                    [](ChartViewTest &t, S32) {
+                      const std::string sFile =
+                          static_cast<ChartViewGoldenTest &>(t).mountCard(0) + "DARAVAZO/CHARTS/SEA.NV2";
+                      std::filesystem::resize_file(sFile, 1000);
+                    },
+                    true, false, SBS_COMPLETE, true},
         GoldenFrame{"view_map_offset",
                     [](ChartViewTest &t, S32) {
                       static_cast<ChartViewGoldenTest &>(t).setS32("SCOT", 2000);

@@ -478,6 +478,30 @@ TEST_P(ChartZoomUnitRun, ScaleAndPicture) {
   }
 }
 
+// The sample card's chart file cut to its first 1,000 bytes: the scan takes it (its map directory is there), the
+// first read past the cut is logged once with the file's name and address, and the view leaves the chart out,
+// showing the grid and saying the chart could not be read.
+TEST(ChartTaskUnitRun, AChartFileCutShortIsLoggedLeftOutAndSaidSo) {
+  ChartViewRun run("unit-chart-cut");
+  fs::resize_file(run.sDir + "/devroot/slot0/DARAVAZO/CHARTS/CORVAN.NV2", 1000);
+  std::string sOut;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_TRUE(unit.waitForLine("could not be read at address")) << unit.out();
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+    run.end(unit);
+    sOut = unit.out();
+  }
+  const std::regex re("chart file CORVAN\\.NV2 could not be read at address ([0-9]+); left out until the card changes");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(sOut, m, re)) << sOut;
+  EXPECT_GE(std::stoul(m[1].str()), 1000u);
+  EXPECT_EQ(sOut.find("could not be read at address", sOut.find("could not be read at address") + 1), std::string::npos)
+      << "logged again";
+  run.expectCornerText("view_chart_not_read");
+}
+
 INSTANTIATE_TEST_SUITE_P(Zoom, ChartZoomUnitRun,
                          ::testing::Values(ZoomCase{"in_once", 1, 0}, ZoomCase{"in_seven", 7, 0},
                                            ZoomCase{"in_seven_out_seven", 7, 7}),
