@@ -63,16 +63,21 @@ const Corpus &corpus() {
 
 AISPOOL s_pool;
 
-// Seconds for one pass over the corpus.
-double decodeAll(bool bCollision) {
+enum COLLISION { NONE, EVERY_TARGET, FILED_TARGET };
+
+// Seconds for one pass over the corpus; the collision values after each sentence of every target (as before) or
+// of the target filed (while the own motion stands still, as it does here).
+double decodeAll(COLLISION eCollision) {
   const auto tStart = std::chrono::steady_clock::now();
   ais_InitStruct(&s_pool);
   ais_ResetDecoder();
+  AIS_COLLISION_STATE tState = {};
   UT_TIMEOFS tNow = 1000;
   for (const std::string &s : corpus().asSentences) {
-    if (ais_DecodeVDM(&s_pool, nullptr, nullptr, s.c_str(), &tNow) == AIS_SUCCESS && bCollision) {
-      ais_vCalculateCollisionValues(&s_pool);
-    }
+    UINT nFiled = AIS_MAX_TARGETS;
+    if (ais_DecodeVDM(&s_pool, nullptr, nullptr, s.c_str(), &tNow, nullptr, &nFiled) != AIS_SUCCESS) continue;
+    if (eCollision == EVERY_TARGET) ais_vCalculateCollisionValues(&s_pool);
+    if (eCollision == FILED_TARGET) ais_vCalculateCollisionValuesAfter(&s_pool, nFiled, &tState);
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
 }
@@ -89,16 +94,16 @@ double gpsdecodeSeconds(const char *pcOptions) {
   return dBest;
 }
 
-void run(benchmark::State &state, bool bCollision) {
+void run(benchmark::State &state, COLLISION eCollision) {
   if (corpus().asSentences.size() != kSentences) {
     state.SkipWithError("no corpus (python3)");
     return;
   }
   double dOurs = 1e9;
-  for (auto _ : state) dOurs = std::min(dOurs, decodeAll(bCollision));
+  for (auto _ : state) dOurs = std::min(dOurs, decodeAll(eCollision));
   state.SetItemsProcessed(state.iterations() * kSentences);
   state.counters["targets"] = s_pool.NumOfTargets;
-  if (!bCollision && corpus().bGpsdecode) {
+  if (eCollision == NONE && corpus().bGpsdecode) {
     const double dGpsd = gpsdecodeSeconds("-j");
     state.counters["gpsdecode_ms"] = dGpsd * 1000.0;
     state.counters["ours_ms"] = dOurs * 1000.0;
@@ -106,8 +111,9 @@ void run(benchmark::State &state, bool bCollision) {
   }
 }
 
-void BM_AisDecodeAndFile(benchmark::State &state) { run(state, false); }
-void BM_AisDecodeFileAndCollisionValues(benchmark::State &state) { run(state, true); }
+void BM_AisDecodeAndFile(benchmark::State &state) { run(state, NONE); }
+void BM_AisDecodeFileAndCollisionValues(benchmark::State &state) { run(state, EVERY_TARGET); }
+void BM_AisDecodeFileAndFiledTargetsCollisionValues(benchmark::State &state) { run(state, FILED_TARGET); }
 
 // gpsdecode on the same file, process start included.
 void BM_GpsdecodeJson(benchmark::State &state) {
@@ -124,4 +130,5 @@ void BM_GpsdecodeJson(benchmark::State &state) {
 
 BENCHMARK(BM_AisDecodeAndFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AisDecodeFileAndCollisionValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AisDecodeFileAndFiledTargetsCollisionValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GpsdecodeJson)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_read_spans.h"
 #include "chart/chart_cache.h"
 #include "chart_files.h"
 #include "chart_writer.h"
@@ -110,11 +111,13 @@ const std::vector<uint8_t> &Image() {
 // Arg: 0 the large chart in one file along the panning and zooming sequence; 1 the same chart in enough files to
 // pass 64 MiB, each file's map viewed whole.
 // Arg 2: 0 cold (files opened before every pass), 1 warm (the pass repeated with the files open).
+// Arg 3: 0 the reader's spans each holding the cache's lock once, 1 a lock per read as before spans.
 void BM_RenderViews(benchmark::State &state) {
   const bool wide = state.range(0) != 0;
   const bool warm = state.range(1) != 0;
   const int files = wide ? static_cast<int>(kEvictingMiB * (1 << 20) / static_cast<double>(Image().size())) + 1 : 1;
   ChartSet set(files, Image());
+  const BENCH_LOCK_PER_READ perRead(state.range(2) != 0);
   ChartCanvas canvas(kWidth, kHeight);
   const std::vector<View> views = ViewSequence(wide, files);
   set.Open();
@@ -143,11 +146,14 @@ void BM_RenderViews(benchmark::State &state) {
   }
   CHART_CACHE_STATS stats;
   U_CHART_CACHE_vGetStats(&stats);
+  state.SetLabel(state.range(2) != 0 ? "lock per read" : "lock per span");
   state.counters["files"] = files;
   state.counters["MiB in all"] = static_cast<double>(Image().size()) * files / (1 << 20);
   Report(state, stats, counted, rendered, failed);
   set.Close();
 }
-BENCHMARK(BM_RenderViews)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderViews)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

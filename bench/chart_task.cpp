@@ -21,6 +21,7 @@
 #include "chart/task/chart_render.h"
 #include "chart/task/chart_task.h"
 #include "bench_builtin_chart.h"
+#include "bench_read_spans.h"
 #include "chart_writer.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -50,9 +51,11 @@ LoadedChart &chart() {
   return c;
 }
 
+// Arg 2: 1 a lock of the block cache per read, as before the reader's spans.
 void BM_DetailedRender(benchmark::State &state) {
   const bool bCold = state.range(0) != 0;
   LoadedChart &c = chart();
+  const BENCH_LOCK_PER_READ perRead(state.range(1) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     if (bCold) T_CHART_vReloadCharts(0, FALSE);
@@ -60,9 +63,10 @@ void BM_DetailedRender(benchmark::State &state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(T_CHART_bBackgroundRender(c.nScale, CHART_TYPE_MAIN, TRUE));
   }
-  state.SetLabel(bCold ? "cold block cache" : "warm block cache");
+  state.SetLabel(std::string(bCold ? "cold block cache" : "warm block cache") +
+                 (state.range(1) != 0 ? ", lock per read" : ", lock per span"));
 }
-BENCHMARK(BM_DetailedRender)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailedRender)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_OverlayBlend(benchmark::State &state) {
   std::vector<COLOR> base(CHART_IMAGE_WIDTH * CHART_IMAGE_HEIGHT), overlay(base.size()), out(base.size());

@@ -181,6 +181,65 @@ void vFillMixedList() {
   }
 }
 
+// The rebuild a deletion made before: duplicates and both declutter tables by comparing every pair.
+void vAllPairsRefresh() {
+  NAV_DERIVED_TABLES *pDerived = NAV_pDerivedTables();
+  std::memset(pDerived->abWaypointDuplicate, 0, sizeof pDerived->abWaypointDuplicate);
+  std::memset(pDerived->anWaypointDuplicate, 0, sizeof pDerived->anWaypointDuplicate);
+  std::vector<U32> links;
+  for (U32 nBank = 0; nBank < NAV_WAYPOINT_BANKS; ++nBank) {
+    for (S32 i = 0; i < NAV_pnMaxUsedWaypointIndex()[nBank]; ++i) {
+      const U8 u8Status = NAV_pWaypointTable()[nBank][i].u8Status;
+      if (u8Status >= WP_STATUS_NORMAL && u8Status <= WP_STATUS_MOB) links.push_back(nBank << 12 | static_cast<U32>(i));
+    }
+  }
+  for (U32 n : links) {
+    if (!pDerived->abWaypointDuplicate[n]) T_NAV_TWR_vSetDuplicateFlag(n, n + 1);
+  }
+  for (auto [pTable, fcid] : {std::pair{pDerived->abDeclutterWaypoints, FCID("SNCS")},
+                              std::pair{pDerived->abDeclutterWaypointsLeft, FCID("SNCL")}}) {
+    std::fill(pTable, pTable + NAV_LINK_TABLE, NAV_DECLUTTER_FAR);
+    S32 nScale = 0;
+    H_DATABASE_bFetchS32(fcid, &nScale, nullptr, nullptr);
+    for (U32 n : links) T_NAV_TWR_vSetDeclutterFlag(n, n + 1, nScale, pTable);
+  }
+}
+
+// One waypoint deleted outside a bulk change from a store of 2,900 (bank 0) or 11,996 waypoints (four full banks),
+// with its rebuild of duplicates and declutter tables; arg 2: 1 the rebuild comparing every pair, as before.
+void BM_DeleteWaypoint(benchmark::State &state) {
+  const S32 nCount = static_cast<S32>(state.range(0));
+  constexpr S32 kFull = static_cast<S32>(NAV_WAYPOINT_BANKS * (NAV_WAYPOINT_SLOTS - 1));
+  const bool bAllPairs = state.range(1) != 0;
+  T_NAV_NVRAM_vInit();
+  vFillBanks();
+  if (nCount < kFull) {
+    for (S32 i = nCount; i < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++i) NAV_pWaypointTable()[0][i].u8Status = WP_STATUS_FREE;
+    NAV_pnMaxUsedWaypointIndex()[0] = nCount;
+    for (U32 nBank = 1; nBank < NAV_WAYPOINT_BANKS; ++nBank) NAV_pnMaxUsedWaypointIndex()[nBank] = 0;
+  }
+  T_NAV_TWR_vStatisticWaypointStore(FALSE);
+  T_NAV_TWR_vInitialScan();
+  constexpr U16 kSlot = 1500;
+  const WAYPOINT w = NAV_pWaypointTable()[0][kSlot];
+  for (auto _ : state) {
+    if (bAllPairs) {
+      NAV_pOwnBankState()->bMultiWaypointAddDelete = TRUE;
+      T_NAV_bDeleteWaypoint(kSlot, TRUE);
+      NAV_pOwnBankState()->bMultiWaypointAddDelete = FALSE;
+      vAllPairsRefresh();
+    } else {
+      T_NAV_bDeleteWaypoint(kSlot, TRUE);
+    }
+    state.PauseTiming();
+    NAV_pWaypointTable()[0][kSlot] = w;
+    T_NAV_TWR_vHashWaypoints();
+    state.ResumeTiming();
+  }
+  state.SetLabel(bAllPairs ? "every pair compared (before)" : "sorted");
+}
+BENCHMARK(BM_DeleteWaypoint)->ArgsProduct({{2900, 11996}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 void BM_MixedListSort(benchmark::State &state) {
   vFillMixedList();
   std::vector<ST_POINT_TYPE_INDEX> aList(NAV_WAYPOINT_BANKS * NAV_WAYPOINT_SLOTS + 2 * (NAV_ROUTES + NAV_WENDRIXS));

@@ -9,9 +9,11 @@
 #include "kernel/mutex.h"
 #include "settings/database.h"
 #include "sonar/history/color_table.h"
+#include "sonar/history/ring.h"
 #include "sonar/history/total_update.h"
 #include "sonar/process/process.h"
 #include "util/convert.h"
+#include "view/buffers.h"
 
 namespace {
 
@@ -65,5 +67,37 @@ BENCHMARK(BM_TotalUpdateOfThreeWindows)
     ->Repetitions(100)
     ->ComputeStatistics("p99", dPercentile99)
     ->ReportAggregatesOnly(true);
+
+// The newest 800 columns of a full 820 x 480 ring into an 800 x 480 frame, as every sonar frame does: by rows,
+// and (arg 1) column by column as before, a frame row apart per pixel.
+void BM_CopyHistoryToFrame(benchmark::State &state) {
+  static std::vector<U32> ringPixels(820 * 480 / 2), framePixels(800 * 480 / 2);
+  BITMAP ringBmp{}, frame{};
+  G_BUFFERS_pCreateBitmap(820, 480, &ringBmp, ringPixels.data());
+  G_BUFFERS_pCreateBitmap(800, 480, &frame, framePixels.data());
+  for (size_t i = 0; i < ringPixels.size(); ++i) ringPixels[i] = static_cast<U32>(i * 2654435761u);
+  SONAR_HISTORY ring{&ringBmp, 300, RES_HISTORY};
+  const bool bColumns = state.range(0) != 0;
+  for (auto _ : state) {
+    if (!bColumns) {
+      vCopyHistoryToBitmap(&frame, &ring, 800, 799);
+    } else {
+      const U32 R = 820, N = ring.u16NextFreeColumn, W = 800, n = std::min(N, W);
+      auto column = [&](U32 c, U32 x) {
+        for (U32 r = 0; r < 480; ++r) {
+          G_BITMAP_pcolPixels(&frame)[G_BITMAP_szIndex(&frame, static_cast<PIXEL>(x), static_cast<PIXEL>(479 - r))] =
+              HISTORY_rPixel(&ringBmp, c, r);
+        }
+      };
+      for (U32 k = 0; k < n; ++k) column(N - n + k, 799 - n + 1 + k);
+      const U32 u32Older = std::min(W - n, R - N);
+      for (U32 k = 0; k < u32Older; ++k) column(R - u32Older + k, 799 - n + 1 - u32Older + k);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(bColumns ? "column by column (before)" : "by rows");
+  state.SetBytesProcessed(state.iterations() * 800 * 480 * static_cast<int64_t>(sizeof(COLOR)));
+}
+BENCHMARK(BM_CopyHistoryToFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

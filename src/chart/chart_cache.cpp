@@ -29,7 +29,10 @@ struct LOADED_BLOCK {
 };
 LOADED_BLOCK s_sLoadedBlock = {CHART_CACHE_NO_FILE, 0, nullptr};
 
+// The free pool is the list s_psBlockPool followed by the blocks below s_u32Untouched, highest first: the order
+// in which a pool linked through every block would hand them out, without touching their pages before use.
 CACHE_BLOCK *s_psBlockPool = nullptr;
+U32 s_u32Untouched = 0;
 CACHE_BLOCK *s_psOldest = nullptr;
 CACHE_BLOCK *s_psMostRecentlyUsed = nullptr;
 
@@ -42,7 +45,6 @@ const CHART_JUMP_BUFFER s_aJumpBuffers[] = {
     {MENUTASK, "s_MenuTaskJumpBuffer"},
 };
 
-// Holds RES_CHART_CACHE for a scope; a read failure thrown inside releases it on its way out.
 U32 Bucket(U32 u32BlockStart) { return (u32BlockStart / CHART_CACHE_BLOCK_SIZE) % CHART_CACHE_HASH_HEADS; }
 
 void PutBlockPool(CACHE_BLOCK *psBlock) {
@@ -54,7 +56,14 @@ void PutBlockPool(CACHE_BLOCK *psBlock) {
 
 CACHE_BLOCK *TakeBlockPool() {
   CACHE_BLOCK *psBlock = s_psBlockPool;
-  if (psBlock != nullptr) s_psBlockPool = psBlock->pNewer;
+  if (psBlock != nullptr) {
+    s_psBlockPool = psBlock->pNewer;
+  } else if (s_u32Untouched > 0) {
+    psBlock = &s_sBlocks[--s_u32Untouched];
+    psBlock->pOlder = nullptr;
+    psBlock->pNext = nullptr;
+  }
+  if (psBlock != nullptr) psBlock->pNewer = nullptr;
   return psBlock;
 }
 
@@ -143,9 +152,21 @@ bool bOpenFile(SINT nChartId) {
   throw CH2_ReadFailure(nChartId, u32Address);
 }
 
-// The read seam: count bytes from *pu32Address on, the address advancing by every byte delivered.
-BOOL ReadCallback(void *, SINT nChartId, UINT32 *pu32Address, UCHAR *pDst, UINT32 u32Count) {
-  CHART_LOCK sLock(RES_CHART_CACHE);
+// True while this thread reads inside a span of the chart reader, which holds RES_CHART_CACHE for all its reads.
+thread_local bool t_bInReadSpan = false;
+
+void BeginReads(void *) {
+  L_MUTEX_LockWait(RES_CHART_CACHE);
+  t_bInReadSpan = true;
+}
+
+void EndReads(void *) {
+  t_bInReadSpan = false;
+  L_MUTEX_Unlock(RES_CHART_CACHE);
+}
+
+// Count bytes from *pu32Address on, the address advancing by every byte delivered; the caller holds the lock.
+void ReadLocked(SINT nChartId, UINT32 *pu32Address, UCHAR *pDst, UINT32 u32Count) {
   ++s_sStats.u64Calls;
   while (u32Count > 0) {
     CACHE_BLOCK *psBlock = LookUp(nChartId, *pu32Address);
@@ -160,6 +181,16 @@ BOOL ReadCallback(void *, SINT nChartId, UINT32 *pu32Address, UCHAR *pDst, UINT3
     pDst += u32Take;
     *pu32Address += u32Take;
     u32Count -= u32Take;
+  }
+}
+
+// The read seam: inside a span the lock is already held, else it is taken for this read alone.
+BOOL ReadCallback(void *, SINT nChartId, UINT32 *pu32Address, UCHAR *pDst, UINT32 u32Count) {
+  if (t_bInReadSpan) {
+    ReadLocked(nChartId, pu32Address, pDst, u32Count);
+  } else {
+    CHART_LOCK sLock(RES_CHART_CACHE);
+    ReadLocked(nChartId, pu32Address, pDst, u32Count);
   }
   return TRUE;
 }
@@ -188,7 +219,7 @@ BOOL CheckFileCallback(void *, SINT nChartId, const char *pcPath) {
   return TRUE;
 }
 
-const CH2_READ_CALLBACKS s_sReadCallbacks = {ReadCallback, CheckFileCallback};
+const CH2_READ_CALLBACKS s_sReadCallbacks = {ReadCallback, CheckFileCallback, BeginReads, EndReads};
 
 // The card slot whose mount folder begins the path; 0 when none does.
 int UnitOfPath(const char *pcPath) {
@@ -210,15 +241,11 @@ bool ValidId(S32 s32ChartId) { return s32ChartId >= 0 && static_cast<U32>(s32Cha
 void U_CHART_CACHE_vInit(void) {
   CHART_LOCK sLock(RES_CHART_CACHE);
   s_psBlockPool = nullptr;
-  for (U32 i = 0; i < CHART_CACHE_BLOCKS; ++i) {
-    s_sBlocks[i].pNewer = s_psBlockPool;
-    s_sBlocks[i].pOlder = nullptr;
-    s_sBlocks[i].pNext = nullptr;
-    s_psBlockPool = &s_sBlocks[i];
-  }
+  s_u32Untouched = CHART_CACHE_BLOCKS;
   s_psOldest = nullptr;
   s_psMostRecentlyUsed = nullptr;
   for (FILE_CONTROL &sFile : s_sFileControl) {
+    if (sFile.device == DEVICE_NONE && sFile.u.pFile == nullptr) continue;  // leaves a page never used untouched
     if (sFile.device != DEVICE_NONE && sFile.u.pFile != nullptr) std::fclose(sFile.u.pFile);
     sFile.device = DEVICE_NONE;
     sFile.u.pFile = nullptr;
@@ -424,7 +451,7 @@ void U_CHART_CACHE_vResetStats(void) {
 
 U32 U_CHART_CACHE_u32FreeBlocks(void) {
   CHART_LOCK sLock(RES_CHART_CACHE);
-  U32 u32Count = 0;
+  U32 u32Count = s_u32Untouched;
   for (const CACHE_BLOCK *psBlock = s_psBlockPool; psBlock != nullptr; psBlock = psBlock->pNewer) ++u32Count;
   return u32Count;
 }

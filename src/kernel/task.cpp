@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "kernel/log.h"
 #include "kernel/task_table.h"
@@ -138,6 +139,13 @@ void *pvAllocStack(size_t siz) {
   pthread_exit(nullptr);
 }
 
+// The thread shows under the task's name in /proc and top (at most 15 characters there).
+void vNameThread(pthread_t tThread, const char *pcName) {
+  char acName[16];
+  std::snprintf(acName, sizeof acName, "%s", pcName != nullptr ? pcName : "");
+  pthread_setname_np(tThread, acName);
+}
+
 void *pvKickOff(void *pvArg) {
   KICK_OFF *ptKick = static_cast<KICK_OFF *>(pvArg);
   TASK_INFO *ptInfo = ptKick->ptInfo;
@@ -145,6 +153,7 @@ void *pvKickOff(void *pvArg) {
   tSelfBlock.task = (TASK)(ptInfo - s_atTasks);
   tSelfBlock.nEndFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   t_ptSelf = &tSelfBlock;
+  vNameThread(pthread_self(), get_task_name(tSelfBlock.task));
   L_TASK_Activate();
   // Not detached: a later start joins this thread before it reuses the stack.
   if (ptInfo->TaskParam.TParamPriority != 0) {
@@ -589,6 +598,7 @@ pthread_t L_UTILS_threadCreateSimpleThread(const char *pcName, void *(*pfnThread
     free(pvStack);
     return 0;
   }
+  vNameThread(tThread, pcName);
   log_me("pthread_create (%s): %lu", pcName, (unsigned long)tThread);
   return tThread;
 }

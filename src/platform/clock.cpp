@@ -81,6 +81,7 @@ void *pvClockThread(void *) {
   // Without real-time scheduling the kernel may defer a timed wake by its default slack (50 us); expiries
   // should be as prompt as a real-time thread's.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  pthread_setname_np(pthread_self(), "clock");
   pthread_mutex_lock(&s_tTimerMutex);
   for (;;) {
     U64 u64Next = NEVER;

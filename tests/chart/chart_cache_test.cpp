@@ -169,6 +169,42 @@ TEST_F(ChartCacheTest, AFailedReadThrowsToTheTasksRecoveryPointWithTheLockFree) 
   });
 }
 
+// A reader's span holds the lock from its first read to its end, and a failure inside it still leaves the lock
+// free for the next task.
+TEST_F(ChartCacheTest, AReadSpanHoldsTheLockFromItsFirstReadAndAFailureInsideFreesIt) {
+  const std::vector<UCHAR> data = Pattern(2048);
+  const U32 good = open(write("G.NV2", data));
+  const U32 closed = open(write("H.NV2", Pattern(1024)));
+  U_CHART_CACHE_vCloseChartFile(closed);
+  TEST_vRunAsTask<CHARTINFOTASK>([&] {
+    {
+      CH2_ReadSpan span;
+      EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_CHART_CACHE), 0);  // nothing read yet
+      CHARTCONTEXT2 ctx = {static_cast<S32>(good), 510, 0};
+      EXPECT_EQ(static_cast<U32>(ch2_ReadLong(&ctx)), LE(data, 510, 4));
+      EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_CHART_CACHE), CHARTINFOTASK);
+      {
+        CH2_ReadSpan inner;
+        EXPECT_EQ(ch2_ReadWord(&ctx), static_cast<SINT>(LE(data, 514, 2)));
+      }
+      EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_CHART_CACHE), CHARTINFOTASK);  // the outer span still reads
+    }
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_CHART_CACHE), 0);
+    EXPECT_FALSE(U_CHART_CACHE_bWithRecovery([&] {
+      CH2_ReadSpan span;
+      CHARTCONTEXT2 ctx = {static_cast<S32>(good), 7, 0};
+      EXPECT_EQ(ch2_ReadByte(&ctx), data[7]);
+      ctx = {static_cast<S32>(closed), 0, 0};
+      ch2_ReadByte(&ctx);
+    }));
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_CHART_CACHE), 0);
+  });
+  TEST_vRunAsTask<NAVTASK>([&] {
+    CHARTCONTEXT2 ctx = {static_cast<S32>(good), 1000, 0};
+    EXPECT_TRUE(U_CHART_CACHE_bWithRecovery([&] { EXPECT_EQ(ch2_ReadByte(&ctx), data[1000]); }));
+  });
+}
+
 TEST_F(ChartCacheTest, ATaskWithoutARecoveryPointStopsTheUnitOnlyWhenAReadFails) {
   const U32 id = open(write("P.NV2", Pattern(1024)));
   // A good read on a plain thread returns its value.

@@ -2,6 +2,10 @@
 // AIS target, boat distances and bulk changes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <vector>
+
 #include "../nmea/ais_test_util.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/icon.h"
@@ -87,6 +91,81 @@ TEST_F(WaypointSearchTest, DeclutterInWholePixels) {
       const S32 *pn = T_NAV_TWR_pGetDeclutterWaypointTable(bLeft);
       EXPECT_EQ(pn[0], c.nWest) << c.dxPixels << " " << c.dyPixels;
       EXPECT_EQ(pn[0x1003], c.nEast) << c.dxPixels << " " << c.dyPixels;
+    }
+  }
+}
+
+// Random stores over all four banks (clusters, copies, the date line, the poles' clamp, free, temporary and group
+// slots, dates of 0): the rebuilt tables equal the answer of comparing every pair, at every scale.
+TEST_F(WaypointSearchTest, RebuiltTablesEqualTheAllPairsAnswerOnRandomStores) {
+  std::mt19937 random(7);
+  auto uniform = [&](S64 lo, S64 hi) { return static_cast<S32>(std::uniform_int_distribution<S64>(lo, hi)(random)); };
+  const U8 statuses[] = {WP_STATUS_NORMAL, WP_STATUS_NORMAL, WP_STATUS_NORMAL, WP_STATUS_TEMPORARY, WP_STATUS_MOB,
+                         WP_STATUS_FREE, 16};
+  for (int nStore = 0; nStore < 6; ++nStore) {
+    NAV_vClearTables();
+    const S32 nSpread = nStore % 3 == 0 ? 2000 : nStore % 3 == 1 ? 40000 : 3000000;
+    std::vector<POINT> centres;
+    for (int i = 0; i < 8; ++i) centres.push_back({uniform(-NAV_X_LIMIT, NAV_X_LIMIT), uniform(-16000000, 16000000)});
+    centres.push_back({NAV_X_LIMIT - 500, 0});  // a cluster astride the date line
+    centres.push_back({-NAV_X_LIMIT + 500, 300});
+    std::vector<WAYPOINT> placed;
+    for (U32 nBank = 0; nBank < NAV_WAYPOINT_BANKS; ++nBank) {
+      const U32 nTop = static_cast<U32>(uniform(0, 500));
+      for (U32 i = 0; i < nTop; ++i) {
+        WAYPOINT w;
+        if (!placed.empty() && uniform(0, 9) == 0) {
+          w = placed[static_cast<size_t>(uniform(0, static_cast<S64>(placed.size()) - 1))];  // a copy
+        } else {
+          const POINT c = centres[static_cast<size_t>(uniform(0, static_cast<S64>(centres.size()) - 1))];
+          const S32 x = c.x + uniform(-nSpread, nSpread);
+          w = waypoint("R", x > NAV_X_LIMIT ? x - NAV_X_SPAN : x < -NAV_X_LIMIT ? x + NAV_X_SPAN : x,
+                       c.y + uniform(-nSpread, nSpread), static_cast<U8>(uniform(0, 2)));
+          w.sName[1] = static_cast<char>('a' + uniform(0, 3));
+          if (uniform(0, 19) == 0) w.u32DateTime = 0;
+        }
+        w.u8Status = statuses[uniform(0, 6)] & 0x3F;
+        placed.push_back(w);
+        place(nBank, i, w);
+      }
+    }
+    // Duplicates: each later copy names the first waypoint identical to it.
+    std::vector<U32> links;
+    for (U32 nBank = 0; nBank < NAV_WAYPOINT_BANKS; ++nBank) {
+      for (S32 i = 0; i < NAV_pnMaxUsedWaypointIndex()[nBank]; ++i) {
+        const U8 u8Status = NAV_pWaypointTable()[nBank][i].u8Status;
+        if (u8Status >= WP_STATUS_NORMAL && u8Status <= WP_STATUS_MOB) links.push_back(nBank << 12 | static_cast<U32>(i));
+      }
+    }
+    std::map<U32, U32> copies;
+    for (size_t a = 0; a < links.size(); ++a) {
+      if (copies.count(links[a]) != 0) continue;
+      for (size_t b = a + 1; b < links.size(); ++b) {
+        const WAYPOINT &wa = NAV_pWaypointTable()[links[a] >> 12][links[a] & 0xFFF];
+        const WAYPOINT &wb = NAV_pWaypointTable()[links[b] >> 12][links[b] & 0xFFF];
+        if (T_NAV_bWaypointCompare(&wa, &wb)) copies[links[b]] = links[a];
+      }
+    }
+    T_NAV_TWR_vScanForDuplicates();
+    ASSERT_GT(copies.size(), 10u);
+    for (U32 n = 0; n < NAV_LINK_TABLE; ++n) {
+      const auto it = copies.find(n);
+      ASSERT_EQ(T_NAV_TWR_bIsDuplicateWaypoint(n), it != copies.end()) << nStore << " " << n;
+      ASSERT_EQ(static_cast<U32>(T_NAV_TWR_nGetDuplicateWaypointIndex(n)), it != copies.end() ? it->second : 0);
+    }
+    for (const S32 nScale : {0, 5, 7, 12, 16, 20, 22, 26, 31}) {
+      std::vector<S32> expected(NAV_LINK_TABLE, NAV_DECLUTTER_FAR), table(NAV_LINK_TABLE, 0);
+      for (const U32 n : links) T_NAV_TWR_vSetDeclutterFlag(n, n + 1, nScale, expected.data());
+      H_DATABASE_bUpdateEverythingS32(FCID("SNCS"), nScale, P_NORMAL, D_SIGNED32, nullptr, DB_NO_TIMEOUT);
+      T_NAV_TWR_vDeclutterTable(table.data(), FCID("SNCS"));
+      size_t nNear = 0;
+      for (U32 n = 0; n < NAV_LINK_TABLE; ++n) {
+        ASSERT_EQ(table[n], expected[n]) << "store " << nStore << " scale " << nScale << " link " << n;
+        nNear += expected[n] != NAV_DECLUTTER_FAR ? 1 : 0;
+      }
+      if (nScale >= 16) {
+        EXPECT_GT(nNear, 0u) << nScale;  // the store has neighbours at this scale
+      }
     }
   }
 }

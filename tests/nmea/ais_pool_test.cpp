@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "ais_test_util.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/ais/ais_pool.h"
+#include "chartlib/nav/nv_navig.h"
+#include "nmea/ais/ais_collision.h"
+#include "settings/database.h"
+#include "util/convert.h"
 
 namespace {
 
@@ -161,6 +166,48 @@ TEST_F(AisPoolTest, FullPoolGivesTheTargetHeardLongestAgoAway) {
   EXPECT_EQ(T_NMEA_s32GetAisIndex(200000500), 1);
   for (S32 i = 1; i < static_cast<S32>(AIS_MAX_TARGETS); ++i) EXPECT_LT(slot(i - 1)->aisInfo.MMSI, slot(i)->aisInfo.MMSI);
   EXPECT_EQ(T_NMEA_aAisPendingRemovalsForTest(), (Removals{{200075000, 75}}));
+}
+
+// After every sentence each target holds the values a whole pass gives, whether the own motion stood still,
+// moved, or could not be read; also when the full pool pushes targets out.
+TEST_F(AisPoolTest, CollisionValuesAfterEverySentenceEqualAWholePass) {
+  U_CONVERT_vInitialiseConversionUtility();
+  static AISPOOL whole;
+  std::mt19937 random(3);
+  auto own = [](double dLat, double dLon, float fKnots, float fHeading) {
+    const POSITION pos = {dLat, dLon};
+    POINT pt;
+    nv_DegrToMeter(&pos, &pt);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pt.y, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pt.x, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), fKnots * 1852.0f / 3600.0f, P_NORMAL, D_SPEED, nullptr,
+                                      DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), fHeading, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  };
+  position(244000001, 10);  // heard before the own motion is known: nothing computed
+  own(52.0, 4.5, 8.0f, 30.0f);
+  for (U32 n = 0; n < 700; ++n) {
+    if (n % 97 == 50) own(52.0 + 0.001 * n, 4.5, n % 2 ? 0.1f : 12.0f, static_cast<float>(n % 360));  // moved
+    if (n == 300) H_DATABASE_vInit();  // the own motion unknown for a while
+    if (n == 320) own(52.0 + 0.001 * 244, 4.5, 12.0f, 244.0f);  // back as it was before
+    AisPosition p;
+    p.nMMSI = 244000000 + static_cast<U32>(std::uniform_int_distribution<int>(0, 199)(random));  // past the cap
+    p.nSog = static_cast<unsigned>(std::uniform_int_distribution<int>(0, 300)(random));
+    p.nCog = static_cast<unsigned>(std::uniform_int_distribution<int>(0, 3599)(random));
+    p.dLat = 52.0 + std::uniform_real_distribution<double>(-0.1, 0.1)(random);
+    p.dLon = 4.5 + std::uniform_real_distribution<double>(-0.1, 0.1)(random);
+    receive(aisSingle(aisClassA(p)), 100 + n);
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    whole.NumOfTargets = T_NMEA_u32GetAisNumOfTargets();
+    for (S32 i = 0; i < static_cast<S32>(whole.NumOfTargets); ++i) whole.TargetStruct[i] = *slot(i);
+    ais_vCalculateCollisionValues(&whole);
+    for (S32 i = 0; i < static_cast<S32>(whole.NumOfTargets); ++i) {
+      ASSERT_EQ(slot(i)->aisInfo.CPA, whole.TargetStruct[i].aisInfo.CPA) << n << " " << i;
+      ASSERT_EQ(slot(i)->aisInfo.TCPA, whole.TargetStruct[i].aisInfo.TCPA) << n << " " << i;
+    }
+    L_MUTEX_Unlock(RES_AIS_DATA);
+  }
+  EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), AIS_MAX_TARGETS);
 }
 
 TEST(AisPoolFunctions, InitCopyAndResetKeepTheirContracts) {

@@ -191,6 +191,7 @@ ERRORCODE GetAttributeIntoAttributeInfo(CHARTCONTEXT2 *cc, FEATURECONTEXT2 *fc, 
 }
 
 ERRORCODE ch2_GetAttribute(MAPCONTEXT2 *ctx, FEATURECONTEXT2 *fc, ATTRIBUTEINFO2 *out, BOOL first) {
+  CH2_ReadSpan span;
   out->usAttributeCode = 0;
   out->ucAttributeType = CH2_ATTR_NONE;
   SINT from;
@@ -213,6 +214,7 @@ ERRORCODE ch2_GetAttribute(MAPCONTEXT2 *ctx, FEATURECONTEXT2 *fc, ATTRIBUTEINFO2
 }
 
 ERRORCODE ch2_GetSpecificAttribute(MAPCONTEXT2 *ctx, FEATURECONTEXT2 *fc, ATTRIBUTEINFO2 *out, UINT16 code) {
+  CH2_ReadSpan span;
   out->usAttributeCode = 0;
   out->ucAttributeType = CH2_ATTR_NONE;
   if (fc->usLengthOfAttributeData == 0) return CH2_WARN_NO_ATTRIBUTES;

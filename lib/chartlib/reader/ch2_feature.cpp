@@ -173,6 +173,7 @@ FLOAT ch2_DepthFromWord(UINT16 word) {
 }
 
 ERRORCODE ch2_GetFeature(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, FEATURECONTEXT2 *fc, SINT flags) {
+  CH2_ReadSpan span;
   if (lc->usCurrentState == LAYERSTATE_NONESPECIFIED2) return CH2_ERR_NO_LAYER;
   if (lc->usCurrentState == LAYERSTATE_ENDOF_LAYER2) return CH2_WARN_END_OF_FEATURES;
   if (lc->usCurrentState == LAYERSTATE_LAYERSPECIFIED2) {
@@ -322,6 +323,7 @@ ERRORCODE ch2_GetFeature(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, FEATURECONTEXT2 *f
 }
 
 ERRORCODE ch2_GetRelationData(SINT chartId, FEATURECONTEXT2 *fc, RELATIONDATA2 *rd, BOOL first) {
+  CH2_ReadSpan span;
   if (fc->usRecordTypeOfFeature != CH2_FEAT_RELATION) return CH2_ERR_NOT_RELATION;
   rd->iNumOfEntries = 0;
   if (first) rd->ulCurrentAddress = fc->ulVectorOrRelationDataAddress;
@@ -338,6 +340,7 @@ ERRORCODE ch2_GetRelationData(SINT chartId, FEATURECONTEXT2 *fc, RELATIONDATA2 *
 }
 
 UINT32 ch2_ReadNumberOfLineSegments(MAPCONTEXT2 *ctx) {
+  CH2_ReadSpan span;
   RECORDCONTEXT2 &rc = ctx->sRecordContext;
   SetRecordReadingType(&rc, CH2_READ_FEATURES);
   return ch2_ReadCount(&rc.sChartContext, rc.ucNoOfBytesForLengthsWithinRecord);

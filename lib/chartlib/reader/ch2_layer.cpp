@@ -161,6 +161,7 @@ ERRORCODE ch2_CopyLayerOnOffFlags(MAPCONTEXT2 *dst, const MAPCONTEXT2 *src) {
 }
 
 ERRORCODE ch2_CountLayers(MAPCONTEXT2 *ctx) {
+  CH2_ReadSpan span;
   ctx->usCurrentLayerNumber = 0;
   ctx->usNumberOfLayers = 0;
   for (SINT &d : ctx->slDepthValuesList) d = CH2_DEPTH_NO_VALUE;
@@ -198,6 +199,7 @@ ERRORCODE ch2_CountLayers(MAPCONTEXT2 *ctx) {
 }
 
 ERRORCODE ch2_GetLayer(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, SINT index) {
+  CH2_ReadSpan span;
   if (index == 1) {
     ctx->ulAddrOfTheNextMapLayerRec = ctx->sMapHeader.ulAddrOfTheFirstMapLayerRec;
     ctx->usCurrentLayerNumber = 1;

@@ -70,6 +70,7 @@ ERRORCODE ch2_GetMapDirectoryCount(const CHARTCONFIG2 *cfg, UINT32 *count) {
 }
 
 ERRORCODE ch2_LoadMapDirectory(const CHARTCONFIG2 *cfg, MAPDIRECTORY2 *dir, SINT *count) {
+  CH2_ReadSpan span;
   const ERRORCODE presence = ch2_ChartPresence(cfg->iChartId);
   if (presence != CL_SUCCESS) return presence;
   RECORDCONTEXT2 rc{};
@@ -101,6 +102,7 @@ ERRORCODE ch2_LoadMapDirectory(const CHARTCONFIG2 *cfg, MAPDIRECTORY2 *dir, SINT
 }
 
 ERRORCODE ch2_ReadMapHeader(CHARTCONTEXT2 *cc, SINT mapIndex, MAPHEADER2 *h) {
+  CH2_ReadSpan span;
   RECORDCONTEXT2 rc{};
   rc.sChartContext = *cc;
   rc.sChartContext.ReadingType = CH2_READ_HEADERS;
@@ -170,6 +172,7 @@ ERRORCODE ch2_ClearMapHeader(MAPCONTEXT2 *ctx) {
 }
 
 ERRORCODE ch2_LoadPortPagesDirectory(SINT chartId, PORTPAGESCONTEXT2 *ppc) {
+  CH2_ReadSpan span;
   const ERRORCODE presence = ch2_ChartPresence(chartId);
   if (presence != CL_SUCCESS) return presence;
   ppc->ulNextAddress = 0xFFFFFFFFu;
@@ -188,6 +191,7 @@ ERRORCODE ch2_LoadPortPagesDirectory(SINT chartId, PORTPAGESCONTEXT2 *ppc) {
 }
 
 ERRORCODE ch2_GetPortPagesAddress(PORTPAGESCONTEXT2 *ppc, UINT32 *address, BOOL first) {
+  CH2_ReadSpan span;
   *address = 0xFFFFFFFFu;
   if (ppc->iChartId == -1) return CH2_WARN_NO_PORT_DIRECTORY;
   if (first) ppc->ulNextAddress = ppc->ulBeginAddress;

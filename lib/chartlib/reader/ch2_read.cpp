@@ -9,11 +9,23 @@ namespace {
 const CH2_READ_CALLBACKS *g_table = nullptr;
 void *g_owner = nullptr;
 thread_local int t_recoveryDepth = 0;
+thread_local int t_spanDepth = 0;
+// The table whose span began on this thread, ended through the same table.
+thread_local const CH2_READ_CALLBACKS *t_spanTable = nullptr;
+thread_local void *t_spanOwner = nullptr;
+
+void BeginSpanRead() {
+  if (t_spanDepth == 0 || t_spanTable != nullptr || g_table == nullptr || g_table->pfBeginReads == nullptr) return;
+  g_table->pfBeginReads(g_owner);
+  t_spanTable = g_table;
+  t_spanOwner = g_owner;
+}
 
 // Fills dst from the image and advances *address past it; false (after throwing when a recovery point is
 // armed) on failure, the address then moved past the whole request.
 bool Fetch(SINT slot, UINT32 *address, UCHAR *dst, UINT32 count) {
   const UINT32 at = *address;
+  BeginSpanRead();
   bool ok = slot >= 0 && slot < CH2_MAX_CHART_SLOTS && g_table != nullptr && g_table->pfRead != nullptr &&
             g_table->pfRead(g_owner, slot, address, dst, count);
   *address = at + count;
@@ -36,6 +48,19 @@ int64_t ReadLE(SINT slot, UINT32 *address, UINT32 count) {
 void ch2_SetReadCallbacks(const CH2_READ_CALLBACKS *table, void *owner) {
   g_table = table;
   g_owner = owner;
+}
+
+const CH2_READ_CALLBACKS *ch2_GetReadCallbacks(void **owner) {
+  if (owner != nullptr) *owner = g_owner;
+  return g_table;
+}
+
+CH2_ReadSpan::CH2_ReadSpan() { ++t_spanDepth; }
+CH2_ReadSpan::~CH2_ReadSpan() {
+  if (--t_spanDepth > 0 || t_spanTable == nullptr) return;
+  const CH2_READ_CALLBACKS *table = t_spanTable;
+  t_spanTable = nullptr;
+  if (table->pfEndReads != nullptr) table->pfEndReads(t_spanOwner);
 }
 
 CH2_ReadFailure::CH2_ReadFailure(SINT chartId, UINT32 address)

@@ -28,10 +28,27 @@ struct CH2_READ_CALLBACKS {
   BOOL (*pfRead)(void *owner, SINT slot, UINT32 *address, UCHAR *dst, UINT32 count);
   // TRUE when path (relative to the root of the storage device holding the image in slot) names a readable file.
   BOOL (*pfCheckFile)(void *owner, SINT slot, const char *path);
+  // Optional: called on a thread before the first read of a span (CH2_ReadSpan) and after its last, so that the
+  // owner can hold its lock once for the span's reads instead of once per read.
+  void (*pfBeginReads)(void *owner) = nullptr;
+  void (*pfEndReads)(void *owner) = nullptr;
 };
 
 // Installs the table (nullptr: no owner; every read then fails).
 void ch2_SetReadCallbacks(const CH2_READ_CALLBACKS *table, void *owner);
+// The table installed and its owner.
+const CH2_READ_CALLBACKS *ch2_GetReadCallbacks(void **owner);
+
+// The reads a thread makes while one is alive form one span for the owner (see pfBeginReads); the span begins at
+// its first read, so a span that reads nothing costs the owner nothing. Spans nest; the outermost one counts.
+// Keep them around pure reading: the owner's lock may be held until the span ends.
+class CH2_ReadSpan {
+ public:
+  CH2_ReadSpan();
+  ~CH2_ReadSpan();
+  CH2_ReadSpan(const CH2_ReadSpan &) = delete;
+  CH2_ReadSpan &operator=(const CH2_ReadSpan &) = delete;
+};
 
 // Thrown by a failed read when the calling thread has a recovery point; the library never catches it.
 class CH2_ReadFailure : public std::runtime_error {

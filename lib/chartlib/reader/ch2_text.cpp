@@ -51,6 +51,7 @@ ERRORCODE SearchRecords(SINT chartId, UINT32 address, UINT16 id, bool unicode, U
 }  // namespace
 
 ERRORCODE ch2_LoadLanguageDirectory(SINT chartId, RESOURCECONTEXT2 *ctx, UINT32 *count) {
+  CH2_ReadSpan span;
   *count = 0;
   ctx->iChartDeviceId = chartId;
   const ERRORCODE presence = ch2_ChartPresence(chartId);
@@ -92,6 +93,7 @@ ERRORCODE ch2_GetLanguage(UCHAR code[2], const RESOURCECONTEXT2 *ctx) {
 }
 
 ERRORCODE ch2_LoadTextResourceTable(RESOURCECONTEXT2 *ctx) {
+  CH2_ReadSpan span;
   const LANGUAGEDIRECTORY2 &dir = ctx->sLanguageDirectory;
   if (ctx->usCurrentlySelectedLanguage >= dir.iNumOfLanguages || ctx->usCurrentlySelectedLanguage >= CH2_MAX_LANGUAGES)
     return CH2_ERR_LANGUAGE_RANGE;
@@ -132,6 +134,7 @@ ERRORCODE GetResourceTextFromLanguage(SINT chartId, UINT16 id, const LANGUAGEDIR
 }
 
 ERRORCODE ch2_GetResourceText(UINT16 id, RESOURCECONTEXT2 *ctx, UCHAR *buffer, UINT16 *length) {
+  CH2_ReadSpan span;
   if (id < CH2_FIRST_TEXT_ID) {
     if (*length > 0) buffer[0] = 0;
     *length = 0;

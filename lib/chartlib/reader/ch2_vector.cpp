@@ -99,6 +99,7 @@ ERRORCODE FinishBlock(ERRORCODE decoded, CHARTCONTEXT2 *cc, LAYERCONTEXT2 *lc, V
 
 ERRORCODE GetVector(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, FEATURECONTEXT2 *fc, VECTORCONTEXT2 *vc, MAPDATA2 *md,
                     bool second) {
+  CH2_ReadSpan span;
   md->iCount = 0;
   const SINT chartId = ctx->sMapHeader.iChartDeviceId;
   switch (lc->usCurrentState) {
@@ -138,6 +139,7 @@ ERRORCODE ch2_GetVectorForBridge(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, FEATURECON
 }
 
 ERRORCODE ch2_InterpretCOORDData(MAPCONTEXT2 *ctx, LAYERCONTEXT2 *lc, VECTORCONTEXT2 *vc, MAPDATA2 *md) {
+  CH2_ReadSpan span;
   const SINT chartId = ctx->sMapHeader.iChartDeviceId;
   CHARTCONTEXT2 pc{chartId, vc->ulAddressOfNextCOORDS, CH2_READ_FEATURES};
   const UINT32 pointer = ch2_ReadLong(&pc);

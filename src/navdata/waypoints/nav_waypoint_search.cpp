@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "chartlib/nav/nv_navig.h"
 #include "draw/icon.h"
@@ -106,12 +108,154 @@ void vSetDeclutter(U32 nSrc, U32 nFrom, S32 nFactor, S32 nW, S32 nH, S32 *pTable
   });
 }
 
+// Every pair compared: the answer the faster rebuild below must give, and its stand-in where it cannot.
+void vRebuildDeclutterAllPairs(S32 *pTable, S32 nFactor, S32 nW, S32 nH) {
+  vForEachFrom(0, [&](U32 nS, const WAYPOINT &) { vSetDeclutter(nS, nS + 1, nFactor, nW, nH, pTable); });
+}
+
+S32 nPixels(S32 nMetres, S32 nFactor) {
+  POINT px{nMetres, 0};
+  const POINT origin{0, 0};
+  U_NAV_vConvertMMToPixelNoRotation(&px, &origin, nFactor);
+  return px.x;
+}
+
+// The pixel conversion grows with the distance (no 32-bit wrap) for every distance up to nRange metres.
+bool bMonotonicUpTo(S64 nRange, S32 nFactor) {
+  if (nFactor > 65536 && nRange * 16 > std::numeric_limits<S32>::max()) return false;
+  return nRange * nFactor < (S64{1} << 50);
+}
+
+// The largest distance in metres, up to nRange, that can still convert to fewer than nLimit pixels either way;
+// -1 when none can.
+S64 nWithinPixels(S32 nLimit, S64 nRange, S32 nFactor) {
+  if (nLimit <= 0) return -1;
+  S64 nBound = 0;
+  for (const S32 nSign : {1, -1}) {
+    S64 lo = 0, hi = nRange;  // |pixels| < nLimit at lo
+    while (lo < hi) {
+      const S64 mid = lo + (hi - lo + 1) / 2;
+      if (std::abs(static_cast<S64>(nPixels(static_cast<S32>(nSign * mid), nFactor))) < nLimit) {
+        lo = mid;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    nBound = std::max(nBound, lo);
+  }
+  return nBound;
+}
+
+struct DECLUTTER_ITEM {
+  S64 nRow;
+  S32 x, y;
+  U32 nLink;
+};
+
+// One pair as the all-pairs comparison sees it (the lower link first): false when the symbols' rows do not
+// overlap; otherwise *pbOverlap, and in *pnEast the distance east from a to b (negative when b lies west).
+bool bSameRows(const DECLUTTER_ITEM &a, const DECLUTTER_ITEM &b, S32 nFactor, S32 nW, S32 nH, bool *pbOverlap,
+               S32 *pnEast) {
+  const bool bAFirst = a.nLink < b.nLink;
+  const DECLUTTER_ITEM &s = bAFirst ? a : b, &x = bAFirst ? b : a;
+  const S32 dx = nWrappedDx(static_cast<S64>(x.x) - s.x);
+  POINT px{dx, NAV_s32ClampY(static_cast<S64>(x.y) - s.y)};
+  const POINT origin{0, 0};
+  U_NAV_vConvertMMToPixelNoRotation(&px, &origin, nFactor);
+  if (std::abs(px.y) >= nH) return false;
+  *pbOverlap = std::abs(px.x) < nW;
+  *pnEast = bAFirst ? dx : -dx;
+  return true;
+}
+
+// The same table as every pair compared: an entry is -1 when any symbol in its rows overlaps, else the distance
+// to the nearest waypoint in its rows east of it (0 on the same meridian). Waypoints are sorted into bands as
+// high as the symbol rows reach and by x within a band, so only neighbours are compared.
 void vRebuildDeclutter(S32 *pTable, FOURCHARID fcid) {
   std::fill(pTable, pTable + NAV_LINK_TABLE, NAV_DECLUTTER_FAR);
   const S32 nFactor = nPixelFactor(nScaleOf(fcid));
   S32 nW = 0, nH = 0;
   vSymbolSize(&nW, &nH);
-  vForEachFrom(0, [&](U32 nS, const WAYPOINT &) { vSetDeclutter(nS, nS + 1, nFactor, nW, nH, pTable); });
+  std::vector<DECLUTTER_ITEM> items;
+  S32 nMinY = std::numeric_limits<S32>::max(), nMaxY = std::numeric_limits<S32>::min();
+  bool bInRange = true;
+  vForEachFrom(0, [&](U32 nLinkValue, const WAYPOINT &w) {
+    if (w.u32DateTime == 0 || bIsDuplicate(nLinkValue)) return;
+    items.push_back({0, w.pt.x, w.pt.y, nLinkValue});
+    nMinY = std::min(nMinY, w.pt.y);
+    nMaxY = std::max(nMaxY, w.pt.y);
+    bInRange = bInRange && w.pt.x >= -NAV_X_LIMIT && w.pt.x <= NAV_X_LIMIT;
+  });
+  if (items.size() < 2 || nH <= 0) return;
+  const S64 nRangeX = NAV_X_LIMIT + 1;
+  const S64 nRangeY = std::min<S64>(S64{nMaxY} - nMinY, NAV_Y_LIMIT);
+  if (!bInRange || !bMonotonicUpTo(nRangeX, nFactor) || !bMonotonicUpTo(nRangeY, nFactor)) {
+    vRebuildDeclutterAllPairs(pTable, nFactor, nW, nH);
+    return;
+  }
+  const S64 nReachX = std::max<S64>(nWithinPixels(nW, nRangeX, nFactor), 0);
+  const S64 nReachY = nWithinPixels(nH, nRangeY, nFactor);
+  const S64 nBand = nReachY >= NAV_Y_LIMIT ? S64{1} << 40 : nReachY + 1;
+  for (DECLUTTER_ITEM &item : items) item.nRow = (S64{item.y} - nMinY) / nBand;
+  std::sort(items.begin(), items.end(), [](const DECLUTTER_ITEM &a, const DECLUTTER_ITEM &b) {
+    return a.nRow != b.nRow ? a.nRow < b.nRow : a.x < b.x;
+  });
+  // The items of one band, sorted by x.
+  auto band = [&](S64 nRow) {
+    auto first = std::lower_bound(items.begin(), items.end(), nRow,
+                                  [](const DECLUTTER_ITEM &a, S64 n) { return a.nRow < n; });
+    auto last = std::lower_bound(first, items.end(), nRow + 1,
+                                 [](const DECLUTTER_ITEM &a, S64 n) { return a.nRow < n; });
+    return std::make_pair(first, last);
+  };
+  auto byX = [](const DECLUTTER_ITEM &a, S64 x) { return a.x < x; };
+  for (const DECLUTTER_ITEM &item : items) {
+    S32 nBest = NAV_DECLUTTER_FAR;
+    // Overlaps and waypoints on the same meridian lie within the symbol's reach in x, across the date line too.
+    for (S64 nRow = item.nRow - 1; nRow <= item.nRow + 1 && nBest >= 0; ++nRow) {
+      const auto [first, last] = band(nRow);
+      auto scan = [&](S64 nFrom, S64 nTo) {
+        for (auto it = std::lower_bound(first, last, nFrom, byX); it != last && it->x <= nTo; ++it) {
+          bool bOverlap = false;
+          S32 nEast = 0;
+          if (it->nLink == item.nLink || !bSameRows(item, *it, nFactor, nW, nH, &bOverlap, &nEast)) continue;
+          if (bOverlap) {
+            nBest = -1;
+            return;
+          }
+          if (nEast == 0) nBest = 0;
+        }
+      };
+      if (nReachX >= NAV_X_LIMIT) {
+        scan(-NAV_X_LIMIT, NAV_X_LIMIT);
+        continue;
+      }
+      scan(item.x - nReachX, item.x + nReachX);
+      if (nBest >= 0 && item.x - nReachX < -NAV_X_LIMIT) scan(item.x - nReachX + NAV_X_SPAN, NAV_X_LIMIT);
+      if (nBest >= 0 && item.x + nReachX > NAV_X_LIMIT) scan(-NAV_X_LIMIT, item.x + nReachX - NAV_X_SPAN);
+    }
+    // Otherwise the nearest waypoint in the rows going east, over the date line, up to half the world.
+    for (S64 nRow = item.nRow - 1; nRow <= item.nRow + 1 && nBest > 0; ++nRow) {
+      const auto [first, last] = band(nRow);
+      const auto start = std::upper_bound(first, last, S64{item.x}, [](S64 x, const DECLUTTER_ITEM &a) {
+        return x < a.x;
+      });
+      const auto n = static_cast<size_t>(last - first);
+      for (size_t k = 0; k < n; ++k) {
+        auto it = first + static_cast<std::ptrdiff_t>((static_cast<size_t>(start - first) + k) % n);
+        if (it->x == item.x) break;  // round the world
+        const S64 nAhead = it->x > item.x ? S64{it->x} - item.x : S64{it->x} - item.x + NAV_X_SPAN;
+        if (nAhead >= nBest || nAhead > NAV_X_LIMIT + 1) break;
+        bool bOverlap = false;
+        S32 nEast = 0;
+        if (bSameRows(item, *it, nFactor, nW, nH, &bOverlap, &nEast) && nEast > 0) {
+          nBest = std::min(nBest, nEast);
+          break;
+        }
+      }
+    }
+    pTable[nTableIndex(item.nLink)] = nBest;
+  }
 }
 
 void vRebuildBothDeclutterTables(void) {
@@ -268,15 +412,28 @@ void T_NAV_TWR_vScanForDuplicates(void) {
   NAV_DERIVED_TABLES *pDerived = NAV_pDerivedTables();
   std::memset(pDerived->abWaypointDuplicate, 0, sizeof pDerived->abWaypointDuplicate);
   std::memset(pDerived->anWaypointDuplicate, 0, sizeof pDerived->anWaypointDuplicate);
-  vForEachFrom(0, [&](U32 nS, const WAYPOINT &s) {
-    // A copy's own copies are already copies of the first one.
-    if (pDerived->abWaypointDuplicate[nTableIndex(nS)]) return;
-    vForEachFrom(nS + 1, [&](U32 nX, const WAYPOINT &x) {
-      if (!T_NAV_bWaypointCompare(&s, &x)) return;
-      pDerived->abWaypointDuplicate[nTableIndex(nX)] = TRUE;
-      pDerived->anWaypointDuplicate[nTableIndex(nX)] = nS;
-    });
+  // Identity is equality of the compared fields, so sorting by them puts each class together, its first link
+  // first; every later member is a copy of that one.
+  std::vector<U32> links;
+  vForEachFrom(0, [&](U32 nLinkValue, const WAYPOINT &) { links.push_back(nLinkValue); });
+  auto key = [](U32 nLinkValue) {
+    const WAYPOINT &w = slotOf(nLinkValue);
+    return std::make_tuple(w.pt.x, w.pt.y, w.u32DateTime, w.u16Depth, w.u8Icon);
+  };
+  std::sort(links.begin(), links.end(), [&](U32 a, U32 b) {
+    const auto ka = key(a), kb = key(b);
+    if (ka != kb) return ka < kb;
+    const int nName = std::memcmp(slotOf(a).sName, slotOf(b).sName, sizeof slotOf(a).sName);
+    return nName != 0 ? nName < 0 : a < b;
   });
+  for (size_t i = 1, nFirst = 0; i < links.size(); ++i) {
+    if (!T_NAV_bWaypointCompare(&slotOf(links[nFirst]), &slotOf(links[i]))) {
+      nFirst = i;
+      continue;
+    }
+    pDerived->abWaypointDuplicate[nTableIndex(links[i])] = TRUE;
+    pDerived->anWaypointDuplicate[nTableIndex(links[i])] = links[nFirst];
+  }
 }
 
 void T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(S32 bDisable) { s_bTemporarilyDisableDeclutterScan = bDisable; }

@@ -84,48 +84,83 @@ BOOLEAN T_NMEA_vCalculateDistance(POINT shipPos1, POINT shipPos2, FLOAT *fDistan
   return TRUE;
 }
 
-void ais_vCalculateCollisionValues(AISPOOL *pPool) {
-  float fOwnKnots = 0.0f, fHeading = 0.0f;
+namespace {
+
+struct OWN_MOTION {
+  float fKnots, fHeading;
   POINT tOwn;
-  bool bOwnValid = false;
-  if (!ownMotion(&fOwnKnots, &fHeading, &tOwn, &bOwnValid)) return;
-  const float v = static_cast<float>(fOwnKnots * kScaledMetresPerMinute * U_NAV_u16ScalingMMPerKm(tOwn.y));
-  const S32 h = wholeDegrees(fHeading);
-  for (UINT i = 0; i < pPool->NumOfTargets; ++i) {
-    aisTargetINFO &info = pPool->TargetStruct[i].aisInfo;
-    if (!info.validityFlag[SHIPPOS_FLAG_INDEX]) {
-      info.TCPA = 0.0;
-      continue;
-    }
-    POINT tTarget;
-    if (!targetPoint(info, &tTarget)) continue;
-    double dKnots, dCourse;
-    targetMotion(info, &dKnots, &dCourse);
-    const float w = static_cast<float>(dKnots * kScaledMetresPerMinute * U_NAV_u16ScalingMMPerKm(tTarget.y));
-    const S32 k = wholeDegrees(dCourse);
-    const double dvx = (truncate32(w * static_cast<float>(U_NAV_nIntSin(k))) >> 16) -
-                       (truncate32(static_cast<float>(U_NAV_nIntSin(h)) * v) >> 16);
-    const double dvy = (truncate32(w * static_cast<float>(U_NAV_nIntCos(k))) >> 16) -
-                       (truncate32(static_cast<float>(U_NAV_nIntCos(h)) * v) >> 16);
-    const double d2 = dvx * dvx + dvy * dvy;
-    FLOAT dDistance = 0.0;
-    double t = 0.0;
-    if (d2 > 0.0001 && v != 0.0f) {
-      t = (dvy * (static_cast<double>(tOwn.y) - tTarget.y) + dvx * (static_cast<double>(tOwn.x) - tTarget.x)) / d2;
-    }
-    if (t <= 0.0) {
-      if (!T_NMEA_vCalculateDistance(tOwn, tTarget, &dDistance)) continue;
-      info.TCPA = 0.0;
-      info.CPA = dDistance;
-      continue;
-    }
-    POINT tOwnThen, tTargetThen;
-    T_NMEA_vCalFuturePos(&tOwn, fOwnKnots, h, t, &tOwnThen);
-    T_NMEA_vCalFuturePos(&tTarget, dKnots, k, t, &tTargetThen);
-    if (!T_NMEA_vCalculateDistance(tOwnThen, tTargetThen, &dDistance)) continue;
-    info.TCPA = t;
-    info.CPA = dDistance;
+};
+
+void collisionValue(const OWN_MOTION &own, aisTargetINFO &info) {
+  const float v = static_cast<float>(own.fKnots * kScaledMetresPerMinute * U_NAV_u16ScalingMMPerKm(own.tOwn.y));
+  const S32 h = wholeDegrees(own.fHeading);
+  const POINT tOwn = own.tOwn;
+  if (!info.validityFlag[SHIPPOS_FLAG_INDEX]) {
+    info.TCPA = 0.0;
+    return;
   }
+  POINT tTarget;
+  if (!targetPoint(info, &tTarget)) return;
+  double dKnots, dCourse;
+  targetMotion(info, &dKnots, &dCourse);
+  const float w = static_cast<float>(dKnots * kScaledMetresPerMinute * U_NAV_u16ScalingMMPerKm(tTarget.y));
+  const S32 k = wholeDegrees(dCourse);
+  const double dvx = (truncate32(w * static_cast<float>(U_NAV_nIntSin(k))) >> 16) -
+                     (truncate32(static_cast<float>(U_NAV_nIntSin(h)) * v) >> 16);
+  const double dvy = (truncate32(w * static_cast<float>(U_NAV_nIntCos(k))) >> 16) -
+                     (truncate32(static_cast<float>(U_NAV_nIntCos(h)) * v) >> 16);
+  const double d2 = dvx * dvx + dvy * dvy;
+  FLOAT dDistance = 0.0;
+  double t = 0.0;
+  if (d2 > 0.0001 && v != 0.0f) {
+    t = (dvy * (static_cast<double>(tOwn.y) - tTarget.y) + dvx * (static_cast<double>(tOwn.x) - tTarget.x)) / d2;
+  }
+  if (t <= 0.0) {
+    if (!T_NMEA_vCalculateDistance(tOwn, tTarget, &dDistance)) return;
+    info.TCPA = 0.0;
+    info.CPA = dDistance;
+    return;
+  }
+  POINT tOwnThen, tTargetThen;
+  T_NMEA_vCalFuturePos(&tOwn, own.fKnots, h, t, &tOwnThen);
+  T_NMEA_vCalFuturePos(&tTarget, dKnots, k, t, &tTargetThen);
+  if (!T_NMEA_vCalculateDistance(tOwnThen, tTargetThen, &dDistance)) return;
+  info.TCPA = t;
+  info.CPA = dDistance;
+}
+
+bool fetchOwn(OWN_MOTION *pOwn) {
+  bool bOwnValid = false;
+  return ownMotion(&pOwn->fKnots, &pOwn->fHeading, &pOwn->tOwn, &bOwnValid);
+}
+
+void allValues(AISPOOL *pPool, const OWN_MOTION &own) {
+  for (UINT i = 0; i < pPool->NumOfTargets; ++i) collisionValue(own, pPool->TargetStruct[i].aisInfo);
+}
+
+}  // namespace
+
+void ais_vCalculateCollisionValues(AISPOOL *pPool) {
+  OWN_MOTION own;
+  if (fetchOwn(&own)) allValues(pPool, own);
+}
+
+void ais_vCalculateCollisionValuesAfter(AISPOOL *pPool, UINT nFiled, AIS_COLLISION_STATE *pState) {
+  OWN_MOTION own;
+  if (!fetchOwn(&own)) {
+    pState->bKnown = FALSE;  // targets filed meanwhile get no values: the next pass must be whole
+    return;
+  }
+  // Compared as stored: a value that is not equal to itself (NaN) counts as a change.
+  const bool bSame = pState->bKnown && pState->fKnots == own.fKnots && pState->fHeading == own.fHeading &&
+                     pState->tOwn.x == own.tOwn.x && pState->tOwn.y == own.tOwn.y;
+  if (bSame) {
+    // A first part of a message files nothing and changes no target.
+    if (nFiled < pPool->NumOfTargets) collisionValue(own, pPool->TargetStruct[nFiled].aisInfo);
+    return;
+  }
+  allValues(pPool, own);
+  *pState = {TRUE, own.fKnots, own.fHeading, own.tOwn};
 }
 
 BOOLEAN T_NMEA_bAisHasAlarm(const ais_DeviceInfo *pAisInfo) {

@@ -7,6 +7,18 @@
 
 // Writes CPA (nautical miles) and TCPA (minutes) of every target in the pool.
 void ais_vCalculateCollisionValues(AISPOOL *pPool);
+
+// The own motion a pool's collision values were last computed from.
+typedef struct {
+  BOOL bKnown;
+  float fKnots, fHeading;
+  POINT tOwn;
+} AIS_COLLISION_STATE;
+
+// After a sentence filed into slot nFiled (AIS_MAX_TARGETS: into none): the values every target would get from a whole pass. A target's values
+// depend only on its own data and the own motion, so only that slot is computed while the own motion stays as it
+// was; when it changed (or is not known), every target is. pState belongs to the pool; a cleared one is unknown.
+void ais_vCalculateCollisionValuesAfter(AISPOOL *pPool, UINT nFiled, AIS_COLLISION_STATE *pState);
 // The point reached after timeMin minutes at speed (knots) and course (degrees).
 void T_NMEA_vCalFuturePos(const POINT *ptCurPointMM, double speed, double cog, double timeMin,
                           POINT *ptFuturePointMM);

@@ -17,6 +17,7 @@
 namespace {
 
 AISPOOL s_aAisDB;
+AIS_COLLISION_STATE s_tCollision = {};
 std::atomic<U32> s_u32Sentences{0};
 
 // Targets removed under the pool lock, reported later without it: the data manager takes RES_NAV_EDIT before
@@ -84,6 +85,7 @@ const ARRAY_OF_STRING_PTRS &shipTypeText(ULONG n) {
 void T_NMEA_vAisInitPool(void) {
   L_MUTEX_LockWait(RES_AIS_DATA);
   ais_InitStruct(&s_aAisDB);
+  s_tCollision = {};
   ais_ResetDecoder();
   L_MUTEX_Unlock(RES_AIS_DATA);
   std::lock_guard<std::mutex> guard(s_removedLock);
@@ -93,9 +95,14 @@ void T_NMEA_vAisInitPool(void) {
 void T_NMEA_vDecodeVDM(const char *pcSentence, U32 u32Time) {
   const UT_TIMEOFS tNow = static_cast<UT_TIMEOFS>(u32Time);
   AIS_REMOVED_TARGET tEvicted;
-  const ERRORCODE e = ais_DecodeVDM(&s_aAisDB, nullptr, nullptr, pcSentence, &tNow, &tEvicted);
+  UINT nFiled = AIS_MAX_TARGETS;
+  const ERRORCODE e = ais_DecodeVDM(&s_aAisDB, nullptr, nullptr, pcSentence, &tNow, &tEvicted, &nFiled);
   if (tEvicted.bRemoved) noteRemoved(tEvicted.MMSI, tEvicted.Index);
-  if (e == AIS_SUCCESS) T_NMEA_vAisCalculateCollisionValue();
+  if (e == AIS_SUCCESS) {
+    L_MUTEX_LockWait(RES_AIS_DATA);
+    ais_vCalculateCollisionValuesAfter(&s_aAisDB, nFiled, &s_tCollision);
+    L_MUTEX_Unlock(RES_AIS_DATA);
+  }
   s_u32Sentences.fetch_add(1);
 }
 
@@ -103,6 +110,7 @@ U32 T_NMEA_u32AisSentencesForTest(void) { return s_u32Sentences.load(); }
 
 void T_NMEA_vAisCalculateCollisionValue(void) {
   L_MUTEX_LockWait(RES_AIS_DATA);
+  // A whole pass; the next sentence finds out for itself whether the own motion moved since.
   ais_vCalculateCollisionValues(&s_aAisDB);
   L_MUTEX_Unlock(RES_AIS_DATA);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kernel/log.h"
+#include "kernel/tick.h"
 #include "nmea/ais/ais_manager.h"
 
 namespace {
@@ -43,12 +44,28 @@ UINT oldestSlot(const AISPOOL &pool, UT_TIMEOFS now) {
   return nOldest;
 }
 
-ERRORCODE insertTarget(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now, AIS_REMOVED_TARGET *pEvicted) {
+// One line per minute at most while new vessels keep pushing others out, with the count of those not logged.
+void logEviction(ULONG nGone, UINT nSlot, ULONG nNew) {
+  static U64 s_qwLastMs = 0;
+  static bool s_bLogged = false;
+  static unsigned s_nQuiet = 0;
+  const U64 qwNow = L_CLOCK_qwGetTimeInMillis();
+  if (s_bLogged && qwNow - s_qwLastMs < 60000) {
+    ++s_nQuiet;
+    return;
+  }
+  log_me("AIS: pool full, target %lu (slot %u) gives way to %lu; %u more gave way since the last line",
+         static_cast<unsigned long>(nGone), nSlot, static_cast<unsigned long>(nNew), s_nQuiet);
+  s_qwLastMs = qwNow;
+  s_bLogged = true;
+  s_nQuiet = 0;
+}
+
+ERRORCODE insertTarget(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now, AIS_REMOVED_TARGET *pEvicted,
+                       UINT *pnSlot) {
   if (pool.NumOfTargets >= AIS_MAX_TARGETS) {
     const UINT nOldest = oldestSlot(pool, now);
-    log_me("AIS: pool full, target %lu (slot %u) gives way to %lu",
-           static_cast<unsigned long>(pool.TargetStruct[nOldest].aisInfo.MMSI), nOldest,
-           static_cast<unsigned long>(info.MMSI));
+    logEviction(pool.TargetStruct[nOldest].aisInfo.MMSI, nOldest, info.MMSI);
     if (pEvicted != nullptr) *pEvicted = {TRUE, pool.TargetStruct[nOldest].aisInfo.MMSI, nOldest};
     ais_RemoveTarget(&pool, nOldest);
   }
@@ -61,6 +78,7 @@ ERRORCODE insertTarget(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now,
   slot.bAisAlarmActive = FALSE;
   slot.bAisAlarmCleared = FALSE;
   ++pool.NumOfTargets;
+  *pnSlot = i;
   return AIS_SUCCESS;
 }
 
@@ -103,8 +121,11 @@ ERRORCODE ais_CopyData(const AISPOOL *pSource, AISPOOL *pDest) {
 }
 
 ERRORCODE ais_DecodeVDM(AISPOOL *pPool, unsigned *pnTotal, unsigned *pnNumber, const char *pcSentence,
-                        const UT_TIMEOFS *pReceiveTime, AIS_REMOVED_TARGET *pEvicted) {
+                        const UT_TIMEOFS *pReceiveTime, AIS_REMOVED_TARGET *pEvicted, UINT *pnFiled) {
   if (pEvicted != nullptr) pEvicted->bRemoved = FALSE;
+  UINT nFiled = AIS_MAX_TARGETS;
+  if (pnFiled == nullptr) pnFiled = &nFiled;
+  *pnFiled = AIS_MAX_TARGETS;
   aisTargetINFO info;
   std::memset(&info, 0, sizeof(info));
   ais_manager::aisDataVDM vdm;
@@ -136,8 +157,9 @@ ERRORCODE ais_DecodeVDM(AISPOOL *pPool, unsigned *pnTotal, unsigned *pnNumber, c
     decoder().UpdateData(vdm.message->m_nMessageType, vdm.message->m_nPartNumber, info,
                          pPool->TargetStruct[i].aisInfo);
     pPool->TargetStruct[i].ReceiveLastTime = now;
+    *pnFiled = i;
   } else if (info.validTarget) {
-    eResult = insertTarget(*pPool, info, now, pEvicted);
+    eResult = insertTarget(*pPool, info, now, pEvicted, pnFiled);
   }
   AIS_vDeleteMessage(vdm.message);
   return eResult;

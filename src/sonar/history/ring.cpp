@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include "kernel/error.h"
 #include "kernel/mutex.h"
@@ -106,20 +107,24 @@ void vCopyHistoryToBitmap(const BITMAP *pBmp, const SONAR_HISTORY *pHistory, U32
   const U32 R = u32Width(pHistory);
   const U32 N = HISTORY_pLiveRing(pHistory)->u16NextFreeColumn;
   const U32 u32Rows = std::min(u32Height(pHistory), static_cast<U32>(pBmp->pixels_high));
-  // Ring column c to frame column x, ring rows from the top onto the frame's rows from the top.
-  auto column = [&](U32 c, U32 x) {
-    if (x >= static_cast<U32>(pBmp->pixels_wide)) return;
+  // Ring columns from c on to frame columns from x on, ring rows from the top onto the frame's rows from the top:
+  // both are stored by rows, so each row is one copy.
+  auto columns = [&](U32 c, U32 x, U32 u32Count) {
+    const U32 u32Wide = static_cast<U32>(pBmp->pixels_wide);
+    if (u32Count == 0 || x >= u32Wide) return;
+    u32Count = std::min(u32Count, u32Wide - x);
     for (U32 r = 0; r < u32Rows; ++r) {
-      G_BITMAP_pcolPixels(pBmp)[G_BITMAP_szIndex(pBmp, static_cast<PIXEL>(x), pBmp->pixels_high - 1 - static_cast<PIXEL>(r))] =
-          HISTORY_rPixel(pHistory->pBmp, c, r);
+      COLOR *pDest = &G_BITMAP_pcolPixels(pBmp)[G_BITMAP_szIndex(pBmp, static_cast<PIXEL>(x),
+                                                                 pBmp->pixels_high - 1 - static_cast<PIXEL>(r))];
+      std::memmove(pDest, &HISTORY_rPixel(pHistory->pBmp, c, r), u32Count * sizeof(COLOR));
     }
   };
   const U32 n = N == 0 ? std::min(R, W) : std::min(N, W);
   const U32 u32Newest = N == 0 ? R : N;  // one past the newest column
-  for (U32 k = 0; k < n; ++k) column(u32Newest - n + k, u32XOffset - n + 1 + k);
+  columns(u32Newest - n, u32XOffset - n + 1, n);
   // Older columns from the end of the ring, left of them.
   const U32 u32Older = std::min(W - n, N == 0 ? 0 : R - N);
-  for (U32 k = 0; k < u32Older; ++k) column(R - u32Older + k, u32XOffset - n + 1 - u32Older + k);
+  columns(R - u32Older, u32XOffset - n + 1 - u32Older, u32Older);
 }
 
 COLOR colorBlend200(COLOR color, U32 u32DepthInSamples, BOOLEAN) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "draw/box.h"
 #include "draw/color.h"
@@ -213,13 +214,23 @@ void T_N_HISTORY_vDrawTemperatureChart(BITMAP *pBitmap, U32 u32RightPixel) {
   }
   const S32 s32Step = 40 / R;
   const S32 s32Right = static_cast<S32>(u32RightPixel);
+  // The readouts' width at each of the graph's rows, asked once per row rather than once per reading.
+  constexpr S32 kRows = 64;
+  S32 as32BoxWidth[kRows];
+  std::fill(std::begin(as32BoxWidth), std::end(as32BoxWidth), -1);
+  auto boxWidth = [&](S32 y) {
+    if (y < 392 || y >= 392 + kRows) return T_INFO_nBoxWidth_SonarView(y, y + 1);
+    S32 &s32Width = as32BoxWidth[y - 392];
+    if (s32Width < 0) s32Width = T_INFO_nBoxWidth_SonarView(y, y + 1);
+    return s32Width;
+  };
   for (S32 k = 0; k < TEMPERATURE_READINGS && s32Right - k >= 0; ++k) {
     if (g->afReading[k] == NO_TEMPERATURE) continue;
     const double t = conv(g->afReading[k]);
     if (!(t > s32LowerRange && t < s32UpperRange)) continue;
     const S32 x = s32Right - k;
     const S32 y = 392 + static_cast<S32>((std::lround(t * 10.0) - s32LowerRange * 10) * s32Step / 10);
-    if (T_INFO_nBoxWidth_SonarView(y, y + 1) > x) continue;
+    if (boxWidth(y) > x) continue;
     G_BITMAP_pcolPixels(pBitmap)[G_BITMAP_szIndex(pBitmap, x, y)] = HISTORY_colour(SONAR_COLOR_LABEL);
     G_BITMAP_pcolPixels(pBitmap)[G_BITMAP_szIndex(pBitmap, x, y + 1)] = HISTORY_colour(SONAR_COLOR_TEXT);
   }

@@ -86,6 +86,7 @@ TEST_F(Ring, CopyPutsTheColumnBeforeTheNextFreeOneAtTheOffset) {
       {0, 4, 3, {48, 64, 80, 96, 0, 0, 0, 0}},     // next free 0: the newest from the ring's end
       {2, 3, 7, {0, 0, 0, 0, 0, 96, 16, 32}},
       {3, 8, 7, {0, 0, 64, 80, 96, 16, 32, 48}},   // a frame wider than the ring
+      {4, 6, 9, {0, 0, 0, 0, 80, 96, 16, 32}},     // the newest columns past the frame's right edge
   };
   for (bool bReverse : {false, true}) {
     HISTORY_vSetRingsReversed(bReverse ? TRUE : FALSE);
@@ -97,7 +98,9 @@ TEST_F(Ring, CopyPutsTheColumnBeforeTheNextFreeOneAtTheOffset) {
       vCopyHistoryToBitmap(&dst, &ring, c.u32Width, c.u32XOffset);
       const COLOR *p = reinterpret_cast<const COLOR *>(frame.data());
       EXPECT_EQ(std::vector<COLOR>(p, p + 8), c.row0) << c.u16NextFree << " reverse " << bReverse;
-      EXPECT_EQ(p[8 + c.u32XOffset], static_cast<COLOR>(c.row0[c.u32XOffset] + 1)) << "second row";
+      if (c.u32XOffset < 8) {
+        EXPECT_EQ(p[8 + c.u32XOffset], static_cast<COLOR>(c.row0[c.u32XOffset] + 1)) << "second row";
+      }
     }
   }
 }
