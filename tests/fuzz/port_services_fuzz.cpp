@@ -59,8 +59,15 @@ void walkSite(BPTABLE *t, SINT nCode) {
   bp_GetPortNumItems(t, nCode, &n);
   static PORTSERV s_aNodes[64];
   if (bp_GetPortBPServices(t, nCode, s_aNodes, 64) == CL_SUCCESS) {
-    SINT anList[32];
-    bp_GetPortPrincipalServices(s_aNodes, anList, 32);
+    // As the chart information lists them: each principal service, its text and its sub-services.
+    SINT anPrincipal[1 + 2 * 16] = {};
+    bp_GetPortPrincipalServices(s_aNodes, anPrincipal, 16);
+    for (SINT i = 0; i < anPrincipal[0]; ++i) {
+      bp_GetToken(t, anPrincipal[1 + 2 * i], anPrincipal[2 + 2 * i], acText, 45);
+      SINT anSub[1 + 2 * 16] = {};
+      bp_GetPortSubServices(s_aNodes, anPrincipal[1 + 2 * i], anPrincipal[2 + 2 * i], anSub, 16);
+      for (SINT k = 0; k < anSub[0]; ++k) bp_GetToken(t, anSub[1 + 2 * k], anSub[2 + 2 * k], acText, 45);
+    }
   }
   static UC_BUFFER s_data;
   for (UINT u = 0; u < 64; ++u) {
