@@ -50,5 +50,6 @@ check "$tsan" -L '^(kernel|platform|ui)$'
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF >/dev/null
-cmake --build "$fuzz" --target fuzz_jp2
-ctest --test-dir "$fuzz" -R '^fuzz_jp2_bounded$' --output-on-failure --no-tests=error
+cmake --build "$fuzz" --target fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
+      fuzz_settings fuzz_sonar_network
+ctest --test-dir "$fuzz" -L '^fuzz$' -j 2 --output-on-failure --no-tests=error
