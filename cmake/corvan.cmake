@@ -101,3 +101,27 @@ function(corvan_add_test_folders root)
     endif()
   endforeach()
 endfunction()
+
+# corvan_fuzz(name SOURCES files... [LIBRARIES libs...] [SEEDS dirs...]): the libFuzzer program fuzz_<name> and its
+# CTest entry fuzz_<name>_bounded, a run of CORVAN_FUZZ_SECONDS over a corpus in the build dir (where findings
+# and new inputs go) and the checked-in seeds (read only). Only in a clang build with CORVAN_FUZZ.
+function(corvan_fuzz name)
+  if(NOT CORVAN_FUZZ_FLAGS)
+    return()
+  endif()
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES;SEEDS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${arg_SOURCES})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/lib
+                                               ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/tests/support)
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${target}_corpus)
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${target}_bounded
+           COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32 TZ=UTC
+                   $<TARGET_FILE:${target}> -max_total_time=${CORVAN_FUZZ_SECONDS} -rss_limit_mb=1024
+                   -timeout=30 -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${target}-
+                   ${corpus} ${arg_SEEDS})
+  set_tests_properties(${target}_bounded PROPERTIES LABELS fuzz TIMEOUT 600)
+endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in the normal build, once under AddressSanitizer + UBSan, the kernel,
-# device and user-interface tests (with a boot of the whole unit) under ThreadSanitizer, then a bounded
-# libFuzzer run of the JPEG 2000 decoder in its own clang build (only the fuzz target is built there).
+# device and user-interface tests (with a boot of the whole unit) under ThreadSanitizer, then bounded libFuzzer runs
+# of the unit's readers of outside data (JPEG 2000, NMEA and AIS, charts, port services and photos, navigation card
+# records, sonar recordings, settings files, sonar network messages) in their own clang build.
 # A build whose test run finds no test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,8 +66,9 @@ check tsan "$tsan" -L '^(kernel|platform|ui)$'
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF >/dev/null
-cmake --build "$fuzz" --target fuzz_jp2
-check fuzz "$fuzz" -R '^fuzz_jp2_bounded$'
+cmake --build "$fuzz" --target fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
+      fuzz_settings fuzz_sonar_network
+check fuzz "$fuzz" -L '^fuzz$'
 # The last lines: what ran and passed in each build kind.
 echo "== tests run =="
 printf '%s\n' "${summary[@]}"

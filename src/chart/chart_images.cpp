@@ -7,6 +7,7 @@
 #include <cstring>
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 #include "kernel/error.h"
 #include "kernel/kernel_defs.h"
@@ -38,21 +39,31 @@ CHART_IMAGE *s_pNewest = nullptr;
 CHART_IMAGE *s_pOldest = nullptr;
 bool s_bBitmapsReady = false;
 
+// The chart task draws every render here, out of the view task's sight; what a pane may show is copied into the
+// image under RES_CHART_IMAGES, so no pane copies an image half-way through a drawing step.
+alignas(64) U8 s_aDrawingBuffer[CHART_IMAGE_BYTES];
+
+BITMAP ImageBitmap(U8 *pPixels) {
+  BITMAP b = {};
+  b.pBuffer = reinterpret_cast<U32 *>(pPixels);
+  b.pixels_wide = b.pixels_wide_full_screen = CHART_IMAGE_WIDTH;
+  b.pixels_high = b.pixels_high_full_screen = CHART_IMAGE_HEIGHT;
+  b.s32ClipLeft = b.s32ClipLeft_full_screen = 0;
+  b.s32ClipBottom = b.s32ClipBottom_full_screen = 0;
+  b.s32ClipRight = b.s32ClipRight_full_screen = CHART_IMAGE_WIDTH - 1;
+  b.s32ClipTop = b.s32ClipTop_full_screen = CHART_IMAGE_HEIGHT - 1;
+  b.__u32PixelWidthOfBuffer = CHART_IMAGE_WIDTH;
+  b.__u32PixelHeightOfBuffer = CHART_IMAGE_HEIGHT;
+  return b;
+}
+
+BITMAP s_DrawingBitmap = ImageBitmap(s_aDrawingBuffer);
+
 void PrepareBitmaps() {
   if (s_bBitmapsReady) return;
   for (S32 i = 0; i < CHART_IMAGE_COUNT; ++i) {
-    BITMAP &b = s_aChartBitmap[i];
-    b = {};
-    b.pBuffer = reinterpret_cast<U32 *>(s_aChartBitmapBuffer + static_cast<size_t>(i) * CHART_IMAGE_BYTES);
-    b.pixels_wide = b.pixels_wide_full_screen = CHART_IMAGE_WIDTH;
-    b.pixels_high = b.pixels_high_full_screen = CHART_IMAGE_HEIGHT;
-    b.s32ClipLeft = b.s32ClipLeft_full_screen = 0;
-    b.s32ClipBottom = b.s32ClipBottom_full_screen = 0;
-    b.s32ClipRight = b.s32ClipRight_full_screen = CHART_IMAGE_WIDTH - 1;
-    b.s32ClipTop = b.s32ClipTop_full_screen = CHART_IMAGE_HEIGHT - 1;
-    b.__u32PixelWidthOfBuffer = CHART_IMAGE_WIDTH;
-    b.__u32PixelHeightOfBuffer = CHART_IMAGE_HEIGHT;
-    s_aChartImage[i].pBitmap = &b;
+    s_aChartBitmap[i] = ImageBitmap(s_aChartBitmapBuffer + static_cast<size_t>(i) * CHART_IMAGE_BYTES);
+    s_aChartImage[i].pBitmap = &s_aChartBitmap[i];
   }
   s_bBitmapsReady = true;
 }
@@ -120,10 +131,20 @@ BITMAP s_SavedBuffer = {reinterpret_cast<U32 *>(s_aSavedPixels),
 
 }  // namespace
 
-S32 s_nBorderPixelsLeft = 0;
-S32 s_nBorderPixelsRight = 0;
-S32 s_nBorderPixelsBottom = 0;
-S32 s_nBorderPixelsTop = 0;
+namespace {
+std::mutex s_BorderMutex;
+CHART_BORDER_PIXELS s_BorderPixels = {0, 0, 0, 0};
+}  // namespace
+
+void T_CHART_vSetBorderPixels(const CHART_BORDER_PIXELS &borders) {
+  std::lock_guard<std::mutex> lock(s_BorderMutex);
+  s_BorderPixels = borders;
+}
+
+CHART_BORDER_PIXELS T_CHART_sBorderPixels(void) {
+  std::lock_guard<std::mutex> lock(s_BorderMutex);
+  return s_BorderPixels;
+}
 
 CHART_IMAGE *T_CHART_pGetUnusedChartImage(void) {
   CHART_LOCK lock(RES_CHART_IMAGES);
@@ -200,6 +221,14 @@ void *T_CHART_pvMalloc(U32 nBytes) {
 
 void *T_CHART_vpAlloc(void) { return s_aChartBitmapBuffer; }
 
+BITMAP *T_CHART_pDrawingBitmap(void) { return &s_DrawingBitmap; }
+
+void T_CHART_vPublishDrawing(CHART_IMAGE *p) {
+  if (p == nullptr || p->pBitmap == &s_DrawingBitmap) return;
+  CHART_LOCK lock(RES_CHART_IMAGES);
+  std::memcpy(p->pBitmap->pBuffer, s_aDrawingBuffer, CHART_IMAGE_BYTES);
+}
+
 CHART_IMAGE *T_CHART_pGetChartImage(const POINT *pptCenterMM, S32 nChartRotation, S32 nChartScale,
                                     POINT *pptCenterRel, BOOLEAN *pbCovered, BOOLEAN bChartView,
                                     BOOLEAN bHasOffset, const char *ChartPathString, U8 ChartTransparency,
@@ -211,6 +240,7 @@ CHART_IMAGE *T_CHART_pGetChartImage(const POINT *pptCenterMM, S32 nChartRotation
   POINT ptFallback = {0, 0};
   long long llBestShortfall = CHART_IMAGE_MAX_SHORTFALL;
   const bool bLake = U_CHART_GENERIC_bIsChartCardOpen() != FALSE;
+  const CHART_BORDER_PIXELS b = T_CHART_sBorderPixels();
   for (CHART_IMAGE *p = s_pNewest; p != nullptr; p = p->pOlder) {
     if (bHasOffset && RotationDifference(p->nChartRotation, nChartRotation) > 20) continue;
     if (p->nChartScale != nChartScale || ChartPathString == nullptr ||
@@ -240,15 +270,16 @@ CHART_IMAGE *T_CHART_pGetChartImage(const POINT *pptCenterMM, S32 nChartRotation
     const long long w = p->pBitmap->pixels_wide, h = p->pBitmap->pixels_high;
     if (x <= 0 || x >= w || y <= 0 || y >= h) continue;
     const POINT at = {static_cast<S32>(x), static_cast<S32>(y)};
-    if (s_nBorderPixelsLeft < x && x < w - s_nBorderPixelsRight && s_nBorderPixelsBottom < y &&
-        y < h - s_nBorderPixelsTop) {
+    if (b.s_nBorderPixelsLeft < x && x < w - b.s_nBorderPixelsRight && b.s_nBorderPixelsBottom < y &&
+        y < h - b.s_nBorderPixelsTop) {
       pCovering = p;
       ptCovering = at;
       continue;
     }
-    const long long llShortfall = std::max(0LL, s_nBorderPixelsLeft - x) +
-                                  std::max(0LL, s_nBorderPixelsRight + x - w) +
-                                  std::max(0LL, s_nBorderPixelsBottom - y) + std::max(0LL, s_nBorderPixelsTop + y - h);
+    const long long llShortfall = std::max(0LL, b.s_nBorderPixelsLeft - x) +
+                                  std::max(0LL, b.s_nBorderPixelsRight + x - w) +
+                                  std::max(0LL, b.s_nBorderPixelsBottom - y) +
+                                  std::max(0LL, b.s_nBorderPixelsTop + y - h);
     if (llShortfall < llBestShortfall) {
       llBestShortfall = llShortfall;
       pFallback = p;

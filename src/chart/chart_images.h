@@ -56,12 +56,22 @@ BOOLEAN T_CHART_bMallocFits(U64 nBytes);
 // The start of the pool, lent whole as scratch space while no chart image is rendered.
 void *T_CHART_vpAlloc(void);
 
-// How far the pane being drawn extends left, right, below and above its centre pixel (written by the chart
-// views before a lookup).
-extern S32 s_nBorderPixelsLeft;
-extern S32 s_nBorderPixelsRight;
-extern S32 s_nBorderPixelsBottom;
-extern S32 s_nBorderPixelsTop;
+// The bitmap the chart task draws its renders into (1024 x 768); only that task touches it.
+BITMAP *T_CHART_pDrawingBitmap(void);
+// Copies the drawing into the image's pixels under RES_CHART_IMAGES (the caller may hold it): a pane copies an
+// image under the same lock, so it sees the drawing as it stood between two steps.
+void T_CHART_vPublishDrawing(CHART_IMAGE *p);
+
+// How far the pane being drawn extends left, right, below and above its centre pixel. The view task writes
+// them while it lays a pane out and the chart task chooses its views from them: they are set and read as one.
+struct CHART_BORDER_PIXELS {
+  S32 s_nBorderPixelsLeft;
+  S32 s_nBorderPixelsRight;
+  S32 s_nBorderPixelsBottom;
+  S32 s_nBorderPixelsTop;
+};
+void T_CHART_vSetBorderPixels(const CHART_BORDER_PIXELS &borders);
+CHART_BORDER_PIXELS T_CHART_sBorderPixels(void);
 
 // A covering shortfall at or above this many pixels is no fallback.
 constexpr S32 CHART_IMAGE_MAX_SHORTFALL = 3584;

@@ -324,7 +324,12 @@ std::vector<U8> GMSG_STANDIN_vSerialise(const G_DATA_TYPE *pType, const void *pv
 
 void *GMSG_STANDIN_pvRebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body) {
   if (pType == nullptr) return nullptr;
-  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
+  if (pType->eDataFormat == G_DF_STRUCT && pType->DataTypes == nullptr) {
+    // A structure without a description of its members may hold pointers: bytes from a peer never become one.
+    log_me("network stand-in: %s body of %zu bytes from a peer not rebuilt", pType->pTypeId, au8Body.size());
+    return nullptr;
+  }
+  if (pType->eDataFormat != G_DF_STRUCT) {
     // Anything but a described structure as it came, NUL-terminated, at least the type's size.
     const size_t szSize = std::max(au8Body.size(), static_cast<size_t>(std::max<S32>(pType->nSizeofType, 0))) + 1;
     auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, static_cast<U32>(szSize)));

@@ -209,7 +209,13 @@ void vCursorThumbnails(CURSOR_POSITION cursor) {
       break;
     }
     case CURSOR_EAST: {
-      if (pCur->eType == THUMBNAIL_IMAGE_TYPE && !pCur->bWrongSizeThumbnail) {
+      bool bPicture = false;
+      {
+        // The card task fills the slot while the review shows it.
+        std::lock_guard<std::mutex> slot(T_VIEW_rThumbnailSlotMutex());
+        bPicture = pCur->eType == THUMBNAIL_IMAGE_TYPE && !pCur->bWrongSizeThumbnail;
+      }
+      if (bPicture) {
         std::lock_guard<std::mutex> lock(st().fileImageMutex);
         if (s.pFileImage == nullptr) s.pFileImage = T_VIEW_pCreateFullScreenBitmap();
         if (s.pFileImage == nullptr) {

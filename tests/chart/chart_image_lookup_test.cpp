@@ -56,8 +56,7 @@ class ChartImageLookupTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     T_CHART_vResetChartMemory();
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = 100;
-    s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
+    T_CHART_vSetBorderPixels({100, 100, 100, 100});
   }
   void TearDown() override {
     T_CHART_vResetChartMemory();
@@ -168,13 +167,13 @@ TEST_F(ChartImageLookupTest, OffsetViewsSkipTurnedImagesAndFallbacksNeedASmallSh
   // The centre pixel is x = 512; the shortfall is the left margin minus 512.
   for (const Case c : {Case{511, true, true}, Case{512, true, false}, Case{512 + 3583, true, false},
                        Case{512 + 3584, false, true}}) {
-    s_nBorderPixelsLeft = c.left;
+    T_CHART_vSetBorderPixels({c.left, 100, 100, 100});
     Found f = find({512, 384});
     EXPECT_EQ(f.p != nullptr, c.found) << c.left;
     EXPECT_EQ(f.bCovered != FALSE, c.covered) << c.left;
   }
   // Of two fallbacks the smaller shortfall wins; on a tie the first met, the newest.
-  s_nBorderPixelsLeft = 600;
+  T_CHART_vSetBorderPixels({600, 100, 100, 100});
   CHART_IMAGE *q = image();            // x = 512: shortfall 88
   p->ptCenterRel = {492, 384};         // x = 532: shortfall 68
   EXPECT_EQ(find({512, 384}).p, p);
@@ -221,8 +220,7 @@ class ChartPaneCopyTest : public ChartImageLookupTest {
     m_nvi.nWindowWidth = SCREEN_PIXELS_WIDE;
     m_nvi.nWindowHeight = SCREEN_PIXELS_HIGH;
     m_nvi.nChartScale = kScale;
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = 400;
-    s_nBorderPixelsBottom = s_nBorderPixelsTop = 240;
+    T_CHART_vSetBorderPixels({400, 400, 240, 240});
   }
   // Charts loaded (none found), as the chart task leaves them before any pane is drawn.
   static void loadCharts() { T_CHART_vReloadCharts(0, FALSE); }

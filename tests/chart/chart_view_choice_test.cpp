@@ -51,7 +51,7 @@ class ChartViewChoiceTest : public ChartTest {
     H_DATABASE_bUpdateEverythingU32(FCID(acKey), u, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
   static void margins(S32 n) {
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = s_nBorderPixelsBottom = s_nBorderPixelsTop = n;
+    T_CHART_vSetBorderPixels({n, n, n, n});
   }
   std::string builtInFolder() const { return m_sRoot + "/data/DARAVAZO/CHARTS/"; }
   static void put(const std::string &sPath, const ChartSpec &spec) {

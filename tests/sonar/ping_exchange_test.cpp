@@ -1051,6 +1051,20 @@ TEST_F(PingExchange, ReceivedMessagesReachTheirHandlers) {
   EXPECT_EQ(u32Fetch(FCID("SSDA")), 4u);
   EXPECT_EQ(u32Fetch(FCID("YSDA")), 4u);
   EXPECT_TRUE(controlChanges(takeSent()).empty()) << "the only client is the origin";
+
+  // A typed ping over the wire is a structure with pointers in it: a peer's bytes shaped like one (a sample
+  // pointer the peer chose) never reach the handler, and nothing is handed to processing.
+  U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_CONNECTED, SONAR_SOURCE_2D);
+  sonarPingBodyType forged{};
+  forged.Ping.Beam = 0;
+  forged.Ping.u32NumberOfSamples = 100;
+  forged.u32SampleArrayCount = 100;
+  forged.pu8Samples = reinterpret_cast<const U8 *>(uintptr_t{0x10});
+  std::vector<U8> au8Wire(sizeof forged);
+  std::memcpy(au8Wire.data(), &forged, sizeof forged);
+  GMSG_STANDIN_vInjectSerialised(M_PING, &client, GMSG_ID_SONAR_RECEIVE_DATA, au8Wire);
+  dispatch();
+  EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr);
 }
 
 }  // namespace

@@ -77,9 +77,9 @@ bool readBool(const char (&acKey)[5], BOOLEAN *p) {
   return H_DATABASE_bFetchBoolean(FCID(acKey), p, nullptr, nullptr) != FALSE;
 }
 
-// The graphics context of a render over the image's bitmap.
-void prepareContext(NAV_VIEW_INFO *pNVI, CHART_IMAGE *pImage, S32 nRotation) {
-  BITMAP *pBitmap = pImage->pBitmap;
+// The graphics context of a render over the drawing bitmap; the image gets its pixels when they are published.
+void prepareContext(NAV_VIEW_INFO *pNVI, S32 nRotation) {
+  BITMAP *pBitmap = T_CHART_pDrawingBitmap();
   pNVI->pBitmap = pBitmap;
   pNVI->GrContext = {};
   gr_InitGC(&pNVI->GrContext, static_cast<SINT>(pBitmap->__u32PixelWidthOfBuffer), pBitmap->pixels_high,
@@ -105,7 +105,10 @@ ERRORCODE drawLayers(PLTK_WINDOWINFO *pWi, MAPCONTEXT2 *pMap, RESOURCECONTEXT2 *
   while (e == CHART_RENDER_COMPLETE) {
     e = pltr_DrawLayer(pWi, pMap, pResources, pDb, 2, &flags);
     if (CL_IsError(e)) return e;
-    if (pWi->LayerCodeCallback == nullptr && flags.bRequiredRedraw) setUpdateFlags(bChartView);
+    if (pWi->LayerCodeCallback == nullptr && flags.bRequiredRedraw) {
+      T_CHART_vPublishDrawing(s_pChartImage);
+      setUpdateFlags(bChartView);
+    }
     if (T_CHART_bCheckpointDetailed()) return CHART_RENDER_ABANDONED;
   }
   return CL_IsError(e) ? e : CHART_RENDER_COMPLETE;
@@ -277,14 +280,18 @@ BOOLEAN renderChosen(RenderJob &j) {
     }
     {
       CHART_LOCK lock(RES_CHART_IMAGES);
+      T_CHART_vPublishDrawing(j.pImage);
       j.pImage->bRenderComplete = TRUE;
     }
     setUpdateFlags(j.bChartView);
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
     if (!bLake) T_CHART_eRenderBluePageInfo(pNVI);
+    T_CHART_vPublishDrawing(j.pImage);
     setUpdateFlags(j.bChartView);
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
   } else {
+    // What was drawn stays with the image, as far as it got.
+    T_CHART_vPublishDrawing(j.pImage);
     log_me("[%d]%s: render ended with 0x%X\n", __LINE__, __func__, e);
   }
   s_bDetailedRenderingInProgress = false;
@@ -364,7 +371,7 @@ BOOLEAN overlayMode(RenderJob &j, S32 nChartScale, const CHART_MAPPELIN_PANE &pa
     }
     RenderJob pass = j;
     pass.pImage = T_CHART_pGetUnusedChartImage();
-    prepareContext(pass.pNVI, pass.pImage, saved.nChartRotation);
+    prepareContext(pass.pNVI, saved.nChartRotation);
     pass.pNVI->ptOffsetCenterMM = saved.ptOffsetCenterMM;
     pass.pNVI->nChartScale = nChartScale;
     T_CHART_vInitializeMapContext(&pass.pImage->MapContext, CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT);
@@ -508,11 +515,11 @@ BOOLEAN T_CHART_bBackgroundRender(S32 nChartScale, CHART_TYPE eChartType, BOOLEA
   pNVI->bCursorActive = view.bCursor ? TRUE : FALSE;
   j.pNVI = pNVI;
   if (bOverlay) {
-    prepareContext(pNVI, T_CHART_pChartImage(0), nRotation);
+    prepareContext(pNVI, nRotation);
     return overlayMode(j, nChartScale, pane, pane.u32SatelliteMapOption, view.bOffset ? TRUE : FALSE);
   }
   j.pImage = T_CHART_pGetUnusedChartImage();
-  prepareContext(pNVI, j.pImage, nRotation);
+  prepareContext(pNVI, nRotation);
   T_CHART_vInitializeMapContext(&j.pImage->MapContext, CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT);
   if (bFolders) openPath(j.acPath);
   BOOLEAN bCoveredByImage = FALSE;
@@ -677,6 +684,7 @@ void T_CHART_vLayerCodeCallbackHidden(PLTK_WINDOWINFO *pChartWinInfo, UCHAR ucLa
   if (pImage != nullptr && pNVI != nullptr) {
     {
       CHART_LOCK lock(RES_CHART_IMAGES);
+      T_CHART_vPublishDrawing(pImage);
       pImage->nChartScale = pNVI->nChartScale;
     }
     setUpdateFlags(pImage->bChartView);

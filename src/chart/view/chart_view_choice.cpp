@@ -51,7 +51,7 @@ double MarginMM(S32 nPixels, S32 nShift, long long llExtentMM, SLONG slResolutio
 
 long long Wrapped(long long ll) { return ll < 0 ? ll + NV_WORLD : ll; }
 
-bool Covers(const MAPHEADER2 &h, S32 nBest, S32 nChartScale, const POINT &c) {
+bool Covers(const MAPHEADER2 &h, S32 nBest, S32 nChartScale, const POINT &c, const CHART_BORDER_PIXELS &b) {
   const S32 nShift = nChartScale - nBest + h.sEnvLim.iMaxOvz;
   const long long llWidth = Wrapped(static_cast<long long>(h.slRightInMercatorMeters) - h.slLeftInMercatorMeters);
   const long long llHeight = static_cast<long long>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
@@ -59,10 +59,10 @@ bool Covers(const MAPHEADER2 &h, S32 nBest, S32 nChartScale, const POINT &c) {
   const double dRight = static_cast<double>(Wrapped(static_cast<long long>(h.slRightInMercatorMeters) - c.x));
   const double dBottom = static_cast<double>(static_cast<long long>(c.y) - h.slBottomInMercatorMeters);
   const double dTop = static_cast<double>(static_cast<long long>(h.slTopInMercatorMeters) - c.y);
-  return dLeft >= MarginMM(s_nBorderPixelsLeft, nShift, llWidth, h.slResolutionX) &&
-         dRight >= MarginMM(s_nBorderPixelsRight, nShift, llWidth, h.slResolutionX) &&
-         dBottom >= MarginMM(s_nBorderPixelsBottom, nShift, llHeight, h.slResolutionY) &&
-         dTop >= MarginMM(s_nBorderPixelsTop, nShift, llHeight, h.slResolutionY);
+  return dLeft >= MarginMM(b.s_nBorderPixelsLeft, nShift, llWidth, h.slResolutionX) &&
+         dRight >= MarginMM(b.s_nBorderPixelsRight, nShift, llWidth, h.slResolutionX) &&
+         dBottom >= MarginMM(b.s_nBorderPixelsBottom, nShift, llHeight, h.slResolutionY) &&
+         dTop >= MarginMM(b.s_nBorderPixelsTop, nShift, llHeight, h.slResolutionY);
 }
 
 bool AtCorrectScale(S32 nBest, S32 nChartScale, S32 nOverzoom) {
@@ -73,7 +73,7 @@ bool AtCorrectScale(S32 nBest, S32 nChartScale, S32 nOverzoom) {
 
 // With the vendor's charts in the internal store and no chart preference, one chart serves the whole view:
 // the one with a covering map at a correct scale (removable devices first) and the most maps at the centre.
-SINT PickChart(const Walk &w, S32 nChartScale, const POINT &c, S32 nOverzoom) {
+SINT PickChart(const Walk &w, S32 nChartScale, const POINT &c, S32 nOverzoom, const CHART_BORDER_PIXELS &b) {
   SINT nCovering = -1, nCorrect = -1;
   S32 nCoveringMaps = 0, nCorrectMaps = 0;
   bool bCoveringRemovable = false;
@@ -89,7 +89,7 @@ SINT PickChart(const Walk &w, S32 nChartScale, const POINT &c, S32 nOverzoom) {
       if (T_CHART_bMapContainsPoint(&h, &c)) ++nContaining;
       if (!AtCorrectScale(pnBest[j], nChartScale, nOverzoom)) continue;
       bCorrect = true;
-      if (Covers(h, pnBest[j], nChartScale, c)) bCovering = true;
+      if (Covers(h, pnBest[j], nChartScale, c, b)) bCovering = true;
     }
     if (nContaining == 0) continue;
     const bool bRemovable = T_CHART_bChartDeviceIsRemovable(nId) != FALSE;
@@ -184,10 +184,12 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
   Walk w = {eChartFileType, H_DATABASE_u32ValidOr(FCID("SCSL"), CHART_SELECT_AUTO),
             U_CHART_GENERIC_bIsChartCardOpen() != FALSE, c};
   t_bUnreadableHere = false;
+  // One set of margins for the whole choice: the view task may lay out another pane meanwhile.
+  const CHART_BORDER_PIXELS borders = T_CHART_sBorderPixels();
   SINT nOnly = -1;
   if (U_MOVINAND_eGetMovinandState(0) == MOVINAND_STATE_BIC && H_DATABASE_u32ValidOr(FCID("SCNP"), 1) == 0 &&
       !w.bLakeOpen) {
-    nOnly = PickChart(w, nChartScale, c, nAllowedOverzoomLevels);
+    nOnly = PickChart(w, nChartScale, c, nAllowedOverzoomLevels, borders);
     if (nOnly < 0) return CHART_VIEW_NO_MAP;
   }
   Candidate lower, higher, uncovered;
@@ -203,7 +205,7 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, co
       if (b == CHART_NO_BEST_SCALE || static_cast<long long>(nChartScale) < static_cast<long long>(b) - nAllowedOverzoomLevels) continue;
       if ((lower.pHeader != nullptr && b <= lower.nBest) || (higher.pHeader != nullptr && b >= higher.nBest)) continue;
       if (!T_CHART_bMapContainsPoint(&h, &c)) continue;
-      if (!Covers(h, b, nChartScale, c)) {
+      if (!Covers(h, b, nChartScale, c, borders)) {
         if (uncovered.pHeader == nullptr || b > uncovered.nBest) uncovered = {&h, b, b - 25, bRemovable};
       } else if (nChartScale < b) {
         if (Replaces(higher, bRemovable)) higher = {&h, b, nChartScale - b, bRemovable};

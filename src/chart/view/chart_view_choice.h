@@ -11,7 +11,7 @@ constexpr ERRORCODE CHART_VIEW_CHOSEN = 0x80000000u;
 constexpr ERRORCODE CHART_VIEW_NO_MAP = 0x10008108u;
 
 // Picks the map for nChartScale around *pptCenterMM and prepares the map context for it; the pane margins
-// (s_nBorderPixels*) must be set. A chart-library error is returned as it comes. pnSuitability and pbCovered may
+// (T_CHART_vSetBorderPixels) must be set. A chart-library error is returned as it comes. pnSuitability and pbCovered may
 // be null; bChartView is not used.
 ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, const POINT *pptCenterMM,
                               MAPCONTEXT2 *pMapContext, POINT *pptCenterRel, S32 nAllowedOverzoomLevels,

@@ -425,17 +425,19 @@ void drawFrame(Kind eKind, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindo
     writeS32(fcid("ICPX"), nvi.CenterOffset.x);
     writeS32(fcid("ICPY"), nvi.CenterOffset.y);
   }
+  CHART_BORDER_PIXELS borders;
   if (bPopup) {
-    s_nBorderPixelsRight = w.s32ClipLeft + nWidth - nvi.CenterOffset.x;
-    s_nBorderPixelsTop = pBitmap->pixels_high - nvi.CenterOffset.y;
-    s_nBorderPixelsLeft = nvi.CenterOffset.x;
+    borders.s_nBorderPixelsRight = w.s32ClipLeft + nWidth - nvi.CenterOffset.x;
+    borders.s_nBorderPixelsTop = pBitmap->pixels_high - nvi.CenterOffset.y;
+    borders.s_nBorderPixelsLeft = nvi.CenterOffset.x;
   } else {
-    s_nBorderPixelsRight = w.s32ClipRight + 1 - nvi.CenterOffset.x;
-    s_nBorderPixelsTop = nHeight - nvi.CenterOffset.y;
-    s_nBorderPixelsLeft = bWeather ? nvi.CenterOffset.x - w.s32ClipLeft
-                                   : nvi.CenterOffset.x - (w.s32ClipLeft + kInfoBoxWidth);
+    borders.s_nBorderPixelsRight = w.s32ClipRight + 1 - nvi.CenterOffset.x;
+    borders.s_nBorderPixelsTop = nHeight - nvi.CenterOffset.y;
+    borders.s_nBorderPixelsLeft = bWeather ? nvi.CenterOffset.x - w.s32ClipLeft
+                                           : nvi.CenterOffset.x - (w.s32ClipLeft + kInfoBoxWidth);
   }
-  s_nBorderPixelsBottom = nvi.CenterOffset.y;
+  borders.s_nBorderPixelsBottom = nvi.CenterOffset.y;
+  T_CHART_vSetBorderPixels(borders);
 
   // Auto range: the scale that shows the boat and the destination.
   S32 nDestination = 0xFFFF;

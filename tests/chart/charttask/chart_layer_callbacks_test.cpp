@@ -385,7 +385,7 @@ TEST_F(ChartPhotoTest, PhotoLinkBlendsBySpot) {
   } const cases[] = {{0, 0x001F}, {100, 0xF000}, {50, static_cast<COLOR>(((127 * 31) >> 8) << 11 | ((129 * 31) >> 8))}};
   for (const Case &c : cases) {
     set("SPOT", c.u32Spot);
-    BITMAP *pBitmap = T_CHART_pRenderImage()->pBitmap;
+    BITMAP *pBitmap = T_CHART_pRenderNVI()->pBitmap;  // the bitmap the chain draws on
     std::fill_n(G_BITMAP_pcolPixels(pBitmap), CHART_IMAGE_WIDTH * CHART_IMAGE_HEIGHT, static_cast<COLOR>(0xF800));
     PLTK_WINDOWINFO wi{};
     wi.LayerCodeCallback = T_CHART_vLayerCodeCallbackDrawAerialPhotos;

@@ -100,10 +100,11 @@ TEST_F(ChartViewTest, CoveringImageIsCopiedAndTheUnchangedViewOnlyFromTheSavedFr
   const NAV_VIEW_INFO *v = T_CHART_pLastViewInfo(CHART_PANE_MAIN);
   EXPECT_EQ(v->CenterOffset.x, 480);
   EXPECT_EQ(v->CenterOffset.y, 240);
-  EXPECT_EQ(s_nBorderPixelsLeft, 320);
-  EXPECT_EQ(s_nBorderPixelsRight, 320);
-  EXPECT_EQ(s_nBorderPixelsTop, 240);
-  EXPECT_EQ(s_nBorderPixelsBottom, 240);
+  const CHART_BORDER_PIXELS b = T_CHART_sBorderPixels();
+  EXPECT_EQ(b.s_nBorderPixelsLeft, 320);
+  EXPECT_EQ(b.s_nBorderPixelsRight, 320);
+  EXPECT_EQ(b.s_nBorderPixelsTop, 240);
+  EXPECT_EQ(b.s_nBorderPixelsBottom, 240);
   // The image stops short of the window's edge: the outline map is drawn over it.
   EXPECT_LT(differingFromImage(), 40);
   S32 nPpm = 0;
@@ -302,10 +303,11 @@ TEST_F(PopupChartTest, DrawsOnlyWhileEnabledAndOnlyInsideItsWindow) {
   EXPECT_EQ(v->CenterOffset.x, 484 + 155);
   EXPECT_EQ(v->CenterOffset.y, 245 + 99);
   EXPECT_EQ(v->nWindowHeight, 199);
-  EXPECT_EQ(s_nBorderPixelsRight, 484 + 310 - 639);
-  EXPECT_EQ(s_nBorderPixelsTop, 480 - 344);
-  EXPECT_EQ(s_nBorderPixelsLeft, 639);
-  EXPECT_EQ(s_nBorderPixelsBottom, 344);
+  const CHART_BORDER_PIXELS b = T_CHART_sBorderPixels();
+  EXPECT_EQ(b.s_nBorderPixelsRight, 484 + 310 - 639);
+  EXPECT_EQ(b.s_nBorderPixelsTop, 480 - 344);
+  EXPECT_EQ(b.s_nBorderPixelsLeft, 639);
+  EXPECT_EQ(b.s_nBorderPixelsBottom, 344);
   EXPECT_EQ(v->ptCenterMM.x, m_Centre.x);
   EXPECT_EQ(v->nChartScale, m_nScale);
   S32 nPpm = 0;
@@ -415,7 +417,7 @@ TEST_F(WeatherViewTest, NorthUpAtItsOwnScaleWithItsOwnOverlay) {
   // The left border counts from the window's own left edge.
   m_Spec.drawWindow = {400, 479, 799, 0};
   drawWeather();
-  EXPECT_EQ(s_nBorderPixelsLeft, T_CHART_pLastViewInfo(CHART_PANE_SAT_WEATHER)->CenterOffset.x - 400);
+  EXPECT_EQ(T_CHART_sBorderPixels().s_nBorderPixelsLeft, T_CHART_pLastViewInfo(CHART_PANE_SAT_WEATHER)->CenterOffset.x - 400);
 
   // The weather cursor ('ICHD') centres it; the chart view's cursor predicate does not matter.
   setBool("ICAC", TRUE);

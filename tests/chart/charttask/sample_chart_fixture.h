@@ -30,7 +30,7 @@ class SampleChartTest : public ChartTest {
     CHART_TASK_vResetForTest();
     T_CHART_vResetChartMemory();
     T_CHART_vResetSources();
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
+    T_CHART_vSetBorderPixels({100, 100, 100, 100});
     for (const char *k : {"SCDL", "SCOR", "SCMB"}) set(k, 0);
     set("SCDL", 3);
     setBool("SCSS", TRUE);
