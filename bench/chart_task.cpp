@@ -37,7 +37,7 @@ namespace {
 // The large chart as the built-in chart of a data directory of its own, loaded, the boat at its middle.
 struct LoadedChart : BENCH_BUILTIN_CHART {
   LoadedChart() : BENCH_BUILTIN_CHART("charttask", LargeChart(), 0.0f) {
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
+    T_CHART_vSetBorderPixels({100, 100, 100, 100});
     BENCH_vSetU32("CVEW", CHART_VIEW_PRIORITY);
     BENCH_vSetU32("SCOR", 0);
     BENCH_vSetU32("SCDL", 3);

@@ -84,7 +84,7 @@ void BM_ChooseView(benchmark::State &state) {
     state.SkipWithError("the 472 charts did not load");
     return;
   }
-  s_nBorderPixelsLeft = s_nBorderPixelsRight = s_nBorderPixelsBottom = s_nBorderPixelsTop = 100;
+  T_CHART_vSetBorderPixels({100, 100, 100, 100});
   MAPCONTEXT2 ctx;
   T_CHART_vInitializeMapContext(&ctx, 1024, 768);
   const S32 nScale = static_cast<S32>(state.range(0));
