@@ -213,7 +213,9 @@ void vRebuildDeclutter(S32 *pTable, FOURCHARID fcid) {
     S32 nBest = NAV_DECLUTTER_FAR;
     // Overlaps and waypoints on the same meridian lie within the symbol's reach in x, across the date line too.
     for (S64 nRow = item.nRow - 1; nRow <= item.nRow + 1 && nBest >= 0; ++nRow) {
-      const auto [first, last] = band(nRow);
+      // Named copies: a lambda may not capture structured bindings before C++20's clang 16.
+      const auto range = band(nRow);
+      const auto first = range.first, last = range.second;
       auto scan = [&](S64 nFrom, S64 nTo) {
         for (auto it = std::lower_bound(first, last, nFrom, byX); it != last && it->x <= nTo; ++it) {
           bool bOverlap = false;
