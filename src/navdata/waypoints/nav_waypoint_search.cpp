@@ -213,7 +213,7 @@ void vRebuildDeclutter(S32 *pTable, FOURCHARID fcid) {
     S32 nBest = NAV_DECLUTTER_FAR;
     // Overlaps and waypoints on the same meridian lie within the symbol's reach in x, across the date line too.
     for (S64 nRow = item.nRow - 1; nRow <= item.nRow + 1 && nBest >= 0; ++nRow) {
-      // Named copies: a lambda may not capture structured bindings before C++20's clang 16.
+      // Plain names: clang before 16 cannot capture structured bindings in a lambda.
       const auto range = band(nRow);
       const auto first = range.first, last = range.second;
       auto scan = [&](S64 nFrom, S64 nTo) {
