@@ -249,6 +249,7 @@ TEST(UnitRecording, TheRecordingBoxShowsTheBoatsPositionAndWhatIsLeft) {
        at = sBoxes.find("information box: ", at + 1)) {
     const std::string sBox = sBoxes.substr(at, sBoxes.find('\n', at) - at);
     if (sBox.find("Remaining") == std::string::npos) continue;  // not yet the recording's box
+    if (sBox.find("information box:  | ") != std::string::npos) continue;  // drawn before the first fix reached it
     ++nBoxes;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(sBox, m, position)) << sBox;
