@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "chart/chart3d/chart3d.h"
 #include "util/byte_number_clock.h"
@@ -221,8 +222,12 @@ void DD_LCD_vScreenDump(U32 *pu32Buffer)
     LCD_STATE &s = state();
     // No pan while the page is copied, so the copy is one whole frame (the view task never draws into the page on
     // display). A show that does not end soon (the process leaving from inside one) does not hold the dump up.
+    // Tries in steps rather than a timed lock: ThreadSanitizer does not see pthread_mutex_clocklock, which
+    // try_lock_for uses, and takes the unlock for a fault.
     std::unique_lock<std::timed_mutex> show(s.showMutex, std::defer_lock);
-    (void)show.try_lock_for(std::chrono::milliseconds(200));
+    for (int n = 0; n < 40 && !show.try_lock(); ++n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     T_CHART_3D_vDumpActiveDisplayBuffer(pu32Buffer);
     std::lock_guard<std::mutex> lock(s.mutex);
     const S32 s32Shown = s32ShownPage(s);
