@@ -58,12 +58,13 @@ endfunction()
 
 # corvan_test([TEST_ENVIRONMENT] [TIMEOUT seconds]): the folder's test program test_<folder> from every .cpp in it
 # and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time limit (default
-# 300 s). Helpers shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data
-# directory, the child-process runner of the unit and its keypad.
+# 600 s: it only bounds a hang, and the waits of a running-unit test stretch with the load). Helpers shared by several
+# programs live in tests/support; TEST_ENVIRONMENT adds its per-process data directory, the child-process runner of
+# the unit and its keypad.
 function(corvan_test)
   cmake_parse_arguments(arg "TEST_ENVIRONMENT" "TIMEOUT" "" ${ARGN})
   if(NOT arg_TIMEOUT)
-    set(arg_TIMEOUT 300)
+    set(arg_TIMEOUT 600)
   endif()
   corvan_test_support()
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
