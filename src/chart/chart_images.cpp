@@ -23,6 +23,7 @@
 #include "draw/bmp.h"
 #include "draw/box.h"
 #include "draw/color.h"
+#include "view/buffers.h"
 #include "nav/u_nav.h"
 #include "platform/lcd.h"
 
@@ -45,15 +46,7 @@ alignas(64) U8 s_aDrawingBuffer[CHART_IMAGE_BYTES];
 
 BITMAP ImageBitmap(U8 *pPixels) {
   BITMAP b = {};
-  b.pBuffer = reinterpret_cast<U32 *>(pPixels);
-  b.pixels_wide = b.pixels_wide_full_screen = CHART_IMAGE_WIDTH;
-  b.pixels_high = b.pixels_high_full_screen = CHART_IMAGE_HEIGHT;
-  b.s32ClipLeft = b.s32ClipLeft_full_screen = 0;
-  b.s32ClipBottom = b.s32ClipBottom_full_screen = 0;
-  b.s32ClipRight = b.s32ClipRight_full_screen = CHART_IMAGE_WIDTH - 1;
-  b.s32ClipTop = b.s32ClipTop_full_screen = CHART_IMAGE_HEIGHT - 1;
-  b.__u32PixelWidthOfBuffer = CHART_IMAGE_WIDTH;
-  b.__u32PixelHeightOfBuffer = CHART_IMAGE_HEIGHT;
+  G_BUFFERS_pCreateBitmap(CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, &b, reinterpret_cast<U32 *>(pPixels));
   return b;
 }
 
