@@ -84,7 +84,8 @@ bool UnitProcess::waitForLines(const std::string &text, size_t count) {
 }
 
 bool UnitProcess::waitForNext(const std::string &text, int withinMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(withinMs));
+  // Not stretched: tests also pace their keys with it, and a longer pace lets the simulated boat sail further.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
   for (;;) {
     const size_t at = m_out.find(text, m_seen);
     const size_t end = at == std::string::npos ? at : m_out.find('\n', at);
