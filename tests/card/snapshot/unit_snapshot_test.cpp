@@ -199,6 +199,8 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
     UnitRun bare({"nodisclaimer"}, {{"CORVAN_DEVROOT", sEmpty}, {"CORVAN_SCREENSHOT", sNoCard}}, "SFID,CSD0", sData);
     UnitProcess &unit = bare.unit();
     ASSERT_TRUE(unit.waitForLine("view task: first frame shown")) << unit.out();
+    // The settings task logs the stored number as it loads, beside the view task's first frame.
+    ASSERT_TRUE(unit.waitForLine("key SFID = 2 ")) << unit.out();
     size_t szFrom = unit.out().size();
     bool bBox = false;
     for (int n = 0; n < 10 && !bBox; ++n) {
