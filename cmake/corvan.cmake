@@ -48,12 +48,32 @@ function(corvan_test_support)
     return()
   endif()
   set(support ${CMAKE_SOURCE_DIR}/tests/support)
-  add_library(corvan_test_main OBJECT ${support}/test_main.cpp ${support}/scaled_wait.cpp)
+  # The tree's roots in one generated file: every other object names paths relative to them (test_paths.h).
+  set(roots ${CMAKE_BINARY_DIR}/generated/test_roots.cpp)
+  file(CONFIGURE OUTPUT ${roots} @ONLY CONTENT
+"// The roots of this build tree, for tests/support/test_paths.cpp.
+const char *TEST_sourceRoot() { return \"@CMAKE_SOURCE_DIR@\"; }
+const char *TEST_buildRoot() { return \"@CMAKE_BINARY_DIR@\"; }
+")
+  add_library(corvan_test_main OBJECT ${support}/test_main.cpp ${support}/scaled_wait.cpp ${support}/test_paths.cpp
+                                      ${roots})
   target_link_libraries(corvan_test_main PRIVATE GTest::gtest)
   add_library(corvan_test_environment OBJECT ${support}/test_environment.cpp ${support}/unit_process.cpp
                                              ${support}/unit_keypad.cpp)
   target_link_libraries(corvan_test_environment PRIVATE corvan_all GTest::gtest)
-  target_compile_definitions(corvan_test_environment PRIVATE CORVAN_BINARY="$<TARGET_FILE:corvan>")
+  corvan_build_path(binary corvan)
+  target_compile_definitions(corvan_test_environment PRIVATE CORVAN_BINARY_IN_BUILD="${binary}")
+endfunction()
+
+# corvan_build_path(var target): the target's file relative to the build root, for TEST_buildPath.
+function(corvan_build_path var target)
+  set(${var} "$<PATH:RELATIVE_PATH,$<TARGET_FILE:${target}>,${CMAKE_BINARY_DIR}>" PARENT_SCOPE)
+endfunction()
+
+# corvan_source_path(var path): the path relative to the source root, for TEST_sourcePath.
+function(corvan_source_path var path)
+  file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+  set(${var} "${relative}" PARENT_SCOPE)
 endfunction()
 
 # corvan_test([TEST_ENVIRONMENT] [TIMEOUT seconds]): the folder's test program test_<folder> from every .cpp in it
@@ -77,8 +97,10 @@ function(corvan_test)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${target} PRIVATE corvan_all GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE CORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
-                                               CORVAN_BINARY="$<TARGET_FILE:corvan>")
+  corvan_source_path(data ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  corvan_build_path(binary corvan)
+  target_compile_definitions(${target} PRIVATE CORVAN_TEST_DATA_IN_SOURCE="${data}"
+                                               CORVAN_BINARY_IN_BUILD="${binary}")
   add_dependencies(${target} corvan)
   if(arg_TEST_ENVIRONMENT)
     # Tests that start whole units take a slot of the "units" resource, so that a run given a resource file

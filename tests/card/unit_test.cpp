@@ -19,6 +19,7 @@
 #include "platform/png.h"
 #include "test_environment.h"
 #include "unit_card.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ BoxMatch boxOnScreen(const std::string &sShot, const std::string &sPicture) {
   U32 u32W = 0, u32H = 0;
   BoxMatch match;
   if (!PNG_bReadRgb565(sShot.c_str(), &vPixels, &u32W, &u32H) || u32W * u32H != 800u * 480u) return match;
-  if (!PNG_bReadRgb565((CORVAN_TEST_DATA "/" + sPicture).c_str(), &vBox, &u32W, &u32H) ||
+  if (!PNG_bReadRgb565((CORVAN_TEST_DATA + "/" + sPicture).c_str(), &vBox, &u32W, &u32H) ||
       vBox.size() != vPixels.size()) {
     return match;
   }

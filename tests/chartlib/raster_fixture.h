@@ -10,6 +10,7 @@
 
 #include "chartlib/raster/gp_gl.h"
 #include "platform/png.h"
+#include "test_paths.h"
 
 // Palette entry i is a colour no drawing test uses as a background.
 inline const UINT16 *rasterTestPalette()

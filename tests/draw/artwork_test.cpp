@@ -10,6 +10,7 @@
 #include "golden.h"
 #include "draw/image32.h"
 #include "test_pictures.h"
+#include "test_paths.h"
 
 namespace {
 

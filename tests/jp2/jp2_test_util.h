@@ -9,6 +9,7 @@
 
 #include "jp2/jp2_decoder.h"
 #include "jp2/jp2_image.h"
+#include "test_paths.h"
 
 namespace jp2test {
 

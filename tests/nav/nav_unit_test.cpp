@@ -39,6 +39,7 @@
 #include "ui/menu/menu_widths.h"
 #include "unit_keypad.h"
 #include "view/view.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -590,7 +591,7 @@ if first_active is not None:
 
 // A record file of internal flash read by the store's own test parser: its "record.field" values.
 bool flashRecord(const std::string &sPath, std::map<std::string, std::string> *pFields) {
-  FILE *pParser = popen(("/usr/bin/python3 " CORVAN_TEST_DATA "/../../navdata/data/nav_records.py flash " + sPath +
+  FILE *pParser = popen(("/usr/bin/python3 " + CORVAN_TEST_DATA + "/../../navdata/data/nav_records.py flash " + sPath +
                          " 2>&1").c_str(), "r");
   if (pParser == nullptr) return false;
   char acLine[512];
@@ -1141,7 +1142,7 @@ TEST_F(NavUnitRun, FormatNavDirectoriesAsksFirst) {
   std::vector<COLOR> picture, golden;
   U32 u32W = 0, u32H = 0, u32GW = 0, u32GH = 0;
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H));
-  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/../navconf/data/standard_box.png", &golden, &u32GW, &u32GH));
+  ASSERT_TRUE(PNG_bReadRgb565((CORVAN_TEST_DATA + "/../navconf/data/standard_box.png").c_str(), &golden, &u32GW, &u32GH));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
   ASSERT_EQ(u32GW * u32GH, 800u * 480u);
   const COLOR kGoldenSea = golden[0];

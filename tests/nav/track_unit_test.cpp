@@ -22,6 +22,7 @@
 #include "platform/png.h"
 #include "gps_replay.h"
 #include "test_environment.h"
+#include "test_paths.h"
 
 namespace {
 

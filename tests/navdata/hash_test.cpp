@@ -11,6 +11,7 @@
 #include "navdata/records/nav_hash.h"
 #include "navdata/routes/nav_route_table.h"
 #include "test_environment.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "navdata/records/nav_records.h"
 #include "platform/datadir.h"
 #include "settings/database.h"
+#include "test_paths.h"
 
 inline std::vector<U8> readFile(const std::string &sPath) {
   std::ifstream in(sPath, std::ios::binary);
@@ -116,20 +117,11 @@ inline void NAVTEST_vWritePreparedStore(const std::string &sData, const std::vec
   writeFile(sData + "/wendrixs/2", pathFile);
 }
 
-// Test programs outside the folder tree that the default assumes name the parser themselves.
-#ifndef NAV_RECORDS_PY
-#define NAV_RECORDS_PY ""
-#endif
-
 // The fields an independent struct parser (data/nav_records.py) reads from a record file or stream, as
 // "N.field" = value; "error" holds what it said when it failed. The tests of other top-level folders that include
 // this header use the same parser, from this folder's data.
 inline std::map<std::string, std::string> NAVTEST_parseRecords(const char *pcKind, const std::string &sFile) {
-  const std::string sParser =
-      NAV_RECORDS_PY[0] != '\0'
-          ? std::string(NAV_RECORDS_PY)
-          : (std::filesystem::path(CORVAN_TEST_DATA).parent_path().parent_path() / "navdata" / "data" /
-             "nav_records.py").string();
+  const std::string &sParser = TEST_sourcePath("tests/navdata/data/nav_records.py");
   std::string sCommand = "python3 " + sParser + " " + pcKind + " " + sFile + " 2>&1";
   std::map<std::string, std::string> fields;
   FILE *pPipe = popen(sCommand.c_str(), "r");

@@ -21,6 +21,7 @@
 #include "navmgr/dialogs/nav_ais_list.h"
 #include "navmgr/dialogs/nav_cpa_limits.h"
 #include "nmea/ais/ais_nmea.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_task.h"
 #include "nmea_fixture.h"
+#include "test_paths.h"
 
 namespace {
 

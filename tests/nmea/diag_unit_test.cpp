@@ -11,6 +11,7 @@
 #include "platform/png.h"
 #include "test_environment.h"
 #include "unit_run.h"
+#include "test_paths.h"
 
 namespace {
 

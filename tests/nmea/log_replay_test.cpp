@@ -28,6 +28,7 @@
 #include "settings/database.h"
 #include "test_environment.h"
 #include "util/convert.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ class LogReplayTest : public ::testing::Test {
 
 std::vector<std::string> logNames() {
   std::vector<std::string> as;
-  if (DIR *pDir = opendir(CORVAN_TEST_DATA)) {
+  if (DIR *pDir = opendir(CORVAN_TEST_DATA.c_str())) {
     while (dirent *p = readdir(pDir)) {
       const std::string s = p->d_name;
       if (s.size() > 4 && s.compare(s.size() - 4, 4, ".log") == 0) as.push_back(s);

@@ -23,6 +23,7 @@
 #include "unit_keypad.h"
 #include "unit_run.h"
 #include "view/view.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "gps_replay.h"
 #include "test_environment.h"
 #include "unit_run.h"
+#include "test_paths.h"
 
 namespace {
 

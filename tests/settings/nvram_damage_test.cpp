@@ -20,6 +20,7 @@
 #include "settings_child.h"
 #include "settings_fixture.h"
 #include "test_environment.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -39,10 +40,10 @@ ChildRun runChild(const std::vector<std::string> &args) {
     dup2(anPipe[1], 1);
     close(anPipe[0]);
     close(anPipe[1]);
-    std::vector<char *> argv{const_cast<char *>(SETTINGS_CHILD)};
+    std::vector<char *> argv{const_cast<char *>(TEST_buildPath(SETTINGS_CHILD_IN_BUILD).c_str())};
     for (const std::string &s : args) argv.push_back(const_cast<char *>(s.c_str()));
     argv.push_back(nullptr);
-    execv(SETTINGS_CHILD, argv.data());
+    execv(TEST_buildPath(SETTINGS_CHILD_IN_BUILD).c_str(), argv.data());
     _exit(127);
   }
   close(anPipe[1]);

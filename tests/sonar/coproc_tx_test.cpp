@@ -15,6 +15,7 @@
 #include "settings/database.h"
 #include "sonar/coproc_tx.h"
 #include "sonar/demultiplex.h"
+#include "test_paths.h"
 
 namespace {
 

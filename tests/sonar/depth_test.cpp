@@ -10,6 +10,7 @@
 #include "settings/database.h"
 #include "sonar/analysis/depth.h"
 #include "sonar/coproc_tx.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "sonar/analysis/ping_synth.h"
 #include "sonar/analysis/tvg.h"
 #include "sonar/coproc_tx.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ struct LogRun {
 std::vector<std::string> logs()
 {
   std::vector<std::string> v;
-  if (DIR *dir = opendir(CORVAN_TEST_DATA)) {
+  if (DIR *dir = opendir(CORVAN_TEST_DATA.c_str())) {
     while (dirent *e = readdir(dir)) {
       const std::string n = e->d_name;
       if (n.size() > 4 && n.compare(n.size() - 4, 4, ".log") == 0) v.push_back(n);

@@ -8,6 +8,7 @@
 
 #include "view/buffers.h"
 #include "platform/png.h"
+#include "test_paths.h"
 
 // A bitmap over its own vector, filled with one colour.
 struct TestBitmap {

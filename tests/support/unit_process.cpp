@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "test_environment.h"
+#include "test_paths.h"
 
 UnitProcess::UnitProcess(const std::vector<std::string> &words, const std::string &dataDir) {
   int outPipe[2];

@@ -24,6 +24,7 @@
 #include "platform/keyboard.h"
 #include "platform/png.h"
 #include "scaled_wait.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "test_paths.h"
 
 namespace {
 

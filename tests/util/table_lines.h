@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "test_paths.h"
 
 inline std::vector<std::string> TableLines(const std::string &name) {
   std::vector<std::string> lines;

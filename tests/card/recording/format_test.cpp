@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "card/sonar/sonar_format.h"
+#include "test_paths.h"
 
 namespace {
 

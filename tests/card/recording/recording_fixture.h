@@ -15,6 +15,7 @@
 #include "card/sonar/sonar_player.h"
 #include "card/sonar/sonar_recorder.h"
 #include "view/capture.h"
+#include "test_paths.h"
 
 class RecordingTest : public CardTaskTest {
  protected:

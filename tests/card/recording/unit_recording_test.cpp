@@ -21,6 +21,7 @@
 #include "view/capture.h"
 #include "unit_card.h"
 #include "unit_gps.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -340,7 +341,7 @@ TEST(UnitRecording, CardPulledWhileRecordingEndsItAndTheNextIsRefused) {
   std::vector<COLOR> screen, box;
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &screen, &u32W, &u32H));
-  ASSERT_TRUE(PNG_bReadRgb565(CORVAN_TEST_DATA "/../../data/recording_create_error.png", &box, &u32W, &u32H));
+  ASSERT_TRUE(PNG_bReadRgb565((CORVAN_TEST_DATA + "/../../data/recording_create_error.png").c_str(), &box, &u32W, &u32H));
   ASSERT_EQ(screen.size(), box.size());
   size_t szBox = 0, szSame = 0;
   for (size_t i = 0; i < box.size(); ++i) {

@@ -15,6 +15,7 @@
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "run_apart.h"
 #include "snapshot_fixture.h"
+#include "test_paths.h"
 
 TEST_RUN_APART(SnapshotTest);
 

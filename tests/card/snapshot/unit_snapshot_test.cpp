@@ -16,6 +16,7 @@
 #include "kernel/kernel_defs.h"
 #include "platform/png.h"
 #include "unit_card.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -40,6 +40,7 @@
 #include "sample_chart_fixture.h"
 #include "settings/database.h"
 #include "util/convert.h"
+#include "test_paths.h"
 
 TEST_RUN_APART(ChartRenderTest);
 
@@ -87,7 +88,7 @@ TEST_F(ChartRenderTest, SampleChartImage) {
 TEST_F(ChartRenderTest, SampleCardOfTheCommandIsDrawnWholeAtItsBestScale) {
   const std::string sFile = mountCard(0) + "DARAVAZO/CHARTS/CORVAN.NV2";
   const std::string sCommand =
-      std::string(CORVAN_SAMPLE_CHART_COMMAND) + " '" + sFile + "' -117220 6532084 17 > /dev/null";
+      TEST_buildPath(CORVAN_SAMPLE_CHART_COMMAND_IN_BUILD) + " '" + sFile + "' -117220 6532084 17 > /dev/null";
   ASSERT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
   setBool("CSD0", TRUE);
   TEST_vRunAsTask<CHARTTASK>([] { T_CHART_vReloadCharts(0, FALSE); });

@@ -27,6 +27,7 @@
 #include "platform/png.h"
 #include "test_environment.h"
 #include "unit_card.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string putSampleCard(const std::string &sDir, int *pnMetres) {
   const std::string sDevRoot = sDir + "/devroot";
   fs::remove_all(sDir);
   fs::create_directories(sDevRoot);
-  const std::string sCommand = std::string(CORVAN_SAMPLE_CHART_COMMAND) + " '" + sDevRoot +
+  const std::string sCommand = TEST_buildPath(CORVAN_SAMPLE_CHART_COMMAND_IN_BUILD) + " '" + sDevRoot +
                                "/slot0/DARAVAZO/CHARTS/CORVAN.NV2' " + std::to_string(kCardX) + " " +
                                std::to_string(kCardY) + " 17";
   std::string sOut;

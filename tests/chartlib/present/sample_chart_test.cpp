@@ -13,12 +13,13 @@
 #include "chart_files.h"
 #include "layered_chart.h"
 #include "raster_fixture.h"
+#include "test_paths.h"
 
 using namespace chart_fixture;
 
 namespace {
 
-const char kSampleCard[] = CORVAN_SOURCE_DIR "/assets/cards/chart/DARAVAZO/CHARTS/CORVAN.NV2";
+const std::string &kSampleCard = TEST_sourcePath("assets/cards/chart/DARAVAZO/CHARTS/CORVAN.NV2");
 
 struct Frame {
   const char *golden;

@@ -12,6 +12,7 @@
 #include "chartlib/tide/tide_predict.h"
 #include "port_double.h"
 #include "station_file.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using station_file::DirectSet;
 using station_file::row_speed;
 using station_file::Station;
 
-std::vector<Station> read_stations() { return station_file::read_stations(CORVAN_TEST_DATA "/stations.txt"); }
+std::vector<Station> read_stations() { return station_file::read_stations(CORVAN_TEST_DATA + "/stations.txt"); }
 
 constexpr int64_t Y2024 = 1704067200, Y2025 = 1735689600;
 

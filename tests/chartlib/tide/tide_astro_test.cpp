@@ -8,6 +8,7 @@
 #include "chartlib/tide/tide_astro.h"
 #include "chartlib/tide/tide_tables.h"
 #include "chartlib/tide/tide_util.h"
+#include "test_paths.h"
 
 TEST(TideAstro, SiderealTimeAndAngles) {
   DOUBLE h;
@@ -57,7 +58,7 @@ Found search(bool sun, int64_t start, double lat, double lon) {
 // Rise and set against PyEphem (horizon -0:50 at the centre, no refraction): sun within a minute, moon
 // within a few minutes; no event where ephem finds none within 40 hours.
 TEST(TideAstro, RiseAndSetAgreeWithEphem) {
-  std::ifstream in(CORVAN_TEST_DATA "/rise_set.txt");
+  std::ifstream in(CORVAN_TEST_DATA + "/rise_set.txt");
   ASSERT_TRUE(in.good());
   std::string line;
   double worst[2] = {0, 0};

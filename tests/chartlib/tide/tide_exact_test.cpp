@@ -12,6 +12,7 @@
 #include "chartlib/tide/tide_harmonic.h"
 #include "chartlib/tide/tide_predict.h"
 #include "station_file.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST(TideExact, PeriodFractionsOfEveryRow) {
 // the same times, at the three stations of the test data (Boston, Pensacola, Anchorage) and at a station
 // of every table row.
 TEST(TideExact, YearOfSumsAtFourStations) {
-  const std::vector<station_file::Station> stations = station_file::read_stations(CORVAN_TEST_DATA "/stations.txt");
+  const std::vector<station_file::Station> stations = station_file::read_stations(CORVAN_TEST_DATA + "/stations.txt");
   ASSERT_EQ(stations.size(), 3u);
   std::vector<std::unique_ptr<station_file::DirectSet>> direct;
   std::vector<const constituent_set *> sets;

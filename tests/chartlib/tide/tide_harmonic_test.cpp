@@ -9,6 +9,7 @@
 
 #include "chartlib/tide/tide_harmonic.h"
 #include "chartlib/tide/tide_tables.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST(TideHarmonic, SumAgreesWithDoublePrecision) {
 // Speeds, equilibrium arguments and node factors against the constituents of xtide-data, at its instants:
 // V0 + u at 1 January 00:00 UTC and f at mid-year.
 TEST(TideHarmonic, AgreesWithXtideData) {
-  std::ifstream in(CORVAN_TEST_DATA "/constituents.txt");
+  std::ifstream in(CORVAN_TEST_DATA + "/constituents.txt");
   ASSERT_TRUE(in.good());
   struct Tcd {
     std::string name;

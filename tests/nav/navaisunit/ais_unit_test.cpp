@@ -29,6 +29,7 @@
 #include "test_environment.h"
 #include "unit_keypad.h"
 #include "view/view.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "nav_conf_answer.h"
 #include "settings/database.h"
 #include "util/convert.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ TEST_F(ConfTest, Pictures) {
     EXPECT_FALSE(bitmap.points(colour(68)).empty());
     vExpectGolden(bitmap.p(), c.pcGolden);
     if (std::system("command -v pngcheck >/dev/null") == 0) {
-      const std::string sCommand = std::string("pngcheck -q " CORVAN_TEST_DATA "/") + c.pcGolden + ".png";
+      const std::string sCommand = std::string("pngcheck -q " + CORVAN_TEST_DATA + "/") + c.pcGolden + ".png";
       EXPECT_EQ(std::system(sCommand.c_str()), 0);
     }
   }

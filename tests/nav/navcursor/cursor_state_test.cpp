@@ -17,6 +17,7 @@
 #include "nav/nav_update.h"
 #include "nav/track.h"
 #include "util/datum.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "ui/menu/menu_widths.h"
 #include "unit_keypad.h"
 #include "view/view.h"
+#include "test_paths.h"
 
 namespace {
 

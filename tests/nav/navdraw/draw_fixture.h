@@ -18,6 +18,7 @@
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navdata/records/nav_records.h"
 #include "util/convert.h"
+#include "test_paths.h"
 
 class NavDrawTest : public ::testing::Test, public NavKeys {
  protected:
@@ -92,7 +93,7 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
   void golden(const char *pcName) {
     vExpectGoldenPixels(G_BITMAP_pcolPixels(m_bitmap.p()), 800, 480, 800, pcName);
     if (std::system("command -v pngcheck >/dev/null") == 0) {
-      const std::string sCommand = std::string("pngcheck -q " CORVAN_TEST_DATA "/") + pcName + ".png";
+      const std::string sCommand = std::string("pngcheck -q " + CORVAN_TEST_DATA + "/") + pcName + ".png";
       EXPECT_EQ(std::system(sCommand.c_str()), 0) << pcName;
     }
   }

@@ -7,6 +7,7 @@
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "overlay_fixture.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(NorthUpLabel, GoldenPicture) {
   vExpectGoldenPixels(vPicture.data(), kCropW, static_cast<U32>(vPicture.size()) / kCropW, kCropW,
                       "north_up_labels");
   if (system("command -v pngcheck >/dev/null") == 0) {
-    EXPECT_EQ(system("pngcheck -q " CORVAN_TEST_DATA "/north_up_labels.png"), 0);
+    EXPECT_EQ(system(("pngcheck -q " + CORVAN_TEST_DATA + "/north_up_labels.png").c_str()), 0);
   }
 }
 

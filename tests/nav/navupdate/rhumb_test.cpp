@@ -14,6 +14,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "../rhumb_legs.h"
 #include "update_fixture.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "navdata/records/nav_hash.h"
 #include "navmgr/edit/nav_content_edit.h"
 #include "navmgr/edit/nav_edit_backups.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include "test_paths.h"
 
 namespace {
 

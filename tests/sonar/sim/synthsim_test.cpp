@@ -15,6 +15,7 @@
 #include "settings/database.h"
 #include "sonar/sim/synthsim.h"
 #include "test_environment.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string simDir() { return TEST_dataDirectory() + "/SONARSIM"; }
 void installFixture() {
   fs::create_directories(simDir());
   for (const char *pcName : {"/200_83.SON", "/200_83.IDX"}) {
-    fs::copy_file(std::string(SONARSIM_FIXTURE) + pcName, simDir() + pcName, fs::copy_options::overwrite_existing);
+    fs::copy_file(TEST_buildPath(SONARSIM_FIXTURE_IN_BUILD) + pcName, simDir() + pcName, fs::copy_options::overwrite_existing);
   }
 }
 

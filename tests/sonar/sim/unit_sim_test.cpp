@@ -17,6 +17,7 @@
 #include "platform/png.h"
 #include "test_environment.h"
 #include "../unit_run.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::string dataWithPair() {
   if (mkdtemp(dir.data()) == nullptr) std::abort();
   std::filesystem::create_directories(dir + "/SONARSIM");
   for (const char *pcName : {"/200_83.SON", "/200_83.IDX"}) {
-    std::filesystem::copy_file(std::string(SONARSIM_DATA) + pcName, dir + "/SONARSIM" + pcName);
+    std::filesystem::copy_file(TEST_buildPath(SONARSIM_DATA_IN_BUILD) + pcName, dir + "/SONARSIM" + pcName);
   }
   return dir;
 }
