@@ -187,7 +187,7 @@ void NAV_vSimulationStep(void) {
   }
   SimState &m = s_sim;
   BOAT_DESCRIPTOR &b = m.tBoat;
-  const POINT ptBoat{NAV_s32WrapX(std::lrint(b.CurrentPositionDoubleMM.dX)),
+  const POINT ptBoat{static_cast<S32>(nv_WrapX(std::lrint(b.CurrentPositionDoubleMM.dX))),
                      NAV_s32ClampY(std::lrint(b.CurrentPositionDoubleMM.dY))};
   // 1. Aim.
   U32 u32Nip = 0, u32Dest = 0;
@@ -252,7 +252,7 @@ void NAV_vSimulationStep(void) {
   // 8. Publish as the receiver would.
   putFloat("ISOG", b.fSpeedMetresPerSecond, D_SPEED);
   putFloat("IHDG", b.fHeadingDegrees, D_HEADING);
-  const POINT ptNew{NAV_s32WrapX(std::lrint(b.CurrentPositionDoubleMM.dX)),
+  const POINT ptNew{static_cast<S32>(nv_WrapX(std::lrint(b.CurrentPositionDoubleMM.dX))),
                     static_cast<S32>(std::lrint(b.CurrentPositionDoubleMM.dY))};
   putS32("ILAT", ptNew.y, D_POSITION_LAT_MM);
   putS32("ILON", ptNew.x, D_POSITION_LON_MM);

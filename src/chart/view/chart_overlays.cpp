@@ -37,11 +37,7 @@ constexpr GL_COLOUR kBorderColour = 24;
 constexpr PTTRNTYPE kBorderPattern = 49;
 constexpr S32 kCursorDrop = 49;
 
-long long WrapX(long long x) {
-  if (x > NV_HALF_WORLD) return x - NV_WORLD;
-  if (x < -NV_HALF_WORLD) return x + NV_WORLD;
-  return x;
-}
+long long WrapX(long long x) { return nv_WrapX(x); }
 
 // One edge, relative to the offset centre, when it lies within the square of half-size H.
 void Edge(NAV_VIEW_INFO *pNVI, long long x0, long long y0, long long x1, long long y1, long long llH) {

@@ -48,7 +48,7 @@
 
 namespace {
 
-constexpr S64 kXWrap = 20038300, kXSpan = 40076600, kYLimit = 15433198;
+constexpr S64 kYLimit = NV_Y_LIMIT;
 constexpr S64 kOnePixelPerMetre = 1 << 20;
 constexpr U16 kNoLink = 0xFFFF;
 constexpr double kSnapPixels = 6.0;
@@ -57,11 +57,7 @@ constexpr double kSnapPixels = 6.0;
 S32 s_nSnapCount = 0;
 POINT s_ptLastSnap{};
 
-S32 wrapX(S64 x) {
-  if (x > kXWrap) x -= kXSpan;
-  if (x < -kXWrap) x += kXSpan;
-  return static_cast<S32>(x);
-}
+S32 wrapX(S64 x) { return static_cast<S32>(nv_WrapX(x)); }
 // TRUE when y had to be brought back to the limit.
 bool clampY(S64 *py) {
   if (*py > kYLimit) {

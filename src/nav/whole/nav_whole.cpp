@@ -44,6 +44,7 @@
 #include "navmgr/manager/nav_route_info.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
+#include "chartlib/nav/nv_navig.h"
 
 const ARRAY_OF_STRING_PTRS Nav_Data_In_Use = SAME22(
     "Some navigation data is being used for navigation and cannot be deleted.  Delete all has been canceled.");
@@ -122,10 +123,7 @@ void postToCardTask(CMD_ID eCmd) {
 }  // namespace
 
 S32 NAV_s32EastOffset(S32 s32CursorX, S32 s32BoatX) {
-  S64 d = static_cast<S64>(s32CursorX) - s32BoatX;
-  if (d > NAV_HALF_EQUATOR_M) d -= 2 * static_cast<S64>(NAV_HALF_EQUATOR_M);
-  if (d < -NAV_HALF_EQUATOR_M) d += 2 * static_cast<S64>(NAV_HALF_EQUATOR_M);
-  return static_cast<S32>(d);
+  return static_cast<S32>(nv_WrapX(static_cast<S64>(s32CursorX) - s32BoatX));
 }
 
 void T_NAV_vDeleteAllNavData(void) {
