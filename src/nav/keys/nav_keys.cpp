@@ -3,7 +3,7 @@
 #include "nav/keys/nav_keys.h"
 
 #include "chart/info/nav_info.h"
-#include "chart/lake/chart_generic.h"
+#include "nav/menus/nav_menus.h"
 #include "chart/view/chart_task_state.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/sema.h"
@@ -81,7 +81,7 @@ void changeScale(bool bIn) {
     click(stepScale(FCID("SNCW"), bIn, 13, 21));
     return;
   }
-  const bool bChanged = stepScale(fcid, bIn, U_CHART_GENERIC_bIsChartCardOpen() ? 9 : 8, 24);
+  const bool bChanged = stepScale(fcid, bIn, NAV_s32LeastChartScale(), NAV_MAX_CHART_SCALE - 1);
   if (bChanged && bIn && fcid == FCID("SNCS")) restartZoom(FCID("KZMC"), FCID("KSMC"), FCID("KTMC"));
   if (bChanged && bIn && fcid == FCID("SNCL")) restartZoom(FCID("KZLC"), FCID("KSLC"), FCID("KTLC"));
   if (bChanged && T_INFO_bFCIDNonZero(FCID("INIP"))) H_DATABASE_bUpdateValueBoolean(FCID("IARO"), TRUE, P_NORMAL);

@@ -1,4 +1,6 @@
 // Moving the cursor to a lake of the lake list or to a point chosen from the waypoints and recorded paths.
+#include <algorithm>
+
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
@@ -70,8 +72,8 @@ void T_NAV_vCursorToLakeList(U32 nIndex) {
     pt.y -= s32OffsetY;
   }
   if (nScale > 0) {
-    // The card's records allow scales the zoom keys never give, and the scale tables end at the zoom keys' limit.
-    if (nScale > NAV_MAX_CHART_SCALE) nScale = NAV_MAX_CHART_SCALE;
+    // The card's records allow scales the zoom keys never give, and the scale tables hold only the zoom keys' range.
+    nScale = std::clamp(nScale, NAV_s32LeastChartScale(), NAV_MAX_CHART_SCALE);
     const FOURCHARID fcid =
         T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
     H_DATABASE_bUpdateValueS32(fcid, nScale, P_NORMAL);

@@ -266,6 +266,8 @@ void T_NAV_vUnregister_Current_Traveling_Route_Menu(void) {
   NAV_state().bCurrentActiveRouteMenuCreated = FALSE;
 }
 
+S32 NAV_s32LeastChartScale(void) { return U_CHART_GENERIC_bIsChartCardOpen() ? 9 : 8; }
+
 void NAV_MENUS_vResetForTest(void) {
   s_bAISMenusRegistered = FALSE;
   s_pCursorToWaypointMenuName = nullptr;

@@ -77,7 +77,7 @@ class CursorToTest : public MenusTest {
   }
 };
 
-TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneNoFurtherThanTheZoomKeys) {
+TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneWithinTheZoomKeysRange) {
   struct Case {
     const char *name;
     S32 nScale;
@@ -91,6 +91,8 @@ TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneNoFurther
       {"left pane of chart plus chart", 14, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, "SNCL", 14},
       {"right pane of chart plus chart", 14, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, false, "SNCS", 14},
       {"card record beyond the zoom keys", 31, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, "SNCS", 25},
+      {"card record below the zoom keys", 3, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, "SNCS", 8},
+      {"card record below, left pane", 3, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, "SNCL", 8},
       {"no scale", 0, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, "", 0},
       {"map offset", 10, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, true, "SNCS", 10},
   };
