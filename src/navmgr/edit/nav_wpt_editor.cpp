@@ -300,7 +300,7 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow) {
                              std::strcmp(f[ROW_LON].value_string, s_strOriginWpLon) == 0;
   if (bUnchanged) return TRUE;
   POSITION pos{};
-  if (!parseCoordinate(D_POSITION_LAT, f[ROW_LAT].value_string, 80.0, &pos.lat)) {
+  if (!parseCoordinate(D_POSITION_LAT, f[ROW_LAT].value_string, NV_LAT_LIMIT, &pos.lat)) {
     log_me("waypoint editor: latitude \"%s\" refused", f[ROW_LAT].value_string);
     return FALSE;
   }
@@ -310,7 +310,12 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow) {
     return FALSE;
   }
   POINT pt{};
-  nv_DegrToMeter(&pos, &pt);
+  const ERRORCODE e = nv_DegrToMeter(&pos, &pt);
+  if (e != CL_SUCCESS) {
+    log_me("waypoint editor: position %.6f %.6f refused by the chart grid (0x%X)", pos.lat, pos.lon,
+           static_cast<unsigned>(e));
+    return FALSE;
+  }
   work->pt = pt;
   return TRUE;
 }
