@@ -363,10 +363,10 @@ TEST_F(PopupChartTest, WhileChartsAreSetUpOnlyTheGridWithoutTracks) {
   setS32("ILAT", 5000000);
   setS32("ILON", 0);
   setFloat("IHDG", 0.0f);
-  NAV_CHART_STANDIN_u32TakeTrackRenders();
+  NAV_TRACK_DRAW_u32TakeSavedTrackPasses();
   drawPopup();
   EXPECT_EQ(T_CHART_eSavedBitmapState(CHART_PANE_MAIN), SBS_COMPLETE);
-  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  EXPECT_EQ(NAV_TRACK_DRAW_u32TakeSavedTrackPasses(), 0u);
   EXPECT_EQ(L_MBOX_Receive(M_CHART), nullptr) << "the chart task was not paused";
   expectOutsideUntouched();
 }
