@@ -44,7 +44,7 @@ enum : ERRORCODE {
   CL_SUCCESS = 0x80000000u,
 
   // Navigation mathematics
-  NV_ERR_LATITUDE = 0x2001u,       // beyond 80 degrees or y beyond 15,433,198; minutes or seconds of 60
+  NV_ERR_LATITUDE = 0x2001u,       // beyond 79.899998 degrees or y beyond 15,433,198; minutes or seconds of 60
   NV_ERR_LONGITUDE = 0x2002u,      // beyond 180 degrees or x beyond 20,038,300; minutes or seconds of 60
   NV_ERR_POINT = 0x2003u,          // a course's Mercator point off the grid
   NV_ERR_DISTANCE = 0x2004u,       // negative or above 21,600 NM

@@ -12,10 +12,16 @@
 #include "kernel/timer.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/route/nav_route.h"
+#include "view/view.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/nav_update.h"
-#include "nav/nav_update_standin.h"
+#include "corvan/point.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nmea/ais/ais_nmea.h"
 #include "nav/track.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
@@ -181,7 +187,7 @@ void NAV_vSimulationStep(void) {
   }
   SimState &m = s_sim;
   BOAT_DESCRIPTOR &b = m.tBoat;
-  const POINT ptBoat{NAV_s32WrapX(std::lrint(b.CurrentPositionDoubleMM.dX)),
+  const POINT ptBoat{static_cast<S32>(nv_WrapX(std::lrint(b.CurrentPositionDoubleMM.dX))),
                      NAV_s32ClampY(std::lrint(b.CurrentPositionDoubleMM.dY))};
   // 1. Aim.
   U32 u32Nip = 0, u32Dest = 0;
@@ -246,7 +252,7 @@ void NAV_vSimulationStep(void) {
   // 8. Publish as the receiver would.
   putFloat("ISOG", b.fSpeedMetresPerSecond, D_SPEED);
   putFloat("IHDG", b.fHeadingDegrees, D_HEADING);
-  const POINT ptNew{NAV_s32WrapX(std::lrint(b.CurrentPositionDoubleMM.dX)),
+  const POINT ptNew{static_cast<S32>(nv_WrapX(std::lrint(b.CurrentPositionDoubleMM.dX))),
                     static_cast<S32>(std::lrint(b.CurrentPositionDoubleMM.dY))};
   putS32("ILAT", ptNew.y, D_POSITION_LAT_MM);
   putS32("ILON", ptNew.x, D_POSITION_LON_MM);

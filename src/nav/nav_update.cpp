@@ -11,10 +11,13 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel/tick.h"
+#include "nav/alarm/nav_alarm.h"
 #include "nav/nav_notices.h"
 #include "nav/nav_simulator.h"
 #include "nav/nav_task_internal.h"
-#include "nav/nav_update_standin.h"
+#include "corvan/point.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/route/nav_route.h"
 #include "nav/track.h"
 #include "nav/u_nav.h"
 #include "navdata/files/nav_nvram.h"
@@ -40,6 +43,7 @@ struct UpdateState {
   BOOLEAN bAddPowerOnGapPoint = TRUE;
   BOOLEAN bFTCNavOn = FALSE;
   U32 u32ZoomKeyDownTime = 0;
+  BOOLEAN bFixRequiredShown = FALSE;  // a path is being recorded without a fix and the user has been told
   NAV_DRAWN_ROUTE tDrawn{};
 };
 UpdateState s_u;
@@ -147,7 +151,7 @@ void trackingMemoryCheck(const NAV_TASK_STATE &s, U32 u32Interval) {
 void recordPoint(NAV_TASK_STATE &s, const POINT &ptBoat, U32 u32State) {
   TRACK &t = s.tCurrentTrack;
   const POINT ptLast = t.sHeader.u16Count != 0 ? t.sHeader.ptLast : POINT{0, 0};
-  const POINT d{NAV_s32WrapX(static_cast<S64>(ptLast.x) - ptBoat.x),
+  const POINT d{static_cast<S32>(nv_WrapX(static_cast<S64>(ptLast.x) - ptBoat.x)),
                 static_cast<S32>(static_cast<S64>(ptLast.y) - ptBoat.y)};
   float fMinDist = 5.0f;
   fetchFloat("SNTD", &fMinDist);
@@ -368,6 +372,20 @@ bool navigate(NAV_TASK_STATE &s, const POINT &ptBoat, bool bPath, bool bDrift, U
   return true;
 }
 
+// A path recorded without a fix: the error is raised once when the fix goes and withdrawn once when it returns
+// (or the recording ends), not from the drawing, which would raise it anew on every frame.
+void fixForRecording(const NAV_TASK_STATE &s, bool bFix) {
+  const ST_NAV_WENDRIX_DATA &w = s.tNavWndxData;
+  const bool bRecording = w.pWendrix != nullptr && w.eWndxType == WENDRIX_TYPE_RECORDING;
+  if (bRecording && !bFix && !s_u.bFixRequiredShown) {
+    T_NAV_vSetNavUIError(&GPS_Fix_Required);
+    s_u.bFixRequiredShown = TRUE;
+  } else if (s_u.bFixRequiredShown && (bFix || !bRecording)) {
+    T_NAV_vClearNavUIError();
+    s_u.bFixRequiredShown = FALSE;
+  }
+}
+
 }  // namespace
 
 NAV_DRAWN_ROUTE *NAV_pDrawnRoute(void) { return &s_u.tDrawn; }
@@ -399,7 +417,9 @@ void T_NAV_vHandleUpdateTimer(void) {
     s_u.u32ZoomKeyDownTime = 0;
   }
   S32 nLat = 0, nLon = 0;
-  if (!fetchS32("ILAT", &nLat, true) || !fetchS32("ILON", &nLon, true) || nLat == 0 || nLon == 0) return;
+  const bool bFix = fetchS32("ILAT", &nLat, true) && fetchS32("ILON", &nLon, true) && nLat != 0 && nLon != 0;
+  fixForRecording(s, bFix);
+  if (!bFix) return;
   U32 u32State = 0;
   fetchU32("CCST", &u32State);
   if (u32State == 4 || u32State == 6) {

@@ -9,7 +9,15 @@
 #include <string>
 
 #include "chartlib/nav/nv_navig.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/database.h"
+#include "view/view.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/uart_task.h"
 #include "util/convert.h"

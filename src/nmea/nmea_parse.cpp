@@ -16,7 +16,15 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "n2k/nmea_adaptor_standin.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/database.h"
+#include "view/view.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_internal.h"
@@ -765,15 +773,20 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
   const bool bAddress5 = szAddress == 5;
   auto kindIs = [&](const char *pc) { return bAddress5 && std::strcmp(pcKind, pc) == 0; };
   if (kindIs("VDM") || kindIs("VDO") || kindIs("BBM") || kindIs("ABM")) {
-    // An AIS receiver sends no GPS sentence: its AIS lines are what shows it is alive, or the silence rule would
-    // keep restarting it with a GPS receiver's commands.
-    if (pPort->eSourceID == ID_EXTERNAL_AIS || pPort->eSourceID == ID_EXTERNAL_AIS2) pPort->nDataTimeout = 0;
-    if (!s_bAisMenuSetup) {
+    const bool bFirstAis = !s_bAisMenuSetup;
+    if (bFirstAis) {
       T_NAV_vSetupAISMenuItems();
       s_bAisMenuSetup = TRUE;
       pPort->bChannelIsAIS = TRUE;
-      if (!kindIs("VDM")) return;
+      log_me("NMEA: port of source %d carries AIS", static_cast<int>(pPort->eSourceID));
     }
+    // On a port that carries an AIS receiver, its AIS lines are what shows it is alive (its GPS lines stop below),
+    // or the silence rule would keep restarting it with a GPS receiver's commands. The marking, not the port, says
+    // so: an AIS receiver may sit on the GPS port.
+    if (pPort->bChannelIsAIS || pPort->eSourceID == ID_EXTERNAL_AIS || pPort->eSourceID == ID_EXTERNAL_AIS2) {
+      pPort->nDataTimeout = 0;
+    }
+    if (bFirstAis && !kindIs("VDM")) return;
     if (kindIs("VDM")) {
       BOOLEAN bAIS = FALSE, bValid = FALSE;
       if (H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAIS, &bValid, nullptr) && bValid && bAIS) {
@@ -881,6 +894,10 @@ void T_NMEA_vResetParsersForTest(void) {
   s_prSat = 14;
   s_bSatTimeSet = FALSE;
   s_bAisMenuSetup = FALSE;
+  // The AIS marking lives as long as the first-AIS rule that sets it.
+  for (int i = 0; i < PORT_INDEX_MAX; ++i) {
+    if (NMEA_PORT_INFO *pPort = NMEA_pPort(static_cast<PORT_INDEX>(i))) pPort->bChannelIsAIS = FALSE;
+  }
   s_bNMEA2kGPSAlive = FALSE;
   s_u32NMEA2kTimeOut = 0;
   g_NMEA_fMagDeviation = 0;

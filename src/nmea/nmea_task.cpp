@@ -560,7 +560,9 @@ NMEA_PORT_INFO *T_NMEA_pInitPortInfo(GPS_SOURCE_ID eSourceID) {
   pPort->eGPSType = GPS_TYPE_DISCONNECTED;
   pPort->eSentenceRate = NMEA_SENTENCE_RATE_UNKNOWN;
   pPort->bDataReceived = pPort->bSentenceReceived = pPort->bBinaryMsgReceived = FALSE;
-  pPort->bConfiguredNavmanSBAS = pPort->bChannelIsAIS = FALSE;
+  pPort->bConfiguredNavmanSBAS = FALSE;
+  // The AIS marking outlives a re-initialisation: the first AIS sentence, which sets it, is seen once per run.
+  if (bNew) pPort->bChannelIsAIS = FALSE;
   pPort->bCalculateCOG = bCalculateCOG;
   pPort->bReceivedVELNED = FALSE;
   pPort->nDataTimeout = pPort->nStateTimeout = pPort->nWarmStarts = 0;

@@ -610,7 +610,7 @@ TEST_F(ChartInfoTaskTest, InfoKeyOnAPort) {
        {"T_NAV_INFO_vSetup 1 1", at("T_NAV_INFO_vOpenPanoramicPhoto", ptLook) + " 0"}},
       {"neither port nor photo", kBoat, {40, -30}, ptLook, false, TRUE, TRUE, FALSE, {},
        {"T_NAV_INFO_vSetup 0 1", at("T_NAV_INFO_vFill", kBoat)}},
-      {"an offset past the date line wraps west", {20038000, 100}, {1000, 0}, {-20037600, 100}, false, FALSE,
+      {"an offset past the date line wraps west", {20038000, 100}, {1000, 0}, {-20037594, 100}, false, FALSE,
        FALSE, FALSE, {}, {"T_NAV_INFO_vSetup 0 1", "T_NAV_INFO_vFill 20038000 100"}},
       {"an offset past the projection's edge stops there", {0, 15433000}, {0, 1000}, {0, 15433198}, false, FALSE,
        FALSE, FALSE, {}, {"T_NAV_INFO_vSetup 0 1", "T_NAV_INFO_vFill 0 15433000"}},

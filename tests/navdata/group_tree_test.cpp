@@ -1,6 +1,14 @@
 // The group tree in the own bank: slots, counts, default group, unit id and the membership queries.
 #include "group_fixture.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/database.h"
+#include "view/view.h"
 #include "navdata/streams/nav_unit_link_records.h"
 
 TEST_F(GroupTreeTest, EmptyStoreClaimsRootSlotsAndResolvesLinks) {

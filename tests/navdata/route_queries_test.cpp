@@ -4,7 +4,15 @@
 
 #include <cstring>
 
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/database.h"
+#include "view/view.h"
 #include "nav_fixture.h"
 #include "navdata/routes/nav_route_queries.h"
 #include "navdata/routes/nav_route_table.h"

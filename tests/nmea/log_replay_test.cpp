@@ -20,7 +20,15 @@
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
 #include "n2k/nmea_adaptor_standin.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "view/view.h"
+#include "nav_store_hooks.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/nmea_task.h"
 #include "parse_fixture.h"
@@ -375,12 +383,12 @@ TEST_F(LogReplayTest, OutputSentencesPassPynmea2AndGpscat) {
   setU("INIP", 1);
   setU("IOWP", 1);
   setU("IDWP", 2);
-  NAV_STANDIN_vSetWaypoint(1, "HOME", 0);
-  NAV_STANDIN_vSetWaypoint(2, "LEDGE", 0);
+  TEST_NAV_vSetWaypoint(1, "HOME", 0);
+  TEST_NAV_vSetWaypoint(2, "LEDGE", 0);
   POSITION pos = {43.70, -70.10};
   POINT pt;
   nv_DegrToMeter(&pos, &pt);
-  NAV_STANDIN_vSetWaypointPoint(2, pt);
+  TEST_NAV_vSetWaypointPoint(2, pt);
   for (int i = 0; i < 4; ++i) sSent += outputStep();  // navigation without a fix
   const float afNav[][2] = {{-12.0f, 1200.0f}, {0.25f, 3.5f}};  // XTE, DTG in NM
   const std::string sBody = logBody(std::string(CORVAN_TEST_DATA) + "/coastal_gp.log");

@@ -13,7 +13,15 @@
 #include "golden.h"
 #include "nmea/nmea_parse.h"
 #include "kernel_test_util.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "view/view.h"
+#include "nav_store_hooks.h"
 #include "nav/u_nav.h"
 #include "platform/clock.h"
 #include "platform/host/card_slots.h"
@@ -45,7 +53,7 @@ class DiagnosticViewTest : public ::testing::Test {
     // program fill.
     H_DATABASE_vEmptyForTest();
     U_CONVERT_vInitialiseConversionUtility();
-    NAV_STANDIN_vReset();
+    TEST_NAV_vResetStore();
     INFO_vApplyPalette(1);
     INFO_vSetBlinkState(TRUE);
   }

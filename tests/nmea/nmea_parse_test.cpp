@@ -19,7 +19,14 @@
 #include "kernel_test_util.h"
 #include "n2k/nmea_adaptor_standin.h"
 #include "nav/menus/nav_menus.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "view/view.h"
+#include "nav_store_hooks.h"
 #include "radar/radar_ais_standin.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/uart_task.h"
@@ -736,12 +743,12 @@ TEST_F(NmeaOutputTest, NavigationSentencesCapOnlyWhereTheyShould) {
   setU("INIP", 1);
   setU("IOWP", 1);
   setU("IDWP", 2);
-  NAV_STANDIN_vSetWaypoint(1, "HOME", 0);
-  NAV_STANDIN_vSetWaypoint(2, "REEF", 0);
+  TEST_NAV_vSetWaypoint(1, "HOME", 0);
+  TEST_NAV_vSetWaypoint(2, "REEF", 0);
   POSITION pos = {-33.75, 151.5};
   POINT pt;
   nv_DegrToMeter(&pos, &pt);
-  NAV_STANDIN_vSetWaypointPoint(2, pt);
+  TEST_NAV_vSetWaypointPoint(2, pt);
   set("ITRK", 45.0f);
   set("IXTE", -12.0f * 1852.0f);
   set("IBRG", 5.0f);

@@ -5,7 +5,15 @@
 #include <time.h>
 
 #include "n2k/nmea_adaptor_standin.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "view/view.h"
+#include "nav_store_hooks.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/nmea_task.h"
 #include "platform/clock.h"
@@ -20,7 +28,7 @@ inline bool TEST_bFreshParsers(bool bCourseFromVelocity = false) {
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
   T_NMEA_vResetParsersForTest();
-  NAV_STANDIN_vReset();
+  TEST_NAV_vResetStore();
   N2K_STANDIN_vSetGPSSelected(FALSE);
   if (bCourseFromVelocity) {
     H_DATABASE_bUpdateEverythingBoolean(FCID("SCCG"), TRUE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);

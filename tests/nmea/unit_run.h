@@ -85,6 +85,12 @@ inline int openGpsEnd(const std::string &sLink) {
   return tcsetattr(nFd, TCSANOW, &t) == 0 ? nFd : -1;
 }
 
+// What the unit has sent to that end so far, appended.
+inline void drainGpsEnd(int nFd, std::string &sAll) {
+  char ac[4096];
+  for (ssize_t n; (n = read(nFd, ac, sizeof ac)) > 0;) sAll.append(ac, static_cast<size_t>(n));
+}
+
 // One receiver cycle of a log: its text and its fix.
 struct Cycle {
   std::string sText;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -44,10 +45,7 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   const int nFd = openGpsEnd(sLink);
   ASSERT_GE(nFd, 0);
   std::string sAll;
-  auto drain = [&] {
-    char ac[4096];
-    for (ssize_t n; (n = read(nFd, ac, sizeof ac)) > 0;) sAll.append(ac, static_cast<size_t>(n));
-  };
+  auto drain = [&] { drainGpsEnd(nFd, sAll); };
   const std::string sFrameStart("\xa0\xa2\x00\x18\x81\x02", 6);
   ASSERT_TRUE(unit.waitForLine("system state 3"));
   ASSERT_TRUE(unit.waitForLine("switch-to-NMEA frame sent on channel 0"));
@@ -81,6 +79,63 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
   if (sTool.empty()) GTEST_SKIP() << "gpscat (gpsd-clients) is not installed";
   EXPECT_EQ(types.count("-1"), 0u) << sTool;
   EXPECT_EQ(types.count("4") ? types.at("4") : 0, 1) << sTool;
+}
+
+// An AIS transponder on the GPS port, as in gpsd's logs of such units: its first line is an AIS sentence, then its
+// own GP sentences come between the AIS ones. For a minute the port stays the AIS port: none of its fixes moves the
+// boat, it is never taken for a silent receiver, and the unit sends it no receiver command.
+TEST_F(UnitRun, AisReceiverOnTheGpsPortStaysAisForAMinute) {
+  auto sentence = [](const std::string &sBody, char cStart) {
+    unsigned u = 0;
+    for (char c : sBody) u ^= static_cast<unsigned char>(c);
+    char ac[8];
+    std::snprintf(ac, sizeof ac, "*%02X\r\n", u);
+    return cStart + sBody + ac;
+  };
+  const std::string sAis = sentence("AIVDM,1,1,,A,13`dU0E2gvPBp2lN8@TN4?wp0000,0", '!');
+  const std::string sOwn = sentence("GPRMC,120000,A,4807.038,N,01131.000,E,000.4,084.4,140625,003.1,W", '$') +
+                           sentence("GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", '$');
+  setenv("CORVAN_LOG_KEYS", "ILAT,ILON", 1);
+  UnitProcess unit({"quit_sec", "150", "nodisclaimer"}, m_sDir);
+  unsetenv("CORVAN_LOG_KEYS");
+  const std::string sLink = m_sDir + "/devroot/dev/ttyS0";
+  ASSERT_TRUE(unit.waitForLine("linked as " + sLink));
+  const int nFd = openGpsEnd(sLink);
+  ASSERT_GE(nFd, 0);
+  std::string sSent;
+  auto drain = [&] { drainGpsEnd(nFd, sSent); };
+  auto feed = [&](const std::string &s) { ASSERT_EQ(write(nFd, s.data(), s.size()), static_cast<ssize_t>(s.size())); };
+  ASSERT_TRUE(unit.waitForLine("switch-to-NMEA frame sent on channel 0"));
+  // Until the unit takes input, its first line is the AIS one.
+  const std::string sMarked = "NMEA: port of source 6 carries AIS";
+  for (int i = 0; i < 600 && unit.out().find(sMarked) == std::string::npos; ++i) {
+    feed(sAis);
+    unit.waitForNext("(pacing only)", 100);
+  }
+  ASSERT_NE(unit.out().find(sMarked), std::string::npos);
+  const size_t szMarked = unit.out().find(sMarked);
+  drain();
+  sSent.clear();  // the start-up's own frame and sweeps came before the receiver
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; std::chrono::steady_clock::now() < tEnd; ++i) {
+    feed(i % 4 == 1 ? sOwn : sAis);
+    unit.waitForNext("(pacing only)", 250);
+    drain();
+  }
+  unit.signal(SIGTERM);
+  unit.wait();
+  drain();
+  close(nFd);
+  const std::string sAfter = unit.out().substr(szMarked);
+  EXPECT_NE(sAfter.find("NMEA: port of source 6 state"), std::string::npos) << "the port never went online";
+  for (const char *pc : {"key ILAT = ", "key ILON = ", "port of source 6 silent", "state 10 -> 0",
+                         "identifying the receiver on channel 0", "initialisation on channel 0"}) {
+    EXPECT_EQ(sAfter.find(pc), std::string::npos) << pc;
+  }
+  for (const std::string &sCommand : {std::string("$PUBX"), std::string("$PSRF"), std::string("\xa0\xa2"),
+                                      std::string("\xb5\x62")}) {
+    EXPECT_EQ(sSent.find(sCommand), std::string::npos) << sSent.size() << " bytes sent to the receiver";
+  }
 }
 
 TEST_F(UnitRun, BurnInSendsNoFrameAndLocksTheFourChannelsAt4800) {

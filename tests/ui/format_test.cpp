@@ -6,6 +6,7 @@
 #include "draw/string.h"
 #include "readout_test_env.h"
 #include "ui/info/format.h"
+#include "nav_store_hooks.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(FormatTest, MissingItemReturnsZeroAndLeavesTextsAlone) {
 }
 
 TEST_F(FormatTest, WaypointNameIsCutToTheWidth) {
-  NAV_STANDIN_vSetWaypoint(2, "HARBOUR", 0);
+  TEST_NAV_vSetWaypoint(2, "HARBOUR", 0);
   setU32("TEST", 2, D_WAYPOINT);
   const U32 u32Three = G_FONTS_u32GetWidth(std_16x17_font_def_ptr, 'H') + G_FONTS_u32GetWidth(std_16x17_font_def_ptr, 'A') +
                        G_FONTS_u32GetWidth(std_16x17_font_def_ptr, 'R');

@@ -12,7 +12,16 @@
 #include "draw/color.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/database.h"
+#include "view/view.h"
+#include "nav_store_hooks.h"
 #include "nav/nav_waypoint_icons.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
@@ -358,9 +367,9 @@ class MenuRowTitleTest : public MenuDrawTest {
  protected:
   void SetUp() override {
     MenuDrawTest::SetUp();
-    NAV_STANDIN_vReset();
-    NAV_STANDIN_vSetWaypoint(2, "Dock", 5);
-    NAV_STANDIN_vSetWaypoint(3, "Anchor", 71);
+    TEST_NAV_vResetStore();
+    TEST_NAV_vSetWaypoint(2, "Dock", 5);
+    TEST_NAV_vSetWaypoint(3, "Anchor", 71);
     L_MUTEX_LockWait(RES_NAV_DATA);
     std::snprintf(T_NAV_pGetRoute(4)->sName, sizeof T_NAV_pGetRoute(4)->sName, "Lake Loop");
     T_NAV_vRenameWendrix(6, "Shore");

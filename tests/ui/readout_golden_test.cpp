@@ -4,6 +4,7 @@
 #include "readout_test_env.h"
 #include "ui/info/navbox.h"
 #include "ui/info/readout.h"
+#include "nav_store_hooks.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ TEST_F(ReadoutGoldenTest, ManOverboardBar) {
   setFloat("MOBX", 47.6062f, D_POSITION_LAT);
   setFloat("MOBY", -122.3321f, D_POSITION_LON);
   setS32("MOBT", 754, D_LONG_TIME);
-  NAV_STANDIN_vSetWaypoint(3, "MOB", 5);
+  TEST_NAV_vSetWaypoint(3, "MOB", 5);
   setU32("IDWP", 3, D_WAYPOINT);
   TestBitmap bmp(800, 60, kPicture);
   T_INFO_vSetAlpha(0x40);
@@ -172,7 +173,7 @@ TEST_F(ReadoutGoldenTest, TimeBoxesHideWhileTheTimeIsInvalid) {
 }
 
 TEST_F(ReadoutGoldenTest, ActiveTargetText) {
-  NAV_STANDIN_vSetWaypoint(4, "LIGHTHOUSE POINT", 9);
+  TEST_NAV_vSetWaypoint(4, "LIGHTHOUSE POINT", 9);
   setU32("IDWP", 4, D_WAYPOINT);
   char acText[12] = "x";
   U8 u8Icon = 0;
@@ -184,7 +185,7 @@ TEST_F(ReadoutGoldenTest, ActiveTargetText) {
   EXPECT_EQ(u8Icon, 9);
   // The final waypoint of the route.
   ROUTE *pRoute = T_NAV_pGetCurrentRoute();
-  NAV_STANDIN_vSetWaypoint(5, "END", 2);
+  TEST_NAV_vSetWaypoint(5, "END", 2);
   pRoute->nCount = 2;  // the hide and lock bits beside it are not the count
   pRoute->bHide = 1;
   pRoute->bRtNotShared = 1;

@@ -7,6 +7,7 @@
 #include "ui/info/navbox.h"
 #include "ui/info/readout.h"
 #include "nav/nav_task_internal.h"
+#include "nav_store_hooks.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ReadoutLayerTest, AutopilotNavigationSwitchesTheChartColumnButNotItsWidth
 
 TEST_F(ReadoutLayerTest, WeatherViewsRaiseTheWaypointBar) {
   setU32("INIP", 1);
-  NAV_STANDIN_vSetWaypoint(1, "DOCK", 0);
+  TEST_NAV_vSetWaypoint(1, "DOCK", 0);
   setU32("IDWP", 1, D_WAYPOINT);
   auto frameTop = [&](LAYER_ID eView) {
     setU32("CVEW", eView);

@@ -8,7 +8,15 @@
 #include "draw/color.h"
 #include "util/convert.h"
 #include "settings/database.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "view/view.h"
+#include "nav_store_hooks.h"
 #include "nav/u_nav.h"
 #include "ui/info/info.h"
 #include "ui/info/info_internal.h"
@@ -20,7 +28,7 @@ class ReadoutTest : public ::testing::Test {
     REQUIRE_UI_TEST_CLOCK();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
-    NAV_STANDIN_vReset();
+    TEST_NAV_vResetStore();
     INFO_vApplyPalette(1);
     INFO_vSetBlinkState(TRUE);
     T_INFO_vSetAlpha(0);

@@ -3,12 +3,29 @@
 #pragma once
 #include "chartlib/chartlib_types.h"
 
-// The grid: a sphere of radius 6,378,388 m applied to the geocentric latitude.
+// The grid: a sphere of radius 6,378,388 m applied to the geocentric latitude of an ellipsoid of the same equatorial
+// radius; distances are measured on that ellipsoid.
 constexpr SLONG NV_HALF_WORLD = 20038300;  // largest |x|
 constexpr SLONG NV_WORLD = 40076600;
-constexpr SLONG NV_Y_LIMIT = 15433198;  // largest |y|, latitude 80
-constexpr DOUBLE NV_LAT_LIMIT = 80.0;
+constexpr SLONG NV_Y_LIMIT = 15433198;  // largest |y|
+// Largest |latitude|: the one whose y rounds to NV_Y_LIMIT, so every accepted position can be shown again in degrees.
+constexpr DOUBLE NV_LAT_LIMIT = 79.899998;
 constexpr DOUBLE NV_MAX_DISTANCE = 21600.0;  // 360 x 60 NM
+
+// The equator of the grid, 2 pi R. Longitude 180 lies at x = 20,038,297, so a leg or a move across the 180-degree
+// meridian wraps by this length; NV_WORLD would put 6 m into every such leg.
+constexpr DOUBLE NV_CIRCUMFERENCE = 40076593.765090585;
+constexpr int64_t NV_CIRCUMFERENCE_M = 40076594;  // to the whole metre, for whole-metre coordinates
+
+// An x, or a difference of two, carried back within the grid the short way round the world.
+constexpr int64_t nv_WrapX(int64_t x) {
+  if (x > NV_HALF_WORLD || x < -NV_HALF_WORLD) {
+    x %= NV_CIRCUMFERENCE_M;
+    if (x > NV_HALF_WORLD) x -= NV_CIRCUMFERENCE_M;
+    if (x < -NV_HALF_WORLD) x += NV_CIRCUMFERENCE_M;
+  }
+  return x;
+}
 
 // Projection between degrees and Mercator metres.
 ERRORCODE nv_DegrToMeter(const POSITION *pos, POINT *pt);
@@ -21,6 +38,7 @@ SLONG nv_AllAround(SLONG x);
 // Rhumb lines.
 ERRORCODE nv_RouteAngle(const POINT *from, const POINT *to, DOUBLE *course);
 ERRORCODE nv_GeoRouteAngle(const POSITION *from, const POSITION *to, DOUBLE *course);
+// Rhumb-line distance between two positions on the grid's ellipsoid; the course of the leg is only checked.
 ERRORCODE nv_CalcDistance(const POSITION *from, const POSITION *to, DOUBLE course, DOUBLE *distance);
 ERRORCODE nv_CalcRngBrg(const POINT *from, const POINT *to, DOUBLE variation, POLAR *out);
 ERRORCODE nv_MiddlePosition(const POSITION *a, const POSITION *b, POSITION *out);

@@ -33,7 +33,7 @@ bool Beyond(DOUBLE v, DOUBLE limit) { return !(std::fabs(v) <= limit); }
 // Course steps shared by the Mercator and the degree forms, after the grid check.
 ERRORCODE CourseBetween(const POINT &from, const POINT &to, DOUBLE *course) {
   DOUBLE dx = static_cast<DOUBLE>(static_cast<int64_t>(to.x) - from.x);
-  if (std::fabs(dx) > NV_HALF_WORLD) dx += dx > 0 ? -NV_WORLD : NV_WORLD;  // the short way round
+  if (std::fabs(dx) > NV_HALF_WORLD) dx -= std::copysign(NV_CIRCUMFERENCE, dx);  // the short way round
   const DOUBLE dy = static_cast<DOUBLE>(static_cast<int64_t>(to.y) - from.y);
   if (std::fabs(dy) < kEps) {
     if (std::fabs(dx) < kEps) {
@@ -54,17 +54,50 @@ ERRORCODE CourseBetween(const POINT &from, const POINT &to, DOUBLE *course) {
 
 bool OffGrid(const POINT &p) { return Abs64(p.y) > NV_Y_LIMIT + 1 || Abs64(p.x) > NV_HALF_WORLD; }
 
-// Rhumb-line distance along a known course: by the latitude change, or within 5 degrees of east and west by the
-// longitude change at the mean latitude.
-DOUBLE DistanceAlong(const POSITION &from, const POSITION &to, DOUBLE course) {
-  if (std::fabs(std::fabs(course - 180.0) - 90.0) > 5.0)
-    return std::fabs((to.lat - from.lat) * 60.0 / std::cos(course * kDegToRad));
-  DOUBLE d = std::fmod(nv_RoundTo360(to.lon) - nv_RoundTo360(from.lon), 360.0);
-  if (d > 180.0)
-    d -= 360.0;
-  else if (d < -180.0)
-    d += 360.0;
-  return std::fabs(d * 60.0 / std::sin(course * kDegToRad) * std::cos((from.lat + to.lat) * kHalfDegToRad));
+// Rhumb-line distances are measured on the ellipsoid whose latitude the grid projects (a = R, e^2 = 1 - the forward
+// flattening factor), so that a leg's distance and its course from the grid describe one and the same line.
+constexpr DOUBLE kEccSq = 1.0 - kFlattenForward;
+constexpr DOUBLE kMetresPerNM = 1852.0;
+
+// Length of the meridian from the equator to latitude phi (radians), Helmert's series in the third flattening.
+DOUBLE MeridianArc(DOUBLE phi) {
+  static const DOUBLE n = [] {
+    const DOUBLE b = std::sqrt(1.0 - kEccSq);
+    return (1.0 - b) / (1.0 + b);
+  }();
+  const DOUBLE n2 = n * n, n3 = n2 * n, n4 = n2 * n2;
+  return kRadius / (1.0 + n) *
+         ((1.0 + n2 / 4.0 + n4 / 64.0) * phi - (1.5 * n - 3.0 / 16.0 * n3) * std::sin(2.0 * phi) +
+          (15.0 / 16.0 * n2 - 15.0 / 64.0 * n4) * std::sin(4.0 * phi) - 35.0 / 48.0 * n3 * std::sin(6.0 * phi) +
+          315.0 / 512.0 * n4 * std::sin(8.0 * phi));
+}
+
+// Isometric latitude: the ellipsoid's Mercator y over its equatorial radius.
+DOUBLE Isometric(DOUBLE phi) {
+  const DOUBLE e = std::sqrt(kEccSq), s = std::sin(phi);
+  return std::atanh(s) - e * std::atanh(e * s);
+}
+
+// Rhumb-line distance between two checked positions. Along the line, the meridian arc run and the parallel run
+// (longitude change times the mean radius of the parallels crossed, dm / dpsi) are the legs of a right triangle.
+// The course of the line is not used: a distance taken through it would multiply the grid's whole-metre rounding by
+// the tangent of the course.
+DOUBLE RhumbDistance(const POSITION &from, const POSITION &to) {
+  const DOUBLE p1 = from.lat * kDegToRad, p2 = to.lat * kDegToRad;
+  const DOUBLE run = MeridianArc(p2) - MeridianArc(p1);
+  DOUBLE dlon = std::fmod(to.lon - from.lon, 360.0);
+  if (dlon > 180.0)
+    dlon -= 360.0;
+  else if (dlon < -180.0)
+    dlon += 360.0;
+  DOUBLE radius;  // of the parallels crossed
+  if (std::fabs(p2 - p1) > 1e-7) {
+    radius = run / (Isometric(p2) - Isometric(p1));
+  } else {
+    const DOUBLE pm = (p1 + p2) * 0.5, s = std::sin(pm);
+    radius = kRadius * std::cos(pm) / std::sqrt(1.0 - kEccSq * s * s);
+  }
+  return std::hypot(run, dlon * kDegToRad * radius) / kMetresPerNM;
 }
 
 // Midpoint of two checked positions; a pair across the 180-degree meridian meets there, not at 0.
@@ -142,7 +175,7 @@ ERRORCODE nv_CalcDistance(const POSITION *from, const POSITION *to, DOUBLE cours
     e = NV_ERR_LONGITUDE;
   else if (Beyond(course, 360.0))
     e = NV_ERR_ANGLE;
-  *distance = e == CL_SUCCESS ? DistanceAlong(*from, *to, course) : 0.0;
+  *distance = e == CL_SUCCESS ? RhumbDistance(*from, *to) : 0.0;
   return e;
 }
 
@@ -155,7 +188,7 @@ ERRORCODE nv_CalcRngBrg(const POINT *from, const POINT *to, DOUBLE variation, PO
   ERRORCODE e = nv_MeterToDegr(from, &a);
   if (!CL_IsError(e)) e = nv_MeterToDegr(to, &b);
   if (CL_IsError(e)) return e;
-  out->Range = DistanceAlong(a, b, course);
+  out->Range = RhumbDistance(a, b);
   out->Bearing = nv_RoundTo360(course - variation);
   return course_result;  // success, or the warning of coinciding points
 }

@@ -279,7 +279,7 @@ ERRORCODE FindRange(const BPTABLE *t, const BP_AREA &a, SINT *first, SINT *last)
 
 DOUBLE PlanarDistance(SLONG x1, SLONG y1, SLONG x2, SLONG y2) {
   DOUBLE dx = static_cast<DOUBLE>(x2) - x1;
-  if (((x1 < 0) != (x2 < 0)) && std::abs(dx) > kHalfWorld) dx = kWorld - std::abs(dx);
+  if (((x1 < 0) != (x2 < 0)) && std::abs(dx) > kHalfWorld) dx = NV_CIRCUMFERENCE - std::abs(dx);
   const DOUBLE dy = static_cast<DOUBLE>(y2) - y1;
   return dx * dx + dy * dy;
 }

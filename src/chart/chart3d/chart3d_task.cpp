@@ -90,11 +90,7 @@ unsigned char s_u8DamLibBuffer[1 << 20];
 unsigned char s_u8BlockCache[4096 * 4096];
 BITMAP s_OverlayBitmap;
 
-S32 wrap(S64 x) {
-  if (x > NV_HALF_WORLD) x -= NV_WORLD;
-  if (x < -NV_HALF_WORLD) x += NV_WORLD;
-  return static_cast<S32>(x);
-}
+S32 wrap(S64 x) { return static_cast<S32>(nv_WrapX(x)); }
 
 bool fetchS32(const char (&key)[5], S32 *p) {
   BOOLEAN bValid = FALSE;

@@ -19,11 +19,7 @@ constexpr i32 kHorizonRow = 94, kBottomRow = 479;
 
 S32 s_nClipWidth = -1, s_nClipEyeOffset = -1;
 
-S32 wrap(S64 x) {
-  if (x > NV_HALF_WORLD) x -= NV_WORLD;
-  if (x < -NV_HALF_WORLD) x += NV_WORLD;
-  return static_cast<S32>(x);
-}
+S32 wrap(S64 x) { return static_cast<S32>(nv_WrapX(x)); }
 
 S32 datasetX(const NAV_VIEW_INFO *pNVI) {
   return wrap(static_cast<S64>(pNVI->ptOffsetCenterMM.x) - pNVI->ptDataOrigin.x);

@@ -20,7 +20,11 @@
 #include "nav/keys/nav_cursor.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_titles.h"
-#include "nav/nav_update_standin.h"
+#include "corvan/point.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/route/nav_route.h"
+#include "nmea/ais/ais_nmea.h"
+#include "view/view.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navmgr/dialogs/nav_ais_list.h"
 #include "settings/database.h"
@@ -42,7 +46,7 @@ const ARRAY_OF_STRING_PTRS No_Vessel_Information = SAME22("No target vessel info
 
 namespace {
 
-constexpr S64 kXWrap = NV_HALF_WORLD, kXSpan = NV_WORLD, kYLimit = NV_Y_LIMIT;
+constexpr S64 kYLimit = NV_Y_LIMIT;
 constexpr SINT kChartIds = 472;
 
 // The menu task keeps the address of the list it shows, so each offer is a list of its own.
@@ -106,9 +110,8 @@ POINT chartOffset(void) {
 
 // A point moved by (dx, dy), x wrapped round the world and y kept inside the projection.
 POINT shifted(const POINT &pt, S64 dx, S64 dy) {
-  S64 x = pt.x + dx, y = pt.y + dy;
-  if (x > kXWrap) x -= kXSpan;
-  if (x < -kXWrap) x += kXSpan;
+  const S64 x = nv_WrapX(pt.x + dx);
+  S64 y = pt.y + dy;
   if (y > kYLimit) y = kYLimit;
   if (y < -kYLimit) y = -kYLimit;
   return {static_cast<S32>(x), static_cast<S32>(y)};

@@ -23,6 +23,7 @@
 #include "ui/info/format.h"
 #include "ui/menu/dialog.h"
 #include "view/buffers.h"
+#include "chartlib/nav/nv_navig.h"
 
 namespace nav_info {
 
@@ -105,10 +106,9 @@ POINT chartOffset(void) {
 }
 
 POINT shifted(const POINT &pt, S64 dx, S64 dy) {
-  constexpr S64 kHalf = 20038300, kWorld = 40076600, kYLimit = 15433198;
-  S64 x = pt.x + dx, y = pt.y + dy;
-  while (x > kHalf) x -= kWorld;
-  while (x < -kHalf) x += kWorld;
+  constexpr S64 kYLimit = NV_Y_LIMIT;
+  const S64 x = nv_WrapX(pt.x + dx);
+  S64 y = pt.y + dy;
   if (y > kYLimit) y = kYLimit;
   if (y < -kYLimit) y = -kYLimit;
   return {static_cast<S32>(x), static_cast<S32>(y)};

@@ -91,9 +91,7 @@ void drawTileOutlines(NAV_VIEW_INFO *pNVI) {
   T_CHART_3D_vGetTilesInCurrentDataset(s_aTiles, kMaxTiles, &nTiles);
   const POINT &c = pNVI->ptOffsetCenterMM;
   auto rel = [&](S32 x, S32 y) {
-    S64 dx = static_cast<S64>(x) - c.x;
-    if (dx > NV_HALF_WORLD) dx -= NV_WORLD;
-    if (dx < -NV_HALF_WORLD) dx += NV_WORLD;
+    const S64 dx = nv_WrapX(static_cast<S64>(x) - c.x);
     return POINT{static_cast<S32>(dx), static_cast<S32>(static_cast<S64>(y) - c.y)};
   };
   for (S32 n = 0; n < nTiles; ++n) {
@@ -163,9 +161,7 @@ void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWi
   S32 nOffsetNorth = 0, nOffsetEast = 0;
   nvi.ptOffsetCenterMM = nvi.ptCenterMM;
   if (fetchS32("SCOT", &nOffsetNorth) && fetchS32("SCON", &nOffsetEast)) {
-    S64 x = static_cast<S64>(nvi.ptCenterMM.x) + nOffsetEast;
-    if (x > NV_HALF_WORLD) x -= NV_WORLD;
-    if (x < -NV_HALF_WORLD) x += NV_WORLD;
+    const S64 x = nv_WrapX(static_cast<S64>(nvi.ptCenterMM.x) + nOffsetEast);
     const S64 y = std::clamp<S64>(static_cast<S64>(nvi.ptCenterMM.y) + nOffsetNorth, -kMaxY, kMaxY);
     nvi.ptOffsetCenterMM = {static_cast<S32>(x), static_cast<S32>(y)};
   }

@@ -44,11 +44,7 @@ const COLOR acSummitCustomPaletteBlackBackground[8] = {0xDEBA, 0xDEBA, 0xDEBA, 0
 const COLOR acSummitCustomPaletteBlueBackground[8] = {0xDEBA, 0xDEBA, 0xDEBA, 0xFFFF,
                                                       0xFFF5, 0xFFAB, 0x0000, 0xFFFF};
 
-S64 wrapX(S64 x) {
-  if (x > NV_HALF_WORLD) return x - NV_WORLD;
-  if (x < -NV_HALF_WORLD) return x + NV_WORLD;
-  return x;
-}
+S64 wrapX(S64 x) { return nv_WrapX(x); }
 
 BOOL cancelTest(void) { return T_VIEW_bViewUpdateCancelled() ? 1 : 0; }
 

@@ -46,11 +46,7 @@ alignas(4) U16 s_aPhotoRotateBuffer[kRotW * kRotH];
 SINT s_aInverseMask[(kW + 31) / 32 * kH];
 AP_TOPDOWN_INFO_PHOTOS s_ApTopDownInfo;
 
-long long wrapX(long long x) {
-  if (x > NV_HALF_WORLD) return x - NV_WORLD;
-  if (x < -NV_HALF_WORLD) return x + NV_WORLD;
-  return x;
-}
+long long wrapX(long long x) { return nv_WrapX(x); }
 
 void handOn(PLTK_WINDOWINFO *pWi, PL_LAYERCODE_CALLBACK pfnNext, UCHAR ucLayerCode) {
   pWi->LayerCodeCallback = pfnNext;
@@ -159,7 +155,7 @@ void drawPhotos(const NAV_VIEW_INFO *pNVI, const CHART_IMAGE *pImage) {
     POINT mid = {0, 0};
     nv_MiddleMMPosition(&ll, &ur, &mid);
     long long w = area.x1 - area.x0;
-    if (w < 0) w += NV_WORLD;
+    if (w < 0) w += NV_CIRCUMFERENCE_M;
     const long long h = area.y1 - area.y0;
     const long long half = static_cast<long long>((std::sqrt(static_cast<double>(w * w + h * h)) + 1.0) / 2.0);
     area = {wrapX(mid.x - half), mid.y - half, wrapX(mid.x + half), mid.y + half};

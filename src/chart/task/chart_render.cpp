@@ -24,14 +24,21 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "lakechart/lake_lib.h"
-#include "nav/chart_needs_standin.h"
+#include "corvan/types.h"
+#include "nav/render/nav_track_draw.h"
 #include "navdata/records/nav_records.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/keys/nav_keys_standin.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
 #include "util/convert.h"
 #include "view/view.h"
+#include "chartlib/nav/nv_navig.h"
 
 namespace {
 
@@ -256,7 +263,7 @@ BOOLEAN renderChosen(RenderJob &j) {
   }
   pNVI->ptOffsetCenterMM = renderCentre;
   T_CHART_vConvertMMtoRelPixel(pMap, &renderCentre, &pNVI->ptCenterRel);
-  pNVI->ptCenterMM = {NAV_s32WrapX(static_cast<long long>(renderCentre.x) - j.chartOffset.x),
+  pNVI->ptCenterMM = {static_cast<S32>(nv_WrapX(static_cast<long long>(renderCentre.x) - j.chartOffset.x)),
                       NAV_s32ClampY(static_cast<long long>(renderCentre.y) - j.chartOffset.y)};
   fillHeader(j);
   s_pChartImage = j.pImage;
@@ -464,7 +471,7 @@ BOOLEAN T_CHART_bBackgroundRender(S32 nChartScale, CHART_TYPE eChartType, BOOLEA
   S32 s32Offset[2] = {0, 0};  // 'SCON' x, 'SCOT' y
   POINT centre = view.centre;
   if (readS32("SCOT", &s32Offset[1]) && readS32("SCON", &s32Offset[0]) && (s32Offset[0] != 0 || s32Offset[1] != 0)) {
-    centre = {NAV_s32WrapX(static_cast<long long>(centre.x) + s32Offset[0]),
+    centre = {static_cast<S32>(nv_WrapX(static_cast<long long>(centre.x) + s32Offset[0])),
               NAV_s32ClampY(static_cast<long long>(centre.y) + s32Offset[1])};
   } else {
     s32Offset[0] = s32Offset[1] = 0;

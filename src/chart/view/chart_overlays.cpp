@@ -15,7 +15,14 @@
 #include "draw/string.h"
 #include "kernel/log.h"
 #include "nav/rings/nav_scale_bar.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_task.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "view/view.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/track.h"
 #include "nav/u_nav.h"
@@ -30,11 +37,7 @@ constexpr GL_COLOUR kBorderColour = 24;
 constexpr PTTRNTYPE kBorderPattern = 49;
 constexpr S32 kCursorDrop = 49;
 
-long long WrapX(long long x) {
-  if (x > NV_HALF_WORLD) return x - NV_WORLD;
-  if (x < -NV_HALF_WORLD) return x + NV_WORLD;
-  return x;
-}
+long long WrapX(long long x) { return nv_WrapX(x); }
 
 // One edge, relative to the offset centre, when it lies within the square of half-size H.
 void Edge(NAV_VIEW_INFO *pNVI, long long x0, long long y0, long long x1, long long y1, long long llH) {

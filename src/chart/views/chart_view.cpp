@@ -25,7 +25,8 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
-#include "nav/chart_needs_standin.h"
+#include "corvan/types.h"
+#include "nav/render/nav_track_draw.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/render/nav_selected.h"
 #include "nav/overlay/nav_chart_overlay.h"
@@ -34,6 +35,7 @@
 #include "settings/database.h"
 #include "ui/info/info.h"
 #include "util/convert.h"
+#include "chartlib/nav/nv_navig.h"
 
 const ARRAY_OF_STRING_PTRS Map_Offset_Active = SAME22("Map Offset Active");
 const ARRAY_OF_STRING_PTRS Loading_Charts = SAME22("Loading Charts");
@@ -277,7 +279,7 @@ S32 T_CHART_s32AutoRangeScale(S32 nRoomX, S32 nRoomY, S64 llDistX, S64 llDistY) 
 }
 
 POINT T_CHART_ptApplyChartOffset(POINT ptCenterMM, S32 nOffsetEast, S32 nOffsetNorth) {
-  return POINT{NAV_s32WrapX(static_cast<S64>(ptCenterMM.x) + nOffsetEast),
+  return POINT{static_cast<S32>(nv_WrapX(static_cast<S64>(ptCenterMM.x) + nOffsetEast)),
                NAV_s32ClampY(static_cast<S64>(ptCenterMM.y) + nOffsetNorth)};
 }
 

@@ -12,10 +12,32 @@
 #include "kernel/sema.h"
 #include "nav/keys/nav_key_settings.h"
 #include "nav/keys/nav_keys_standin.h"
-#include "nav/nav_calls_standin.h"
-#include "nav/nav_store_standin.h"
+#include <string>
+#include <vector>
+#include "nav/alarm/nav_alarm.h"
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/cursor/nav_target_grid.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/whole/nav_whole.h"
+#include "nav/keys/nav_key_registration.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "nav/nav_update.h"
+#include "nav/track_ops.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+#include "nav/nav_notices.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "nav/nav_task.h"
-#include "nav/nav_update_standin.h"
+#include "corvan/point.h"
+#include "nmea/ais/ais_nmea.h"
 #include "nav/u_nav.h"
 #include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
@@ -26,7 +48,7 @@
 
 namespace {
 
-constexpr S64 kXWrap = 20038300, kXSpan = 40076600, kYLimit = 15433198;
+constexpr S64 kYLimit = NV_Y_LIMIT;
 constexpr S64 kOnePixelPerMetre = 1 << 20;
 constexpr U16 kNoLink = 0xFFFF;
 constexpr double kSnapPixels = 6.0;
@@ -35,11 +57,7 @@ constexpr double kSnapPixels = 6.0;
 S32 s_nSnapCount = 0;
 POINT s_ptLastSnap{};
 
-S32 wrapX(S64 x) {
-  if (x > kXWrap) x -= kXSpan;
-  if (x < -kXWrap) x += kXSpan;
-  return static_cast<S32>(x);
-}
+S32 wrapX(S64 x) { return static_cast<S32>(nv_WrapX(x)); }
 // TRUE when y had to be brought back to the limit.
 bool clampY(S64 *py) {
   if (*py > kYLimit) {

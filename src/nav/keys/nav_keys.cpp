@@ -3,7 +3,7 @@
 #include "nav/keys/nav_keys.h"
 
 #include "chart/info/nav_info.h"
-#include "chart/lake/chart_generic.h"
+#include "nav/menus/nav_menus.h"
 #include "chart/view/chart_task_state.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/sema.h"
@@ -13,7 +13,27 @@
 #include "nav/keys/nav_cursor.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/marks/nav_mark.h"
-#include "nav/nav_calls_standin.h"
+#include <string>
+#include <vector>
+#include "nav/alarm/nav_alarm.h"
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/cursor/nav_target_grid.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/whole/nav_whole.h"
+#include "nav/keys/nav_key_registration.h"
+#include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "nav/track_ops.h"
+#include "nav/nav_task.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+#include "nav/nav_notices.h"
 #include "nav/nav_titles.h"
 #include "nav/nav_update.h"
 #include "nav/snapshot/nav_snapshot.h"
@@ -61,7 +81,7 @@ void changeScale(bool bIn) {
     click(stepScale(FCID("SNCW"), bIn, 13, 21));
     return;
   }
-  const bool bChanged = stepScale(fcid, bIn, U_CHART_GENERIC_bIsChartCardOpen() ? 9 : 8, 24);
+  const bool bChanged = stepScale(fcid, bIn, NAV_s32LeastChartScale(), NAV_MAX_CHART_SCALE - 1);
   if (bChanged && bIn && fcid == FCID("SNCS")) restartZoom(FCID("KZMC"), FCID("KSMC"), FCID("KTMC"));
   if (bChanged && bIn && fcid == FCID("SNCL")) restartZoom(FCID("KZLC"), FCID("KSLC"), FCID("KTLC"));
   if (bChanged && T_INFO_bFCIDNonZero(FCID("INIP"))) H_DATABASE_bUpdateValueBoolean(FCID("IARO"), TRUE, P_NORMAL);

@@ -1,12 +1,33 @@
 // Moving the cursor to a lake of the lake list or to a point chosen from the waypoints and recorded paths.
+#include <algorithm>
+
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "nav/cursor/nav_cursor_state.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/menus/nav_cursor_to.h"
-#include "nav/nav_calls_standin.h"
-#include "nav/nav_store_standin.h"
+#include <string>
+#include <vector>
+#include "nav/alarm/nav_alarm.h"
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_target_grid.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/whole/nav_whole.h"
+#include "nav/keys/nav_key_registration.h"
+#include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
+#include "nav/route/nav_route.h"
+#include "nav/nav_update.h"
+#include "nav/track_ops.h"
+#include "nav/nav_task.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+#include "nav/nav_notices.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/records/nav_records.h"
@@ -51,8 +72,8 @@ void T_NAV_vCursorToLakeList(U32 nIndex) {
     pt.y -= s32OffsetY;
   }
   if (nScale > 0) {
-    // The card's records allow scales the zoom keys never give, and the scale tables end at the zoom keys' limit.
-    if (nScale > NAV_MAX_CHART_SCALE) nScale = NAV_MAX_CHART_SCALE;
+    // The card's records allow scales the zoom keys never give, and the scale tables hold only the zoom keys' range.
+    nScale = std::clamp(nScale, NAV_s32LeastChartScale(), NAV_MAX_CHART_SCALE);
     const FOURCHARID fcid =
         T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, UNKNOWN_SPLIT) ? FCID("SNCL") : FCID("SNCS");
     H_DATABASE_bUpdateValueS32(fcid, nScale, P_NORMAL);

@@ -18,8 +18,27 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/ais/nav_ais.h"
-#include "nav/nav_calls_standin.h"
-#include "nav/nav_store_standin.h"
+#include <string>
+#include <vector>
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/cursor/nav_target_grid.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/whole/nav_whole.h"
+#include "nav/keys/nav_key_registration.h"
+#include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
+#include "nav/route/nav_route.h"
+#include "nav/nav_update.h"
+#include "nav/track_ops.h"
+#include "nav/nav_task.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+#include "nav/nav_notices.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "navdata/paths/nav_wendrix.h"
@@ -246,6 +265,8 @@ void T_NAV_vUnregister_Current_Traveling_Route_Menu(void) {
   NAV_vRemoveFromNavViews(&Reverse);
   NAV_state().bCurrentActiveRouteMenuCreated = FALSE;
 }
+
+S32 NAV_s32LeastChartScale(void) { return U_CHART_GENERIC_bIsChartCardOpen() ? 9 : 8; }
 
 void NAV_MENUS_vResetForTest(void) {
   s_bAISMenusRegistered = FALSE;

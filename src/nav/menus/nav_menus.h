@@ -41,6 +41,8 @@ void T_NAV_vUnregister_Current_Traveling_Route_Menu(void);
 
 // The highest chart scale the zoom keys give; the tables indexed by the scale keys end there.
 constexpr S32 NAV_MAX_CHART_SCALE = 25;
+// The lowest one: a step higher while a chart card is open.
+S32 NAV_s32LeastChartScale(void);
 
 // Tests: the module's flags back to power-on.
 void NAV_MENUS_vResetForTest(void);

@@ -109,9 +109,7 @@ S32 fetchS32(FOURCHARID fcid, S32 s32Default) {
 
 // a - b with x brought into the half world on either side.
 POINT wrappedOffset(POINT a, POINT b) {
-  S64 dx = static_cast<S64>(a.x) - b.x;
-  if (dx > NV_HALF_WORLD) dx -= NV_WORLD;
-  if (dx < -NV_HALF_WORLD) dx += NV_WORLD;
+  const S64 dx = nv_WrapX(static_cast<S64>(a.x) - b.x);
   return {static_cast<S32>(dx), static_cast<S32>(static_cast<S64>(a.y) - b.y)};
 }
 

@@ -8,11 +8,10 @@
 #include "chart/persp/chart_perspective.h"
 #include "chart/chart3d/chart3d.h"
 #include "nav/u_nav.h"
+#include "chartlib/nav/nv_navig.h"
 
 POINT NAV_PERSP_ptRelative(POINT ptMM, const NAV_VIEW_INFO *pNVI) {
-  S64 dx = static_cast<S64>(ptMM.x) - pNVI->ptCenterMM.x;
-  if (dx > NAV_X_LIMIT) dx -= NAV_X_SPAN;
-  if (dx < -NAV_X_LIMIT) dx += NAV_X_SPAN;
+  const S64 dx = nv_WrapX(static_cast<S64>(ptMM.x) - pNVI->ptCenterMM.x);
   return {NAV_PERSP_nClamp(dx), NAV_PERSP_nClamp(static_cast<S64>(ptMM.y) - pNVI->ptCenterMM.y)};
 }
 

@@ -5,9 +5,7 @@
 #include "nav/u_nav.h"
 
 POINT NAV_DRAW_ptRelative(POINT ptMM, const NAV_VIEW_INFO *pNVI) {
-  S64 dx = static_cast<S64>(ptMM.x) - pNVI->ptCenterMM.x;
-  if (dx > NV_HALF_WORLD) dx -= NV_WORLD;
-  if (dx < -NV_HALF_WORLD) dx += NV_WORLD;
+  const S64 dx = nv_WrapX(static_cast<S64>(ptMM.x) - pNVI->ptCenterMM.x);
   return {static_cast<S32>(dx), static_cast<S32>(static_cast<S64>(ptMM.y) - pNVI->ptCenterMM.y)};
 }
 

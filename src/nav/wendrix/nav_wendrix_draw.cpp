@@ -193,9 +193,8 @@ void T_NAV_VANTREL_vRenderRecordingWendrix(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) 
   BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
   const bool bFix = H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) && bLatValid &&
                     H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) && bLonValid;
-  if (!bFix) {
-    T_NAV_vSetNavUIError(&GPS_Fix_Required);
-  } else if (pointCount(pWendrix) > 0) {
+  // Without a fix the update has told the user (once per loss); the drawing only leaves out the line to the boat.
+  if (bFix && pointCount(pWendrix) > 0) {
     NAV_DRAW_vWidePen(pNVI);
     vantrelColour(pNVI, pWendrix->tHeader.u32Color);
     lineMM(pNVI, pWendrix->aTrackPoints[pointCount(pWendrix) - 1], POINT{s32Lon, s32Lat}, bRadar);

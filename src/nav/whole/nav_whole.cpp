@@ -19,7 +19,23 @@
 #include "nav/conf/nav_conf.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/menus/nav_menus.h"
-#include "nav/nav_calls_standin.h"
+#include <string>
+#include <vector>
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/cursor/nav_target_grid.h"
+#include "nav/keys/nav_key_registration.h"
+#include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
+#include "navdata/records/nav_records.h"
+#include "nav/nav_update.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+#include "nav/nav_notices.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "nav/nav_task.h"
 #include "nav/nav_titles.h"
 #include "nav/route/nav_route.h"
@@ -28,6 +44,7 @@
 #include "navmgr/manager/nav_route_info.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
+#include "chartlib/nav/nv_navig.h"
 
 const ARRAY_OF_STRING_PTRS Nav_Data_In_Use = SAME22(
     "Some navigation data is being used for navigation and cannot be deleted.  Delete all has been canceled.");
@@ -106,10 +123,7 @@ void postToCardTask(CMD_ID eCmd) {
 }  // namespace
 
 S32 NAV_s32EastOffset(S32 s32CursorX, S32 s32BoatX) {
-  S64 d = static_cast<S64>(s32CursorX) - s32BoatX;
-  if (d > NAV_HALF_EQUATOR_M) d -= 2 * static_cast<S64>(NAV_HALF_EQUATOR_M);
-  if (d < -NAV_HALF_EQUATOR_M) d += 2 * static_cast<S64>(NAV_HALF_EQUATOR_M);
-  return static_cast<S32>(d);
+  return static_cast<S32>(nv_WrapX(static_cast<S64>(s32CursorX) - s32BoatX));
 }
 
 void T_NAV_vDeleteAllNavData(void) {

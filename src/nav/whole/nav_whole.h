@@ -22,7 +22,5 @@ extern const ARRAY_OF_STRING_PTRS Export_All_Nav_Data;
 extern const ARRAY_OF_STRING_PTRS Continue_Format_Nav_Directories;
 extern const ARRAY_OF_STRING_PTRS Map_Offset_Hint;
 
-// Half the equator's length in metres: east offsets are kept within plus or minus this.
-constexpr S32 NAV_HALF_EQUATOR_M = 20038300;
 // The east offset from the boat to the cursor the short way round.
 S32 NAV_s32EastOffset(S32 s32CursorX, S32 s32BoatX);

@@ -11,6 +11,7 @@
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_space_groups.h"
 #include "settings/database.h"
+#include "chartlib/nav/nv_navig.h"
 
 namespace {
 
@@ -73,9 +74,7 @@ bool bBoxNear(const TRACK_HEADER &h, const POINT &c, S32 nClip) {
 }  // namespace
 
 S32 NAV_s32WrapDx(S32 dx) {
-  if (dx >= NAV_X_LIMIT + 1) return dx - NAV_X_SPAN;
-  if (dx <= -(NAV_X_LIMIT + 1)) return dx + NAV_X_SPAN;
-  return dx;
+  return static_cast<S32>(nv_WrapX(dx));
 }
 
 U16 T_NAV_nAddTrack(TRACK *pTrack, U32 u32DateTime, const char *sName, BOOLEAN bOverridePointOfSale) {

@@ -73,11 +73,7 @@ void vSymbolSize(S32 *pnW, S32 *pnH) {
   *pnH = static_cast<S32>(G_ICON_u32GetHeight(g_NAV_Icons_Large[0]) * 3 / 2);
 }
 
-S32 nWrappedDx(S64 dx) {
-  if (dx > NAV_X_LIMIT + 1) dx -= NAV_X_SPAN;
-  if (dx < -(NAV_X_LIMIT + 1)) dx += NAV_X_SPAN;
-  return static_cast<S32>(dx);
-}
+S32 nWrappedDx(S64 dx) { return static_cast<S32>(nv_WrapX(dx)); }
 
 void vSetDeclutter(U32 nSrc, U32 nFrom, S32 nFactor, S32 nW, S32 nH, S32 *pTable) {
   if (bIsDuplicate(nSrc)) return;
@@ -321,7 +317,7 @@ U16 T_NAV_nFindNearbyWaypoint(S32 ptMM_x, S32 ptMM_y, S32 nWidthMM, S32 nLengthM
   const S64 nSin = U_NAV_nIntSin(nDirection), nCos = U_NAV_nIntCos(nDirection);
   L_MUTEX_LockWait(RES_NAV_DATA);
   vForEachFrom(0, [&](U32 nX, const WAYPOINT &w) {
-    S64 dx = NAV_s32WrapX(static_cast<S64>(w.pt.x) - ptMM_x);
+    S64 dx = nv_WrapX(static_cast<S64>(w.pt.x) - ptMM_x);
     S64 dy = static_cast<S64>(w.pt.y) - ptMM_y;
     if (dx < -m || dx > m || dy < -m || dy > m || (dx == 0 && dy == 0)) return;
     const S64 nDist = std::llabs(dx) + std::llabs(dy);

@@ -10,7 +10,14 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
-#include "nav/nav_standin.h"
+#include "chartlib/chartlib_types.h"
+#include "draw/icon.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "navdata/waypoints/nav_waypoint_bank.h"
+#include "settings/database.h"
+#include "view/view.h"
 #include "nav/nav_task.h"
 #include "nav/u_nav.h"
 #include "navdata/groups/nav_group_collect.h"
@@ -293,7 +300,7 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow) {
                              std::strcmp(f[ROW_LON].value_string, s_strOriginWpLon) == 0;
   if (bUnchanged) return TRUE;
   POSITION pos{};
-  if (!parseCoordinate(D_POSITION_LAT, f[ROW_LAT].value_string, 80.0, &pos.lat)) {
+  if (!parseCoordinate(D_POSITION_LAT, f[ROW_LAT].value_string, NV_LAT_LIMIT, &pos.lat)) {
     log_me("waypoint editor: latitude \"%s\" refused", f[ROW_LAT].value_string);
     return FALSE;
   }
@@ -303,7 +310,12 @@ BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pWindow) {
     return FALSE;
   }
   POINT pt{};
-  nv_DegrToMeter(&pos, &pt);
+  const ERRORCODE e = nv_DegrToMeter(&pos, &pt);
+  if (e != CL_SUCCESS) {
+    log_me("waypoint editor: position %.6f %.6f refused by the chart grid (0x%X)", pos.lat, pos.lon,
+           static_cast<unsigned>(e));
+    return FALSE;
+  }
   work->pt = pt;
   return TRUE;
 }

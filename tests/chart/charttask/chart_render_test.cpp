@@ -30,7 +30,8 @@
 #include "kernel_test_util.h"
 #include "layered_chart.h"
 #include "chart/task/chart_layer_callbacks.h"
-#include "nav/chart_needs_standin.h"
+#include "corvan/types.h"
+#include "nav/render/nav_track_draw.h"
 #include "nav/overlay/nav_view_predicates.h"
 #include "nav/nav_task_internal.h"
 #include "port/port_writer.h"
@@ -63,7 +64,7 @@ TEST_F(ChartRenderTest, SampleChartImage) {
   EXPECT_TRUE(p->bChartView);
   EXPECT_GT(p->nPixelsPerMMM, 0);
   EXPECT_FALSE(T_CHART_bRendering());
-  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 1u);
+  EXPECT_EQ(NAV_TRACK_DRAW_u32TakeSavedTrackPasses(), 1u);
   EXPECT_TRUE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_MAIN));
   EXPECT_TRUE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_LEFT));
   EXPECT_FALSE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_SAT_WEATHER));
@@ -200,7 +201,7 @@ TEST_F(ChartRenderTest, ChartWithoutResourceContextGivesItsImageBack) {
   EXPECT_NE(sLog.find("no resource context"), std::string::npos) << sLog;
   EXPECT_EQ(imagesInUse(), 0);
   EXPECT_FALSE(T_CHART_bRendering());
-  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  EXPECT_EQ(NAV_TRACK_DRAW_u32TakeSavedTrackPasses(), 0u);
   EXPECT_FALSE(T_CHART_bTakeBitmapUpdateAvailable(CHART_PANE_MAIN));
   EXPECT_NE(L_SEMA_GetWaitingTaskID(SEMA_VIEW_UPDATE), -5);
   CHART_RENDER_vSetResourceLookupForTest(nullptr);
@@ -325,7 +326,7 @@ TEST_F(ChartRenderTest, PopupAndWeatherPanes) {
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->bRenderComplete);
   EXPECT_EQ(p->Chart_Type, CHART_TYPE_POPUP);
-  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  EXPECT_EQ(NAV_TRACK_DRAW_u32TakeSavedTrackPasses(), 0u);
   TEST_vRunAsTask<CHARTTASK>([&] { b = T_CHART_bBackgroundRender(m_nScale, CHART_TYPE_WEATHER, FALSE); });
   EXPECT_FALSE(b);
 }

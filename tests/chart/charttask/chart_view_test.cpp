@@ -42,9 +42,9 @@ TEST(ChartViewRules, AutoZoomAutoRangeAndOffsetWrap) {
   } kRange[] = {{40960, 19}, {81920, 19}, {20, 10}, {0, 10}, {1LL << 40, 25}};
   for (const auto &r : kRange) EXPECT_EQ(T_CHART_s32AutoRangeScale(640, 480, r.llDist, 0), r.nScale) << r.llDist;
   const POINT ptEast = T_CHART_ptApplyChartOffset({20038000, 0}, 1000, 0);
-  EXPECT_EQ(ptEast.x, 20039000 - 40076600);
+  EXPECT_EQ(ptEast.x, 20039000 - 40076594);  // round the world by 2 pi R
   const POINT ptWest = T_CHART_ptApplyChartOffset({-20038000, 0}, -1000, 0);
-  EXPECT_EQ(ptWest.x, -20039000 + 40076600);
+  EXPECT_EQ(ptWest.x, -20039000 + 40076594);
   EXPECT_EQ(T_CHART_ptApplyChartOffset({0, 15433000}, 0, 1000).y, 15433198);
   EXPECT_EQ(T_CHART_ptApplyChartOffset({0, -15433000}, 0, -1000).y, -15433198);
 }
@@ -363,10 +363,10 @@ TEST_F(PopupChartTest, WhileChartsAreSetUpOnlyTheGridWithoutTracks) {
   setS32("ILAT", 5000000);
   setS32("ILON", 0);
   setFloat("IHDG", 0.0f);
-  NAV_CHART_STANDIN_u32TakeTrackRenders();
+  NAV_TRACK_DRAW_u32TakeSavedTrackPasses();
   drawPopup();
   EXPECT_EQ(T_CHART_eSavedBitmapState(CHART_PANE_MAIN), SBS_COMPLETE);
-  EXPECT_EQ(NAV_CHART_STANDIN_u32TakeTrackRenders(), 0u);
+  EXPECT_EQ(NAV_TRACK_DRAW_u32TakeSavedTrackPasses(), 0u);
   EXPECT_EQ(L_MBOX_Receive(M_CHART), nullptr) << "the chart task was not paused";
   expectOutsideUntouched();
 }

@@ -15,7 +15,8 @@
 #include "chart_fixture.h"
 #include "kernel_test_util.h"
 #include "layered_chart.h"
-#include "nav/chart_needs_standin.h"
+#include "corvan/types.h"
+#include "nav/render/nav_track_draw.h"
 #include "settings/database.h"
 #include "util/convert.h"
 
@@ -37,7 +38,7 @@ class SampleChartTest : public ChartTest {
     setBool("SCLG", TRUE);
     set("CVEW", CHART_VIEW_PRIORITY);
     setFloat("SCSD", 10.0f);  // the safety contour: water shallower than 10 m coloured
-    NAV_CHART_STANDIN_u32TakeTrackRenders();
+    NAV_TRACK_DRAW_u32TakeSavedTrackPasses();
   }
   void TearDown() override {
     CHART_TASK_vResetForTest();

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -66,18 +68,24 @@ TEST(RouteAngle, CompassPointsDateLineAndChecks) {
   EXPECT_EQ(course, 0.0);
 }
 
-TEST(CalcDistance, RulesAndChecks) {
-  // 88 degrees takes the longitude rule, 84 the latitude rule.
-  const POSITION a = {0.0, 0.0}, b = {1.0, 10.0};
-  double d = -1.0;
-  ASSERT_EQ(nv_CalcDistance(&a, &b, 88.0, &d), CL_SUCCESS);
-  EXPECT_NEAR(d, 600.0 / std::sin(88.0 * M_PI / 180) * std::cos(0.5 * M_PI / 180), 1e-6);
-  ASSERT_EQ(nv_CalcDistance(&a, &b, 84.0, &d), CL_SUCCESS);
-  EXPECT_NEAR(d, 60.0 / std::cos(84.0 * M_PI / 180), 1e-6);
-  // Across the date line the short longitude difference counts.
-  const POSITION w = {0.0, 179.5}, e = {0.0, -179.5};
-  ASSERT_EQ(nv_CalcDistance(&w, &e, 90.0, &d), CL_SUCCESS);
-  EXPECT_NEAR(d, 60.0, 1e-9);
+TEST(CalcDistance, EllipsoidAndChecks) {
+  // The rhumb line between the two positions whatever course is passed; figures from RhumbSolve on the grid's
+  // ellipsoid (a = 6,378,388 m, f = 0.003365084130303564).
+  const struct {
+    POSITION from, to;
+    double course, nm;
+  } legs[] = {
+      {{0.0, 0.0}, {1.0, 10.0}, 88.0, 604.028634},
+      {{0.0, 0.0}, {1.0, 10.0}, 84.0, 604.028634},
+      {{0.0, 0.0}, {1.0, 0.0}, 0.0, 59.706273},
+      {{0.0, 179.5}, {0.0, -179.5}, 90.0, 60.110082},  // across the date line the short way
+      {{0.0, -179.5}, {0.0, 179.5}, 270.0, 60.110082},
+  };
+  for (const auto &c : legs) {
+    double d = -1.0;
+    ASSERT_EQ(nv_CalcDistance(&c.from, &c.to, c.course, &d), CL_SUCCESS);
+    EXPECT_NEAR(d, c.nm, 1e-6) << c.from.lat << " " << c.from.lon << " " << c.course;
+  }
 
   const struct {
     POSITION from, to;
@@ -85,68 +93,123 @@ TEST(CalcDistance, RulesAndChecks) {
     ERRORCODE result;
   } bad[] = {
       {{80.1, 0}, {0, 200}, 400, NV_ERR_LATITUDE},
-      {{0, 0}, {-80.1, 200}, 400, NV_ERR_LATITUDE},
+      {{0, 0}, {-79.9, 200}, 400, NV_ERR_LATITUDE},  // beyond the grid's latitude
       {{0, 180.1}, {0, 0}, 400, NV_ERR_LONGITUDE},
       {{0, 0}, {0, -180.1}, 400, NV_ERR_LONGITUDE},
       {{0, 0}, {1, 1}, 360.5, NV_ERR_ANGLE},
       {{0, 0}, {1, 1}, std::nan(""), NV_ERR_ANGLE},
   };
   for (const auto &c : bad) {
-    d = -1.0;
+    double d = -1.0;
     EXPECT_EQ(nv_CalcDistance(&c.from, &c.to, c.course, &d), c.result);
     EXPECT_EQ(d, 0.0);
   }
 }
 
-// On a sphere on which one minute of latitude is one nautical mile, the rhumb line of GeographicLib.
-TEST(CalcDistance, MatchesRhumbSolve) {
+// Random legs of up to 2,000 km at every accepted latitude, against RhumbSolve on the grid's own ellipsoid: the
+// distance is that model's rhumb line.
+TEST(CalcDistance, MatchesRhumbSolveOnTheGridEllipsoid) {
   struct Pair {
     POSITION from, to;
   };
   std::vector<Pair> pairs;
   Uniform u(2024);
   while (pairs.size() < 1000) {
-    const double lat = u(-75.0, 75.0), lon = u(-180.0, 180.0);
-    const double lat2 = lat + u(-3.0, 3.0);
-    const double lon2 = nv_Coangle(lon + u(-3.0, 3.0));
-    if (std::fabs(lat2) > 76.0 || (std::fabs(lat2 - lat) < 1e-3 && AngleGap(lon2, lon) < 1e-3)) continue;
+    const double lat = u(-NV_LAT_LIMIT, NV_LAT_LIMIT), lon = u(-180.0, 180.0);
+    const double lat2 = lat + u(-18.0, 18.0), lon2 = nv_Coangle(lon + u(-18.0, 18.0));
+    if (std::fabs(lat2) > NV_LAT_LIMIT) continue;
     pairs.push_back({{lat, lon}, {lat2, lon2}});
   }
-  pairs.push_back({{10.0, 179.0}, {11.0, -179.0}});  // date line, both ways
-  pairs.push_back({{-20.0, -179.5}, {-21.0, 178.5}});
-  pairs.push_back({{30.0, 20.0}, {30.0, 23.0}});      // due east
-  pairs.push_back({{30.0, 20.0}, {27.0, 20.0}});      // due south
+  pairs.push_back({{30.0, 20.0}, {30.0, 23.0}});  // due east
+  pairs.push_back({{30.0, 20.0}, {27.0, 20.0}});  // due south
   std::ostringstream in;
   in.precision(17);
   for (const Pair &p : pairs) in << p.from.lat << ' ' << p.from.lon << ' ' << p.to.lat << ' ' << p.to.lon << '\n';
-  const std::vector<std::string> out = RunReference("RhumbSolve -i -e 6366707.0195 0 -p 9", in.str());
+  const std::vector<std::string> out =
+      RunReference("RhumbSolve -i -e 6378388 0.003365084130303564 -p 9", in.str());
   ASSERT_EQ(out.size(), pairs.size());
-  double worst_course = 0.0;
+  double worst = 0.0;
   for (size_t i = 0; i < pairs.size(); ++i) {
     const Pair &p = pairs[i];
-    SCOPED_TRACE(::testing::Message() << p.from.lat << " " << p.from.lon << " -> " << p.to.lat << " " << p.to.lon);
     double azi, s12;
     ASSERT_EQ(std::sscanf(out[i].c_str(), "%lf %lf", &azi, &s12), 2) << out[i];
-    azi = nv_RoundTo360(azi);
     double d;
-    ASSERT_EQ(nv_CalcDistance(&p.from, &p.to, azi, &d), CL_SUCCESS);
-    EXPECT_NEAR(d / (s12 / 1852.0), 1.0, 1e-5);
-    double course;
-    ASSERT_EQ(nv_GeoRouteAngle(&p.from, &p.to, &course), CL_SUCCESS);
-    EXPECT_LT(AngleGap(course, azi), 0.25);
-    worst_course = std::max(worst_course, AngleGap(course, azi));
+    ASSERT_EQ(nv_CalcDistance(&p.from, &p.to, nv_RoundTo360(azi), &d), CL_SUCCESS);
+    const double gap = std::fabs(d * 1852.0 - s12);
+    worst = std::max(worst, gap);
+    EXPECT_LT(gap, 1e-3) << p.from.lat << " " << p.from.lon << " -> " << p.to.lat << " " << p.to.lon;
   }
+  RecordProperty("worst_metres", std::to_string(worst));
+}
+
+// The kept table of rhumb lines on WGS 84 (tools/gen_rhumb_legs.py): the course from the grid within 0.01 degrees,
+// the distance within 0.006 % (the two ellipsoids differ by that much); a leg across the 180-degree meridian gives
+// what the same leg gives away from it.
+TEST(RhumbTable, CoursesAndDistances) {
+  std::ifstream in(CORVAN_TEST_DATA "/rhumb_legs.txt");
+  ASSERT_TRUE(in.good());
+  std::string line;
+  std::map<std::string, int> kinds;
+  double worst_course = 0.0, worst_ratio = 0.0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    std::string kind;
+    POSITION from, to;
+    double azi, metres;
+    ASSERT_TRUE(row >> kind >> from.lat >> from.lon >> azi >> metres >> to.lat >> to.lon) << line;
+    SCOPED_TRACE(line);
+    ++kinds[kind];
+    double course, nm;
+    ASSERT_EQ(nv_GeoRouteAngle(&from, &to, &course), CL_SUCCESS);
+    ASSERT_EQ(nv_CalcDistance(&from, &to, course, &nm), CL_SUCCESS);
+    EXPECT_LT(AngleGap(course, azi), 0.01);
+    EXPECT_NEAR(nm * 1852.0 / metres, 1.0, 6e-5);
+    worst_course = std::max(worst_course, AngleGap(course, azi));
+    worst_ratio = std::max(worst_ratio, std::fabs(nm * 1852.0 / metres - 1.0));
+    if (kind != "date") continue;
+    const double shift = -nv_Coangle(from.lon + nv_Coangle(to.lon - from.lon) / 2.0);  // centred on longitude 0
+    const POSITION from0 = {from.lat, nv_Coangle(from.lon + shift)}, to0 = {to.lat, nv_Coangle(to.lon + shift)};
+    double course0, nm0;
+    ASSERT_EQ(nv_GeoRouteAngle(&from0, &to0, &course0), CL_SUCCESS);
+    ASSERT_EQ(nv_CalcDistance(&from0, &to0, course0, &nm0), CL_SUCCESS);
+    EXPECT_LT(AngleGap(course, course0), 0.005);
+    EXPECT_NEAR(nm, nm0, 1e-6);
+  }
+  EXPECT_GE(kinds["date"] + kinds["polar"] + kinds["sw"] + kinds["long"] + kinds["any"], 300);
   RecordProperty("worst_course_degrees", std::to_string(worst_course));
+  RecordProperty("worst_distance_ratio", std::to_string(worst_ratio));
+}
+
+// A short leg just across the date line against the same leg moved west off it.
+TEST(RouteAngle, DateLineLegMatchesTheLegMovedOffIt) {
+  const struct {
+    POSITION from, to;
+  } legs[] = {
+      {{0.5, 179.98}, {0.52, -179.97}},
+      {{0.5, 179.93}, {0.52, 179.98}},
+      {{-60.0, -179.99}, {-60.03, 179.9}},
+      {{-60.0, 179.0}, {-60.03, 178.89}},
+  };
+  double course[4], nm[4];
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(nv_GeoRouteAngle(&legs[i].from, &legs[i].to, &course[i]), CL_SUCCESS);
+    ASSERT_EQ(nv_CalcDistance(&legs[i].from, &legs[i].to, course[i], &nm[i]), CL_SUCCESS);
+  }
+  for (int i = 0; i < 4; i += 2) {
+    EXPECT_LT(AngleGap(course[i], course[i + 1]), 0.01) << i;
+    EXPECT_NEAR(nm[i] * 1852.0, nm[i + 1] * 1852.0, 0.01) << i;
+  }
 }
 
 TEST(CalcRngBrg, RangeBearingAndVariation) {
   const POINT a = Grid(0.0, 0.0), b = Grid(1.0, 0.0), c = Grid(0.0, 1.0);
   POLAR out = {-1, -1};
   ASSERT_EQ(nv_CalcRngBrg(&a, &b, 10.0, &out), CL_SUCCESS);
-  EXPECT_NEAR(out.Range, 60.0, 1e-3);
+  EXPECT_NEAR(out.Range, 59.7063, 1e-3);  // one degree of the meridian at the equator
   EXPECT_NEAR(out.Bearing, 350.0, 1e-6);
   ASSERT_EQ(nv_CalcRngBrg(&a, &c, -5.0, &out), CL_SUCCESS);
-  EXPECT_NEAR(out.Range, 60.0, 1e-3);  // along the equator by the longitude rule
+  EXPECT_NEAR(out.Range, 60.1101, 1e-3);  // one degree of the equator
   EXPECT_NEAR(out.Bearing, 95.0, 1e-6);
   EXPECT_EQ(nv_CalcRngBrg(&a, &a, 0.0, &out), NV_WARN_SAME_POINT);
   EXPECT_EQ(out.Range, 0.0);
@@ -272,7 +335,7 @@ TEST(NavValues, DistCorrectionSessToDecmExpOfTwo) {
     ERRORCODE result;
     double factor;
   } corr[] = {{0.0, CL_SUCCESS, 1.0015}, {45.5, CL_SUCCESS, 0.6926}, {-45.49, CL_SUCCESS, 0.7051},
-              {80.0, CL_SUCCESS, 0.1707}, {79.6, CL_SUCCESS, 0.1707}, {80.01, NV_ERR_LATITUDE, 0.0},
+              {79.8999, CL_SUCCESS, 0.1707}, {79.6, CL_SUCCESS, 0.1707}, {79.9, NV_ERR_LATITUDE, 0.0},
               {std::nan(""), NV_ERR_LATITUDE, 0.0}};
   for (const auto &c : corr) {
     double f = -1;

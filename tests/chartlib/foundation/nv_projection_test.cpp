@@ -42,13 +42,51 @@ TEST(Projection, ForwardEdges) {
     EXPECT_EQ(pt.x, c.x);
     EXPECT_EQ(pt.y, c.y);
   }
-  // Latitude 80 itself is accepted, at either pole.
-  for (double lat : {80.0, -80.0}) {
-    const POSITION pos = {lat, 0.0};
+  // The largest accepted latitude lands on the grid's edge; 79.9 and 79.95 lie beyond it and are refused.
+  const struct {
+    double lat;
+    ERRORCODE result;
+    SLONG y;
+  } polar[] = {
+      {NV_LAT_LIMIT, CL_SUCCESS, NV_Y_LIMIT},     {-NV_LAT_LIMIT, CL_SUCCESS, -NV_Y_LIMIT},
+      {79.9, NV_ERR_LATITUDE, 0},                 {-79.9, NV_ERR_LATITUDE, 0},
+      {79.95, NV_ERR_LATITUDE, 0},                {80.0, NV_ERR_LATITUDE, 0},
+  };
+  for (const auto &c : polar) {
+    const POSITION pos = {c.lat, 0.0};
     POINT pt = kUntouched;
-    EXPECT_EQ(nv_DegrToMeter(&pos, &pt), CL_SUCCESS);
-    EXPECT_EQ(pt.y, lat > 0 ? 15496980 : -15496980);
+    EXPECT_EQ(nv_DegrToMeter(&pos, &pt), c.result) << c.lat;
+    EXPECT_EQ(pt.y, c.y) << c.lat;
   }
+}
+
+// Every latitude the projection accepts comes back from the grid in degrees, -80 to 80 in steps of 0.01: within
+// the half metre to which the grid rounds (5e-6 degrees at the equator), and entered again it is the same point.
+TEST(Projection, RoundTripOverThePolarBand) {
+  int accepted = 0;
+  double worst = 0.0;
+  for (int i = -8000; i <= 8000; ++i) {
+    const POSITION pos = {i / 100.0, 179.99};
+    POINT pt;
+    const ERRORCODE forward = nv_DegrToMeter(&pos, &pt);
+    if (std::fabs(pos.lat) > NV_LAT_LIMIT) {
+      EXPECT_EQ(forward, NV_ERR_LATITUDE) << pos.lat;
+      continue;
+    }
+    ASSERT_EQ(forward, CL_SUCCESS) << pos.lat;
+    POSITION back;
+    ASSERT_EQ(nv_MeterToDegr(&pt, &back), CL_SUCCESS) << pos.lat;
+    EXPECT_NEAR(back.lat, pos.lat, 5e-6);
+    worst = std::max(worst, std::fabs(back.lat - pos.lat));
+    POINT again;
+    ASSERT_EQ(nv_DegrToMeter(&back, &again), CL_SUCCESS) << pos.lat;
+    EXPECT_EQ(again.y, pt.y) << pos.lat;
+    GEOGRAPHIC geo;
+    EXPECT_EQ(nv_MetersToGeographic(&pt, &geo), CL_SUCCESS) << pos.lat;
+    ++accepted;
+  }
+  EXPECT_EQ(accepted, 2 * 7989 + 1);  // up to 79.89 either way
+  RecordProperty("worst_degrees", std::to_string(worst));
 }
 
 struct Inverse {
@@ -125,8 +163,8 @@ TEST(Projection, Sexagesimal) {
       {{10, 60, 0, 0, 60, 0}, NV_ERR_LATITUDE},
       {{10, 0, 0, 0, -60, 0}, NV_ERR_LONGITUDE},
       {{10, 0, 0, 0, 0, 60}, NV_ERR_LONGITUDE},
-      {{79, 59, 59.9, 179, 59, 59.9}, CL_SUCCESS},
-      {{80, 0, 0.1, 0, 0, 0}, NV_ERR_LATITUDE},  // through the projection's own check
+      {{79, 53, 59.9, 179, 59, 59.9}, CL_SUCCESS},
+      {{79, 54, 0, 0, 0, 0}, NV_ERR_LATITUDE},  // 79.9, beyond the grid: through the projection's own check
   };
   for (const auto &c : in) {
     POINT out = kUntouched;
@@ -162,13 +200,13 @@ TEST(Projection, AllAround) {
   for (const auto &c : cases) EXPECT_EQ(nv_AllAround(c.x), c.expected) << c.x;
 }
 
-// Positions within +-80 degrees plus the edges, forward against PROJ.
+// Positions within the accepted latitudes plus the edges, forward against PROJ.
 TEST(Projection, ForwardMatchesProj) {
   std::vector<POSITION> positions;
-  for (double lat : {-80.0, -45.0, 0.0, 45.0, 80.0})
+  for (double lat : {-NV_LAT_LIMIT, -45.0, 0.0, 45.0, NV_LAT_LIMIT})
     for (double lon : {-180.0, -90.0, 0.0, 90.0, 180.0}) positions.push_back({lat, lon});
   Uniform u(42);
-  while (positions.size() < 2025) positions.push_back({u(-80.0, 80.0), u(-180.0, 180.0)});
+  while (positions.size() < 2025) positions.push_back({u(-NV_LAT_LIMIT, NV_LAT_LIMIT), u(-180.0, 180.0)});
   std::ostringstream in;
   in.precision(17);
   for (const POSITION &p : positions) in << p.lon << ' ' << p.lat << '\n';

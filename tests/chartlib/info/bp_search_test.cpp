@@ -220,7 +220,7 @@ TEST_F(SiteSearch, AreaAcrossTheMeridianListsBothSidesAndKeepsTheArea) {
 }
 
 TEST_F(SiteSearch, NearestSites) {
-  // A site half the world away along the equator is 10,800 NM off: never listed by rhumb line.
+  // A site half the world away along the equator is 10,819.8 NM off: never listed by rhumb line.
   OpenSites({At("Far", 20038300, 0), At("Near", 100000, 0), At("Mid", 2000000, 0), At("Edge", -19900000, 0)});
   EXPECT_EQ(bp_GetClosestPortCodes(table.get(), 0, 0, list.get(), 5), CL_SUCCESS);
   EXPECT_EQ(Codes(*list), (std::vector<SINT>{2, 3, 4}));
@@ -230,7 +230,8 @@ TEST_F(SiteSearch, NearestSites) {
   DOUBLE d = -1;
   const POINT a{0, 0}, b{20038300, 0};
   bp_LinearDistance(&a, &b, &d);
-  EXPECT_NEAR(d, 10800.0, 1e-6);
+  // Half the grid ellipsoid's equator, pi * 6,378,388 m.
+  EXPECT_NEAR(d, 3.14159265358979 * 6378388.0 / 1852.0, 0.01);
   EXPECT_EQ(bp_LinearDistance(&a, nullptr, &d), BP_ERR_NULL_POINTER);
   EXPECT_EQ(d, 0.0);
 }

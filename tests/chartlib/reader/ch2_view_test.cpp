@@ -93,7 +93,8 @@ TEST(Ch2View, DistancesInMetresAndMapUnits) {
   Rectangle(4, 0, &a, &b);
   DOUBLE d = -1;
   EXPECT_EQ(ch2_LinearDistance(nullptr, &a, &b, TRUE, &d), CL_SUCCESS);
-  EXPECT_NEAR(d, 4.0, 0.01);
+  // 4' of the meridian from the equator on the grid's ellipsoid (a = 6,378,388 m), not 4 NM of the sphere.
+  EXPECT_NEAR(d, 3.9806, 0.0005);
   // The same points as map units of a map whose units are metres.
   MAPCONTEXT2 ctx{};
   ctx.sMapHeader.slLeftInMercatorMeters = -1000;

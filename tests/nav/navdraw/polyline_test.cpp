@@ -17,8 +17,9 @@ TEST_F(NavDrawTest, RelativePositionTakesTheShortWayAcrossTheDateLine) {
   struct Case {
     POINT ptCentre, pt, expected;
   } cases[] = {
-      {{20038000, 0}, {-20038000, 10}, {600, 10}},
-      {{-20038000, 0}, {20038000, -10}, {-600, -10}},
+      // 297 m each side of the 180-degree meridian (x = 20,038,297): the world wraps at 2 pi R, not at 40,076,600.
+      {{20038000, 0}, {-20038000, 10}, {594, 10}},
+      {{-20038000, 0}, {20038000, -10}, {-594, -10}},
       {{0, 0}, {20038300, 0}, {20038300, 0}},
       {{0, 0}, {-20038300, 0}, {-20038300, 0}},
   };

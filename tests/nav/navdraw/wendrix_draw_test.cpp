@@ -158,9 +158,10 @@ TEST_F(WendrixDrawTest, RecordingWithoutAFixStillDrawsThePath) {
   NAV_TASK_STATE &s = NAV_state();
   s.tNavWndxData.pWendrix = p;
   s.tNavWndxData.eWndxType = WENDRIX_TYPE_RECORDING;
-  T_NAV_VANTREL_vRenderRecordingWendrix(&m_nvi, FALSE);
-  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "GPS Fix required for this operation");
-  ASSERT_EQ(s_polylines.size(), 1u);
+  // The frames tell the user nothing: the update raises the error once per loss of the fix.
+  for (int i = 0; i < 30; ++i) T_NAV_VANTREL_vRenderRecordingWendrix(&m_nvi, FALSE);
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "");
+  ASSERT_EQ(s_polylines.size(), 30u);
   EXPECT_TRUE(iconAt(&wendrixStart_icon, iconCorner(&wendrixStart_icon, {-100, 0})));
   // With a fix: first the line from the last point to the boat, then the path.
   NAV_ALARM_vResetForTest();

@@ -122,7 +122,7 @@ TEST_F(CursorTest, StopsAtTheProjectionLimitAndWrapsEastWest) {
   cursorAt(POINT{20038300, 15433198});
   key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_NORTH_EAST);
   EXPECT_EQ(cursor().y, 15433198);
-  EXPECT_EQ(cursor().x, 20038301 - 40076600);
+  EXPECT_EQ(cursor().x, 20038301 - 40076594);  // round the world by 2 pi R
   EXPECT_EQ(clicks(), "B");
   // A later report that is clamped clicks too.
   key(KEY_BIT_CURSOR, KEY_DOWN, 2, CURSOR_NORTH);
@@ -130,7 +130,7 @@ TEST_F(CursorTest, StopsAtTheProjectionLimitAndWrapsEastWest) {
   cursorAt(POINT{-20038300, -15433198});
   key(KEY_BIT_CURSOR, KEY_DOWN, 1, CURSOR_SOUTH_WEST);
   EXPECT_EQ(cursor().y, -15433198);
-  EXPECT_EQ(cursor().x, 40076600 - 20038301);
+  EXPECT_EQ(cursor().x, 40076594 - 20038301);
 }
 
 TEST_F(CursorTest, OutsideTheCursorViewsOrWithoutBoatOrScaleNothingMoves) {

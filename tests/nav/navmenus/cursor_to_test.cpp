@@ -5,7 +5,29 @@
 #include "chartlib/nav/nv_navig.h"
 #include "menus_fixture.h"
 #include "nav/menus/nav_cursor_to.h"
-#include "nav/nav_calls_standin.h"
+#include <string>
+#include <vector>
+#include "nav/cursor/nav_cursor_menus.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/cursor/nav_target_grid.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/whole/nav_whole.h"
+#include "nav/keys/nav_key_registration.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_simulator.h"
+#include "nav/network/nav_network.h"
+#include "nav/route/nav_route.h"
+#include "navdata/records/nav_records.h"
+#include "nav/nav_update.h"
+#include "nav/track_ops.h"
+#include "nav/nav_task.h"
+#include "navdata/peers/nav_peers.h"
+#include "net/gmsg_standin.h"
+#include "settings/language.h"
+#include "ui/keys/keyboard.h"
+#include "view/view.h"
+#include "nav/nav_notices.h"
+#include "nav/snapshot/nav_snapshot.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navmgr/dialogs/nav_lake_picker.h"
 #include "navmgr/nav_edit.h"
@@ -55,7 +77,7 @@ class CursorToTest : public MenusTest {
   }
 };
 
-TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneNoFurtherThanTheZoomKeys) {
+TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneWithinTheZoomKeysRange) {
   struct Case {
     const char *name;
     S32 nScale;
@@ -69,6 +91,8 @@ TEST_F(CursorToTest, ALakeMovesTheCursorLessTheMapOffsetAndZoomsItsPaneNoFurther
       {"left pane of chart plus chart", 14, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, "SNCL", 14},
       {"right pane of chart plus chart", 14, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, false, "SNCS", 14},
       {"card record beyond the zoom keys", 31, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, "SNCS", 25},
+      {"card record below the zoom keys", 3, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, "SNCS", 8},
+      {"card record below, left pane", 3, CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, false, "SNCL", 8},
       {"no scale", 0, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, false, "", 0},
       {"map offset", 10, CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW, true, "SNCS", 10},
   };

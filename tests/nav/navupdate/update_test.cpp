@@ -94,6 +94,39 @@ TEST_F(UpdateTest, WithoutAValidNonZeroPositionNothingIsEvaluated) {
   T_NMEA_vAisInitPool();
 }
 
+// A path recorded while the fix is lost: one error per loss however many seconds pass, one withdrawal when the fix
+// comes back, and a new error at the next loss.
+TEST_F(UpdateTest, RecordingWithoutAFixRaisesTheErrorOncePerLoss) {
+  auto *pPath = static_cast<WENDRIX *>(H_MEMORY_pvCalloc(1, NAV_WENDRIX_BYTES));
+  pPath->tHeader.nCount = 1;
+  NAV_state().tNavWndxData.pWendrix = pPath;
+  NAV_state().tNavWndxData.eWndxType = WENDRIX_TYPE_RECORDING;
+  const std::string sSet = "set " + std::to_string(NAV_UI_ALARM), sClear = "clear " + std::to_string(NAV_UI_ALARM);
+  const struct {
+    bool bFix;
+    int nTicks;
+    std::vector<std::string> want;
+  } steps[] = {
+      {false, 30, {sSet}},
+      {true, 30, {sClear}},
+      {false, 5, {sSet}},
+  };
+  for (const auto &step : steps) {
+    if (step.bFix) {
+      boat(POINT{100, 100});
+    } else {
+      H_DATABASE_vDeleteEntry(FCID("ILAT"));
+    }
+    for (int i = 0; i < step.nTicks; ++i) T_NAV_vHandleUpdateTimer();
+    EXPECT_EQ(alarms(), step.want) << step.bFix;
+  }
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "GPS Fix required for this operation");
+  // The recording's end takes the error down with it.
+  NAV_vDropHeldWendrix();
+  T_NAV_vHandleUpdateTimer();
+  EXPECT_EQ(alarms(), std::vector<std::string>{sClear});
+}
+
 TEST_F(UpdateTest, ZoomPressPendingLongerThan1799MsSetsHeldWithoutAFix) {
   PLATFORM_CLOCK_vAdvanceTestClockMs(1000);  // a reading of 0 means no press
   NAV_vSetZoomKeyDownTime(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());

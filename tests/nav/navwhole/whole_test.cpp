@@ -132,8 +132,8 @@ TEST_F(WholeTest, MapOffsetIsTheShortWayRoundAndSwapsTheItem) {
     bool bOffset;
   } const kCases[] = {
       {"ordinary", {1000, 5000000}, {950, 5000100}, 100, -50, true},
-      {"boat east of the meridian", {20000000, 100}, {-20000000, 100}, 0, 76600, true},
-      {"boat west of the meridian", {-20000000, 100}, {20000000, 90}, -10, -76600, true},
+      {"boat east of the meridian", {20000000, 100}, {-20000000, 100}, 0, 76594, true},  // 2 pi R round
+      {"boat west of the meridian", {-20000000, 100}, {20000000, 90}, -10, -76594, true},
       {"cursor on the boat", {1234, 5678}, {1234, 5678}, 0, 0, false},
   };
   for (const auto &c : kCases) {
@@ -163,7 +163,8 @@ TEST_F(WholeTest, MapOffsetIsTheShortWayRoundAndSwapsTheItem) {
     EXPECT_EQ(cleared.removed, std::vector<MENU_TITLE>{&Clear_Map_Offset});
     EXPECT_TRUE(T_CHART_bTakeInvalidateImages());
   }
-  EXPECT_EQ(NAV_s32EastOffset(-20038300, 20038300), -40076600 + 40076600);
+  // Both a little beyond the 180-degree meridian (x = 20,038,297): the cursor lies 6 m west of the boat.
+  EXPECT_EQ(NAV_s32EastOffset(-20038300, 20038300), -6);
 }
 
 TEST_F(WholeTest, MapOffsetRefusals) {

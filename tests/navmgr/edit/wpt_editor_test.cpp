@@ -185,12 +185,15 @@ struct PositionCase {
 
 TEST_F(WptEditorTest, PositionChecks) {
   const PositionCase cases[] = {
-      {6, "N 79\xBA" "59.999'", "E 010\xBA" "00.000'", true, ""},
-      {7, "N 79\xBA" "59'99\"", "E 010\xBA" "00'00\"", false, ""},
-      {7, "N 79\xBA" "59'59\"", "E 010\xBA" "00'00\"", true, ""},
+      // The grid ends at 79.899998 degrees: a latitude beyond could be stored but never shown again.
+      {6, "N 79\xBA" "53.999'", "E 010\xBA" "00.000'", true, ""},
+      {6, "N 79\xBA" "54.000'", "E 010\xBA" "00.000'", false, ""},
+      {7, "N 79\xBA" "53'99\"", "E 010\xBA" "00'00\"", false, ""},
+      {7, "N 79\xBA" "53'59\"", "E 010\xBA" "00'00\"", true, ""},
       {6, "N 45\xBA" "00.000'", "E 190\xBA" "00.000'", false, "Invalid Longitude"},
       {6, "X 45\xBA" "00.000'", "E 010\xBA" "00.000'", false, ""},
-      {5, "S 79.99999\xBA", "W 180.00000\xBA", true, ""},
+      {5, "S 79.89999\xBA", "W 180.00000\xBA", true, ""},
+      {5, "N 79.95000\xBA", "E 010.00000\xBA", false, ""},
   };
   const U16 link = addWaypoint(root, "WP001");
   for (const PositionCase &c : cases) {

@@ -311,7 +311,7 @@ TEST_F(ManagerListTest, IconOrderAndNamesWithinAnIcon) {
 }
 
 TEST_F(ManagerListTest, DistanceKeys) {
-  // 'SUDS' 4: 10 NM due north is 18.52 km.
+  // 'SUDS' 4: ten minutes of latitude due north of the equator are 18.43 km on the grid's ellipsoid.
   H_DATABASE_bUpdateEverythingU32(FCID("SUDS"), 4, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -320,7 +320,7 @@ TEST_F(ManagerListTest, DistanceKeys) {
   nv_DegrToMeter(&pos, &north);
   float f = 0.0f;
   T_NAV_GROUP_vCalDistance(north, &f);
-  EXPECT_NEAR(f, 18.52f, 0.01f);
+  EXPECT_NEAR(f, 18.429f, 0.01f);
   // A group's key is its farthest waypoint, route point or sub-group waypoint; a missing group leaves it.
   const U16 g = addGroup(root, "G"), sub = addGroup(g, "Sub");
   addWaypoint(g, "NEAR", 0, north.y / 10);
@@ -328,7 +328,7 @@ TEST_F(ManagerListTest, DistanceKeys) {
   addRoute(g, "RT", {far});
   addWaypoint(sub, "MID", 0, north.y / 2);
   T_NAV_GROUP_vCalGroupDistance(g, &f);
-  EXPECT_NEAR(f, 18.52f, 0.01f);
+  EXPECT_NEAR(f, 18.429f, 0.01f);
   f = 123.0f;
   T_NAV_GROUP_vCalGroupDistance(0xC000 | 2500, &f);
   EXPECT_EQ(f, 123.0f);

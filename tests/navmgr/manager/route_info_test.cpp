@@ -315,7 +315,21 @@ TEST_F(RouteInfoTest, LegsAgreeWithRhumbSolveOverRandomLegs) {
   char acBuf[4096];
   for (size_t n; (n = fread(acBuf, 1, sizeof acBuf, pPipe)) > 0;) sOut.append(acBuf, n);
   ASSERT_EQ(pclose(pPipe), 0) << "RhumbSolve (geographiclib-tools, scripts/install-deps.sh) is needed";
-  std::istringstream in(sOut);
+  // Lengths: the rhumb line on the grid's ellipsoid (a = 6,378,388 m, 1 - e^2 = 0.9932811555305968).
+  const std::string sGeodetic = testing::TempDir() + "rhumb_legs_geodetic.txt";
+  {
+    std::ofstream out(sGeodetic);
+    out.precision(12);
+    for (int i = 0; i < kLegs; ++i) {
+      out << stored[i].lat << ' ' << stored[i].lon << ' ' << stored[i + 1].lat << ' ' << stored[i + 1].lon << '\n';
+    }
+  }
+  FILE *pLengths = popen(("RhumbSolve -e 6378388 0.003365084130303564 -i -p 3 < " + sGeodetic).c_str(), "r");
+  ASSERT_NE(pLengths, nullptr);
+  std::string sLengths;
+  for (size_t n; (n = fread(acBuf, 1, sizeof acBuf, pLengths)) > 0;) sLengths.append(acBuf, n);
+  ASSERT_EQ(pclose(pLengths), 0);
+  std::istringstream in(sOut), inLengths(sLengths);
   for (int i = 0; i < kLegs; ++i) {
     SCOPED_TRACE(std::to_string(i) + ": " + std::to_string(stored[i].lat) + "," + std::to_string(stored[i].lon) + " to " +
                  std::to_string(stored[i + 1].lat) + "," + std::to_string(stored[i + 1].lon));
@@ -325,15 +339,9 @@ TEST_F(RouteInfoTest, LegsAgreeWithRhumbSolveOverRandomLegs) {
     double dDiff = std::fabs(bearings[i] - dRef);
     dDiff = std::min(dDiff, 360.0 - dDiff);
     EXPECT_LE(dDiff, 0.1) << "course " << bearings[i] << ", RhumbSolve " << dRef;
-    const double c = bearings[i] * M_PI / 180;
-    const double dDLat = stored[i + 1].lat - stored[i].lat;
-    double dDLon = std::fabs(stored[i + 1].lon - stored[i].lon);
-    if (dDLon > 180) dDLon = 360 - dDLon;
-    const double dOff90 = std::fabs(std::fmod(bearings[i], 180.0) - 90.0);
-    const double dNM = dOff90 <= 5.0 ? dDLon * 60 * std::cos((stored[i].lat + stored[i + 1].lat) / 2 * M_PI / 180) /
-                                           std::fabs(std::sin(c))
-                                     : std::fabs(dDLat) * 60 / std::fabs(std::cos(c));
-    EXPECT_NEAR(lengths[i], dNM * 1852.0, dNM * 1852.0 * 0.001 + 0.5) << "length of leg " << i;
+    double dAzi2 = 0, dLength = 0, dArea2 = 0;
+    ASSERT_TRUE(inLengths >> dAzi2 >> dLength >> dArea2);
+    EXPECT_NEAR(lengths[i], dLength, dLength * 1e-6 + 1.0) << "length of leg " << i;
   }
 }
 
