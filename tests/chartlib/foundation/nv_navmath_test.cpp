@@ -9,6 +9,7 @@
 
 #include "chartlib/nav/nv_navig.h"
 #include "reference_tool.h"
+#include "test_paths.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(CalcDistance, MatchesRhumbSolveOnTheGridEllipsoid) {
 // the distance within 0.006 % (the two ellipsoids differ by that much); a leg across the 180-degree meridian gives
 // what the same leg gives away from it.
 TEST(RhumbTable, CoursesAndDistances) {
-  std::ifstream in(CORVAN_TEST_DATA "/rhumb_legs.txt");
+  std::ifstream in(CORVAN_TEST_DATA + "/rhumb_legs.txt");
   ASSERT_TRUE(in.good());
   std::string line;
   std::map<std::string, int> kinds;
