@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data_dir.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nmea/ais/ais_collision.h"
 #include "nmea/ais/ais_pool.h"
@@ -31,10 +32,8 @@ struct Corpus {
 const Corpus &corpus() {
   static Corpus s_corpus = [] {
     Corpus c;
-    char acDir[] = "/tmp/corvan-bench-ais-XXXXXX";
-    if (mkdtemp(acDir) == nullptr) return c;
-    setenv("CORVAN_CWD", acDir, 1);
-    c.sPath = std::string(acDir) + "/ais.log";
+    static BENCH_DATA_DIR s_dir;  // removed with the corpus at the end
+    c.sPath = s_dir.sPath + "/ais.log";
     c.bGpsdecode = std::system("command -v gpsdecode >/dev/null") == 0;
     // The encoder's path is absolute: the benchmark may run from any folder.
     const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + c.sPath + " " +
@@ -82,12 +81,15 @@ double decodeAll(COLLISION eCollision) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
 }
 
+// What the gpsdecode figures hold beside the decoding, which ours do not: its own process, a shell, and JSON out.
+constexpr const char *kGpsdecodeLabel = "gpsdecode: process start, shell and JSON output included";
+
 // Seconds of the best of three gpsdecode runs over the file (process start included).
-double gpsdecodeSeconds(const char *pcOptions) {
+double gpsdecodeSeconds(const char *pcOptions, const std::string &sInput) {
   double dBest = 1e9;
   for (int i = 0; i < 3; ++i) {
     const auto tStart = std::chrono::steady_clock::now();
-    const std::string sCommand = std::string("gpsdecode ") + pcOptions + " < " + corpus().sPath + " > /dev/null 2>&1";
+    const std::string sCommand = std::string("gpsdecode ") + pcOptions + " < " + sInput + " > /dev/null 2>&1";
     if (std::system(sCommand.c_str()) != 0) return 0.0;
     dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count());
   }
@@ -104,8 +106,11 @@ void run(benchmark::State &state, COLLISION eCollision) {
   state.SetItemsProcessed(state.iterations() * kSentences);
   state.counters["targets"] = s_pool.NumOfTargets;
   if (eCollision == NONE && corpus().bGpsdecode) {
-    const double dGpsd = gpsdecodeSeconds("-j");
+    const double dGpsd = gpsdecodeSeconds("-j", corpus().sPath);
+    state.SetLabel(kGpsdecodeLabel);
     state.counters["gpsdecode_ms"] = dGpsd * 1000.0;
+    // The same command on no input: what process start and shell alone cost.
+    state.counters["gpsdecode_empty_input_ms"] = gpsdecodeSeconds("-j", "/dev/null") * 1000.0;
     state.counters["ours_ms"] = dOurs * 1000.0;
     state.counters["gpsdecode_over_ours"] = dGpsd / dOurs;
   }
@@ -124,6 +129,7 @@ void BM_GpsdecodeJson(benchmark::State &state) {
   const std::string sCommand = "gpsdecode -j < " + corpus().sPath + " > /dev/null 2>&1";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(sCommand.c_str()));
   state.SetItemsProcessed(state.iterations() * kSentences);
+  state.SetLabel(kGpsdecodeLabel);
 }
 
 }  // namespace
