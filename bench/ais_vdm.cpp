@@ -29,22 +29,32 @@ struct Corpus {
   bool bGpsdecode = false;
 };
 
+BENCH_DATA_DIR &dataDir() {
+  static BENCH_DATA_DIR s_dir;  // removed with the corpora at the end
+  return s_dir;
+}
+
+// The encoder's sentences of nShips ships, in the file sName of the data folder.
+bool bEncode(Corpus &c, const std::string &sName, int nShips) {
+  c.sPath = dataDir().sPath + "/" + sName;
+  // The encoder's path is absolute: the benchmark may run from any folder.
+  const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + c.sPath + " " +
+                               std::to_string(kSentences) + " " + std::to_string(nShips);
+  if (std::system(sCommand.c_str()) != 0) return false;
+  std::ifstream in(c.sPath);
+  std::string sLine;
+  while (std::getline(in, sLine)) {
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    if (sLine.rfind("!AIVDM", 0) == 0) c.asSentences.push_back(sLine.substr(1));
+  }
+  return true;
+}
+
 const Corpus &corpus() {
   static Corpus s_corpus = [] {
     Corpus c;
-    static BENCH_DATA_DIR s_dir;  // removed with the corpus at the end
-    c.sPath = s_dir.sPath + "/ais.log";
     c.bGpsdecode = std::system("command -v gpsdecode >/dev/null") == 0;
-    // The encoder's path is absolute: the benchmark may run from any folder.
-    const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + c.sPath + " " +
-                                 std::to_string(kSentences);
-    if (std::system(sCommand.c_str()) != 0) return c;
-    std::ifstream in(c.sPath);
-    std::string sLine;
-    while (std::getline(in, sLine)) {
-      if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-      if (sLine.rfind("!AIVDM", 0) == 0) c.asSentences.push_back(sLine.substr(1));
-    }
+    if (!bEncode(c, "ais.log", 150)) return c;
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     // The own ship among the targets, at 8 knots.
@@ -58,6 +68,18 @@ const Corpus &corpus() {
     return c;
   }();
   return s_corpus;
+}
+
+// Twice as many ships as the pool holds, each heard in turn: past the first 150, every position report is a new
+// vessel that pushes the one heard longest ago out.
+const Corpus &crowd() {
+  static Corpus s_crowd = [] {
+    corpus();  // the database and the own ship
+    Corpus c;
+    bEncode(c, "crowd.log", 2 * AIS_MAX_TARGETS);
+    return c;
+  }();
+  return s_crowd;
 }
 
 AISPOOL s_pool;
@@ -116,6 +138,29 @@ void run(benchmark::State &state, COLLISION eCollision) {
   }
 }
 
+// Sentences of new vessels past the pool's cap, each receive a second after the one before.
+void BM_AisNewVesselsPastTheCap(benchmark::State &state) {
+  if (crowd().asSentences.size() != kSentences) {
+    state.SkipWithError("no corpus (python3)");
+    return;
+  }
+  UINT nEvicted = 0;
+  for (auto _ : state) {
+    ais_InitStruct(&s_pool);
+    ais_ResetDecoder();
+    UT_TIMEOFS tNow = 1000;
+    nEvicted = 0;
+    for (const std::string &s : crowd().asSentences) {
+      AIS_REMOVED_TARGET tEvicted;
+      ++tNow;
+      ais_DecodeVDM(&s_pool, nullptr, nullptr, s.c_str(), &tNow, &tEvicted, nullptr);
+      if (tEvicted.bRemoved) ++nEvicted;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSentences);
+  state.counters["evicted"] = nEvicted;
+}
+
 void BM_AisDecodeAndFile(benchmark::State &state) { run(state, NONE); }
 void BM_AisDecodeFileAndCollisionValues(benchmark::State &state) { run(state, EVERY_TARGET); }
 void BM_AisDecodeFileAndFiledTargetsCollisionValues(benchmark::State &state) { run(state, FILED_TARGET); }
@@ -135,6 +180,7 @@ void BM_GpsdecodeJson(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_AisDecodeAndFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AisNewVesselsPastTheCap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AisDecodeFileAndCollisionValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AisDecodeFileAndFiledTargetsCollisionValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GpsdecodeJson)->Unit(benchmark::kMillisecond)->UseRealTime();
