@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_data_dir.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nmea/ais/ais_collision.h"
 #include "nmea/ais/ais_pool.h"
@@ -28,24 +29,32 @@ struct Corpus {
   bool bGpsdecode = false;
 };
 
+BENCH_DATA_DIR &dataDir() {
+  static BENCH_DATA_DIR s_dir;  // removed with the corpora at the end
+  return s_dir;
+}
+
+// The encoder's sentences of nShips ships, in the file sName of the data folder.
+bool bEncode(Corpus &c, const std::string &sName, int nShips) {
+  c.sPath = dataDir().sPath + "/" + sName;
+  // The encoder's path is absolute: the benchmark may run from any folder.
+  const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + c.sPath + " " +
+                               std::to_string(kSentences) + " " + std::to_string(nShips);
+  if (std::system(sCommand.c_str()) != 0) return false;
+  std::ifstream in(c.sPath);
+  std::string sLine;
+  while (std::getline(in, sLine)) {
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    if (sLine.rfind("!AIVDM", 0) == 0) c.asSentences.push_back(sLine.substr(1));
+  }
+  return true;
+}
+
 const Corpus &corpus() {
   static Corpus s_corpus = [] {
     Corpus c;
-    char acDir[] = "/tmp/corvan-bench-ais-XXXXXX";
-    if (mkdtemp(acDir) == nullptr) return c;
-    setenv("CORVAN_CWD", acDir, 1);
-    c.sPath = std::string(acDir) + "/ais.log";
     c.bGpsdecode = std::system("command -v gpsdecode >/dev/null") == 0;
-    // The encoder's path is absolute: the benchmark may run from any folder.
-    const std::string sCommand = std::string("python3 ") + CORVAN_NMEA_DATA + "/ais_corpus.py bench " + c.sPath + " " +
-                                 std::to_string(kSentences);
-    if (std::system(sCommand.c_str()) != 0) return c;
-    std::ifstream in(c.sPath);
-    std::string sLine;
-    while (std::getline(in, sLine)) {
-      if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
-      if (sLine.rfind("!AIVDM", 0) == 0) c.asSentences.push_back(sLine.substr(1));
-    }
+    if (!bEncode(c, "ais.log", 150)) return c;
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     // The own ship among the targets, at 8 knots.
@@ -59,6 +68,18 @@ const Corpus &corpus() {
     return c;
   }();
   return s_corpus;
+}
+
+// Twice as many ships as the pool holds, each heard in turn: past the first 150, every position report is a new
+// vessel that pushes the one heard longest ago out.
+const Corpus &crowd() {
+  static Corpus s_crowd = [] {
+    corpus();  // the database and the own ship
+    Corpus c;
+    bEncode(c, "crowd.log", 2 * AIS_MAX_TARGETS);
+    return c;
+  }();
+  return s_crowd;
 }
 
 AISPOOL s_pool;
@@ -82,12 +103,15 @@ double decodeAll(COLLISION eCollision) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count();
 }
 
+// What the gpsdecode figures hold beside the decoding, which ours do not: its own process, a shell, and JSON out.
+constexpr const char *kGpsdecodeLabel = "gpsdecode: process start, shell and JSON output included";
+
 // Seconds of the best of three gpsdecode runs over the file (process start included).
-double gpsdecodeSeconds(const char *pcOptions) {
+double gpsdecodeSeconds(const char *pcOptions, const std::string &sInput) {
   double dBest = 1e9;
   for (int i = 0; i < 3; ++i) {
     const auto tStart = std::chrono::steady_clock::now();
-    const std::string sCommand = std::string("gpsdecode ") + pcOptions + " < " + corpus().sPath + " > /dev/null 2>&1";
+    const std::string sCommand = std::string("gpsdecode ") + pcOptions + " < " + sInput + " > /dev/null 2>&1";
     if (std::system(sCommand.c_str()) != 0) return 0.0;
     dBest = std::min(dBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count());
   }
@@ -104,11 +128,37 @@ void run(benchmark::State &state, COLLISION eCollision) {
   state.SetItemsProcessed(state.iterations() * kSentences);
   state.counters["targets"] = s_pool.NumOfTargets;
   if (eCollision == NONE && corpus().bGpsdecode) {
-    const double dGpsd = gpsdecodeSeconds("-j");
+    const double dGpsd = gpsdecodeSeconds("-j", corpus().sPath);
+    state.SetLabel(kGpsdecodeLabel);
     state.counters["gpsdecode_ms"] = dGpsd * 1000.0;
+    // The same command on no input: what process start and shell alone cost.
+    state.counters["gpsdecode_empty_input_ms"] = gpsdecodeSeconds("-j", "/dev/null") * 1000.0;
     state.counters["ours_ms"] = dOurs * 1000.0;
     state.counters["gpsdecode_over_ours"] = dGpsd / dOurs;
   }
+}
+
+// Sentences of new vessels past the pool's cap, each receive a second after the one before.
+void BM_AisNewVesselsPastTheCap(benchmark::State &state) {
+  if (crowd().asSentences.size() != kSentences) {
+    state.SkipWithError("no corpus (python3)");
+    return;
+  }
+  UINT nEvicted = 0;
+  for (auto _ : state) {
+    ais_InitStruct(&s_pool);
+    ais_ResetDecoder();
+    UT_TIMEOFS tNow = 1000;
+    nEvicted = 0;
+    for (const std::string &s : crowd().asSentences) {
+      AIS_REMOVED_TARGET tEvicted;
+      ++tNow;
+      ais_DecodeVDM(&s_pool, nullptr, nullptr, s.c_str(), &tNow, &tEvicted, nullptr);
+      if (tEvicted.bRemoved) ++nEvicted;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kSentences);
+  state.counters["evicted"] = nEvicted;
 }
 
 void BM_AisDecodeAndFile(benchmark::State &state) { run(state, NONE); }
@@ -124,11 +174,13 @@ void BM_GpsdecodeJson(benchmark::State &state) {
   const std::string sCommand = "gpsdecode -j < " + corpus().sPath + " > /dev/null 2>&1";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(sCommand.c_str()));
   state.SetItemsProcessed(state.iterations() * kSentences);
+  state.SetLabel(kGpsdecodeLabel);
 }
 
 }  // namespace
 
 BENCHMARK(BM_AisDecodeAndFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AisNewVesselsPastTheCap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AisDecodeFileAndCollisionValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AisDecodeFileAndFiledTargetsCollisionValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GpsdecodeJson)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,11 +14,13 @@
 namespace {
 
 struct CacheFile {
+  std::string folder;
   std::string path;
   S32 id = -1;
   explicit CacheFile(size_t size) {
     char dir[] = "/tmp/corvan-bench-cache-XXXXXX";
-    path = std::string(mkdtemp(dir)) + "/B.NV2";
+    folder = mkdtemp(dir);
+    path = folder + "/B.NV2";
     std::vector<char> data(size);
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 13);
     std::ofstream(path, std::ios::binary).write(data.data(), static_cast<std::streamsize>(size));
@@ -29,6 +31,7 @@ struct CacheFile {
   ~CacheFile() {
     U_CHART_CACHE_vCloseChartFile(static_cast<U32>(id));
     unlink(path.c_str());
+    rmdir(folder.c_str());
   }
 };
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,8 +78,9 @@ struct ChartSet {
   std::vector<std::unique_ptr<RESOURCECONTEXT2>> resources;
   ~ChartSet() {
     Close();
-    for (const std::string &p : paths) unlink(p.c_str());
-    rmdir(dir.c_str());
+    // The folder whole: the unit may have written beside the charts.
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
   }
 };
 

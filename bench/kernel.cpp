@@ -6,10 +6,12 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "kernel/mbox.h"
 #include "kernel/sema.h"
@@ -30,8 +32,27 @@ const bool s_bPinned = [] {
   return sched_setaffinity(0, sizeof tSet, &tSet) == 0;
 }();
 
-// The figures of the last run of each benchmark, for BM_Ratios.
-double s_dMailboxUs = 0, s_dPlainUs = 0, s_dTimerLateUs = 0, s_dSleepLateUs = 0;
+// The figures of every reported run of each benchmark, for BM_Ratios. The runs with fewer iterations only size
+// the benchmark and are dropped.
+struct Figures {
+  benchmark::IterationCount most = 0;
+  std::vector<double> values;
+  void add(const benchmark::State &state, double d) {
+    if (state.iterations() > most) {
+      most = state.iterations();
+      values.clear();
+    }
+    if (state.iterations() == most) values.push_back(d);
+  }
+  double median() const {
+    if (values.empty()) return 0;
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+};
+Figures s_tMailboxUs, s_tPlainUs, s_tTimerLateUs, s_tSleepLateUs;
 
 double dMicrosPerTrip(const benchmark::State &state, double dSeconds) {
   return dSeconds * 1e6 / ((double)state.iterations() * kRoundTrips);
@@ -83,7 +104,7 @@ void BM_MailboxPingPong(benchmark::State &state) {
     L_SEMA_Signal(SEMA_USER_TEST);
     L_SEMA_Wait(SEMA_TEST_PARAMS);
   }
-  s_dMailboxUs = dMicrosPerTrip(state, (double)(L_CLOCK_qwGetTimeInMicros() - u64Start) / 1e6);
+  s_tMailboxUs.add(state, dMicrosPerTrip(state, (double)(L_CLOCK_qwGetTimeInMicros() - u64Start) / 1e6));
   state.counters["pinned"] = s_bPinned ? 1 : 0;
   state.SetItemsProcessed(state.iterations() * kRoundTrips);
   state.counters["round_trip"] = benchmark::Counter(
@@ -134,7 +155,7 @@ void BM_PlainQueuePingPong(benchmark::State &state) {
       benchmark::DoNotOptimize(s_tToPing.get());
     }
   }
-  s_dPlainUs = dMicrosPerTrip(state, (double)(L_CLOCK_qwGetTimeInMicros() - u64Start) / 1e6);
+  s_tPlainUs.add(state, dMicrosPerTrip(state, (double)(L_CLOCK_qwGetTimeInMicros() - u64Start) / 1e6));
   s_tToPong.put(nullptr);
   pthread_join(tPong, nullptr);
   state.SetItemsProcessed(state.iterations() * kRoundTrips);
@@ -157,7 +178,7 @@ void BM_TimerJitter100ms(benchmark::State &state) {
     if (dLateUs > dMaxUs) dMaxUs = dLateUs;
   }
   L_TIMER_Release(ptTimer);
-  s_dTimerLateUs = dSumUs / (double)state.iterations();
+  s_tTimerLateUs.add(state, dSumUs / (double)state.iterations());
   state.counters["late_mean_us"] = dSumUs / (double)state.iterations();
   state.counters["late_max_us"] = dMaxUs;
 }
@@ -177,18 +198,20 @@ void BM_NanosleepJitter100ms(benchmark::State &state) {
     dSumUs += dLateUs;
     if (dLateUs > dMaxUs) dMaxUs = dLateUs;
   }
-  s_dSleepLateUs = dSumUs / (double)state.iterations();
+  s_tSleepLateUs.add(state, dSumUs / (double)state.iterations());
   state.counters["late_mean_us"] = dSumUs / (double)state.iterations();
   state.counters["late_max_us"] = dMaxUs;
 }
 BENCHMARK(BM_NanosleepJitter100ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
-// Each figure against its peer of the same run (goals: mailbox at most 1.5x, timer at most 1.2x).
+// Each figure's median over the repetitions against its peer's, of the same run (goals: mailbox at most 1.5x,
+// timer at most 1.2x).
 void BM_Ratios(benchmark::State &state) {
   for (auto _ : state) {
   }
-  if (s_dPlainUs > 0) state.counters["mailbox_vs_plain_queue"] = s_dMailboxUs / s_dPlainUs;
-  if (s_dSleepLateUs > 0) state.counters["timer_vs_nanosleep_lateness"] = s_dTimerLateUs / s_dSleepLateUs;
+  const double dPlain = s_tPlainUs.median(), dSleep = s_tSleepLateUs.median();
+  if (dPlain > 0) state.counters["mailbox_vs_plain_queue"] = s_tMailboxUs.median() / dPlain;
+  if (dSleep > 0) state.counters["timer_vs_nanosleep_lateness"] = s_tTimerLateUs.median() / dSleep;
 }
 BENCHMARK(BM_Ratios)->Iterations(1);
 

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "bench_data_dir.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
@@ -26,11 +27,11 @@ constexpr int kChunk = 100;  // below the smallest receive queue (128), so nothi
 int s_anMaster[UART_CHANNELS];
 bool s_bReady = false;
 
+BENCH_DATA_DIR s_dataDir;  // removed at the end, with the device links in it
+
 void setUp() {
   if (s_bReady) return;
-  char acDir[] = "/tmp/corvan-bench-XXXXXX";
-  setenv("CORVAN_CWD", mkdtemp(acDir), 1);
-  setenv("CORVAN_DEVROOT", (std::string(acDir) + "/devroot").c_str(), 1);
+  setenv("CORVAN_DEVROOT", (s_dataDir.sPath + "/devroot").c_str(), 1);
   for (U8 u8Port = 0; u8Port < UART_CHANNELS; ++u8Port) {
     int nSlave = -1;
     char acName[128];
@@ -49,6 +50,11 @@ void setUp() {
     L_MBOX_SendWait(M_COM1A, pMsg, NORMAL_PRIORITY, SEMA_TEST_PARAMS);
     H_MEMORY_vFree(pMsg);
   }
+  // The reader sleeps until a receive queue has something, as an owner task does; polling them would keep the
+  // UART task off the CPU until the poller's time slice ends.
+  for (U8 u8Port = 0; u8Port < UART_CHANNELS; ++u8Port) {
+    L_QUEUE_DefineSema(T_UART_nGetQueue(u8Port, FALSE), SEMA_USER_TEST, QNE);
+  }
   s_bReady = true;
 }
 
@@ -62,10 +68,12 @@ void BM_UartTaskFourChannels(benchmark::State &state) {
     }
     int nLeft = kChunk * UART_CHANNELS;
     while (nLeft > 0) {
+      const int nBefore = nLeft;
       for (U8 u8Port = 0; u8Port < UART_CHANNELS; ++u8Port) {
         U16 u16Entry;
         while (L_QUEUE_Get(T_UART_nGetQueue(u8Port, FALSE), &u16Entry) == 0) --nLeft;
       }
+      if (nLeft > 0 && nLeft == nBefore) L_SEMA_Wait(SEMA_USER_TEST);
     }
     n64Chars += kChunk * UART_CHANNELS;
   }

@@ -491,6 +491,12 @@ ERC L_SEMA_GetWaitingTaskID(SEMA sema) {
   return erc;
 }
 
+BOOLEAN L_SEMA_bDone(SEMA sema) {
+  if (!bValid(sema)) return FALSE;
+  const U8 u8State = s_atSemas[sema].u8SemaState.load();
+  return (u8State & SEMA_WAITING) == 0 && (u8State & SEMA_DONE) != 0 ? TRUE : FALSE;
+}
+
 ERC SEMA_erWaitUntil(SEMA sema, const struct timespec *ptDeadline) { return erWaitOne(sema, ptDeadline); }
 
 ERC L_SEMA_Wait(SEMA sema) { return erWaitOne(sema, nullptr); }

@@ -13,6 +13,9 @@ ERC L_SEMA_SetPending(SEMA sema);
 ERC L_SEMA_SetPendingMultiple(const SEMA *pList);
 // The waiting task; else -5 when signalled, -4 when not; -2.
 ERC L_SEMA_GetWaitingTaskID(SEMA sema);
+// TRUE where L_SEMA_GetWaitingTaskID would give -lsSEMA_DONE (signalled, nobody waiting), read without the
+// semaphore's lock: for checks a busy loop makes thousands of times a second.
+BOOLEAN L_SEMA_bDone(SEMA sema);
 // 0 when it fired; -6 when another task waits on it; -2.
 ERC L_SEMA_Wait(SEMA sema);
 // 0, -1 at the limit, -6, -2.

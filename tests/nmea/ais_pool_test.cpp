@@ -2,7 +2,10 @@
 // manager, the full pool, the query functions and the ship-type texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <random>
 
 #include "ais_test_util.h"
@@ -166,6 +169,48 @@ TEST_F(AisPoolTest, FullPoolGivesTheTargetHeardLongestAgoAway) {
   EXPECT_EQ(T_NMEA_s32GetAisIndex(200000500), 1);
   for (S32 i = 1; i < static_cast<S32>(AIS_MAX_TARGETS); ++i) EXPECT_LT(slot(i - 1)->aisInfo.MMSI, slot(i)->aisInfo.MMSI);
   EXPECT_EQ(T_NMEA_aAisPendingRemovalsForTest(), (Removals{{200075000, 75}}));
+}
+
+// Wherever the target heard longest ago sits and wherever the new one belongs, the pool ends as if the old one had
+// left and the new one had come: in MMSI order, alarm flags moving with their targets, the scratch text with its slot.
+TEST_F(AisPoolTest, FullPoolReplacementEqualsRemovalThenInsertion) {
+  struct CASE {
+    U32 nOldest;
+    U32 nNewMMSI;
+  };
+  const CASE kCases[] = {
+      {75, 100000000},  // new one first, old one in the middle
+      {75, 200074500},  // just before the old one's place
+      {75, 200075500},  // just after it
+      {75, 300000000},  // new one last
+      {0, 300000000},   {149, 100000000}, {0, 100000000}, {149, 300000000}, {10, 200140500},
+  };
+  for (const CASE &c : kCases) {
+    T_NMEA_vAisInitPool();
+    std::vector<U32> expected;
+    for (U32 i = 0; i < AIS_MAX_TARGETS; ++i) {
+      position(200000000 + 1000 * i, 100 + (i == c.nOldest ? 0 : 1 + i));
+      if (i != c.nOldest) expected.push_back(200000000 + 1000 * i);
+    }
+    for (U32 i = 0; i < AIS_MAX_TARGETS; ++i) {
+      slot(static_cast<S32>(i))->bAisAlarmActive = i % 3 == 0;
+      std::snprintf(slot(static_cast<S32>(i))->sAlarmString, AIS_ALARM_STRING_LEN, "s%u", i);
+    }
+    position(c.nNewMMSI, 400);
+    expected.push_back(c.nNewMMSI);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(T_NMEA_u32GetAisNumOfTargets(), AIS_MAX_TARGETS);
+    for (U32 j = 0; j < AIS_MAX_TARGETS; ++j) {
+      const ais_DeviceInfo *p = slot(static_cast<S32>(j));
+      const U32 nMMSI = static_cast<U32>(p->aisInfo.MMSI);
+      SCOPED_TRACE(::testing::Message() << "oldest " << c.nOldest << ", new " << c.nNewMMSI << ", slot " << j);
+      EXPECT_EQ(nMMSI, expected[j]);
+      const bool bWasAlarmed = nMMSI != c.nNewMMSI && (nMMSI - 200000000) / 1000 % 3 == 0;
+      EXPECT_EQ(p->bAisAlarmActive != FALSE, bWasAlarmed);
+      EXPECT_EQ(p->ReceiveLastTime, nMMSI == c.nNewMMSI ? 400 : 101 + (nMMSI - 200000000) / 1000);
+      EXPECT_STREQ(p->sAlarmString, ("s" + std::to_string(j)).c_str());
+    }
+  }
 }
 
 // After every sentence each target holds the values a whole pass gives, whether the own motion stood still,

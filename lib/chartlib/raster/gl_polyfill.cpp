@@ -1,6 +1,7 @@
 // Polygon fill: edges scan-converted by the even-odd rule into a one-bit plane, whose set bits are then drawn
 // as spans of a graphics context; the inverse mask keeps what no area covered.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -164,13 +165,21 @@ ERRORCODE transfer(const GL_POLYFILLCTX &c, const SINT *plane, const GL_BOUNDING
         if (start >= 0) draw(start, r, base);
         start = -1;
       } else {
-        for (SINT b = 0; b < 32; b++) {
-          if ((word >> b) & 1u) {
-            if (start < 0) start = base + b;
-          } else if (start >= 0) {
-            draw(start, r, base + b);
-            start = -1;
+        // Run by run rather than bit by bit: the edges of a fill are where most mixed words are.
+        SINT b = 0;
+        while (b < 32) {
+          if (start < 0) {
+            const UINT32 rest = word >> b;
+            if (rest == 0) break;
+            b += std::countr_zero(rest);
+            start = base + b;
           }
+          // Shifted-in zeros read as ones here, so a run that reaches the word's end goes on in the next word.
+          const SINT n = std::countr_zero(~(word >> b));
+          if (b + n >= 32) break;
+          b += n;
+          draw(start, r, base + b);
+          start = -1;
         }
       }
       if (++examined % kPollEvery == 0 && cancel != nullptr && cancel()) return GR_ERR_CANCELLED;

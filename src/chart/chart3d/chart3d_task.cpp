@@ -419,7 +419,7 @@ void T_CHART_3D_vStart(void) {
   T_CHART_3D_vResetViewStack();
   InitDamLib(sizeof(s_u8DamLibBuffer), s_u8DamLibBuffer, 4096, 4096, s_u8BlockCache);
   tsDisplay *m = T_CHART_3D_pDisplay();
-  tsDisplay_Init(m, 800, 480, s_FrontBuffer, s_BackBuffer, nullptr);
+  tsDisplay_InitWithoutGraphics(m, 800, 480, s_FrontBuffer, s_BackBuffer, nullptr);
   g_CurDisplay = m;
   m->RenderMode = tsRM_FLAT;
   tsDisplay_SetVertexBuffers(m, s_TransformVertices, s_ScreenVertices, 6);
@@ -513,6 +513,7 @@ BOOLEAN T_CHART_3D_bNewSummitRender(NAV_VIEW_INFO *pNVI) {
 
 void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO *pNVI) {
   tsDisplay *m = T_CHART_3D_pDisplay();
+  tsDisplay_PrepareGraphics(m);
   const bool bPhoto = fetchTrue("SP3O");
   T_CHART_vSetSummitHighwayViewCustomColor(6);
   tsDisplay_SetClearColor(m, gCOLOR_pcolColorTable[179]);

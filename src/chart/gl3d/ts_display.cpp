@@ -46,7 +46,7 @@ void tsDisplay_SetParams(tsDisplay *m, i32 width, i32 height) {
   m->ViewTransY = (height >> 1) << 16;
 }
 
-void tsDisplay_Init(tsDisplay *m, i32 width, i32 height, u32 *front, u32 *back, void *param) {
+void tsDisplay_InitWithoutGraphics(tsDisplay *m, i32 width, i32 height, u32 *front, u32 *back, void *param) {
   (void)param;
   std::memset(static_cast<void *>(m), 0, sizeof(*m));
   if (!sizeFits(width, height)) {
@@ -60,10 +60,20 @@ void tsDisplay_Init(tsDisplay *m, i32 width, i32 height, u32 *front, u32 *back, 
   tsDisplay_SetParams(m, width, height);
   m->RenderMode = tsRM_FLAT;
   m->MinScan = TS_MAX_HEIGHT;
+}
+
+void tsDisplay_PrepareGraphics(tsDisplay *m) {
+  if (m->GraphicsPrepared) return;
+  m->GraphicsPrepared = TRUE;
   DD_LCD_vInitGraphicsLib();
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, m->Width, m->Height);
   // Tiles are painted in the order they are drawn: culling, no depth test.
   glEnable(GL_CULL_FACE);
+}
+
+void tsDisplay_Init(tsDisplay *m, i32 width, i32 height, u32 *front, u32 *back, void *param) {
+  tsDisplay_InitWithoutGraphics(m, width, height, front, back, param);
+  tsDisplay_PrepareGraphics(m);
 }
 
 void tsDisplay_Resize(tsDisplay *m, i32 width, i32 height) {

@@ -110,12 +110,18 @@ typedef struct {
   i32 MinScan, MaxScan;
   // Whether TVerts and SVerts came from the allocator here (released when they grow) or from the caller.
   BOOLEAN OwnTVerts, OwnSVerts;
+  // The graphics library was set up for this display (tsDisplay_PrepareGraphics).
+  BOOLEAN GraphicsPrepared;
 } tsDisplay;
 
 // The display the 3-D chart task draws with.
 extern tsDisplay *g_CurDisplay;
 
 void tsDisplay_Init(tsDisplay *m, i32 width, i32 height, u32 *front, u32 *back, void *param);
+// tsDisplay_Init without the graphics library: a unit that never shows a 3-D view never loads it.
+void tsDisplay_InitWithoutGraphics(tsDisplay *m, i32 width, i32 height, u32 *front, u32 *back, void *param);
+// Sets up the graphics library for the display once, on the calling thread (tsDisplay_Init's second half).
+void tsDisplay_PrepareGraphics(tsDisplay *m);
 void tsDisplay_Resize(tsDisplay *m, i32 width, i32 height);
 void tsDisplay_SetParams(tsDisplay *m, i32 width, i32 height);
 

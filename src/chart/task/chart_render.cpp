@@ -665,12 +665,13 @@ U32 T_CHART_u32PhotoOpacity(void) {
 }
 
 BOOLEAN T_CHART_bCheckpointDetailed(void) {
-  if (L_SEMA_GetWaitingTaskID(SEMA_MBOX_CHART) == -5) {
+  // Asked every few dozen words of a fill: the lock-free look keeps the checks from costing a fifth of a redraw.
+  if (L_SEMA_bDone(SEMA_MBOX_CHART)) {
     L_SEMA_SetPending(SEMA_MBOX_CHART);
     T_CHART_vHandleMail(TRUE);
     if (s_bAbortDetailedRender.exchange(false)) return TRUE;
   }
-  if (L_SEMA_GetWaitingTaskID(SEMA_CHART_SLEEP) == -5) {
+  if (L_SEMA_bDone(SEMA_CHART_SLEEP)) {
     L_SEMA_SetPending(SEMA_CHART_SLEEP);
     if (L_SEMA_WaitTicks(SEMA_CHART_AWAKE, CHART_SLEEP_TICKS) == -1) {
       log_me("[%d]%s: chart library not given back, render abandoned\n", __LINE__, __func__);

@@ -61,22 +61,38 @@ void logEviction(ULONG nGone, UINT nSlot, ULONG nNew) {
   s_nQuiet = 0;
 }
 
-ERRORCODE insertTarget(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now, AIS_REMOVED_TARGET *pEvicted,
-                       UINT *pnSlot) {
-  if (pool.NumOfTargets >= AIS_MAX_TARGETS) {
-    const UINT nOldest = oldestSlot(pool, now);
-    logEviction(pool.TargetStruct[nOldest].aisInfo.MMSI, nOldest, info.MMSI);
-    if (pEvicted != nullptr) *pEvicted = {TRUE, pool.TargetStruct[nOldest].aisInfo.MMSI, nOldest};
-    ais_RemoveTarget(&pool, nOldest);
-  }
-  UINT i = 0;
-  while (i < pool.NumOfTargets && pool.TargetStruct[i].aisInfo.MMSI < info.MMSI) ++i;
-  for (UINT k = pool.NumOfTargets; k > i; --k) moveSlot(pool.TargetStruct[k], pool.TargetStruct[k - 1]);
-  ais_DeviceInfo &slot = pool.TargetStruct[i];
+void fillSlot(ais_DeviceInfo &slot, const aisTargetINFO &info, UT_TIMEOFS now) {
   ais_CopyTarget(&slot.aisInfo, &info);
   slot.ReceiveLastTime = now;
   slot.bAisAlarmActive = FALSE;
   slot.bAisAlarmCleared = FALSE;
+}
+
+// A full pool: the new target takes the place of the one heard longest ago. Only the slots between the two move,
+// the fewest the order by MMSI allows, instead of closing the gap at the old place and opening one at the new.
+UINT replaceOldest(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now, AIS_REMOVED_TARGET *pEvicted) {
+  const UINT nOldest = oldestSlot(pool, now);
+  logEviction(pool.TargetStruct[nOldest].aisInfo.MMSI, nOldest, info.MMSI);
+  if (pEvicted != nullptr) *pEvicted = {TRUE, pool.TargetStruct[nOldest].aisInfo.MMSI, nOldest};
+  UINT nAbove = 0;  // the targets of lower MMSI, the evicted one left out
+  while (nAbove < pool.NumOfTargets && pool.TargetStruct[nAbove].aisInfo.MMSI < info.MMSI) ++nAbove;
+  const UINT nSlot = nAbove > nOldest ? nAbove - 1 : nAbove;
+  for (UINT k = nOldest; k > nSlot; --k) moveSlot(pool.TargetStruct[k], pool.TargetStruct[k - 1]);
+  for (UINT k = nOldest; k < nSlot; ++k) moveSlot(pool.TargetStruct[k], pool.TargetStruct[k + 1]);
+  fillSlot(pool.TargetStruct[nSlot], info, now);
+  return nSlot;
+}
+
+ERRORCODE insertTarget(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now, AIS_REMOVED_TARGET *pEvicted,
+                       UINT *pnSlot) {
+  if (pool.NumOfTargets >= AIS_MAX_TARGETS) {
+    *pnSlot = replaceOldest(pool, info, now, pEvicted);
+    return AIS_SUCCESS;
+  }
+  UINT i = 0;
+  while (i < pool.NumOfTargets && pool.TargetStruct[i].aisInfo.MMSI < info.MMSI) ++i;
+  for (UINT k = pool.NumOfTargets; k > i; --k) moveSlot(pool.TargetStruct[k], pool.TargetStruct[k - 1]);
+  fillSlot(pool.TargetStruct[i], info, now);
   ++pool.NumOfTargets;
   *pnSlot = i;
   return AIS_SUCCESS;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "kernel/log.h"
@@ -36,10 +37,11 @@ struct FB_HOST {
     std::once_flag onceStart;
 };
 
-// Never destroyed: the exit-time screenshot and the window thread read it until the process is gone.
+// Never destroyed: the exit-time screenshot and the window thread read it until the process is gone. The pages
+// come zeroed from calloc, untouched until drawn: clearing 9 MB would hold up the first frame.
 FB_HOST &host()
 {
-    static FB_HOST *s = new FB_HOST();
+    static FB_HOST *s = new (std::calloc(1, sizeof(FB_HOST))) FB_HOST;
     return *s;
 }
 

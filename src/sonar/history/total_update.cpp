@@ -1,6 +1,7 @@
 #include "sonar/history/total_update.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -18,18 +19,20 @@ constexpr U32 kMaxRows = 800;
 constexpr U32 kBottomBlackHold = 5;  // columns a bottom-black row outlives its depth
 
 FULL_SCREEN_TSU s_aStores[kDownBeams];
-std::vector<U8> s_storeData;  // 6.7 MB, taken when a store is first used
+// 6.7 MB, zeroed by calloc and so untouched until a column is stored: an idle unit holds none of it.
+U8 *s_pu8StoreData = nullptr;
 GRAYSCALE_TABLE StandardBeamGrayScaleTable;
 S8 s_as8Gain[SONAR_BEAMS];
 
 std::once_flag s_storesLinked;
 void vLinkStores() {
   std::call_once(s_storesLinked, [] {
-    s_storeData.assign(static_cast<size_t>(kDownBeams) * TSU_STORE_COLUMNS * TSU_COLUMN_BYTES, 0);
+    s_pu8StoreData = static_cast<U8 *>(std::calloc(static_cast<size_t>(kDownBeams) * TSU_STORE_COLUMNS, TSU_COLUMN_BYTES));
+    if (s_pu8StoreData == nullptr) std::abort();
     for (U32 b = 0; b < kDownBeams; ++b) {
       for (U32 c = 0; c < TSU_STORE_COLUMNS; ++c) {
         TSU_STORE_COLUMN &col = s_aStores[b].aTsuStore[c];
-        col.au8Data = &s_storeData[(static_cast<size_t>(b) * TSU_STORE_COLUMNS + c) * TSU_COLUMN_BYTES];
+        col.au8Data = &s_pu8StoreData[(static_cast<size_t>(b) * TSU_STORE_COLUMNS + c) * TSU_COLUMN_BYTES];
         col.u32TSUDataLength = TSU_COLUMN_BYTES;
       }
     }

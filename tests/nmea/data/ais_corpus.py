@@ -3,7 +3,7 @@
 
   ais_corpus.py corpus FILE        writes the corpus (it starts with an empty line: a serial reader drops
                                    everything up to the first line end)
-  ais_corpus.py bench FILE N       writes N sentences of position and static reports of 150 ships
+  ais_corpus.py bench FILE N [SHIPS]  writes N sentences of position and static reports of 150 ships (or SHIPS)
   ais_corpus.py near FILE LAT LON  writes a few ships of different types around the position (degrees), all
                                    on a westward course at 5 kn, each static report before its position report
   ais_corpus.py latest < JSON      reads `gpsdecode -j -s` output and prints, per MMSI and field, the value of
@@ -158,16 +158,17 @@ def corpus():
     return s
 
 
-def bench(n):
+def bench(n, ships=150):
     out = []
     i = 0
     while len(out) < n:
-        mmsi = 235000000 + (i % 150) * 7
+        k = i % ships
+        mmsi = 235000000 + k * 7
         if i % 10 == 9:
-            out += vdm(msg5(mmsi, 9000000 + i % 150, "CALL%d" % (i % 150), "SHIP %d" % (i % 150), 70,
+            out += vdm(msg5(mmsi, 9000000 + k, "CALL%d" % k, "SHIP %d" % k, 70,
                             (50, 10, 5, 5), (5, 20, 12, 0), 60, "SOMEWHERE"), seq=str(i % 10), split=60)
         else:
-            out += vdm(msg123(1, mmsi, rot=i % 100, sog=50 + i % 100, lon=4.0 + (i % 150) * 0.01,
+            out += vdm(msg123(1, mmsi, rot=i % 100, sog=50 + i % 100, lon=4.0 + k * 0.01,
                               lat=52.0 + (i % 37) * 0.01, cog=(i * 37) % 3600, hdg=(i * 7) % 360, sec=i % 60))
         i += 1
     return out[:n]
@@ -214,7 +215,8 @@ def main():
             f.write("\r\n" + "".join(x + "\r\n" for x in corpus()))
     elif sys.argv[1] == "bench":
         with open(sys.argv[2], "w", newline="") as f:
-            f.write("\r\n" + "".join(x + "\r\n" for x in bench(int(sys.argv[3]))))
+            ships = int(sys.argv[4]) if len(sys.argv) > 4 else 150
+            f.write("\r\n" + "".join(x + "\r\n" for x in bench(int(sys.argv[3]), ships)))
     elif sys.argv[1] == "near":
         with open(sys.argv[2], "w", newline="") as f:
             f.write("\r\n" + "".join(x + "\r\n" for x in near(float(sys.argv[3]), float(sys.argv[4]))))
