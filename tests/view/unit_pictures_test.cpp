@@ -35,6 +35,15 @@ std::vector<int> valuePixels(const std::vector<COLOR> &screen) {
   return counts;
 }
 
+// A picture of the screen now: its file and its 800 x 480 pixels, top row first.
+void takePicture(UnitProcess &unit, std::string *psPicture, std::vector<COLOR> *pScreen) {
+  *psPicture = unit.picture();
+  ASSERT_FALSE(psPicture->empty()) << unit.out();
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(psPicture->c_str(), pScreen, &u32W, &u32H)) << *psPicture;
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+}
+
 TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
   const std::string sDevRoot = TEST_dataDirectory() + "/unit-pictures-devroot";
   fs::remove_all(sDevRoot);
@@ -53,12 +62,9 @@ TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
     // From the first frame of the view on, ten pictures at least 0.3 s apart.
     for (int nPicture = 0; nPicture < 10; ++nPicture) {
       const auto tTaken = std::chrono::steady_clock::now();
-      const std::string sPicture = unit.picture();
-      ASSERT_FALSE(sPicture.empty()) << unit.out();
+      std::string sPicture;
       std::vector<COLOR> screen;
-      U32 u32W = 0, u32H = 0;
-      ASSERT_TRUE(PNG_bReadRgb565(sPicture.c_str(), &screen, &u32W, &u32H)) << sPicture;
-      ASSERT_EQ(u32W * u32H, 800u * 480u);
+      ASSERT_NO_FATAL_FAILURE(takePicture(unit, &sPicture, &screen));
       const std::vector<int> counts = valuePixels(screen);
       for (size_t n = 0; n < counts.size(); ++n) {
         EXPECT_GT(counts[n], 150) << "view " << nView << ", picture " << sPicture << ", slot " << n;
@@ -96,12 +102,9 @@ TEST(UnitPictures, EchoesUnderTheColumnsEmptySlotsAreDimmedAsUnderItsBoxes) {
   const auto tDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   for (int nPicture = 0; nEchoed < 5 && std::chrono::steady_clock::now() < tDeadline; ++nPicture) {
     const auto tTaken = std::chrono::steady_clock::now();
-    const std::string sPicture = unit.picture();
-    ASSERT_FALSE(sPicture.empty()) << unit.out();
+    std::string sPicture;
     std::vector<COLOR> screen;
-    U32 u32W = 0, u32H = 0;
-    ASSERT_TRUE(PNG_bReadRgb565(sPicture.c_str(), &screen, &u32W, &u32H)) << sPicture;
-    ASSERT_EQ(u32W * u32H, 800u * 480u);
+    ASSERT_NO_FATAL_FAILURE(takePicture(unit, &sPicture, &screen));
     // Once the history reaches the left edge the bottom's echo lies under the slots.
     bool bEcho = false;
     for (const int nRow : holeRows()) {

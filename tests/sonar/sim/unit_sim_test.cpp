@@ -21,7 +21,6 @@
 namespace {
 
 constexpr unsigned short kExit = 30;
-constexpr unsigned short kMenu = 50;
 constexpr unsigned short kDown = 108;
 constexpr unsigned short kRight = 49;
 constexpr unsigned short kLeft = 23;
@@ -50,12 +49,7 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SCREENSHOT", shot}, {"CORVAN_SONAR_BOTTOM", "40"}}, "CCST,CMNU,CVEW,IDEP",
               dataWithPair());
   UnitProcess &unit = run.unit();
-  ASSERT_TRUE(unit.waitForLine("kHz mode 2 samples 32]")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMenu, "start-up menu open"));
-  run.press(kDown);
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
-  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.startSimulator());
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLines("key IDEP = ", 12)) << unit.out();
   // The banner's layer among the overlays of the sonar view.
@@ -165,12 +159,7 @@ TEST(UnitSimulator, FishSymbolsShowOverTheRecordedArchesWhileOn) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "40"}, {"CORVAN_SCREENSHOT", TEST_dataDirectory() + "/fish.png"}},
               "CMNU,CVEW,YSFI", dataWithPair());
   UnitProcess &unit = run.unit();
-  ASSERT_TRUE(unit.waitForLine("kHz mode 2 samples 32]")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMenu, "start-up menu open"));
-  run.press(kDown);
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
-  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.startSimulator());
   // The Sonar tab's rows come once the simulated transducer is known.
   ASSERT_TRUE(unit.waitForLine("sonar menus: imaging frequency for transducer")) << unit.out();
   // Fish Symbols set in the Sonar tab (Off, On), then every menu closed again.
