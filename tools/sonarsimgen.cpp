@@ -72,8 +72,10 @@ int main(int argc, char **argv) {
       params.u32NumberOfSamples = S_PINGSYNTH_u32SampleOfDepth(kListenMetres, 26);
       params.u32SamplePeriodMicroSeconds = 26;
       params.u32Seed = k * 2 + Beam + 1;
-      params.u8NoiseFloor = 12;
-      params.u8NoiseSpread = 6;
+      // Quiet water: the gain-corrected picture has stretches of zeros between the surface clutter and the
+      // bottom, as a real water column has, and the fish search looks between them.
+      params.u8NoiseFloor = 0;
+      params.u8NoiseSpread = 3;
       params.u8ClutterPeak = 110;
       params.u32ClutterSamples = 25;
       params.fBottomDepthMetres = fBottom;
@@ -83,7 +85,7 @@ int main(int argc, char **argv) {
       if (bFish) {
         params.u32Fish = 1;
         params.aFish[0] = {std::sqrt(fFishDepth * fFishDepth + fAcross * fAcross),
-                           static_cast<U8>(Beam == 1 ? 150 - 8 * std::abs(nFromArch) : 120), Beam == 1 ? 10u : 16u};
+                           static_cast<U8>(Beam == 1 ? 220 - 8 * std::abs(nFromArch) : 190), Beam == 1 ? 10u : 16u};
       }
       PING_DESCRIPTOR ping = {};
       ping.pu8RawSonarData = raw.data();

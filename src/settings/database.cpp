@@ -75,7 +75,7 @@ U64 u64Now() { return L_CLOCK_qwGetTimeInMillis(); }
 
 // The key log: every change of a key named in CORVAN_LOG_KEYS (keys separated by commas) is logged, since
 // nothing else shows a running unit's keys from outside.
-constexpr U32 kMaxLoggedKeys = 64;
+constexpr U32 kMaxLoggedKeys = 128;
 struct KEY_LOG {
   FOURCHARID aKeys[kMaxLoggedKeys];
   U32 u32Count = 0;

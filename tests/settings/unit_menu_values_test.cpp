@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 
 #include "../sonar/unit_run.h"
 #include "test_environment.h"
+#include "unit_gps.h"
 
 namespace {
 
-constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kLeft = 23, kPower = 46;
+constexpr unsigned short kExit = 30, kDown = 108, kRight = 49, kLeft = 23, kPower = 46;
 
 struct Control {
   const char *pcTab;
@@ -20,8 +21,9 @@ struct Control {
   const char *pcKey;
 };
 
-// The value controls of the tabs a unit with the simulator's transducer shows (actions, sub-menus, the language and
-// the user mode, which change the menus themselves, and the views' own choices are left out).
+// The value controls of the tabs a unit with the simulator's transducer and a GPS shows (actions, sub-menus, the
+// language and the user mode, which change the menus themselves, and the views' own choices are left out; the
+// Views tab's rows show or hide the views).
 const Control kControls[] = {
     {"Alarms", "Depth Alarm", "YSDA"},          {"Alarms", "Fish ID Alarm", "YSFA"},
     {"Alarms", "Low Battery Alarm", "SLBV"},    {"Alarms", "Temp. Alarm", "SATM"},
@@ -38,6 +40,24 @@ const Control kControls[] = {
     {"Setup", "Depth Offset", "YDPO"},          {"Setup", "Aux. Temp. Offset", "SCAX"},
     {"Setup", "Temp. Offset", "SCAT"},          {"Setup", "Digits Format", "SFMT"},
     {"Accessories", "Screen Snapshot", "SCSC"},
+    {"Nav", "Chart Orientation", "SCOR"},       {"Nav", "Casting Rings", "SNCR"},
+    {"Nav", "North Reference", "SUHD"},         {"Nav", "Waypoint Proximity Flags", "SNWP"},
+    {"Nav", "Waypoint Decluttering", "SNWD"},   {"Nav", "Trolling Grid Rotation", "SNGA"},
+    {"Nav", "Trackpoint Interval", "SNTI"},     {"Nav", "Track Min Distance", "SNTD"},
+    {"Nav", "Track Color Range", "SNTN"},       {"Nav", "Map Datum", "SDTM"},
+    {"Nav", "North Up Indicator", "SNUP"},      {"Nav", "Course Projection Line", "SCCP"},
+    {"Nav", "3D View Outline", "SPVO"},         {"Nav", "Continuous Navigation Mode", "SNCM"},
+    {"Chart", "Lat/Lon Grid", "SCLG"},          {"Chart", "Navaids on Bird's Eye View", "SCSN"},
+    {"Chart", "Shaded Depth", "SCSD"},          {"Chart", "Chart Detail Level", "SCDL"},
+    {"Chart", "Map Borders", "SCMB"},           {"Chart", "Spot Soundings", "SCSS"},
+    {"Chart", "Auto Zoom", "SAZM"},             {"Chart", "Auto Range", "SARS"},
+    {"Chart", "Vessel Offset", "SVOS"},         {"Chart", "Offset Speed", "SNOS"},
+    {"Views", "Bird's Eye View", "SVHI"},       {"Views", "Chart/Bird's Eye Combo View", "SVCB"},
+    {"Views", "Chart/Chart Combo View", "SVCC"}, {"Views", "Chart View", "SVNA"},
+    {"Views", "Chart/Sonar Combo View", "SVCO"}, {"Views", "Sonar View", "SVSO"},
+    {"Views", "Sonar Zoom View", "SVSZ"},       {"Views", "Split Sonar View", "SVSS"},
+    {"Views", "Snapshot and Recording View", "SVCR"}, {"Views", "Self Test", "SVST"},
+    {"Views", "GPS Diagnostic View", "SVGD"},
 };
 
 // The last value the unit logged for the key ("key XXXX = v (0x...)"), by its 32 bits; "" when never logged.
@@ -49,60 +69,32 @@ std::string lastLogged(const UnitProcess &unit, const std::string &sKey) {
   return open == std::string::npos ? "" : unit.out().substr(open + 1, 10);
 }
 
-// The tab the main menu was last drawn on ("" when none).
-std::string lastTab(const UnitProcess &unit) {
-  static const std::regex tab("main menu drawn: tab ([^,]+),");
-  const std::string &sOut = unit.out();
-  const size_t at = sOut.rfind("main menu drawn: tab ");
-  if (at == std::string::npos) return "";
-  std::smatch m;
-  const std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
-  return std::regex_search(sLine, m, tab) ? m[1].str() : "";
-}
-
-// Whether the main menu was last drawn with its tab bar chosen.
-bool onTabBar(const UnitProcess &unit) {
-  const std::string &sOut = unit.out();
-  const size_t at = sOut.rfind("main menu drawn: tab ");
-  return at != std::string::npos && sOut.substr(at, sOut.find('\n', at) - at).find(", tab bar ") != std::string::npos;
-}
-
 TEST(UnitMenuValues, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
   std::string sLogged = "CMNU";
   for (const Control &c : kControls) sLogged += std::string(",") + c.pcKey;
   std::map<std::string, std::string> set;
   std::string sData;
+  const std::string sDevRoot = TEST_dataDirectory() + "/unit-menu-values-devroot";
+  std::filesystem::remove_all(sDevRoot);
   {
-    UnitRun run({"nodisclaimer"}, {}, sLogged);
+    UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}}, sLogged);
     UnitProcess &unit = run.unit();
     sData = run.dir() + "/data";
+    // The Nav and Chart tabs come with a GPS.
+    ASSERT_TRUE(unit.waitForLine("linked as " + sDevRoot + "/dev/ttyS0")) << unit.out();
+    TEST_GpsTalker gps(sDevRoot + "/dev/ttyS0");
+    ASSERT_TRUE(gps.open());
+    gps.keepTalking();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+    ASSERT_EQ(unit.out().find("CORVAN_LOG_KEYS: "), std::string::npos) << "a control's key is not logged";
     ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
     // The last menu items come with the sonar's, built again once the transducer is known.
     ASSERT_TRUE(unit.waitForLine("s_bTransducerChanged = 0")) << unit.out();
+    ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
     for (const Control &c : kControls) {
       SCOPED_TRACE(c.pcTitle);
-      // From no menu open: MENU twice opens the main menu on its tab bar; RIGHT steps the tabs.
-      for (int n = 0; n < 6 && unit.out().rfind("key CMNU = 0 ") < unit.out().rfind("key CMNU = "); ++n) {
-        run.press(kExit);
-        unit.waitForNext("key CMNU = 0 ", 3000);
-      }
-      run.press(kMenu);
-      run.press(kMenu);
-      // A drawing like the last one is not logged again: the last logged one tells where the menu stands.
-      ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 10000)) << unit.out();
-      unit.waitForNext("main menu drawn: tab ", 1000);
-      // RIGHT on a row would move its control: from a row, EXIT goes up to the tab bar first.
-      for (int n = 0; n < 3 && !onTabBar(unit); ++n) {
-        run.press(kExit);
-        unit.waitForNext("main menu drawn: tab ", 5000);
-      }
-      ASSERT_TRUE(onTabBar(unit)) << unit.out();
-      for (int n = 0; n < 10 && lastTab(unit) != c.pcTab; ++n) {
-        run.press(kRight);
-        unit.waitForNext("main menu drawn: tab ", 5000);
-      }
-      ASSERT_EQ(lastTab(unit), c.pcTab) << unit.out();
+      ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, c.pcTab))
+          << unit.out();
       ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, c.pcTitle)) << unit.out();
       const std::string sBefore = lastLogged(unit, c.pcKey);
       // Up one step, or down where the control stands at its top. Right after an up or down the menu takes no
@@ -126,10 +118,15 @@ TEST(UnitMenuValues, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
     EXPECT_EQ(unit.wait(), 10);
     ASSERT_NE(unit.out().find("NVRAM: final save done"), std::string::npos) << unit.out();
   }
-  UnitRun run({"nodisclaimer"}, {}, sLogged, sData);
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}}, sLogged, sData);
   UnitProcess &unit = run.unit();
-  // The tasks' own start-up writes are over once the sonar knows its transducer.
+  ASSERT_TRUE(unit.waitForLine("linked as " + sDevRoot + "/dev/ttyS0")) << unit.out();
+  TEST_GpsTalker gps(sDevRoot + "/dev/ttyS0");
+  ASSERT_TRUE(gps.open());
+  gps.keepTalking();
+  // The tasks' own start-up writes are over once the sonar knows its transducer and the navigation its GPS.
   ASSERT_TRUE(unit.waitForLine("s_bTransducerChanged = 0")) << unit.out();
+  ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   for (const Control &c : kControls) EXPECT_EQ(lastLogged(unit, c.pcKey), set[c.pcKey]) << c.pcTitle;

@@ -83,22 +83,12 @@ TEST(UnitPing, AFreshUnitPingsDeeperUntilItsRangeThenHoldsItsCommand) {
 
 namespace {
 
-constexpr unsigned short kMenu = 50;
-constexpr unsigned short kDown = 108;
-constexpr unsigned short kRight = 49;
-
 TEST(UnitPing, InTheSimulatorEveryPulseIsSimulated) {
   UnitRun run({"nodisclaimer"}, {}, "CCST,CMNU,CSPD");
   UnitProcess &unit = run.unit();
-  // The start-up keys are filed by the time the transducer test sends its pings, within the splash; a key already
-  // held when they are filed would never be seen pressed. (No attempt may follow: a transducer line read as
-  // connected ends the test at once, and on a loaded machine the ping task's first transfers publish it first.)
-  ASSERT_TRUE(unit.waitForLine("kHz mode 2 samples 32]")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMenu, "start-up menu open"));
-  run.press(kDown);
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
-  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  // No attempt may follow: a transducer line read as connected ends the test at once, and on a loaded machine the
+  // ping task's first transfers publish it first.
+  ASSERT_NO_FATAL_FAILURE(run.startSimulator());
   ASSERT_TRUE(unit.waitForLine("client states")) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);

@@ -77,6 +77,18 @@ class UnitRun {
     }
     return false;
   }
+  // The start-up menu's Simulator chosen during the splash and the quick-setup menu closed. The start-up keys are
+  // filed by the time the transducer test sends its pings, within the splash; a key already held when they are
+  // filed would never be seen pressed.
+  void startSimulator() {
+    constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49;
+    ASSERT_TRUE(m_unit->waitForLine("kHz mode 2 samples 32]")) << m_unit->out();
+    ASSERT_NO_FATAL_FAILURE(keyUntil(kMenu, "start-up menu open"));
+    press(kDown);
+    ASSERT_NO_FATAL_FAILURE(keyUntil(kRight, "system state 4"));
+    ASSERT_TRUE(m_unit->waitForLine("key CMNU = 1 ")) << m_unit->out();
+    ASSERT_NO_FATAL_FAILURE(keyUntil(kExit, "key CMNU = 0 "));
+  }
   // Press and release in one write each, for keys the unit takes from a menu it polls for them.
   void key(unsigned short code) {
     send(code, 1);

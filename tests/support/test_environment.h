@@ -71,3 +71,6 @@ std::string TEST_lastMenuItem(const UnitProcess &unit);
 // Presses (through press) until the unit has drawn the main-menu row of this title highlighted: rows counted by
 // presses land elsewhere whenever a task adds a row. False after 40 presses or 10 s without a drawing.
 bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title);
+// Opens the main menu on a tab from wherever the unit stands (no menu, a row, the tab bar), pressing keys through
+// press; the unit must log 'CMNU'. False when the tab is not reached.
+bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned short)> &press, const std::string &tab);

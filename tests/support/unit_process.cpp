@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 #include "test_environment.h"
 #include "test_paths.h"
@@ -174,4 +175,49 @@ bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, cons
     if (!unit.waitForNext("menu drawn: ", 10000)) return false;
   }
   return TEST_lastMenuItem(unit) == title;
+}
+
+namespace {
+
+// The main menu's last logged drawing ("" when none).
+std::string lastMainMenuLine(const UnitProcess &unit) {
+  const std::string &sOut = unit.out();
+  const size_t at = sOut.rfind("main menu drawn: tab ");
+  return at == std::string::npos ? "" : sOut.substr(at, sOut.find('\n', at) - at);
+}
+
+std::string lastTab(const UnitProcess &unit) {
+  static const std::regex tab("main menu drawn: tab ([^,]+),");
+  std::smatch m;
+  const std::string sLine = lastMainMenuLine(unit);
+  return std::regex_search(sLine, m, tab) ? m[1].str() : "";
+}
+
+bool onTabBar(const UnitProcess &unit) { return lastMainMenuLine(unit).find(", tab bar ") != std::string::npos; }
+
+}  // namespace
+
+bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned short)> &press, const std::string &tab) {
+  constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49;
+  // From no menu open: MENU twice opens the main menu on its tab bar; RIGHT steps the tabs.
+  for (int n = 0; n < 6 && unit.out().rfind("key CMNU = 0 ") < unit.out().rfind("key CMNU = "); ++n) {
+    press(kExit);
+    unit.waitForNext("key CMNU = 0 ", 3000);
+  }
+  press(kMenu);
+  press(kMenu);
+  // A drawing like the last one is not logged again: the last logged one tells where the menu stands.
+  if (!unit.waitForNext("key CMNU = 3 ", 10000)) return false;
+  unit.waitForNext("main menu drawn: tab ", 1000);
+  // RIGHT on a row would move its control: from a row, EXIT goes up to the tab bar first.
+  for (int n = 0; n < 3 && !onTabBar(unit); ++n) {
+    press(kExit);
+    unit.waitForNext("main menu drawn: tab ", 5000);
+  }
+  if (!onTabBar(unit)) return false;
+  for (int n = 0; n < 10 && lastTab(unit) != tab; ++n) {
+    press(kRight);
+    unit.waitForNext("main menu drawn: tab ", 5000);
+  }
+  return lastTab(unit) == tab;
 }

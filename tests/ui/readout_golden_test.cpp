@@ -65,15 +65,17 @@ TEST_F(ReadoutGoldenTest, ReadoutColumn) {
   WINDOW_SPECIFICATION spec = window(SONAR_VIEW_PRIORITY, 0x60);
   T_INFO_vDrawInfoLayer_Instrumentation_SonarView(bmp.p(), &spec);
   vExpectGolden(bmp.p(), "readout_column");
-  // The empty third slot is closed above (y 382 - 384 of slot 1's bottom) and below (y 287 - 289).
-  const COLOR colFore = gCOLOR_pcolColorTable[INFO_COLOR_FOREGROUND];
-  EXPECT_EQ(bmp.at(10, 193 + 93), colFore);
-  EXPECT_EQ(bmp.at(10, 97 + 94), colFore);
-  EXPECT_EQ(bmp.at(10, 240), kPicture);
-  // The column reaches every band but the empty slot's.
+  // The empty third slot is a blank box, parted from its neighbours by separators as boxes are (y 287 - 288
+  // and 191 - 192), with the column's edge beside it.
+  const COLOR colSeparator = gCOLOR_pcolColorTable[INFO_COLOR_SEPARATOR];
+  EXPECT_EQ(bmp.at(10, 193 + 94), colSeparator);
+  EXPECT_EQ(bmp.at(10, 97 + 94), colSeparator);
+  EXPECT_NE(bmp.at(10, 240), kPicture);
+  EXPECT_EQ(bmp.at(157, 240), gCOLOR_pcolColorTable[INFO_COLOR_FOREGROUND]);
+  // The column reaches every band.
   EXPECT_EQ(T_INFO_nBoxWidth_SonarView(390, 470), READOUT_COLUMN_WIDTH);
-  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(200, 280), 0);
-  EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(200, 280), 0);
+  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(200, 280), READOUT_COLUMN_WIDTH);
+  EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(200, 280), READOUT_COLUMN_WIDTH);
 }
 
 struct CursorLayout {

@@ -49,6 +49,37 @@ TEST_F(ReadoutLayerTest, EmptyColumnDrawsNoLines) {
   EXPECT_EQ(T_INFO_nBoxWidth_SonarView(0, 479), 0);
 }
 
+// Which slots hold a readout, top first, and which slots then show the picture under the column: a slot
+// between two readouts is a blank box of the column, one above or below them all leaves the picture alone.
+TEST_F(ReadoutLayerTest, AHoleInTheColumnIsABlankBoxAndItsEndsShowThePicture) {
+  const struct {
+    const char *pcHeld;
+    const char *pcPicture;
+  } kCases[] = {{"10100", "00011"}, {"01001", "10000"}, {"11000", "00111"}, {"00100", "11011"}};
+  const FOURCHARID afcidSlots[5] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"), FCID("SIS5")};
+  const COLOR colBox = gCOLOR_pcolColorTable[INFO_COLOR_BACKGROUND];
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.pcHeld);
+    for (int n = 0; n < 5; ++n) {
+      H_DATABASE_bUpdateEverythingU32(afcidSlots[n], c.pcHeld[n] == '1' ? FCID("BDEP") : 0, P_NORMAL, D_FCID,
+                                      nullptr, DB_NO_TIMEOUT);
+    }
+    TestBitmap bmp(800, 480, kPicture);
+    WINDOW_SPECIFICATION spec = window(SONAR_VIEW_PRIORITY);
+    T_INFO_vDrawInfoLayer_Instrumentation_SonarView(bmp.p(), &spec);
+    for (int n = 0; n < 5; ++n) {
+      const PIXEL y = 385 - 96 * n;
+      const bool bPicture = c.pcPicture[n] == '1';
+      // Every row of the slot but the edges the table of separators draws into.
+      for (PIXEL yRow = y + 4; yRow < y + 90; ++yRow) {
+        ASSERT_EQ(bmp.at(2, yRow) == kPicture, bPicture) << "slot " << n << ", row " << yRow;
+      }
+      if (!bPicture && c.pcHeld[n] == '0') EXPECT_EQ(bmp.at(80, y + 47), colBox) << "slot " << n;
+      EXPECT_EQ(T_INFO_nBoxWidth_SonarView(y + 10, y + 80), bPicture ? 0 : READOUT_COLUMN_WIDTH) << "slot " << n;
+    }
+  }
+}
+
 TEST_F(ReadoutLayerTest, ExpiredNavigationKeepsTheSonarSelection) {
   setKey("SIS3", "BDEP");  // sonar selection, slot 2
   setKey("CISB", "BDEP");  // navigation selection, slot 2

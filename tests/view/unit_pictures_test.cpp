@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,15 @@ std::vector<int> valuePixels(const std::vector<COLOR> &screen) {
   return counts;
 }
 
+// A picture of the screen now: its file and its 800 x 480 pixels, top row first.
+void takePicture(UnitProcess &unit, std::string *psPicture, std::vector<COLOR> *pScreen) {
+  *psPicture = unit.picture();
+  ASSERT_FALSE(psPicture->empty()) << unit.out();
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(psPicture->c_str(), pScreen, &u32W, &u32H)) << *psPicture;
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+}
+
 TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
   const std::string sDevRoot = TEST_dataDirectory() + "/unit-pictures-devroot";
   fs::remove_all(sDevRoot);
@@ -52,12 +62,9 @@ TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
     // From the first frame of the view on, ten pictures at least 0.3 s apart.
     for (int nPicture = 0; nPicture < 10; ++nPicture) {
       const auto tTaken = std::chrono::steady_clock::now();
-      const std::string sPicture = unit.picture();
-      ASSERT_FALSE(sPicture.empty()) << unit.out();
+      std::string sPicture;
       std::vector<COLOR> screen;
-      U32 u32W = 0, u32H = 0;
-      ASSERT_TRUE(PNG_bReadRgb565(sPicture.c_str(), &screen, &u32W, &u32H)) << sPicture;
-      ASSERT_EQ(u32W * u32H, 800u * 480u);
+      ASSERT_NO_FATAL_FAILURE(takePicture(unit, &sPicture, &screen));
       const std::vector<int> counts = valuePixels(screen);
       for (size_t n = 0; n < counts.size(); ++n) {
         EXPECT_GT(counts[n], 150) << "view " << nView << ", picture " << sPicture << ", slot " << n;
@@ -67,6 +74,52 @@ TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
       }
     }
   }
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+}
+
+// Without a GPS the column shows Depth, Temp and the paddle wheel's Speed with two slots between them that have
+// no readout: the sonar's echoes pass under those slots as under a box, dimmed by its background, never in
+// their own colours.
+TEST(UnitPictures, EchoesUnderTheColumnsEmptySlotsAreDimmedAsUnderItsBoxes) {
+  const std::string sBase = TEST_dataDirectory() + "/unit-holes";
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_PADDLE_WHEEL", "20"}, {"CORVAN_SCREENSHOT", sBase + ".png"}}, "CMNU,CVEW");
+  UnitProcess &unit = run.unit();
+  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
+  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_TRUE(run.viewUntil(std::to_string(SONAR_VIEW_PRIORITY))) << unit.out();
+  // RGB565 channels scaled to 0..63: a colour dimmed by the white box background keeps every channel light.
+  auto light = [](COLOR c) { return std::min({(c >> 11) * 2, (c >> 5) & 0x3F, (c & 0x1F) * 2}) >= 36; };
+  // Slots 2 and 3 (y 193 and 97 up), without the rows their separators take.
+  auto holeRows = [] {
+    std::vector<int> rows;
+    for (const int yBottom : {193, 97}) {
+      for (int y = yBottom + 4; y < yBottom + 90; ++y) rows.push_back(479 - y);
+    }
+    return rows;
+  };
+  int nEchoed = 0;
+  const auto tDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  for (int nPicture = 0; nEchoed < 5 && std::chrono::steady_clock::now() < tDeadline; ++nPicture) {
+    const auto tTaken = std::chrono::steady_clock::now();
+    std::string sPicture;
+    std::vector<COLOR> screen;
+    ASSERT_NO_FATAL_FAILURE(takePicture(unit, &sPicture, &screen));
+    // Once the history reaches the left edge the bottom's echo lies under the slots.
+    bool bEcho = false;
+    for (const int nRow : holeRows()) {
+      for (int x = 0; x < 156; ++x) {
+        const COLOR c = screen[static_cast<size_t>(nRow * 800 + x)];
+        ASSERT_TRUE(light(c)) << sPicture << ": " << x << ", " << 479 - nRow << " is 0x" << std::hex << c;
+        bEcho |= c != 0xFFFF;
+      }
+    }
+    nEchoed += bEcho ? 1 : 0;
+    while (std::chrono::steady_clock::now() - tTaken < std::chrono::milliseconds(300)) {
+      unit.waitForNext("no line comes", 50);
+    }
+  }
+  EXPECT_EQ(nEchoed, 5) << "the history never reached the column";
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
 }

@@ -203,11 +203,25 @@ void T_INFO_vDrawInfoLayer_Instrumentation_Common(BITMAP *pBitmap, WINDOW_SPECIF
   const U32 nLang = nCurrentLanguage();
   bool bAboveDrawn = false;
   const S32 nSlots = std::min<S32>(number_of_infoboxes, 5);  // the column has room for five
+  bool abDrawn[5] = {};
+  for (S32 n = 0; n < nSlots; ++n) {
+    POINT pt{0, 385 - 96 * n};
+    abDrawn[n] = T_INFO_bDrawVariableInfoBox(pBitmap, &pt, fcidSelection[n], nLang, kSlotWidth, kSlotHeight,
+                                             INSTRUMENTATION_JUSTIFY_RIGHT);
+  }
+  // A slot without a readout between two with one is a blank box: the picture under the column must not show
+  // through a hole in it.
+  S32 nFirst = -1, nLast = -1;
+  for (S32 n = 0; n < nSlots; ++n) {
+    if (abDrawn[n]) nLast = n, nFirst = nFirst < 0 ? n : nFirst;
+  }
+  for (S32 n = nFirst + 1; nFirst >= 0 && n < nLast; ++n) {
+    if (!abDrawn[n]) T_INFO_vDrawInfoBar(pBitmap, kSlotWidth, kSlotHeight, 0, 385 - 96 * n, style.eStyle);
+    abDrawn[n] = true;
+  }
   for (S32 n = 0; n < nSlots; ++n) {
     const S32 y = 385 - 96 * n;
-    POINT pt{0, y};
-    const bool bDrawn = T_INFO_bDrawVariableInfoBox(pBitmap, &pt, fcidSelection[n], nLang, kSlotWidth, kSlotHeight,
-                                                    INSTRUMENTATION_JUSTIFY_RIGHT);
+    const bool bDrawn = abDrawn[n];
     if (bDrawn) {
       fill(pBitmap, style.colForeground, 156, y - 1, 3, 96);
       fill(pBitmap, style.colBackground, 159, y - 1, 1, 96);
@@ -496,15 +510,20 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt) {
 }
 
 S32 T_INFO_nBoxWidth_Common(S32 nMinY, S32 nMaxY, const FOURCHARID *fcidSelection) {
+  bool abHeld[5] = {};
   for (S32 k = 0; k < 5; ++k) {
-    if (!(nMinY < 483 - 96 * k && nMaxY > 381 - 96 * k)) continue;
     DB_DATA_TYPE data{};
     DATA_TYPE eType = D_UNKNOWN;
     if (!slotItem(fcidSelection[k], &data, &eType)) continue;
     DB_DATA_TYPE item{};
-    if ((eType == D_FCID && H_DATABASE_bFetch(data.u32Val, &item, nullptr, nullptr)) || eType == D_POINTER) {
-      return READOUT_COLUMN_WIDTH;
-    }
+    abHeld[k] = (eType == D_FCID && H_DATABASE_bFetch(data.u32Val, &item, nullptr, nullptr)) || eType == D_POINTER;
+  }
+  for (S32 k = 0; k < 5; ++k) {
+    if (!(nMinY < 483 - 96 * k && nMaxY > 381 - 96 * k)) continue;
+    // A slot between two held ones is the column's blank box.
+    const bool bAbove = std::find(abHeld, abHeld + k, true) != abHeld + k;
+    const bool bBelow = std::find(abHeld + k + 1, abHeld + 5, true) != abHeld + 5;
+    if (abHeld[k] || (bAbove && bBelow)) return READOUT_COLUMN_WIDTH;
   }
   return 0;
 }

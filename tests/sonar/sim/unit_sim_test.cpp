@@ -22,9 +22,9 @@
 namespace {
 
 constexpr unsigned short kExit = 30;
-constexpr unsigned short kMenu = 50;
 constexpr unsigned short kDown = 108;
 constexpr unsigned short kRight = 49;
+constexpr unsigned short kLeft = 23;
 
 float floatOf(const std::string &hex) {
   const unsigned u = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
@@ -50,12 +50,7 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SCREENSHOT", shot}, {"CORVAN_SONAR_BOTTOM", "40"}}, "CCST,CMNU,CVEW,IDEP",
               dataWithPair());
   UnitProcess &unit = run.unit();
-  ASSERT_TRUE(unit.waitForLine("kHz mode 2 samples 32]")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMenu, "start-up menu open"));
-  run.press(kDown);
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "system state 4"));
-  ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.startSimulator());
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLines("key IDEP = ", 12)) << unit.out();
   // The banner's layer among the overlays of the sonar view.
@@ -143,6 +138,77 @@ TEST(UnitSimulator, TheSonarViewScrollsTheRecordedPingsUnderTheSimulationBanner)
   EXPECT_GT(tops.size(), 30u) << "no recorded pings on the screen";
   ASSERT_FALSE(tops.empty());
   EXPECT_GT(*std::max_element(tops.begin(), tops.end()), *std::min_element(tops.begin(), tops.end()));
+}
+
+// Fish symbols seen in a picture: runs of screen columns right of the readout column holding the fill of a fish
+// icon (0xFFEA, or 0xFEC0 for the clear ones), told apart by a gap of more than four columns.
+int fishSymbols(const std::string &sPicture) {
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  if (!PNG_bReadRgb565(sPicture.c_str(), &pixels, &u32W, &u32H) || u32W * u32H != 800u * 480u) return -1;
+  int nSymbols = 0, nGap = 5;
+  for (size_t x = 160; x < 700; ++x) {
+    bool bFill = false;
+    for (size_t y = 0; y < 480 && !bFill; ++y) bFill = pixels[y * 800 + x] == 0xFFEA || pixels[y * 800 + x] == 0xFEC0;
+    nSymbols += bFill && nGap > 4 ? 1 : 0;
+    nGap = bFill ? 0 : nGap + 1;
+  }
+  return nSymbols;
+}
+
+TEST(UnitSimulator, FishSymbolsShowOverTheRecordedArchesWhileOn) {
+  UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "40"}, {"CORVAN_SCREENSHOT", TEST_dataDirectory() + "/fish.png"}},
+              "CMNU,CVEW,YSFI", dataWithPair());
+  UnitProcess &unit = run.unit();
+  ASSERT_NO_FATAL_FAILURE(run.startSimulator());
+  // The Sonar tab's rows come once the simulated transducer is known.
+  ASSERT_TRUE(unit.waitForLine("sonar menus: imaging frequency for transducer")) << unit.out();
+  // Fish Symbols set in the Sonar tab (Off, On), then every menu closed again.
+  auto setFishSymbols = [&](bool bOn) {
+    ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, "Sonar")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Fish Symbols")) << unit.out();
+    const std::string sWanted = std::string("key YSFI = ") + (bOn ? "1 " : "0 ");
+    auto isSet = [&] {
+      const size_t at = unit.out().rfind("key YSFI = ");
+      return at != std::string::npos && unit.out().compare(at, sWanted.size(), sWanted) == 0;
+    };
+    // Right after a step down the menu takes no side step: pressed until the value moves.
+    for (int n = 0; n < 5 && !isSet(); ++n) {
+      run.press(bOn ? kRight : kLeft);
+      unit.waitForNext("key YSFI = ", 1500);
+    }
+    ASSERT_TRUE(isSet()) << unit.out();
+    for (int n = 0; n < 6 && unit.out().rfind("key CMNU = 0 ") < unit.out().rfind("key CMNU = "); ++n) {
+      run.press(kExit);
+      unit.waitForNext("key CMNU = 0 ", 3000);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(setFishSymbols(true));
+  ASSERT_TRUE(run.viewUntil("49")) << unit.out();
+  // The arches reach the screen as the history scrolls: from the first picture with three symbols on, three more
+  // pictures, each with symbols.
+  std::vector<int> counts;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+  while (counts.size() < 4 && std::chrono::steady_clock::now() < deadline) {
+    const std::string sPicture = unit.picture();
+    ASSERT_FALSE(sPicture.empty()) << unit.out();
+    const int nSymbols = fishSymbols(sPicture);
+    if (nSymbols >= 3 || !counts.empty()) counts.push_back(nSymbols);
+    unit.waitForNext("no line comes", 300);
+  }
+  ASSERT_EQ(counts.size(), 4u) << "no fish symbols over the arches";
+  for (const int n : counts) EXPECT_GE(n, 3);
+  // Off: the same arches stay on the screen, without symbols.
+  ASSERT_NO_FATAL_FAILURE(setFishSymbols(false));
+  ASSERT_TRUE(run.viewUntil("49")) << unit.out();
+  for (int n = 0; n < 3; ++n) {
+    const std::string sPicture = unit.picture();
+    ASSERT_FALSE(sPicture.empty()) << unit.out();
+    EXPECT_EQ(fishSymbols(sPicture), 0) << sPicture;
+    unit.waitForNext("no line comes", 300);
+  }
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
 }
 
 }  // namespace
