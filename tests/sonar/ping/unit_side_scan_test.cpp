@@ -41,7 +41,7 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     bool bQuad = false;
     for (int n = 0; n < 4 && !bQuad; ++n) {
       run.press(kRight);
-      bQuad = unit.waitForNext("key SSTS = 2 ", 4000);
+      bQuad = unit.waitForNext("key SSTS = 2 ", 1500);
     }
     ASSERT_TRUE(bQuad) << unit.out();
     bool bClosed = false;
