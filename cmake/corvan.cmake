@@ -106,8 +106,15 @@ function(corvan_test)
     # Tests that start whole units take a slot of the "units" resource, so that a run given a resource file
     # (scripts/test.sh) starts no more units at once than it has slots for.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
+                         TEST_LIST ${target}_UNITRUN
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
                                     RESOURCE_GROUPS "units:1")
+    # They also carry the label "unitrun" (ctest -L unitrun -L <folder>), added once discovery has listed them: a
+    # list-valued property does not pass through the discovery's own property list.
+    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_unitrun.cmake)
+    file(WRITE ${labels} "if(${target}_UNITRUN)\n  set_tests_properties(\${${target}_UNITRUN} PROPERTIES "
+                         "LABELS \"${folder};unitrun\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${CORVAN_UNIT_SUITES}"
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
   else()

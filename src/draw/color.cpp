@@ -50,19 +50,19 @@ const COLOR s_acVantrelColor16Table[VNCOLOR_MAX] = {
 
 } // namespace
 
-COLOR *const gCOLOR_pcolColorTable = s_colorLookupTable;
+const COLOR_TABLE gCOLOR_pcolColorTable(s_colorLookupTable);
 
 void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *pcolorSource)
 {
     for (U32 i = 0; i < u32Count; i++) {
-        s_colorLookupTable[u32StartIndex + i] = pcolorSource[i];
+        gCOLOR_pcolColorTable[u32StartIndex + i] = pcolorSource[i];
     }
 }
 
 void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolorDest)
 {
     for (U32 i = 0; i < u32Count; i++) {
-        pcolorDest[i] = s_colorLookupTable[u32StartIndex + i];
+        pcolorDest[i] = gCOLOR_pcolColorTable[u32StartIndex + i];
     }
 }
 
@@ -70,21 +70,21 @@ void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolo
 void COLOR_vCopyColorTableSection(U32 u32SourceIndex, U32 u32DestinationIndex, U32 u32Count)
 {
     for (U32 i = 0; i < u32Count; i++) {
-        s_colorLookupTable[u32DestinationIndex + i] = s_colorLookupTable[u32SourceIndex + i];
+        gCOLOR_pcolColorTable[u32DestinationIndex + i] = gCOLOR_pcolColorTable[u32SourceIndex + i];
     }
 }
 
 void COLOR_vSetPOSPalette(void)
 {
     for (const POS_COLOR_VARIATION &row : s_aPOSColorVariation) {
-        s_colorLookupTable[row.u32Index] = row.colorPOS;
+        gCOLOR_pcolColorTable[row.u32Index] = row.colorPOS;
     }
 }
 
 void COLOR_vSetStandardPalette(void)
 {
     for (const POS_COLOR_VARIATION &row : s_aPOSColorVariation) {
-        s_colorLookupTable[row.u32Index] = row.colorStandard;
+        gCOLOR_pcolColorTable[row.u32Index] = row.colorStandard;
     }
 }
 

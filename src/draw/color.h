@@ -6,8 +6,37 @@ enum {
     COLOR_TABLE_SIZE = 256,
 };
 
-// Points at the colour table from the start; never changed.
-extern COLOR *const gCOLOR_pcolColorTable;
+// The colour table. Every drawing task reads it while the sonar, chart, info-bar and barometer tasks rewrite their
+// sections, so each entry is read and written whole as an atomic (a plain move on the boards we build for): a
+// drawer sees the old colour or the new one. Palette pointers into it (+ n) are read with COLOR_colAt.
+class COLOR_TABLE {
+ public:
+  class Entry {
+   public:
+    explicit Entry(COLOR *p) : m_p(p) {}
+    operator COLOR() const { return __atomic_load_n(m_p, __ATOMIC_RELAXED); }
+    const Entry &operator=(COLOR c) const {
+      __atomic_store_n(m_p, c, __ATOMIC_RELAXED);
+      return *this;
+    }
+    const Entry &operator=(const Entry &other) const { return *this = static_cast<COLOR>(other); }
+
+   private:
+    COLOR *m_p;
+  };
+  explicit constexpr COLOR_TABLE(COLOR *p) : m_p(p) {}
+  Entry operator[](U32 u32Index) const { return Entry(m_p + u32Index); }
+  const COLOR *operator+(U32 u32Index) const { return m_p + u32Index; }
+
+ private:
+  COLOR *m_p;
+};
+extern const COLOR_TABLE gCOLOR_pcolColorTable;
+
+// One entry of a palette that may point into the colour table.
+inline COLOR COLOR_colAt(const COLOR *pPalette, U32 u32Index) {
+  return __atomic_load_n(pPalette + u32Index, __ATOMIC_RELAXED);
+}
 
 typedef struct {
     U32 u32Index;

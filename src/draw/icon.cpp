@@ -60,7 +60,7 @@ void G_ICON_vDecompressAndPutIndirect(BITMAP *pDest, const ICON *pIcon, const PO
   if (pIcon == nullptr) return;
   const S32 w = pIcon->nWidth, h = pIcon->nHeight;
   const COLOR *palette = s_pcolorLookup ? s_pcolorLookup : gCOLOR_pcolColorTable + 80;
-  auto put = [&](S32 x, S32 y, U8 v) { pPutPixel(pDest, pptAnchor, x, y, palette[v], vpOther); };
+  auto put = [&](S32 x, S32 y, U8 v) { pPutPixel(pDest, pptAnchor, x, y, COLOR_colAt(palette, v), vpOther); };
   switch (pIcon->eCompression) {
   case ICON_PADDED_BITMAPS: {
     const BITMAP *pBits = static_cast<const BITMAP *>(pIcon->pBitmap);

@@ -1,6 +1,8 @@
 // State of the navigation task shared by its own modules (task start, settings changes, defaults and GPS
 // detection, and the later parts of the task); nothing outside src/nav includes this.
 #pragma once
+#include <atomic>
+
 #include "kernel/timer.h"
 #include "nav/nav_task.h"
 #include "view/view.h"
@@ -41,7 +43,7 @@ typedef struct NAV_TASK_STATE {  // named: it has a member initializer
   WENDRIX tMoveCopyWndx;
   U32 u32MoveCopyWndxId;
   WENDRIX tContourWendrix;
-  BOOLEAN bUpdateHideStatus;
+  std::atomic<BOOLEAN> bUpdateHideStatus;  // also asked for by the group manager from the menu task
   CLKBLK *pUpdateHideStatusTimer;
   CLKBLK *pAutoZoom;
   float fDistTraveled;
@@ -50,10 +52,12 @@ typedef struct NAV_TASK_STATE {  // named: it has a member initializer
   U32 u32TimeOWT;
   BOOLEAN bGPSDetected;
   BOOLEAN bProcessingData;
-  BOOLEAN bCursorToWaypointMenuCreated;
-  BOOLEAN bLastWaypointMenuCreated;
-  BOOLEAN bLastRouteMenuCreated;
-  BOOLEAN bCurrentActiveRouteMenuCreated;
+  // Whether each quick item is in the menus: the menu task drops items (a cancelled man overboard ends the
+  // navigation) while this task adds them.
+  std::atomic<BOOLEAN> bCursorToWaypointMenuCreated;
+  std::atomic<BOOLEAN> bLastWaypointMenuCreated;
+  std::atomic<BOOLEAN> bLastRouteMenuCreated;
+  std::atomic<BOOLEAN> bCurrentActiveRouteMenuCreated;
   BOOLEAN bHeadingLine;
   U32 u32LocalPingMask;
   U32 u32NetworkPingMask;

@@ -519,7 +519,7 @@ void fillControlRecords(void) {
 
 // The control of the highlighted item, centred in its row.
 void drawControl(BITMAP *pBitmap, POWER_KEY_MENU_ITEMS eItem, POINT row, U32 u32RowWidth) {
-  const COLOR *pcol = gCOLOR_pcolColorTable;
+  const COLOR_TABLE &pcol = gCOLOR_pcolColorTable;
   // Below the title, centred across the row.
   const POINT at = {row.x + (static_cast<S32>(u32RowWidth) - static_cast<S32>(kControlWidth)) / 2, row.y + 3};
   switch (eItem) {
@@ -707,7 +707,7 @@ void T_DISPLAY_vMenuLayout(const BITMAP *pBitmap, DISPLAY_MENU_LAYOUT *pLayout) 
 }
 
 void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
-  const COLOR *pcol = gCOLOR_pcolColorTable;
+  const COLOR_TABLE &pcol = gCOLOR_pcolColorTable;
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
   fillControlRecords();
   DISPLAY_MENU_LAYOUT layout;

@@ -12,7 +12,7 @@ inline UCHAR nibble(const UCHAR *row, SINT j) { return (j & 1) ? (row[j >> 1] & 
 inline void iconPixel(GR_CONTEXT *gc, SINT x, SINT r, UCHAR n, ERRORCODE *res)
 {
   if (gf_Inside(gc, x, r)) {
-    gc->colour = gl_pucPalette[kIconColors[n]];
+    gc->colour = gl_PaletteColour(kIconColors[n]);
     gf_PutPixel(gc, x, r);
   } else {
     *res = GR_WARN_CLIPPED;

@@ -101,7 +101,7 @@ ERRORCODE gr_SetColor(GR_CONTEXT *gc, GL_COLOUR colour)
   if (!(colour & 0x80000000u) && gl_pucPalette == nullptr) {
     return gl_NotInstalled(GL_TABLE_PALETTE, (SINT)colour);
   }
-  gc->colour = (colour & 0x80000000u) ? (colour & 0x7FFFFFFFu) : gl_pucPalette[colour];
+  gc->colour = (colour & 0x80000000u) ? (colour & 0x7FFFFFFFu) : gl_PaletteColour(colour);
   return CL_SUCCESS;
 }
 

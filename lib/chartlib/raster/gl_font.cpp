@@ -26,7 +26,7 @@ inline void textPixel(GR_CONTEXT *gc, SINT x, SINT r, bool ink, GL_COLOUR inkCol
     *res = GR_WARN_CLIPPED;
     return;
   }
-  gc->colour = ink ? inkColour : gl_pucPalette[0];
+  gc->colour = ink ? inkColour : gl_PaletteColour(0);
   gf_PutPixel(gc, x, r);
 }
 

@@ -206,6 +206,9 @@ typedef struct bitmapinfo_str {
 
 // Filled once at start-up, read-only afterwards.
 extern const UINT16 *gl_pucPalette;
+// One palette colour. The palette may be rewritten by another thread while we draw (a palette change): each entry
+// is read whole, as an atomic.
+inline UINT16 gl_PaletteColour(UINT32 index) { return __atomic_load_n(gl_pucPalette + index, __ATOMIC_RELAXED); }
 extern GR_PATTERNINFO PatternInfo[GR_PATTERN_TABLES];
 extern GR_BITMAPINFO BitmapInfo[GR_BITMAP_TABLES];
 extern FONT *FontsRack[GR_FONTS_RACK_SIZE];

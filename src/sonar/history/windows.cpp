@@ -1,6 +1,7 @@
 #include "sonar/history/windows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,7 +39,7 @@ constexpr U8 u8ZoomLevelTable[4] = {2, 4, 6, 8};
 
 LAYER_ID CurrentView = UNKNOWN_VIEW;
 BEAM s_beamSelect = 1;
-U32 s_u32UnZoomedWidth = 200;
+std::atomic<U32> s_u32UnZoomedWidth = 200;  // the view task draws by it while the history task sets it
 float s_fCurrentDepth = 0.0f;
 float s_fCurrentDisplayedLowerRange = 0.0f;
 std::atomic<BOOLEAN> bRtsWindowUpdateable{FALSE};  // set under RES_S_INFO, read by the history task's loop without it
@@ -196,7 +197,7 @@ void vSetupSonarWindows(void) {
       break;
     }
     case SONAR_ZOOM_VIEW_PRIORITY:
-      vShow(0, s_beamSelect, 480, std::min<U32>(s_u32UnZoomedWidth, 200));
+      vShow(0, s_beamSelect, 480, std::min<U32>(s_u32UnZoomedWidth.load(), 200));
       window(1).Beam = s_beamSelect;
       window(1).u32HistoryHeight = 480;
       if (s_beamSelect < SONAR_BEAMS) s_aBeams[s_beamSelect].pZoom = &window(1);

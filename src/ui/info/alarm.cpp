@@ -329,7 +329,7 @@ void vPutCentred(BITMAP *pBmp, const FONT_DEF *pFont, const char *pcText, S32 s3
 }
 
 void vDrawLostSource(BITMAP *pBmp, const char *pcText) {
-  const COLOR *pTable = gCOLOR_pcolColorTable;
+  const COLOR_TABLE &pTable = gCOLOR_pcolColorTable;
   const FONT_DEF *pTitleFont = std_16x17_font_def_ptr;
   const char *pcTitle = Lost_Source[nCurrentLanguage()];
   const S32 s32TitleWidth = static_cast<S32>(G_STRING_u32GetWidth(pTitleFont, pcTitle));
