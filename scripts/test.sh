@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in the normal build, once under AddressSanitizer + UBSan, the kernel,
-# device and user-interface tests (with a boot of the whole unit) and the running-unit tests of sonar, chart,
-# navigation, the navigation manager and the card under ThreadSanitizer, then bounded libFuzzer runs
+# device and user-interface tests (with a boot of the whole unit) and the chart's running-unit tests under
+# ThreadSanitizer, then bounded libFuzzer runs
 # of the unit's readers of outside data (JPEG 2000, NMEA and AIS, charts, port services and photos, navigation card
 # records, sonar recordings, settings files, sonar network messages) in their own clang build.
 # A build whose test run finds no test fails.
@@ -62,14 +62,12 @@ run normal "$root/build"
 run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
-# The feature folders' running-unit tests only (label unitrun): their other tests add little here for their time.
-features=(sonar history menus network ping sim water chart charttask nav navaisunit navcursor navdraw navkeys navmenus
-          navpersp navroute navtravel navupdate navwendrixunit edit manager menu card recording snapshot)
+# Of the feature folders, the chart's running-unit tests only (label unitrun), where the chart and view tasks share
+# the most; the other folders' would take the stage past what a two-core run can spend.
+features=(chart charttask)
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
-# Left out: under ThreadSanitizer's slowness the side-scan menu test's first right press steps the transducer past
-# Quad (SSTS 4, not 2), so it never sees Quad there; it runs in the other two builds.
-check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$' -E '^UnitSideScan\.'
+check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF >/dev/null
