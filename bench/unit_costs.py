@@ -4,11 +4,17 @@ wake-ups of each thread over a window, for one or more corvan binaries side by s
 the build before a change and after it).
 
   bench/unit_costs.py [--runs N] [--seconds S] [--menu] BINARY [BINARY ...]
+  bench/unit_costs.py --views [--view-seconds S] [--soak-seconds S] BINARY [BINARY ...]
 
 Each run starts the binary in a fresh data directory of its own (the first start writes its settings, later
 starts in the same directory read them), waits for the log line of the first frame, lets the unit rest, and
 reads /proc. With --menu the start-up menu is opened (MENU tapped on the splash) before the unit rests.
-Figures are medians over the runs."""
+Figures are medians over the runs.
+
+With --views the units run in the simulator (the build's recorded sonar pair in their data directories): the CPU of
+the sonar view scrolling and of the chart view under the simulator's moving boat, each over --view-seconds (60),
+one unit after another; then, all binaries' units in parallel, VmRSS/VmHWM after --soak-seconds (600) of sonar
+then chart (half each), and after as long in the chart view with 150 AIS targets reporting on the AIS channel."""
 import argparse
 import os
 import signal
@@ -16,10 +22,16 @@ import statistics
 import struct
 import subprocess
 import tempfile
+import shutil
+import sys
+import termios
 import threading
 import time
 
 MENU_KEY = 50
+EXIT_KEY, DOWN_KEY, RIGHT_KEY, VIEW_KEY = 30, 108, 49, 28
+SONAR_VIEW, CHART_VIEW = "49", "28"
+HERE = os.path.dirname(os.path.abspath(__file__))
 TAP_SECONDS = 0.15
 
 
@@ -129,13 +141,199 @@ def run_once(binary, data_dir, seconds, menu):
     return first_frame, mem, per_thread, cpu
 
 
+def tap_until(log, fifo, code, text, tries=40, wait=1.5):
+    for _ in range(tries):
+        since = len(log.lines)
+        tap(fifo, code)
+        if log.wait_for(text, since, time.monotonic() + wait) is not None:
+            return True
+    return False
+
+
+def last_view(log):
+    for _, line in reversed(log.lines):
+        if "key CVEW = " in line:
+            return line.split("key CVEW = ")[1].split()[0]
+    return None
+
+
+def show_view(log, fifo, view):
+    """Steps VIEW until the view key reports the view; each press waits for the change it makes."""
+    for _ in range(30):
+        if last_view(log) == view:
+            return True
+        since = len(log.lines)
+        tap(fifo, VIEW_KEY)
+        log.wait_for("key CVEW = ", since, time.monotonic() + 15)
+    return last_view(log) == view
+
+
+class SimUnit:
+    """A unit started into the simulator through the start-up menu, its keys through a FIFO."""
+
+    def __init__(self, binary, data_dir, sim_pair):
+        os.makedirs(os.path.join(data_dir, "SONARSIM"), exist_ok=True)
+        for name in os.listdir(sim_pair):
+            shutil.copy(os.path.join(sim_pair, name), os.path.join(data_dir, "SONARSIM", name))
+        fifo_path = os.path.join(data_dir, "keys.fifo")
+        os.mkfifo(fifo_path)
+        env = dict(os.environ, CORVAN_CWD=data_dir, CORVAN_HEADLESS="1", CORVAN_KEYS=fifo_path,
+                   CORVAN_LOG_KEYS="CMNU,CVEW")
+        self.binary, self.data_dir = binary, data_dir
+        self.unit = subprocess.Popen([binary, "nodisclaimer"], env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, text=True)
+        self.fifo = os.open(fifo_path, os.O_WRONLY)
+        self.log = Log(self.unit.stdout)
+        self.ok = self.enter()
+
+    def enter(self):
+        log, fifo = self.log, self.fifo
+        if log.wait_for("waiting for the menu task", 0, time.monotonic() + 60) is None:
+            return False
+        if not open_menu(log, fifo):
+            return False
+        tap(fifo, DOWN_KEY)
+        if not tap_until(log, fifo, RIGHT_KEY, "system state 4"):
+            return False
+        if log.wait_for("key CMNU = 1 ", 0, time.monotonic() + 60) is None:
+            return False
+        return tap_until(log, fifo, EXIT_KEY, "key CMNU = 0 ", tries=10, wait=3)
+
+    def view(self, view):
+        return show_view(self.log, self.fifo, view)
+
+    def cpu_over(self, seconds):
+        before = threads(self.unit.pid)
+        t0 = time.monotonic()
+        time.sleep(seconds)
+        after = threads(self.unit.pid)
+        elapsed = time.monotonic() - t0
+        return sum(after[n][1] - before.get(n, (0, 0))[1] for n in after) / os.sysconf("SC_CLK_TCK") / elapsed * 100
+
+    def stop(self):
+        self.unit.send_signal(signal.SIGINT)
+        try:
+            self.unit.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.unit.kill()
+            self.unit.wait()
+        os.close(self.fifo)
+
+
+class AisFeed:
+    """150 ships' position and static reports written into the unit's AIS channel, a round a second."""
+
+    def __init__(self, data_dir):
+        corpus = os.path.join(data_dir, "ais.txt")
+        subprocess.run([sys.executable, os.path.join(HERE, "..", "tests", "nmea", "data", "ais_corpus.py"), "bench",
+                        corpus, "300", "150"], check=True)
+        with open(corpus, newline="") as f:
+            self.lines = [l.strip() + "\r\n" for l in f if l.strip()]
+        self.link = os.path.join(data_dir, "devroot", "dev", "ttySC0")
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self.feed, daemon=True)
+        self.thread.start()
+
+    def feed(self):
+        fd = os.open(self.link, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        attrs = termios.tcgetattr(fd)
+        attrs[0] = attrs[1] = attrs[3] = 0  # raw
+        termios.tcsetattr(fd, termios.TCSANOW, attrs)
+        while not self.stopped.is_set():
+            for line in self.lines:
+                try:
+                    os.write(fd, line.encode())
+                except BlockingIOError:
+                    pass
+                try:
+                    while os.read(fd, 4096):
+                        pass
+                except (BlockingIOError, OSError):
+                    pass
+                time.sleep(0.002)  # a receiver's line pace, not a wait for the unit
+            self.stopped.wait(1)
+        os.close(fd)
+
+    def stop(self):
+        self.stopped.set()
+        self.thread.join()
+
+
+def view_cpu(binary, view, seconds, sim_pair):
+    with tempfile.TemporaryDirectory(prefix="corvan-view-") as data_dir:
+        unit = SimUnit(binary, data_dir, sim_pair)
+        try:
+            if not unit.ok or not unit.view(view):
+                return None
+            time.sleep(5)  # past the view's first drawing
+            return unit.cpu_over(seconds)
+        finally:
+            unit.stop()
+
+
+def soak(binary, seconds, ais, sim_pair, results, key):
+    with tempfile.TemporaryDirectory(prefix="corvan-soak-") as data_dir:
+        unit = SimUnit(binary, data_dir, sim_pair)
+        feed = None
+        try:
+            if not unit.ok:
+                return
+            if ais:
+                feed = AisFeed(data_dir)
+                if unit.view(CHART_VIEW):
+                    time.sleep(seconds)
+                    results[key] = memory(unit.unit.pid)
+            elif unit.view(SONAR_VIEW):
+                time.sleep(seconds / 2)
+                if unit.view(CHART_VIEW):
+                    time.sleep(seconds / 2)
+                    results[key] = memory(unit.unit.pid)
+        finally:
+            if feed is not None:
+                feed.stop()
+            unit.stop()
+
+
+def views_main(args):
+    sim_pair = args.sim_pair or os.path.join(os.path.dirname(os.path.abspath(args.binaries[0])), "data", "SONARSIM")
+    results = {}
+    soaks = [threading.Thread(target=soak, args=(b, args.soak_seconds, ais, sim_pair, results, (b, ais)))
+             for b in args.binaries for ais in (False, True)]
+    for t in soaks:
+        t.start()
+    cpu = {}
+    for view, name in ((SONAR_VIEW, "sonar"), (CHART_VIEW, "chart")):
+        for b in args.binaries:
+            cpu[(b, name)] = view_cpu(b, view, args.view_seconds, sim_pair)
+    for t in soaks:
+        t.join()
+    for b in args.binaries:
+        print(b)
+        for name, what in (("sonar", "sonar view scrolling"), ("chart", "chart view, moving boat")):
+            c = cpu[(b, name)]
+            print(f"  {what}: " + (f"{c:.2f} % of a core over {args.view_seconds:.0f} s" if c is not None
+                                    else "the view was not reached"))
+        for ais, what in ((False, "sonar + chart"), (True, "150 AIS targets")):
+            m = results.get((b, ais))
+            print(f"  after {args.soak_seconds / 60:.0f} min of {what}: " +
+                  (f"VmRSS {m['VmRSS'] / 1024:.1f} MB, VmHWM {m['VmHWM'] / 1024:.1f} MB" if m else "not reached"))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--menu", action="store_true", help="rest with the start-up menu open")
+    parser.add_argument("--views", action="store_true", help="the simulator's sonar and chart runs")
+    parser.add_argument("--view-seconds", type=float, default=60)
+    parser.add_argument("--soak-seconds", type=float, default=600)
+    parser.add_argument("--sim-pair", help="the simulator's sonar file pair (default: data/SONARSIM beside the "
+                        "first binary)")
     parser.add_argument("binaries", nargs="+")
     args = parser.parse_args()
+    if args.views:
+        views_main(args)
+        return
     for binary in args.binaries:
         frames, rss, hwm, cpus, wakes = [], [], [], [], {}
         with tempfile.TemporaryDirectory(prefix="corvan-costs-") as data_dir:

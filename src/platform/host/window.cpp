@@ -1,8 +1,11 @@
 // The SDL2 window. Its own thread presents the page on display (over the graphics plane, through the key
 // colour) whenever a page is shown and at least every 100 ms, and turns key presses into keypad events.
+// The library and its chain (X11, Wayland, audio) are loaded only when a window is wanted: a headless unit
+// never pays for them at start.
 #include "platform/host/window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <unistd.h>
 #include <linux/input-event-codes.h>
 
@@ -39,6 +42,44 @@ WINDOW_STATE &win()
 {
     static WINDOW_STATE *s = new WINDOW_STATE();
     return *s;
+}
+
+// The SDL functions the window uses, taken from the library once it is loaded.
+struct SDL_API {
+#define SDL_API_FUNCTIONS(X)                                                                                        \
+    X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_GetError) X(SDL_GetDisplayUsableBounds) X(SDL_CreateWindow)   \
+    X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_SetWindowTitle) X(SDL_PollEvent) X(SDL_UpdateTexture)        \
+    X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)
+#define SDL_API_MEMBER(name) decltype(&::name) name = nullptr;
+    SDL_API_FUNCTIONS(SDL_API_MEMBER)
+#undef SDL_API_MEMBER
+};
+
+// Loads the library and every function; false, logged, when any is missing (the unit then runs headless).
+bool bLoadSdl(SDL_API &api)
+{
+    static const char *const s_aszNames[] = {"libSDL2-2.0.so.0", "libSDL2.so"};
+    void *pvLib = nullptr;
+    for (const char *szName : s_aszNames) {
+        pvLib = dlopen(szName, RTLD_NOW | RTLD_LOCAL);
+        if (pvLib != nullptr) {
+            break;
+        }
+    }
+    if (pvLib == nullptr) {
+        log_me("window: cannot load the SDL2 library (%s), running headless", dlerror());
+        return false;
+    }
+#define SDL_API_LOAD(name)                                                                                          \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(pvLib, #name));                                        \
+    if (api.name == nullptr) {                                                                                      \
+        log_me("window: the SDL2 library lacks %s, running headless", #name);                                      \
+        dlclose(pvLib);                                                                                             \
+        return false;                                                                                               \
+    }
+    SDL_API_FUNCTIONS(SDL_API_LOAD)
+#undef SDL_API_LOAD
+    return true;  // kept loaded: the window thread runs until the process ends
 }
 
 bool bDisplayAvailable()
@@ -119,14 +160,19 @@ void vCompose(COLOR *pcolDest)
 void vWindowThread()
 {
     WINDOW_STATE &w = win();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        log_me("window: no display (%s), running headless", SDL_GetError());
+    static SDL_API s_sdl;
+    if (!bLoadSdl(s_sdl)) {
+        return;
+    }
+    const SDL_API &sdl = s_sdl;
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log_me("window: no display (%s), running headless", sdl.SDL_GetError());
         return;
     }
     // Twice the size where the desktop has room for it.
     int iScale = 1;
     SDL_Rect rcDesk;
-    if (SDL_GetDisplayUsableBounds(0, &rcDesk) == 0 && rcDesk.w >= 2 * SCREEN_PIXELS_WIDE &&
+    if (sdl.SDL_GetDisplayUsableBounds(0, &rcDesk) == 0 && rcDesk.w >= 2 * SCREEN_PIXELS_WIDE &&
         rcDesk.h >= 2 * SCREEN_PIXELS_HIGH + 64) {
         iScale = 2;
     }
@@ -135,19 +181,19 @@ void vWindowThread()
         std::lock_guard<std::mutex> lock(w.mutex);
         sTitle = w.sTitle;
     }
-    SDL_Window *pWindow = SDL_CreateWindow(sTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    SDL_Window *pWindow = sdl.SDL_CreateWindow(sTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                            SCREEN_PIXELS_WIDE * iScale, SCREEN_PIXELS_HIGH * iScale, 0);
-    SDL_Renderer *pRenderer = pWindow ? SDL_CreateRenderer(pWindow, -1, 0) : nullptr;
+    SDL_Renderer *pRenderer = pWindow ? sdl.SDL_CreateRenderer(pWindow, -1, 0) : nullptr;
     if (pRenderer == nullptr && pWindow != nullptr) {
-        pRenderer = SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
+        pRenderer = sdl.SDL_CreateRenderer(pWindow, -1, SDL_RENDERER_SOFTWARE);
     }
-    SDL_Texture *pTexture = pRenderer ? SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_RGB565,
+    SDL_Texture *pTexture = pRenderer ? sdl.SDL_CreateTexture(pRenderer, SDL_PIXELFORMAT_RGB565,
                                                           SDL_TEXTUREACCESS_STREAMING, SCREEN_PIXELS_WIDE,
                                                           SCREEN_PIXELS_HIGH)
                                       : nullptr;
     if (pTexture == nullptr) {
-        log_me("window: cannot open (%s), running headless", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        log_me("window: cannot open (%s), running headless", sdl.SDL_GetError());
+        sdl.SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     w.bRunning = true;
@@ -159,11 +205,11 @@ void vWindowThread()
             w.bFrameShown = false;
             if (w.bTitleChanged) {
                 w.bTitleChanged = false;
-                SDL_SetWindowTitle(pWindow, w.sTitle.c_str());
+                sdl.SDL_SetWindowTitle(pWindow, w.sTitle.c_str());
             }
         }
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (sdl.SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 // Closing the window is switching the unit off: the orderly end.
                 kill(getpid(), SIGTERM);  // to the process: this thread leaves it to the signal thread
@@ -183,10 +229,10 @@ void vWindowThread()
             }
         }
         vCompose(s_acolFrame);
-        SDL_UpdateTexture(pTexture, nullptr, s_acolFrame, SCREEN_PIXELS_WIDE * (int)sizeof(COLOR));
-        SDL_RenderClear(pRenderer);
-        SDL_RenderCopy(pRenderer, pTexture, nullptr, nullptr);
-        SDL_RenderPresent(pRenderer);
+        sdl.SDL_UpdateTexture(pTexture, nullptr, s_acolFrame, SCREEN_PIXELS_WIDE * (int)sizeof(COLOR));
+        sdl.SDL_RenderClear(pRenderer);
+        sdl.SDL_RenderCopy(pRenderer, pTexture, nullptr, nullptr);
+        sdl.SDL_RenderPresent(pRenderer);
         {
             std::lock_guard<std::mutex> lock(w.mutex);
             std::memcpy(w.acolPresented, s_acolFrame, LCD_SCREEN_BYTES);
