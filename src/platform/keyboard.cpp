@@ -155,13 +155,6 @@ BOOLEAN H_KEYBOARD_bIsDown(HKEY_ID hKey) {
   return hKey < HKEY_NUM_KEYS && s_keyState[hKey].state == KEY_DOWN ? TRUE : FALSE;
 }
 
-BOOLEAN H_KEYBOARD_bAtRest(void) {
-  for (const auto &k : s_keyState) {
-    if (k.state == KEY_DOWN || k.changed) return FALSE;
-  }
-  return DD_KEYBOARD_bQuiet();
-}
-
 BOOLEAN H_KEYBOARD_bIsPowerPressed(void) {
   return DD_KEYBOARD_bIsPressed(DKEY_POWER);
 }

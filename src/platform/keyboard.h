@@ -81,10 +81,6 @@ bool DD_KEYBOARD_bReadRecords(const char *pcPath);
 // Writes one key record in the form the reader above takes (a press with value 1, a release with 0), as scripts
 // and tests drive the unit through CORVAN_KEYS; false when the whole record could not be written.
 bool DD_KEYBOARD_bWriteKeyRecord(int fd, U16 u16Code, S32 s32Value);
-// The function called after each key record, on the thread that read it (NULL: none).
-void DD_KEYBOARD_vSetWake(void (*pfnWake)(void));
-// TRUE when no key is pressed or waits to be seen and no test key runs: a poll now would find nothing.
-BOOLEAN DD_KEYBOARD_bQuiet(void);
 // Tests: releases every key and forgets the test key's rhythm.
 void DD_KEYBOARD_vResetForTest(void);
 
@@ -96,5 +92,3 @@ BOOLEAN H_KEYBOARD_bFetchKeyEvent(HKEY_ID *phKey, KEY_STATE *pState, U32 *pu32Re
 void H_KEYBOARD_vSetupKey(HKEY_ID key, BOOLEAN bRepeat, BOOLEAN bAccelerate, CURSOR_MODE cursor_mode);
 BOOLEAN H_KEYBOARD_bIsDown(HKEY_ID hKey);
 BOOLEAN H_KEYBOARD_bIsPowerPressed(void);
-// TRUE when every key is up, every event fetched and the driver quiet: polls can pause until a record comes.
-BOOLEAN H_KEYBOARD_bAtRest(void);

@@ -38,8 +38,6 @@ U32 s_u32FakeNextToggle = 0;
 bool s_bFakeRunning = false;
 bool s_bFakeChecked = false;
 int s_nFakeKey = -1;
-// Told of every key record, from the thread that read it, so a poller at rest hears of a press.
-std::atomic<void (*)(void)> s_pfnWake{nullptr};
 
 void *pvReaderThread(void *pvPath) {
   if (!TASK_bSetFifo(kThreadPriority)) log_me("key thread: real-time priority refused, running on");
@@ -86,17 +84,6 @@ void DD_KEYBOARD_vHandleRecord(U16 u16Type, U16 u16Code, S32 s32Value) {
   if (nIndex < 0) return;
   if (s32Value == 1) s_latched[nIndex].store(TRUE, std::memory_order_relaxed);
   s_state[nIndex].store(s32Value == 1 ? TRUE : FALSE, std::memory_order_relaxed);
-  if (void (*pfnWake)(void) = s_pfnWake.load()) pfnWake();
-}
-
-void DD_KEYBOARD_vSetWake(void (*pfnWake)(void)) { s_pfnWake.store(pfnWake); }
-
-BOOLEAN DD_KEYBOARD_bQuiet(void) {
-  if (nFakeKey() >= 0) return FALSE;
-  for (U32 i = 0; i < DKEY_NUM_KEYS; ++i) {
-    if (s_state[i].load(std::memory_order_relaxed) || s_latched[i].load(std::memory_order_relaxed)) return FALSE;
-  }
-  return TRUE;
 }
 
 bool DD_KEYBOARD_bReadRecords(const char *pcPath) {

@@ -83,23 +83,6 @@ U32 keypress_time = 0;
 BOOLEAN bUpdated = FALSE;
 KEY_STATE lastState = KEY_UP;
 
-// The poll timer; it stops while the keypad is at rest and a key record wakes the task again.
-TIMER_INFO *s_ptPoll = nullptr;
-bool s_bResting = false;
-
-void vWakePoller() { L_SEMA_Signal(SEMA_TIMER_KEYB); }
-
-void vPaceThePoll() {
-  const bool bRest = H_KEYBOARD_bAtRest() != FALSE;
-  if (bRest && !s_bResting) {
-    L_TIMER_Stop(s_ptPoll);
-    s_bResting = true;
-  } else if (!bRest && s_bResting) {
-    L_TIMER_Start(s_ptPoll, kPollMs, kPollMs, SEMA_TIMER_KEYB);
-    s_bResting = false;
-  }
-}
-
 // Read by the draw function on the view task, rebuilt on each draw.
 std::atomic<U32> s_shutdown_message{0};
 char s_byteShutdownMessageBuffer[100];
@@ -312,8 +295,7 @@ void T_KEYBOARD_vInit(void) {
   H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_KEYB, TRUE, FALSE, FALSE);
   H_KEYBOARD_vInit();
   vWriteBoolean(FCID("CKCK"), TRUE);
-  s_ptPoll = L_TIMER_Start(nullptr, kPollFirstMs, kPollMs, SEMA_TIMER_KEYB);
-  if (s_ptPoll == nullptr) {
+  if (L_TIMER_Start(nullptr, kPollFirstMs, kPollMs, SEMA_TIMER_KEYB) == nullptr) {
     ERROR_error(__FILE__, __LINE__, "Timer Problems");
     U_RESET_vReset();
   }
@@ -379,14 +361,12 @@ void T_KEYBOARD_vHandleMessage(void *pvMsg) {
 
 void T_KEYBOARD_vMain(void) {
   T_KEYBOARD_vInit();
-  DD_KEYBOARD_vSetWake(vWakePoller);
   log_me("keyboard task running");
   static const SEMA kWaitList[] = {SEMA_MBOX_KEYB, SEMA_TIMER_KEYB, SEMA_TIMER_POS, SEMA_SERIAL_KEYBOARD_DISABLE, 0};
   for (;;) {
     switch (L_SEMA_WaitMultiple(kWaitList)) {
       case SEMA_TIMER_KEYB:
         T_KEYBOARD_vPollKeys();
-        vPaceThePoll();
         break;
       case SEMA_TIMER_POS:
         L_MUTEX_LockWait(RES_POS_TUTORIAL);
