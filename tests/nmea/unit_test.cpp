@@ -32,6 +32,7 @@
 #include "test_environment.h"
 #include "unit_run.h"
 #include "test_paths.h"
+#include "unit_gps.h"
 
 namespace {
 
@@ -85,13 +86,7 @@ TEST_F(UnitRun, NormalRunSwitchesTheReceiverToNmeaWithOneSiRFFrame) {
 // own GP sentences come between the AIS ones. For a minute the port stays the AIS port: none of its fixes moves the
 // boat, it is never taken for a silent receiver, and the unit sends it no receiver command.
 TEST_F(UnitRun, AisReceiverOnTheGpsPortStaysAisForAMinute) {
-  auto sentence = [](const std::string &sBody, char cStart) {
-    unsigned u = 0;
-    for (char c : sBody) u ^= static_cast<unsigned char>(c);
-    char ac[8];
-    std::snprintf(ac, sizeof ac, "*%02X\r\n", u);
-    return cStart + sBody + ac;
-  };
+  const auto sentence = TEST_nmeaSentence;
   const std::string sAis = sentence("AIVDM,1,1,,A,13`dU0E2gvPBp2lN8@TN4?wp0000,0", '!');
   const std::string sOwn = sentence("GPRMC,120000,A,4807.038,N,01131.000,E,000.4,084.4,140625,003.1,W", '$') +
                            sentence("GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", '$');
@@ -401,13 +396,7 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
 }
 
 
-std::string checksummed(const std::string &sBody) {
-  unsigned u = 0;
-  for (char c : sBody) u ^= static_cast<unsigned char>(c);
-  char acSum[8];
-  std::snprintf(acSum, sizeof(acSum), "*%02X\r\n", u);
-  return "$" + sBody + acSum;
-}
+std::string checksummed(const std::string &sBody) { return TEST_nmeaSentence(sBody); }
 
 // A receiver twin on channel 0 of a unit it starts: it talks a GGA each round (half a second of the unit's time)
 // and reads whatever the unit sent, keeping all of it.

@@ -12,6 +12,15 @@
 #include <string>
 #include <thread>
 
+// An NMEA sentence: the start character, the body, its checksum and CR LF.
+inline std::string TEST_nmeaSentence(const std::string &sBody, char cStart = '$') {
+  unsigned u = 0;
+  for (char c : sBody) u ^= static_cast<unsigned char>(c);
+  char acSum[8];
+  std::snprintf(acSum, sizeof acSum, "*%02X\r\n", u);
+  return cStart + sBody + acSum;
+}
+
 class TEST_GpsTalker {
  public:
   // Latitude and longitude in NMEA's form: "4807.038", "N", "01131.000", "E".
@@ -65,13 +74,7 @@ class TEST_GpsTalker {
   }
 
  private:
-  static std::string sentence(const std::string &sBody) {
-    unsigned u = 0;
-    for (char c : sBody) u ^= static_cast<unsigned char>(c);
-    char acSum[8];
-    std::snprintf(acSum, sizeof acSum, "*%02X\r\n", u);
-    return "$" + sBody + acSum;
-  }
+  static std::string sentence(const std::string &sBody) { return TEST_nmeaSentence(sBody); }
   int m_nFd;
   std::string m_sLat, m_sLon;
   bool m_bTalked = false;
