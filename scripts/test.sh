@@ -18,7 +18,7 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:rep
 configure() { # build dir, extra cmake options...
   local dir=$1; shift
   # Tests on whatever an earlier configuration (./scripts/run.sh) left in the cache.
-  cmake -S "$root" -B "$dir" -G Ninja -DCORVAN_TESTS=ON "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCORVAN_TESTS=ON -DCORVAN_LINE_DEBUG=ON "$@" >/dev/null
 }
 # What the failed tests of the last ctest run in a build dir said, last: a log cut to its end still shows why.
 said_by_failed() { # build dir
@@ -70,7 +70,7 @@ check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
-      -DCORVAN_BENCH=OFF >/dev/null
+      -DCORVAN_BENCH=OFF -DCORVAN_LINE_DEBUG=ON >/dev/null
 cmake --build "$fuzz" --target fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
       fuzz_settings fuzz_sonar_network
 check fuzz "$fuzz" -L '^fuzz$'
