@@ -212,7 +212,15 @@ TEST_F(NvramTest, ARecordTheFlashRefusedIsWrittenOnceThereIsRoom) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
   T_NAV_NVRAM_vSaveWaypoint(&kept, 7, FALSE);
   T_NAV_NVRAM_vSaveWaypoint(&dropped, 8, FALSE);
+  static TRACK track{};
+  track.sHeader.u16Count = 2;
+  track.aDelta[0] = TRACK_DELTA_DEPTH_TRIPLE{5, 6, 7};
+  std::strcpy(track.sHeader.sName, "Waiting");
+  T_NAV_NVRAM_vSaveTrack(&track, 3, FALSE);
   NAV_NVRAM_vRetryPendingWrites();  // still full
+  // A track that waits is loaded from what waits, not from its missing file (a rename would store it empty).
+  EXPECT_TRUE(T_NAV_DATA_bTrackCompare(T_NAV_NVRAM_pLoadTrack(3), &track));
+  T_NAV_NVRAM_vReleaseTrack();
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &room), 0);
 
   for (U16 u16Slot : {7, 8}) {
