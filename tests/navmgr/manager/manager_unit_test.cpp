@@ -5,6 +5,7 @@
 // directory, a group hidden from the chart, and two units passing a store on through a memory card.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -667,6 +668,47 @@ class SearchUnitRun : public EditorUnitRun {
     }));
   }
 };
+
+// A new waypoint saved from the manager on a full flash (the unit's file-size limit set to 0 from outside, which
+// fails its writes as a full flash does): the note says it was not saved and nothing is on flash. Once there is
+// room it is written without another key, in the root's chain, and the next start keeps it.
+TEST_F(EditorUnitRun, ANewWaypointOnAFullFlashIsShownNotSavedAndWrittenOnceThereIsRoom) {
+  auto written = [&] {
+    Stored st = stored();
+    return st.waypoints.size() == 1 && st.fields[st.waypoints[0] + "name"] == "WP001" &&
+           inRootChain(st, st.fields[st.waypoints[0] + "index"]);
+  };
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    rlimit room{};
+    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, nullptr, &room), 0);
+    const rlimit full{0, room.rlim_max};
+    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &full, nullptr), 0);
+    // Options bar: New, New Waypoint; down to Save.
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kRight);
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
+    for (int i = 0; i < 7; ++i) tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("navigation note \"Waypoint WP001 Not Saved\"", 10000)) << unit.out();
+    EXPECT_TRUE(stored().waypoints.empty());
+    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+    while (!written()) ASSERT_TRUE(unit.waitForNext("written after an earlier failure", 60000)) << unit.out();
+    powerDown(unit);
+  }
+  {
+    UnitProcess unit({"quit_sec", "120"}, m_sDir);
+    ASSERT_TRUE(unit.waitForLine("nav: store loaded: ")) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  EXPECT_TRUE(written());
+}
 
 TEST_F(SearchUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
   auto searchXP = [&](UnitProcess &unit) {
