@@ -222,6 +222,7 @@ BOOLEAN reverseRoute(void) {
     reversed.anWaypoint[i] = s.s_u16ListIDs[i];
   }
   T_NAV_bSaveRoute(nRoute, &reversed, FALSE);
+  NAV_bNoteRecordSave(NAV_FILE_ROUTE, static_cast<U16>(nRoute));
   return click();
 }
 

@@ -2,7 +2,6 @@
 // fails the same write calls): the note says the record is not saved, the record waits to be written, and once
 // there is room it is written and the next start-up load finds it.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <cctype>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "../manager/manager_fixture.h"
 #include "nav/marks/nav_mark.h"
 #include "nav/track.h"
+#include "nav/wendrix/nav_wendrix_cursor.h"
 #include "navdata/store/nav_store_load.h"
 #include "navdata/tracks/nav_tracks.h"
 #include "navmgr/edit/nav_content_edit.h"
@@ -21,6 +21,7 @@
 #include "navmgr/edit/nav_track_editor.h"
 #include "navmgr/edit/nav_wpt_editor.h"
 #include "platform/signals.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -70,18 +71,12 @@ class FullFlashTest : public ManagerTest, public ::testing::WithParamInterface<F
     H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000, P_NORMAL);
     H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 1000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &m_room), 0);
   }
   void TearDown() override {
-    setrlimit(RLIMIT_FSIZE, &m_room);
+    TEST_bFlashFull(0, false);
     NAV_state().tCurrentRoute.nCount = 0;
     ManagerTest::TearDown();
   }
-  void full() {
-    const rlimit full{0, m_room.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
-  }
-  void room() { ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &m_room), 0); }
 
   Items build() {
     Items it;
@@ -134,16 +129,15 @@ class FullFlashTest : public ManagerTest, public ::testing::WithParamInterface<F
     return 0xFFFF;
   }
 
-  rlimit m_room{};
 };
 
 TEST_P(FullFlashTest, ANavigationRecordTheFlashRefusedIsShownNotSavedAndWrittenOnceThereIsRoom) {
   const FullFlashCase &c = GetParam();
   const Items items = build();
   NAV_ALARM_vResetForTest();
-  full();
+  ASSERT_TRUE(TEST_bFlashFull(0, true));
   c.pfAct(items);
-  room();
+  ASSERT_TRUE(TEST_bFlashFull(0, false));
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), c.pcNote);
   const U16 u16Index = find(c.u8Kind, c.pcRecord);
   ASSERT_NE(u16Index, 0xFFFF) << c.pcRecord;
@@ -235,6 +229,14 @@ const FullFlashCase kCases[] = {
        T_NAV_vSaveCurrentRoute();
      },
      NAV_FILE_ROUTE, "RT002", "Route RT002 Not Saved"},
+    {"route reversed",
+     [](const Items &it) {
+       T::at(T::rootGroup(), it.route);
+       T_NAV_GROUP_vOpenDirectory(0);
+       NAV_GROUP_rState().s_InputState = STATE_SORTBY_MENU;
+       T::press(KEY_BIT_CURSOR, CURSOR_EAST);
+     },
+     NAV_FILE_ROUTE, "R", "Route R Not Saved"},
     {"edited track",
      [](const Items &it) {
        T::at(T::rootGroup(), it.track);
@@ -264,6 +266,20 @@ const FullFlashCase kCases[] = {
        T::saveWith("W2");
      },
      NAV_FILE_WENDRIX, "W2", "Wendrix W2 Not Saved"},
+    {"recorded path copied",
+     [](const Items &) {
+       H_DATABASE_bUpdateValueU32(FCID("ICIT"), 0, P_NORMAL);
+       T_NAV_vShowCopyCursorWendrixMenu();
+       T_NAV_vCopyCursorWendrix();
+     },
+     NAV_FILE_WENDRIX, "QW0001", "Wendrix QW0001 Not Saved"},
+    {"recorded path moved",
+     [](const Items &) {
+       H_DATABASE_bUpdateValueU32(FCID("ICIT"), 0, P_NORMAL);
+       T_NAV_vShowMoveCursorWendrixMenu();
+       T_NAV_vMoveCursorWendrix();
+     },
+     NAV_FILE_WENDRIX, "W", "Wendrix W Not Saved"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Actions, FullFlashTest, ::testing::ValuesIn(kCases),

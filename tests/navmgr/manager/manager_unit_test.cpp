@@ -5,7 +5,6 @@
 // directory, a group hidden from the chart, and two units passing a store on through a memory card.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +242,14 @@ class EditorUnitRun : public ManagerUnitRun {
     for (const char *pcDir : {"wpts", "routes", "tracks", "cr_track", "wendrixs", "nvr_entries.dat", "nvr_statbit.dat"}) {
       std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
     }
+  }
+  // The empty root has the focus on the options bar: Options, New, New Waypoint.
+  void newWaypointWindow(UnitProcess &unit) {
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kRight);
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
   }
   // POWER held until the unit says it powers down, then let go: the unit stores and stops.
   void powerDown(UnitProcess &unit) {
@@ -510,12 +517,7 @@ TEST_F(EditorUnitRun, KeyRunFromANewWaypointToDeletingAllItsInstances) {
     openManager(unit);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    // The empty root has the focus on the options bar: Options, New, New Waypoint.
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
-    tap(kRight);
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(newWaypointWindow(unit));
     const std::string &sOut = unit.out();
     const size_t at = sOut.rfind("waypoint editor: position ");
     ASSERT_NE(at, std::string::npos);
@@ -683,21 +685,13 @@ TEST_F(EditorUnitRun, ANewWaypointOnAFullFlashIsShownNotSavedAndWrittenOnceThere
     openManager(unit);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    rlimit room{};
-    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, nullptr, &room), 0);
-    const rlimit full{0, room.rlim_max};
-    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &full, nullptr), 0);
-    // Options bar: New, New Waypoint; down to Save.
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
-    tap(kRight);
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
+    ASSERT_TRUE(TEST_bFlashFull(unit.pid(), true));
+    ASSERT_NO_FATAL_FAILURE(newWaypointWindow(unit));
     for (int i = 0; i < 7; ++i) tap(kDown);
     tap(kRight);
     ASSERT_TRUE(unit.waitForNext("navigation note \"Waypoint WP001 Not Saved\"", 10000)) << unit.out();
     EXPECT_TRUE(stored().waypoints.empty());
-    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+    ASSERT_TRUE(TEST_bFlashFull(unit.pid(), false));
     while (!written()) ASSERT_TRUE(unit.waitForNext("written after an earlier failure", 60000)) << unit.out();
     powerDown(unit);
   }
