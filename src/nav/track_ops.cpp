@@ -33,6 +33,7 @@
 #include "view/view.h"
 #include "nav/snapshot/nav_snapshot.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include "nav/nav_task.h"
 #include "nav/nav_notices.h"
 #include "nav/nav_task_internal.h"
@@ -151,13 +152,8 @@ void T_NAV_vSaveCurrentTrack(void) {
   T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16Link);
   T_CHART_vReRenderAll();
   emptyTrackLocked();
-  char acStored[sizeof pTrack->sHeader.sName + 1] = "";
-  if (const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(u16Index)) {
-    std::snprintf(acStored, sizeof acStored, "%.*s", static_cast<int>(sizeof pHeader->sName), pHeader->sName);
-  }
   L_MUTEX_Unlock(RES_NAV_DATA);
-  T_NAV_vSetNavUINote(&Track_Saved, acStored, TRUE);
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+  L_SEMA_Signal(NAV_bNoteRecordSave(NAV_FILE_TRACK, u16Index, &Track_Saved) ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD);
 }
 
 void T_NAV_vCurrentTrackAppearance(void) {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -1191,14 +1190,11 @@ TEST_F(NavUnitRun, AMarkOnAFullFlashIsWrittenOnceThereIsRoom) {
     startInChartView(m_sDir + "/full.png", "CMNU", m_sDir, &pUnit);
     if (HasFatalFailure()) return;
     UnitProcess &unit = *pUnit;
-    rlimit room{};
-    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, nullptr, &room), 0);
-    const rlimit full{0, room.rlim_max};
-    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &full, nullptr), 0);
+    ASSERT_TRUE(TEST_bFlashFull(unit.pid(), true));
     ASSERT_TRUE(tapUntil(unit, kMark, "navigation note \"Waypoint WP001 Not Saved\"")) << unit.out();
     EXPECT_EQ(unit.out().find("Waypoint WP001 Created"), std::string::npos);
     EXPECT_FALSE(stored("WP001"));
-    ASSERT_EQ(prlimit(unit.pid(), RLIMIT_FSIZE, &room, nullptr), 0);
+    ASSERT_TRUE(TEST_bFlashFull(unit.pid(), false));
     while (!stored("WP001")) ASSERT_TRUE(unit.waitForNext("written after an earlier failure", 60000)) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);

@@ -1,7 +1,6 @@
 // Record files on internal flash: their bytes, the load rules, the demonstration state and the saved-track buffer.
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "nav_fixture.h"
 #include "navdata/files/nav_card.h"
 #include "platform/signals.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -205,15 +205,20 @@ TEST_F(NvramTest, SavedTrackBufferIsHeldUntilReleased) {
 // again; it lands once there is room, unless it was deleted in between.
 TEST_F(NvramTest, ARecordTheFlashRefusedIsWrittenOnceThereIsRoom) {
   PLATFORM_SIGNALS_vIgnoreFileSizeLimit();
-  rlimit room{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &room), 0);
   const WAYPOINT kept = waypoint("Kept", 1, 2), dropped = waypoint("Dropped", 3, 4);
-  const rlimit full{0, room.rlim_max};
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  ASSERT_TRUE(TEST_bFlashFull(0, true));
   T_NAV_NVRAM_vSaveWaypoint(&kept, 7, FALSE);
   T_NAV_NVRAM_vSaveWaypoint(&dropped, 8, FALSE);
+  static TRACK track{};
+  track.sHeader.u16Count = 2;
+  track.aDelta[0] = TRACK_DELTA_DEPTH_TRIPLE{5, 6, 7};
+  std::strcpy(track.sHeader.sName, "Waiting");
+  T_NAV_NVRAM_vSaveTrack(&track, 3, FALSE);
   NAV_NVRAM_vRetryPendingWrites();  // still full
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &room), 0);
+  // A track that waits is loaded from what waits, not from its missing file (a rename would store it empty).
+  EXPECT_TRUE(T_NAV_DATA_bTrackCompare(T_NAV_NVRAM_pLoadTrack(3), &track));
+  T_NAV_NVRAM_vReleaseTrack();
+  ASSERT_TRUE(TEST_bFlashFull(0, false));
 
   for (U16 u16Slot : {7, 8}) {
     EXPECT_TRUE(NAV_NVRAM_bWritePending(NAV_FILE_WAYPOINT, u16Slot)) << u16Slot;

@@ -1,4 +1,5 @@
 // Every test process gets its own data and scratch directories, so nothing touches /usr/corvan or /tmp/corvan.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,5 +39,12 @@ TestDirectories &directories() {
 const bool s_bReady = (directories(), true);
 
 }  // namespace
+
+bool TEST_bFlashFull(pid_t pid, bool bFull) {
+  rlimit limit{};
+  if (prlimit(pid, RLIMIT_FSIZE, nullptr, &limit) != 0) return false;
+  limit.rlim_cur = bFull ? 0 : limit.rlim_max;
+  return prlimit(pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
 
 const std::string &TEST_dataDirectory() { return directories().dataDir; }

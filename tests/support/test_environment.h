@@ -23,6 +23,11 @@
 // The data directory ($CORVAN_CWD) of this test process.
 const std::string &TEST_dataDirectory();
 
+// The flash full as a process's writes see it: a file-size limit of 0 fails them as a full flash does (the unit
+// ignores SIGXFSZ); false gives the room back (the limit up to its ceiling). pid 0 is this process. False when the
+// limit cannot be set.
+bool TEST_bFlashFull(pid_t pid, bool bFull);
+
 // The unit (`corvan`) run as a child process with its output on pipes.
 class UnitProcess {
  public:

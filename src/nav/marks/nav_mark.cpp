@@ -26,6 +26,7 @@
 #include "nav/cursor/nav_cursor_state.h"
 #include "nmea/ais/ais_nmea.h"
 #include "navdata/files/nav_nvram.h"
+#include "nav/alarm/nav_save_note.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/lists/nav_sorted_lists.h"
@@ -39,7 +40,6 @@
 
 const ARRAY_OF_STRING_PTRS Waypoint_Created = SAME22("Waypoint {XXX} Created");
 const ARRAY_OF_STRING_PTRS Strelloq_Created = SAME22("Strelloq {XXX} Created");
-const ARRAY_OF_STRING_PTRS Waypoint_Not_Saved = SAME22("Waypoint {XXX} Not Saved");
 const ARRAY_OF_STRING_PTRS Waypoint_Already_Exists = SAME22("Waypoint {XXX} already exists at this location");
 
 namespace {
@@ -133,13 +133,10 @@ void storeMark(const char *pcName, U8 u8Icon, const MarkPlace &place, bool bCurs
   T_NAV_GROUP_vSetCurrentHighlight(u16Link);
   L_MUTEX_LockWait(RES_NAV_DATA);
   const WAYPOINT *pStored = T_NAV_pGetWaypoint(u16New);
-  // A record the flash refused stays in the table and is written again later; it is not reported as created.
-  const bool bSaved = NAV_NVRAM_bWritePending(NAV_FILE_WAYPOINT, u16New) == FALSE;
+  bool bSaved = true;
   if (pStored != nullptr && pStored->u8Status != WP_STATUS_FREE) {
-    copyName(u16New, acName);
     const bool bStrelloq = u8Icon == VANTREL_STRELLOQ_ICON && !bWaypointNoteOnly;
-    T_NAV_vSetNavUINote(!bSaved ? &Waypoint_Not_Saved : bStrelloq ? &Strelloq_Created : &Waypoint_Created, acName,
-                        TRUE);
+    bSaved = NAV_bNoteRecordSave(NAV_FILE_WAYPOINT, u16New, bStrelloq ? &Strelloq_Created : &Waypoint_Created);
   }
   L_MUTEX_Unlock(RES_NAV_DATA);
   if (bCursorActive) T_NAV_vUpdateCursorWaypoint(u16New);

@@ -11,6 +11,8 @@
 #include "kernel/mutex.h"
 #include "kernel/tick.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
+#include "navdata/files/nav_nvram.h"
 #include "nav/menus/nav_menus.h"
 #include <string>
 #include <vector>
@@ -280,10 +282,11 @@ void T_NAV_vSaveCurrentRoute(void) {
     navroute::badClick();
   } else {
     if (u16Index < NAV_ROUTES) T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), NAV_LINK_ROUTE | u16Index);
-    char acName[sizeof r.sName + 1] = {};
-    std::memcpy(acName, r.sName, sizeof r.sName);
-    T_NAV_vSetNavUINote(&Route_Saved, acName, FALSE);
-    navroute::goodClick();
+    if (NAV_bNoteRecordSave(NAV_FILE_ROUTE, u16Index, &Route_Saved)) {
+      navroute::goodClick();
+    } else {
+      navroute::badClick();
+    }
   }
   if (bUnified) {
     T_NAV_bDeleteRoute(st.u16UnifiedRouteSave, FALSE);

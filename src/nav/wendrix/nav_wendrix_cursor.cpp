@@ -16,12 +16,14 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_keys_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/render/nav_draw.h"
 #include "nav/wendrix/nav_wendrix_draw.h"
+#include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/paths/nav_wendrix_geometry.h"
@@ -341,7 +343,7 @@ void T_NAV_vCopyCursorWendrix(void) {
     nameCopy(&s.tMoveCopyWndx);
     T_NAV_VANTREL_vCalculateLLURPoints(&s.tMoveCopyWndx);
     U_VANTREL_COMMON_vGenerateWendrixUID(&s.tMoveCopyWndx);
-    T_NAV_u16SaveWendrixFromVantrel(&s.tMoveCopyWndx);
+    NAV_bNoteRecordSave(NAV_FILE_WENDRIX, T_NAV_u16SaveWendrixFromVantrel(&s.tMoveCopyWndx));
   }
   L_MUTEX_Unlock(RES_NAV_DATA);
   endMoveCopy();
@@ -362,7 +364,7 @@ void T_NAV_vMoveCursorWendrix(void) {
   if (s.tMoveCopyWndx.tHeader.nCount > 0) {
     std::memcpy(s.tMoveCopyWndx.tHeader.sName, acName, kNameBytes);
     T_NAV_VANTREL_vCalculateLLURPoints(&s.tMoveCopyWndx);
-    T_NAV_u16SaveWendrixFromVantrel(&s.tMoveCopyWndx);
+    NAV_bNoteRecordSave(NAV_FILE_WENDRIX, T_NAV_u16SaveWendrixFromVantrel(&s.tMoveCopyWndx));
   }
   L_MUTEX_Unlock(RES_NAV_DATA);
   endMoveCopy();

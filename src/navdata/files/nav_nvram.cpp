@@ -156,6 +156,15 @@ void vDeleteRecord(U8 u8Type, U16 u16Index, BOOLEAN bOverridePointOfSale) {
   FS_Remove(sRecordPath(kind.pcDir, u16Index).c_str());
 }
 
+// A record still waiting to be written is only here (its file is missing or older): copied to pu8Record.
+bool bPendingImage(U8 u8Type, U32 nIndex, U8 *pu8Record) {
+  std::lock_guard<std::mutex> lock(s_pendingMutex);
+  auto it = s_pending.find({u8Type, nIndex});
+  if (it == s_pending.end()) return false;
+  std::copy(it->second.begin(), it->second.end(), pu8Record);
+  return true;
+}
+
 // Forgets the records of the kinds whose files go all at once.
 void vForgetPending(std::initializer_list<U8> kinds) {
   std::lock_guard<std::mutex> lock(s_pendingMutex);
@@ -402,14 +411,16 @@ TRACK *T_NAV_NVRAM_pLoadTrack(U32 nIndex) {
   s_sTrack.sHeader.u16Count = 0;
   if (nIndex >= NAV_TRACKS) return &s_sTrack;
   std::string sName = sRecordPath(kTracks, nIndex);
-  FILE *pFile = std::fopen(sName.c_str(), "rb");
-  if (pFile == nullptr) return &s_sTrack;
-  size_t n = fread(s_au8TrackImage, 1, sizeof s_au8TrackImage, pFile);
-  std::fclose(pFile);
-  if (n != sizeof s_au8TrackImage || NAV_u32Get(s_au8TrackImage, false) != NAV_FS_VERSION ||
-      s_au8TrackImage[4] != NAV_FILE_TRACK) {
-    log_me("nav: %s is damaged; track not loaded", sName.c_str());
-    return &s_sTrack;
+  if (!bPendingImage(NAV_FILE_TRACK, nIndex, s_au8TrackImage + kHeaderBytes)) {
+    FILE *pFile = std::fopen(sName.c_str(), "rb");
+    if (pFile == nullptr) return &s_sTrack;
+    size_t n = fread(s_au8TrackImage, 1, sizeof s_au8TrackImage, pFile);
+    std::fclose(pFile);
+    if (n != sizeof s_au8TrackImage || NAV_u32Get(s_au8TrackImage, false) != NAV_FS_VERSION ||
+        s_au8TrackImage[4] != NAV_FILE_TRACK) {
+      log_me("nav: %s is damaged; track not loaded", sName.c_str());
+      return &s_sTrack;
+    }
   }
   NAV_vUnpackTrack(s_au8TrackImage + kHeaderBytes, &s_sTrack);
   if (!NAV_bTrackHeaderIsSound(&s_sTrack.sHeader, sName.c_str())) s_sTrack.sHeader.u16Count = 0;

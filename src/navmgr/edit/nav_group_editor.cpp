@@ -10,7 +10,9 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include "nav/nav_task.h"
+#include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navmgr/edit/nav_content_edit.h"
@@ -48,6 +50,9 @@ char s_acDefaultName[12] = "GP001";
 
 const char *text(const ARRAY_OF_STRING_PTRS &a) { return a[nCurrentLanguage()]; }
 void bad(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
+
+// Shows when the header of a group link was left unwritten (a full flash).
+void noteSave(U16 u16Link) { NAV_bNoteRecordSave(NAV_FILE_WAYPOINT, static_cast<U16>(NAV_nGroupLinkSlot(u16Link))); }
 
 void buildFields(Editor &e, BOOLEAN bNew) {
   EDIT_FIELD *f = e.fields;
@@ -181,6 +186,7 @@ void T_NAV_GROUP_vSaveGroupHeader(void *pData, U16 nIndex) {
     const U16 g = T_NAV_GROUP_DATA_nNewGroup(&h);
     if (g == 0xFFFF) return;
     T_NAV_GROUP_DATA_bAddLink(dir, g);
+    noteSave(g);
     NAV_EDITWIN_vReenterShown(g);
     char acName[13];
     NAV_GROUP_vCopyName(acName, sizeof acName, h.sName, sizeof h.sName);
@@ -202,6 +208,7 @@ void T_NAV_GROUP_vSaveGroupHeader(void *pData, U16 nIndex) {
       h.bHide = work->bHide;
       // The edited name and visibility first, so that the converted copy bears them.
       T_NAV_GROUP_DATA_bModifyGroup(nIndex, &h);
+      noteSave(nIndex);
       if (h.bWpNotShared != work->bWpNotShared) {
         const BOOLEAN bDefault = (T_NAV_GROUP_DATA_nGetDefaultGroup() | 0xC000) == (nIndex | 0xC000);
         const U16 copy = T_NAV_GROUP_u16CopySelectedGroupContent(nIndex, h.u16ParentIndex, work->bWpNotShared);

@@ -7,11 +7,13 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include "nav/cursor/nav_cursor_menus.h"
 #include "nav/nav_task.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
+#include "navdata/files/nav_nvram.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navmgr/edit/nav_content_edit.h"
 #include "navmgr/edit/nav_edit_backups.h"
@@ -57,6 +59,9 @@ char s_acDefaultName[20] = "RT001";
 const char *text(const ARRAY_OF_STRING_PTRS &a) { return a[nCurrentLanguage()]; }
 
 void bad(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
+
+// Shows when the route of a link was left unwritten (a full flash).
+void noteSave(U16 u16Link) { NAV_bNoteRecordSave(NAV_FILE_ROUTE, static_cast<U16>(NAV_GROUP_u32RouteIndex(u16Link))); }
 
 S32 rowsHeight(S32 nRows) { return nRows * (static_cast<S32>(NAV_GROUP_u32FontHeight()) + 15); }
 
@@ -239,6 +244,7 @@ void T_NAV_GROUP_vSaveRouteHeader(void *pData, U16 nIndex) {
     if (index == 0xFFFF) return;
     const U16 link = static_cast<U16>(index | NAV_LINK_ROUTE);
     T_NAV_GROUP_DATA_bAddLink(dir, link);
+    noteSave(link);
     b.s_u16NewAddedItemParentGroupID = dir;
     b.s_u16RouteIndexBackupForDelete = link;
     T_NAV_GROUP_bEnterDirectory(dir, link);
@@ -270,6 +276,7 @@ void T_NAV_GROUP_vSaveRouteHeader(void *pData, U16 nIndex) {
     T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup());
     saved = copy;
   }
+  noteSave(saved);
   // A header save is no edit of the points: nothing is left for a later discard to restore.
   b.s_u16RouteIndexBackupForEdit = 0xFFFF;
   NAV_EDITWIN_vReenterShown(saved);
@@ -332,6 +339,7 @@ void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex) {
   T_NAV_GROUP_DATA_bAddLink(NAV_GROUP_rState().s_u16CurrentGroupID, link);
   rec = *work;
   T_NAV_bSaveRoute(NAV_GROUP_u32RouteIndex(link), &rec, FALSE);
+  noteSave(link);
   NAV_GROUP_rBackups().s_u16RouteIndexBackupForEdit = 0xFFFF;  // nothing to discard: see the header save
   NAV_EDITWIN_vReenterShown(link);
 }

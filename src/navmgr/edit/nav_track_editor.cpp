@@ -11,6 +11,7 @@
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include <string>
 #include <vector>
 #include "nav/cursor/nav_cursor_menus.h"
@@ -207,6 +208,7 @@ void T_NAV_GROUP_vSaveTrack(void *pData, U16 nIndex) {
       char acName[21];
       NAV_GROUP_vCopyName(acName, sizeof acName, info->trackHeader.sName, sizeof info->trackHeader.sName);
       T_NAV_vRenameTrack(n, acName);
+      NAV_bNoteRecordSave(NAV_FILE_TRACK, static_cast<U16>(n));
     }
     const BOOLEAN bVisible = info->u8TrackVisible ? TRUE : FALSE;
     if (T_NAV_bGetTrackVisibility(n) != bVisible) T_NAV_vSetTrackVisibility(n, bVisible);
@@ -283,6 +285,7 @@ void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U16 nIndex) {
         T_NAV_bSetTrackStyle(m, static_cast<U32>(T_NAV_nGetTrackStyle(n)));
         T_NAV_bSetTrackColor(m, static_cast<U32>(T_NAV_nGetTrackColor(n)));
         T_NAV_GROUP_DATA_bAddLink(NAV_GROUP_rState().s_u16CurrentGroupID, link);
+        NAV_bNoteRecordSave(NAV_FILE_TRACK, static_cast<U16>(m));
       }
       NAV_EDITWIN_vReenterShown(NAV_EDITWIN_u16Highlighted());
     }
@@ -338,6 +341,7 @@ void T_NAV_GROUP_vSaveWendrix(void *pData, U16 nIndex) {
     T_NAV_bSetWendrixStyle(n, info->u8WendrixStyle);
     T_NAV_bSetWendrixColor(n, info->u8WendrixColor);
     T_NAV_NVRAM_vSaveWendrix(T_NAV_pGetWendrix(n), static_cast<U16>(n), FALSE);
+    NAV_bNoteRecordSave(NAV_FILE_WENDRIX, static_cast<U16>(n));
     const U32 cursor = T_NAV_nCursorWendrix();
     if (!info->u8WendrixVisible && (cursor == n || cursor == (NAV_LINK_WENDRIX | n))) T_NAV_vUpdateCursorWendrix(0xFFFF);
   } else if (isWendrixLink(nIndex)) {

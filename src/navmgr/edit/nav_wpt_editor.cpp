@@ -10,11 +10,13 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/route/nav_route.h"
 #include "navdata/records/nav_records.h"
+#include "navdata/files/nav_nvram.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "settings/database.h"
 #include "view/view.h"
@@ -363,7 +365,7 @@ void T_NAV_GROUP_vSaveWaypoint(void *pData, U16 nIndex) {
       }
     }
   }
-  log_me("waypoint %04x saved", saved);
+  if (NAV_bNoteRecordSave(NAV_FILE_WAYPOINT, saved)) log_me("waypoint %04x saved", saved);
   reenter(saved);
   T_NAV_vActivateUpdateHideStatus();
 }
@@ -417,6 +419,7 @@ void T_NAV_GROUP_vWaypointSaveAs(void *pData, U16 nIndex) {
   const U16 copy = T_NAV_nAddWaypoint(&rec, FALSE);
   if (copy == 0xFFFF) return;
   T_NAV_GROUP_DATA_bAddLink(NAV_GROUP_rState().s_u16CurrentGroupID, copy);
+  NAV_bNoteRecordSave(NAV_FILE_WAYPOINT, copy);
   reenter(copy);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "nav/alarm/nav_alarm.h"
+#include "nav/alarm/nav_save_note.h"
 #include "nav/cursor/nav_cursor_state.h"
 #include "nav/cursor/nav_target_grid.h"
 #include "nav/conf/nav_conf.h"
@@ -33,6 +34,7 @@
 #include "nav/goto/nav_goto.h"
 #include "nav/cursor/nav_cursor_menus.h"
 #include "nav/nav_task.h"
+#include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/peers/nav_peers.h"
@@ -220,6 +222,7 @@ BOOLEAN reverseRoute(void) {
     reversed.anWaypoint[i] = s.s_u16ListIDs[i];
   }
   T_NAV_bSaveRoute(nRoute, &reversed, FALSE);
+  NAV_bNoteRecordSave(NAV_FILE_ROUTE, static_cast<U16>(nRoute));
   return click();
 }
 
@@ -313,7 +316,9 @@ BOOLEAN optionsBarRight(void) {
         NAV_LOCK lock;
         if (ROUTE *r = NAV_GROUP_pRoute(s.s_u16CurrentEditGroupID)) {
           ROUTE copy = *r;
-          T_NAV_bSaveRoute(s.s_u16CurrentEditGroupID & 0x7FF, &copy, FALSE);
+          const U16 u16Index = s.s_u16CurrentEditGroupID & 0x7FF;
+          T_NAV_bSaveRoute(u16Index, &copy, FALSE);
+          NAV_bNoteRecordSave(NAV_FILE_ROUTE, u16Index);
         }
       }
       T_NAV_GROUP_vSwitchToBrowseMode();

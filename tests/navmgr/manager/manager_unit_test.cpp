@@ -243,6 +243,14 @@ class EditorUnitRun : public ManagerUnitRun {
       std::filesystem::remove_all(std::filesystem::path(m_sDir) / pcDir);
     }
   }
+  // The empty root has the focus on the options bar: Options, New, New Waypoint.
+  void newWaypointWindow(UnitProcess &unit) {
+    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+    tap(kRight);
+    tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
+  }
   // POWER held until the unit says it powers down, then let go: the unit stores and stops.
   void powerDown(UnitProcess &unit) {
     ASSERT_TRUE(write(kPower, 1));
@@ -509,12 +517,7 @@ TEST_F(EditorUnitRun, KeyRunFromANewWaypointToDeletingAllItsInstances) {
     openManager(unit);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
-    // The empty root has the focus on the options bar: Options, New, New Waypoint.
-    ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
-    tap(kRight);
-    tap(kDown);
-    tap(kRight);
-    ASSERT_TRUE(unit.waitForNext("edit window \"Create New Waypoint\" open", 10000)) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(newWaypointWindow(unit));
     const std::string &sOut = unit.out();
     const size_t at = sOut.rfind("waypoint editor: position ");
     ASSERT_NE(at, std::string::npos);
@@ -667,6 +670,39 @@ class SearchUnitRun : public EditorUnitRun {
     }));
   }
 };
+
+// A new waypoint saved from the manager on a full flash (the unit's file-size limit set to 0 from outside, which
+// fails its writes as a full flash does): the note says it was not saved and nothing is on flash. Once there is
+// room it is written without another key, in the root's chain, and the next start keeps it.
+TEST_F(EditorUnitRun, ANewWaypointOnAFullFlashIsShownNotSavedAndWrittenOnceThereIsRoom) {
+  auto written = [&] {
+    Stored st = stored();
+    return st.waypoints.size() == 1 && st.fields[st.waypoints[0] + "name"] == "WP001" &&
+           inRootChain(st, st.fields[st.waypoints[0] + "index"]);
+  };
+  {
+    UnitProcess unit({"quit_sec", "300"}, m_sDir);
+    openManager(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+    ASSERT_TRUE(TEST_bFlashFull(unit.pid(), true));
+    ASSERT_NO_FATAL_FAILURE(newWaypointWindow(unit));
+    for (int i = 0; i < 7; ++i) tap(kDown);
+    tap(kRight);
+    ASSERT_TRUE(unit.waitForNext("navigation note \"Waypoint WP001 Not Saved\"", 10000)) << unit.out();
+    EXPECT_TRUE(stored().waypoints.empty());
+    ASSERT_TRUE(TEST_bFlashFull(unit.pid(), false));
+    while (!written()) ASSERT_TRUE(unit.waitForNext("written after an earlier failure", 60000)) << unit.out();
+    powerDown(unit);
+  }
+  {
+    UnitProcess unit({"quit_sec", "120"}, m_sDir);
+    ASSERT_TRUE(unit.waitForLine("nav: store loaded: ")) << unit.out();
+    unit.signal(SIGTERM);
+    EXPECT_EQ(unit.wait(), 2);
+  }
+  EXPECT_TRUE(written());
+}
 
 TEST_F(SearchUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
   auto searchXP = [&](UnitProcess &unit) {
