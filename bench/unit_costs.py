@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""What the headless unit costs at start and at rest, run by hand: start to first frame, resident memory and the
-wake-ups of each thread over a window, for one or more corvan binaries side by side in the same run (for example
+"""What the headless unit costs at start and at rest, run by hand: start to first frame, start to the disclaimer less
+the splash's fixed 8 s, resident memory and the wake-ups of each thread over a window, for one or more corvan binaries side by side in the same run (for example
 the build before a change and after it).
 
   bench/unit_costs.py [--runs N] [--seconds S] [--menu] BINARY [BINARY ...]
@@ -14,7 +14,8 @@ Figures are medians over the runs.
 With --views the units run in the simulator (the build's recorded sonar pair in their data directories): the CPU of
 the sonar view scrolling and of the chart view under the simulator's moving boat, each over --view-seconds (60),
 one unit after another; then, all binaries' units in parallel, VmRSS/VmHWM after --soak-seconds (600) of sonar
-then chart (half each), and after as long in the chart view with 150 AIS targets reporting on the AIS channel."""
+then chart (half each), and after as long in the chart view with 150 AIS targets reporting on the AIS channel, with
+the most targets the pool logged holding."""
 import argparse
 import os
 import signal
@@ -32,6 +33,7 @@ MENU_KEY = 50
 EXIT_KEY, DOWN_KEY, RIGHT_KEY, VIEW_KEY = 30, 108, 49, 28
 SONAR_VIEW, CHART_VIEW = "49", "28"
 HERE = os.path.dirname(os.path.abspath(__file__))
+SPLASH_MS = 8000  # the splash stays this long before the disclaimer whatever the start-up costs
 TAP_SECONDS = 0.15
 
 
@@ -127,6 +129,10 @@ def run_once(binary, data_dir, seconds, menu):
     after = threads(unit.pid)
     elapsed = time.monotonic() - t0
     mem = memory(unit.pid)
+    disclaimer = None
+    if not menu:
+        at = log.wait_for("showing the chart disclaimer", 0, start + 60)
+        disclaimer = None if at is None else (at - start) * 1000 - SPLASH_MS
     unit.send_signal(signal.SIGINT)
     try:
         unit.wait(timeout=30)
@@ -138,7 +144,7 @@ def run_once(binary, data_dir, seconds, menu):
     hz = os.sysconf("SC_CLK_TCK")
     per_thread = {n: (after[n][0] - before.get(n, (0, 0))[0]) / elapsed for n in after}
     cpu = sum(after[n][1] - before.get(n, (0, 0))[1] for n in after) / hz / elapsed * 100
-    return first_frame, mem, per_thread, cpu
+    return first_frame, disclaimer, mem, per_thread, cpu
 
 
 def tap_until(log, fifo, code, text, tries=40, wait=1.5):
@@ -178,7 +184,7 @@ class SimUnit:
         fifo_path = os.path.join(data_dir, "keys.fifo")
         os.mkfifo(fifo_path)
         env = dict(os.environ, CORVAN_CWD=data_dir, CORVAN_HEADLESS="1", CORVAN_KEYS=fifo_path,
-                   CORVAN_LOG_KEYS="CMNU,CVEW")
+                   CORVAN_LOG_KEYS="CMNU,CVEW,SAIS")
         self.binary, self.data_dir = binary, data_dir
         self.unit = subprocess.Popen([binary, "nodisclaimer"], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, text=True)
@@ -201,6 +207,59 @@ class SimUnit:
 
     def view(self, view):
         return show_view(self.log, self.fifo, view)
+
+    def last(self, text):
+        """The last logged line holding text, or ""."""
+        for _, line in reversed(list(self.log.lines)):
+            if text in line:
+                return line
+        return ""
+
+    def press(self, code, text, wait=3):
+        """Taps the key and waits for a line holding text logged after it; true when it came."""
+        since = len(self.log.lines)
+        tap(self.fifo, code)
+        return self.log.wait_for(text, since, time.monotonic() + wait) is not None
+
+    def close_menus(self):
+        for _ in range(6):
+            if "key CMNU = 0 " in self.last("key CMNU = ") or not self.last("key CMNU = "):
+                return
+            self.press(EXIT_KEY, "key CMNU = ")
+
+    def tracking_on(self):
+        """Main menu, Accessories, "AIS", "Tracking Target" On: AIS targets are filed only while it is on. The AIS
+        row shows once the channel's sentences are parsed, so the tab is opened again until it has it."""
+        for _ in range(12):
+            self.close_menus()
+            self.press(MENU_KEY, "key CMNU = ")
+            self.press(MENU_KEY, "key CMNU = 3 ", wait=10)
+            self.log.wait_for("main menu drawn: ", len(self.log.lines), time.monotonic() + 1)
+            for _ in range(3):
+                if ", tab bar " in self.last("main menu drawn: "):
+                    break
+                self.press(EXIT_KEY, "main menu drawn: ")
+            for _ in range(10):
+                if "drawn: tab Accessories," in self.last("main menu drawn: "):
+                    break
+                self.press(RIGHT_KEY, "main menu drawn: ")
+            line = self.last("main menu drawn: ")
+            if "tab Accessories, " in line and int(line.split("tab Accessories, ")[1].split()[0]) >= 2:
+                break
+            time.sleep(5)
+        else:
+            return False
+        for _ in range(10):
+            if self.last("menu drawn: ").rstrip().endswith(", item AIS"):
+                break
+            self.press(DOWN_KEY, "menu drawn: ")
+        if not self.last("menu drawn: ").rstrip().endswith(", item AIS"):
+            return False
+        if not any(self.press(RIGHT_KEY, "key CMNU = 5 ") for _ in range(6)):
+            return False
+        ok = any(self.press(RIGHT_KEY, "key SAIS = 1 ") for _ in range(6))
+        self.close_menus()
+        return ok
 
     def cpu_over(self, seconds):
         before = threads(self.unit.pid)
@@ -271,6 +330,13 @@ def view_cpu(binary, view, seconds, sim_pair):
             unit.stop()
 
 
+def pool_count(log):
+    """The most targets the AIS pool logged holding, or None when it logged no count."""
+    counts = [int(line.split("AIS: ")[1].split()[0]) for _, line in list(log.lines)
+              if "targets in the pool" in line]
+    return max(counts) if counts else None
+
+
 def soak(binary, seconds, ais, sim_pair, results, key):
     with tempfile.TemporaryDirectory(prefix="corvan-soak-") as data_dir:
         unit = SimUnit(binary, data_dir, sim_pair)
@@ -280,9 +346,10 @@ def soak(binary, seconds, ais, sim_pair, results, key):
                 return
             if ais:
                 feed = AisFeed(data_dir)
-                if unit.view(CHART_VIEW):
+                if unit.view(CHART_VIEW) and unit.tracking_on():
                     time.sleep(seconds)
                     results[key] = memory(unit.unit.pid)
+                    results[key]["targets"] = pool_count(unit.log)
             elif unit.view(SONAR_VIEW):
                 time.sleep(seconds / 2)
                 if unit.view(CHART_VIEW):
@@ -315,8 +382,13 @@ def views_main(args):
                                     else "the view was not reached"))
         for ais, what in ((False, "sonar + chart"), (True, "150 AIS targets")):
             m = results.get((b, ais))
+            targets = ""
+            if m and ais:
+                n = m.get("targets")
+                targets = f", {n} targets in the pool" if n is not None else ", the pool logged no count"
             print(f"  after {args.soak_seconds / 60:.0f} min of {what}: " +
-                  (f"VmRSS {m['VmRSS'] / 1024:.1f} MB, VmHWM {m['VmHWM'] / 1024:.1f} MB" if m else "not reached"))
+                  (f"VmRSS {m['VmRSS'] / 1024:.1f} MB, VmHWM {m['VmHWM'] / 1024:.1f} MB{targets}" if m
+                   else "not reached"))
 
 
 def main():
@@ -335,12 +407,14 @@ def main():
         views_main(args)
         return
     for binary in args.binaries:
-        frames, rss, hwm, cpus, wakes = [], [], [], [], {}
+        frames, disclaimers, rss, hwm, cpus, wakes = [], [], [], [], [], {}
         with tempfile.TemporaryDirectory(prefix="corvan-costs-") as data_dir:
             for _ in range(args.runs):
-                frame, mem, per_thread, cpu = run_once(binary, data_dir, args.seconds, args.menu)
+                frame, disclaimer, mem, per_thread, cpu = run_once(binary, data_dir, args.seconds, args.menu)
                 if frame is not None:
                     frames.append(frame)
+                if disclaimer is not None:
+                    disclaimers.append(disclaimer)
                 rss.append(mem.get("VmRSS", 0) / 1024)
                 hwm.append(mem.get("VmHWM", 0) / 1024)
                 cpus.append(cpu)
@@ -348,6 +422,9 @@ def main():
                     wakes.setdefault(name, []).append(rate)
         print(f"{binary}")
         print(f"  start to first frame: {statistics.median(frames):.0f} ms" if frames else "  no first frame")
+        if not args.menu:
+            print(f"  start to disclaimer less the splash's {SPLASH_MS / 1000:.0f} s: "
+                  f"{statistics.median(disclaimers):.0f} ms" if disclaimers else "  no disclaimer shown")
         where = "with the start-up menu open" if args.menu else "at the splash and disclaimer"
         print(f"  idle {where}: {statistics.median(cpus):.2f} % of a core, "
               f"{sum(statistics.median(v) for v in wakes.values()):.0f} wake-ups/s")

@@ -23,6 +23,9 @@ pthread_mutex_t s_tTimerMutex = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t s_tTimerCond;
 PLATFORM_TIMER *s_ptTimers = nullptr;
 bool s_bThreadStarted = false; // guarded by s_tTimerMutex
+// Until when the clock thread sleeps (NEVER: until signalled; 0: it is not asleep and looks at the list before it
+// sleeps again); guarded by s_tTimerMutex. A timer armed for later than that needs no wake: most re-arms are.
+U64 s_u64SleepsUntil = 0;
 
 struct timespec tRealDeadline(long lNs) {
   struct timespec tNow;
@@ -105,12 +108,14 @@ void *pvClockThread(void *) {
         if (pt->bArmed && pt->u64NextNs < u64Next) u64Next = pt->u64NextNs;
       }
     }
+    s_u64SleepsUntil = u64Next;
     if (u64Next == NEVER) {
       pthread_cond_wait(&s_tTimerCond, &s_tTimerMutex);
     } else {
       const struct timespec tDeadline = CLOCK_tFromNs(u64Next);
       pthread_cond_timedwait(&s_tTimerCond, &s_tTimerMutex, &tDeadline);
     }
+    s_u64SleepsUntil = 0;
   }
   return nullptr;
 }
@@ -197,7 +202,7 @@ void PLATFORM_TIMER_vArm(PLATFORM_TIMER *ptTimer, U32 u32StartMs, U32 u32RecurMs
   ptTimer->u64PeriodNs = (U64)u32RecurMs * 1000000ull;
   ptTimer->u32Tag = u32Tag;
   ptTimer->bArmed = true;
-  if (!bTest) pthread_cond_signal(&s_tTimerCond);
+  if (!bTest && ptTimer->u64NextNs < s_u64SleepsUntil) pthread_cond_signal(&s_tTimerCond);
   pthread_mutex_unlock(&s_tTimerMutex);
   // A timer due now expires at once, as the system timer would.
   if (bTest && u32StartMs == 0) PLATFORM_CLOCK_vAdvanceTestClock(0);

@@ -61,6 +61,19 @@ void logEviction(ULONG nGone, UINT nSlot, ULONG nNew) {
   s_nQuiet = 0;
 }
 
+// The pool's size each time it grows to a multiple of 50, so that a run can see how many vessels it holds; the same
+// figure again only after a minute (targets timing out and coming back hover around it).
+void logCount(UINT nCount) {
+  static U64 s_qwLastMs = 0;
+  static UINT s_nLast = 0;
+  if (nCount % 50 != 0) return;
+  const U64 qwNow = L_CLOCK_qwGetTimeInMillis();
+  if (nCount == s_nLast && qwNow - s_qwLastMs < 60000) return;
+  log_me("AIS: %u targets in the pool", nCount);
+  s_qwLastMs = qwNow;
+  s_nLast = nCount;
+}
+
 void fillSlot(ais_DeviceInfo &slot, const aisTargetINFO &info, UT_TIMEOFS now) {
   ais_CopyTarget(&slot.aisInfo, &info);
   slot.ReceiveLastTime = now;
@@ -94,6 +107,7 @@ ERRORCODE insertTarget(AISPOOL &pool, const aisTargetINFO &info, UT_TIMEOFS now,
   for (UINT k = pool.NumOfTargets; k > i; --k) moveSlot(pool.TargetStruct[k], pool.TargetStruct[k - 1]);
   fillSlot(pool.TargetStruct[i], info, now);
   ++pool.NumOfTargets;
+  logCount(pool.NumOfTargets);
   *pnSlot = i;
   return AIS_SUCCESS;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,25 @@ ENVIRONMENT readEnvironment(void) {
   return env;
 }
 
+// What a block's samples depend on. The same command read after read gives the same samples: they are built once
+// per sequence and copied after (the host's ping loop otherwise spends most of its time making them).
+struct SAMPLES_KEY {
+  std::array<U8, kSequence> sequence{};
+  size_t length = 0;
+  bool bEcho = false;
+  U32 u32Bottom = 0;
+  U8 u8Echo = 0;
+  U8 u8Noise = 0;
+  U32 u32SideGrain = 0;  // the side channels' grain, when they echo
+  bool operator==(const SAMPLES_KEY &) const = default;
+};
+
+struct SAMPLES {
+  SAMPLES_KEY key;
+  std::vector<U8> block;  // the block before the read count, the cut to length and the trailer
+  U32 u32Random = 0;      // the noise generator after the block
+};
+
 struct MODEL {
   MODEL() {
     const ENVIRONMENT env = readEnvironment();
@@ -100,6 +120,8 @@ struct MODEL {
   U32 u32SidePings = 0;  // reads that fired a side element
   U32 u32Random = 1;
   bool bPace = true;
+  std::array<SAMPLES, kSequences> built;  // one per sequence of a command
+  size_t nextBuilt = 0;
 };
 
 std::mutex s_lock;
@@ -156,24 +178,13 @@ int sideValue(const MODEL &m, int nChannel, U32 u32Sample, U32 u32Bottom, int nN
   return std::max(nLevel, nNoise);
 }
 
-std::vector<U8> buildBlock(MODEL &m, size_t size) {
-  U8 au8Sequence[kSequence] = {};
-  if (m.transmit.size() >= kTransmitBlock) {
-    const U32 u32Count = std::clamp<U32>(m.transmit[kTransmitBlock - 1], 1, kSequences);
-    std::memcpy(au8Sequence, &m.transmit[kSequence * (m.u32Step % u32Count)], kSequence);
-  }
+// The block of one read without its read count, trailer and cut to length: the samples of the sequence.
+std::vector<U8> buildSamples(MODEL &m, const U8 *au8Sequence, size_t length, bool bEcho, U32 u32Bottom) {
   const U8 u8Outputs = static_cast<U8>(au8Sequence[4] | au8Sequence[10] | au8Sequence[16]);
   const U32 u32Noise = le16(au8Sequence + 25);
-  const U32 u32Data = le16(au8Sequence + 23);
-  const size_t full = kSampleStart + 3 * static_cast<size_t>(u32Noise + u32Data) + kTrailer;
-  const size_t length = std::min(size, full);
   std::vector<U8> block(std::max(length, kSampleStart + kTrailer), 0);
-  putLe16(block.data(), static_cast<U16>(m.u32Reads));
   std::memcpy(block.data() + 4, au8Sequence, kSequence);
-  const bool bEcho = m.bTransducer && transmits(au8Sequence);
   m.u32Random = 1;  // the same noise every ping, so damaged and clean reads compare
-  // 26 us per sample, sound at 1500 m/s: the way down and back.
-  const U32 u32Bottom = static_cast<U32>(static_cast<U64>(m.u32BottomCm) * 2 * 1000000 / 150000 / 26);
   const size_t samplesEnd = length >= kSampleStart + kTrailer ? length - kTrailer : kSampleStart;
   for (size_t i = kSampleStart; i < samplesEnd; ++i) {
     const int nChannel = static_cast<int>((i - kSampleStart) % 3);
@@ -196,6 +207,43 @@ std::vector<U8> buildBlock(MODEL &m, size_t size) {
     }
     block[i] = clampSample(nValue);
   }
+  return block;
+}
+
+std::vector<U8> buildBlock(MODEL &m, size_t size) {
+  U8 au8Sequence[kSequence] = {};
+  if (m.transmit.size() >= kTransmitBlock) {
+    const U32 u32Count = std::clamp<U32>(m.transmit[kTransmitBlock - 1], 1, kSequences);
+    std::memcpy(au8Sequence, &m.transmit[kSequence * (m.u32Step % u32Count)], kSequence);
+  }
+  const U8 u8Outputs = static_cast<U8>(au8Sequence[4] | au8Sequence[10] | au8Sequence[16]);
+  const U32 u32Noise = le16(au8Sequence + 25);
+  const U32 u32Data = le16(au8Sequence + 23);
+  const size_t full = kSampleStart + 3 * static_cast<size_t>(u32Noise + u32Data) + kTrailer;
+  const size_t length = std::min(size, full);
+  const bool bEcho = m.bTransducer && transmits(au8Sequence);
+  // 26 us per sample, sound at 1500 m/s: the way down and back.
+  const U32 u32Bottom = static_cast<U32>(static_cast<U64>(m.u32BottomCm) * 2 * 1000000 / 150000 / 26);
+  SAMPLES_KEY key;
+  std::copy(au8Sequence, au8Sequence + kSequence, key.sequence.begin());
+  key.length = length;
+  key.bEcho = bEcho;
+  key.u32Bottom = u32Bottom;
+  key.u8Echo = m.u8Echo;
+  key.u8Noise = m.u8Noise;
+  key.u32SideGrain = bEcho && (u8Outputs & 6) != 0 ? m.u32SidePings / 2 : 0;
+  const auto found = std::find_if(m.built.begin(), m.built.end(),
+                                  [&](const SAMPLES &b) { return !b.block.empty() && b.key == key; });
+  std::vector<U8> block;
+  if (found != m.built.end()) {
+    block = found->block;
+    m.u32Random = found->u32Random;
+  } else {
+    block = buildSamples(m, au8Sequence, length, bEcho, u32Bottom);
+    m.built[m.nextBuilt] = {key, block, m.u32Random};
+    m.nextBuilt = (m.nextBuilt + 1) % m.built.size();
+  }
+  putLe16(block.data(), static_cast<U16>(m.u32Reads));
   if (bEcho && (u8Outputs & 6) != 0) ++m.u32SidePings;
   block.resize(length);
   if (length >= kTrailer) {
