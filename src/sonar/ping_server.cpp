@@ -31,7 +31,7 @@ const GMSG_MAP_INFO s_PING_MsgMapInfo[] = {
     {GMSG_ID_SONAR_PING_DEPTH_DATA, T_N_PING_bHandleReceivePingDepth, &DT_SONAR_PING_DEPTH, nullptr, nullptr},
     {GMSG_ID_SONAR_TRANSDUCER_CHANGE, T_N_PING_bHandleTransducerChange, &DT_SONAR_TRANSDUCER_CHANGE, nullptr, nullptr},
     {GMSG_ID_STATUS, T_N_PING_bHandleNiceMessageAboutSomethingInThePast, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr, nullptr},
+    {GMSG_ID_DEFAULT_UNKNOWN, nullptr, nullptr, nullptr, nullptr},
 };
 
 U32 senderAddress(const GMSG_INFO *pMsgInfo) {
