@@ -344,6 +344,10 @@ S32 readBody(void **ppvData, bool bOwn, Reader &r, const G_DATA_TYPE *pType) {
         void *pv = pu8Elements + static_cast<size_t>(i) * static_cast<size_t>(s64Each);
         const S32 e = r.member(pMember, &pv);
         if (e < 0) return e;
+        // A null entry would end the list early and hide the ones after it from the release.
+        if (bPointers && static_cast<void **>(static_cast<void *>(pu8Elements))[i] == nullptr) {
+          return DATATYPE_UNSUPPORTED;
+        }
       }
       return 0;
     }
@@ -439,7 +443,9 @@ S64 lengthOf(const U8 *pu8Data, const G_DATA_TYPE *pType) {
       void **ppv = nullptr;
       memcpy(&ppv, pu8Data, sizeof ppv);
       S64 s64 = kWord;
-      for (U32 i = 0; ppv != nullptr && ppv[i] != nullptr && s64 >= 0; ++i) s64 = sum(s64, pMember->pfLength(&ppv[i], pMember));
+      for (U32 i = 0; ppv != nullptr && ppv[i] != nullptr && s64 >= 0; ++i) {
+        s64 = sum(s64, pMember->pfLength(&ppv[i], pMember));
+      }
       return s64;
     }
     case G_DF_POINTER_TO_TYPE: {

@@ -148,7 +148,8 @@ BOOLEAN GMSG_SOCKET_bSend(const GMSG_ADDRESS *pDst, U16 u16SrcPort, GMSG_ID_TYPE
   const U32 u32Own = GMSG_SOCKET_u32ConfiguredAddress();
   if (u32Own == 0 || pDst == nullptr || pDst->MsgAddressType != 0) return FALSE;
   std::vector<U8> au8Frame;
-  for (U32 u : {kMagic, static_cast<U32>(eMsgId), u32Own, static_cast<U32>(u16SrcPort), static_cast<U32>(au8Body.size())}) {
+  const U32 u32Id = eMsgId;
+  for (U32 u : {kMagic, u32Id, u32Own, static_cast<U32>(u16SrcPort), static_cast<U32>(au8Body.size())}) {
     put32(au8Frame, u);
   }
   au8Frame.insert(au8Frame.end(), au8Body.begin(), au8Body.end());

@@ -45,7 +45,9 @@ void *rebuilt(const G_DATA_TYPE *pType, const Bytes &au8, S32 *pnResult) {
 }
 
 void released(const G_DATA_TYPE *pType, void *pv) {
-  if (pv != nullptr) EXPECT_EQ(pType->pfDeallocate(pv, TRUE, pType), 0);
+  if (pv != nullptr) {
+    EXPECT_EQ(pType->pfDeallocate(pv, TRUE, pType), 0);
+  }
 }
 
 // Test structures and their descriptors, as the owners of real bodies define theirs.
@@ -176,27 +178,48 @@ TEST(DataType, RebuiltDataHoldWhatWasSentAndNoMoreThanTheBodySays) {
   }
 }
 
-TEST(DataType, CountsAndTextsBeyondTheBodyAreRefusedBeforeAnythingIsAllocated) {
+const G_DATA_TYPE *const kTextPointer[] = {&DT_PTR_TO_STRING, nullptr};
+const G_DATA_TYPE DT_TEXT_LIST = {.pTypeId = "DT_TEXT_LIST", .eDataFormat = G_DF_NULL_TERM_PTR_ARRAY,
+                                  .nSizeofType = sizeof(char **), .DataTypes = kTextPointer};
+
+TEST(DataType, BodiesThatLieAboutWhatFollowsAreRefusedBeforeAnythingLargeIsAllocated) {
   const struct {
     const char *pcCase;
     const G_DATA_TYPE *pType;
     const char *pcBody;
+    S32 nResult;
   } kCases[] = {
-      {"huge array count", &DT_BYTE_ARRAY, "ff ff ff 7f 01 02"},
-      {"words counted beyond the body", &DT_WORD_ARRAY, "03 00 00 00 01 00 00 00 02 00 00 00"},
-      {"huge buffer", &DT_BUFFER, "ff ff ff ff 00"},
-      {"text without its end", &DT_PTR_TO_STRING, "21 43 65 87 61 62 63"},
-      {"half a word", &DT_UNSIGNED32, "01 02"},
+      {"huge array count", &DT_BYTE_ARRAY, "ff ff ff 7f 01 02", DATATYPE_TOO_SHORT},
+      {"words counted beyond the body", &DT_WORD_ARRAY, "03 00 00 00 01 00 00 00 02 00 00 00", DATATYPE_TOO_SHORT},
+      {"huge buffer", &DT_BUFFER, "ff ff ff ff 00", DATATYPE_TOO_SHORT},
+      {"text without its end", &DT_PTR_TO_STRING, "21 43 65 87 61 62 63", DATATYPE_TOO_SHORT},
+      {"half a word", &DT_UNSIGNED32, "01 02", DATATYPE_TOO_SHORT},
+      {"huge list of texts", &DT_TEXT_LIST, "ff ff ff 0f 21 43 65 87 00", DATATYPE_TOO_SHORT},
+      // A null entry would end the list before the texts after it, which then could not be released.
+      {"a gap in the list", &DT_TEXT_LIST, "02 00 00 00 21 43 65 87 61 00 00 00 00 00", DATATYPE_UNSUPPORTED},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.pcCase);
     const U64 u64Before = H_MEMORY_u64AllocationCount();
     S32 nResult = 0;
     void *pv = rebuilt(c.pType, hex(c.pcBody), &nResult);
-    EXPECT_EQ(nResult, DATATYPE_TOO_SHORT);
-    EXPECT_LE(H_MEMORY_u64AllocationCount() - u64Before, 2u);  // the datum and at most a pointee
+    EXPECT_EQ(nResult, c.nResult);
+    EXPECT_LE(H_MEMORY_u64AllocationCount() - u64Before, 4u);  // the datum, a list and a text at most
     released(c.pType, pv);
   }
+
+  // A list without gaps comes back whole.
+  char acA[] = "a", acB[] = "bc";
+  char *apcList[] = {acA, acB, nullptr};
+  char **ppcList = apcList;
+  const Bytes au8 = serialised(&DT_TEXT_LIST, &ppcList);
+  EXPECT_EQ(au8, hex("02 00 00 00 21 43 65 87 61 00 21 43 65 87 62 63 00"));
+  S32 nResult = 0;
+  auto *pppcGot = static_cast<char ***>(rebuilt(&DT_TEXT_LIST, au8, &nResult));
+  ASSERT_EQ(nResult, static_cast<S32>(au8.size()));
+  EXPECT_STREQ((*pppcGot)[1], "bc");
+  EXPECT_EQ((*pppcGot)[2], nullptr);
+  released(&DT_TEXT_LIST, pppcGot);
 }
 
 // A version-2 layout that added a word, and the version-1 layout it converts from.

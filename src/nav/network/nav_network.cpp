@@ -68,7 +68,7 @@ const G_DATA_TYPE DT_DYNAMIC_WAYPOINT_ARRAY_TYPE = {.pTypeId = "DT_DYNAMIC_WAYPO
 const G_DATA_TYPE DT_DYNAMIC_WAYPOINT_ARRAY_SLICE = {.pTypeId = "DT_DYNAMIC_WAYPOINT_ARRAY_SLICE",
                                                      .eDataFormat = G_DF_STRUCT,
                                                      .nVersion = 1,
-                                                     .nSizeofType = static_cast<S32>(sizeof(DYNAMIC_WAYPOINT_ARRAY_SLICE)),
+                                                     .nSizeofType = sizeof(DYNAMIC_WAYPOINT_ARRAY_SLICE),
                                                      .DataTypes = kSliceMembers};
 
 const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {
