@@ -103,8 +103,9 @@ function(corvan_test)
                                                CORVAN_BINARY_IN_BUILD="${binary}")
   add_dependencies(${target} corvan)
   if(arg_TEST_ENVIRONMENT)
-    # Tests that start whole units take a slot of the "units" resource, so that a run given a resource file
-    # (scripts/test.sh) starts no more units at once than it has slots for.
+    # Tests that start whole units take a slot of the "units" resource and the others one of "cores", so that a
+    # run given a resource file (scripts/test.sh) keeps the cores busy with tests that compute while units, which
+    # mostly wait on their clock, run beside them, no more at once than it has slots for.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
                          TEST_LIST ${target}_UNITRUN
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
@@ -116,10 +117,12 @@ function(corvan_test)
                          "LABELS \"${folder};unitrun\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${CORVAN_UNIT_SUITES}"
-                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
+                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                    RESOURCE_GROUPS "cores:1")
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder})
+                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                    RESOURCE_GROUPS "cores:1")
   endif()
 endfunction()
 
@@ -153,5 +156,5 @@ function(corvan_fuzz name)
                    $<TARGET_FILE:${target}> -max_total_time=${CORVAN_FUZZ_SECONDS} -rss_limit_mb=1024
                    -timeout=30 -print_final_stats=1 -artifact_prefix=${CMAKE_CURRENT_BINARY_DIR}/${target}-
                    ${corpus} ${arg_SEEDS})
-  set_tests_properties(${target}_bounded PROPERTIES LABELS fuzz TIMEOUT 600)
+  set_tests_properties(${target}_bounded PROPERTIES LABELS fuzz TIMEOUT 600 RESOURCE_GROUPS "cores:1")
 endfunction()

@@ -30,14 +30,18 @@ said_by_failed() { # build dir
 }
 # What each build kind ran, for the closing lines.
 summary=()
-# Units started at once by the tests that start whole units: half the cores, so that a busy or small machine makes
-# the run slower, never red.
-units=$(( jobs / 2 > 0 ? jobs / 2 : 1 ))
+# Tests that compute take one of the cores; tests that start whole units, which mostly wait on the unit's clock
+# and its log, run beside them, as many at once as there are cores and at least four: a small machine would
+# otherwise run them one after another. A busy machine makes the run slower (their waits stretch with the load),
+# never red.
+units=$(( jobs > 4 ? jobs : 4 ))
 check() { # build kind, build dir, extra ctest options...
   local kind=$1 dir=$2; shift 2
   local rc=0
-  printf '{"version":{"major":1,"minor":0},"local":[{"units":[{"id":"0","slots":%d}]}]}\n' "$units" > "$dir/units.json"
-  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --resource-spec-file "$dir/units.json" "$@" \
+  printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"0","slots":%d}],"units":[{"id":"0","slots":%d}]}]}\n' \
+    "$jobs" "$units" > "$dir/units.json"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j $(( jobs + units )) \
+    --resource-spec-file "$dir/units.json" "$@" \
     | tee "$dir/ctest.out" || rc=$?
   local line
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.out" | tail -n 1 || true)
