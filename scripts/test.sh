@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in the normal build, once under AddressSanitizer + UBSan, the kernel,
-# device and user-interface tests (with a boot of the whole unit) and the chart's running-unit tests under
-# ThreadSanitizer, then bounded libFuzzer runs
+# device and user-interface tests (with a boot of the whole unit) and running-unit tests of the chart, sonar and card
+# under ThreadSanitizer, then bounded libFuzzer runs
 # of the unit's readers of outside data (JPEG 2000, NMEA and AIS, charts, port services and photos, navigation card
 # records, sonar recordings, settings files, sonar network messages) in their own clang build.
 # A build whose test run finds no test fails.
@@ -66,9 +66,13 @@ run normal "$root/build"
 run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
-# Of the feature folders, the chart's running-unit tests only (label unitrun), where the chart and view tasks share
-# the most; the other folders' would take the stage past what a two-core run can spend.
-features=(chart charttask)
+# Of the feature folders, the running-unit tests (label unitrun) of the chart, the sonar's menus and the card (with
+# its snapshots): some 10 minutes on two cores, where a unit test runs alone. Left out, since they would take the
+# stage to some 35 minutes there: the sonar folder's own (4 more minutes), the navigation's (navwendrixunit alone 3
+# more; nav, where the simulated boat sails for minutes, navcursor and navaisunit), the navigation manager's and the
+# card's recordings; they run by hand with the same labels. The sonar's two-unit network runs (1.5 minutes) are
+# left out too until their hang is mended: under a heavy load one ran into its 600 s limit.
+features=(chart charttask menus card snapshot)
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'

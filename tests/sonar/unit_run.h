@@ -89,6 +89,24 @@ class UnitRun {
     ASSERT_TRUE(m_unit->waitForLine("key CMNU = 1 ")) << m_unit->out();
     ASSERT_NO_FATAL_FAILURE(keyUntil(kExit, "key CMNU = 0 "));
   }
+  // Presses the key until the settings key (which the run must log) is logged at the value, at most tries presses.
+  // Each press waits for the key's next change before the next: a slow unit (a sanitizer build, a loaded machine)
+  // takes a press seconds late, and a second press sent before then would step past the value.
+  bool pressUntilKey(unsigned short code, const std::string &key, int value, int tries = 4) {
+    const std::string logged = "key " + key + " = ", wanted = logged + std::to_string(value) + " ";
+    auto reached = [&] {
+      const std::string &out = m_unit->out();
+      const size_t last = out.rfind(logged);
+      return last != std::string::npos && out.compare(last, wanted.size(), wanted) == 0;
+    };
+    for (int n = 0; n < tries && !reached(); ++n) {
+      while (m_unit->waitForNext(logged, 0)) {
+      }  // changes already logged: only one after this press counts
+      press(code);
+      m_unit->waitForNext(logged, TEST_scaledMs(10000));
+    }
+    return reached();
+  }
   // Press and release in one write each, for keys the unit takes from a menu it polls for them.
   void key(unsigned short code) {
     send(code, 1);

@@ -35,21 +35,11 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
     // Transducer": Dual Beam, then the next two choices to Quad Beam.
     ASSERT_TRUE(run.viewUntil("49")) << unit.out();
-    for (int n = 0; n < 4 && !unit.waitForNext(" 274", 1500); ++n) run.press(kMenu);
+    ASSERT_TRUE(run.pressUntilKey(kMenu, "CMNU", 3)) << unit.out();
     run.press(kRight);
     ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Connected Transducer")) << unit.out();
-    bool bQuad = false;
-    for (int n = 0; n < 4 && !bQuad; ++n) {
-      run.press(kRight);
-      bQuad = unit.waitForNext("key SSTS = 2 ", 1500);
-    }
-    ASSERT_TRUE(bQuad) << unit.out();
-    bool bClosed = false;
-    for (int n = 0; n < 6 && !bClosed; ++n) {
-      run.press(kExit);
-      bClosed = unit.waitForNext("key CMNU = 0 ", 1500);
-    }
-    ASSERT_TRUE(bClosed) << unit.out();
+    ASSERT_TRUE(run.pressUntilKey(kRight, "SSTS", 2)) << unit.out();
+    ASSERT_TRUE(run.pressUntilKey(kExit, "CMNU", 0, 6)) << unit.out();
     // The side-looking command: the 455 kHz pulse on both side elements beside
     // the 200 kHz down pulse, one sequence, so every receive brings the down
     // beam and both side beams.
