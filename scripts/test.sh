@@ -66,13 +66,11 @@ run normal "$root/build"
 run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
-# Of the feature folders, the running-unit tests (label unitrun) of the chart, the sonar's menus and the card (with
-# its snapshots): some 10 minutes on two cores, where a unit test runs alone. Left out, since they would take the
-# stage to some 35 minutes there: the sonar folder's own (4 more minutes), the navigation's (navwendrixunit alone 3
-# more; nav, where the simulated boat sails for minutes, navcursor and navaisunit), the navigation manager's and the
-# card's recordings; they run by hand with the same labels. The sonar's two-unit network runs (1.5 minutes) are
-# left out too until their hang is mended: under a heavy load one ran into its 600 s limit.
-features=(chart charttask menus card snapshot)
+# The feature folders' running-unit tests (label unitrun): the chart's, the sonar's, the navigation's, the navigation
+# manager's and the card's, beside the computing tests as in the other stages. The sonar's two-unit network runs are
+# left out until their hang is mended: under a heavy load one ran into its 600 s limit with no output.
+features=(chart charttask sonar ping sim water menus nav navwendrixunit navaisunit navcursor manager card snapshot
+          recording)
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'
