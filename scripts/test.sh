@@ -56,11 +56,23 @@ check() { # build kind, build dir, extra ctest options...
     exit "$rc"
   fi
 }
+# A small disk: a tree whose tests passed is removed when fewer than 10 GB are left, so that the next build has room
+# (the sanitizer tree alone takes about 4.5 GB). Each stage says what is free.
+free_gb() { df -P -BG "$root" | awk 'NR == 2 { sub("G", "", $4); print $4 }'; }
+make_room() { # build dir whose tests passed
+  local free; free=$(free_gb)
+  echo "== $free GB free on the disk =="
+  if [ "$free" -lt 10 ]; then
+    echo "== short of disk: removing $1, whose tests passed =="
+    rm -rf "$1"
+  fi
+}
 run() { # build kind, build dir, extra cmake options...
   local kind=$1 dir=$2; shift 2
   configure "$dir" "$@"
   cmake --build "$dir"
   check "$kind" "$dir"
+  make_room "$dir"
 }
 run normal "$root/build"
 run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
@@ -74,6 +86,7 @@ features=(chart charttask sonar ping sim water menus nav navwendrixunit navaisun
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'
+make_room "$tsan"
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF -DCORVAN_LINE_DEBUG=ON >/dev/null
