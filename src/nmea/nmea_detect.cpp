@@ -470,20 +470,39 @@ void T_NMEA_vNavmanSwitchToNMEA(NMEA_SERIAL_INFO *pSerial) {
   NMEA_vWaitTransmitEmpty(pSerial->u8Port);
 }
 
+namespace {
+// True at most once per interval for each port: a peer that repeats a sentence gets one answer, and the task goes
+// on reading meanwhile.
+struct PortGate {
+  U32 au32LastMs[PORT_INDEX_MAX]{};
+  bool abOpened[PORT_INDEX_MAX]{};
+  bool open(PORT_INDEX ePort, U32 u32IntervalMs) {
+    if (ePort < 0 || ePort >= PORT_INDEX_MAX) return false;
+    const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    if (abOpened[ePort] && u32Now - au32LastMs[ePort] < u32IntervalMs) return false;
+    abOpened[ePort] = true;
+    au32LastMs[ePort] = u32Now;
+    return true;
+  }
+};
+}  // namespace
+
 void T_NMEA_vSwitchSiRFToNMEA(PORT_INDEX ePort) {
-  // A receiver in binary mode sends many frames a second: one switch a second per port is enough, and the task
-  // goes on reading while it is sent, so the port's other sentences are never held up.
-  constexpr U32 kSwitchIntervalMs = 1000;
-  static U32 s_au32LastSwitchMs[PORT_INDEX_MAX];
-  static bool s_abSwitched[PORT_INDEX_MAX];
+  // A receiver in binary mode sends many frames a second: one switch a second per port is enough.
+  static PortGate s_gate;
   NMEA_PORT_INFO *pPort = NMEA_pPort(ePort);
-  if (pPort == nullptr || !isSerial(pPort) || ePort < 0 || ePort >= PORT_INDEX_MAX) return;
-  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-  if (s_abSwitched[ePort] && u32Now - s_au32LastSwitchMs[ePort] < kSwitchIntervalMs) return;
-  s_abSwitched[ePort] = true;
-  s_au32LastSwitchMs[ePort] = u32Now;
+  if (pPort == nullptr || !isSerial(pPort) || !s_gate.open(ePort, 1000)) return;
   U8 au8Frame[40];
   transmit(pPort->pSerialInfo, au8Frame, T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame)));
+}
+
+void T_NMEA_vHotStartOnNotice(PORT_INDEX ePort) {
+  // The hot start sends its commands with pauses (half a second in all): a stream of notices would otherwise hold
+  // the port's sentences up for as long as it lasts.
+  static PortGate s_gate;
+  NMEA_PORT_INFO *pPort = NMEA_pPort(ePort);
+  if (pPort == nullptr || !isSerial(pPort) || !s_gate.open(ePort, 5000)) return;
+  T_NMEA_vInitializeGPS(ePort, NMEA_RESET_HOT);
 }
 
 void T_NMEA_vChangeBaudRate(int nBaudRate, NMEA_PORT_INFO *pPort) {

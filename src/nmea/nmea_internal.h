@@ -38,6 +38,8 @@ void T_NMEA_vSendBaudRateCommand(int nTargetRate, NMEA_SERIAL_INFO *pSerial, con
 void T_NMEA_vNavmanSwitchToBinary(NMEA_SERIAL_INFO *pSerial);
 void T_NMEA_vNavmanSwitchToNMEA(NMEA_SERIAL_INFO *pSerial);
 void T_NMEA_vSwitchSiRFToNMEA(PORT_INDEX ePort);
+// A receiver's notice (TXT, PEMT) asks for a hot start: at most one per port in five seconds.
+void T_NMEA_vHotStartOnNotice(PORT_INDEX ePort);
 // View 153 and its readout layer 248.
 void T_NMEA_vRegisterDiagnosticView(void);
 // The NMEA 2000 GPS has been heard within 3 s.

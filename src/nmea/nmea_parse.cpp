@@ -873,7 +873,7 @@ void T_NMEA_vParseSentence(PORT_INDEX ePort, const char *pcSentence) {
       }
       postGateway(GW_ROT_Data, pPort, rot);
     } else if (kindIs("TXT") || std::strcmp(acAddress, "PEMT") == 0) {
-      if (bSerial) T_NMEA_vInitializeGPS(ePort, NMEA_RESET_HOT);
+      if (bSerial) T_NMEA_vHotStartOnNotice(ePort);
     } else if (std::strncmp(acAddress, "ZODI", 4) == 0) {
       *pcComma = ',';
       T_NMEA_vParseCompassSentence(ePort, pcSentence);

@@ -11,6 +11,7 @@
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/ais/ais_pool.h"
 #include "parse_fixture.h"
+#include "task_runner.h"
 
 namespace {
 
@@ -45,10 +46,18 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   T_NMEA_vResetParsersForTest();
   T_NMEA_vAisInitPool();
-  for (PORT_INDEX ePort : {PORT_INDEX_EXTERNAL_GPS, PORT_INDEX_EXTERNAL_AIS}) {
-    NMEA_PORT_INFO *pPort = T_NMEA_pGetPortInfo(ePort == PORT_INDEX_EXTERNAL_GPS ? ID_EXTERNAL_GPS : ID_EXTERNAL_AIS);
-    for (size_t i = 0; i < size; ++i) T_NMEA_vReceiveEntry(pPort, ePort, data[i]);
-  }
+  // As the port's task: what the port code sends to a receiver (a hot start) sleeps, and the test clock moves to the
+  // end of each sleep.
+  const ERC erc = TEST_nRunAsTask<TEST_TASK_C>(
+      [&] {
+        for (PORT_INDEX ePort : {PORT_INDEX_EXTERNAL_GPS, PORT_INDEX_EXTERNAL_AIS}) {
+          NMEA_PORT_INFO *pPort =
+              T_NMEA_pGetPortInfo(ePort == PORT_INDEX_EXTERNAL_GPS ? ID_EXTERNAL_GPS : ID_EXTERNAL_AIS);
+          for (size_t i = 0; i < size; ++i) T_NMEA_vReceiveEntry(pPort, ePort, data[i]);
+        }
+      },
+      [](const std::function<bool()> &fnDone) { TEST_vRunClockUntil(TEST_TASK_C, fnDone); });
+  if (erc != 0) __builtin_trap();
   L_MUTEX_LockWait(RES_AIS_DATA);
   for (S32 i = 0; i < static_cast<S32>(T_NMEA_u32GetAisNumOfTargets());) {
     ais_DeviceInfo *pTarget = nullptr;

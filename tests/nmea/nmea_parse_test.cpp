@@ -436,6 +436,12 @@ TEST_F(NmeaParseTest, ReceiverKindSentences) {
   // A receiver's notice asks it for a hot start: a legacy receiver is sent the SiRF five-hertz command.
   TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { parse("GPTXT,01,01,02,ANTSTATUS=OK"); });
   EXPECT_EQ(takeQueued(), checksummed("PSRF103,00,6,00,0"));
+  // One hot start per five seconds: a stream of notices never holds the port's sentences up.
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { parse("GPTXT,01,01,02,ANTSTATUS=OK"); });
+  EXPECT_EQ(takeQueued(), "");
+  advance(5000);
+  TEST_vRunAsTaskWithClock<TEST_TASK_C>([] { parse("GPTXT,01,01,02,ANTSTATUS=OK"); });
+  EXPECT_EQ(takeQueued(), checksummed("PSRF103,00,6,00,0"));
   parse("PSRFTXT,Version");
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_NAVMAN);
   EXPECT_EQ(m_pExternal->pSerialInfo->nNewBaudRate, 38400);

@@ -57,10 +57,10 @@ void TEST_vTaskEntry(void) {
 }
 
 // Runs the function as the numbered task and waits until it has returned: by polling, or by the given wait,
-// which gets the condition that the body has returned.
+// which gets the condition that the body has returned. The task's start error, or 0.
 template <TASK task>
-void TEST_vRunAsTask(const std::function<void()> &fnBody,
-                     const std::function<void(const std::function<bool()> &)> &fnWait = TEST_vWaitFor) {
+ERC TEST_nRunAsTask(const std::function<void()> &fnBody,
+                    const std::function<void(const std::function<bool()> &)> &fnWait = TEST_vWaitFor) {
   std::atomic<bool> bDone{false};
   TEST_taskBody(task) = [&] {
     fnBody();
@@ -69,6 +69,12 @@ void TEST_vRunAsTask(const std::function<void()> &fnBody,
   TEST_vSetEntry(task, TEST_vTaskEntry<task>);
   ERC erc;
   while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
-  ASSERT_EQ(erc, 0);
-  fnWait([&] { return bDone.load(); });
+  if (erc == 0) fnWait([&] { return bDone.load(); });
+  return erc;
+}
+
+template <TASK task>
+void TEST_vRunAsTask(const std::function<void()> &fnBody,
+                     const std::function<void(const std::function<bool()> &)> &fnWait = TEST_vWaitFor) {
+  ASSERT_EQ(TEST_nRunAsTask<task>(fnBody, fnWait), 0);
 }
