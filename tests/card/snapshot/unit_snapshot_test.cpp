@@ -144,7 +144,8 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
     UnitProcess &unit = review.unit();
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
-    size_t szStarted = unit.out().find("run-system sent");
+    // The view task may log its first frame just before the start task's line: look from the beginning.
+    size_t szStarted = 0;
     ASSERT_TRUE(waitForFrame(unit, &szStarted, false)) << unit.out();
     // A view's menu open (a key taken while the start settled) would refuse VIEW: closed first.
     auto lastAt = [&unit](const char *pc) {
