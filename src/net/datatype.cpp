@@ -376,7 +376,11 @@ S32 readBody(void **ppvData, bool bOwn, Reader &r, const G_DATA_TYPE *pType) {
       U8 *pu8Old = static_cast<U8 *>(newBlock(pOld->nSizeofType));
       if (pu8Old == nullptr) return DATATYPE_NO_MEMORY;
       S32 e = readMembers(pOld, pu8Old, r);
-      if (e >= 0) e = pOld->pfVersionConvert(pu8Data, pu8Old, pType, pOld);
+      if (e < 0) {
+        pOld->pfDeallocate(pu8Old, TRUE, pOld);  // the old datum's own parts, read before the failure
+        return e;
+      }
+      e = pOld->pfVersionConvert(pu8Data, pu8Old, pType, pOld);
       H_MEMORY_vFree(pu8Old);
       return e < 0 ? e : 0;
     }
@@ -471,6 +475,7 @@ S64 lengthOf(const U8 *pu8Data, const G_DATA_TYPE *pType) {
 }  // namespace
 
 S32 DATATYPE_nStandardAlignment(ALIGN_TYPE eAlign, const G_DATA_TYPE *pType) {
+  if (pType->DataTypes == nullptr && pType->eDataFormat == G_DF_STRUCT) return 1;
   if (pType->DataTypes != nullptr) {
     switch (pType->eDataFormat) {
       case G_DF_FIXED_ARRAY:
@@ -578,15 +583,16 @@ S32 DATATYPE_nStandardDeserializer(void **ppvData, const U8 *pu8In, S32 *pnRemai
 
 S32 DATATYPE_nStandardDeallocator(void *pvData, BOOLEAN bTypeAllocated, const G_DATA_TYPE *pType) {
   if (pvData == nullptr) return 0;
-  const S32 nAligned = checkAligned(pvData, pType);
-  if (nAligned < 0) return nAligned;
+  // A misplaced address is no datum of ours; a descriptor that cannot be walked releases nothing inside, but
+  // the block given up still goes, else every such message would keep one.
+  S32 nResult = checkAligned(pvData, pType);
+  if (nResult == DATATYPE_MISALIGNED) return nResult;
   auto *pu8Data = static_cast<U8 *>(pvData);
   const G_DATA_TYPE *pMember = member0(pType);
   const G_DATA_FORMAT eFormat = pType->eDataFormat;
-  // A member list that does not fit the format releases nothing inside, but the block given up still goes.
-  S32 nResult = pType->DataTypes != nullptr && (eFormat < G_DF_FIXED_ARRAY || eFormat > G_DF_STRUCT)
-                    ? DATATYPE_UNSUPPORTED
-                    : 0;
+  if (pType->DataTypes != nullptr && (eFormat < G_DF_FIXED_ARRAY || eFormat > G_DF_STRUCT)) {
+    nResult = DATATYPE_UNSUPPORTED;
+  }
   switch (nResult < 0 ? G_DF_UNDEFINED : eFormat) {
     case G_DF_BUFFER: {
       G_BUFFER buffer;
@@ -643,9 +649,11 @@ S32 DATATYPE_nStandardDeallocator(void *pvData, BOOLEAN bTypeAllocated, const G_
       memset(pu8Data, 0, sizeof pv);
       break;
     }
-    case G_DF_STRUCT:
-      nResult = pType->DataTypes == nullptr ? DATATYPE_UNSUPPORTED : eachMember(pType, pType, pu8Data,
-                           [](const G_DATA_TYPE *pM, U8 *pu8) { return pM->pfDeallocate(pu8, FALSE, pM); });
+    case G_DF_STRUCT:  // a structure without members owns nothing inside
+      if (pType->DataTypes != nullptr) {
+        nResult = eachMember(pType, pType, pu8Data,
+                             [](const G_DATA_TYPE *pM, U8 *pu8) { return pM->pfDeallocate(pu8, FALSE, pM); });
+      }
       break;
     default:
       break;

@@ -256,6 +256,82 @@ TEST(DataType, AnOlderLayoutIsConvertedThroughTheChainAndAnUnknownOneRefused) {
   released(&DT_PAIR_V1, pv);
 }
 
+// Version 1 of a named record held a name and bytes, version 2 added a word; the conversion takes the name
+// and the bytes over from the old datum.
+struct NamedV1 {
+  char *pcName;
+  G_DYNAMIC_ARRAY daBytes;
+};
+struct NamedV2 {
+  char *pcName;
+  G_DYNAMIC_ARRAY daBytes;
+  U32 u32Added;
+};
+S32 convertNamedV1(void *pvCurrent, const void *pvOld, const G_DATA_TYPE *, const G_DATA_TYPE *) {
+  NamedV1 old;
+  memcpy(&old, pvOld, sizeof old);
+  *static_cast<NamedV2 *>(pvCurrent) = {old.pcName, old.daBytes, 0};
+  return 0;
+}
+const G_DATA_TYPE *const kNamedV1[] = {&DT_PTR_TO_STRING, &DT_BYTE_ARRAY, nullptr};
+const G_DATA_TYPE *const kNamedV2[] = {&DT_PTR_TO_STRING, &DT_BYTE_ARRAY, &DT_UNSIGNED32, nullptr};
+const G_DATA_TYPE DT_NAMED_V1 = {.pTypeId = "DT_NAMED_V1", .eDataFormat = G_DF_STRUCT, .nVersion = 1,
+                                 .pfVersionConvert = convertNamedV1, .nSizeofType = sizeof(NamedV1),
+                                 .DataTypes = kNamedV1};
+const G_DATA_TYPE DT_NAMED_V2 = {.pTypeId = "DT_NAMED_V2", .eDataFormat = G_DF_STRUCT, .nVersion = 2,
+                                 .pPreviousVersionType = &DT_NAMED_V1, .nSizeofType = sizeof(NamedV2),
+                                 .DataTypes = kNamedV2};
+// A body its receiver lays out itself (as the ping body): a structure without members.
+const G_DATA_TYPE DT_LAID_OUT_ELSEWHERE = {.pTypeId = "DT_LAID_OUT_ELSEWHERE", .eDataFormat = G_DF_STRUCT,
+                                           .nVersion = 1, .nSizeofType = 600};
+
+TEST(DataType, EveryBlockARebuildTookIsBackAfterItsRelease) {
+  char acName[] = "sonar";
+  U8 au8Bytes[] = {1, 2, 3};
+  U32 au32Words[] = {5, 6};
+  U8 au8Buffer[] = {0xEE};
+  Mixed mixed = {};
+  mixed.pcName = acName;
+  mixed.daBytes = {3, au8Bytes};
+  mixed.daWords = {2, au32Words};
+  mixed.buffer = {1, au8Buffer};
+  char acA[] = "a", acB[] = "bc";
+  char *apcList[] = {acA, acB, nullptr};
+  char **ppcList = apcList;
+  NamedV1 named = {acName, {3, au8Bytes}};
+  const struct {
+    const char *pcCase;
+    const G_DATA_TYPE *pType;
+    Bytes au8Whole;
+  } kCases[] = {
+      {"structure of owned parts", &DT_MIXED, serialised(&DT_MIXED, &mixed)},
+      {"list of texts", &DT_TEXT_LIST, serialised(&DT_TEXT_LIST, &ppcList)},
+      {"older version converted", &DT_NAMED_V2, serialised(&DT_NAMED_V1, &named)},
+      {"no members to walk", &DT_LAID_OUT_ELSEWHERE, hex("01 00 00 00 02 00 00 00")},
+  };
+  for (const auto &c : kCases) {
+    // The whole body and every cut of it (a peer that stops part way): rebuilt as far as it goes, released.
+    for (size_t szCut = 0; szCut <= c.au8Whole.size(); ++szCut) {
+      SCOPED_TRACE(std::string(c.pcCase) + ", bytes " + std::to_string(szCut));
+      const U32 u32Before = H_MEMORY_u32BlocksInUse();
+      S32 nResult = 0;
+      void *pv = rebuilt(c.pType, Bytes(c.au8Whole.begin(), c.au8Whole.begin() + static_cast<ptrdiff_t>(szCut)),
+                         &nResult);
+      if (szCut < c.au8Whole.size() || c.pType == &DT_LAID_OUT_ELSEWHERE) {
+        EXPECT_LT(nResult, 0);
+      }
+      if (pv != nullptr) c.pType->pfDeallocate(pv, TRUE, c.pType);
+      EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Before);
+    }
+  }
+
+  // A receiver's own block for such a body goes back whole.
+  const U32 u32Before = H_MEMORY_u32BlocksInUse();
+  void *pv = H_MEMORY_pvCalloc(1, 600);
+  EXPECT_EQ(DT_LAID_OUT_ELSEWHERE.pfDeallocate(pv, TRUE, &DT_LAID_OUT_ELSEWHERE), 0);
+  EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Before);
+}
+
 TEST(DataType, RefusalsCarryTheirCodes) {
   const GMSG_STATUS status = {3, 1, 7};
   // One byte short of the length: nothing is written.
