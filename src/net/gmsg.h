@@ -101,3 +101,27 @@ BOOLEAN GMSG_bParse(GMSG_INFO *pMsg, const G_DATA_TYPE *pDataType);
 BOOLEAN GMSG_bReceiveSocketAdapter(void *pvMessage, U32 u32Length, GMSG_INFO *pMsg);
 // Releases what the message owns: a received message's rebuilt datum and matched request, and the block.
 BOOLEAN GMSG_bFree(GMSG_INFO *pMsg);
+
+// Messages over sockets (the socket layer is in net/gsocket.h).
+typedef struct GSOCKET GSOCKET;
+// Writes header and body to a TCP connection in pieces of 32 KiB, each after a wait for writability of at most
+// u32TimeoutInMs (5 s when 0). With bFreeAfter the message and the record itself are freed either way.
+BOOLEAN GMSG_bSendSocket(GMSG_INFO *pMsg, GSOCKET *pSocket, BOOLEAN bFreeAfter);
+// Reads one whole message from a TCP connection into a new block; each piece of the body is waited for at most
+// 5 s. A size beyond the largest body fails before anything is allocated for it. FALSE leaves no block.
+BOOLEAN GMSG_bReceiveSocket(GSOCKET *pSocket, GMSG_INFO *pMsg);
+// One datagram as a message without header: identifier GMSG_ID_RADAR_RECEIVE_DATA, cut at GMSG_DATAGRAM_LARGEST.
+BOOLEAN GMSG_bReceiveUDPSocket(GSOCKET *pSocket, GMSG_INFO *pMsg);
+// Raw bytes as one datagram to the destination's address and port; nothing is sent for length 0.
+BOOLEAN GMSG_bSendSocketUDP(GSOCKET *pSocket, const void *pvData, U32 u32Length, const GMSG_ADDRESS *pDstAddress);
+// TRUE when a whole header can be peeked now (copied to pHeader when given).
+BOOLEAN GMSG_bMsgAvailable(GSOCKET *pSocket, GMSG_HEADER *pHeader);
+// TRUE when a datagram of a byte or more waits (its first byte copied to pu8Buffer when given).
+BOOLEAN GMSG_bMsgAvailableUdp(GSOCKET *pSocket, U8 *pu8Buffer);
+BOOLEAN GMSG_bMsgAvailableAll(GSOCKET *pSocket, void *pvBuffer, BOOLEAN bDatagram);
+// A non-blocking TCP socket connected to the destination's address and port.
+BOOLEAN GMSG_bNewSocket(GSOCKET *pSocket, const GMSG_ADDRESS *pDstAddress);
+
+constexpr U32 GMSG_DATAGRAM_LARGEST = GMSG_BLOCK_FIRST - sizeof(GMSG_HEADER);
+constexpr U32 GMSG_PIECE = 0x8000;          // bytes moved per wait
+constexpr U32 GMSG_WAIT_DEFAULT_MS = 5000;  // a send's wait when none is given, and every wait of a receive
