@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
+  const U32 u32Before = H_MEMORY_u32BlocksInUse();
   const G_DATA_TYPE *pType = kTypes[data[0] % kTypeCount];
   // The body in a block of its own size, so that a read past its end is seen.
   std::vector<U8> au8Body(data + 1, data + size);
@@ -101,5 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     GMSG_bParse(&msg, &DT_FUZZ_ALL);
     GMSG_bFree(&msg);
   }
+  if (H_MEMORY_u32BlocksInUse() != u32Before) __builtin_trap();  // a block kept
   return 0;
 }
