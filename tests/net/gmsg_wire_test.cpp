@@ -319,4 +319,24 @@ TEST(Wire, FailedConnectsAndSendsSayWhy) {
   }
 }
 
+// Connecting a listening socket or accepting on one that does not listen is a fault of the program: the unit stops.
+void connectAListener() {
+  setenv("CORVAN_CWD", testing::TempDir().c_str(), 1);  // where the stop's record goes
+  GSOCKET listener;
+  GSOCKET_bCreate(&listener, kLoopback, 0, TRUE, 1, TRUE);
+  GSOCKET_bConnect(&listener);
+}
+void acceptOnAConnection() {
+  setenv("CORVAN_CWD", testing::TempDir().c_str(), 1);
+  GSOCKET plain;
+  GSOCKET accepted;
+  GSOCKET_bCreate(&plain, kLoopback, 0, FALSE, 0, TRUE);
+  GSOCKET_bAccept(&plain, &accepted, TRUE);
+}
+TEST(WireDeathTest, ConnectOnAListenerAndAcceptOnAConnectionStopTheUnit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(connectAListener(), testing::ExitedWithCode(10), "");
+  EXPECT_EXIT(acceptOnAConnection(), testing::ExitedWithCode(10), "");
+}
+
 }  // namespace
