@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <linux/sockios.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -321,13 +325,11 @@ TEST(Wire, FailedConnectsAndSendsSayWhy) {
 
 // Connecting a listening socket or accepting on one that does not listen is a fault of the program: the unit stops.
 void connectAListener() {
-  setenv("CORVAN_CWD", testing::TempDir().c_str(), 1);  // where the stop's record goes
   GSOCKET listener;
   GSOCKET_bCreate(&listener, kLoopback, 0, TRUE, 1, TRUE);
   GSOCKET_bConnect(&listener);
 }
 void acceptOnAConnection() {
-  setenv("CORVAN_CWD", testing::TempDir().c_str(), 1);
   GSOCKET plain;
   GSOCKET accepted;
   GSOCKET_bCreate(&plain, kLoopback, 0, FALSE, 0, TRUE);
@@ -335,8 +337,22 @@ void acceptOnAConnection() {
 }
 TEST(WireDeathTest, ConnectOnAListenerAndAcceptOnAConnectionStopTheUnit) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A child runs this body again from the start: it takes its parent's folder.
+  const bool bChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+  const std::string sDir = testing::TempDir() + "wire_death_" + std::to_string(bChild ? getppid() : getpid());
+  if (!bChild) {
+    ASSERT_EQ(mkdir(sDir.c_str(), 0700), 0);
+  }
+  setenv("CORVAN_CWD", sDir.c_str(), 1);  // the children's record of the stop goes here
   EXPECT_EXIT(connectAListener(), testing::ExitedWithCode(10), "");
   EXPECT_EXIT(acceptOnAConnection(), testing::ExitedWithCode(10), "");
+  unsetenv("CORVAN_CWD");
+  std::ifstream fatal(sDir + "/FATAL.LOG");
+  const std::string sRecord((std::istreambuf_iterator<char>(fatal)), std::istreambuf_iterator<char>());
+  EXPECT_NE(sRecord.find("GSOCKET_bConnect: connect on listening socket"), std::string::npos) << sRecord;
+  EXPECT_NE(sRecord.find("GSOCKET_bAccept: accept on non-listening socket"), std::string::npos) << sRecord;
+  std::remove((sDir + "/FATAL.LOG").c_str());
+  rmdir(sDir.c_str());
 }
 
 }  // namespace
