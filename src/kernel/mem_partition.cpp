@@ -127,6 +127,16 @@ ERC L_MEM_Free(MAP map, void *pvBlock) {
   return lsSUCCESS;
 }
 
+U32 L_MEM_u32InUse(MAP map) {
+  MAP_INFO *pMap = record(map);
+  if (pMap == nullptr) return 0;
+  pthread_mutex_lock(&pMap->MapMutex);
+  const auto n = std::count_if(pMap->MapCtrlArray, pMap->MapCtrlArray + pMap->MapParam.MParamBlockMax,
+                               [](TASK owner) { return owner != 0; });
+  pthread_mutex_unlock(&pMap->MapMutex);
+  return static_cast<U32>(n);
+}
+
 S32 L_MEM_GetBlockSize(MAP map) {
   const MAP_INFO *pMap = record(map);
   return pMap != nullptr ? static_cast<S32>(pMap->MapParam.MParamBlockSize) : -lsMAP_INVALID;

@@ -16,6 +16,8 @@ void *L_MEM_AllocateWaitSeconds(MAP map, U32 seconds);
 ERC L_MEM_Free(MAP map, void *pvBlock);
 // The block size, -24 when invalid.
 S32 L_MEM_GetBlockSize(MAP map);
+// Blocks taken and not freed; 0 when invalid.
+U32 L_MEM_u32InUse(MAP map);
 // The memory dump: every partition and the owner of every block in use.
 void L_MEM_Debug(void);
 // Name of a partition configured statically; "INVALID" for every run-time partition.

@@ -135,6 +135,13 @@ void H_MEMORY_vFree(void *pvBlock) {
   if (map != 0) L_MEM_Free(map, static_cast<BYTE *>(pvBlock) - kHeader);
 }
 
+U32 H_MEMORY_u32BlocksInUse(void) {
+  std::call_once(s_bInitialized, initialise);
+  U32 n = 0;
+  for (const MAP_LIST &row : s_partitions) n += L_MEM_u32InUse(row.map);
+  return n;
+}
+
 U32 H_MEMORY_u32BlockSize(const void *pvBlock) { return usableOf(partitionOf(pvBlock)); }
 
 void H_MEMORY_vDumpMail(void *pvMessage) {

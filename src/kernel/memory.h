@@ -21,6 +21,9 @@ void H_MEMORY_vDumpMail(void *pvMessage);
 // Allocation requests so far (all forms), for tests and benchmarks that check what a path allocates.
 U64 H_MEMORY_u64AllocationCount(void);
 
+// Blocks of all partitions handed out and not given back, for tests that check a path releases what it took.
+U32 H_MEMORY_u32BlocksInUse(void);
+
 // Usable bytes of the block at this address (0 when it is no block).
 U32 H_MEMORY_u32BlockSize(const void *pvBlock);
 

@@ -76,7 +76,7 @@ void readFrames(MBOX Mailbox, int nFd) {
     }
     std::vector<U8> au8Body(u32Length);
     if (u32Length > 0 && !readAll(nFd, au8Body.data(), u32Length)) break;
-    const GMSG_ID_TYPE eMsgId = get32(au8Header + 4);
+    const auto eMsgId = static_cast<GMSG_ID_TYPE>(get32(au8Header + 4));
     GMSG_vMakeSocketAddress(&peer, get32(au8Header + 8), get32(au8Header + 12));
     bKnown = true;
     auto *pMsg = static_cast<MSG_GMSG_RECEIVE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_GMSG_RECEIVE)));
@@ -89,7 +89,10 @@ void readFrames(MBOX Mailbox, int nFd) {
     pMsg->MsgInfo.pStructMsg = GMSG_STANDIN_pvRebuild(typeOf(Mailbox, eMsgId), au8Body);
     pMsg->MsgInfo.bReceived = TRUE;
     if (L_MBOX_Send(Mailbox, pMsg, 3, 0) != 0) {
-      GMSG_STANDIN_vRelease(typeOf(Mailbox, eMsgId), pMsg->MsgInfo.pStructMsg);
+      const G_DATA_TYPE *pType = typeOf(Mailbox, eMsgId);
+      if (pType != nullptr && pMsg->MsgInfo.pStructMsg != nullptr) {
+        pType->pfDeallocate(pMsg->MsgInfo.pStructMsg, TRUE, pType);
+      }
       H_MEMORY_vFree(pMsg->MsgInfo.pMsgHeader);
       H_MEMORY_vFree(pMsg);
     }
@@ -145,7 +148,8 @@ BOOLEAN GMSG_SOCKET_bSend(const GMSG_ADDRESS *pDst, U16 u16SrcPort, GMSG_ID_TYPE
   const U32 u32Own = GMSG_SOCKET_u32ConfiguredAddress();
   if (u32Own == 0 || pDst == nullptr || pDst->MsgAddressType != 0) return FALSE;
   std::vector<U8> au8Frame;
-  for (U32 u : {kMagic, eMsgId, u32Own, static_cast<U32>(u16SrcPort), static_cast<U32>(au8Body.size())}) {
+  const U32 u32Id = eMsgId;
+  for (U32 u : {kMagic, u32Id, u32Own, static_cast<U32>(u16SrcPort), static_cast<U32>(au8Body.size())}) {
     put32(au8Frame, u);
   }
   au8Frame.insert(au8Frame.end(), au8Body.begin(), au8Body.end());

@@ -18,16 +18,6 @@
 #include "net/source_selection_standin.h"
 #include "net/sudp_standin.h"
 
-const G_DATA_TYPE DT_UNSIGNED8 = {"DT_UNSIGNED8", G_DF_UNSIGNED8, 0, 1, nullptr};
-const G_DATA_TYPE DT_UNSIGNED32 = {"DT_UNSIGNED32", G_DF_UNSIGNED32, 0, 4, nullptr};
-const G_DATA_TYPE DT_SIGNED32 = {"DT_SIGNED32", G_DF_SIGNED32, 0, 4, nullptr};
-const G_DATA_TYPE DT_FLOAT32 = {"DT_FLOAT32", G_DF_FLOAT32, 0, 4, nullptr};
-const G_DATA_TYPE DT_UNSIGNED64 = {"DT_UNSIGNED64", G_DF_UNSIGNED64, 0, 8, nullptr};
-namespace {
-const G_DATA_TYPE *const s_apStatusMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, &DT_UNSIGNED64, nullptr};
-}
-const G_DATA_TYPE DT_GMSG_STATUS = {"DT_GMSG_STATUS", G_DF_STRUCT, 1, sizeof(GMSG_STATUS), s_apStatusMembers};
-
 namespace {
 
 struct Registration {
@@ -56,107 +46,6 @@ struct Monitor {
 };
 Monitor s_monitors[SERVER_MONITOR_COUNT];
 
-// Scalars of a structure lie at their natural alignment in memory and packed on the wire after the version; a
-// dynamic array is its count, then its elements one after another.
-U32 memoryAlign(const G_DATA_TYPE *pType) {
-  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) return alignof(G_DYNAMIC_ARRAY);
-  return std::min<U32>(static_cast<U32>(std::max<S32>(pType->nSizeofType, 1)), 4);
-}
-U32 alignUp(U32 u32At, U32 u32Align) { return u32Align > 1 ? (u32At + u32Align - 1) / u32Align * u32Align : u32At; }
-
-void write(const G_DATA_TYPE *pType, const U8 *pu8Data, std::vector<U8> &au8Out) {
-  auto put = [&](const void *pv, size_t szSize) {
-    const U8 *pu8 = static_cast<const U8 *>(pv);
-    au8Out.insert(au8Out.end(), pu8, pu8 + szSize);
-  };
-  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) {
-    G_DYNAMIC_ARRAY array;
-    memcpy(&array, pu8Data, sizeof array);
-    const G_DATA_TYPE *pElement = pType->DataTypes != nullptr ? pType->DataTypes[0] : nullptr;
-    const U32 u32Count = array.nCount > 0 && array.pvElements != nullptr && pElement != nullptr
-                             ? static_cast<U32>(array.nCount) : 0;
-    put(&u32Count, 4);
-    for (U32 i = 0; i < u32Count; ++i) {
-      write(pElement, static_cast<const U8 *>(array.pvElements) + static_cast<size_t>(i) * pElement->nSizeofType,
-            au8Out);
-    }
-    return;
-  }
-  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
-    put(pu8Data, static_cast<size_t>(pType->nSizeofType));
-    return;
-  }
-  const U32 u32Version = static_cast<U32>(pType->nVersion);
-  put(&u32Version, 4);
-  U32 u32At = 0;
-  for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
-    u32At = alignUp(u32At, memoryAlign(*ppMember));
-    write(*ppMember, pu8Data + u32At, au8Out);
-    u32At += static_cast<U32>((*ppMember)->nSizeofType);
-  }
-}
-
-// Rebuilds one datum at pu8Datum from au8In[*pu32In...]; false when the bytes run out or a count does not fit.
-bool read(const G_DATA_TYPE *pType, const std::vector<U8> &au8In, U32 *pu32In, U8 *pu8Datum) {
-  const U32 u32Left = static_cast<U32>(au8In.size()) - *pu32In;
-  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) {
-    const G_DATA_TYPE *pElement = pType->DataTypes != nullptr ? pType->DataTypes[0] : nullptr;
-    if (pElement == nullptr || pElement->nSizeofType <= 0 || u32Left < 4) return false;
-    S32 nCount = 0;
-    memcpy(&nCount, au8In.data() + *pu32In, 4);
-    *pu32In += 4;
-    G_DYNAMIC_ARRAY array = {nCount, nullptr};
-    if (nCount > 0) {
-      const U64 u64Bytes = static_cast<U64>(nCount) * static_cast<U64>(pElement->nSizeofType);
-      // Each element takes at least one byte on the wire: a count beyond the bytes left is a lie.
-      if (static_cast<U64>(nCount) > u32Left - 4 || u64Bytes > H_MEMORY_MAX_BLOCK) return false;
-      auto *pu8Elements = static_cast<U8 *>(H_MEMORY_pvMallocNoWait(static_cast<U32>(u64Bytes)));
-      if (pu8Elements == nullptr) return false;
-      memset(pu8Elements, 0, static_cast<size_t>(u64Bytes));
-      array.pvElements = pu8Elements;
-      memcpy(pu8Datum, &array, sizeof array);  // owned by the datum from here, so a failure below frees it
-      for (S32 i = 0; i < nCount; ++i) {
-        if (!read(pElement, au8In, pu32In, pu8Elements + static_cast<size_t>(i) * pElement->nSizeofType)) return false;
-      }
-    }
-    memcpy(pu8Datum, &array, sizeof array);
-    return true;
-  }
-  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) {
-    const U32 u32Size = static_cast<U32>(std::max<S32>(pType->nSizeofType, 0));
-    if (u32Size > u32Left) return false;
-    memcpy(pu8Datum, au8In.data() + *pu32In, u32Size);
-    *pu32In += u32Size;
-    return true;
-  }
-  if (u32Left < 4) return false;
-  *pu32In += 4;  // the version
-  U32 u32At = 0;
-  for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
-    u32At = alignUp(u32At, memoryAlign(*ppMember));
-    if (u32At + static_cast<U32>((*ppMember)->nSizeofType) > static_cast<U32>(pType->nSizeofType)) return false;
-    if (!read(*ppMember, au8In, pu32In, pu8Datum + u32At)) return false;
-    u32At += static_cast<U32>((*ppMember)->nSizeofType);
-  }
-  return true;
-}
-
-void release(const G_DATA_TYPE *pType, U8 *pu8Datum) {
-  if (pType->eDataFormat == G_DF_DYNAMIC_ARRAY) {
-    G_DYNAMIC_ARRAY array;
-    memcpy(&array, pu8Datum, sizeof array);
-    H_MEMORY_vFree(array.pvElements);  // elements of the stand-in's types own nothing themselves
-    return;
-  }
-  if (pType->eDataFormat != G_DF_STRUCT || pType->DataTypes == nullptr) return;
-  U32 u32At = 0;
-  for (const G_DATA_TYPE *const *ppMember = pType->DataTypes; *ppMember != nullptr; ++ppMember) {
-    u32At = alignUp(u32At, memoryAlign(*ppMember));
-    release(*ppMember, pu8Datum + u32At);
-    u32At += static_cast<U32>((*ppMember)->nSizeofType);
-  }
-}
-
 // Moves up to u32Max recorded entries out, oldest first.
 template <typename T>
 U32 take(std::vector<T> &recorded, T *pOut, U32 u32Max) {
@@ -175,7 +64,11 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   sent.Address = *pDstAddress;
   sent.MsgId = eMsgId;
   if (pData != nullptr && pDataType != nullptr && pDataType->nSizeofType > 0) {
-    memcpy(sent.aBody, pData, std::min<size_t>(sizeof sent.aBody, static_cast<size_t>(pDataType->nSizeofType)));
+    // A text is as long as its characters; anything else is its type's size.
+    const size_t szDatum = pDataType->eDataFormat == G_DF_STRING
+                               ? strnlen(static_cast<const char *>(pData), sizeof sent.aBody - 1)
+                               : static_cast<size_t>(pDataType->nSizeofType);
+    memcpy(sent.aBody, pData, std::min(sizeof sent.aBody, szDatum));
     sent.whole = GMSG_STANDIN_vSerialise(pDataType, pData);
     sent.u32SerialisedLength = std::min<U32>(static_cast<U32>(sent.whole.size()), sizeof sent.aSerialised);
     memcpy(sent.aSerialised, sent.whole.data(), sent.u32SerialisedLength);
@@ -245,8 +138,8 @@ BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive) {
     pInfo->pDataType = pRow->pDataType;
     bHandled = pRow->pfHandler(pMsgReceive->Mailbox, pInfo, pRow->pvParam1, pRow->pvParam2);
   }
-  if (pInfo->pDataType != nullptr) {
-    GMSG_STANDIN_vRelease(pInfo->pDataType, pInfo->pStructMsg);
+  if (pInfo->pDataType != nullptr && pInfo->pStructMsg != nullptr) {
+    pInfo->pDataType->pfDeallocate(pInfo->pStructMsg, TRUE, pInfo->pDataType);
   } else {
     H_MEMORY_vFree(pInfo->pStructMsg);
   }
@@ -312,43 +205,36 @@ BOOLEAN U_GMSG_bDisconnect(MBOX, const GMSG_ADDRESS *pAddress) {
 
 BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status) {
   if (pMsgInfo == nullptr || pMsgInfo->pMsgHeader == nullptr) return FALSE;
-  const GMSG_STATUS status = {pMsgInfo->pMsgHeader->u32MsgId, u32Status, pMsgInfo->pMsgHeader->u64Token};
+  const GMSG_STATUS status = {u32Status, pMsgInfo->pMsgHeader->u32MsgId, pMsgInfo->pMsgHeader->u64Token};
   return record(Mailbox, &pMsgInfo->pMsgHeader->SrcAddress, GMSG_ID_STATUS, &DT_GMSG_STATUS, &status);
 }
 
 std::vector<U8> GMSG_STANDIN_vSerialise(const G_DATA_TYPE *pType, const void *pvDatum) {
-  std::vector<U8> au8Out;
-  if (pType != nullptr && pvDatum != nullptr) write(pType, static_cast<const U8 *>(pvDatum), au8Out);
-  return au8Out;
+  if (pType == nullptr || pvDatum == nullptr) return {};
+  U8 *pu8Body = nullptr;
+  S32 nFree = 0, nWritten = 0;
+  const S32 nLength = pType->pfSerialize(pvDatum, &pu8Body, &nFree, &nWritten, pType);
+  if (nLength < 0) {
+    log_me("network stand-in: %s not serialised (%d)", pType->pTypeId, static_cast<int>(nLength));
+    return {};
+  }
+  std::vector<U8> au8Body(pu8Body, pu8Body + nLength);
+  H_MEMORY_vFree(pu8Body);
+  return au8Body;
 }
 
 void *GMSG_STANDIN_pvRebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body) {
   if (pType == nullptr) return nullptr;
-  if (pType->eDataFormat == G_DF_STRUCT && pType->DataTypes == nullptr) {
-    // A structure without a description of its members may hold pointers: bytes from a peer never become one.
-    log_me("network stand-in: %s body of %zu bytes from a peer not rebuilt", pType->pTypeId, au8Body.size());
+  void *pvDatum = nullptr;
+  S32 nRemaining = static_cast<S32>(au8Body.size()), nRead = 0;
+  const S32 nResult = pType->pfDeserialize(&pvDatum, au8Body.data(), &nRemaining, &nRead, pType);
+  if (nResult < 0) {
+    log_me("network stand-in: %s body of %zu bytes from a peer not rebuilt (%d)", pType->pTypeId, au8Body.size(),
+           static_cast<int>(nResult));
+    if (pvDatum != nullptr) pType->pfDeallocate(pvDatum, TRUE, pType);
     return nullptr;
   }
-  if (pType->eDataFormat != G_DF_STRUCT) {
-    // Anything but a described structure as it came, NUL-terminated, at least the type's size.
-    const size_t szSize = std::max(au8Body.size(), static_cast<size_t>(std::max<S32>(pType->nSizeofType, 0))) + 1;
-    auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, static_cast<U32>(szSize)));
-    if (!au8Body.empty()) memcpy(pu8, au8Body.data(), au8Body.size());
-    return pu8;
-  }
-  auto *pu8 = static_cast<U8 *>(H_MEMORY_pvCalloc(1, static_cast<U32>(pType->nSizeofType)));
-  U32 u32In = 0;
-  if (!read(pType, au8Body, &u32In, pu8)) {
-    GMSG_STANDIN_vRelease(pType, pu8);
-    return nullptr;
-  }
-  return pu8;
-}
-
-void GMSG_STANDIN_vRelease(const G_DATA_TYPE *pType, void *pvDatum) {
-  if (pvDatum == nullptr) return;
-  if (pType != nullptr) release(pType, static_cast<U8 *>(pvDatum));
-  H_MEMORY_vFree(pvDatum);
+  return pvDatum;
 }
 
 void GMSG_STANDIN_vInjectSerialised(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId,
@@ -522,18 +408,6 @@ U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32, U32 u32Source
 }
 
 U32 GMSG_STANDIN_u32TakeSent(GMSG_STANDIN_SENT *pSent, U32 u32Max) { return take(s_sent, pSent, u32Max); }
-
-void GMSG_vMakeSocketAddress(GMSG_ADDRESS *pAddress, U32 u32Address, U32 u32Port) {
-  memset(pAddress, 0, sizeof *pAddress);
-  pAddress->uAddr.SocketAddress.u32Address = u32Address;
-  pAddress->uAddr.SocketAddress.u32Port = u32Port;
-}
-
-BOOLEAN GMSG_bAddressEqual(const GMSG_ADDRESS *pA, const GMSG_ADDRESS *pB) {
-  return pA->MsgAddressType == 0 && pB->MsgAddressType == 0 &&
-         pA->uAddr.SocketAddress.u32Address == pB->uAddr.SocketAddress.u32Address &&
-         pA->uAddr.SocketAddress.u32Port == pB->uAddr.SocketAddress.u32Port;
-}
 
 void *U_NETWORKDEST_pvNew(void) { return H_MEMORY_pvCalloc(1, sizeof(DestinationList)); }
 

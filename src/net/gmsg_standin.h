@@ -5,87 +5,9 @@
 
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
-
-typedef U32 GMSG_ID_TYPE;
-
-typedef struct {
-  U32 u32Address;  // IPv4 address, first octet in the lowest byte
-  U32 u32Port;
-  U32 u32Unused1;
-  U32 u32Unused2;
-} GSOCKET_ADDRESS;
-
-typedef union {
-  GSOCKET_ADDRESS SocketAddress;
-  char acQueueName[16];
-} GMSG_ADDRESS_U;
-
-typedef struct {
-  U32 MsgAddressType;  // 0 socket address, 1 queue address
-  GMSG_ADDRESS_U uAddr;
-} GMSG_ADDRESS;
-
-typedef enum : U32 {
-  G_DF_UNDEFINED = 0,
-  G_DF_UNSIGNED8 = 2,
-  G_DF_UNSIGNED32 = 4,
-  G_DF_SIGNED32 = 5,
-  G_DF_UNSIGNED64 = 6,
-  G_DF_FLOAT32 = 9,
-  G_DF_OPAQUE = 17,          // nSizeofType bytes as they are
-  G_DF_DYNAMIC_ARRAY = 20,   // in memory a G_DYNAMIC_ARRAY; on the wire the count, then the elements
-  G_DF_STRUCT = 23,
-} G_DATA_FORMAT;
-
-// A body descriptor: enough of it for the senders' tables.
-typedef struct G_DATA_TYPE {
-  const char *pTypeId;
-  G_DATA_FORMAT eDataFormat;
-  S32 nVersion;
-  S32 nSizeofType;
-  const struct G_DATA_TYPE *const *DataTypes;  // null-terminated members of a structure; an array's element
-} G_DATA_TYPE;
-
-// A dynamic array in memory: the element count and the elements (null when the count is 0 or less).
-typedef struct {
-  S32 nCount;
-  void *pvElements;
-} G_DYNAMIC_ARRAY;
-
-extern const G_DATA_TYPE DT_UNSIGNED8;
-extern const G_DATA_TYPE DT_UNSIGNED32;
-extern const G_DATA_TYPE DT_SIGNED32;
-extern const G_DATA_TYPE DT_FLOAT32;
-
-// The status message: the answer of the message layer about an earlier message (for example a send that
-// timed out).
-enum : GMSG_ID_TYPE { GMSG_ID_STATUS = 0x000001 };
-typedef struct {
-  U32 u32MsgId;
-  U32 u32MsgStatus;
-  U64 u64Token;
-} GMSG_STATUS;
-extern const G_DATA_TYPE DT_GMSG_STATUS;
-
-typedef struct {
-  U32 u32MsgSignature;
-  GMSG_ID_TYPE u32MsgId;
-  U32 u32MsgFlags;
-  U32 u32MsgSize;
-  GMSG_ADDRESS SrcAddress;
-  GMSG_ADDRESS DstAddress;
-  U64 u64Token;
-  U64 u64ReplyToken;
-} GMSG_HEADER;
-
-typedef struct {
-  GMSG_HEADER *pMsgHeader;
-  const G_DATA_TYPE *pDataType;
-  void *pRawMsg;
-  void *pStructMsg;  // the received body, rebuilt; may be NULL when it could not be rebuilt
-  BOOLEAN bReceived;
-  BOOLEAN bReply;
-} GMSG_INFO;
+#include "net/datatype.h"
+#include "net/gmsg.h"
+#include "net/gmsg_id.h"
 
 typedef BOOLEAN (*GMSG_HANDLER_FP)(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
 
@@ -138,8 +60,6 @@ BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress,
 BOOLEAN U_GMSG_bDisconnect(MBOX Mailbox, const GMSG_ADDRESS *pAddress);
 // Answers a received message with the status message {its id, the status, its token} to its sender.
 BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status);
-void GMSG_vMakeSocketAddress(GMSG_ADDRESS *pAddress, U32 u32Address, U32 u32Port);
-BOOLEAN GMSG_bAddressEqual(const GMSG_ADDRESS *pA, const GMSG_ADDRESS *pB);
 
 void *U_NETWORKDEST_pvNew(void);
 void U_NETWORKDEST_pvFree(void *pvList);
@@ -205,13 +125,11 @@ void GMSG_STANDIN_vInjectReceive(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG
 // Tests: as GMSG_STANDIN_vInjectReceive, but the body as it came over the wire, rebuilt by the map's type.
 void GMSG_STANDIN_vInjectSerialised(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId,
                                     const std::vector<U8> &au8Body);
-// The body a type's serialiser writes for a datum.
+// The body a type's serialiser writes for a datum (empty when it cannot be written).
 std::vector<U8> GMSG_STANDIN_vSerialise(const G_DATA_TYPE *pType, const void *pvDatum);
-// A datum rebuilt from serialised bytes in allocator memory (release with GMSG_STANDIN_vRelease); NULL when
-// the bytes do not hold the type. Counts and lengths in the bytes are not trusted.
+// A datum rebuilt from a body by the type's own slots; NULL (logged) when the body does not hold the type.
+// Release it with the type's pfDeallocate.
 void *GMSG_STANDIN_pvRebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body);
-// Frees a rebuilt datum and the arrays it owns.
-void GMSG_STANDIN_vRelease(const G_DATA_TYPE *pType, void *pvDatum);
 // Tests: posts a disconnect (119), server-monitor (124) or client-monitor (126) notice about the address.
 void GMSG_STANDIN_vInjectDisconnect(MBOX Mailbox, CMD_ID eCmd, const GMSG_ADDRESS *pAddress);
 

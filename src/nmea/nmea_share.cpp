@@ -6,6 +6,8 @@
 #include "kernel/log.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "net/datatype.h"
+#include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/task_post.h"
@@ -13,11 +15,6 @@
 
 namespace {
 
-constexpr GMSG_ID_TYPE GMSG_ID_STATUS = 1;
-constexpr GMSG_ID_TYPE GMSG_ID_NMEA_REQUEST_DATA = 0x160001;
-constexpr GMSG_ID_TYPE GMSG_ID_NMEA_SEND_DIAG_GPS_DATA = 0x160002;
-constexpr GMSG_ID_TYPE GMSG_ID_NMEA_SEND_CHART_GPS_DATA = 0x160003;
-constexpr GMSG_ID_TYPE GMSG_ID_NMEA_RECEIVE_DATA = 0x160004;
 constexpr U16 kNmeaPort = 50560;
 constexpr U32 kMonitorMs = 10000;
 constexpr U32 kSendTimeoutMs = 250;
@@ -30,11 +27,13 @@ typedef struct {
 } NMEA_REQUEST_DATA_TYPE;
 
 const G_DATA_TYPE *const kRequestMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
-const G_DATA_TYPE DT_NMEA_REQUEST_DATA = {"DT_NMEA_REQUEST_DATA", G_DF_STRUCT, 1, sizeof(NMEA_REQUEST_DATA_TYPE),
-                                          kRequestMembers};
-// A text with its NUL, sent from a buffer of this size.
-const G_DATA_TYPE DT_DATASTR = {"DT_DATASTR", G_DF_UNDEFINED, 0, kSentenceMax + 1, nullptr};
-const G_DATA_TYPE DT_GMSG_STATUS = {"DT_GMSG_STATUS", G_DF_UNSIGNED32, 0, 4, nullptr};
+const G_DATA_TYPE DT_NMEA_REQUEST_DATA = {.pTypeId = "DT_NMEA_REQUEST_DATA",
+                                          .eDataFormat = G_DF_STRUCT,
+                                          .nVersion = 1,
+                                          .nSizeofType = sizeof(NMEA_REQUEST_DATA_TYPE),
+                                          .DataTypes = kRequestMembers};
+// A sentence with its NUL.
+const G_DATA_TYPE DT_DATASTR = {.pTypeId = "DT_DATASTR", .eDataFormat = G_DF_STRING, .nSizeofType = 4};
 
 typedef struct {
   BOOLEAN bUsed;
@@ -176,7 +175,7 @@ const GMSG_MAP_INFO s_NMEA_MsgMapInfo[] = {
     {GMSG_ID_STATUS, T_NMEA_bHandleStatusMsg, &DT_GMSG_STATUS, nullptr, nullptr},
     {GMSG_ID_NMEA_SEND_DIAG_GPS_DATA, T_NMEA_bHandleDiagGPSData, &DT_DATASTR, nullptr, nullptr},
     {GMSG_ID_NMEA_SEND_CHART_GPS_DATA, T_NMEA_bHandleChartGPSData, &DT_DATASTR, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr, nullptr},
+    {GMSG_ID_DEFAULT_UNKNOWN, nullptr, nullptr, nullptr, nullptr},
 };
 
 template <typename MSG>

@@ -42,7 +42,7 @@ const FCID_TRANSLATE_TYPE s_fcidTranslateTable[FCID_TRANSLATE_ROWS] = {
 
 const G_DATA_TYPE *const kThreeU32[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
 const G_DATA_TYPE *const kTwoU32[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
-const G_DATA_TYPE *const kTwoFloats[] = {&DT_FLOAT32, &DT_FLOAT32, nullptr};
+const G_DATA_TYPE *const kTwoFloats[] = {&DT_FLOAT, &DT_FLOAT, nullptr};
 
 constexpr U32 kSendTimeoutMs = 500;
 constexpr U32 kMaxFailuresKept = 10;  // one more failure after this many drops the client
@@ -155,15 +155,31 @@ void removeClientEverywhere(U32 u32Address) {
 
 }  // namespace
 
-const G_DATA_TYPE DT_SONAR_REQUEST_DATA = {"DT_SONAR_REQUEST_DATA", G_DF_STRUCT, 1, sizeof(sonarRequestDataType),
-                                           kThreeU32};
-const G_DATA_TYPE DT_CONTROL_CHANGE = {"DT_CONTROL_CHANGE", G_DF_STRUCT, 1, sizeof(controlChangeType), kThreeU32};
-const G_DATA_TYPE DT_SONAR_PING_DEPTH = {"DT_SONAR_PING_DEPTH", G_DF_STRUCT, 1, sizeof(sonarPingDepthType),
-                                         kTwoFloats};
-const G_DATA_TYPE DT_SONAR_TRANSDUCER_CHANGE = {"DT_SONAR_TRANSDUCER_CHANGE", G_DF_STRUCT, 1,
-                                                sizeof(sonarTransducerChangeType), kTwoU32};
+const G_DATA_TYPE DT_SONAR_REQUEST_DATA = {.pTypeId = "DT_SONAR_REQUEST_DATA",
+                                           .eDataFormat = G_DF_STRUCT,
+                                           .nVersion = 1,
+                                           .nSizeofType = static_cast<S32>(sizeof(sonarRequestDataType)),
+                                           .DataTypes = kThreeU32};
+const G_DATA_TYPE DT_CONTROL_CHANGE = {.pTypeId = "DT_CONTROL_CHANGE",
+                                       .eDataFormat = G_DF_STRUCT,
+                                       .nVersion = 1,
+                                       .nSizeofType = static_cast<S32>(sizeof(controlChangeType)),
+                                       .DataTypes = kThreeU32};
+const G_DATA_TYPE DT_SONAR_PING_DEPTH = {.pTypeId = "DT_SONAR_PING_DEPTH",
+                                         .eDataFormat = G_DF_STRUCT,
+                                         .nVersion = 1,
+                                         .nSizeofType = static_cast<S32>(sizeof(sonarPingDepthType)),
+                                         .DataTypes = kTwoFloats};
+const G_DATA_TYPE DT_SONAR_TRANSDUCER_CHANGE = {.pTypeId = "DT_SONAR_TRANSDUCER_CHANGE",
+                                                .eDataFormat = G_DF_STRUCT,
+                                                .nVersion = 1,
+                                                .nSizeofType = static_cast<S32>(sizeof(sonarTransducerChangeType)),
+                                                .DataTypes = kTwoU32};
 // Received only; the message service rebuilds it into a sonarPingBodyType.
-const G_DATA_TYPE DT_PING_DESCRIPTOR = {"DT_PING_DESCRIPTOR", G_DF_STRUCT, 1, sizeof(sonarPingBodyType), nullptr};
+const G_DATA_TYPE DT_PING_DESCRIPTOR = {.pTypeId = "DT_PING_DESCRIPTOR",
+                                        .eDataFormat = G_DF_STRUCT,
+                                        .nVersion = 1,
+                                        .nSizeofType = static_cast<S32>(sizeof(sonarPingBodyType))};
 
 const FCID_TRANSLATE_TYPE *T_N_PING_pTranslateTable(void) { return s_fcidTranslateTable; }
 

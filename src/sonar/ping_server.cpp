@@ -30,8 +30,8 @@ const GMSG_MAP_INFO s_PING_MsgMapInfo[] = {
     {GMSG_ID_SONAR_CONTROL_CHANGE, T_N_PING_bHandleControlChangeRecieve, &DT_CONTROL_CHANGE, nullptr, nullptr},
     {GMSG_ID_SONAR_PING_DEPTH_DATA, T_N_PING_bHandleReceivePingDepth, &DT_SONAR_PING_DEPTH, nullptr, nullptr},
     {GMSG_ID_SONAR_TRANSDUCER_CHANGE, T_N_PING_bHandleTransducerChange, &DT_SONAR_TRANSDUCER_CHANGE, nullptr, nullptr},
-    {GMSG_ID_STATUS, T_N_PING_bHandleNiceMessageAboutSomethingInThePast, nullptr, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr, nullptr},
+    {GMSG_ID_STATUS, T_N_PING_bHandleNiceMessageAboutSomethingInThePast, &DT_GMSG_STATUS, nullptr, nullptr},
+    {GMSG_ID_DEFAULT_UNKNOWN, nullptr, nullptr, nullptr, nullptr},
 };
 
 U32 senderAddress(const GMSG_INFO *pMsgInfo) {
@@ -212,11 +212,10 @@ BOOLEAN T_N_PING_bCheckActiveClientList(U32 u32SonarSource) {
 BOOLEAN T_N_PING_bActiveClients(void) { return T_N_PING_bHasNetworkDestination(); }
 
 BOOLEAN T_N_PING_bHandleNiceMessageAboutSomethingInThePast(MBOX, GMSG_INFO *pMsgInfo, void *, void *) {
-  const U32 *pu32Status = static_cast<const U32 *>(pMsgInfo->pStructMsg);
-  log_me("T_N_PING: status %u of message 0x%x, token %llu",
-         pu32Status != nullptr ? static_cast<unsigned>(*pu32Status) : 0u,
-         pMsgInfo->pMsgHeader != nullptr ? static_cast<unsigned>(pMsgInfo->pMsgHeader->u32MsgId) : 0u,
-         pMsgInfo->pMsgHeader != nullptr ? static_cast<unsigned long long>(pMsgInfo->pMsgHeader->u64Token) : 0ull);
+  const auto *pStatus = static_cast<const GMSG_STATUS *>(pMsgInfo->pStructMsg);
+  if (pStatus == nullptr) return TRUE;
+  log_me("T_N_PING: status %u of message 0x%x, token %llu", static_cast<unsigned>(pStatus->u32MsgStatus),
+         static_cast<unsigned>(pStatus->u32MsgId), static_cast<unsigned long long>(pStatus->u64Token));
   return TRUE;
 }
 

@@ -2,18 +2,11 @@
 // registrations, client ping depths and typed pings from a server.
 #pragma once
 #include "corvan/types.h"
+#include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
 #include "sonar/ping_descriptor.h"
 
 constexpr U16 SONAR_SERVER_PORT = 50688;
-
-enum : GMSG_ID_TYPE {
-  GMSG_ID_SONAR_REQUEST_DATA = 0x180001,
-  GMSG_ID_SONAR_RECEIVE_DATA = 0x180002,
-  GMSG_ID_SONAR_CONTROL_CHANGE = 0x180003,
-  GMSG_ID_SONAR_PING_DEPTH_DATA = 0x180004,
-  GMSG_ID_SONAR_TRANSDUCER_CHANGE = 0x180005,
-};
 
 typedef struct {
   U32 registerFlag;    // non-zero register, 0 unregister

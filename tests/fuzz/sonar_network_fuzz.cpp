@@ -45,6 +45,16 @@ void *pingBody(const std::vector<U8> &au8Body) {
   return pBody;
 }
 
+// Any other body rebuilt by its descriptor, as the message service does; NULL when it does not hold one.
+void *rebuilt(const G_DATA_TYPE *pType, const std::vector<U8> &au8Body) {
+  if (pType == nullptr) return nullptr;
+  void *pv = nullptr;
+  S32 nRemaining = static_cast<S32>(au8Body.size()), nRead = 0;
+  if (pType->pfDeserialize(&pv, au8Body.data(), &nRemaining, &nRead, pType) >= 0) return pv;
+  if (pv != nullptr) pType->pfDeallocate(pv, TRUE, pType);
+  return nullptr;
+}
+
 void deliver(size_t szRow, U32 u32Peer, const std::vector<U8> &au8Body) {
   const GMSG_MAP_INFO &row = T_N_PING_pMessageMap()[szRow];
   MSG_GMSG_RECEIVE msg = {};
@@ -54,7 +64,7 @@ void deliver(size_t szRow, U32 u32Peer, const std::vector<U8> &au8Body) {
   msg.MsgInfo.pMsgHeader->u32MsgSize = static_cast<U32>(au8Body.size());
   GMSG_vMakeSocketAddress(&msg.MsgInfo.pMsgHeader->SrcAddress, u32Peer, SONAR_SERVER_PORT);
   msg.MsgInfo.pStructMsg = row.MsgIdType == GMSG_ID_SONAR_RECEIVE_DATA ? pingBody(au8Body)
-                                                                      : GMSG_STANDIN_pvRebuild(row.pDataType, au8Body);
+                                                                      : rebuilt(row.pDataType, au8Body);
   msg.MsgInfo.bReceived = TRUE;
   U_GMSG_bHandleReceive(&msg);
 }

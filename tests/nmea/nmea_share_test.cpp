@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr GMSG_ID_TYPE kRequest = 0x160001;
-constexpr GMSG_ID_TYPE kDiag = 0x160002;
-constexpr GMSG_ID_TYPE kChart = 0x160003;
-constexpr GMSG_ID_TYPE kData = 0x160004;
+constexpr GMSG_ID_TYPE kRequest = GMSG_ID_NMEA_REQUEST_DATA;
+constexpr GMSG_ID_TYPE kDiag = GMSG_ID_NMEA_SEND_DIAG_GPS_DATA;
+constexpr GMSG_ID_TYPE kChart = GMSG_ID_NMEA_SEND_CHART_GPS_DATA;
+constexpr GMSG_ID_TYPE kData = GMSG_ID_NMEA_RECEIVE_DATA;
 const char *const kGGA = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
 
 U32 u32At(const U8 *pu8, U32 u32Index) {

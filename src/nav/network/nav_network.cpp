@@ -52,21 +52,31 @@ U32 sourceIp(const GMSG_INFO *pMsgInfo) { return pMsgInfo->pMsgHeader->SrcAddres
 
 }  // namespace
 
-const G_DATA_TYPE DT_NAV_REQUEST_DATA = {"DT_NAV_REQUEST_DATA", G_DF_STRUCT, 1,
-                                         static_cast<S32>(sizeof(DT_NAV_REQUEST_DATA_BODY)), kRequestMembers};
-const G_DATA_TYPE DT_WAYPOINT_TYPE = {"DT_WAYPOINT_TYPE", G_DF_OPAQUE, 0, NAV_WAYPOINT_BYTES, nullptr};
-const G_DATA_TYPE DT_DYNAMIC_WAYPOINT_ARRAY_TYPE = {"DT_DYNAMIC_WAYPOINT_ARRAY_TYPE", G_DF_DYNAMIC_ARRAY, 0,
-                                                    static_cast<S32>(sizeof(G_DYNAMIC_ARRAY)), kWaypointArrayElement};
-const G_DATA_TYPE DT_DYNAMIC_WAYPOINT_ARRAY_SLICE = {"DT_DYNAMIC_WAYPOINT_ARRAY_SLICE", G_DF_STRUCT, 1,
-                                                     static_cast<S32>(sizeof(DYNAMIC_WAYPOINT_ARRAY_SLICE)),
-                                                     kSliceMembers};
+const G_DATA_TYPE DT_NAV_REQUEST_DATA = {.pTypeId = "DT_NAV_REQUEST_DATA",
+                                         .eDataFormat = G_DF_STRUCT,
+                                         .nVersion = 1,
+                                         .nSizeofType = static_cast<S32>(sizeof(DT_NAV_REQUEST_DATA_BODY)),
+                                         .DataTypes = kRequestMembers};
+const G_DATA_TYPE DT_WAYPOINT_TYPE = {.pTypeId = "DT_WAYPOINT_TYPE",
+                                      .eDataFormat = G_DF_OPAQUE,
+                                      .nSizeofType = NAV_WAYPOINT_BYTES,
+                                      .nAlignment = 4};
+const G_DATA_TYPE DT_DYNAMIC_WAYPOINT_ARRAY_TYPE = {.pTypeId = "DT_DYNAMIC_WAYPOINT_ARRAY_TYPE",
+                                                    .eDataFormat = G_DF_DYNAMIC_ARRAY,
+                                                    .nSizeofType = static_cast<S32>(sizeof(G_DYNAMIC_ARRAY)),
+                                                    .DataTypes = kWaypointArrayElement};
+const G_DATA_TYPE DT_DYNAMIC_WAYPOINT_ARRAY_SLICE = {.pTypeId = "DT_DYNAMIC_WAYPOINT_ARRAY_SLICE",
+                                                     .eDataFormat = G_DF_STRUCT,
+                                                     .nVersion = 1,
+                                                     .nSizeofType = sizeof(DYNAMIC_WAYPOINT_ARRAY_SLICE),
+                                                     .DataTypes = kSliceMembers};
 
 const GMSG_MAP_INFO s_NAV_MsgMapInfo[] = {
     {GMSG_ID_NAV_REQUEST_DATA, T_NAV_bHandleNewDataRequest, &DT_NAV_REQUEST_DATA, nullptr, nullptr},
     {GMSG_ID_NAV_RECEIVE_DATA, T_NAV_bHandleRecieveWaypointArraySlice, &DT_DYNAMIC_WAYPOINT_ARRAY_SLICE, nullptr,
      nullptr},
     {GMSG_ID_STATUS, T_NAV_bHandleStatus, &DT_GMSG_STATUS, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr, nullptr},
+    {GMSG_ID_DEFAULT_UNKNOWN, nullptr, nullptr, nullptr, nullptr},
 };
 
 BOOLEAN T_NAV_bHandleNewDataRequest(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, void *) {

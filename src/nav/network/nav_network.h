@@ -2,14 +2,13 @@
 // waypoints received from peers, and the changes of this unit's waypoints sent to every unit that asked.
 #pragma once
 #include "navdata/peers/nav_peers.h"
+#include "net/datatype.h"
+#include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
 
-constexpr GMSG_ID_TYPE GMSG_ID_NAV_REQUEST_DATA = 0x1A0001;
-constexpr GMSG_ID_TYPE GMSG_ID_NAV_RECEIVE_DATA = 0x1A0002;
-// Status answers to a request: accepted; refused or ended (the request's own id); timed out.
-constexpr U32 GMSG_ID_QV_NAV_UNKNOWN = 0x1A0000;
+// Status answers to a request: accepted (GMSG_ID_QV_NAV_UNKNOWN); refused or ended (the request's own id);
+// timed out (GMSG_STATUS_TIMED_OUT).
 constexpr U32 NAV_STATUS_REFUSED = GMSG_ID_NAV_REQUEST_DATA;
-constexpr U32 GMSG_STATUS_TIMED_OUT = 3;
 constexpr U16 NAV_NETWORK_PORT = 50816;
 
 typedef struct {

@@ -21,7 +21,7 @@ constexpr U32 kSendTimeoutMs = 500;
 constexpr U32 kAnyUserData = 0xFFFFFFFFu;
 
 const G_DATA_TYPE *const s_apRequestMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
-const G_DATA_TYPE *const s_apDataMembers[] = {&DT_UNSIGNED32, &DT_FLOAT32, nullptr};
+const G_DATA_TYPE *const s_apDataMembers[] = {&DT_UNSIGNED32, &DT_FLOAT, nullptr};
 
 BOOLEAN s_bSetupDone = FALSE;
 U32 s_u32SendConsecutiveErrorCount = 0;
@@ -99,17 +99,23 @@ void handleServerConnection(const NETWORK_REGISTER_4DATA_MESSAGE *pMsg) {
 
 }  // namespace
 
-const G_DATA_TYPE DT_TEMP_REQUEST_DATA = {"DT_TEMP_REQUEST_DATA", G_DF_STRUCT, 1, sizeof(tempRequestDataType),
-                                          s_apRequestMembers};
-const G_DATA_TYPE DT_TEMP_NETWORK_DATA = {"DT_TEMP_NETWORK_DATA", G_DF_STRUCT, 1, sizeof(tempNetworkDataType),
-                                          s_apDataMembers};
+const G_DATA_TYPE DT_TEMP_REQUEST_DATA = {.pTypeId = "DT_TEMP_REQUEST_DATA",
+                                          .eDataFormat = G_DF_STRUCT,
+                                          .nVersion = 1,
+                                          .nSizeofType = static_cast<S32>(sizeof(tempRequestDataType)),
+                                          .DataTypes = s_apRequestMembers};
+const G_DATA_TYPE DT_TEMP_NETWORK_DATA = {.pTypeId = "DT_TEMP_NETWORK_DATA",
+                                          .eDataFormat = G_DF_STRUCT,
+                                          .nVersion = 1,
+                                          .nSizeofType = static_cast<S32>(sizeof(tempNetworkDataType)),
+                                          .DataTypes = s_apDataMembers};
 
 namespace {
 const GMSG_MAP_INFO s_TEMP_MsgMapInfo[] = {
     {GMSG_ID_TEMP_REQUEST_DATA, T_TEMP_bHandleNewDataRequest, &DT_TEMP_REQUEST_DATA, nullptr, nullptr},
     {GMSG_ID_TEMP_RECEIVE_DATA, T_TEMP_bHandleDataRecieve, &DT_TEMP_NETWORK_DATA, nullptr, nullptr},
     {GMSG_ID_STATUS, T_TEMP_bHandleNiceMessageAboutSomethingInThePast, &DT_GMSG_STATUS, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr, nullptr},
+    {GMSG_ID_DEFAULT_UNKNOWN, nullptr, nullptr, nullptr, nullptr},
 };
 }  // namespace
 

@@ -1,10 +1,10 @@
 // The network temperature stream: this unit's sensors served to other units, and network slots fed by theirs.
 #pragma once
 #include "corvan/types.h"
+#include "net/datatype.h"
+#include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
 #include "sonar/water/water_temp.h"
-
-enum : GMSG_ID_TYPE { GMSG_ID_TEMP_REQUEST_DATA = 0x170001, GMSG_ID_TEMP_RECEIVE_DATA = 0x170002 };
 
 typedef struct {
   U32 registerFlag;  // 1 register, 0 unregister

@@ -46,7 +46,7 @@ AlarmState s = {{}, 0, kNoAlarm, 0, nullptr, nullptr, nullptr, false, true};
 
 const GMSG_MAP_INFO s_ALARM_MsgMapInfo[] = {
     {GMSG_ID_ALARM_RECEIVE_DATA, T_ALARM_bHandleDataRecieve, &DT_NETWORK_ALARM_MESSAGE, nullptr, nullptr},
-    {0, nullptr, nullptr, nullptr, nullptr},
+    {GMSG_ID_DEFAULT_UNKNOWN, nullptr, nullptr, nullptr, nullptr},
 };
 
 class AlarmListLock {
@@ -353,8 +353,11 @@ void vDrawLostSource(BITMAP *pBmp, const char *pcText) {
 
 }  // namespace
 
-const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE = {"DT_NETWORK_ALARM_MESSAGE", G_DF_STRUCT, 1,
-                                              sizeof(NETWORK_ALARM_MESSAGE), kNetworkAlarmMembers};
+const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE = {.pTypeId = "DT_NETWORK_ALARM_MESSAGE",
+                                              .eDataFormat = G_DF_STRUCT,
+                                              .nVersion = 1,
+                                              .nSizeofType = static_cast<S32>(sizeof(NETWORK_ALARM_MESSAGE)),
+                                              .DataTypes = kNetworkAlarmMembers};
 
 void vDrawCurrentAlarm(BITMAP *pBmp, WINDOW_SPECIFICATION_POINTER) {
   AlarmListLock lock;

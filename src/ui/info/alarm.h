@@ -4,6 +4,8 @@
 #pragma once
 #include "view/view.h"
 #include "kernel/mbox.h"
+#include "net/datatype.h"
+#include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
 #include "ui/keys/tone.h"
 
@@ -121,7 +123,6 @@ typedef struct {
   U32 priority;
 } NETWORK_ALARM_MESSAGE;
 
-constexpr GMSG_ID_TYPE GMSG_ID_ALARM_RECEIVE_DATA = 0x190001;
 constexpr U16 ALARM_NETWORK_PORT = 50752;
 extern const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE;
 

@@ -3,6 +3,7 @@
 // unit is played by the test through the message layer's records and injected wire bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ void put32(std::vector<U8> &au8, U32 u) {
 U32 get32(const std::vector<U8> &au8, size_t at) {
   return static_cast<U32>(au8.at(at)) | static_cast<U32>(au8.at(at + 1)) << 8 |
          static_cast<U32>(au8.at(at + 2)) << 16 | static_cast<U32>(au8.at(at + 3)) << 24;
+}
+
+// The body the descriptor writes for a datum.
+std::vector<U8> serialised(const G_DATA_TYPE *pType, const void *pvDatum) {
+  U8 *pu8 = nullptr;
+  S32 nFree = 0, nWritten = 0;
+  const S32 n = pType->pfSerialize(pvDatum, &pu8, &nFree, &nWritten, pType);
+  EXPECT_GT(n, 0);
+  std::vector<U8> au8(pu8, pu8 + std::max(n, 0));
+  H_MEMORY_vFree(pu8);
+  return au8;
 }
 
 // A slice as it comes over the wire: version 1, operation, start, count, the array's count, 28-byte records.
@@ -119,11 +131,11 @@ class NavNetworkTest : public NavStoreTest {
   }
   static void request(U32 u32From, U32 u32Register) {
     const DT_NAV_REQUEST_DATA_BODY body = {u32Register, 0};
-    receive(u32From, GMSG_ID_NAV_REQUEST_DATA, GMSG_STANDIN_vSerialise(&DT_NAV_REQUEST_DATA, &body));
+    receive(u32From, GMSG_ID_NAV_REQUEST_DATA, serialised(&DT_NAV_REQUEST_DATA, &body));
   }
   static void status(U32 u32From, U32 u32AboutId, U32 u32Status) {
-    const GMSG_STATUS body = {u32AboutId, u32Status, 0};
-    receive(u32From, GMSG_ID_STATUS, GMSG_STANDIN_vSerialise(&DT_GMSG_STATUS, &body));
+    const GMSG_STATUS body = {u32Status, u32AboutId, 0};
+    receive(u32From, GMSG_ID_STATUS, serialised(&DT_GMSG_STATUS, &body));
   }
 
   static std::vector<GMSG_STANDIN_SENT> taken() {
@@ -175,11 +187,11 @@ TEST_F(NavNetworkTest, RequestsAreAnsweredAsSharingAndTheAskerAllow) {
       {"sharing off refuses and forgets", FALSE, 1, 3, true, false, {"A000002:1:1A0001,1A0001"}, false, false},
       {"unregister refuses and forgets", TRUE, 0, 3, true, true, {"A000002:1:1A0001,1A0001"}, false, false},
       {"no waypoints: accepted, no slice, asked back", TRUE, 1, 0, false, false,
-       {"A000002:1:1A0001,1A0000", "A000002:1A0001:1,0"}, true, false},
+       {"A000002:1:1A0000,1A0001", "A000002:1A0001:1,0"}, true, false},
       {"waypoints with a gap travel whole, asked back", TRUE, 1, 4, false, false,
-       {"A000002:1:1A0001,1A0000", "A000002:slice:0,0,4,4", "A000002:1A0001:1,0"}, true, false},
+       {"A000002:1:1A0000,1A0001", "A000002:slice:0,0,4,4", "A000002:1A0001:1,0"}, true, false},
       {"a peer already is not asked again", TRUE, 1, 2, true, false,
-       {"A000002:1:1A0001,1A0000", "A000002:slice:0,0,2,2"}, true, true},
+       {"A000002:1:1A0000,1A0001", "A000002:slice:0,0,2,2"}, true, true},
   };
   for (const Case &c : kCases) {
     SetUp();
@@ -239,7 +251,7 @@ TEST_F(NavNetworkTest, TwoUnitsThatFindEachOtherShareBothWays) {
   EXPECT_EQ(std::string(NAV_pWaypointTable()[1][1].sName, 6), "THEIR1");
   EXPECT_EQ(destinations(), std::vector<U32>{kPeerA});
   // What the other unit gets makes it hold this unit the same way: an acceptance and the waypoints, no request.
-  EXPECT_EQ(sentNow(), (std::vector<std::string>{"A000002:1:1A0001,1A0000", "A000002:slice:0,0,2,2"}));
+  EXPECT_EQ(sentNow(), (std::vector<std::string>{"A000002:1:1A0000,1A0001", "A000002:slice:0,0,2,2"}));
 }
 
 // Answers to this unit's requests: acceptance gives a bank (none for a fourth unit), refusal and time-out take
