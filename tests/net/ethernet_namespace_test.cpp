@@ -1,8 +1,9 @@
-// The address and readiness queries against real interfaces, inside network
-// namespaces of the test's own: the alias answers when the interface has no
-// address, and a pulled cable makes the unit not ready.
+// The address and readiness queries against real interfaces, inside network namespaces of the test's own: the
+// alias answers when the interface has no address, and a pulled cable makes the unit not ready.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "namespaces.h"
@@ -64,8 +65,13 @@ TEST(EthernetNamespaces, TheQueriesReadTheInterfaceThenItsAliasAndNeedARunningLi
   EXPECT_EQ(u32Serv, 0xC6120005u);
 
   // A pulled cable: the address stays, the unit is not ready, and 'IERD' says so.
+  // The kernel tells the far end of the cable a moment later; the deadline only bounds a hang.
   ASSERT_TRUE(spaces.cable(0, false)) << spaces.error();
   Seen seen = look(spaces, 0);
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       seen.bReady && std::chrono::steady_clock::now() < deadline; seen = look(spaces, 0)) {
+    usleep(10000);
+  }
   EXPECT_TRUE(seen.bAddress);
   EXPECT_FALSE(seen.bReady);
   EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("IERD"), 2), 0u);
