@@ -75,8 +75,7 @@ void T_ETHERNET_vMain(void) {
     const U32 u32Mac = T_ETHERNET_u32StandinMac(u32Address);
     H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), u32Mac, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("IERD"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    log_me("Ethernet stand-in: address ready, MAC 0x%06x", u32Mac);
+    log_me("Ethernet stand-in: MAC 0x%06x, address %s", u32Mac, T_ETHERNET_bIsAddressReady() ? "ready" : "not ready");
   }
   const SEMA aSemas[] = {SEMA_MBOX_ETHERNET, 0};
   const MBOX aMboxes[] = {M_ETHERNET, 0};
