@@ -1,51 +1,59 @@
-// Stand-in of the network address queries and the Ethernet task: 'SIPD' decides dynamic addressing; the unit's
-// address is the configured one (the readiness query is with the network message stand-in).
+// Stand-in of the Ethernet task, and the interface double that tests put under the address queries.
 #include "net/ethernet_standin.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "kernel/tasks_standin.h"
+#include "net/ethernet_names.h"
 #include "net/gmsg_socket_standin.h"
 #include "settings/database.h"
 
-BOOLEAN T_ETHERNET_bIsDynamic(void) {
-  BOOLEAN bDynamic = FALSE;
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchBoolean(FCID("SIPD"), &bDynamic, &bValid, nullptr) && bValid && bDynamic;
-}
+namespace {
 
-BOOLEAN T_ETHERNET_vGetIPAddress(char *pcText) {
-  const U32 u32Address = GMSG_STANDIN_u32Address();
-  if (u32Address == 0) {
-    std::strcpy(pcText, "");
-    return FALSE;
+struct Interface {
+  U32 u32Address;  // first octet in the lowest byte
+  BOOLEAN bRunning;
+  BOOLEAN bOnAlias;
+};
+std::atomic<Interface> s_interface{Interface{0, FALSE, FALSE}};
+
+BOOLEAN standinRequest(const char *pcInterface, unsigned long ulRequest, U32 *pu32Answer) {
+  const Interface i = s_interface.load();
+  const char *pcHolder = T_ETHERNET_pcInterface(i.bOnAlias ? 1 : 0);
+  if (ulRequest == SIOCGIFFLAGS) {
+    // Flags come from the interface itself; the alias shares them.
+    if (std::strcmp(pcInterface, T_ETHERNET_pcInterface(0)) != 0) return FALSE;
+    *pu32Answer = IFF_UP | (i.bRunning ? IFF_RUNNING : 0);
+    return TRUE;
   }
-  std::snprintf(pcText, 16, "%u.%u.%u.%u", u32Address & 0xFF, u32Address >> 8 & 0xFF, u32Address >> 16 & 0xFF,
-                u32Address >> 24);
+  if (i.u32Address == 0 || std::strcmp(pcInterface, pcHolder) != 0) return FALSE;
+  *pu32Answer = ntohl(i.u32Address);
   return TRUE;
 }
 
-BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pcInterface) {
-  ifaddrs *pList = nullptr;
-  if (getifaddrs(&pList) != 0) return FALSE;
-  BOOLEAN bFound = FALSE;
-  for (const ifaddrs *p = pList; p != nullptr && !bFound; p = p->ifa_next) {
-    if (p->ifa_addr == nullptr || p->ifa_addr->sa_family != AF_INET || std::strcmp(p->ifa_name, pcInterface) != 0) {
-      continue;
-    }
-    *pu32Address = ntohl(reinterpret_cast<const sockaddr_in *>(p->ifa_addr)->sin_addr.s_addr);
-    bFound = TRUE;
-  }
-  freeifaddrs(pList);
-  return bFound;
+}  // namespace
+
+void T_ETHERNET_vSetupNetworkMenus(void) {
+  log_me("stand-in: first address ready; network sources not restored, network menus not registered");
 }
+
+void ETHERNET_STANDIN_vSetInterface(U32 u32Address, BOOLEAN bRunning, BOOLEAN bOnAlias) {
+  s_interface.store(Interface{u32Address, bRunning, bOnAlias});
+  T_ETHERNET_vSetInterfaceRequest(standinRequest);
+}
+
+void ETHERNET_STANDIN_vUseSystemInterfaces(void) { T_ETHERNET_vSetInterfaceRequest(nullptr); }
+
+void GMSG_STANDIN_vSetAddress(U32 u32Address) { ETHERNET_STANDIN_vSetInterface(u32Address, TRUE, FALSE); }
 
 void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask) {
   log_me("stand-in: no saved sonar source, local ping mask stays 0x%x", *pu32LocalPingMask);
@@ -61,13 +69,13 @@ U32 T_ETHERNET_u32StandinMac(U32 u32Address) {
 
 void T_ETHERNET_vMain(void) {
   STANDIN_vPublishMailbox(FCID("TETH"), M_ETHERNET, P_NORMAL, "Somebody else registered the Ethernet Task Mailbox");
+  T_ETHERNET_vDefineKeys();
   const U32 u32Address = GMSG_SOCKET_u32ConfiguredAddress();
   if (u32Address != 0) {
     const U32 u32Mac = T_ETHERNET_u32StandinMac(u32Address);
     H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), u32Mac, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    H_DATABASE_bUpdateEverythingBoolean(FCID("IERD"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    log_me("Ethernet stand-in: address ready, MAC 0x%06x", u32Mac);
+    log_me("Ethernet stand-in: MAC 0x%06x, address %s", u32Mac, T_ETHERNET_bIsAddressReady() ? "ready" : "not ready");
   }
   const SEMA aSemas[] = {SEMA_MBOX_ETHERNET, 0};
   const MBOX aMboxes[] = {M_ETHERNET, 0};

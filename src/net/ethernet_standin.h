@@ -1,13 +1,17 @@
-// Stand-in declarations of the network address queries until the unit networking is built.
+// Stand-ins of the Ethernet task and of what the network source selection does for it, until they are built.
 #pragma once
 #include "corvan/types.h"
+#include "net/ethernet_address.h"
 #include "net/gmsg_standin.h"
 
-BOOLEAN T_ETHERNET_bIsDynamic(void);
-BOOLEAN T_ETHERNET_vGetIPAddress(char *pcText);
-// The IPv4 address (host order) of a network interface, also an alias label such as "eth0:avahi"; FALSE when
-// the interface has none.
-BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pcInterface);
+// Restoring the network sources and registering the network menus once the first address is ready: the
+// stand-in only logs that it did neither.
+void T_ETHERNET_vSetupNetworkMenus(void);
+// Tests: the interface the address queries see, instead of the system's: an address (first octet in the
+// lowest byte; 0 none) on the interface itself or only on its alias, and whether it runs. The system's again
+// with ETHERNET_STANDIN_vUseSystemInterfaces.
+void ETHERNET_STANDIN_vSetInterface(U32 u32Address, BOOLEAN bRunning, BOOLEAN bOnAlias);
+void ETHERNET_STANDIN_vUseSystemInterfaces(void);
 // Restores the saved sonar source selection into the local ping mask; the stand-in keeps the mask and logs it.
 void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask);
 // The source chosen under a selection key ('SN2D', 'SNZP', ...) is present again (0xFFFFFFFF: this unit's); the

@@ -32,8 +32,6 @@ std::vector<GMSG_STANDIN_SENT> s_sent;
 std::vector<GMSG_STANDIN_SEGMENTED> s_segmented;
 std::vector<GMSG_ADDRESS> s_disconnects;
 std::vector<U32> s_failingAddresses;
-U32 s_u32Address = 0;
-bool s_bAddressSet = false;  // by a test; else the configured one
 U32 s_u32ServiceTransducer = 0;
 
 struct Monitor {
@@ -375,25 +373,6 @@ void T_GMSG_vSocketMain(void) {
   }
 }
 
-void GMSG_STANDIN_vSetAddress(U32 u32Address) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_u32Address = u32Address;
-  s_bAddressSet = true;
-}
-
-U32 GMSG_STANDIN_u32Address(void) {
-  {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_bAddressSet) return s_u32Address;
-  }
-  return GMSG_SOCKET_u32ConfiguredAddress();
-}
-
-void T_ETHERNET_vGetMulticastIpAddress(U32 u32SourceType, U32 *pu32Group) {
-  const U32 u32Address = GMSG_STANDIN_u32Address();
-  *pu32Group = 239u | (u32SourceType == 0 ? 0u : 2u) << 8 | (u32Address & 0xFFFF0000u);
-}
-
 void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_u32ServiceTransducer = u32Transducer;
@@ -464,9 +443,3 @@ GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *pvList, U32 *pu32Index, U32 *pu32UserD
   return nullptr;
 }
 
-// The simulator's interface is taken as up unless a test says otherwise.
-namespace {
-std::atomic<BOOLEAN> s_bAddressReady{TRUE};
-}
-BOOLEAN T_ETHERNET_bIsAddressReady(void) { return s_bAddressReady.load(); }
-void GMSG_STANDIN_vSetAddressReady(BOOLEAN bReady) { s_bAddressReady.store(bReady); }

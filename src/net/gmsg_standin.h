@@ -6,6 +6,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
 #include "net/datatype.h"
+#include "net/ethernet_address.h"
 #include "net/gmsg.h"
 #include "net/gmsg_id.h"
 
@@ -88,14 +89,8 @@ void GMSG_STANDIN_vReleaseMonitor(U32 u32Handle);
 // Tests: whether a monitor is active, and its server.
 BOOLEAN GMSG_STANDIN_bMonitorActive(U32 u32Handle, GMSG_ADDRESS *pAddress);
 
-// The unit's multicast group of a source type (0 2-D: 239.0.c.d, else 239.2.c.d) from its address a.b.c.d.
-void T_ETHERNET_vGetMulticastIpAddress(U32 u32SourceType, U32 *pu32Group);
 // The "transducer" attribute of the sonar service discovered at that address and port; 0 when absent.
 U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32 u32Port, U32 u32SourceClass);
-
-BOOLEAN T_ETHERNET_bIsAddressReady(void);
-// Tests: what the address check answers (TRUE at start).
-void GMSG_STANDIN_vSetAddressReady(BOOLEAN bReady);
 
 // Tests of the stand-in's callers: what was sent, and the map registered for a mailbox.
 typedef struct {
@@ -111,9 +106,9 @@ typedef struct {
 U32 GMSG_STANDIN_u32TakeSent(GMSG_STANDIN_SENT *pSent, U32 u32Max);
 const GMSG_MAP_INFO *GMSG_STANDIN_pMap(MBOX Mailbox);
 
-// Tests: the unit's address (0 none: the address query answers FALSE), first octet in the lowest byte.
+// Tests: the unit's address (0 none: the address query answers FALSE), first octet in the lowest byte, on a
+// running interface (see net/ethernet_standin.h).
 void GMSG_STANDIN_vSetAddress(U32 u32Address);
-U32 GMSG_STANDIN_u32Address(void);
 // Tests: sends to this IPv4 address fail (bFail) or succeed again.
 void GMSG_STANDIN_vFailSendsTo(U32 u32Address, BOOLEAN bFail);
 // Tests: the service attribute "transducer" of any discovered server (0: the one CORVAN_NET_SOURCES names).

@@ -152,19 +152,26 @@ TEST_F(PeersTest, LocalCopiesOfPeerWaypoints) {
   EXPECT_EQ(NAV_pWaypointTable()[0][u16Kept].u8Status, WP_STATUS_NORMAL);
 }
 
-TEST_F(PeersTest, InitTakesTheAddressOfEth0OrStoresNoCallback) {
-  // Whichever the host has: with an eth0 address it is this unit's; without one nothing is registered.
-  U32 u32Address = 0;
-  const bool bHasAddress =
-      GSOCKET_bGetLocalAddress(&u32Address, "eth0") || GSOCKET_bGetLocalAddress(&u32Address, "eth0:avahi");
-  NAV_vResetPeers();
-  EXPECT_EQ(T_NAV_NETWORK_bInit(vJournalPeerReport) != FALSE, bHasAddress);
-  WAYPOINT w = waypoint("A", 1, 1);
-  T_NAV_NETWORK_vAddWaypoint(1, 1, &w);
-  EXPECT_EQ(peerCalls().size(), bHasAddress ? 1u : 0u);
-  if (bHasAddress) {
-    EXPECT_EQ(T_NAV_NETWORK_nGetPeer(u32Address), 0);
+TEST_F(PeersTest, InitTakesTheUnitsAddressFromTheInterfaceOrItsAliasElseStoresNoCallback) {
+  const struct {
+    const char *pcWhat;
+    U32 u32Address;  // first octet in the lowest byte; 0 none
+    BOOLEAN bOnAlias;
+  } kCases[] = {{"on the interface", 0x2A07010A, FALSE}, {"on the alias only", 0x0501FEA9, TRUE}, {"none", 0, FALSE}};
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.pcWhat);
+    ETHERNET_STANDIN_vSetInterface(c.u32Address, TRUE, c.bOnAlias);
+    NAV_vResetPeers();
+    NAVDATA_STANDIN_vTakeCalls();
+    const bool bHasAddress = c.u32Address != 0;
+    EXPECT_EQ(T_NAV_NETWORK_bInit(vJournalPeerReport) != FALSE, bHasAddress);
+    WAYPOINT w = waypoint("A", 1, 1);
+    T_NAV_NETWORK_vAddWaypoint(1, 1, &w);
+    EXPECT_EQ(peerCalls().size(), bHasAddress ? 1u : 0u);
+    if (bHasAddress) EXPECT_EQ(T_NAV_NETWORK_nGetPeer(__builtin_bswap32(c.u32Address)), 0);
   }
+  ETHERNET_STANDIN_vUseSystemInterfaces();
+  U32 u32Address = 0;
   EXPECT_FALSE(GSOCKET_bGetLocalAddress(&u32Address, "no-such-if0"));
   EXPECT_TRUE(GSOCKET_bGetLocalAddress(&u32Address, "lo"));
   EXPECT_EQ(u32Address, NAV_LOOPBACK_ADDRESS);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/ethbcast_standin.h"
+#include "net/ethernet_standin.h"
 #include "net/gmsg_standin.h"
 #include "n2k/nmea_adaptor_standin.h"
 #include "nmea/nmea_internal.h"
@@ -25,6 +26,9 @@ inline std::string TEST_sChecksummed(const std::string &sBody) {
   return "$" + sBody + acSum;
 }
 
+// The unit's address on its interface, 10.1.7.42 (first octet in the lowest byte).
+constexpr U32 kUnitAddress = 0x2A07010A;
+
 class NmeaTaskTest : public SerialTest {
  protected:
   void SetUp() override {
@@ -32,7 +36,7 @@ class NmeaTaskTest : public SerialTest {
     if (IsSkipped()) return;
     // Menu registrations arrive in a mailbox the test reads.
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    GMSG_STANDIN_vSetAddressReady(TRUE);
+    ETHERNET_STANDIN_vSetInterface(kUnitAddress, TRUE, FALSE);
     T_NMEA_vRecordParsedForTest(TRUE);
     N2K_STANDIN_vSetSatellites("", {});
     ETHBCAST_STANDIN_vSetPosition(FALSE, 0, 0);

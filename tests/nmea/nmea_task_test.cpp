@@ -466,7 +466,7 @@ TEST_F(NmeaTaskTest, GpsReceiverOverrideOnlyWithoutNetworkAddressAndEthernet) {
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.pcWhat);
-    GMSG_STANDIN_vSetAddressReady(c.bAddress);
+    ETHERNET_STANDIN_vSetInterface(kUnitAddress, c.bAddress, FALSE);
     if (c.nSFEF >= 0) H_DATABASE_bUpdateValueU32(FCID("SFEF"), static_cast<U32>(c.nSFEF), P_NORMAL);
     for (const auto &status : c.aStatus) {
       const char *pc = status.first;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "draw/color.h"
 #include "platform/png.h"
 #include "gps_replay.h"
+#include "namespaces.h"
 #include "test_environment.h"
 #include "unit_run.h"
 #include "test_paths.h"
@@ -315,22 +317,28 @@ std::vector<long> loggedValues(const UnitProcess &unit, const std::string &sKey)
   return a;
 }
 
-// Two units on loopback addresses of their own: the client, told of the server by the source selection,
+// Two units in network namespaces of the test's own: the client, told of the server by the source selection,
 // registers for its external GPS and asks for the chart detail at once; the GPS log replayed into the server's
 // channel 0 comes to the client as its network GPS, whose position follows the server's; the client leaving
 // at its end unregisters.
 TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   const std::vector<Cycle> aCycles = cyclesOf(std::string(CORVAN_TEST_DATA) + "/coastal_gp.log");
   ASSERT_GE(aCycles.size(), 30u);
-  // Addresses of this process only, so that parallel runs do not meet.
-  const int nPid = static_cast<int>(getpid());
-  const std::string sNet = "127." + std::to_string(nPid >> 8 & 0xFF) + "." + std::to_string(nPid & 0xFF) + ".";
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(spaces.ready()) << spaces.error();
+  const std::string sNet = "198.18.0.";
+  ASSERT_TRUE(spaces.address(0, sNet + "2")) << spaces.error();
+  ASSERT_TRUE(spaces.address(1, sNet + "3")) << spaces.error();
   const std::string sServerDir = m_sDir + "/server", sClientDir = m_sDir + "/client";
   std::filesystem::create_directories(sServerDir);
   std::filesystem::create_directories(sClientDir);
   setenv("CORVAN_LOG_KEYS", "ILAT,ILON", 1);
   setenv("CORVAN_NET_ADDRESS", (sNet + "2").c_str(), 1);
-  UnitProcess server({"nodisclaimer", "quit_sec", "150"}, sServerDir);
+  std::optional<UnitProcess> oServer, oClient;
+  spaces.in(0, [&] { oServer.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "150"}, sServerDir); });
+  ASSERT_TRUE(oServer) << spaces.error();
+  UnitProcess &server = *oServer;
   ASSERT_TRUE(server.waitForLine("listens on " + sNet + "2:50560"));
   ASSERT_TRUE(server.waitForLine("linked as " + sServerDir + "/devroot/dev/ttyS0"));
   const int nFd = openGpsEnd(sServerDir + "/devroot/dev/ttyS0");
@@ -351,7 +359,9 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   ASSERT_GE(loggedValues(server, "ILAT").size(), 3u) << server.out();
   setenv("CORVAN_NET_ADDRESS", (sNet + "3").c_str(), 1);
   setenv("CORVAN_GPS_SERVER", (sNet + "2").c_str(), 1);
-  UnitProcess client({"nodisclaimer", "quit_sec", "150"}, sClientDir);
+  spaces.in(1, [&] { oClient.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "150"}, sClientDir); });
+  ASSERT_TRUE(oClient) << spaces.error();
+  UnitProcess &client = *oClient;
   unsetenv("CORVAN_GPS_SERVER");
   unsetenv("CORVAN_NET_ADDRESS");
   unsetenv("CORVAN_LOG_KEYS");

@@ -9,7 +9,7 @@
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/manager/nav_group_later.h"
-#include "net/ethernet_standin.h"
+#include "net/ethernet_address.h"
 
 namespace {
 
@@ -59,8 +59,9 @@ U16 u16Local(U16 u16Link, U8 u8NewStatus, bool bKeepStatus) {
 BOOLEAN T_NAV_NETWORK_bInit(NAV_WAYPOINT_CALLBACK pfWaypointCallback) {
   NAV_LOCK lock;
   U32 u32Address = 0;
-  if (!GSOCKET_bGetLocalAddress(&u32Address, "eth0") && !GSOCKET_bGetLocalAddress(&u32Address, "eth0:avahi")) {
-    log_me("nav: no address on eth0; peer waypoints are off");
+  if (!GSOCKET_bGetLocalAddress(&u32Address, T_ETHERNET_pcInterface(0)) &&
+      !GSOCKET_bGetLocalAddress(&u32Address, T_ETHERNET_pcInterface(1))) {
+    log_me("nav: no address on %s; peer waypoints are off", T_ETHERNET_pcInterface(0));
     return FALSE;
   }
   s_NavPeers[0] = u32Address;

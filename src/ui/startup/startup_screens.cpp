@@ -16,7 +16,7 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "settings/version.h"
-#include "net/ethernet_standin.h"
+#include "net/ethernet_address.h"
 #include "ui/menu/dialog.h"
 #include "ui/editors/ipedit.h"
 #include "ui/menu/menu_draw_controls.h"

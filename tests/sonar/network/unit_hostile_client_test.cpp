@@ -1,4 +1,5 @@
-// A unit on a loopback address and a client played by this test process over the message transport: the
+// A unit in a network namespace of the test's own and a client played by this test process over the message
+// transport: the
 // client registers for the 2-D sonar and sends lower ranges no menu can set. And a unit whose settings files
 // hold such a lower range from before: its sonar view still shows the bottom.
 #include <arpa/inet.h>
@@ -13,12 +14,14 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../unit_picture.h"
 #include "../unit_run.h"
+#include "namespaces.h"
 #include "settings/nvram.h"
 #include "test_environment.h"
 
@@ -122,17 +125,31 @@ class Client {
 // A registered client's lower ranges: not-a-number and 1e30 are refused with a line and never saved, a range
 // the menu can set is taken.
 TEST(HostileClient, LowerRangesNoMenuCanSetAreRefused) {
-  const char *pcUnit = "127.0.97.2", *pcClient = "127.0.97.3";
-  UnitRun run(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", pcUnit}}, "CMNU,ECPM,SSLD,YSLD");
+  const char *pcUnit = "198.18.0.2", *pcClient = "198.18.0.3";
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(spaces.ready()) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, pcUnit)) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, pcClient)) << spaces.error();
+  std::optional<UnitRun> oRun;
+  spaces.in(0, [&] { oRun.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", pcUnit}}, "CMNU,ECPM,SSLD,YSLD"); });
+  ASSERT_TRUE(oRun) << spaces.error();
+  UnitRun &run = *oRun;
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
   ASSERT_TRUE(unit.waitForLine(std::string("listens on ") + pcUnit + ":50688")) << unit.out();
-  Client client(pcClient, pcUnit);
+  std::optional<Client> oClient;
+  spaces.in(0, [&] { oClient.emplace(pcClient, pcUnit); });
+  ASSERT_TRUE(oClient) << spaces.error();
+  Client &client = *oClient;
   ASSERT_TRUE(client.ready());
-  ASSERT_TRUE(client.send(kRequestData, {1, 2000, 0}));
+  // The first message opens the connection, which belongs to the namespace it is made in.
+  bool bSent = false;
+  spaces.in(0, [&] { bSent = client.send(kRequestData, {1, 2000, 0}); });
+  ASSERT_TRUE(bSent);
   ASSERT_TRUE(unit.waitForLine("key ECPM = 1 ")) << unit.out();
-  const char acClient[] = "from 0x0361007f";
+  const char acClient[] = "from 0x030012c6";
   for (float fBad : {std::nanf(""), 1e30f, -1.0f}) {
     char acLine[96];
     std::snprintf(acLine, sizeof acLine, "value 0x%08x of key 0x444c5359 %s refused",

@@ -1,8 +1,8 @@
-// Two units in network namespaces of the test's own joined by a veth pair (`corvan` twice, each with its own
+// Two units in network namespaces of the test's own joined by a switch (`corvan` twice, each with its own
 // data directory): unit A with the host sonar model serves its sonar and water temperature; unit B, without a
 // transducer but on the network, chooses A for its 2-D sonar and its first network temperature slot, and C, with
 // a transducer of its own and beside B, takes A's 2-D sonar too. Judged from the units' log lines, B's last
-// screen and what tshark sees on A's end of the pair.
+// screen and what tshark sees on A's end.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -117,12 +117,14 @@ using Env = std::map<std::string, std::string>;
 // The addresses of the veth ends, in a range kept for test networks: they exist only inside the namespaces.
 constexpr const char *kNet = "198.18.0.";
 
-// A and B in namespaces of their own, B's end carrying a second address for a third unit.
-void makeNamespaces(NamespacePair &pair) {
+// A and B in namespaces of their own, B's end carrying a second address for a third unit, which finds it under
+// the alias label.
+constexpr const char *kServAlias = "eth0:serv";
+void makeNamespaces(NetNamespaces &pair) {
   ASSERT_TRUE(pair.ready()) << pair.error();
   ASSERT_TRUE(pair.address(0, std::string(kNet) + "2")) << pair.error();
   ASSERT_TRUE(pair.address(1, std::string(kNet) + "3")) << pair.error();
-  ASSERT_TRUE(pair.address(1, std::string(kNet) + "4")) << pair.error();
+  ASSERT_TRUE(pair.address(1, std::string(kNet) + "4", kServAlias)) << pair.error();
 }
 
 U32 hexWord(const std::string &sHex, size_t szWord) {
@@ -170,7 +172,7 @@ void checkCapture(const std::vector<std::string> &lines, const std::string &sGro
 }
 
 TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReachesAAndC) {
-  NamespacePair pair;
+  NetNamespaces pair;
   ASSERT_NO_FATAL_FAILURE(makeNamespaces(pair));
   const std::string sA = std::string(kNet) + "2", sB = std::string(kNet) + "3", sC = std::string(kNet) + "4";
   const std::string sGroupA = "239.0.0.2";
@@ -250,7 +252,10 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   {
     std::optional<UnitRun> runC;
     pair.in(1, [&] {
-      runC.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sC}, {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA}},
+      runC.emplace(Words{"nodisclaimer"},
+                   Env{{"CORVAN_NET_ADDRESS", sC},
+                       {"CORVAN_NET_INTERFACES", std::string(kServAlias) + ",eth0:avahi"},
+                       {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA}},
                    "CMNU,CVEW,ENPM,YSLD");
     });
     ASSERT_TRUE(runC) << pair.error();
@@ -307,7 +312,7 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
 
 // B keeps A as its source; A ends: B reports the loss and forgets A's transducer.
 TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
-  NamespacePair pair;
+  NetNamespaces pair;
   ASSERT_NO_FATAL_FAILURE(makeNamespaces(pair));
   const std::string sA = std::string(kNet) + "2", sB = std::string(kNet) + "3";
   std::optional<UnitRun> a;

@@ -11,6 +11,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "net/gmsg_standin.h"
+#include "net/ethernet_standin.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "sonar/water/temp_stream.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr U32 kServer = 0x0200007F;  // 127.0.0.2
 constexpr U32 kClientA = 0x0300007F, kClientB = 0x0400007F;
+constexpr U32 kUnitAddress = 0x2A07010A;  // 10.1.7.42, on the interface the address queries read
 
 struct Report {
   CMD_ID eCmd;
@@ -44,7 +46,7 @@ class TempStream : public ::testing::Test {
     H_DATABASE_vEmptyForTest();
     U_CONVERT_vInitialiseConversionUtility();
     T_TEMP_vResetForTest();
-    GMSG_STANDIN_vSetAddressReady(TRUE);
+    ETHERNET_STANDIN_vSetInterface(kUnitAddress, TRUE, FALSE);
     drain();
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);

@@ -1,7 +1,8 @@
-// Two network namespaces of the test's own, joined by a veth pair, and a tshark capture on one end of it. The
-// host's network is never touched: the pair is made inside the first namespace with its peer put straight into
-// the second, and addresses and the multicast route exist only inside the two. The namespaces end with the last
-// process in them (the holders and the units started there), taking the pair with them.
+// Two or three network namespaces of the test's own, each with an end named "eth0" on one switch, and a tshark
+// capture on one of them. The host's network is never touched: the switch is a bridge in a namespace of its
+// own, each end is made there with its peer put straight into its namespace, and addresses, aliases and the
+// multicast route exist only inside them. The namespaces end with the last process in them (the holders and
+// the units started there), taking the ends with them.
 #pragma once
 #include <fcntl.h>
 #include <sched.h>
@@ -20,28 +21,35 @@
 
 extern char **environ;
 
-class NamespacePair {
+class NetNamespaces {
  public:
-  static constexpr const char *kEnd[2] = {"cvn0", "cvn1"};
+  static constexpr const char *kEnd = "eth0";
 
-  NamespacePair() {
-    for (int n = 0; n < 2; ++n) {
+  explicit NetNamespaces(int nCount = 2) : m_nCount(nCount < 2 ? 2 : nCount > kMax ? kMax : nCount) {
+    // Holder m_nCount keeps the switch.
+    for (int n = 0; n <= m_nCount; ++n) {
       if (!hold(n)) return;
     }
-    // Both ends are made in the first namespace, the second end moved to the holder of the other at once.
-    const std::string sPeerPid = std::to_string(m_holder[1]);
-    if (!run(0, {"ip", "link", "add", kEnd[0], "type", "veth", "peer", "name", kEnd[1], "netns", sPeerPid})) return;
-    for (int n = 0; n < 2; ++n) {
-      if (!run(n, {"ip", "link", "set", "lo", "up"}) || !run(n, {"ip", "link", "set", kEnd[n], "up"}) ||
-          !run(n, {"ip", "route", "add", "239.0.0.0/8", "dev", kEnd[n]})) {
+    const int nSwitch = m_nCount;
+    if (!run(nSwitch, {"ip", "link", "add", "br0", "type", "bridge"}) ||
+        !run(nSwitch, {"ip", "link", "set", "br0", "type", "bridge", "mcast_snooping", "0"}) ||
+        !run(nSwitch, {"ip", "link", "set", "br0", "up"})) {
+      return;
+    }
+    for (int n = 0; n < m_nCount; ++n) {
+      if (!run(nSwitch, {"ip", "link", "add", port(n), "type", "veth", "peer", "name", kEnd, "netns",
+                         std::to_string(m_holder[n])}) ||
+          !run(nSwitch, {"ip", "link", "set", port(n), "master", "br0", "up"}) ||
+          !run(n, {"ip", "link", "set", "lo", "up"}) || !run(n, {"ip", "link", "set", kEnd, "up"}) ||
+          !run(n, {"ip", "route", "add", "239.0.0.0/8", "dev", kEnd})) {
         return;
       }
     }
     m_bReady = true;
   }
-  ~NamespacePair() {
+  ~NetNamespaces() {
     // Every holder reads its pipe until this end closes.
-    for (int n = 0; n < 2; ++n) {
+    for (int n = 0; n <= kMax; ++n) {
       if (m_life[n] >= 0) close(m_life[n]);
       if (m_ns[n] >= 0) close(m_ns[n]);
     }
@@ -49,17 +57,27 @@ class NamespacePair {
       if (pid > 0) waitpid(pid, nullptr, 0);
     }
   }
-  NamespacePair(const NamespacePair &) = delete;
-  NamespacePair &operator=(const NamespacePair &) = delete;
+  NetNamespaces(const NetNamespaces &) = delete;
+  NetNamespaces &operator=(const NetNamespaces &) = delete;
 
-  // Whether the namespaces and the pair were made, and why not (or why a later step failed).
+  // Whether the namespaces and the switch were made, and why not (or why a later step failed). A test skips
+  // when the machine does not permit namespaces at all (not permitted()), and fails on any other error.
   bool ready() const { return m_bReady; }
+  bool permitted() const { return m_bPermitted; }
   const std::string &error() const { return m_error; }
 
-  // Gives the end in namespace n an address (with its /24).
-  bool address(int n, const std::string &sAddress) {
-    return run(n, {"ip", "addr", "add", sAddress + "/24", "dev", kEnd[n]});
+  // Gives the end in namespace n an address (with its /24), or an alias under a label ("eth0:avahi").
+  bool address(int n, const std::string &sAddress, const std::string &sLabel = "") {
+    std::vector<std::string> words = {"ip", "addr", "add", sAddress + "/24", "dev", kEnd};
+    if (!sLabel.empty()) words.insert(words.end(), {"label", sLabel});
+    return run(n, words);
   }
+  // Takes the address (or alias) off the end in namespace n.
+  bool removeAddress(int n, const std::string &sAddress) {
+    return run(n, {"ip", "addr", "del", sAddress + "/24", "dev", kEnd});
+  }
+  // Plugs the cable of namespace n in or pulls it: the end there stays up but stops running.
+  bool cable(int n, bool bIn) { return run(m_nCount, {"ip", "link", "set", port(n), bIn ? "up" : "down"}); }
 
   // Runs fn on this thread inside namespace n: processes it starts stay there.
   void in(int n, const std::function<void()> &fn) {
@@ -95,7 +113,10 @@ class NamespacePair {
   }
 
  private:
-  // A child that makes a namespace of its own and stays in it until the pair ends.
+  static constexpr int kMax = 3;
+  static std::string port(int n) { return "sw" + std::to_string(n); }
+
+  // A child that makes a namespace of its own and stays in it until the namespaces end.
   bool hold(int n) {
     int aReady[2], aLife[2];
     if (pipe2(aReady, O_CLOEXEC) != 0 || pipe2(aLife, O_CLOEXEC) != 0) return fail("no pipes");
@@ -117,7 +138,10 @@ class NamespacePair {
     char c = 0;
     const bool bMade = pid > 0 && read(aReady[0], &c, 1) == 1 && c == 1;
     close(aReady[0]);
-    if (!bMade) return fail("unshare(CLONE_NEWNET) refused: the test needs CAP_SYS_ADMIN for its namespaces");
+    if (!bMade) {
+      m_bPermitted = false;
+      return fail("unshare(CLONE_NEWNET) refused: the test needs CAP_SYS_ADMIN for its namespaces");
+    }
     m_ns[n] = open(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
     return m_ns[n] >= 0 || fail("the namespace of the holder cannot be opened");
   }
@@ -126,24 +150,26 @@ class NamespacePair {
     return false;
   }
 
-  pid_t m_holder[2] = {-1, -1};
-  int m_life[2] = {-1, -1};
-  int m_ns[2] = {-1, -1};
+  int m_nCount;
+  pid_t m_holder[kMax + 1] = {-1, -1, -1, -1};
+  int m_life[kMax + 1] = {-1, -1, -1, -1};
+  int m_ns[kMax + 1] = {-1, -1, -1, -1};
   bool m_bReady = false;
+  bool m_bPermitted = true;
   std::string m_error;
 };
 
-// tshark on one end of the pair, writing the first bytes of each packet to a file: the SYNs of the TCP
+// tshark on the end in one namespace, writing the first bytes of each packet to a file: the SYNs of the TCP
 // connections and the stream datagrams of the port. Its lines are read once it has stopped.
 class Capture {
  public:
-  Capture(NamespacePair &pair, int n, const std::string &sFile, unsigned uPort) : m_sFile(sFile) {
+  Capture(NetNamespaces &spaces, int n, const std::string &sFile, unsigned uPort) : m_sFile(sFile) {
     const std::string sLog = sFile + ".log";
     const std::string sFilter = "(tcp[tcpflags] & tcp-syn != 0 and tcp[tcpflags] & tcp-ack == 0) or udp dst port " +
                                 std::to_string(uPort);
-    std::vector<std::string> words = {"tshark", "-i",   NamespacePair::kEnd[n], "-n", "-q", "-s", "96",
+    std::vector<std::string> words = {"tshark", "-i",   NetNamespaces::kEnd, "-n", "-q", "-s", "96",
                                       "-f",     sFilter, "-w",                   sFile};
-    pair.in(n, [&] {
+    spaces.in(n, [&] {
       std::vector<char *> argv;
       for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
       argv.push_back(nullptr);
