@@ -78,11 +78,11 @@ run normal "$root/build"
 run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
-# The feature folders' running-unit tests (label unitrun): the chart's, the sonar's, the navigation's and the card's,
-# beside the computing tests as in the other stages. Left out until mended: the sonar's
-# two-unit network runs (under a heavy load one ran into its 600 s limit with no output) and the navigation manager's
-# (manager), whose POWER-off finds a race: the display task clears the screen while the view task still draws.
-features=(chart charttask sonar ping sim water menus nav navwendrixunit navaisunit navcursor card snapshot recording)
+# The feature folders' running-unit tests (label unitrun): the chart's, the sonar's, the navigation's (with its
+# manager's) and the card's, beside the computing tests as in the other stages. Left out until mended: the sonar's
+# two-unit network runs (under a heavy load one ran into its 600 s limit with no output).
+features=(chart charttask sonar ping sim water menus nav navwendrixunit navaisunit navcursor manager card snapshot
+          recording)
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'

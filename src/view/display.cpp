@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "autopilot/vantrel_motor_standin.h"
 #include "draw/box.h"
@@ -26,6 +27,7 @@
 #include "ui/menu/menu_draw_arrows.h"
 #include "ui/menu/menu_draw_controls.h"
 #include "ui/menu/palette.h"
+#include "view/view.h"
 
 namespace {
 
@@ -627,7 +629,14 @@ void T_DISPLAY_vHandleVideoOutTimer(void) {
 void T_DISPLAY_vHandleMessage(void *pvMsg) {
   auto *pHeader = static_cast<GENERIC_MESSAGE *>(pvMsg);
   switch (pHeader->Cmd) {
-    case CMD_ID_SHUTDOWN: H_DISPLAY_vPowerDown(); break;
+    case CMD_ID_SHUTDOWN: {
+      // The view task and the card task write pages without the screen's lock: the view stops composing, and a
+      // picture being copied into a held page is done, before every page is cleared.
+      T_VIEW_vStopFrames();
+      std::lock_guard<std::mutex> pictures(T_VIEW_rPictureMutex());
+      H_DISPLAY_vPowerDown();
+      break;
+    }
     case CMD_ID_DISPLAY_SCREEN: {
       BITMAP *pBitmap = static_cast<MSG_DISPLAY_SCREEN *>(pvMsg)->pBitmap;
       if (pBitmap != nullptr) {

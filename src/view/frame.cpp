@@ -57,6 +57,10 @@ struct FRAME_STATE {
   const VIEW_DISPLAY_OPS *pOps = &kLcdOps;
   bool bFirstFrameLogged = false;
   std::string sLastShown;  // the view and overlays of the last frame shown
+  // Held from taking a page until it is shown or given back: the pages are drawn without the screen's own lock,
+  // so the power-down waits here before it clears them.
+  std::mutex composing;
+  bool bStopped = false;  // under composing: the screen was powered down, no frame follows
 };
 
 FRAME_STATE &st() {
@@ -285,6 +289,8 @@ BITMAP *T_VIEW_pCreateSatWeatherImageBitmap(void) { return T_VIEW_pCreateFullScr
 
 void T_VIEW_vHandleRefreshDisplay(void) {
   FRAME_STATE &s = st();
+  std::lock_guard<std::mutex> lock(s.composing);
+  if (s.bStopped) return;
   GUI_OnTick();
   s.s32Refreshes.fetch_add(1);
   BITMAP *pBitmap = pPageBitmap();
@@ -314,7 +320,8 @@ void T_VIEW_vHandleRefreshDisplay(void) {
 
 void T_VIEW_vHandleRefreshFrozenDisplay(void) {
   FRAME_STATE &s = st();
-  if (s.pFrozenBitmap == nullptr) return;
+  std::lock_guard<std::mutex> lock(s.composing);
+  if (s.bStopped || s.pFrozenBitmap == nullptr) return;
   BITMAP *pBitmap = pPageBitmap();
   if (pBitmap == nullptr) return;
   G_BMP_vCopyRegion(s.pFrozenBitmap, pBitmap, 0, 0, SCREEN_PIXELS_WIDE);
@@ -325,6 +332,13 @@ void T_VIEW_vHandleRefreshFrozenDisplay(void) {
   }
   s.pOps->vShow(pBitmap);
   G_BUFFERS_vFreeFullScreenBitmapHeader(pBitmap);
+}
+
+void T_VIEW_vStopFrames(void) {
+  FRAME_STATE &s = st();
+  s.bViewUpdateCancelled.store(TRUE);  // long drawings give up early
+  std::lock_guard<std::mutex> lock(s.composing);
+  s.bStopped = true;
 }
 
 // --- Pacing ---
@@ -398,4 +412,6 @@ void T_VIEW_vResetFrameForTest(void) {
   s.s32Refreshes.store(0);
   s.LastUpdateTime = 0;
   s.pFrozenBitmap = nullptr;
+  std::lock_guard<std::mutex> lock(s.composing);
+  s.bStopped = false;
 }

@@ -395,6 +395,9 @@ void T_VIEW_vSetSpcifiedBackgroundLayer(LAYER_ID layerindex);
 void T_VIEW_vMain(void);
 // Composes and shows one frame now.
 void T_VIEW_vHandleRefreshDisplay(void);
+// The display task at power-down, before it clears the screen: cancels the frame in progress, waits for its end,
+// and no frame is composed after it.
+void T_VIEW_vStopFrames(void);
 
 // The view-key task (task 6): VIEW and EXIT stepping, the view across restarts.
 void T_VIEWKEY_vMain(void);

@@ -87,7 +87,7 @@ TEST(UnitMenuValues, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
     gps.keepTalking();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     ASSERT_EQ(unit.out().find("CORVAN_LOG_KEYS: "), std::string::npos) << "a control's key is not logged";
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(run.closeMenu());
     // The last menu items come with the sonar's, built again once the transducer is known.
     ASSERT_TRUE(unit.waitForLine("s_bTransducerChanged = 0")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();

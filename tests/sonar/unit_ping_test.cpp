@@ -36,7 +36,7 @@ TEST(UnitPing, AFreshUnitPingsDeeperUntilItsRangeThenHoldsItsCommand) {
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("system state 3")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   // 500 m, the deepest range of the model's transducer (its 1500 ft range items).
   ASSERT_TRUE(unit.waitForLine("key CSPD = 1140457472 (0x43FA0000)")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("client states")) << unit.out();

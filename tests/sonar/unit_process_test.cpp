@@ -60,7 +60,7 @@ TEST(UnitProcess, TheBottomOfTheSonarModelIsTheUnitsDepthAndSetsThePingDepth) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}}, "CMNU,IDEP,CSPD");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CSPD = 1095237632 (0x41480000)")) << unit.out();
   // The key log shows changes only; the ping task's summary comes after many more pings.
@@ -110,7 +110,7 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     // Closed only after the start-up's second factory reset, which would otherwise open it again next start.
     ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(run.closeMenu());
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
     dataDir = run.dir() + "/data";
@@ -187,7 +187,7 @@ std::vector<COLOR> sonarViewPicture(const std::string &shot, bool bLater) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW,IDEP");
   UnitProcess &unit = run.unit();
   EXPECT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  run.keyUntil(kExit, "key CMNU = 0 ");
+  run.closeMenu();
   EXPECT_TRUE(run.viewUntil("49")) << unit.out();
   EXPECT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
   EXPECT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();

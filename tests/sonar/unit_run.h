@@ -81,13 +81,19 @@ class UnitRun {
   // filed by the time the transducer test sends its pings, within the splash; a key already held when they are
   // filed would never be seen pressed.
   void startSimulator() {
-    constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49;
+    constexpr unsigned short kMenu = 50, kDown = 108, kRight = 49;
     ASSERT_TRUE(m_unit->waitForLine("kHz mode 2 samples 32]")) << m_unit->out();
     ASSERT_NO_FATAL_FAILURE(keyUntil(kMenu, "start-up menu open"));
     press(kDown);
     ASSERT_NO_FATAL_FAILURE(keyUntil(kRight, "system state 4"));
     ASSERT_TRUE(m_unit->waitForLine("key CMNU = 1 ")) << m_unit->out();
-    ASSERT_NO_FATAL_FAILURE(keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(closeMenu());
+  }
+  // EXIT until the menu state logged last is closed: the menu task logs "key CMNU = 0 " as it starts, and that line
+  // must not count for a menu opened since (the EXIT would be let go at once and the menu stay open).
+  void closeMenu() {
+    constexpr unsigned short kExit = 30;
+    ASSERT_TRUE(pressUntilKey(kExit, "CMNU", 0, 8)) << m_unit->out();
   }
   // Presses the key until the settings key (which the run must log) is logged at the value, at most tries presses.
   // Each press waits for the key's next change before the next: a slow unit (a sanitizer build, a loaded machine)

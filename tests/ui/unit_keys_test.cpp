@@ -1,4 +1,5 @@
-// The running unit fed with key records through CORVAN_KEYS: holding POWER switches it off.
+// The running unit fed with key records through CORVAN_KEYS: holding POWER switches it off and leaves the screen
+// black.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -6,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/png.h"
 #include "test_paths.h"
 
 namespace {
@@ -33,6 +37,7 @@ TEST(UnitKeys, PowerHeldThroughTheKeyFifoSwitchesTheUnitOff) {
     setenv("CORVAN_TMP", (dir + "/scratch").c_str(), 1);
     setenv("CORVAN_HEADLESS", "1", 1);
     setenv("CORVAN_KEYS", fifo.c_str(), 1);
+    setenv("CORVAN_SCREENSHOT", (dir + "/off.png").c_str(), 1);  // written as the unit ends
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     execl(CORVAN_BINARY, CORVAN_BINARY, static_cast<char *>(nullptr));
@@ -61,6 +66,12 @@ TEST(UnitKeys, PowerHeldThroughTheKeyFifoSwitchesTheUnitOff) {
   EXPECT_TRUE(bPowerDown);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 10);
+  std::vector<COLOR> vPixels;
+  U32 u32Wide = 0, u32High = 0;
+  EXPECT_TRUE(PNG_bReadRgb565((dir + "/off.png").c_str(), &vPixels, &u32Wide, &u32High));
+  EXPECT_EQ(vPixels.size(), static_cast<size_t>(SCREEN_PIXELS_WIDE) * SCREEN_PIXELS_HIGH);
+  EXPECT_EQ(std::count(vPixels.begin(), vPixels.end(), COLOR{0}), static_cast<std::ptrdiff_t>(vPixels.size()))
+      << "the screen left at power-off is not black";
   unlink(fifo.c_str());
   std::string cmd = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);

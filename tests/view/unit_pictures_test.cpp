@@ -55,7 +55,7 @@ TEST(UnitPictures, EveryReadoutBoxIsOnEveryPictureInTheSonarAndChartViews) {
   ASSERT_TRUE(gps.open());
   gps.keepTalking();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
   for (const int nView : {SONAR_VIEW_PRIORITY, CHART_VIEW_PRIORITY}) {
     ASSERT_TRUE(run.viewUntil(std::to_string(nView))) << unit.out();
@@ -86,7 +86,7 @@ TEST(UnitPictures, EchoesUnderTheColumnsEmptySlotsAreDimmedAsUnderItsBoxes) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_PADDLE_WHEEL", "20"}, {"CORVAN_SCREENSHOT", sBase + ".png"}}, "CMNU,CVEW");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(run.viewUntil(std::to_string(SONAR_VIEW_PRIORITY))) << unit.out();
   // RGB565 channels scaled to 0..63: a colour dimmed by the white box background keeps every channel light.
   auto light = [](COLOR c) { return std::min({(c >> 11) * 2, (c >> 5) & 0x3F, (c & 0x1F) * 2}) >= 36; };

@@ -1,11 +1,16 @@
 // Frame composition and pacing of the view task on the test clock.
+#include <atomic>
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "view/buffers.h"
+#include "view/display.h"
 #include "draw/bmp.h"
 #include "draw/color.h"
+#include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "view_fixture.h"
 
@@ -248,6 +253,105 @@ TEST_F(ViewFixture, CompositionsAreCountedSinceTheLastQuery) {
   request();
   EXPECT_EQ(T_VIEW_s32RefreshesSinceLastRequest(), 2);
   EXPECT_EQ(T_VIEW_s32RefreshesSinceLastRequest(), 0);
+}
+
+// The display task's power-down, as the keyboard task's shut-down sends it.
+void vPowerDownScreen() {
+  auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  pMsg->Cmd = CMD_ID_SHUTDOWN;
+  T_DISPLAY_vHandleMessage(pMsg);
+}
+
+// Whatever asks for a frame once the screen is powered down, none is drawn: the cleared screen stays.
+enum FrameAsk { PACED, EXPEDITED, TIMER, FROZEN };
+struct AskCase {
+  const char *name;
+  FrameAsk ask;
+};
+void PrintTo(const AskCase &c, std::ostream *pOut) { *pOut << c.name; }
+class AfterPowerDown : public ViewFixture, public ::testing::WithParamInterface<AskCase> {};
+
+TEST_P(AfterPowerDown, NoFrameIsDrawn) {
+  reg(ALARM_LAYER, USED_BY_ALL, 314);
+  reg(CHART_VIEW_PRIORITY, USED_BY_NONE, 0xFFFF, 0, TRUE, VIEWTEST_vPaint);
+  set(FCID("CVEW"), CHART_VIEW_PRIORITY);
+  advance(200);
+  request();
+  ASSERT_GT(shown(), 0);
+  vPowerDownScreen();
+  const int nShown = shown(), nFreed = freed();
+  calls().clear();
+  BITMAP *pFrozen = nullptr;
+  advance(200);
+  switch (GetParam().ask) {
+    case PACED: request(); break;
+    case EXPEDITED:
+      T_VIEW_vRequestExpeditedViewUpdate();
+      pump();
+      break;
+    case TIMER:
+      L_SEMA_Signal(SEMA_TIMER_VIEW_UPDATE);
+      pump();
+      break;
+    case FROZEN:
+      pFrozen = G_BUFFERS_pCreateFullScreenBitmap();
+      T_VIEW_vSetFrozenBitmap(pFrozen);
+      L_SEMA_Signal(SEMA_TIMER_VIEW_UPDATE);
+      pump();
+      break;
+  }
+  EXPECT_TRUE(calls().empty());
+  EXPECT_EQ(shown(), nShown);
+  EXPECT_EQ(freed(), nFreed) << "no page is even taken";
+  if (pFrozen != nullptr) {
+    T_VIEW_vSetFrozenBitmap(nullptr);
+    G_BUFFERS_vFreeFullScreenBitmap(pFrozen);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Asks, AfterPowerDown,
+                         ::testing::Values(AskCase{"APacedRequest", PACED}, AskCase{"AnExpeditedRequest", EXPEDITED},
+                                           AskCase{"TheUpdateTimer", TIMER}, AskCase{"AFrozenPicture", FROZEN}),
+                         [](const ::testing::TestParamInfo<AskCase> &info) { return std::string(info.param.name); });
+
+// The display task powers the screen down while the view task draws: the frame is cancelled, and the screen is
+// cleared only once the frame's page has been given back unseen.
+std::thread s_display;
+std::atomic<bool> s_bPoweredDown{false};
+bool s_bArmed = false;
+void vPowerDownWhileDrawing(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow) {
+  VIEWTEST_vPaint(pBitmap, pWindow);
+  if (!s_bArmed) return;
+  s_bArmed = false;
+  s_display = std::thread([] {
+    vPowerDownScreen();
+    s_bPoweredDown = true;
+  });
+  // The deadline only bounds a hang.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!T_VIEW_bViewUpdateCancelled() && !s_bPoweredDown && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(T_VIEW_bViewUpdateCancelled());
+  EXPECT_FALSE(s_bPoweredDown) << "the screen was powered down while the view task drew";
+}
+
+TEST_F(ViewFixture, APowerDownDuringAFrameWaitsForItAndTheFrameIsNotShown) {
+  reg(CHART_VIEW_PRIORITY, USED_BY_NONE, 0xFFFF, 0, TRUE, vPowerDownWhileDrawing);
+  set(FCID("CVEW"), CHART_VIEW_PRIORITY);
+  advance(200);
+  const int nShown = shown(), nFreed = freed();
+  s_bArmed = true;
+  request();
+  ASSERT_TRUE(s_display.joinable());
+  s_display.join();
+  EXPECT_TRUE(s_bPoweredDown);
+  EXPECT_EQ(shown(), nShown);
+  EXPECT_EQ(freed(), nFreed + 1);
+  calls().clear();
+  advance(200);
+  request();
+  EXPECT_TRUE(calls().empty());
 }
 
 }  // namespace

@@ -352,14 +352,8 @@ void T_NAV_GROUP_vSaveWendrix(void *pData, U16 nIndex) {
 }
 
 void T_NAV_GROUP_vWendrixSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
-  NAV_GROUP_STATE &s = NAV_GROUP_rState();
   NAV_LOCK lock;
-  POPUP_ALARMWINDOW *pNote = s.s_pPopupAlarmWindow;
-  if (pNote != nullptr && pNote->parent.bActive && pNote->parent.pDrawFunc != nullptr) {
-    pNote->parent.pDrawFunc(&pNote->parent, pBitmap);
-  }
-  POPUP_WINDOW *pPopup = s.s_pPopupWindow;
-  if (pPopup != nullptr && pPopup->bActive && pPopup->pDrawFunc != nullptr) pPopup->pDrawFunc(pPopup, pBitmap);
+  T_NAV_GROUP_vDrawPopups(pBitmap);
 }
 
 void T_NAV_GROUP_vNewWendrix(U32) { U_VANTREL_vRecord(TRUE); }

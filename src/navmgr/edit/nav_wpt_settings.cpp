@@ -167,11 +167,7 @@ void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U16) {
 }
 
 void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
-  NAV_GROUP_STATE &s = NAV_GROUP_rState();
-  POPUP_ALARMWINDOW *pNote = s.s_pPopupAlarmWindow;
-  if (pNote != nullptr && pNote->parent.bActive && pNote->parent.pDrawFunc != nullptr) {
-    pNote->parent.pDrawFunc(&pNote->parent, pBitmap);
-  }
-  POPUP_WINDOW *pPopup = s.s_pPopupWindow;
-  if (pPopup != nullptr && pPopup->bActive && pPopup->pDrawFunc != nullptr) pPopup->pDrawFunc(pPopup, pBitmap);
+  // The nav task moves the window's fields under the data lock.
+  NAV_LOCK lock;
+  T_NAV_GROUP_vDrawPopups(pBitmap);
 }

@@ -153,6 +153,8 @@ std::pair<std::string, U32> NAV_GROUP_TakeNote(void);
 // Opening, drawing, closing and the small queries.
 void T_NAV_GROUP_vSetup(void);
 void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
+// The note and the popup window over the bitmap; the caller holds the data lock (NAV_LOCK).
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
 BOOLEAN T_NAV_GROUP_bHandleKeys(const MSG_KEY_CHANGE *pMsg);
 void T_NAV_GROUP_vHandleNewData(const MESSAGE_NEW_DATA *pMsg);
 void T_NAV_vHandleUpdateNAVUITimer(void);

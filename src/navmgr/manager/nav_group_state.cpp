@@ -150,6 +150,11 @@ void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow) 
     if (s.s_InputState != STATE_ITEM_LIST) s.s_u16HighlightIndex = 0xFFFF;
   }
   T_NAV_GROUP_vDrawMainFrame(pBitmap, pWindow);
+  T_NAV_GROUP_vDrawPopups(pBitmap);
+}
+
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap) {
+  NAV_GROUP_STATE &s = s_State;
   POPUP_ALARMWINDOW *pNote = s.s_pPopupAlarmWindow;
   if (pNote != nullptr && pNote->parent.bActive && pNote->parent.pDrawFunc != nullptr) {
     pNote->parent.pDrawFunc(&pNote->parent, pBitmap);

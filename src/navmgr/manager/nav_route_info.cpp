@@ -446,12 +446,6 @@ BOOLEAN T_NAV_GROUP_vWendrixInfoHandleKeys(POPUP_WINDOW *pWin, const MSG_KEY_CHA
 }
 
 void T_NAV_GROUP_vWendrixInfoSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
-  NAV_GROUP_STATE &s = NAV_GROUP_rState();
   NAV_LOCK lock;
-  POPUP_ALARMWINDOW *pNote = s.s_pPopupAlarmWindow;
-  if (pNote != nullptr && pNote->parent.bActive && pNote->parent.pDrawFunc != nullptr) {
-    pNote->parent.pDrawFunc(&pNote->parent, pBitmap);
-  }
-  POPUP_WINDOW *pPopup = s.s_pPopupWindow;
-  if (pPopup != nullptr && pPopup->bActive && pPopup->pDrawFunc != nullptr) pPopup->pDrawFunc(pPopup, pBitmap);
+  T_NAV_GROUP_vDrawPopups(pBitmap);
 }

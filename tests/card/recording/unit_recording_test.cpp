@@ -89,7 +89,7 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(run.closeMenu());
     // The review view's menu is whole once the sonar's menu items are in.
     ASSERT_TRUE(unit.waitForLine("sonar menus: depth offset item registered")) << unit.out();
     ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
@@ -164,7 +164,7 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
     };
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(run.closeMenu());
     ASSERT_TRUE(waitHearing("GPS detected: navigation menus, views and update timer set up", 60000)) << unit.out();
     ASSERT_TRUE(run.viewUntil("71", [&] { gps.fix(); })) << unit.out();
     // RIGHT until playback takes the unit to view 35; the list may not hold the recording yet at the first.
@@ -232,7 +232,7 @@ TEST(UnitRecording, TheRecordingBoxShowsTheBoatsPositionAndWhatIsLeft) {
   gps.keepTalking();
   ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("sonar menus: depth offset item registered")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
@@ -278,7 +278,7 @@ TEST(UnitRecording, CardPulledWhileRecordingEndsItAndTheNextIsRefused) {
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(unit.waitForLine("sonar menus: depth offset item registered")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
   ASSERT_TRUE(unit.waitForLine("sonar recording on")) << unit.out();

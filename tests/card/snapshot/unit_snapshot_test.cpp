@@ -96,7 +96,7 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     // Closed after the start-up's second factory reset, which would otherwise open it again at the next start.
     ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(run.closeMenu());
     // The main menu (a view's own menu may open first: RIGHT there would take its first entry, in the review
     // view "Start Recording"), then its Accessories tab and the Screen Snapshot item.
     for (int n = 0; n < 4 && unit.out().find("key CMNU = 3 ") == std::string::npos; ++n) {
@@ -115,7 +115,8 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
     // A sonar view: a picture with plenty in it.
     ASSERT_TRUE(run.viewUntil("50")) << unit.out();
     size_t szFrom = unit.out().size();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kMark, "key SFID = 1 "));
+    // Pressed again if the view being entered took the first press without a picture.
+    ASSERT_TRUE(run.pressUntilKey(kMark, "SFID", 1)) << unit.out();
     // The box of the outcome over the released screen; the run ends at once, well within the box's 3 s.
     ASSERT_TRUE(waitForFrame(unit, &szFrom, true)) << unit.out();
     unit.signal(SIGTERM);
@@ -161,7 +162,7 @@ TEST(UnitSnapshot, MarkSavesThePictureAndItsThumbnail) {
     ASSERT_TRUE(review.viewUntil("71")) << unit.out();
     review.press(kRight);
     size_t szFrom = unit.out().size();
-    ASSERT_NO_FATAL_FAILURE(review.keyUntil(kMark, "key SFID = 2 "));
+    ASSERT_TRUE(review.pressUntilKey(kMark, "SFID", 2)) << unit.out();
     ASSERT_TRUE(waitForFrame(unit, &szFrom, true)) << unit.out();
     ASSERT_TRUE(waitForFrame(unit, &szFrom, false)) << unit.out();
     unit.signal(SIGTERM);

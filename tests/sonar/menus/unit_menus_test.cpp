@@ -31,7 +31,7 @@ TEST(UnitSonarMenus, MenuTwiceInTheSonarViewOpensTheMainMenuWithTheTransducersSo
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
   // The first MENU opens the sonar view's own menu, the second the main menu.
@@ -71,7 +71,7 @@ TEST(UnitSonarMenus, ZoomInInTheZoomViewShowsFourTimes) {
   UnitRun run({"nodisclaimer"}, {{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}}, "CMNU,CVEW,SSZL");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(run.viewUntil("50")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("zoom view: level 2x drawn")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kZoomIn, "key SSZL = 1 "));
@@ -91,7 +91,7 @@ TEST(UnitSonarMenus, CursorKeyInTheSonarViewDrawsTheCursorWherePublished) {
               "CMNU,CVEW,ICAC,ICCD,ICPX,ICPY");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "key ICAC = 1 "));

@@ -137,7 +137,7 @@ TEST(HostileClient, LowerRangesNoMenuCanSetAreRefused) {
   UnitRun &run = *oRun;
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(unit.waitForLine(std::string("listens on ") + pcUnit + ":50688")) << unit.out();
   std::optional<Client> oClient;
   spaces.in(0, [&] { oClient.emplace(pcClient, pcUnit); });
@@ -180,7 +180,7 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
   {
     UnitRun first(Words{"nodisclaimer"}, Env{}, "CMNU");
     ASSERT_TRUE(first.unit().waitForLine("key CMNU = 1 ")) << first.unit().out();
-    ASSERT_NO_FATAL_FAILURE(first.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(first.closeMenu());
     first.unit().signal(SIGTERM);
     EXPECT_EQ(first.unit().wait(), 2);
     data = first.dir() + "/data";
@@ -209,7 +209,7 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key SSLD = 2143289344 ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = ")) << unit.out();
-  if (unit.out().rfind("key CMNU = 1 ") != std::string::npos) run.keyUntil(kExit, "key CMNU = 0 ");
+  if (unit.out().rfind("key CMNU = 1 ") != std::string::npos) run.closeMenu();
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();

@@ -187,7 +187,7 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   UnitRun &a = *runA;
   UnitProcess &unitA = a.unit();
   ASSERT_TRUE(unitA.waitForLine("key CMNU = 1 ")) << unitA.out();
-  ASSERT_NO_FATAL_FAILURE(a.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(a.closeMenu());
   ASSERT_TRUE(unitA.waitForLine("listens on " + sA + ":50688")) << unitA.out();
   ASSERT_TRUE(unitA.waitForLine("listens on " + sA + ":50624")) << unitA.out();
   // The transducer kind A's sonar service announces.
@@ -203,7 +203,7 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     ASSERT_TRUE(runFirst) << pair.error();
     UnitRun &b = *runFirst;
     ASSERT_TRUE(waitWhile(b.unit(), unitA, "key CMNU = 1 ")) << b.unit().out();
-    ASSERT_NO_FATAL_FAILURE(b.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(b.closeMenu());
     ASSERT_TRUE(waitWhile(b.unit(), unitA, "key SFEF = 1 ")) << b.unit().out();
     b.unit().signal(SIGTERM);
     EXPECT_EQ(b.unit().wait(), 2);
@@ -319,7 +319,7 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   pair.in(0, [&] { a.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sA}}, "CMNU,ECPM"); });
   ASSERT_TRUE(a) << pair.error();
   ASSERT_TRUE(a->unit().waitForLine("key CMNU = 1 ")) << a->unit().out();
-  ASSERT_NO_FATAL_FAILURE(a->keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(a->closeMenu());
   std::optional<UnitRun> runB;
   pair.in(1, [&] {
     runB.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_NET_SOURCES", "SN2D=" + sA}},
@@ -329,7 +329,7 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   UnitRun &b = *runB;
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(waitWhile(unitB, a->unit(), "key CMNU = 1 ")) << unitB.out();
-  ASSERT_NO_FATAL_FAILURE(b.keyUntil(kExit, "key CMNU = 0 "));
+  ASSERT_NO_FATAL_FAILURE(b.closeMenu());
   ASSERT_TRUE(waitWhile(unitB, a->unit(), "key ENPM = 1 ")) << unitB.out();
   a->unit().signal(SIGTERM);
   EXPECT_EQ(a->unit().wait(), 2);

@@ -31,7 +31,7 @@ TEST(UnitSideScan, QuadBeamChosenInTheMenuSendsTheSideCommandAndShowsTheSideAndD
     // The start-up's second factory reset (after an update) runs just after the quick set-up opens and marks it
     // to open again; closing it before then, as a loaded machine allows, brings it back at the next start.
     ASSERT_TRUE(unit.waitForLine("run-system sent")) << unit.out();
-    ASSERT_NO_FATAL_FAILURE(run.keyUntil(kExit, "key CMNU = 0 "));
+    ASSERT_NO_FATAL_FAILURE(run.closeMenu());
     // The main menu from a sonar view, on its "Sonar" tab, the row "Connected
     // Transducer": Dual Beam, then the next two choices to Quad Beam.
     ASSERT_TRUE(run.viewUntil("49")) << unit.out();
