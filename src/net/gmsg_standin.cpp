@@ -16,7 +16,7 @@
 #include "kernel/tick.h"
 #include "net/gmsg_socket_standin.h"
 #include "net/source_selection_standin.h"
-#include "net/sudp_standin.h"
+#include "net/sudp.h"
 
 namespace {
 
@@ -184,12 +184,24 @@ BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX, const GMSG_ADDRESS *pDstAddress, GMSG_ID
     // A unit with a transport sends; without one the sends are kept for the tests to take.
     if (GMSG_SOCKET_u32ConfiguredAddress() == 0) s_segmented.push_back(sent);
   }
-  if (GMSG_SOCKET_u32ConfiguredAddress() != 0 &&
-      !SUDP_STANDIN_bSend(pDstAddress->uAddr.SocketAddress.u32Address, pDstAddress->uAddr.SocketAddress.u32Port,
-                          static_cast<const U8 *>(pData), pAlt->u32DataLength)) {
-    log_me("network stand-in: stream message of %u bytes not sent", pAlt->u32DataLength);
+  if (GMSG_SOCKET_u32ConfiguredAddress() == 0) {
+    H_MEMORY_vFree(pData);
+    return TRUE;
   }
-  H_MEMORY_vFree(pData);
+  // The block passes to the segmented sender, which frees it.
+  auto *pSend = static_cast<MSG_SUDP_OUT_SEND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_OUT_SEND)));
+  pSend->header.Cmd = CMD_ID_SUDP_OUT_SEND;
+  pSend->ucpMessage = static_cast<U8 *>(pData);
+  pSend->u32MessageLength = pAlt->u32DataLength;
+  pSend->u32Address = pDstAddress->uAddr.SocketAddress.u32Address;
+  pSend->u32Port = pDstAddress->uAddr.SocketAddress.u32Port;
+  pSend->u32Raw = pAlt->bRaw ? 1 : 0;
+  pSend->u32MultiPacket = pAlt->u32MultiPacket;
+  if (L_MBOX_Send(M_SUDPOUT, pSend, 3, 0) != 0) {
+    log_me("network stand-in: stream message of %u bytes not sent", pAlt->u32DataLength);
+    H_MEMORY_vFree(pData);
+    H_MEMORY_vFree(pSend);
+  }
   return TRUE;
 }
 
