@@ -285,8 +285,8 @@ BOOLEAN T_SUDP_OUT_bHandleMail(void *pvMsg) {
   return TRUE;
 }
 
-void T_SUDP_OUT_vMain(void) {
-  while (!T_ETHERNET_bIsAddressReady()) L_CLOCK_Sleep(kPollMs);
+void T_SUDP_OUT_vOpen(void) {
+  if (s_nOutSocket >= 0) close(s_nOutSocket);
   s_nOutSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   in_addr local = {};
   localAddress(&local);
@@ -297,6 +297,11 @@ void T_SUDP_OUT_vMain(void) {
   if (setsockopt(s_nOutSocket, IPPROTO_IP, IP_MULTICAST_IF, &local, sizeof local) != 0) {
     log_me("T_SUDP_OUT_vMain: Error IP_MULTICAST_IF\n");
   }
+}
+
+void T_SUDP_OUT_vMain(void) {
+  while (!T_ETHERNET_bIsAddressReady()) L_CLOCK_Sleep(kPollMs);
+  T_SUDP_OUT_vOpen();
   const SEMA aWait[] = {SEMA_MBOX_SUDPOUT, 0};
   for (;;) {
     L_SEMA_WaitMultiple(aWait);

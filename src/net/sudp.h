@@ -71,6 +71,9 @@ S32 T_SUDP_OUT_s32SudpSend(const U8 *pu8Message, U32 u32Length, U32 u32Sequence,
 // One datagram of a message: part u32Part of its header and payload, filler zero.
 void T_SUDP_OUT_vMakePart(U8 (&au8Datagram)[SUDP_DATAGRAM_SIZE], U32 u32Sequence, U32 u32Part,
                           const U8 *pu8Message, U32 u32Length);
+// Opens the sender's socket: multicast through the unit's local address, loop-back off (a socket opened
+// before is closed).
+void T_SUDP_OUT_vOpen(void);
 // Handles one command of mailbox 58; FALSE for the shut-down.
 BOOLEAN T_SUDP_OUT_bHandleMail(void *pvMsg);
 
