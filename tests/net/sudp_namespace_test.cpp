@@ -33,7 +33,7 @@ std::vector<U8> message(U32 u32Length) {
 }
 
 // The bytes go to the sender as the alternate transport posts them.
-void post(const std::vector<U8> &m) {
+void post(const std::vector<U8> &m, U32 u32MultiPacket = 1) {
   auto *pSend = static_cast<MSG_SUDP_OUT_SEND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_OUT_SEND)));
   pSend->header.Cmd = CMD_ID_SUDP_OUT_SEND;
   pSend->ucpMessage = static_cast<U8 *>(H_MEMORY_pvMalloc(std::max<U32>(static_cast<U32>(m.size()), 1)));
@@ -44,7 +44,7 @@ void post(const std::vector<U8> &m) {
   std::memcpy(&pSend->u32Address, &group.s_addr, 4);
   pSend->u32Port = kPort;
   pSend->u32Raw = 1;
-  pSend->u32MultiPacket = 1;
+  pSend->u32MultiPacket = u32MultiPacket;
   ASSERT_TRUE(T_SUDP_OUT_bHandleMail(pSend));
 }
 
@@ -76,11 +76,14 @@ std::vector<std::string> fields(const std::string &sLine) {
   return f;
 }
 
-size_t packetsIn(const std::string &sFile) {
+// Datagrams of the file so far (what dumpcap has written): all, or those of a length on the wire.
+size_t packetsIn(const std::string &sFile, const char *pcUdpLength = nullptr) {
   size_t szLines = 0;
-  if (FILE *pFile = popen(("tshark -r '" + sFile + "' -n -T fields -e frame.number 2>/dev/null").c_str(), "r")) {
+  if (FILE *pFile = popen(("tshark -r '" + sFile + "' -n -T fields -e udp.length 2>/dev/null").c_str(), "r")) {
     char ac[64];
-    while (std::fgets(ac, sizeof ac, pFile) != nullptr) ++szLines;
+    while (std::fgets(ac, sizeof ac, pFile) != nullptr) {
+      if (pcUdpLength == nullptr || std::string(ac) == std::string(pcUdpLength) + "\n") ++szLines;
+    }
     pclose(pFile);
   }
   return szLines;
@@ -168,6 +171,8 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   post(m2500);
   post(m1024);
   post({});
+  // A plain datagram last: once dumpcap has written it, it has written everything sent before it.
+  post({1, 2, 3, 4, 5}, 0);
 
   // Both whole messages reach the registered mailbox, in order (the deadline only bounds a hang).
   std::vector<std::vector<U8>> delivered;
@@ -195,12 +200,21 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   EXPECT_EQ(T_SUDP_IN_pSlotForTest(0)->s32Registered, 0);
   EXPECT_NE(groupsJoined(spaces, 1).find(kGroup), std::string::npos);
 
-  // On the wire: three datagrams of one message, then one; nothing for the empty message.
+  // On the wire: three datagrams of one message, then one; nothing for the empty message. dumpcap may
+  // write them a while after the receiver took them (the deadline only bounds a hang).
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       packetsIn(sFile, "13") == 0 && std::chrono::steady_clock::now() < deadline;) {
+    usleep(50000);
+  }
   const std::vector<std::string> lines = capture.stop();
   std::vector<std::vector<U32>> headers;
   for (const std::string &sLine : lines) {
     const std::vector<std::string> f = fields(sLine);
     if (f.size() < 5 || f[2] != std::to_string(kPort) || f[3] == "9") continue;  // a probe
+    if (f[3] == "13") {
+      EXPECT_EQ(f[4], "0102030405") << "the plain datagram as it was given";
+      continue;
+    }
     EXPECT_EQ(f[0], kGroup) << sLine;
     EXPECT_EQ(f[3], "1048") << sLine;  // 8 bytes of UDP header and 1,040
     ASSERT_GE(f[4].size(), 32u) << sLine;
