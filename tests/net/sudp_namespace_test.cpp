@@ -37,7 +37,7 @@ void post(const std::vector<U8> &m, U32 u32MultiPacket = 1) {
   auto *pSend = static_cast<MSG_SUDP_OUT_SEND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_OUT_SEND)));
   pSend->header.Cmd = CMD_ID_SUDP_OUT_SEND;
   pSend->ucpMessage = static_cast<U8 *>(H_MEMORY_pvMalloc(std::max<U32>(static_cast<U32>(m.size()), 1)));
-  std::memcpy(pSend->ucpMessage, m.data(), m.size());
+  if (!m.empty()) std::memcpy(pSend->ucpMessage, m.data(), m.size());
   pSend->u32MessageLength = static_cast<U32>(m.size());
   in_addr group = {};
   inet_pton(AF_INET, kGroup, &group);
