@@ -51,9 +51,7 @@ sockaddr_in destination(U32 u32Address, U32 u32Port) {
   sockaddr_in sa = {};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(static_cast<uint16_t>(u32Port));
-  const U8 au8[4] = {static_cast<U8>(u32Address), static_cast<U8>(u32Address >> 8), static_cast<U8>(u32Address >> 16),
-                     static_cast<U8>(u32Address >> 24)};
-  std::memcpy(&sa.sin_addr.s_addr, au8, 4);
+  sa.sin_addr.s_addr = u32Address;  // already in the order the socket layer holds it
   return sa;
 }
 
@@ -213,6 +211,24 @@ void unregisterSlot(const MSG_SUDP_IN_REGISTER &reg) {
   T_SUDP_IN_vInitializeSlot(pSlot);
 }
 
+// Posts a delivery that carries the message block; without memory for it, or when the post fails, the block
+// is freed.
+template <typename T, typename F>
+void post(MBOX mbox, U8 *pu8Message, F fill) {
+  auto *pMsg = static_cast<T *>(H_MEMORY_pvMallocNoWait(sizeof(T)));
+  if (pMsg == nullptr) {
+    log_me("T_SUDP_IN_vSendRaw no memory!!");
+    H_MEMORY_vFree(pu8Message);
+    return;
+  }
+  std::memset(pMsg, 0, sizeof *pMsg);
+  fill(pMsg);
+  if (L_MBOX_Send(mbox, pMsg, 3, 0) != 0) {
+    H_MEMORY_vFree(pu8Message);
+    H_MEMORY_vFree(pMsg);
+  }
+}
+
 // Takes every datagram waiting on the slot's socket.
 void drain(sudpReceiverContextType *pSlot) {
   auto *pu8Buffer = static_cast<U8 *>(H_MEMORY_pvMallocNoWait(SUDP_RECEIVE_BUFFER));
@@ -370,40 +386,22 @@ void T_SUDP_IN_vReceive(sudpReceiverContextType *pSlot, const U8 *pu8Datagram, U
 
 void T_SUDP_IN_vSendToClient(sudpReceiverContextType *pSlot, U8 *pu8Message, U32 u32Length) {
   if (pSlot->isRaw != 0) {
-    auto *pMsg = static_cast<MSG_SUDP_IN_RECEIVE *>(H_MEMORY_pvMallocNoWait(sizeof(MSG_SUDP_IN_RECEIVE)));
-    if (pMsg == nullptr) {
-      log_me("T_SUDP_IN_vSendRaw no memory!!");
-      H_MEMORY_vFree(pu8Message);
-      return;
-    }
-    std::memset(pMsg, 0, sizeof *pMsg);
-    pMsg->header.Cmd = CMD_ID_SUDP_IN_RECEIVE;
+    post<MSG_SUDP_IN_RECEIVE>(static_cast<MBOX>(pSlot->mailBox), pu8Message, [&](MSG_SUDP_IN_RECEIVE *pMsg) {
+      pMsg->header.Cmd = CMD_ID_SUDP_IN_RECEIVE;
+      pMsg->cpMessageBody = reinterpret_cast<char *>(pu8Message);
+      pMsg->u32MessageLength = u32Length;
+      pMsg->u32Port = pSlot->port;
+      std::memcpy(pMsg->mcastAddress, pSlot->mcastAddress, sizeof pMsg->mcastAddress);
+    });
+    return;
+  }
+  post<MSG_GMSG_NEW_MESSAGE_EXT>(M_GMSG, pu8Message, [&](MSG_GMSG_NEW_MESSAGE_EXT *pMsg) {
+    pMsg->header.Cmd = CMD_ID_GMSG_NEW_MESSAGE_EXT;
+    pMsg->Mailbox = pSlot->mailBox;
     pMsg->cpMessageBody = reinterpret_cast<char *>(pu8Message);
     pMsg->u32MessageLength = u32Length;
-    pMsg->u32Port = pSlot->port;
-    std::memcpy(pMsg->mcastAddress, pSlot->mcastAddress, sizeof pMsg->mcastAddress);
-    if (L_MBOX_Send(static_cast<MBOX>(pSlot->mailBox), pMsg, 3, 0) != 0) {
-      H_MEMORY_vFree(pu8Message);
-      H_MEMORY_vFree(pMsg);
-    }
-    return;
-  }
-  auto *pMsg = static_cast<MSG_GMSG_NEW_MESSAGE_EXT *>(H_MEMORY_pvMallocNoWait(sizeof(MSG_GMSG_NEW_MESSAGE_EXT)));
-  if (pMsg == nullptr) {
-    log_me("T_SUDP_IN_vSendToClient no memory!!");
-    H_MEMORY_vFree(pu8Message);
-    return;
-  }
-  std::memset(pMsg, 0, sizeof *pMsg);
-  pMsg->header.Cmd = CMD_ID_GMSG_NEW_MESSAGE_EXT;
-  pMsg->Mailbox = pSlot->mailBox;
-  pMsg->cpMessageBody = reinterpret_cast<char *>(pu8Message);
-  pMsg->u32MessageLength = u32Length;
-  pMsg->bIsRaw = FALSE;
-  if (L_MBOX_Send(M_GMSG, pMsg, 3, 0) != 0) {
-    H_MEMORY_vFree(pu8Message);
-    H_MEMORY_vFree(pMsg);
-  }
+    pMsg->bIsRaw = FALSE;
+  });
 }
 
 S32 T_SUDP_IN_s32AddMulticastMembership(sudpReceiverContextType *pSlot, const char *pcGroup) {
