@@ -157,6 +157,16 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   char acDir[] = "/tmp/sudp-namespaces-XXXXXX";
   ASSERT_NE(mkdtemp(acDir), nullptr);
   const std::string sFile = std::string(acDir) + "/capture.pcap";
+  // The capture's folder goes also when an assertion ends the test early.
+  struct Folder {
+    const char *pcDir;
+    std::string sFile;
+    ~Folder() {
+      std::remove(sFile.c_str());
+      std::remove((sFile + ".log").c_str());
+      rmdir(pcDir);
+    }
+  } folder{acDir, sFile};
   // tshark ends on SIGINT, which this process keeps blocked for its signal thread: not blocked in tshark.
   sigset_t interrupt, blocked;
   sigemptyset(&interrupt);
@@ -233,9 +243,6 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   U8 au8[SUDP_DATAGRAM_SIZE];
   EXPECT_LT(recv(nOwn, au8, sizeof au8, MSG_DONTWAIT), 0);
   close(nOwn);
-  std::remove(sFile.c_str());
-  std::remove((sFile + ".log").c_str());
-  rmdir(acDir);
   spaces.in(1, [] { T_SUDP_IN_vResetForTest(); });
   ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
   ETHERNET_STANDIN_vUseSystemInterfaces();
