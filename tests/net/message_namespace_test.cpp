@@ -105,6 +105,8 @@ TEST(MessageNamespaces, AWholeWaypointTableCrossesFromOneProcessToAnotherAndTheC
   EXPECT_EQ(receiver.finished(), 0) << contents(sDir + "/receiver.out") << contents(sDir + "/receiver.err");
   EXPECT_NE(contents(sDir + "/receiver.out").find("rebuilt equal"), std::string::npos)
       << contents(sDir + "/receiver.out");
+  // Nothing on their error outputs, where a sanitizer would report.
+  EXPECT_EQ(contents(sDir + "/sender.err") + contents(sDir + "/receiver.err"), "");
 
   // What arrived: the header of a one-way slice from the sender's interface address to the receiver, and the
   // body the serialiser gives the same table here.
