@@ -18,6 +18,18 @@
 #include <string>
 #include <vector>
 
+// Whether a fresh TCP socket can bind (or connect) to the IPv4 loopback port; the socket is closed again.
+inline bool TEST_bOnLoopbackPort(int nPort, int (*fnCall)(int, const sockaddr *, socklen_t)) {
+  const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  struct sockaddr_in tAddr = {};
+  tAddr.sin_family = AF_INET;
+  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
+  const bool bDone = fnCall(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
+  close(nSocket);
+  return bDone;
+}
+
 // A loopback port for a replay's gpsd. A port the kernel hands out for bind(0) can be handed out again to the next
 // asker once closed, so two replays running at once could both start a gpsd on it, and the second one's gpspipe would
 // then listen to the first one's log. Ports below the ephemeral range are never handed out so; each test process
@@ -33,29 +45,13 @@ inline int TEST_nFreeLoopbackPort(unsigned uSkip = 0) {
   for (int n = 0; n < nCount; ++n) {
     const int nPort = nFirst + static_cast<int>((static_cast<unsigned>(getpid()) + uSkip + static_cast<unsigned>(n)) %
                                                 static_cast<unsigned>(nCount));
-    const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_in tAddr = {};
-    tAddr.sin_family = AF_INET;
-    tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
-    const bool bFree = bind(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
-    close(nSocket);
-    if (bFree) return nPort;
+    if (TEST_bOnLoopbackPort(nPort, bind)) return nPort;
   }
   return -1;
 }
 
 // Whether something answers on the loopback port now.
-inline bool TEST_bLoopbackPortAnswers(int nPort) {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in tAddr = {};
-  tAddr.sin_family = AF_INET;
-  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
-  const bool bAnswers = connect(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
-  close(nSocket);
-  return bAnswers;
-}
+inline bool TEST_bLoopbackPortAnswers(int nPort) { return TEST_bOnLoopbackPort(nPort, connect); }
 
 // Takes what the descriptor (non-blocking) has into sPending and hands each whole NMEA sentence, its line end taken
 // off, to fnSentence; other lines (gpsd's own reports) are dropped. False once the writer has closed.
