@@ -90,11 +90,9 @@ make_room "$tsan"
 fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF -DCORVAN_LINE_DEBUG=ON >/dev/null
-# fuzz_nmea is left out until its open finding is mended: after some thousands of inputs one input's run as the port's
-# task never ends (libFuzzer's 30 s timeout); each input alone passes.
-cmake --build "$fuzz" --target fuzz_jp2 fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
+cmake --build "$fuzz" --target fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
       fuzz_settings fuzz_sonar_network fuzz_body fuzz_wire
-check fuzz "$fuzz" -L '^fuzz$' -E '^fuzz_nmea_bounded$'
+check fuzz "$fuzz" -L '^fuzz$'
 # The last lines: what ran and passed in each build kind.
 echo "== tests run =="
 printf '%s\n' "${summary[@]}"

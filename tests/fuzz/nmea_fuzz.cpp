@@ -8,8 +8,10 @@
 #include "ais_test_util.h"
 #include "fuzz_seeds.h"
 #include "kernel/mutex.h"
+#include "kernel/queue.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/ais/ais_pool.h"
+#include "nmea/uart_task.h"
 #include "parse_fixture.h"
 #include "task_runner.h"
 
@@ -35,6 +37,12 @@ std::vector<FuzzSeed> seeds() {
   return out;
 }
 
+// What a receiver's set-up sends (a u-blox one is some 200 bytes) outgrows a transmit queue, and the sender waits
+// until the queue has room: something has to take the bytes.
+void vTakeTransmitted() {
+  for (U8 u8Channel = 0; u8Channel < UART_CHANNELS; ++u8Channel) L_QUEUE_Purge(T_UART_nGetQueue(u8Channel, TRUE));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -46,6 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   T_NMEA_vResetParsersForTest();
   T_NMEA_vAisInitPool();
+  // Each input finds the ports as the task's start leaves them, so that a finding shows on its own.
+  T_NMEA_pInitPortInfo(ID_EXTERNAL_GPS);
+  T_NMEA_pInitPortInfo(ID_EXTERNAL_AIS);
   // As the port's task: what the port code sends to a receiver (a hot start) sleeps, and the test clock moves to the
   // end of each sleep.
   const ERC erc = TEST_nRunAsTask<TEST_TASK_C>(
@@ -56,7 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
           for (size_t i = 0; i < size; ++i) T_NMEA_vReceiveEntry(pPort, ePort, data[i]);
         }
       },
-      [](const std::function<bool()> &fnDone) { TEST_vRunClockUntil(TEST_TASK_C, fnDone); });
+      [](const std::function<bool()> &fnDone) {
+        TEST_vRunClockUntil(TEST_TASK_C, [&] {
+          vTakeTransmitted();
+          return fnDone();
+        });
+      });
   if (erc != 0) __builtin_trap();
   L_MUTEX_LockWait(RES_AIS_DATA);
   for (S32 i = 0; i < static_cast<S32>(T_NMEA_u32GetAisNumOfTargets());) {

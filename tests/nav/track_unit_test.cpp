@@ -102,10 +102,10 @@ class TrackUnitRun : public ::testing::Test {
       }
       aBatch.clear();
     }
-    EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline";
+    EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline; " << gps.output();
     if (bEarly) unit.signal(SIGTERM);
     if (!bEarly) {
-      EXPECT_EQ(szCycle, szCycles - 1) << "gpsfake served the log only up to cycle " << szCycle;
+      EXPECT_EQ(szCycle, szCycles - 1) << "gpsfake served the log only up to cycle " << szCycle << "; " << gps.output();
     }
     close(nFd);
     unit.signal(SIGTERM);

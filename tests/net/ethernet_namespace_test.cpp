@@ -9,6 +9,7 @@
 #include "namespaces.h"
 #include "net/ethernet_address.h"
 #include "net/ethernet_standin.h"
+#include "run_apart.h"
 #include "settings/database.h"
 
 namespace {
@@ -28,6 +29,9 @@ Seen look(NetNamespaces &spaces, int n) {
   });
   return seen;
 }
+
+// The interface names are read once a process: a test before this one may have read others.
+TEST_RUN_APART(EthernetNamespaces);
 
 TEST(EthernetNamespaces, TheQueriesReadTheInterfaceThenItsAliasAndNeedARunningLink) {
   ETHERNET_STANDIN_vUseSystemInterfaces();

@@ -244,8 +244,8 @@ TEST_F(UnitRun, ReplayedLogComesBackInTheUnitsOwnSentences) {
         if (szStart != std::string::npos) aHeard.push_back({sPending.substr(szStart, szEnd - szStart), szCycle});
       }
     }
-    EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline";
-    EXPECT_EQ(szCycle, kReplayed - 1) << "gpsfake served the log only up to cycle " << szCycle;
+    EXPECT_FALSE(gps.timedOut()) << "gpspipe still open at the deadline; " << gps.output();
+    EXPECT_EQ(szCycle, kReplayed - 1) << "gpsfake served the log only up to cycle " << szCycle << "; " << gps.output();
     close(nFd);
     unit.signal(SIGTERM);
     unit.wait();

@@ -11,38 +11,47 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
-// A loopback port nobody listens on at the moment of asking.
-inline int TEST_nFreeLoopbackPort() {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
-  struct sockaddr_in tAddr = {};
-  tAddr.sin_family = AF_INET;
-  tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t tLength = sizeof tAddr;
-  int nPort = -1;
-  if (bind(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0 &&
-      getsockname(nSocket, reinterpret_cast<sockaddr *>(&tAddr), &tLength) == 0) {
-    nPort = ntohs(tAddr.sin_port);
-  }
-  close(nSocket);
-  return nPort;
-}
-
-// Whether something answers on the loopback port now.
-inline bool TEST_bLoopbackPortAnswers(int nPort) {
-  const int nSocket = socket(AF_INET, SOCK_STREAM, 0);
+// Whether a fresh TCP socket can bind (or connect) to the IPv4 loopback port; the socket is closed again.
+inline bool TEST_bOnLoopbackPort(int nPort, int (*fnCall)(int, const sockaddr *, socklen_t)) {
+  const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   struct sockaddr_in tAddr = {};
   tAddr.sin_family = AF_INET;
   tAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   tAddr.sin_port = htons(static_cast<uint16_t>(nPort));
-  const bool bAnswers = connect(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
+  const bool bDone = fnCall(nSocket, reinterpret_cast<sockaddr *>(&tAddr), sizeof tAddr) == 0;
   close(nSocket);
-  return bAnswers;
+  return bDone;
 }
+
+// A loopback port for a replay's gpsd. A port the kernel hands out for bind(0) can be handed out again to the next
+// asker once closed, so two replays running at once could both start a gpsd on it, and the second one's gpspipe would
+// then listen to the first one's log. Ports below the ephemeral range are never handed out so; each test process
+// starts at its own place among them (its pid, moved on by uSkip) and takes the first one that binds.
+inline int TEST_nFreeLoopbackPort(unsigned uSkip = 0) {
+  int nLow = 32768, nHigh = 60999;
+  if (FILE *pRange = fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+    if (fscanf(pRange, "%d %d", &nLow, &nHigh) != 2) nLow = 32768;
+    fclose(pRange);
+  }
+  const int nFirst = nLow > 11024 ? nLow - 10000 : 1024, nCount = nLow > 11024 ? 10000 : nLow - 1024;
+  if (nCount <= 0) return -1;
+  for (int n = 0; n < nCount; ++n) {
+    const int nPort = nFirst + static_cast<int>((static_cast<unsigned>(getpid()) + uSkip + static_cast<unsigned>(n)) %
+                                                static_cast<unsigned>(nCount));
+    if (TEST_bOnLoopbackPort(nPort, bind)) return nPort;
+  }
+  return -1;
+}
+
+// Whether something answers on the loopback port now.
+inline bool TEST_bLoopbackPortAnswers(int nPort) { return TEST_bOnLoopbackPort(nPort, connect); }
 
 // Takes what the descriptor (non-blocking) has into sPending and hands each whole NMEA sentence, its line end taken
 // off, to fnSentence; other lines (gpsd's own reports) are dropped. False once the writer has closed.
@@ -66,21 +75,66 @@ class TEST_GpsReplay {
   // fnPace waits a little (the caller's unit paces the loop); sOutput takes gpsfake's own messages. The deadline is
   // three times the log's own pace and a minute more: a loaded two-core machine slows gpsfake's pacing well past it.
   TEST_GpsReplay(const std::string &sLog, const std::string &sOutput, const std::function<void()> &fnPace)
-      : m_tDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(60) +
-                    std::chrono::milliseconds(3 * 200 * sentencesIn(sLog))) {
-    m_nPort = TEST_nFreeLoopbackPort();
+      : m_sLog(sLog),
+        m_sOutput(sOutput),
+        m_fnPace(fnPace),
+        m_tSpan(std::chrono::seconds(60) + std::chrono::milliseconds(3 * 200 * sentencesIn(sLog))) {
+    start();
+  }
+  ~TEST_GpsReplay() { stop(); }
+  bool started() const { return m_pidFake > 0 && m_pidPipe > 0; }
+  bool timedOut() const { return m_bTimedOut; }
+  // What gpsfake said (its errors), for a failing test's message.
+  std::string output() const {
+    std::ifstream in(m_sOutput);
+    return "gpsfake on port " + std::to_string(m_nPort) + " said: " +
+           std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Hands each whole sentence gpspipe gave since the last call; false once gpspipe has closed or the deadline passed.
+  // Tools that gave no sentence at all within 30 s, or closed without one, are started again (twice at most) on
+  // another port, with a fresh deadline: nothing reached the unit yet, and a loaded machine now and then leaves
+  // gpsfake's gpsd without its feed.
+  bool take(const std::function<void(std::string &)> &fnSentence) {
+    if (m_nPipe < 0) return false;
+    if (std::chrono::steady_clock::now() > m_tStart + m_tSpan) {
+      m_bTimedOut = true;
+      return false;
+    }
+    const bool bOpen = TEST_bTakeSentences(m_nPipe, m_sPending, [&](std::string &sLine) {
+      m_bAny = true;
+      fnSentence(sLine);
+    });
+    if (m_bAny || m_nRestarts >= 2 ||
+        (bOpen && std::chrono::steady_clock::now() < m_tStart + std::chrono::seconds(30))) {
+      return bOpen;
+    }
+    fprintf(stderr, "gpspipe gave no sentence (%s), starting the tools again; %s\n",
+            bOpen ? "30 s" : "closed", output().c_str());
+    stop();
+    ++m_nRestarts;
+    start();
+    return m_nPipe >= 0;
+  }
+
+ private:
+  void start() {
+    m_tStart = std::chrono::steady_clock::now();
+    m_nPort = TEST_nFreeLoopbackPort(static_cast<unsigned>(m_nRestarts) * 101u);
     if (m_nPort <= 0) return;
-    m_pidFake = spawn({"gpsfake", "-1", "-q", "-W", "5", "-c", "0.2", "-P", std::to_string(m_nPort), sLog},
-                      open(sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    for (int n = 0; n < 100 && !TEST_bLoopbackPortAnswers(m_nPort); ++n) fnPace();
+    m_pidFake = spawn({"gpsfake", "-1", "-q", "-W", "5", "-c", "0.2", "-P", std::to_string(m_nPort), m_sLog},
+                      open(m_sOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    for (int n = 0; n < 100 && !TEST_bLoopbackPortAnswers(m_nPort); ++n) m_fnPace();
     int anPipe[2];
     if (pipe2(anPipe, O_CLOEXEC) != 0) return;
-    m_pidPipe = spawn({"gpspipe", "-r", "localhost:" + std::to_string(m_nPort)}, anPipe[1]);
+    // The IPv4 address, as the port was chosen: "localhost" may mean ::1 first.
+    m_pidPipe = spawn({"gpspipe", "-r", "127.0.0.1:" + std::to_string(m_nPort)}, anPipe[1]);
     m_nPipe = anPipe[0];
     fcntl(m_nPipe, F_SETFL, fcntl(m_nPipe, F_GETFL) | O_NONBLOCK);
   }
-  ~TEST_GpsReplay() {
+  void stop() {
     if (m_nPipe >= 0) close(m_nPipe);
+    m_nPipe = -1;
+    m_sPending.clear();
     // gpsfake ends by itself a few seconds after gpspipe; an interrupt lets it take its gpsd down too.
     for (pid_t pid : {m_pidPipe, m_pidFake}) {
       if (pid <= 0 || ended(pid, 10)) continue;
@@ -89,20 +143,8 @@ class TEST_GpsReplay {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
+    m_pidPipe = m_pidFake = -1;
   }
-  bool started() const { return m_pidFake > 0 && m_pidPipe > 0; }
-  bool timedOut() const { return m_bTimedOut; }
-  // Hands each whole sentence gpspipe gave since the last call; false once gpspipe has closed or the deadline passed.
-  bool take(const std::function<void(std::string &)> &fnSentence) {
-    if (m_nPipe < 0) return false;
-    if (std::chrono::steady_clock::now() > m_tDeadline) {
-      m_bTimedOut = true;
-      return false;
-    }
-    return TEST_bTakeSentences(m_nPipe, m_sPending, fnSentence);
-  }
-
- private:
   static long sentencesIn(const std::string &sLog) {
     std::ifstream in(sLog);
     long n = 0;
@@ -133,7 +175,12 @@ class TEST_GpsReplay {
     close(nOut);
     return pid;
   }
-  std::chrono::steady_clock::time_point m_tDeadline;
+  std::string m_sLog, m_sOutput;
+  std::function<void()> m_fnPace;
+  std::chrono::steady_clock::duration m_tSpan;
+  std::chrono::steady_clock::time_point m_tStart;
+  bool m_bAny = false;
+  int m_nRestarts = 0;
   int m_nPort = -1;
   pid_t m_pidFake = -1, m_pidPipe = -1;
   int m_nPipe = -1;

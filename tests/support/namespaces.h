@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,8 @@ extern char **environ;
 class NetNamespaces {
  public:
   static constexpr const char *kEnd = "eth0";
+  static constexpr const char *kInterfacesVariable = "CORVAN_NET_INTERFACES";
+  static constexpr const char *kInterfaces = "eth0,eth0:avahi";
 
   explicit NetNamespaces(int nCount = 2) : m_nCount(nCount < 2 ? 2 : nCount > kMax ? kMax : nCount) {
     // Holder m_nCount keeps the switch.
@@ -79,7 +82,9 @@ class NetNamespaces {
   // Plugs the cable of namespace n in or pulls it: the end there stays up but stops running.
   bool cable(int n, bool bIn) { return run(m_nCount, {"ip", "link", "set", port(n), bIn ? "up" : "down"}); }
 
-  // Runs fn on this thread inside namespace n: processes it starts stay there.
+  // Runs fn on this thread inside namespace n: processes it starts stay there. They, and the address
+  // queries fn makes, are told the interface names of the namespaces (CORVAN_NET_INTERFACES) whatever this
+  // process was told; fn may still name others for what it starts.
   void in(int n, const std::function<void()> &fn) {
     const int nOwn = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
     if (nOwn < 0 || setns(m_ns[n], CLONE_NEWNET) != 0) {
@@ -87,9 +92,51 @@ class NetNamespaces {
       if (nOwn >= 0) close(nOwn);
       return;
     }
+    const char *pcTold = getenv(kInterfacesVariable);
+    const std::string sTold = pcTold != nullptr ? pcTold : "";
+    setenv(kInterfacesVariable, kInterfaces, 1);
     fn();
+    if (pcTold != nullptr) {
+      setenv(kInterfacesVariable, sTold.c_str(), 1);
+    } else {
+      unsetenv(kInterfacesVariable);
+    }
     setns(nOwn, CLONE_NEWNET);
     close(nOwn);
+  }
+
+  // Starts a program in namespace n with its output and errors going to files (none: /dev/null); its pid, or
+  // -1. The caller waits for it.
+  pid_t start(int n, const std::vector<std::string> &words, const std::string &sOutput,
+              const std::string &sErrors = "") {
+    pid_t pid = -1;
+    in(n, [&] {
+      std::vector<char *> argv;
+      for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, 1, sOutput.empty() ? "/dev/null" : sOutput.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      posix_spawn_file_actions_addopen(&actions, 2, sErrors.empty() ? "/dev/null" : sErrors.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      // Signals as a fresh program has them: a test process whose signal thread blocks SIGINT would hand the
+      // block on, and tshark would never hear that it is to stop.
+      posix_spawnattr_t attr;
+      posix_spawnattr_init(&attr);
+      sigset_t none, stops;
+      sigemptyset(&none);
+      sigemptyset(&stops);
+      sigaddset(&stops, SIGINT);
+      sigaddset(&stops, SIGTERM);
+      posix_spawnattr_setsigmask(&attr, &none);
+      posix_spawnattr_setsigdefault(&attr, &stops);
+      posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+      if (posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ) != 0) pid = -1;
+      posix_spawnattr_destroy(&attr);
+      posix_spawn_file_actions_destroy(&actions);
+    });
+    return pid;
   }
 
   // Runs a program in namespace n to its end; false (with the reason kept) when it fails.
@@ -159,44 +206,48 @@ class NetNamespaces {
   std::string m_error;
 };
 
-// tshark on the end in one namespace, writing the first bytes of each packet to a file: the SYNs of the TCP
-// connections and the stream datagrams of the port. Its lines are read once it has stopped.
-class Capture {
- public:
-  Capture(NetNamespaces &spaces, int n, const std::string &sFile, unsigned uPort) : m_sFile(sFile) {
-    const std::string sLog = sFile + ".log";
-    const std::string sFilter = "(tcp[tcpflags] & tcp-syn != 0 and tcp[tcpflags] & tcp-ack == 0) or udp dst port " +
-                                std::to_string(uPort);
-    std::vector<std::string> words = {"tshark", "-i",   NetNamespaces::kEnd, "-n", "-q", "-s", "96",
-                                      "-f",     sFilter, "-w",                   sFile};
-    spaces.in(n, [&] {
-      std::vector<char *> argv;
-      for (const std::string &w : words) argv.push_back(const_cast<char *>(w.c_str()));
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions, 2, sLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-      posix_spawn_file_actions_destroy(&actions);
-    });
-    // Running once it says it captures (dumpcap's first line); at most 30 s.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::ifstream log(sLog);
-      std::stringstream text;
-      text << log.rdbuf();
-      m_sLog = text.str();
-      if (m_sLog.find("Capturing on") != std::string::npos) {
-        m_bRunning = true;
-        break;
-      }
-      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-        m_pid = -1;
-        break;
-      }
+// Reads the file a started program writes until it holds the text (true), the program ends (its pid is then
+// reaped and set to -1) or the deadline, which only bounds a hang, passes. *psText gets what the file held.
+inline bool awaitText(const std::string &sFile, const std::string &sText, pid_t &pid, std::string *psText,
+                      int nSeconds = 30) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+  while (pid > 0) {
+    std::ifstream file(sFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    *psText = text.str();
+    if (psText->find(sText) != std::string::npos) return true;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) {
+      pid = -1;
+    } else if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    } else {
       usleep(20000);
     }
+  }
+  return false;
+}
+
+// tshark on the end in one namespace, writing the packets its capture filter passes to a file: by default the
+// first bytes of the SYNs of the TCP connections and of the stream datagrams of the port. The file is read once
+// the capture has stopped.
+class Capture {
+ public:
+  Capture(NetNamespaces &spaces, int n, const std::string &sFile, unsigned uPort)
+      : Capture(spaces, n, sFile,
+                "(tcp[tcpflags] & tcp-syn != 0 and tcp[tcpflags] & tcp-ack == 0) or udp dst port " +
+                    std::to_string(uPort),
+                96) {}
+  // Whole packets when nSnap is 0.
+  Capture(NetNamespaces &spaces, int n, const std::string &sFile, const std::string &sFilter, int nSnap)
+      : m_sFile(sFile) {
+    const std::string sLog = sFile + ".log";
+    std::vector<std::string> words = {"tshark", "-i", NetNamespaces::kEnd, "-n", "-q", "-f", sFilter, "-w", sFile};
+    if (nSnap > 0) words.insert(words.end(), {"-s", std::to_string(nSnap)});
+    m_pid = spaces.start(n, words, "", sLog);
+    // Running once dumpcap has the interface open and its file started: tshark says "Capturing on" before
+    // it starts dumpcap, which on a loaded machine can take seconds.
+    m_bRunning = awaitText(sLog, "Capture started", m_pid, &m_sLog);
   }
   ~Capture() { end(); }
 
@@ -206,21 +257,49 @@ class Capture {
   // Stops the capture; per packet "ip.dst,tcp.dstport,udp.dstport,udp.length,udp.payload" (payload as far
   // as captured, in hex).
   std::vector<std::string> stop() {
+    return read("-T fields -E separator=, -e ip.dst -e tcp.dstport -e udp.dstport -e udp.length -e udp.payload");
+  }
+
+  // Stops the capture and reads the file with tshark's further options; its output lines.
+  std::vector<std::string> read(const std::string &sOptions) {
     end();
-    std::vector<std::string> lines;
-    const std::string sCommand = "tshark -r '" + m_sFile +
-                                 "' -n -T fields -E separator=, -e ip.dst -e tcp.dstport -e udp.dstport "
-                                 "-e udp.length -e udp.payload 2>/dev/null";
-    if (FILE *pFile = popen(sCommand.c_str(), "r")) {
-      char ac[4096];
-      while (std::fgets(ac, sizeof ac, pFile) != nullptr) {
-        std::string s(ac);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-        lines.push_back(s);
-      }
-      pclose(pFile);
+    return lines(sOptions);
+  }
+
+  // Until the file holds as many packets of tshark's display filter (true), or the capture ends or the
+  // deadline passes, which only bounds a hang. The kernel hands dumpcap its packets in blocks and a stopped
+  // dumpcap leaves the last block unread, so a test waits here for the last packet it needs before stopping.
+  bool awaitPackets(const std::string &sDisplayFilter, size_t szCount, int nSeconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (m_pid > 0) {
+      if (lines("-Y '" + sDisplayFilter + "' -T fields -e frame.number").size() >= szCount) return true;
+      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) m_pid = -1;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      usleep(100000);
     }
-    return lines;
+    return false;
+  }
+
+  // Stops the capture and follows the first TCP connection: the bytes its client sent, in order, reassembled
+  // by tshark, and how many segments carried them.
+  std::string clientStream(size_t *pszSegments) {
+    std::string sBytes;
+    *pszSegments = 0;
+    bool bData = false;
+    for (const std::string &sLine : read("-q -o tcp.desegment_tcp_streams:TRUE -z follow,tcp,raw,0")) {
+      // Between the node lines and the closing rule: one line per segment, the server's indented by a tab.
+      if (sLine.rfind("Node 1:", 0) == 0) {
+        bData = true;
+        continue;
+      }
+      if (!bData || sLine.empty() || sLine[0] == '\t') continue;
+      if (sLine[0] == '=') break;
+      for (size_t i = 0; i + 1 < sLine.size(); i += 2) {
+        sBytes.push_back(static_cast<char>(std::stoi(sLine.substr(i, 2), nullptr, 16)));
+      }
+      ++*pszSegments;
+    }
+    return sBytes;
   }
 
  private:
@@ -229,6 +308,25 @@ class Capture {
     kill(m_pid, SIGINT);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
+  }
+
+  std::vector<std::string> lines(const std::string &sOptions) const {
+    std::vector<std::string> lines;
+    const std::string sCommand = "tshark -r '" + m_sFile + "' -n " + sOptions + " 2>/dev/null";
+    if (FILE *pFile = popen(sCommand.c_str(), "r")) {
+      std::string s;
+      char ac[4096];
+      while (std::fgets(ac, sizeof ac, pFile) != nullptr) {
+        s += ac;
+        if (s.back() != '\n') continue;
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        lines.push_back(s);
+        s.clear();
+      }
+      if (!s.empty()) lines.push_back(s);
+      pclose(pFile);
+    }
+    return lines;
   }
 
   std::string m_sFile, m_sLog;
