@@ -90,9 +90,12 @@ class UnitRun {
     ASSERT_NO_FATAL_FAILURE(closeMenu());
   }
   // EXIT until the menu state logged last is closed: the menu task logs "key CMNU = 0 " as it starts, and that line
-  // must not count for a menu opened since (the EXIT would be let go at once and the menu stay open).
+  // must not count for a menu opened since (the EXIT would be let go at once and the menu stay open). Not before
+  // the start-up is over: a first start's factory reset runs after the quick-setup menu shows and marks the
+  // defaults restored again, so an earlier EXIT would leave the menu to show again at the next start.
   void closeMenu() {
     constexpr unsigned short kExit = 30;
+    ASSERT_TRUE(m_unit->waitForLine("run-system sent to ")) << m_unit->out();
     ASSERT_TRUE(pressUntilKey(kExit, "CMNU", 0, 8)) << m_unit->out();
   }
   // Presses the key until the settings key (which the run must log) is logged at the value, at most tries presses.

@@ -189,10 +189,8 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     ASSERT_TRUE(runFirst) << pair.error();
     UnitRun &b = *runFirst;
     ASSERT_TRUE(b.unit().waitForLine("key CMNU = 1 ")) << b.unit().out();
-    // A first start's factory reset runs after the quick-setup menu shows and marks the defaults restored again
-    // ('SRDF'): the menu is closed once the start-up is over, else it shows again at B's next start and takes
-    // the VIEW presses there.
-    ASSERT_TRUE(b.unit().waitForLine("run-system sent to ")) << b.unit().out();
+    // Closed once the start-up is over (closeMenu), else the menu shows again at B's next start and takes the
+    // VIEW presses there.
     ASSERT_NO_FATAL_FAILURE(b.closeMenu());
     ASSERT_TRUE(b.unit().waitForLine("key SFEF = 1 ")) << b.unit().out();
     b.unit().signal(SIGTERM);
