@@ -68,6 +68,12 @@ class UnitRun {
       std::string last;
       const size_t count = views(&last);
       if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+      // A press that a unit busy starting up read as held opens a menu, which takes every later VIEW: closed
+      // first (for a run that logs 'CMNU').
+      const size_t menu = m_unit->out().rfind("key CMNU = ");
+      if (menu != std::string::npos && m_unit->out().compare(menu, 13, "key CMNU = 0 ") != 0) {
+        pressUntilKey(30, "CMNU", 0, 4);
+      }
       press(28);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
       while (views(&last) == count && std::chrono::steady_clock::now() < deadline) {
