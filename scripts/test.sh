@@ -78,11 +78,10 @@ run normal "$root/build"
 run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 tsan="$root/build-tsan"
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
-# The feature folders' running-unit tests (label unitrun): the chart's, the sonar's, the navigation's (with its
-# manager's) and the card's, beside the computing tests as in the other stages. Left out until mended: the sonar's
-# two-unit network runs (under a heavy load one ran into its 600 s limit with no output).
-features=(chart charttask sonar ping sim water menus nav navwendrixunit navaisunit navcursor manager card snapshot
-          recording)
+# The feature folders' running-unit tests (label unitrun): the chart's, the sonar's (with its two-unit network
+# runs), the navigation's (with its manager's) and the card's, beside the computing tests as in the other stages.
+features=(chart charttask sonar ping sim water menus network nav navwendrixunit navaisunit navcursor manager card
+          snapshot recording)
 cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'

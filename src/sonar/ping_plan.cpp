@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kernel/error.h"
+#include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "sonar/ping_state.h"
 #include "sonar/transducer.h"
@@ -79,9 +80,7 @@ bool bandwidthOverride(FOURCHARID Key, U8 *pu8Bandwidth) {
   return true;
 }
 
-}  // namespace
-
-float fLocalFindDepthToPing(float *pfDepthToListen) {
+float planDepths(float *pfDepthToListen) {
   float fCurrent = 0.0f;
   BOOLEAN bValid = FALSE;
   if (H_DATABASE_bFetchFloat(FCID("IDEP"), &fCurrent, &bValid, nullptr) && bValid) {
@@ -124,6 +123,17 @@ float fLocalFindDepthToPing(float *pfDepthToListen) {
   const float fMaximum = maximumDepth();
   *pfDepthToListen = std::max(std::min(fMaximum, fListen), kMinimumDepth);
   return std::max(std::min(fMaximum, fNext * 1.25f), kMinimumDepth);
+}
+
+}  // namespace
+
+float fLocalFindDepthToPing(float *pfDepthToListen) {
+  // The ping task plans its pings and the network receive task the depth it reports to its servers, on the same
+  // shared sonar state the ping task changes.
+  L_MUTEX_LockWait(RES_SONAR_SHARE);
+  const float fDepthToPing = planDepths(pfDepthToListen);
+  L_MUTEX_Unlock(RES_SONAR_SHARE);
+  return fDepthToPing;
 }
 
 U8 S_TXCYCLES_u8CalculateTxCycles(BEAM Beam, float fDepthInMetres, float, U32 u32Transducer) {

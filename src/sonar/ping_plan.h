@@ -6,7 +6,8 @@
 #include "sonar/coproc_tx.h"
 
 // Returns the depth to ping and stores the depth to listen (metres). Reads 'IDEP' and 'CSLD', updates the
-// shared depth, depth-known count and deep-water mode, and moves on the listening factor and search throttle.
+// shared depth, depth-known count and deep-water mode, and moves on the listening factor and search throttle;
+// under RES_SONAR_SHARE, which the ping task holds when it changes what this reads.
 float fLocalFindDepthToPing(float *pfDepthToListen);
 // The speed argument is not used. Beam 4 and above is fatal ("Invalid beam").
 U8 S_TXCYCLES_u8CalculateTxCycles(BEAM Beam, float fDepthInMetres, float fSpeedInMPH, U32 u32Transducer);

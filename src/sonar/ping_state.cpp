@@ -1,10 +1,12 @@
 #include "sonar/ping_state.h"
 
 #include <atomic>
+#include <type_traits>
 
 #include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
+#include "kernel/mutex.h"
 #include "kernel/reset.h"
 
 namespace {
@@ -24,6 +26,21 @@ LAYER_ID s_CurrentView = -2;
 GMSG_ADDRESS ServerAddress[4] = {};
 
 bool validSource(U16 u16Source) { return u16Source < 4; }
+
+// The servers' addresses and monitor handles are set and read by the ping task and the network receive task:
+// taken under RES_SONAR_SHARE, which a caller that holds it re-enters.
+template <typename Fn>
+auto underShareLock(Fn fn) {
+  L_MUTEX_LockWait(RES_SONAR_SHARE);
+  if constexpr (std::is_void_v<decltype(fn())>) {
+    fn();
+    L_MUTEX_Unlock(RES_SONAR_SHARE);
+  } else {
+    const auto result = fn();
+    L_MUTEX_Unlock(RES_SONAR_SHARE);
+    return result;
+  }
+}
 
 }  // namespace
 
@@ -46,11 +63,13 @@ void U_PING_vSetDepthKnownCnt(U32 u32Count) { s_u32DepthKnownCnt = u32Count; }
 void U_PING_vIncrementDepthKnownCnt(U32 u32Increment) { s_u32DepthKnownCnt += u32Increment; }
 
 S32 U_PING_s32GetServerMonitorHandle(U16 u16Source) {
-  return validSource(u16Source) ? s_s32ServerMonitorHandle[u16Source] : 0;
+  return underShareLock([&] { return validSource(u16Source) ? s_s32ServerMonitorHandle[u16Source] : 0; });
 }
 
 void U_PING_vSetServerMonitorHandle(S32 s32Handle, U16 u16Source) {
-  if (validSource(u16Source)) s_s32ServerMonitorHandle[u16Source] = s32Handle;
+  underShareLock([&] {
+    if (validSource(u16Source)) s_s32ServerMonitorHandle[u16Source] = s32Handle;
+  });
 }
 
 float U_PING_fGetCurrentDepth(void) { return s_fCurrentDepth; }
@@ -61,22 +80,28 @@ LAYER_ID U_PING_layeridGetCurrentView(void) { return s_CurrentView; }
 void U_PING_vSetCurrentView(LAYER_ID eView) { s_CurrentView = eView; }
 
 void U_PING_vSetServerAddress(GMSG_ADDRESS Address, U16 u16Source) {
-  if (validSource(u16Source)) ServerAddress[u16Source] = Address;
+  underShareLock([&] {
+    if (validSource(u16Source)) ServerAddress[u16Source] = Address;
+  });
 }
 
 void U_PING_vGetServerAddress(GMSG_ADDRESS *pAddress, U16 u16Source) {
-  *pAddress = validSource(u16Source) ? ServerAddress[u16Source] : GMSG_ADDRESS{};
+  underShareLock([&] { *pAddress = validSource(u16Source) ? ServerAddress[u16Source] : GMSG_ADDRESS{}; });
 }
 
 void U_PING_vInitServerAddress(void) {
-  for (GMSG_ADDRESS &address : ServerAddress) address = GMSG_ADDRESS{};
+  underShareLock([] {
+    for (GMSG_ADDRESS &address : ServerAddress) address = GMSG_ADDRESS{};
+  });
 }
 
 S32 U_PING_s32GetSonarIndexFromServerMonitorHandle(S32 s32Handle) {
-  for (S32 s32Source = 0; s32Source < 4; ++s32Source) {
-    if (s_s32ServerMonitorHandle[s32Source] == s32Handle) return s32Source;
-  }
-  return -1;
+  return underShareLock([&] {
+    for (S32 s32Source = 0; s32Source < 4; ++s32Source) {
+      if (s_s32ServerMonitorHandle[s32Source] == s32Handle) return s32Source;
+    }
+    return S32{-1};
+  });
 }
 
 void U_PING_vAddClientNode(sonarRegisteredClientNode **ppHead, U32 u32Address) {

@@ -699,7 +699,9 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN) {
     S_SIDESCAN_vPingMaskChanged();
   } else if (Id == FCID("SSMD")) {
     // Below 2 ft means no maximum.
+    L_MUTEX_LockWait(RES_SONAR_SHARE);
     T_N_PING_vSetMaximumDepthToPing(dbValue.fVal >= 0.6096f ? dbValue.fVal : 0.0);
+    L_MUTEX_Unlock(RES_SONAR_SHARE);
   } else if (Id == FCID("SSTC")) {
     s_db_u32TransmitCycles = u32Value;
   } else if (Id == FCID("SSTP")) {
@@ -707,7 +709,9 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN) {
   } else if (Id == FCID("SRPS")) {
     s_u32MaxPingsPerSecond = u32Value;
   } else if (Id == FCID("SUDP")) {
+    L_MUTEX_LockWait(RES_SONAR_SHARE);
     T_N_PING_vSetDepthUnits(static_cast<UNIT_TYPE>(u32Value));
+    L_MUTEX_Unlock(RES_SONAR_SHARE);
   } else if (Id == FCID("SLFD")) {
     s_u32DelayAfterLFBeamMS = u32Value;
   } else if (Id == FCID("STVG")) {
@@ -717,8 +721,10 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN) {
   } else if (Id == FCID("YSWA")) {
     s_u32WaterType = u32Value & 0xFFFF;
     if (s_u32WaterType == 1) {
+      L_MUTEX_LockWait(RES_SONAR_SHARE);
       U_PING_vSetDeepWaterMode(TRUE);
       U_PING_vSetDepthKnownCnt(0);
+      L_MUTEX_Unlock(RES_SONAR_SHARE);
     }
   } else if (Id == FCID("CSRE")) {
     const BOOLEAN bWas = s_bRecordingActive;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel/mbox.h"
@@ -18,6 +20,7 @@
 #include "sonar/net_ping_receive.h"
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_server.h"
+#include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
 #include "sonar/transducer.h"
 #include "ui/startup/startup.h"
@@ -316,6 +319,28 @@ TEST_F(NetPingReceive, ChoosingThisUnitsOwnMacReturnsAConnectedClassToLocalWithT
   connected(0);
   T_NET_PING_RECEIVE_vUpdateSonarSource(0x654321, 0);
   EXPECT_EQ(U_PING_eGetNetworkClientState(0), NETWORK_CLIENT_STATE_CONNECTED);
+}
+
+// The ping task drops its server (as at shut-down) and takes it again while the receive task takes the server's
+// pings and reports depths to it: each report goes to the server or to none, never elsewhere (ThreadSanitizer
+// also sees the address taken on both tasks).
+TEST_F(NetPingReceive, TheServerIsDroppedOnThePingTaskWhileItsPingsArrive) {
+  connected(0);
+  takeSent();
+  std::atomic<bool> bDone{false};
+  std::thread pingTask([&] {
+    for (int n = 0; n < 200 && !bDone; ++n) {
+      T_N_PING_vUnregisterForNetworkData(kServer, SONAR_SERVER_PORT, 0);
+      connected(0);
+    }
+  });
+  for (int n = 0; n < 48; ++n) {
+    Datagram d("239.0.0.9", 0, 200000, 100);
+    d.processed();
+  }
+  bDone = true;
+  pingTask.join();
+  for (const Sent &sent : takeSent()) EXPECT_EQ(sent.u32To, kServer);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "settings/database.h"
 #include "sonar/ping_plan.h"
 #include "sonar/ping_state.h"
+#include "sonar/ping_task.h"
 #include "sonar/transducer.h"
 #include "test_environment.h"
 #include "util/convert.h"
+#include "view/view.h"
 
 namespace {
 
@@ -284,6 +287,27 @@ TEST_F(PingPlan, TransmitPower) {
   for (const auto &c : automatic) EXPECT_EQ(T_N_PING_eSelectTxPower(c.Beam, c.fDepth), TXPOWER_LOW);
   U_PING_vSetSystemState(STATE_BURN_IN);
   for (const auto &c : automatic) EXPECT_EQ(T_N_PING_eSelectTxPower(c.Beam, c.fDepth), TXPOWER_MED);
+}
+
+// A unit showing another unit's sonar beside its own: the network receive task plans the depth it reports while
+// the ping task plans its pings and takes the view and the maximum depth. Every plan counts its known depth once
+// (ThreadSanitizer also sees the shared state taken unguarded).
+TEST_F(PingPlan, PlansOnTwoTasksCountEveryKnownDepth) {
+  depth(30.0f);
+  constexpr int kPlans = 400;
+  std::thread receive([] {
+    for (int n = 0; n < kPlans; ++n) plan();
+  });
+  for (int n = 0; n < kPlans; ++n) {
+    plan();
+    DB_DATA_TYPE view{}, maximum{};
+    view.u32Val = n % 2 == 0 ? SONAR_DUAL_BEAM_VIEW_PRIORITY : 49;
+    T_N_PING_vHandleNewData(FCID("CVEW"), view, TRUE);
+    maximum.fVal = n % 2 == 0 ? 100.0f : 0.0f;
+    T_N_PING_vHandleNewData(FCID("SSMD"), maximum, TRUE);
+  }
+  receive.join();
+  EXPECT_EQ(U_PING_u32GetDepthKnownCnt(), 2u * kPlans);
 }
 
 }  // namespace

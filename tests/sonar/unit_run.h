@@ -68,6 +68,12 @@ class UnitRun {
       std::string last;
       const size_t count = views(&last);
       if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
+      // A press that a unit busy starting up read as held opens a menu, which takes every later VIEW: closed
+      // first (for a run that logs 'CMNU').
+      const size_t menu = m_unit->out().rfind("key CMNU = ");
+      if (menu != std::string::npos && m_unit->out().compare(menu, 13, "key CMNU = 0 ") != 0) {
+        pressUntilKey(30, "CMNU", 0, 4);
+      }
       press(28);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
       while (views(&last) == count && std::chrono::steady_clock::now() < deadline) {
@@ -90,9 +96,12 @@ class UnitRun {
     ASSERT_NO_FATAL_FAILURE(closeMenu());
   }
   // EXIT until the menu state logged last is closed: the menu task logs "key CMNU = 0 " as it starts, and that line
-  // must not count for a menu opened since (the EXIT would be let go at once and the menu stay open).
+  // must not count for a menu opened since (the EXIT would be let go at once and the menu stay open). Not before
+  // the start-up is over: a first start's factory reset runs after the quick-setup menu shows and marks the
+  // defaults restored again, so an earlier EXIT would leave the menu to show again at the next start.
   void closeMenu() {
     constexpr unsigned short kExit = 30;
+    ASSERT_TRUE(m_unit->waitForLine("run-system sent to ")) << m_unit->out();
     ASSERT_TRUE(pressUntilKey(kExit, "CMNU", 0, 8)) << m_unit->out();
   }
   // Presses the key until the settings key (which the run must log) is logged at the value, at most tries presses.

@@ -303,10 +303,19 @@ class Capture {
   }
 
  private:
+  // SIGINT lets tshark finish its file; one that has not ended 30 s later is killed.
   void end() {
     if (m_pid <= 0) return;
     kill(m_pid, SIGINT);
-    waitpid(m_pid, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        break;
+      }
+      usleep(20000);
+    }
     m_pid = -1;
   }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,14 +29,19 @@ const std::string &TEST_dataDirectory();
 // limit cannot be set.
 bool TEST_bFlashFull(pid_t pid, bool bFull);
 
-// The unit (`corvan`) run as a child process with its output on pipes.
+// The unit (`corvan`) run as a child process with its output on pipes. Every wait on one unit also reads the pipes
+// of the other units this process runs (all from one thread), so that none blocks on a full pipe, its tasks stalled
+// in their log writes, while the test waits on another. Every wait ends at a deadline.
 class UnitProcess {
  public:
   // Starts CORVAN_BINARY with the words; the environment gets CORVAN_CWD = dataDir.
   UnitProcess(const std::vector<std::string> &words, const std::string &dataDir);
   ~UnitProcess();
+  UnitProcess(const UnitProcess &) = delete;
+  UnitProcess &operator=(const UnitProcess &) = delete;
 
-  // Reads standard output until a line containing the text arrives; false at end of output.
+  // Reads standard output until a line containing the text arrives; false at end of output or after three minutes
+  // (stretched by the load) without it, however much else the unit logs.
   bool waitForLine(const std::string &text);
   // The same for the count-th line containing the text.
   bool waitForLines(const std::string &text, size_t count);
@@ -45,18 +51,25 @@ class UnitProcess {
   // A picture of the screen as it is now (SIGUSR1; the unit must have logged a line): the PNG's path, "" when
   // none was written within withinMs.
   std::string picture(int withinMs = 30000);
-  // Waits for the end; the exit status, or 128 + signal when it was killed. Reads all remaining output.
+  // Waits for the end; the exit status, or 128 + signal when it was killed. Reads all remaining output. A unit that
+  // has not ended within three minutes (stretched by the load) is killed (SIGKILL, status 137).
   int wait();
 
   pid_t pid() const { return m_pid; }
+  // Whether its output has ended (both pipes closed): the unit has ended or is ending.
+  bool ended() const { return m_outFd < 0 && m_errFd < 0; }
   const std::string &out() const { return m_out; }
   const std::string &err() const { return m_err; }
   // Standard output split at "\n" (each line keeps its "\r").
   std::vector<std::string> outLines() const;
 
  private:
-  // Reads what is available from both pipes, blocking until something arrives; false when both are closed.
-  bool pump(int timeoutMs = 120000);
+  using Deadline = std::chrono::steady_clock::time_point;
+  // Reads what arrives on the pipes of every unit of this process until some of this unit's own arrives (true) or
+  // the deadline passes; false too once both of its pipes are closed.
+  bool pump(Deadline deadline);
+  // Reads one chunk of the pipe; closes it at its end.
+  void readPipe(int *pFd, std::string *pText);
 
   pid_t m_pid = -1;
   int m_outFd = -1;

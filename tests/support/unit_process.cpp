@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +14,27 @@
 #include "test_environment.h"
 #include "test_paths.h"
 
+namespace {
+
+// The units this process runs now, in the order they started.
+std::vector<UnitProcess *> &liveUnits() {
+  static std::vector<UnitProcess *> s_units;
+  return s_units;
+}
+
+// Three minutes, stretched by the load: a bound on a hang, not a pace.
+std::chrono::steady_clock::time_point hangBound() {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(180000));
+}
+
+}  // namespace
+
 UnitProcess::UnitProcess(const std::vector<std::string> &words, const std::string &dataDir) {
   int outPipe[2];
   int errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) std::abort();
+  // Units started later must not hold these read ends: one whose test has gone would block on its full pipe instead
+  // of ending on a broken one. (dup2 leaves the unit's own ends open across its exec.)
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) std::abort();
   m_pid = fork();
   if (m_pid == 0) {
     dup2(outPipe[1], 1);
@@ -36,9 +55,12 @@ UnitProcess::UnitProcess(const std::vector<std::string> &words, const std::strin
   close(errPipe[1]);
   m_outFd = outPipe[0];
   m_errFd = errPipe[0];
+  liveUnits().push_back(this);
 }
 
 UnitProcess::~UnitProcess() {
+  std::vector<UnitProcess *> &units = liveUnits();
+  units.erase(std::remove(units.begin(), units.end(), this), units.end());
   if (m_status < 0 && m_pid > 0) {
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
@@ -51,43 +73,66 @@ UnitProcess::~UnitProcess() {
   if (m_errFd >= 0) close(m_errFd);
 }
 
-bool UnitProcess::pump(int timeoutMs) {
-  struct pollfd fds[2] = {{m_outFd, POLLIN, 0}, {m_errFd, POLLIN, 0}};
-  if (m_outFd < 0 && m_errFd < 0) return false;
-  // A safety net only: a unit that hangs fails the test instead of blocking the suite.
-  if (poll(fds, 2, TEST_scaledMs(timeoutMs)) <= 0) return false;
-  int *apFd[2] = {&m_outFd, &m_errFd};
-  std::string *apText[2] = {&m_out, &m_err};
-  for (int i = 0; i < 2; ++i) {
-    if (*apFd[i] < 0 || fds[i].revents == 0) continue;
-    char acBuffer[4096];
-    const ssize_t n = read(*apFd[i], acBuffer, sizeof(acBuffer));
-    if (n > 0) {
-      apText[i]->append(acBuffer, static_cast<size_t>(n));
-    } else {
-      close(*apFd[i]);
-      *apFd[i] = -1;
-    }
+void UnitProcess::readPipe(int *pFd, std::string *pText) {
+  char acBuffer[4096];
+  const ssize_t n = read(*pFd, acBuffer, sizeof(acBuffer));
+  if (n > 0) {
+    pText->append(acBuffer, static_cast<size_t>(n));
+  } else if (n == 0 || errno != EINTR) {
+    close(*pFd);
+    *pFd = -1;
   }
-  return true;
+}
+
+bool UnitProcess::pump(Deadline deadline) {
+  struct Pipe {
+    UnitProcess *pUnit;
+    int *pFd;
+    std::string *pText;
+  };
+  for (;;) {
+    if (m_outFd < 0 && m_errFd < 0) return false;
+    std::vector<Pipe> pipes;
+    std::vector<pollfd> fds;
+    for (UnitProcess *pUnit : liveUnits()) {
+      for (Pipe pipe : {Pipe{pUnit, &pUnit->m_outFd, &pUnit->m_out}, Pipe{pUnit, &pUnit->m_errFd, &pUnit->m_err}}) {
+        if (*pipe.pFd < 0) continue;
+        pipes.push_back(pipe);
+        fds.push_back({*pipe.pFd, POLLIN, 0});
+      }
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    const int nReady = poll(fds.data(), fds.size(), static_cast<int>(left.count()));
+    if (nReady < 0 && errno == EINTR) continue;
+    if (nReady <= 0) return false;
+    bool bOwn = false;
+    for (size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      readPipe(pipes[i].pFd, pipes[i].pText);
+      bOwn = bOwn || pipes[i].pUnit == this;
+    }
+    if (bOwn) return true;
+  }
 }
 
 bool UnitProcess::waitForLine(const std::string &text) { return waitForLines(text, 1); }
 
 bool UnitProcess::waitForLines(const std::string &text, size_t count) {
+  const Deadline deadline = hangBound();
   for (;;) {
     size_t found = 0;
     for (size_t at = m_out.find(text); at != std::string::npos; at = m_out.find(text, at + text.size())) {
       if (m_out.find('\n', at) == std::string::npos) break;
       if (++found == count) return true;
     }
-    if (!pump()) return false;
+    if (!pump(deadline)) return false;
   }
 }
 
 bool UnitProcess::waitForNext(const std::string &text, int withinMs) {
   // Not stretched: tests also pace their keys with it, and a longer pace lets the simulated boat sail further.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
   for (;;) {
     const size_t at = m_out.find(text, m_seen);
     const size_t end = at == std::string::npos ? at : m_out.find('\n', at);
@@ -95,8 +140,7 @@ bool UnitProcess::waitForNext(const std::string &text, int withinMs) {
       m_seen = end + 1;
       return true;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !pump(static_cast<int>(left.count()))) return false;
+    if (!pump(deadline)) return false;
   }
 }
 
@@ -114,10 +158,9 @@ std::string UnitProcess::picture(int withinMs) {
   };
   const size_t before = answers();
   kill(m_pid, SIGUSR1);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
   while (answers() == before) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !pump(static_cast<int>(left.count()))) return "";
+    if (!pump(deadline)) return "";
   }
   const size_t at = m_out.rfind(kWritten) + kWritten.size();
   std::string path = m_out.substr(at, m_out.find('\n', at) - at);
@@ -126,10 +169,19 @@ std::string UnitProcess::picture(int withinMs) {
 }
 
 int UnitProcess::wait() {
-  while (pump()) {
+  const Deadline deadline = hangBound();
+  while (pump(deadline)) {
   }
   int status = 0;
-  waitpid(m_pid, &status, 0);
+  pid_t ended = 0;
+  while ((ended = waitpid(m_pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    usleep(20000);
+  }
+  if (ended == 0) {
+    std::fprintf(stderr, "the unit (pid %d) did not end in time: killed\n", static_cast<int>(m_pid));
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, &status, 0);
+  }
   m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return m_status;
 }

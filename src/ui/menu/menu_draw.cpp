@@ -380,8 +380,8 @@ void T_MENU_vDrawMainMenuItems(BITMAP *pBitmap, U32 u32BarWidth) {
 
 void T_MENU_vDrawMainMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   MENU_DATA *d = T_MENU_psData();
+  MenuLock lock;  // the menu task hides and shows it under the lock
   if (d->bMenuHidden) return;
-  MenuLock lock;
   if (d->bActivatingMainMenu) {
     T_MENU_vUpdateActiveMenuList();
     d->bActivatingMainMenu = FALSE;
@@ -516,8 +516,8 @@ char s_acLastHotDrawn[128];  // under the menu lock
 
 void T_MENU_vDrawHotMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   MENU_DATA *d = T_MENU_psData();
+  MenuLock lock;  // the menu task hides and shows it under the lock
   if (d->bMenuHidden) return;
-  MenuLock lock;
   if (d->activeMenu != ZEPHRIN_MENU) return;
   const S32 s32Slot = d->activeHotMenu;
   if (s32Slot < MAX_HOT_MENUS && d->hotMenus[s32Slot].numMenuItems == 0) {
@@ -643,8 +643,8 @@ void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap) {
 
 void T_MENU_vDrawSubMenuLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   MENU_DATA *d = T_MENU_psData();
+  MenuLock lock;  // the menu task hides and shows it under the lock
   if (d->bMenuHidden) return;
-  MenuLock lock;
   const ACTIVE_MENU e = d->activeMenu;
   if (e != ZEPHRIN_SUB_MENU && !bIsMainSubMenu(e) && e != INFO_MENU && e != FLOATING_MENU &&
       e != SINGLE_CENTERED_MENU && e != INFO_SUB_MENU) {

@@ -31,11 +31,6 @@ constexpr unsigned short kDown = 108;
 constexpr unsigned short kRight = 49;
 constexpr unsigned short kLeft = 23;
 
-// Reads the units' output a moment each, so that none stalls on a full pipe.
-void readAll(const std::vector<UnitProcess *> &units) {
-  for (UnitProcess *pUnit : units) pUnit->waitForNext("\x01", 1);
-}
-
 // The address as the units log it: eight hex digits of its 32 bits, first octet in the lowest byte.
 std::string hexAddress(const std::string &sAddress) {
   in_addr addr = {};
@@ -51,34 +46,17 @@ size_t occurrences(const std::string &out, const std::string &text) {
   return found;
 }
 
-// Waits (at most two minutes) for a line of the unit holding the text while the other units' output is read
-// too.
-bool waitWhile(UnitProcess &unit, const std::vector<UnitProcess *> &others, const std::string &text,
-               size_t count = 1) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (occurrences(unit.out(), text) >= count) return true;
-    unit.waitForNext("\x01", 50);
-    readAll(others);
-  }
-  return false;
-}
-bool waitWhile(UnitProcess &unit, UnitProcess &other, const std::string &text, size_t count = 1) {
-  return waitWhile(unit, std::vector<UnitProcess *>{&other}, text, count);
-}
-
 // Presses the key until the unit's log holds one more line with the text than before the press (each press
-// given 10 s), the others read meanwhile.
-bool pressUntil(UnitRun &run, const std::vector<UnitProcess *> &others, unsigned short code,
-                const std::string &text) {
-  for (int n = 0; n < 8; ++n) {
+// given 10 s); false at once when the unit has ended. Every wait on a unit reads the other units' output too
+// (UnitProcess), so none stalls on a full pipe.
+bool pressUntil(UnitRun &run, unsigned short code, const std::string &text) {
+  for (int n = 0; n < 8 && !run.unit().ended(); ++n) {
     const size_t before = occurrences(run.unit().out(), text);
     run.press(code);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !run.unit().ended()) {
       if (occurrences(run.unit().out(), text) > before) return true;
       run.unit().waitForNext("\x01", 50);
-      readAll(others);
     }
   }
   return false;
@@ -95,19 +73,29 @@ std::string lastBits(const UnitProcess &unit, const std::string &key) {
 
 // From a sonar view with its menu closed: the view's menu, its "Lower Range" row, and the side key until the
 // unit's lower range ('YSLD') takes a value other than the one it had; that value's bits.
-std::string stepLowerRange(UnitRun &run, const std::vector<UnitProcess *> &others, unsigned short side) {
+// "" (with the failure) when a step is not taken.
+std::string stepLowerRange(UnitRun &run, unsigned short side) {
   UnitProcess &unit = run.unit();
   const std::string before = lastBits(unit, "YSLD");
-  EXPECT_TRUE(pressUntil(run, others, kMenu, "hot menu drawn: ")) << unit.out();
-  for (int n = 0; n < 20 && TEST_lastMenuItem(unit) != "Lower Range"; ++n) {
-    EXPECT_TRUE(pressUntil(run, others, kDown, "menu drawn: ")) << unit.out();
+  if (!pressUntil(run, kMenu, "hot menu drawn: ")) {
+    ADD_FAILURE() << "no hot menu\n" << unit.out();
+    return "";
   }
-  EXPECT_EQ(TEST_lastMenuItem(unit), "Lower Range") << unit.out();
+  for (int n = 0; n < 20 && TEST_lastMenuItem(unit) != "Lower Range"; ++n) {
+    if (!pressUntil(run, kDown, "menu drawn: ")) {
+      ADD_FAILURE() << "the menu takes no DOWN\n" << unit.out();
+      return "";
+    }
+  }
+  if (TEST_lastMenuItem(unit) != "Lower Range") {
+    ADD_FAILURE() << "no \"Lower Range\" row\n" << unit.out();
+    return "";
+  }
   // Right after an up or down the menu takes no side step: pressed until the value moves.
   for (int n = 0; n < 6 && (lastBits(unit, "YSLD").empty() || lastBits(unit, "YSLD") == before); ++n) {
-    pressUntil(run, others, side, "key YSLD = ");
+    pressUntil(run, side, "key YSLD = ");
   }
-  EXPECT_TRUE(pressUntil(run, others, kExit, "key CMNU = 0 ")) << unit.out();
+  EXPECT_TRUE(pressUntil(run, kExit, "key CMNU = 0 ")) << unit.out();
   return lastBits(unit, "YSLD");
 }
 
@@ -202,9 +190,11 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     pair.in(1, [&] { runFirst.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sB}}, "CMNU,SFEF"); });
     ASSERT_TRUE(runFirst) << pair.error();
     UnitRun &b = *runFirst;
-    ASSERT_TRUE(waitWhile(b.unit(), unitA, "key CMNU = 1 ")) << b.unit().out();
+    ASSERT_TRUE(b.unit().waitForLine("key CMNU = 1 ")) << b.unit().out();
+    // Closed once the start-up is over (closeMenu), else the menu shows again at B's next start and takes the
+    // VIEW presses there.
     ASSERT_NO_FATAL_FAILURE(b.closeMenu());
-    ASSERT_TRUE(waitWhile(b.unit(), unitA, "key SFEF = 1 ")) << b.unit().out();
+    ASSERT_TRUE(b.unit().waitForLine("key SFEF = 1 ")) << b.unit().out();
     b.unit().signal(SIGTERM);
     EXPECT_EQ(b.unit().wait(), 2);
     dataB = b.dir() + "/data";
@@ -223,29 +213,29 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   ASSERT_TRUE(runB) << pair.error();
   UnitRun &b = *runB;
   UnitProcess &unitB = b.unit();
-  ASSERT_TRUE(waitWhile(unitB, unitA, "system state 3")) << unitB.out();
+  ASSERT_TRUE(unitB.waitForLine("system state 3")) << unitB.out();
   EXPECT_EQ(unitB.out().find("no transducer found"), std::string::npos);
 
   // The 2-D class: registration, A's client bit, the class connected on B with A's transducer.
-  ASSERT_TRUE(waitWhile(unitB, unitA, "T_NET_PING_RECEIVE_bRegisterForNetworkData: registered for data source 0"))
+  ASSERT_TRUE(unitB.waitForLine("T_NET_PING_RECEIVE_bRegisterForNetworkData: registered for data source 0"))
       << unitB.out();
-  ASSERT_TRUE(waitWhile(unitB, unitA, "command 125, service 0")) << unitB.out();
-  ASSERT_TRUE(waitWhile(unitA, unitB, "key ECPM = 1 ")) << unitA.out();
-  ASSERT_TRUE(waitWhile(unitB, unitA, "key ENPM = 1 ")) << unitB.out();
+  ASSERT_TRUE(unitB.waitForLine("command 125, service 0")) << unitB.out();
+  ASSERT_TRUE(unitA.waitForLine("key ECPM = 1 ")) << unitA.out();
+  ASSERT_TRUE(unitB.waitForLine("key ENPM = 1 ")) << unitB.out();
   EXPECT_EQ(lastBits(unitB, "YST1"), sTransducer) << unitB.out();
   // B's sonar view, and A's pings processed on B.
-  ASSERT_TRUE(b.viewUntil("49", [&] { readAll({&unitA}); })) << unitB.out();
+  ASSERT_TRUE(b.viewUntil("49")) << unitB.out();
   // Every twelfth of A's pings that B takes, B tells A how deep it would ping.
   const std::string sDepthReport = "T_N_PING_bHandleReceivePingDepth: client 0x" + hexAddress(sB);
-  ASSERT_TRUE(waitWhile(unitA, unitB, sDepthReport, 2)) << unitA.out();
+  ASSERT_TRUE(unitA.waitForLines(sDepthReport, 2)) << unitA.out();
 
   // A's saved sonar settings, sent to B as it registered.
-  EXPECT_TRUE(waitWhile(unitB, unitA, "T_N_PING_bHandleControlChangeRecieve: SSLD = ")) << unitB.out();
+  EXPECT_TRUE(unitB.waitForLine("T_N_PING_bHandleControlChangeRecieve: SSLD = ")) << unitB.out();
 
   // The temperature slot: A's transducer temperature on B.
-  ASSERT_TRUE(waitWhile(unitB, unitA, "command 120, service 5")) << unitB.out();
-  ASSERT_TRUE(waitWhile(unitA, unitB, "request->registerFlag = 1 request->u32UserData = 00000000")) << unitA.out();
-  ASSERT_TRUE(waitWhile(unitB, unitA, "key ITMT = ")) << unitB.out();
+  ASSERT_TRUE(unitB.waitForLine("command 120, service 5")) << unitB.out();
+  ASSERT_TRUE(unitA.waitForLine("request->registerFlag = 1 request->u32UserData = 00000000")) << unitA.out();
+  ASSERT_TRUE(unitB.waitForLine("key ITMT = ")) << unitB.out();
   checkCapture(capture.stop(), sGroupA);
 
   // C, a unit with its own transducer, takes A's 2-D sonar too.
@@ -261,29 +251,29 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     ASSERT_TRUE(runC) << pair.error();
     UnitRun &c = *runC;
     UnitProcess &unitC = c.unit();
-    ASSERT_TRUE(waitWhile(unitC, {&unitA, &unitB}, "key CMNU = 1 ")) << unitC.out();
-    ASSERT_TRUE(pressUntil(c, {&unitA, &unitB}, kExit, "key CMNU = 0 ")) << unitC.out();
-    ASSERT_TRUE(waitWhile(unitC, {&unitA, &unitB}, "key ENPM = 1 ")) << unitC.out();
-    ASSERT_TRUE(waitWhile(unitA, {&unitB, &unitC}, "key ECPM = 1 ")) << unitA.out();
+    ASSERT_TRUE(unitC.waitForLine("key CMNU = 1 ")) << unitC.out();
+    ASSERT_TRUE(pressUntil(c, kExit, "key CMNU = 0 ")) << unitC.out();
+    ASSERT_TRUE(unitC.waitForLine("key ENPM = 1 ")) << unitC.out();
+    ASSERT_TRUE(unitA.waitForLine("key ECPM = 1 ")) << unitA.out();
 
     // The lower range set on B: A saves it, C shows it; B is not sent its own change back.
     // B's deeper by a step from automatic, C's back to automatic, where A's bottom shows on B again.
-    const std::string sFromB = stepLowerRange(b, {&unitA, &unitC}, kRight);
+    const std::string sFromB = stepLowerRange(b, kRight);
     ASSERT_FALSE(sFromB.empty()) << unitB.out();
-    ASSERT_TRUE(waitWhile(unitA, {&unitB, &unitC}, "key SSLD = " + std::to_string(static_cast<S32>(
-                                                        std::stoul(sFromB, nullptr, 16))) + " ("))
+    ASSERT_TRUE(
+        unitA.waitForLine("key SSLD = " + std::to_string(static_cast<S32>(std::stoul(sFromB, nullptr, 16))) + " ("))
         << unitA.out();
-    ASSERT_TRUE(waitWhile(unitC, {&unitA, &unitB}, "(" + sFromB + ")")) << unitC.out();
+    ASSERT_TRUE(unitC.waitForLine("(" + sFromB + ")")) << unitC.out();
     EXPECT_EQ(lastBits(unitC, "YSLD"), sFromB) << unitC.out();
     // Then one set on C: B is sent it, after anything A sent it about its own change.
-    ASSERT_TRUE(c.viewUntil("49", [&] { readAll({&unitA, &unitB}); })) << unitC.out();
+    ASSERT_TRUE(c.viewUntil("49")) << unitC.out();
     const std::string sReceived = "T_N_PING_bHandleControlChangeRecieve: SSLD = ";
     // A sent B its saved lower range as B registered: the one from C comes on top.
     const std::string sAutomatic = "0x00000000";
     const size_t szAutomatic = occurrences(unitB.out(), sReceived + sAutomatic);
-    const std::string sFromC = stepLowerRange(c, {&unitA, &unitB}, kLeft);
+    const std::string sFromC = stepLowerRange(c, kLeft);
     ASSERT_EQ(sFromC, sAutomatic) << unitC.out();
-    ASSERT_TRUE(waitWhile(unitB, {&unitA, &unitC}, sReceived + sFromC, szAutomatic + 1)) << unitB.out();
+    ASSERT_TRUE(unitB.waitForLines(sReceived + sFromC, szAutomatic + 1)) << unitB.out();
     EXPECT_EQ(lastBits(unitB, "YSLD"), sFromC) << unitB.out();
     EXPECT_EQ(unitB.out().find(sReceived + sFromB), std::string::npos) << unitB.out();
     c.unit().signal(SIGTERM);
@@ -292,11 +282,11 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
 
   // B leaves and A drops it as a sonar client and as a temperature client.
   // A further 120 of A's pings on B's screen.
-  ASSERT_TRUE(waitWhile(unitA, unitB, sDepthReport, occurrences(unitA.out(), sDepthReport) + 10)) << unitA.out();
+  ASSERT_TRUE(unitA.waitForLines(sDepthReport, occurrences(unitA.out(), sDepthReport) + 10)) << unitA.out();
   unitB.signal(SIGTERM);
   EXPECT_EQ(unitB.wait(), 2);
-  EXPECT_TRUE(waitWhile(unitA, unitB, "key ECPM = 0 ")) << unitA.out();
-  EXPECT_TRUE(waitWhile(unitA, unitB, "T_TEMP_bHandlePeerDisconnect: Client connection lost!")) << unitA.out();
+  EXPECT_TRUE(unitA.waitForLine("key ECPM = 0 ")) << unitA.out();
+  EXPECT_TRUE(unitA.waitForLine("T_TEMP_bHandlePeerDisconnect: Client connection lost!")) << unitA.out();
 
   // B's sonar pane at its end: A's echoes across the scrolled columns.
   const std::vector<COLOR> pixels = screen(shot);
@@ -328,9 +318,9 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   ASSERT_TRUE(runB) << pair.error();
   UnitRun &b = *runB;
   UnitProcess &unitB = b.unit();
-  ASSERT_TRUE(waitWhile(unitB, a->unit(), "key CMNU = 1 ")) << unitB.out();
+  ASSERT_TRUE(unitB.waitForLine("key CMNU = 1 ")) << unitB.out();
   ASSERT_NO_FATAL_FAILURE(b.closeMenu());
-  ASSERT_TRUE(waitWhile(unitB, a->unit(), "key ENPM = 1 ")) << unitB.out();
+  ASSERT_TRUE(unitB.waitForLine("key ENPM = 1 ")) << unitB.out();
   a->unit().signal(SIGTERM);
   EXPECT_EQ(a->unit().wait(), 2);
   a.reset();
