@@ -1,6 +1,5 @@
 // Stand-in of the typed message layer: registrations are kept so that a received message can be handed to
-// its handler, sends are recorded (and carried over TCP when the unit has a configured address), and the
-// destination lists are plain tables of 20 slots.
+// its handler, and sends are recorded (and carried over TCP when the unit has a configured address).
 #include "net/gmsg_standin.h"
 
 #include <string.h>
@@ -33,16 +32,6 @@ std::vector<GMSG_STANDIN_SEGMENTED> s_segmented;
 std::vector<GMSG_ADDRESS> s_disconnects;
 std::vector<U32> s_failingAddresses;
 U32 s_u32ServiceTransducer = 0;
-
-struct Monitor {
-  bool bAllocated;
-  bool bActive;
-  MBOX mbox;
-  U32 u32IntervalMs;
-  U32 u32LastHeardMs;
-  GMSG_ADDRESS Address;
-};
-Monitor s_monitors[SERVER_MONITOR_COUNT];
 
 // Moves up to u32Max recorded entries out, oldest first.
 template <typename T>
@@ -85,16 +74,6 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   std::vector<U8> au8Body;
   if (pData != nullptr && pDataType != nullptr) au8Body = GMSG_STANDIN_vSerialise(pDataType, pData);
   return GMSG_SOCKET_bSend(pDstAddress, u16SrcPort, eMsgId, au8Body);
-}
-
-constexpr U32 kSlots = 20;
-struct DestinationList {
-  GMSG_ADDRESS slot[kSlots];
-  U32 userData[kSlots];
-};
-
-bool bIsNull(const GMSG_ADDRESS &a) {
-  return a.MsgAddressType == 0 && a.uAddr.SocketAddress.u32Address == 0 && a.uAddr.SocketAddress.u32Port == 0;
 }
 
 }  // namespace
@@ -304,85 +283,11 @@ void GMSG_STANDIN_vInjectDisconnect(MBOX Mailbox, CMD_ID eCmd, const GMSG_ADDRES
   L_MBOX_Send(Mailbox, pMsg, 3, 0);
 }
 
-U32 U_SERVER_MONITOR_u32Allocate(void) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  for (U32 i = 0; i < SERVER_MONITOR_COUNT; ++i) {
-    if (!s_monitors[i].bAllocated) {
-      s_monitors[i] = {};
-      s_monitors[i].bAllocated = true;
-      s_monitors[i].u32IntervalMs = 60000;
-      return i;
-    }
-  }
-  log_me("network stand-in: no server monitor left");
-  return SERVER_MONITOR_NONE;
-}
-
-namespace {
-template <typename F>
-void withMonitor(U32 u32Handle, F f) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  if (u32Handle < SERVER_MONITOR_COUNT && s_monitors[u32Handle].bAllocated) f(s_monitors[u32Handle]);
-}
-}  // namespace
-
-void U_SERVER_MONITOR_vSetUserName(U32, const char *) {}
-void U_SERVER_MONITOR_vSetMailbox(U32 u32Handle, MBOX Mailbox) {
-  withMonitor(u32Handle, [&](Monitor &m) { m.mbox = Mailbox; });
-}
-void U_SERVER_MONITOR_vSetTimeoutInterval(U32 u32Handle, U32 u32Ms) {
-  withMonitor(u32Handle, [&](Monitor &m) { m.u32IntervalMs = u32Ms; });
-}
-void U_SERVER_MONITOR_vSetServerAddress(U32 u32Handle, const GMSG_ADDRESS *pAddress) {
-  withMonitor(u32Handle, [&](Monitor &m) { m.Address = *pAddress; });
-}
-void U_SERVER_MONITOR_vSetActive(U32 u32Handle, BOOLEAN bActive) {
-  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-  withMonitor(u32Handle, [&](Monitor &m) {
-    m.bActive = bActive;
-    m.u32LastHeardMs = u32Now;
-  });
-}
-void U_SERVER_MONITOR_vReceivedMessage(U32 u32Handle) {
-  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-  withMonitor(u32Handle, [&](Monitor &m) { m.u32LastHeardMs = u32Now; });
-}
-
-void GMSG_STANDIN_vReleaseMonitor(U32 u32Handle) {
-  withMonitor(u32Handle, [](Monitor &m) { m = Monitor{}; });
-}
-
-BOOLEAN GMSG_STANDIN_bMonitorActive(U32 u32Handle, GMSG_ADDRESS *pAddress) {
-  BOOLEAN bActive = FALSE;
-  withMonitor(u32Handle, [&](Monitor &m) {
-    bActive = m.bActive ? TRUE : FALSE;
-    if (pAddress != nullptr) *pAddress = m.Address;
-  });
-  return bActive;
-}
-
-void U_SERVER_MONITOR_vPoll(void) {
-  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-  std::vector<std::pair<MBOX, GMSG_ADDRESS>> due;
-  {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    for (Monitor &m : s_monitors) {
-      if (m.bAllocated && m.bActive && u32Now - m.u32LastHeardMs >= m.u32IntervalMs) {
-        m.bActive = false;
-        due.push_back({m.mbox, m.Address});
-      }
-    }
-  }
-  for (const auto &d : due) GMSG_STANDIN_vInjectDisconnect(d.first, CMD_ID_SERVER_MONITOR_TIMEOUT, &d.second);
-}
-
-// The message service's socket task: until it carries real sockets it only keeps the server monitors' time.
+// The message service's socket task: idle until it carries real sockets (the stand-in transport has a
+// thread per connection).
 void T_GMSG_vSocketMain(void) {
   log_me("stand-in running");
-  for (;;) {
-    L_CLOCK_Sleep(SERVER_MONITOR_POLL_MS);
-    U_SERVER_MONITOR_vPoll();
-  }
+  for (;;) L_CLOCK_Sleep(3600000);
 }
 
 void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer) {
@@ -399,59 +304,3 @@ U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32, U32 u32Source
 }
 
 U32 GMSG_STANDIN_u32TakeSent(GMSG_STANDIN_SENT *pSent, U32 u32Max) { return take(s_sent, pSent, u32Max); }
-
-void *U_NETWORKDEST_pvNew(void) { return H_MEMORY_pvCalloc(1, sizeof(DestinationList)); }
-
-void U_NETWORKDEST_pvFree(void *pvList) { H_MEMORY_vFree(pvList); }
-
-BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *pvList, const GMSG_ADDRESS *pMsgAddress, BOOLEAN bRegister,
-                                                  U32 u32UserData) {
-  auto *pList = static_cast<DestinationList *>(pvList);
-  if (pList == nullptr || pMsgAddress == nullptr) return FALSE;
-  BOOLEAN bRemoved = FALSE;
-  for (U32 i = 0; i < kSlots; ++i) {
-    if (!GMSG_bAddressEqual(&pList->slot[i], pMsgAddress)) continue;
-    if (bRegister) {
-      if (pList->userData[i] == u32UserData) return TRUE;
-    } else if (u32UserData == 0xFFFFFFFFu || pList->userData[i] == u32UserData) {
-      // The address alone (user data 0xFFFFFFFF) removes every pair it is in.
-      memset(&pList->slot[i], 0, sizeof pList->slot[i]);
-      bRemoved = TRUE;
-      if (u32UserData != 0xFFFFFFFFu) return TRUE;
-    }
-  }
-  if (!bRegister) return bRemoved;
-  for (U32 i = 0; i < kSlots; ++i) {
-    if (bIsNull(pList->slot[i])) {
-      pList->slot[i] = *pMsgAddress;
-      pList->userData[i] = u32UserData;
-      return TRUE;
-    }
-  }
-  return FALSE;
-}
-
-void U_NETWORKDEST_vFindUserData(void *pvList, U32 u32Address, U32 *pu32UserData) {
-  auto *pList = static_cast<DestinationList *>(pvList);
-  if (pList == nullptr) return;
-  for (U32 i = 0; i < kSlots; ++i) {
-    if (!bIsNull(pList->slot[i]) && pList->slot[i].uAddr.SocketAddress.u32Address == u32Address) {
-      *pu32UserData = pList->userData[i];
-      return;
-    }
-  }
-}
-
-GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *pvList, U32 *pu32Index, U32 *pu32UserData) {
-  auto *pList = static_cast<DestinationList *>(pvList);
-  if (pList == nullptr || pu32Index == nullptr) return nullptr;
-  for (U32 i = *pu32Index; i < kSlots; ++i) {
-    if (bIsNull(pList->slot[i])) continue;
-    *pu32Index = i + 1;
-    if (pu32UserData != nullptr) *pu32UserData = pList->userData[i];
-    return &pList->slot[i];
-  }
-  *pu32Index = kSlots;
-  return nullptr;
-}
-

@@ -1,5 +1,5 @@
-// Stand-in declarations of the typed network message layer, the destination lists and the Ethernet task's
-// address check, until the networking modules are written; their real headers replace this one.
+// Stand-in declarations of the typed network message layer and the Ethernet task's address check, until the
+// networking modules are written; their real headers replace this one.
 #pragma once
 #include <vector>
 
@@ -61,33 +61,6 @@ BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress,
 BOOLEAN U_GMSG_bDisconnect(MBOX Mailbox, const GMSG_ADDRESS *pAddress);
 // Answers a received message with the status message {its id, the status, its token} to its sender.
 BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status);
-
-void *U_NETWORKDEST_pvNew(void);
-void U_NETWORKDEST_pvFree(void *pvList);
-BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *pvList, const GMSG_ADDRESS *pMsgAddress, BOOLEAN bRegister,
-                                                  U32 u32UserData);
-GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *pvList, U32 *pu32Index, U32 *pu32UserData);
-void U_NETWORKDEST_vFindUserData(void *pvList, U32 u32Address, U32 *pu32UserData);
-
-// Server monitors: an active monitor that hears nothing for its interval (60,000 ms unless set) posts a
-// MSG_GMSG_DISCONNECT with CMD_ID_SERVER_MONITOR_TIMEOUT and the server's address to its mailbox.
-constexpr U32 SERVER_MONITOR_COUNT = 19;
-constexpr U32 SERVER_MONITOR_NONE = 0xFFFFFFFF;
-U32 U_SERVER_MONITOR_u32Allocate(void);
-void U_SERVER_MONITOR_vSetUserName(U32 u32Handle, const char *pcName);
-void U_SERVER_MONITOR_vSetMailbox(U32 u32Handle, MBOX Mailbox);
-void U_SERVER_MONITOR_vSetTimeoutInterval(U32 u32Handle, U32 u32Ms);
-void U_SERVER_MONITOR_vSetServerAddress(U32 u32Handle, const GMSG_ADDRESS *pAddress);
-void U_SERVER_MONITOR_vSetActive(U32 u32Handle, BOOLEAN bActive);
-void U_SERVER_MONITOR_vReceivedMessage(U32 u32Handle);
-// Posts the time-outs that are due on the kernel clock; the socket task calls it every
-// SERVER_MONITOR_POLL_MS.
-void U_SERVER_MONITOR_vPoll(void);
-constexpr U32 SERVER_MONITOR_POLL_MS = 1000;
-// Tests: gives a monitor back, so that a module set up again finds one.
-void GMSG_STANDIN_vReleaseMonitor(U32 u32Handle);
-// Tests: whether a monitor is active, and its server.
-BOOLEAN GMSG_STANDIN_bMonitorActive(U32 u32Handle, GMSG_ADDRESS *pAddress);
 
 // The "transducer" attribute of the sonar service discovered at that address and port; 0 when absent.
 U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32 u32Port, U32 u32SourceClass);

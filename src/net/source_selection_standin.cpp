@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
+#include "kernel/reset.h"
 #include "kernel/tasks_standin.h"
 #include "kernel/tick.h"
+#include "kernel/timer.h"
 #include "net/ethernet_standin.h"
 #include "net/gmsg_standin.h"
+#include "net/server_monitor.h"
 
 namespace {
 
@@ -252,6 +256,8 @@ U32 SOURCE_SELECTION_STANDIN_u32NamedTransducer(U32 u32Address, U32 u32SourceCla
   return u32Transducer;
 }
 
+constexpr U32 kPollMs = 1000;
+
 void T_SLP_CLIENT_vMain(void) {
   STANDIN_vPublishMailbox(FCID("TSLC"), M_SLPCLIENT, P_NORMAL, "Somebody else registered the SLP Client Task Mailbox");
   log_me("stand-in running");
@@ -273,9 +279,16 @@ void T_SLP_CLIENT_vMain(void) {
                                       DB_NO_TIMEOUT);
     }
   }
-  const SEMA aWait[] = {SEMA_MBOX_SLPCLIENT, 0};
+  // The poll tick: the server monitors' time-outs are checked on it. A restarted task keeps its timer.
+  static TIMER_INFO *s_pPollTimer = nullptr;
+  if (s_pPollTimer == nullptr) s_pPollTimer = L_TIMER_Allocate();
+  if (s_pPollTimer == nullptr || L_TIMER_Start(s_pPollTimer, kPollMs, kPollMs, SEMA_SLPCLIENT_POLL) == nullptr) {
+    ERROR_error(__FILE__, __LINE__, "No timers available");
+    U_RESET_vReset();
+  }
+  const SEMA aWait[] = {SEMA_MBOX_SLPCLIENT, SEMA_SLPCLIENT_POLL, 0};
   for (;;) {
-    L_SEMA_WaitMultiple(aWait);
+    if (L_SEMA_WaitMultiple(aWait) == SEMA_SLPCLIENT_POLL) U_SERVER_MONITOR_vCheckForTimeouts();
     while (void *pvMsg = L_MBOX_Receive(M_SLPCLIENT)) {
       report(pvMsg);
       H_MEMORY_vDumpMail(pvMsg);

@@ -9,6 +9,8 @@
 #include "net/datatype.h"
 #include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
+#include "net/network_dest.h"
+#include "net/server_monitor.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/task_post.h"
 #include "ui/info/alarm.h"
@@ -124,7 +126,9 @@ BOOLEAN T_NMEA_bHandleNewDataRequest(MBOX, GMSG_INFO *pInfo, void *, void *) {
     U_NETWORKDEST_bRegisterNetworkDestination(s_pvNetworkDestinations, pFrom, FALSE, u32User);
     freeRecord(u32User);
   } else {
-    U_NETWORKDEST_bRegisterNetworkDestination(s_pvNetworkDestinations, pFrom, FALSE, 0xFFFFFFFFu);
+    // One slot per removal: every slot of the address goes.
+    while (U_NETWORKDEST_bRegisterNetworkDestination(s_pvNetworkDestinations, pFrom, FALSE, NETWORKDEST_ANY_USER_DATA)) {
+    }
   }
   return TRUE;
 }

@@ -436,7 +436,6 @@ void T_NMEA_vHandleTimer() {
     ++pPort->nStateTimeout;
     T_NMEA_vHandlePortStateMachine(static_cast<PORT_INDEX>(i));
   }
-  U_SERVER_MONITOR_vPoll();
   const U32 u32State = s_u32SystemState;
   if (u32State == 6 || u32State == 8 || u32State == 9) {
     s_u32TicksDone.fetch_add(1);

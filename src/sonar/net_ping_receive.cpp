@@ -13,6 +13,7 @@
 #include "kernel/sema.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
+#include "net/server_monitor.h"
 #include "settings/database.h"
 #include "sonar/ping_descriptor.h"
 #include "sonar/ping_exchange.h"

@@ -7,6 +7,7 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "net/gmsg_standin.h"
+#include "net/network_dest.h"
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_server.h"
 #include "settings/database.h"

@@ -9,6 +9,8 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
+#include "net/network_dest.h"
+#include "net/server_monitor.h"
 #include "settings/model.h"
 #include "sonar/history/add_columns.h"
 #include "sonar/history/history_task.h"

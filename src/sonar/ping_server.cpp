@@ -8,6 +8,7 @@
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
 #include "kernel/tick.h"
+#include "net/server_monitor.h"
 #include "settings/database.h"
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_plan.h"

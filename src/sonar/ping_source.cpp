@@ -2,6 +2,7 @@
 
 #include "kernel/log.h"
 #include "net/gmsg_standin.h"
+#include "net/server_monitor.h"
 #include "settings/database.h"
 #include "sonar/net_ping_receive.h"
 #include "sonar/ping_exchange.h"

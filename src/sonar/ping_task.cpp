@@ -14,6 +14,7 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 #include "kernel/timer.h"
+#include "net/server_monitor.h"
 #include "platform/coproc.h"
 #include "settings/database.h"
 #include "sonar/demultiplex.h"

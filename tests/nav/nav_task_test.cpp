@@ -42,6 +42,7 @@
 #include "nav/track_ops.h"
 #include "nav/nav_task.h"
 #include "net/gmsg_standin.h"
+#include "net/network_dest.h"
 #include "settings/language.h"
 #include "view/view.h"
 #include "nav/nav_notices.h"

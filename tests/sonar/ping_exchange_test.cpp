@@ -20,6 +20,8 @@
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
 #include "net/gmsg_standin.h"
+#include "net/network_dest.h"
+#include "net/server_monitor.h"
 #include "platform/coproc.h"
 #include "platform/host/sonar_model.h"
 #include "ping_test_util.h"
@@ -619,31 +621,31 @@ void expectTimeOutNotice(void *pvNotice) {
 // A server monitor that hears nothing for its interval tells its mailbox once, with the server's address.
 TEST_F(PingExchange, ServerMonitorTimesOut) {
   const U32 u32Monitor = u32QuickMonitor();
-  U_SERVER_MONITOR_vPoll();
+  U_SERVER_MONITOR_vCheckForTimeouts();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "inactive";
   U_SERVER_MONITOR_vSetActive(u32Monitor, TRUE);
   void *pvNotice = nullptr;
   TEST_vWaitFor([&] {
-    U_SERVER_MONITOR_vPoll();
+    U_SERVER_MONITOR_vCheckForTimeouts();
     pvNotice = L_MBOX_Receive(M_PROCESS);
     return pvNotice != nullptr;
   });
   expectTimeOutNotice(pvNotice);
-  U_SERVER_MONITOR_vPoll();
+  U_SERVER_MONITOR_vCheckForTimeouts();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr) << "once: the monitor is inactive now";
 }
 
-// In the running unit the message service's socket task keeps the monitors' time: nobody polls by hand.
-TEST_F(PingExchange, TheSocketTaskTimesTheMonitorsOut) {
+// In the running unit the service-discovery task keeps the monitors' time on its poll tick: nobody checks by hand.
+TEST_F(PingExchange, TheDiscoveryTaskTimesTheMonitorsOut) {
   U_SERVER_MONITOR_vSetActive(u32QuickMonitor(), TRUE);
   ERC erc;
-  while ((erc = L_TASK_Start(GMSGSOCKETTASK)) == -lsTASK_START) usleep(200);
+  while ((erc = L_TASK_Start(SLPCLIENTTASK)) == -lsTASK_START) usleep(200);
   ASSERT_EQ(erc, 0);
   TEST_vWaitFor([] { return L_MBOX_u32Count(M_PROCESS) != 0; });
   expectTimeOutNotice(L_MBOX_Receive(M_PROCESS));
-  // Ended as the kernel ends a task: a test after this one finds no socket task running.
-  ASSERT_EQ(L_TASK_Terminate(GMSGSOCKETTASK), 0);
-  TEST_vWaitFor([] { return L_TASK_WaitEnd(GMSGSOCKETTASK, 0) == 0; });
+  // Ended as the kernel ends a task: a test after this one finds no discovery task running.
+  ASSERT_EQ(L_TASK_Terminate(SLPCLIENTTASK), 0);
+  TEST_vWaitFor([] { return L_TASK_WaitEnd(SLPCLIENTTASK, 0) == 0; });
 }
 
 struct Copy {

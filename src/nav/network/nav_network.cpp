@@ -4,6 +4,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "navdata/records/nav_records.h"
+#include "net/network_dest.h"
 #include "settings/database.h"
 
 namespace {
@@ -209,7 +210,9 @@ void vWaypointCallback(U32 u32IpAddress, U16 u16Index, U16 u16Count, const WAYPO
         const GMSG_ADDRESS gone = *pDestination;
         log_me("nav: waypoint sends keep failing; %08X dropped", gone.uAddr.SocketAddress.u32Address);
         U_GMSG_bDisconnect(M_NAV, &gone);
-        U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, &gone, FALSE, 0xFFFFFFFF);
+        // One slot per removal: every slot of the address goes.
+        while (U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, &gone, FALSE, NETWORKDEST_ANY_USER_DATA)) {
+        }
       }
     }
   }
@@ -237,7 +240,9 @@ void T_NAV_NETWORK_vCreateDestinations(void) {
 void T_NAV_NETWORK_vRemoveDestination(const GMSG_ADDRESS *pAddress) {
   NAV_LOCK lock;
   if (networkDestinations != nullptr && pAddress != nullptr) {
-    U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, pAddress, FALSE, 0xFFFFFFFF);
+    // One slot per removal: every slot of the address goes.
+    while (U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, pAddress, FALSE, NETWORKDEST_ANY_USER_DATA)) {
+    }
   }
 }
 

@@ -9,6 +9,8 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "net/gmsg_standin.h"
+#include "net/network_dest.h"
+#include "net/server_monitor.h"
 #include "sonar/water/water_temp_internal.h"
 #include "ui/info/alarm.h"
 
@@ -152,7 +154,9 @@ BOOLEAN T_TEMP_bSendToNetworkDestinations(U32 u32Sensor, const TEMP_SENSOR_CONTR
       log_me("T_TEMP_bSendToNetworkDestinations: calling U_GMSG_bDisconnect.");
       const GMSG_ADDRESS dest = *pDest;
       U_GMSG_bDisconnect(M_WTEMP, &dest);
-      U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, &dest, FALSE, kAnyUserData);
+      // One slot per removal: every slot of the address goes.
+      while (U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, &dest, FALSE, kAnyUserData)) {
+      }
     }
   }
   return bAny;
@@ -216,9 +220,8 @@ BOOLEAN T_TEMP_bHandlePeerDisconnect(const MSG_GMSG_DISCONNECT *pMsg, BOOLEAN bC
   }
   if (bCauseServerMonitorTimeout) return TRUE;
   log_me("T_TEMP_bHandlePeerDisconnect: Client connection lost!");
-  // One entry per network slot the peer may have registered.
-  for (U32 i = 0; i < kSlots; ++i) {
-    U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, &pMsg->Address, FALSE, kAnyUserData);
+  // One slot per removal: every entry the peer registered goes.
+  while (U_NETWORKDEST_bRegisterNetworkDestination(networkDestinations, &pMsg->Address, FALSE, kAnyUserData)) {
   }
   U_ALARM_bRemovePeer(&pMsg->Address);
   return TRUE;
@@ -267,7 +270,7 @@ void T_TEMP_vResetStreamForTest(void) {
   for (U32 n = 0; n < kSlots; ++n) {
     usingNetworkServer[n] = FALSE;
     ServerAddress[n] = GMSG_ADDRESS{};
-    if (s_s32ServerMonitorHandle[n] >= 0) GMSG_STANDIN_vReleaseMonitor(static_cast<U32>(s_s32ServerMonitorHandle[n]));
+    if (s_s32ServerMonitorHandle[n] >= 0) SERVER_MONITOR_vReleaseForTest(static_cast<U32>(s_s32ServerMonitorHandle[n]));
     s_s32ServerMonitorHandle[n] = -1;
   }
   U_NETWORKDEST_pvFree(networkDestinations);

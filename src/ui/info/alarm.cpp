@@ -6,6 +6,7 @@
 #include "draw/color.h"
 #include "draw/line.h"
 #include "draw/string.h"
+#include "net/network_dest.h"
 #include "settings/database.h"
 #include "kernel/error.h"
 #include "kernel/log.h"

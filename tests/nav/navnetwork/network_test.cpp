@@ -13,6 +13,7 @@
 #include "kernel/memory.h"
 #include "nav/network/nav_network.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
+#include "net/network_dest.h"
 
 namespace {
 

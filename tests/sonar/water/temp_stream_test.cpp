@@ -12,6 +12,7 @@
 #include "kernel/memory.h"
 #include "net/gmsg_standin.h"
 #include "net/ethernet_standin.h"
+#include "net/server_monitor.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "sonar/water/temp_stream.h"
@@ -245,12 +246,12 @@ TEST_F(TempStream, AServerSilentForAMinuteIsReportedAsTimedOutAndItsConnectionCl
   for (int n = 0; n < 3; ++n) {
     PLATFORM_CLOCK_vAdvanceTestClockMs(50000);
     data(0x00, 18.0f);
-    U_SERVER_MONITOR_vPoll();
+    U_SERVER_MONITOR_vCheckForTimeouts();
     pump();
     EXPECT_TRUE(reports().empty()) << n;
   }
   PLATFORM_CLOCK_vAdvanceTestClockMs(60000);
-  U_SERVER_MONITOR_vPoll();
+  U_SERVER_MONITOR_vCheckForTimeouts();
   pump();
   const std::vector<Report> r = reports();
   ASSERT_EQ(r.size(), 1u);
