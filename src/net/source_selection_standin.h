@@ -13,5 +13,6 @@ void SOURCE_SELECTION_STANDIN_vMailboxRegistered(MBOX Mailbox);
 // The "transducer" attribute that CORVAN_NET_SOURCES gives the sonar service of a class (0 2-D, 1 down-looking)
 // at that IPv4 address; 0 when it names none.
 U32 SOURCE_SELECTION_STANDIN_u32NamedTransducer(U32 u32Address, U32 u32SourceClass);
-// Task entry (task 54, mailbox 55): follows the selection keys and logs what the tasks report to it.
+// Task entry (task 54, mailbox 55): follows the selection keys, logs what the tasks report to it and, on its
+// one-second poll tick, checks the server monitors' time-outs.
 void T_SLP_CLIENT_vMain(void);
