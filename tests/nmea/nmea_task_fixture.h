@@ -10,6 +10,7 @@
 #include "net/ethbcast_standin.h"
 #include "net/ethernet_standin.h"
 #include "net/gmsg_standin.h"
+#include "net/server_monitor.h"
 #include "n2k/nmea_adaptor_standin.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/nmea_parse.h"
@@ -116,6 +117,8 @@ class NmeaTaskTest : public SerialTest {
     PLATFORM_CLOCK_vAdvanceTestClockMs(500);
     TIMER_vSyncForTest();
     runClockUntil([&] { return T_NMEA_u32TicksDoneForTest() >= u32Target; });
+    // The server monitors' check, which the discovery task runs on its own tick (not running here).
+    U_SERVER_MONITOR_vCheckForTimeouts();
     syncWithClock();
   }
   static void runClockUntil(const std::function<bool()> &fnDone) { TEST_vRunClockUntil(NMEATASK, fnDone); }

@@ -250,7 +250,8 @@ TEST_F(TempStream, AServerSilentForAMinuteIsReportedAsTimedOutAndItsConnectionCl
     pump();
     EXPECT_TRUE(reports().empty()) << n;
   }
-  PLATFORM_CLOCK_vAdvanceTestClockMs(60000);
+  // Reported once the silence is longer than the minute.
+  PLATFORM_CLOCK_vAdvanceTestClockMs(60001);
   U_SERVER_MONITOR_vCheckForTimeouts();
   pump();
   const std::vector<Report> r = reports();
