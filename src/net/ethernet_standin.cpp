@@ -19,7 +19,8 @@
 
 namespace {
 
-struct Interface {
+// Eight bytes, so that the atomic is lock-free everywhere (six would need libatomic under clang).
+struct alignas(8) Interface {
   U32 u32Address;  // first octet in the lowest byte
   BOOLEAN bRunning;
   BOOLEAN bOnAlias;

@@ -76,13 +76,13 @@ std::vector<std::string> fields(const std::string &sLine) {
   return f;
 }
 
-// Datagrams of the file so far (what dumpcap has written): all, or those of a length on the wire.
-size_t packetsIn(const std::string &sFile, const char *pcUdpLength = nullptr) {
+// Datagrams of the file so far (what dumpcap has written).
+size_t packetsIn(const std::string &sFile) {
   size_t szLines = 0;
   if (FILE *pFile = popen(("tshark -r '" + sFile + "' -n -T fields -e udp.length 2>/dev/null").c_str(), "r")) {
     char ac[64];
     while (std::fgets(ac, sizeof ac, pFile) != nullptr) {
-      if (pcUdpLength == nullptr || std::string(ac) == std::string(pcUdpLength) + "\n") ++szLines;
+      ++szLines;
     }
     pclose(pFile);
   }
@@ -167,13 +167,7 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
       rmdir(pcDir);
     }
   } folder{acDir, sFile};
-  // tshark ends on SIGINT, which this process keeps blocked for its signal thread: not blocked in tshark.
-  sigset_t interrupt, blocked;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  pthread_sigmask(SIG_UNBLOCK, &interrupt, &blocked);
   Capture capture(spaces, 1, sFile, kPort);
-  pthread_sigmask(SIG_SETMASK, &blocked, nullptr);
   ASSERT_TRUE(capture.running()) << "tshark does not capture: " << capture.log();
   // tshark says it captures a moment before it does: one-byte probes to the port until one is in the file.
   ASSERT_TRUE(probeUntilCaptured(spaces, sFile)) << capture.log();
@@ -212,10 +206,7 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
 
   // On the wire: three datagrams of one message, then one; nothing for the empty message. dumpcap may
   // write them a while after the receiver took them (the deadline only bounds a hang).
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       packetsIn(sFile, "13") == 0 && std::chrono::steady_clock::now() < deadline;) {
-    usleep(50000);
-  }
+  EXPECT_TRUE(capture.awaitPackets("udp.length == 13", 1, 30)) << "the plain datagram was not captured";
   const std::vector<std::string> lines = capture.stop();
   std::vector<std::vector<U32>> headers;
   for (const std::string &sLine : lines) {

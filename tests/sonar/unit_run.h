@@ -64,14 +64,16 @@ class UnitRun {
       *pLast = m_sLastView;
       return m_szViews;
     };
+    const size_t started = m_unit->out().size();
     for (int n = 0; n < 30; ++n) {
       std::string last;
       const size_t count = views(&last);
       if (last.rfind("key CVEW = " + view + " ", 0) == 0) return true;
       // A press that a unit busy starting up read as held opens a menu, which takes every later VIEW: closed
-      // first (for a run that logs 'CMNU').
+      // first (for a run that logs 'CMNU'). Only a menu opened by these presses: one the test was closing before
+      // them closes by its own EXITs, and a further EXIT would reach the view.
       const size_t menu = m_unit->out().rfind("key CMNU = ");
-      if (menu != std::string::npos && m_unit->out().compare(menu, 13, "key CMNU = 0 ") != 0) {
+      if (menu != std::string::npos && menu >= started && m_unit->out().compare(menu, 13, "key CMNU = 0 ") != 0) {
         pressUntilKey(30, "CMNU", 0, 4);
       }
       press(28);

@@ -98,28 +98,37 @@ TEST(UnitPictures, EchoesUnderTheColumnsEmptySlotsAreDimmedAsUnderItsBoxes) {
     }
     return rows;
   };
-  int nEchoed = 0;
+  int nEchoed = 0, nIncomplete = 0;
   const auto tDeadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
   for (int nPicture = 0; nEchoed < 5 && std::chrono::steady_clock::now() < tDeadline; ++nPicture) {
     const auto tTaken = std::chrono::steady_clock::now();
     std::string sPicture;
     std::vector<COLOR> screen;
     ASSERT_NO_FATAL_FAILURE(takePicture(unit, &sPicture, &screen));
-    // Once the history reaches the left edge the bottom's echo lies under the slots.
-    bool bEcho = false;
-    for (const int nRow : holeRows()) {
-      for (int x = 0; x < 156; ++x) {
-        const COLOR c = screen[static_cast<size_t>(nRow * 800 + x)];
-        ASSERT_TRUE(light(c)) << sPicture << ": " << x << ", " << 479 - nRow << " is 0x" << std::hex << c;
-        bEcho |= c != 0xFFFF;
+    // The slots are holes only while the readouts above and below them are shown: a speed that timed out on a
+    // starved unit leaves the lower slots outside the column, and the echoes there are the picture's own.
+    const std::vector<int> counts = valuePixels(screen);
+    if (counts[0] > 150 && counts[1] > 150 && counts[4] > 150) {
+      // Once the history reaches the left edge the bottom's echo lies under the slots.
+      bool bEcho = false;
+      for (const int nRow : holeRows()) {
+        for (int x = 0; x < 156; ++x) {
+          const COLOR c = screen[static_cast<size_t>(nRow * 800 + x)];
+          ASSERT_TRUE(light(c)) << sPicture << ": " << x << ", " << 479 - nRow << " is 0x" << std::hex << c
+                                << std::dec << "; text pixels in the slots " << testing::PrintToString(counts);
+          bEcho |= c != 0xFFFF;
+        }
       }
+      nEchoed += bEcho ? 1 : 0;
+    } else {
+      ++nIncomplete;
     }
-    nEchoed += bEcho ? 1 : 0;
     while (std::chrono::steady_clock::now() - tTaken < std::chrono::milliseconds(300)) {
       unit.waitForNext("no line comes", 50);
     }
   }
-  EXPECT_EQ(nEchoed, 5) << "the history never reached the column";
+  EXPECT_EQ(nEchoed, 5) << "the history never reached the column; " << nIncomplete
+                        << " pictures without the three readouts";
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -203,8 +204,7 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
     bits.seekp(4 * (u32Slot / 32));
     bits.write(reinterpret_cast<const char *>(&u32Word), 4);
   }
-  const std::string shot = TEST_dataDirectory() + "/saved-nan-range.png";
-  UnitRun run(Words{"nodisclaimer"}, Env{{"CORVAN_SONAR_BOTTOM", "4.0"}, {"CORVAN_SCREENSHOT", shot}},
+  UnitRun run(Words{"nodisclaimer"}, Env{{"CORVAN_SONAR_BOTTOM", "4.0"}},
               "CMNU,CVEW,SSLD,YSLD,IDEP", data);
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key SSLD = 2143289344 ")) << unit.out();
@@ -214,13 +214,24 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
+  // As on a fresh unit: the automatic 0-5 m range, the bottom's band under 3.9 m at rows 370-420. Pictures are
+  // taken until both show (a sanitizer build's first frames of the view may come before its first echoes).
+  size_t szEchoColumns = 0;
+  bool bRange = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while ((szEchoColumns == 0 || !bRange) && std::chrono::steady_clock::now() < deadline) {
+    const std::string sPicture = unit.picture();
+    ASSERT_FALSE(sPicture.empty()) << unit.out();
+    const std::vector<COLOR> pixels = screen(sPicture);
+    const COLOR background = pixels[300 * 800 + 300];
+    szEchoColumns = echoColumnsIn(pixels, 160, 690, 370, 420, background);
+    bRange = textShown(pixels, "5", f15x21_font_def_ptr);
+    unit.waitForNext("no line comes", 300);
+  }
+  EXPECT_GT(szEchoColumns, 0u) << "no bottom on the sonar view";
+  EXPECT_TRUE(bRange) << "not the automatic range";
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  // As on a fresh unit: the automatic 0-5 m range, the bottom's band under 3.9 m at rows 370-420.
-  const std::vector<COLOR> pixels = screen(shot);
-  const COLOR background = pixels[300 * 800 + 300];
-  EXPECT_GT(echoColumnsIn(pixels, 160, 690, 370, 420, background), 0u) << "no bottom on the sonar view";
-  EXPECT_TRUE(textShown(pixels, "5", f15x21_font_def_ptr)) << "not the automatic range";
 }
 
 }  // namespace

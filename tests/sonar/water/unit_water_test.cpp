@@ -90,7 +90,8 @@ TEST(UnitWater, TheTemperatureGraphAndTheTripLogBoxInTheSonarView) {
   ASSERT_TRUE(unit.out().find("speed: trip log started") != std::string::npos ||
               unit.waitForNext("speed: trip log started", 20000))
       << keyLog(unit);
-  ASSERT_TRUE(unit.waitForNext("key ISTW = ", 5000)) << keyLog(unit);
+  ASSERT_TRUE(unit.out().find("key ISTW = ") != std::string::npos || unit.waitForNext("key ISTW = ", 5000))
+      << keyLog(unit);
   ASSERT_NO_FATAL_FAILURE(chooseTripLogForBox4(run));
   ASSERT_TRUE(run.viewUntil("49")) << keyLog(unit);
   ASSERT_TRUE(unit.waitForNext("view task: showing view 49", 10000)) << keyLog(unit);
