@@ -16,6 +16,9 @@ typedef struct PLATFORM_SERIAL_OPS {
   // Before any task starts: makes the channel's device ready for tools to attach to; null when the device
   // is always there.
   void (*vPrepare)(U8 u8Port, const char *pcDevice);
+  // The board driver's own request 0x5462 (the accessory port's bus drive) with a pointer to one byte: as
+  // ioctl(2); a port without that driver answers 0.
+  int (*nBusDrive)(int nFd, U8 *pu8Value);
 } PLATFORM_SERIAL_OPS;
 
 typedef struct PLATFORM_CARD_OPS {

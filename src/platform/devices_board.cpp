@@ -1,5 +1,6 @@
 // The board: the real device nodes, sysfs and mount.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@ namespace {
 int openSerial(U8, const char *pcDevice, bool bReadOnly) {
   return open(pcDevice, (bReadOnly ? O_RDONLY : O_RDWR) | O_NOCTTY);
 }
+
+int busDrive(int nFd, U8 *pu8Value) { return ioctl(nFd, 0x5462, pu8Value); }
 
 const char *hostDir(void) { return "/sys/class/mmc_host"; }
 const char *deviceDir(void) { return "/dev"; }
@@ -28,6 +31,7 @@ const PLATFORM_SERIAL_OPS s_tSerial = {
     .nOpen = openSerial,  // /dev/ttyS0, /dev/ttyS1, /dev/ttySC0, /dev/ttySC1
     .nWrite = write,      // waits while the driver's output queue is full
     .vPrepare = nullptr,  // the device nodes exist from boot
+    .nBusDrive = busDrive,  // the driver's request 0x5462
 };
 
 const PLATFORM_CARD_OPS s_tCard = {

@@ -6,10 +6,13 @@
 
 namespace {
 
+int noBusDrive(int, U8 *) { return 0; }  // a pseudo-terminal has no line driver to switch
+
 const PLATFORM_SERIAL_OPS s_tSerial = {
     .nOpen = HOST_SERIAL_nOpen,  // $CORVAN_SERIAL<n>, else the channel's own pseudo-terminal
     .nWrite = HOST_SERIAL_nWrite,  // never waits: drops what nobody reads, as a wire does
     .vPrepare = HOST_SERIAL_vPrepare,  // the pseudo-terminals and their links, before any tool looks
+    .nBusDrive = noBusDrive,  // dropped: nothing to drive
 };
 
 const PLATFORM_CARD_OPS s_tCard = {
