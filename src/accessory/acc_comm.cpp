@@ -2,6 +2,7 @@
 #include "accessory/acc_comm.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -59,6 +60,7 @@ void setUpPort(void) {
   U_UART_bAllocateChannel(kChannel);
   char acDevice[] = "/dev/ttyS0";
   acDevice[sizeof(acDevice) - 2] += 1;
+  if (s_nFd >= 0) close(s_nFd);  // a restarted task opens the port anew
   s_nFd = PLATFORM_ptSerial()->nOpen(kChannel, acDevice, false);
   if (s_nFd < 0) fatal("No Accessory port");
   struct termios tSettings {};

@@ -1,0 +1,125 @@
+// The bus task against the accessory twin (accessory_twin.py), whose frame side is pymodbus's ASCII framer: the
+// twin decodes every request frame to the fields the client meant, and the task decodes every reply to the bytes
+// pymodbus meant, exceptions, a failed sum and another unit's reply included.
+#include <fcntl.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "bus_fixture.h"
+#include "test_paths.h"
+
+namespace {
+
+std::vector<U8> fromHex(const std::string &sHex) {
+  std::vector<U8> bytes;
+  for (size_t i = 0; i + 1 < sHex.size(); i += 2) bytes.push_back(static_cast<U8>(std::stoul(sHex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+class AccessoryTwinTest : public AccessoryBusTest {
+ protected:
+  void TearDown() override {
+    if (m_pTwin != nullptr) pclose(m_pTwin);
+    AccessoryBusTest::TearDown();
+  }
+  bool startTwin(const std::string &sActions) {
+    if (system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") != 0) return false;
+    const int nFd = m_anMaster[kPort];
+    fcntl(nFd, F_SETFD, 0);  // the twin inherits the accessory side of the line
+    const std::string sCommand = "/usr/bin/python3 " + TEST_sourcePath("tests/accessory/accessory_twin.py") +
+                                 " --fd " + std::to_string(nFd) + " " + sActions;
+    m_pTwin = popen(sCommand.c_str(), "r");
+    return m_pTwin != nullptr;
+  }
+  std::string twinLine() {
+    char acLine[1024] = "";
+    if (std::fgets(acLine, sizeof(acLine), m_pTwin) == nullptr) return "";
+    std::string sLine(acLine);
+    if (!sLine.empty() && sLine.back() == '\n') sLine.pop_back();
+    return sLine;
+  }
+  // Waits until the line has carried the reply the twin reports and the task listens again.
+  std::vector<U8> twinReply(U32 u32HandledBefore) {
+    const std::string sLine = twinLine();
+    EXPECT_EQ(sLine.rfind("reply ", 0), 0u) << sLine;
+    const std::string sHex = sLine.substr(std::min<size_t>(6, sLine.size()));
+    TEST_vWaitFor([&] { return T_UART_u32HandledForTest(kPort) - u32HandledBefore >= sHex.size() + 3; });
+    return fromHex(sHex);
+  }
+
+  FILE *m_pTwin = nullptr;
+};
+
+TEST_F(AccessoryTwinTest, RequestsAndRepliesAgreeWithAnIndependentFramer) {
+  startBus();
+  if (!startTwin("regs write exc:2 exc:3 exc:6 badlrc other silent")) GTEST_SKIP() << "pymodbus is not installed";
+
+  // A read of 24 registers from 16 at address 1, as the sender builds it.
+  U32 u32Handled = T_UART_u32HandledForTest(kPort);
+  U_ACCESSORY_vSendReceiveMessage(1, 0, M_ACC_COMM, kReply, 16, 24, BAROMETER_ADDRESS);
+  EXPECT_EQ(twinLine(), "request unit=1 function=3 address=16 count=24 values=");
+  std::vector<U8> meant = twinReply(u32Handled);
+  MSG_SEND_2_ACCESSORY *pReply = nextReply();
+  EXPECT_EQ(pReply->error, ERROR_NO_ERROR);
+  EXPECT_EQ(std::vector<U8>(pReply->pu8Receive, pReply->pu8Receive + meant.size()), meant);
+  EXPECT_EQ(U_ACCESSORY_vExtractRegister(pReply->pu8Receive, 23), 0x1017);
+  U_ACCESSORY_vReleaseReply(pReply);
+  advanceMs(5);
+
+  // A write of three registers from 16 at address 4.
+  u32Handled = T_UART_u32HandledForTest(kPort);
+  U8 *pu8Write = U_ACCESSORY_pu8GetTxMessageBuffer(3, DOWNRIGGER_ADDRESS);
+  pu8Write[2] = 0;
+  pu8Write[3] = 16;
+  U_ACCESSORY_vInsertRegister(pu8Write, 0, 0x8001);
+  U_ACCESSORY_vInsertRegister32(pu8Write, 1, 0x00020003);
+  U_ACCESSORY_vSendTransmitMessage(pu8Write, 2, 0, M_ACC_COMM, kReply);
+  EXPECT_EQ(twinLine(), "request unit=4 function=16 address=16 count=3 values=32769,2,3");
+  meant = twinReply(u32Handled);
+  pReply = nextReply();
+  EXPECT_EQ(pReply->error, ERROR_NO_ERROR);
+  EXPECT_EQ(std::vector<U8>(pReply->pu8Receive, pReply->pu8Receive + meant.size()), meant);
+  EXPECT_TRUE(U_ACCESSORY_bTransmitGood(pReply));
+  U_ACCESSORY_vReleaseReply(pReply);
+  advanceMs(5);
+
+  // Exceptions come back as correct frames; a failed sum comes back converted.
+  struct Row {
+    U8 u8Code;
+    ACC_COMM_ERROR error;
+  } const kRows[] = {{2, ERROR_NO_ERROR}, {3, ERROR_NO_ERROR}, {6, ERROR_NO_ERROR}, {0, ERROR_LRC}};
+  for (const Row &row : kRows) {
+    SCOPED_TRACE(row.u8Code);
+    u32Handled = T_UART_u32HandledForTest(kPort);
+    U_ACCESSORY_vSendReceiveMessage(3, 0, M_ACC_COMM, kReply, 40, 3, GATEWAY_ADDRESS);
+    EXPECT_EQ(twinLine(), "request unit=3 function=3 address=40 count=3 values=");
+    meant = twinReply(u32Handled);
+    pReply = nextReply();
+    EXPECT_EQ(pReply->error, row.error);
+    EXPECT_EQ(std::vector<U8>(pReply->pu8Receive, pReply->pu8Receive + meant.size()), meant);
+    EXPECT_FALSE(U_ACCESSORY_bTransmitGood(pReply));
+    if (row.u8Code != 0) {
+      EXPECT_EQ(pReply->pu8Receive[1], 0x83);
+      EXPECT_EQ(pReply->pu8Receive[2], row.u8Code);
+    }
+    U_ACCESSORY_vReleaseReply(pReply);
+    advanceMs(5);
+  }
+
+  // Another unit's reply and silence both end in a time-out 40 ms after the last character.
+  for (bool bOther : {true, false}) {
+    SCOPED_TRACE(bOther);
+    u32Handled = T_UART_u32HandledForTest(kPort);
+    U_ACCESSORY_vSendReceiveMessage(4, 0, M_ACC_COMM, kReply, 0, 1, GATEWAY_ADDRESS);
+    EXPECT_EQ(twinLine(), "request unit=3 function=3 address=0 count=1 values=");
+    if (bOther) twinReply(u32Handled);
+    waitListening();
+    advanceMs(40);
+    pReply = nextReply();
+    EXPECT_EQ(pReply->error, ERROR_TIMEOUT);
+    U_ACCESSORY_vReleaseReply(pReply);
+  }
+}
+
+}  // namespace
