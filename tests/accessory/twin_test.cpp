@@ -4,7 +4,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
-#include <sstream>
+#include <functional>
 
 #include "bus_fixture.h"
 #include "test_paths.h"
@@ -120,6 +120,60 @@ TEST_F(AccessoryTwinTest, RequestsAndRepliesAgreeWithAnIndependentFramer) {
     EXPECT_EQ(pReply->error, ERROR_TIMEOUT);
     U_ACCESSORY_vReleaseReply(pReply);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Moves the test clock to the end of whichever of the two tasks' sleeps comes first, until the condition holds.
+void runClockForBoth(TASK taskA, TASK taskB, const std::function<bool()> &fnDone) {
+  while (!fnDone()) {
+    U64 u64Until = 0;
+    for (TASK task : {taskA, taskB}) {
+      const U64 u64Task = TASK_u64SleepingUntilForTest(task);
+      if (u64Task != 0 && (u64Until == 0 || u64Task < u64Until)) u64Until = u64Task;
+    }
+    struct timespec tNow;
+    PLATFORM_CLOCK_vNow(&tNow);
+    const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull + static_cast<U64>(tNow.tv_nsec);
+    if (u64Until > u64Now) {
+      PLATFORM_CLOCK_vAdvanceTestClock(u64Until - u64Now);
+      TIMER_vSyncForTest();
+    }
+    usleep(100);
+  }
+}
+
+TEST_F(AccessoryTwinTest, AnOddImageDownloadsThroughTheBusTaskWithEveryByte) {
+  startBus();
+  if (!startTwin("write write write write")) GTEST_SKIP() << "pymodbus is not installed";
+  std::vector<U8> image(125);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<U8>(0xA0 + i);
+  E_STATUS eResult = DOWNLOAD_RUNNING;
+  TEST_vRunAsTask<TEST_TASK_A>(
+      [&] {
+        void *pvControl = U_ACCESSORY_pvStartCodeDownload(DOWNRIGGER_ADDRESS, image.data(), 125, kReply, 0x01020304,
+                                                          77, DESTINATION_BIG_ENDIAN);
+        while (eResult == DOWNLOAD_RUNNING) {
+          void *pvMsg = nullptr;
+          while ((pvMsg = L_MBOX_Receive(kReply)) == nullptr) usleep(200);
+          EXPECT_EQ(static_cast<MSG_SEND_2_ACCESSORY *>(pvMsg)->private1, 77u);
+          eResult = U_ACCESSORY_eProcessProgramming(pvControl, static_cast<MSG_SEND_2_ACCESSORY *>(pvMsg));
+        }
+      },
+      [](const std::function<bool()> &fnDone) { runClockForBoth(TEST_TASK_A, ACCCOMM, fnDone); });
+  EXPECT_EQ(eResult, DOWNLOAD_SUCCESS);
+  std::vector<std::string> lines;
+  for (std::string sLine; !(sLine = twinLine()).empty();) {
+    if (sLine.rfind("request", 0) == 0) lines.push_back(sLine);
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "request unit=4 function=16 address=5 count=1 values=2");
+  EXPECT_EQ(lines[1].rfind("request unit=4 function=16 address=16 count=33 values=0,258,772,41121,", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("request unit=4 function=16 address=16 count=33 values=1,", 0), 0u) << lines[2];
+  // The last record: sequence 2 with bit 15, the final image byte and a zero pad byte.
+  EXPECT_EQ(lines[3], "request unit=4 function=16 address=16 count=2 values=32770," + std::to_string(image[124] << 8));
 }
 
 }  // namespace
