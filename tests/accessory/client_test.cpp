@@ -23,6 +23,8 @@ class AccessoryClientTest : public ::testing::Test {
       GTEST_SKIP() << "needs the test clock";
     }
     H_DATABASE_vInit();
+    // The test stands in for the bus task.
+    H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     drain();
   }
   void TearDown() override { drain(); }
@@ -33,7 +35,9 @@ class AccessoryClientTest : public ::testing::Test {
 };
 
 TEST_F(AccessoryClientTest, SendersFillOneBufferForRequestAndReply) {
+  const U32 u32Blocks = H_MEMORY_u32BlocksInUse();
   U_ACCESSORY_vSendReceiveMessage(7, 8, M_ACC_COMM, M_ACCESSORY, 16, 24, BAROMETER_ADDRESS);
+  EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Blocks + 2);  // the message and one buffer
   MSG_SEND_2_ACCESSORY *pRead = take();
   ASSERT_NE(pRead, nullptr);
   EXPECT_EQ(pRead->header.Cmd, CMD_ID_SEND_2_ACCESSORY);
@@ -61,6 +65,7 @@ TEST_F(AccessoryClientTest, SendersFillOneBufferForRequestAndReply) {
   U_ACCESSORY_vSendReceiveMessage(0, 0, M_ACC_COMM, M_ACCESSORY, 0, ACC_MAX_READ_REGISTERS + 1, 1);
   U_ACCESSORY_vSendReceiveMessage(0, 0, M_ACC_COMM, M_ACCESSORY, 0, 0, 1);
   EXPECT_EQ(take(), nullptr);
+  EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Blocks);
 }
 
 // ---- Reply handling ----
@@ -171,7 +176,9 @@ TEST_F(AccessoryClientTest, EachVariantRetriesFailsAndFollowsOnByItsRules) {
       SCOPED_TRACE(row.pcName);
       U32 u32Counter = 0;
       BOOLEAN bResult = FALSE;
+      const U32 u32Blocks = H_MEMORY_u32BlocksInUse();
       const Calls calls = serve(*variant.pRules, row.script, &u32Counter, &bResult);
+      EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Blocks);  // every reply released, by the handler or its caller
       EXPECT_EQ(calls.u32Sends, row.u32Sends);
       EXPECT_EQ(calls.u32FollowOns, row.bFollowOn ? 1u : 0u);
       EXPECT_EQ(calls.u32Errors, row.bFollowOn ? 0u : 1u);
@@ -237,7 +244,6 @@ struct Download {
 Download download(const std::vector<U8> &image, DESTINATION_ENDIAN_MODE eEndian,
                   const std::function<bool(size_t)> &fnGood = [](size_t) { return true; }) {
   Download result;
-  H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   TEST_vRunAsTaskWithClock<kClient>([&] {
     void *pvControl = U_ACCESSORY_pvStartCodeDownload(DOWNRIGGER_ADDRESS, image.data(), static_cast<U32>(image.size()),
                                                       M_DOWNRIGGER, 0x11223344, 9, eEndian);
@@ -292,7 +298,9 @@ TEST_F(AccessoryClientTest, DownloadsSendProgramModeRecordZeroDataAndTheLastReco
   for (const Row &row : kRows) {
     SCOPED_TRACE(row.szImage);
     const std::vector<U8> bytes = image(row.szImage);
+    const U32 u32Blocks = H_MEMORY_u32BlocksInUse();
     const Download run = download(bytes, DESTINATION_BIG_ENDIAN);
+    EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Blocks);
     EXPECT_EQ(run.eResult, DOWNLOAD_SUCCESS);
     ASSERT_EQ(run.records.size(), 3 + row.szDataRecords);
     const Record &mode = run.records[0];
@@ -344,14 +352,15 @@ TEST_F(AccessoryClientTest, LittleEndianDestinationsGetSwappedWordsAndBadReplies
   EXPECT_EQ(retried.gapsMs[1], 250u);
   EXPECT_EQ(retried.gapsMs[2], 250u);
 
-  // Three bad replies to one request end the download; everything is released (the sanitizer build sees leaks).
+  // Three bad replies to one request end the download; everything is released.
+  const U32 u32Blocks = H_MEMORY_u32BlocksInUse();
   const Download failed = download(image(200), DESTINATION_BIG_ENDIAN, [](size_t i) { return i < 2; });
   EXPECT_EQ(failed.eResult, DOWNLOAD_FAIL);
   ASSERT_EQ(failed.records.size(), 5u);
   EXPECT_EQ(failed.records[4].registers, failed.records[2].registers);
+  EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Blocks);
 
   // An image too small for record 0 is refused.
-  H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   const std::vector<U8> tiny = image(59);
   EXPECT_EQ(U_ACCESSORY_pvStartCodeDownload(4, tiny.data(), 59, M_DOWNRIGGER, 0, 9, DESTINATION_BIG_ENDIAN), nullptr);
   EXPECT_EQ(take(), nullptr);
