@@ -1,104 +1,44 @@
-// The bus task on a pseudo-terminal: the test clock, an empty settings store, serial channel 1 on a pty whose
-// master plays the accessory side, the UART task and the bus task running. Replies come to mailbox M_ACCESSORY.
+// The bus task on a pseudo-terminal: the serial-channel set-up of the NMEA tests (test clock, empty settings store,
+// channels on ptys whose masters the test holds) with channel 1's master playing the accessory side, the UART task
+// and the bus task running. Replies come to mailbox M_ACCESSORY.
 #pragma once
-#include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../nmea/nmea_fixture.h"
 #include "accessory/acc_comm.h"
 #include "accessory/u_accessory.h"
-#include "kernel/mbox.h"
-#include "kernel/memory.h"
-#include "kernel/queue.h"
-#include "kernel/sema.h"
-#include "kernel/task.h"
 #include "kernel/tick.h"
-#include "kernel/timer.h"
-#include "kernel_test_util.h"
-#include "nmea/uart_task.h"
-#include "platform/clock.h"
-#include "platform/uart.h"
-#include "settings/database.h"
-#include "task_runner.h"
-#include "test_environment.h"
 
-class AccessoryBusTest : public ::testing::Test {
+class AccessoryBusTest : public SerialTest {
  protected:
   static constexpr U8 kPort = 1;
   static constexpr MBOX kReply = M_ACCESSORY;
 
   void SetUp() override {
-    if (!PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull) && !PLATFORM_CLOCK_bIsTestClock()) {
-      GTEST_SKIP() << "needs the test clock";
-    }
-    if (const char *pcDir = getenv("CORVAN_ACC_TEST_DIR")) {
-      m_sDataDir = pcDir;
-    } else {
-      m_sDataDir = TEST_dataDirectory();
-      setenv("CORVAN_ACC_TEST_DIR", m_sDataDir.c_str(), 1);
-    }
-    setenv("CORVAN_CWD", m_sDataDir.c_str(), 1);
-    setenv("CORVAN_DEVROOT", (m_sDataDir + "/devroot").c_str(), 1);
-    H_DATABASE_vInit();
-    L_MBOX_DefineSema(M_COM1A, SEMA_MBOX_COM1A);
-    while (void *pvMsg = L_MBOX_Receive(kReply)) U_ACCESSORY_vReleaseReply(static_cast<MSG_SEND_2_ACCESSORY *>(pvMsg));
-    for (U8 u8Port = 0; u8Port < UART_CHANNELS; ++u8Port) {
-      int nSlave = -1;
-      char acName[128];
-      ASSERT_EQ(openpty(&m_anMaster[u8Port], &nSlave, acName, nullptr, nullptr), 0);
-      close(nSlave);
-      setenv(("CORVAN_SERIAL" + std::to_string(u8Port)).c_str(), acName, 1);
-    }
+    SerialTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    releaseReplies();
   }
   void TearDown() override {
     if (m_bBusStarted) endTask(ACCCOMM, M_ACC_COMM, SEMA_MBOX_ACC_COMM);
-    if (m_bUartStarted) endTask(UARTTASK, M_COM1A, SEMA_MBOX_COM1A);
-    for (U8 u8Port = 0; u8Port < UART_CHANNELS; ++u8Port) {
-      DD_UART_vKill(u8Port);
-      if (m_anMaster[u8Port] >= 0) close(m_anMaster[u8Port]);
-      TEST_vWaitFor([&] { return !DD_UART_bReaderRunsForTest(u8Port); });
-      unsetenv(("CORVAN_SERIAL" + std::to_string(u8Port)).c_str());
-    }
+    SerialTest::TearDown();
     L_QUEUE_Purge(Q_RECEIVE_UART1);
     L_SEMA_SetPending(SEMA_QUEUE_RX1);
+    releaseReplies();
+  }
+  static void releaseReplies() {
     while (void *pvMsg = L_MBOX_Receive(kReply)) U_ACCESSORY_vReleaseReply(static_cast<MSG_SEND_2_ACCESSORY *>(pvMsg));
-  }
-
-  static void endTask(TASK task, MBOX mbox, SEMA sema) {
-    L_TASK_Terminate(task);
-    TEST_vWaitFor([&] { return L_TASK_WaitEnd(task, 0) == 0; });
-    while (void *pvMsg = L_MBOX_Receive(mbox)) H_MEMORY_vDumpMail(pvMsg);
-    L_SEMA_SetPending(sema);
-  }
-  static void startTask(TASK task, FOURCHARID key, BOOLEAN (*pfnRunning)(void)) {
-    ERC erc;
-    while ((erc = L_TASK_Start(task)) == -lsTASK_START) usleep(200);
-    ASSERT_EQ(erc, 0);
-    MBOX mbox = 0;
-    TEST_vWaitFor([&] { return H_DATABASE_bFetchMailbox(key, &mbox) == TRUE; });
-    TEST_vWaitFor([&] { return pfnRunning() == TRUE; });
   }
   // The UART task past its start-up period, then the bus task with channel 1 captured.
   void startBus() {
-    m_bUartStarted = true;
-    startTask(UARTTASK, FCID("TURT"), T_UART_bRunningForTest);
-    PLATFORM_CLOCK_vAdvanceTestClockMs(800);
-    TIMER_vSyncForTest();
-    TEST_vWaitFor([] { return T_UART_bInitPeriodForTest() == FALSE; });
+    startUartAndEndInitPeriod();
     m_bBusStarted = true;
     startTask(ACCCOMM, FCID("TACC"), T_ACC_COMM_bRunningForTest);
     TEST_vWaitFor([] { return T_UART_bChannelIsOwned(kPort) == TRUE; });
-  }
-  std::string fatalLog() const {
-    std::ifstream in(m_sDataDir + "/FATAL.LOG");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   // A request with its own buffer of u32RxCount bytes (at least the request).
@@ -131,12 +71,8 @@ class AccessoryBusTest : public ::testing::Test {
       return L_QUEUE_Inquire(Q_RECEIVE_UART1) == 0 && L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX1) == ACCCOMM;
     });
   }
-  // Writes characters as the accessory and waits until the bus task has taken them all.
-  void deliver(const std::string &sChars) {
-    const U32 u32Before = T_UART_u32HandledForTest(kPort);
-    ASSERT_EQ(write(m_anMaster[kPort], sChars.data(), sChars.size()), static_cast<ssize_t>(sChars.size()));
-    TEST_vWaitFor([&] { return T_UART_u32HandledForTest(kPort) - u32Before >= sChars.size(); });
-  }
+  // Writes characters as the accessory and waits until the UART task has dealt with them all.
+  void deliver(const std::string &sChars) { feed(kPort, sChars); }
   // One frame the unit sent, up to its LF.
   std::string readFrame() {
     std::string sOut;
@@ -155,8 +91,5 @@ class AccessoryBusTest : public ::testing::Test {
   }
   static U64 nowMs() { return L_CLOCK_qwGetTimeInMillis(); }
 
-  bool m_bUartStarted = false;
   bool m_bBusStarted = false;
-  std::string m_sDataDir;
-  int m_anMaster[UART_CHANNELS] = {-1, -1, -1, -1};
 };
