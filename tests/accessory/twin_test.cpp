@@ -126,25 +126,6 @@ TEST_F(AccessoryTwinTest, RequestsAndRepliesAgreeWithAnIndependentFramer) {
 
 namespace {
 
-// Moves the test clock to the end of whichever of the two tasks' sleeps comes first, until the condition holds.
-void runClockForBoth(TASK taskA, TASK taskB, const std::function<bool()> &fnDone) {
-  while (!fnDone()) {
-    U64 u64Until = 0;
-    for (TASK task : {taskA, taskB}) {
-      const U64 u64Task = TASK_u64SleepingUntilForTest(task);
-      if (u64Task != 0 && (u64Until == 0 || u64Task < u64Until)) u64Until = u64Task;
-    }
-    struct timespec tNow;
-    PLATFORM_CLOCK_vNow(&tNow);
-    const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull + static_cast<U64>(tNow.tv_nsec);
-    if (u64Until > u64Now) {
-      PLATFORM_CLOCK_vAdvanceTestClock(u64Until - u64Now);
-      TIMER_vSyncForTest();
-    }
-    usleep(100);
-  }
-}
-
 TEST_F(AccessoryTwinTest, AnOddImageDownloadsThroughTheBusTaskWithEveryByte) {
   startBus();
   if (!startTwin("write write write write")) GTEST_SKIP() << "pymodbus is not installed";
@@ -162,7 +143,7 @@ TEST_F(AccessoryTwinTest, AnOddImageDownloadsThroughTheBusTaskWithEveryByte) {
           eResult = U_ACCESSORY_eProcessProgramming(pvControl, static_cast<MSG_SEND_2_ACCESSORY *>(pvMsg));
         }
       },
-      [](const std::function<bool()> &fnDone) { runClockForBoth(TEST_TASK_A, ACCCOMM, fnDone); });
+      [](const std::function<bool()> &fnDone) { TEST_vRunClockUntil({TEST_TASK_A, ACCCOMM}, fnDone); });
   EXPECT_EQ(eResult, DOWNLOAD_SUCCESS);
   std::vector<std::string> lines;
   for (std::string sLine; !(sLine = twinLine()).empty();) {

@@ -5,16 +5,21 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 
 #include "kernel/task.h"
 #include "kernel_test_util.h"
 #include "platform/clock.h"
 #include "kernel/timer.h"
 
-// Moves the test clock to the end of each sleep of the task until the condition holds.
-inline void TEST_vRunClockUntil(TASK task, const std::function<bool()> &fnDone) {
+// Moves the test clock to the end of the earliest sleep of the tasks until the condition holds.
+inline void TEST_vRunClockUntil(std::initializer_list<TASK> tasks, const std::function<bool()> &fnDone) {
   while (!fnDone()) {
-    const U64 u64Until = TASK_u64SleepingUntilForTest(task);
+    U64 u64Until = 0;
+    for (TASK task : tasks) {
+      const U64 u64Task = TASK_u64SleepingUntilForTest(task);
+      if (u64Task != 0 && (u64Until == 0 || u64Task < u64Until)) u64Until = u64Task;
+    }
     struct timespec tNow;
     PLATFORM_CLOCK_vNow(&tNow);
     const U64 u64Now = static_cast<U64>(tNow.tv_sec) * 1000000000ull + static_cast<U64>(tNow.tv_nsec);
@@ -25,6 +30,7 @@ inline void TEST_vRunClockUntil(TASK task, const std::function<bool()> &fnDone) 
     usleep(100);
   }
 }
+inline void TEST_vRunClockUntil(TASK task, const std::function<bool()> &fnDone) { TEST_vRunClockUntil({task}, fnDone); }
 
 // As TEST_vRunAsTask, moving the test clock to the end of each of the task's sleeps.
 template <TASK task>
