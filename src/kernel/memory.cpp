@@ -152,3 +152,14 @@ void H_MEMORY_vDumpMail(void *pvMessage) {
     H_MEMORY_vFree(pvMessage);
   }
 }
+
+char *U_UTILS_strdup(const char *pcText)
+{
+    if (pcText == nullptr) {
+        return nullptr;
+    }
+    const size_t n = std::strlen(pcText) + 1;
+    char *pc = static_cast<char *>(H_MEMORY_pvMalloc(static_cast<U32>(n)));
+    std::memcpy(pc, pcText, n);
+    return pc;
+}

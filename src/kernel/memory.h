@@ -13,6 +13,8 @@ void *H_MEMORY_pvCalloc(U32 u32Count, U32 u32Size);
 // The block that holds the data now: the same block when it already lies in the smallest partition that fits,
 // else a new block with min(old, new) bytes copied, the old one freed. NULL: a plain allocation.
 void *H_MEMORY_pvRealloc(void *pvBlock, U32 u32Size);
+// A copy of the text in a block of its own (NULL for NULL).
+char *U_UTILS_strdup(const char *pcText);
 // Gives the block back; NULL and addresses that are no block are ignored.
 void H_MEMORY_vFree(void *pvBlock);
 // Releases a received message: acknowledges it when its sender named a semaphore, frees it otherwise.
