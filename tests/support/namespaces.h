@@ -4,11 +4,13 @@
 // multicast route exist only inside them. The namespaces end with the last process in them (the holders and
 // the units started there), taking the ends with them.
 #pragma once
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,6 +280,28 @@ class Capture {
       usleep(100000);
     }
     return false;
+  }
+
+  // tshark says it captures a moment before it does: one-byte datagrams from namespace n to the group (or
+  // address) and port, loop-back off, until one is in the file (true); the deadline only bounds a hang.
+  bool awaitProbe(NetNamespaces &spaces, int n, const char *pcTo, unsigned uPort, int nSeconds = 30) {
+    int nSocket = -1;
+    spaces.in(n, [&] { nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); });
+    const unsigned char ucLoop = 0;
+    setsockopt(nSocket, IPPROTO_IP, IP_MULTICAST_LOOP, &ucLoop, sizeof ucLoop);
+    sockaddr_in dst = {};
+    dst.sin_family = AF_INET;
+    dst.sin_port = htons(static_cast<uint16_t>(uPort));
+    inet_pton(AF_INET, pcTo, &dst.sin_addr);
+    bool bIn = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (!bIn && m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+      sendto(nSocket, "p", 1, 0, reinterpret_cast<const sockaddr *>(&dst), sizeof dst);
+      bIn = !lines("-T fields -e frame.number").empty();
+      if (!bIn) usleep(50000);
+    }
+    if (nSocket >= 0) close(nSocket);
+    return bIn;
   }
 
   // Stops the capture and follows the first TCP connection: the bytes its client sent, in order, reassembled
