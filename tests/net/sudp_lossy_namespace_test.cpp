@@ -19,6 +19,7 @@
 #include "net/gmsg.h"
 #include "net/sudp.h"
 #include "settings/database.h"
+#include "sudp_test_util.h"
 #include "test_paths.h"
 
 namespace {
@@ -62,34 +63,6 @@ std::string step(const Burst &b) {
 }
 const Burst kWhole8 = {8, {{0}, {1}, {2}}};
 
-// A started program, killed if the test leaves before it ended.
-struct Child {
-  pid_t pid;
-  ~Child() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  // Its exit status; -1 when it was killed or did not end within the deadline, which only bounds a hang.
-  int finished() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
-      int nStatus = 0;
-      if (waitpid(pid, &nStatus, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-      }
-      usleep(10000);
-    }
-    return -1;
-  }
-};
-
-std::string contents(const std::string &sFile) {
-  std::ifstream file(sFile, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 struct Delivered {
   CMD_ID cmd;
   U32 u32Port;
@@ -113,33 +86,16 @@ class SudpLossyPeer : public testing::Test {
   }
   void TearDown() override {
     m_spaces.in(1, [] { T_SUDP_IN_vResetForTest(); });
-    drainMail(kClient);
-    drainMail(M_GMSG);
+    drainSudpMail(kClient);
+    drainSudpMail(M_GMSG);
     if (!m_sDir.empty()) std::filesystem::remove_all(m_sDir);
     ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
     ETHERNET_STANDIN_vUseSystemInterfaces();
   }
-  static void drainMail(MBOX mbox) {
-    while (void *pv = L_MBOX_Receive(mbox)) {
-      const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pv);
-      if (pHeader->Cmd == CMD_ID_SUDP_IN_RECEIVE) H_MEMORY_vFree(static_cast<MSG_SUDP_IN_RECEIVE *>(pv)->cpMessageBody);
-      if (pHeader->Cmd == CMD_ID_GMSG_NEW_MESSAGE_EXT) {
-        H_MEMORY_vFree(static_cast<MSG_GMSG_NEW_MESSAGE_EXT *>(pv)->cpMessageBody);
-      }
-      H_MEMORY_vDumpMail(pv);
-    }
-  }
   // A registration as a client task posts it, taken by the receiver in the unit's namespace.
   void registration(U32 u32Port, const char *pcGroup, U32 u32MultiPacket, U32 u32Raw, MBOX mailbox = kClient) {
     m_spaces.in(1, [&] {
-      auto *pReg = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_IN_REGISTER)));
-      pReg->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
-      pReg->doRegister = 1;
-      pReg->port = u32Port;
-      pReg->mailBox = static_cast<U32>(mailbox);
-      pReg->isRaw = u32Raw;
-      pReg->isMultiPacket = u32MultiPacket;
-      std::memcpy(pReg->mcastAddress, pcGroup, std::strlen(pcGroup));
+      MSG_SUDP_IN_REGISTER *pReg = sudpRegistration(1, u32Port, pcGroup, u32MultiPacket, u32Raw, mailbox);
       ASSERT_EQ(L_MBOX_Send(M_SUDPIN, pReg, 3, 0), 0);
       T_SUDP_IN_vRound();
     });

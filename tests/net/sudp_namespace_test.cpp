@@ -18,6 +18,7 @@
 #include "net/ethernet_standin.h"
 #include "net/sudp.h"
 #include "settings/database.h"
+#include "sudp_test_util.h"
 
 namespace {
 
@@ -87,14 +88,7 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   // The receiving unit: joined on registration.
   spaces.in(1, [] {
     T_SUDP_IN_vResetForTest();
-    auto *pReg = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_IN_REGISTER)));
-    pReg->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
-    pReg->doRegister = 1;
-    pReg->port = kPort;
-    pReg->mailBox = kClient;
-    pReg->isRaw = 1;
-    pReg->isMultiPacket = 1;
-    std::memcpy(pReg->mcastAddress, kGroup, std::strlen(kGroup));
+    MSG_SUDP_IN_REGISTER *pReg = sudpRegistration(1, kPort, kGroup, 1, 1, kClient);
     T_SUDP_IN_vHandleMail(pReg);
   });
   EXPECT_NE(groupsJoined(spaces, 1).find(kGroup), std::string::npos) << groupsJoined(spaces, 1);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +229,36 @@ inline bool awaitText(const std::string &sFile, const std::string &sText, pid_t 
     }
   }
   return false;
+}
+
+// A program started in a namespace, killed if the test leaves before it ended.
+struct Child {
+  pid_t pid;
+  ~Child() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  // Its exit status once it ended; -1 when it was killed or did not end within the deadline, which only
+  // bounds a hang.
+  int finished() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+      int nStatus = 0;
+      if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+};
+
+// What a file holds (a started program's output), empty when it cannot be read.
+inline std::string contents(const std::string &sFile) {
+  std::ifstream file(sFile, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // tshark on the end in one namespace, writing the packets its capture filter passes to a file: by default the
