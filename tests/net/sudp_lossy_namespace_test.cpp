@@ -65,8 +65,8 @@ const Burst kWhole8 = {8, {{0}, {1}, {2}}};
 
 struct Delivered {
   CMD_ID cmd;
-  U32 u32Port;
-  std::string sGroup;
+  U32 u32Port;         // a raw delivery's port; a typed one's mailbox
+  std::string sGroup;  // a raw delivery's group; whether the routing task adopted a typed one
   std::vector<U8> bytes;
 };
 
@@ -188,7 +188,10 @@ TEST_F(SudpLossyPeer, LostRepeatedReorderedAndForgedPartsDeliverOnlyWholeMessage
   } cases[] = {
       {"parts out of order after part 0", {{6, {{0}, {2}, {1}}}}, {6}, nullptr},
       {"parts 1 and 2 before part 0", {{6, {{1}, {2}, {0}}}}, {}, "sudpReceive: sequence mismatch!!"},
-      {"part 1 of message 7 while 6 waits", {{6, {{0}, {1}}}, {7, {{1}}}, {6, {{2}}}, {7, {{0}, {2}}}}, {},
+      // Message 6 would be whole with its part 2, and message 7 with its parts 0 and 2 had its part 1 started it.
+      {"part 1 of message 7 while 6 waits drops 6", {{6, {{0}, {1}}}, {7, {{1}}}, {6, {{2}}}}, {},
+       "sudpReceive: sequence mismatch!!"},
+      {"part 1 of message 7 while 6 waits does not start 7", {{6, {{0}, {1}}}, {7, {{1}, {0}, {2}}}}, {},
        "sudpReceive: sequence mismatch!!"},
       {"a lost part and a repeated part", {{6, {{0}, {1}, {1}}}}, {}, "part 1 of message 6 again"},
       {"a datagram of 1,039 bytes", {{6, {{0}, {1}, {2, 3, kLength, 1039}}}}, {},
