@@ -40,35 +40,6 @@ U32 word(const std::string &s, size_t at) {
   return u;
 }
 
-// A started program, killed if the test leaves before it ended.
-struct Child {
-  pid_t pid;
-  ~Child() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  // Its exit status once it ended; -1 when it was killed or did not end within the deadline, which only
-  // bounds a hang.
-  int finished() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
-      int nStatus = 0;
-      if (waitpid(pid, &nStatus, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-      }
-      usleep(10000);
-    }
-    return -1;
-  }
-};
-
-std::string contents(const std::string &sFile) {
-  std::ifstream file(sFile, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 TEST(MessageNamespaces, AWholeWaypointTableCrossesFromOneProcessToAnotherAndTheCaptureHoldsExactlyTheMessage) {
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();

@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "net/ethernet_standin.h"
 #include "net/sudp.h"
 #include "settings/database.h"
+#include "sudp_test_util.h"
 
 namespace {
 
@@ -76,41 +76,6 @@ std::vector<std::string> fields(const std::string &sLine) {
   return f;
 }
 
-// Datagrams of the file so far (what dumpcap has written).
-size_t packetsIn(const std::string &sFile) {
-  size_t szLines = 0;
-  if (FILE *pFile = popen(("tshark -r '" + sFile + "' -n -T fields -e udp.length 2>/dev/null").c_str(), "r")) {
-    char ac[64];
-    while (std::fgets(ac, sizeof ac, pFile) != nullptr) {
-      ++szLines;
-    }
-    pclose(pFile);
-  }
-  return szLines;
-}
-
-bool probeUntilCaptured(NetNamespaces &spaces, const std::string &sFile) {
-  int nSocket = -1;
-  spaces.in(0, [&] { nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); });
-  const U8 u8Loop = 0;
-  setsockopt(nSocket, IPPROTO_IP, IP_MULTICAST_LOOP, &u8Loop, sizeof u8Loop);
-  sockaddr_in dst = {};
-  dst.sin_family = AF_INET;
-  dst.sin_port = htons(kPort);
-  inet_pton(AF_INET, kGroup, &dst.sin_addr);
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-       std::chrono::steady_clock::now() < deadline;) {
-    sendto(nSocket, "p", 1, 0, reinterpret_cast<const sockaddr *>(&dst), sizeof dst);
-    if (packetsIn(sFile) != 0) {
-      close(nSocket);
-      return true;
-    }
-    usleep(50000);
-  }
-  close(nSocket);
-  return false;
-}
-
 TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnitTakesIt) {
   ETHERNET_STANDIN_vUseSystemInterfaces();
   H_DATABASE_vEmptyForTest();
@@ -123,14 +88,7 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   // The receiving unit: joined on registration.
   spaces.in(1, [] {
     T_SUDP_IN_vResetForTest();
-    auto *pReg = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_IN_REGISTER)));
-    pReg->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
-    pReg->doRegister = 1;
-    pReg->port = kPort;
-    pReg->mailBox = kClient;
-    pReg->isRaw = 1;
-    pReg->isMultiPacket = 1;
-    std::memcpy(pReg->mcastAddress, kGroup, std::strlen(kGroup));
+    MSG_SUDP_IN_REGISTER *pReg = sudpRegistration(1, kPort, kGroup, 1, 1, kClient);
     T_SUDP_IN_vHandleMail(pReg);
   });
   EXPECT_NE(groupsJoined(spaces, 1).find(kGroup), std::string::npos) << groupsJoined(spaces, 1);
@@ -169,8 +127,7 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   } folder{acDir, sFile};
   Capture capture(spaces, 1, sFile, kPort);
   ASSERT_TRUE(capture.running()) << "tshark does not capture: " << capture.log();
-  // tshark says it captures a moment before it does: one-byte probes to the port until one is in the file.
-  ASSERT_TRUE(probeUntilCaptured(spaces, sFile)) << capture.log();
+  ASSERT_TRUE(capture.awaitProbe(spaces, 0, kGroup, kPort)) << capture.log();
   const std::vector<U8> m2500 = message(2500), m1024 = message(1024);
   post(m2500);
   post(m1024);

@@ -16,6 +16,7 @@
 #include "net/ethernet_address.h"
 #include "net/ethernet_standin.h"
 #include "net/gmsg.h"
+#include "sudp_test_util.h"
 
 namespace {
 
@@ -206,40 +207,23 @@ class SudpReceiver : public testing::Test {
   void SetUp() override {
     ETHERNET_STANDIN_vSetInterface(kLoopback, TRUE, FALSE);
     T_SUDP_IN_vResetForTest();
-    drainMail(kClient);
-    drainMail(M_GMSG);
+    drainSudpMail(kClient);
+    drainSudpMail(M_GMSG);
     m_nSend = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(m_nSend, 0);
   }
   void TearDown() override {
     T_SUDP_IN_vResetForTest();
-    drainMail(kClient);
-    drainMail(M_GMSG);
+    drainSudpMail(kClient);
+    drainSudpMail(M_GMSG);
     close(m_nSend);
     ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
     ETHERNET_STANDIN_vUseSystemInterfaces();
   }
-  static void drainMail(MBOX mbox) {
-    while (void *pv = L_MBOX_Receive(mbox)) {
-      const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pv);
-      if (pHeader->Cmd == CMD_ID_SUDP_IN_RECEIVE) H_MEMORY_vFree(static_cast<MSG_SUDP_IN_RECEIVE *>(pv)->cpMessageBody);
-      if (pHeader->Cmd == CMD_ID_GMSG_NEW_MESSAGE_EXT) {
-        H_MEMORY_vFree(static_cast<MSG_GMSG_NEW_MESSAGE_EXT *>(pv)->cpMessageBody);
-      }
-      H_MEMORY_vDumpMail(pv);
-    }
-  }
   // Posts a (un)registration and lets the task take it.
   static void request(U32 u32Do, U32 u32Port, const char *pcGroup, U32 u32MultiPacket = 1, U32 u32Raw = 1,
                       MBOX mailbox = kClient) {
-    auto *pReg = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_IN_REGISTER)));
-    pReg->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
-    pReg->doRegister = u32Do;
-    pReg->port = u32Port;
-    pReg->mailBox = static_cast<U32>(mailbox);
-    pReg->isRaw = u32Raw;
-    pReg->isMultiPacket = u32MultiPacket;
-    std::memcpy(pReg->mcastAddress, pcGroup, std::min(std::strlen(pcGroup), sizeof pReg->mcastAddress));
+    MSG_SUDP_IN_REGISTER *pReg = sudpRegistration(u32Do, u32Port, pcGroup, u32MultiPacket, u32Raw, mailbox);
     ASSERT_EQ(L_MBOX_Send(M_SUDPIN, pReg, 3, 0), 0);
     T_SUDP_IN_vRound();
   }

@@ -4,11 +4,13 @@
 // multicast route exist only inside them. The namespaces end with the last process in them (the holders and
 // the units started there), taking the ends with them.
 #pragma once
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -228,6 +231,36 @@ inline bool awaitText(const std::string &sFile, const std::string &sText, pid_t 
   return false;
 }
 
+// A program started in a namespace, killed if the test leaves before it ended.
+struct Child {
+  pid_t pid;
+  ~Child() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  // Its exit status once it ended; -1 when it was killed or did not end within the deadline, which only
+  // bounds a hang.
+  int finished() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (pid > 0 && std::chrono::steady_clock::now() < deadline) {
+      int nStatus = 0;
+      if (waitpid(pid, &nStatus, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+      }
+      usleep(10000);
+    }
+    return -1;
+  }
+};
+
+// What a file holds (a started program's output), empty when it cannot be read.
+inline std::string contents(const std::string &sFile) {
+  std::ifstream file(sFile, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
 // tshark on the end in one namespace, writing the packets its capture filter passes to a file: by default the
 // first bytes of the SYNs of the TCP connections and of the stream datagrams of the port. The file is read once
 // the capture has stopped.
@@ -278,6 +311,28 @@ class Capture {
       usleep(100000);
     }
     return false;
+  }
+
+  // tshark says it captures a moment before it does: one-byte datagrams from namespace n to the group (or
+  // address) and port, loop-back off, until one is in the file (true); the deadline only bounds a hang.
+  bool awaitProbe(NetNamespaces &spaces, int n, const char *pcTo, unsigned uPort, int nSeconds = 30) {
+    int nSocket = -1;
+    spaces.in(n, [&] { nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); });
+    const unsigned char ucLoop = 0;
+    setsockopt(nSocket, IPPROTO_IP, IP_MULTICAST_LOOP, &ucLoop, sizeof ucLoop);
+    sockaddr_in dst = {};
+    dst.sin_family = AF_INET;
+    dst.sin_port = htons(static_cast<uint16_t>(uPort));
+    inet_pton(AF_INET, pcTo, &dst.sin_addr);
+    bool bIn = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (!bIn && m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+      sendto(nSocket, "p", 1, 0, reinterpret_cast<const sockaddr *>(&dst), sizeof dst);
+      bIn = !lines("-T fields -e frame.number").empty();
+      if (!bIn) usleep(50000);
+    }
+    if (nSocket >= 0) close(nSocket);
+    return bIn;
   }
 
   // Stops the capture and follows the first TCP connection: the bytes its client sent, in order, reassembled
