@@ -1,11 +1,11 @@
 // One end of the search between two processes in network namespaces of a test:
-//   slp_peer OWN_ADDRESS URL ATTRIBUTES TYPE
+//   slp_peer URL ATTRIBUTES TYPE ASKED_ADDRESS
 // registers URL with ATTRIBUTES, searches the network for TYPE until a URL other than its own answers, then says on
 // its output what it found:
 //   found URL                (every URL of the search, own included, in the order of the replies)
 //   attrs LIST               (the attribute list of the other's URL)
 //   types LIST               (the service types of naming authority "dravemont")
-//   local URL                (a search sent to OWN_ADDRESS alone with "(&(instance=base)(address=OWN_ADDRESS))")
+//   asked URL                (a search sent to ASKED_ADDRESS alone with "(&(instance=base)(address=ASKED_ADDRESS))")
 //   done
 // and keeps answering until it is stopped. The library's log goes to the errors.
 #include <unistd.h>
@@ -39,10 +39,10 @@ void logLine(const char *pcLine) { std::fprintf(stderr, "%s\n", pcLine); }
 
 int main(int argc, char **argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: slp_peer OWN_ADDRESS URL ATTRIBUTES TYPE\n");
+    std::fprintf(stderr, "usage: slp_peer URL ATTRIBUTES TYPE ASKED_ADDRESS\n");
     return 2;
   }
-  const std::string sOwn = argv[1], sUrl = argv[2], sAttrs = argv[3], sType = argv[4];
+  const std::string sUrl = argv[1], sAttrs = argv[2], sType = argv[3], sAsked = argv[4];
   setvbuf(stdout, nullptr, _IOLBF, 0);
   const SLPHooks hooks = {logLine, nullptr, nullptr};
   SLPSetHooks(&hooks);
@@ -75,11 +75,12 @@ int main(int argc, char **argv) {
   if (SLPFindSrvTypes(h, "dravemont", "", keep, &lists) != SLP_OK) return 1;
   for (const std::string &s : lists) std::printf("types %s\n", s.c_str());
   urls.clear();
-  const std::string sFilter = "(&(instance=base)(address=" + sOwn + "))";
-  if (SLPAssociateIP(h, sOwn.c_str()) != SLP_OK || SLPFindSrvs(h, sType.c_str(), "", sFilter.c_str(), collect, &urls) != SLP_OK) {
+  const std::string sFilter = "(&(instance=base)(address=" + sAsked + "))";
+  if (SLPAssociateIP(h, sAsked.c_str()) != SLP_OK ||
+      SLPFindSrvs(h, sType.c_str(), "", sFilter.c_str(), collect, &urls) != SLP_OK) {
     return 1;
   }
-  for (const std::string &s : urls) std::printf("local %s\n", s.c_str());
+  for (const std::string &s : urls) std::printf("asked %s\n", s.c_str());
   std::printf("done\n");
   SLPClose(h);
   // The registration outlives the handle: the agent goes on answering until the test stops this end.
