@@ -340,6 +340,8 @@ SLPError request(Handle &handle, SlpMessage message, Take pfTake) {
   message.u16Flags = bMulticast ? kSlpFlagMulticast : 0;
   const uint8_t u8Reply = static_cast<uint8_t>(message.u8Function + 1);
   std::set<std::string> responders;
+  // Off the caller's stack: tasks may have small ones.
+  std::vector<uint8_t> buffer(65536);
   SLPError err = bMulticast ? SLP_OK : SLP_NETWORK_TIMED_OUT;
   bool bSent = false;
   const int nRounds = bMulticast ? kRounds : kUnicastTries;
@@ -358,17 +360,19 @@ SLPError request(Handle &handle, SlpMessage message, Take pfTake) {
       pollfd fd = {nSocket, POLLIN, 0};
       const int nWait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count());
       if (poll(&fd, 1, nWait + 1) <= 0) continue;
-      uint8_t au8[65536];
       sockaddr_in from = {};
       socklen_t len = sizeof from;
-      const ssize_t ssz = recvfrom(nSocket, au8, sizeof au8, MSG_TRUNC, reinterpret_cast<sockaddr *>(&from), &len);
+      const ssize_t ssz = recvfrom(nSocket, buffer.data(), buffer.size(), MSG_TRUNC,
+                                   reinterpret_cast<sockaddr *>(&from), &len);
       if (ssz < 0) continue;
       const std::string sFrom = dotted(from.sin_addr);
       SlpMessage reply;
       std::string sReason;
-      if (static_cast<size_t>(ssz) > sizeof au8) {
+      if (static_cast<size_t>(ssz) > buffer.size()) {
         sReason = "larger than any datagram";
-      } else if (SLP_bDecode(au8, static_cast<size_t>(ssz), &reply, &sReason)) {
+      } else if (!bMulticast && from.sin_addr.s_addr != to.sin_addr.s_addr) {
+        sReason = "the request went to " + sTo + " alone";
+      } else if (SLP_bDecode(buffer.data(), static_cast<size_t>(ssz), &reply, &sReason)) {
         if (reply.u8Function != u8Reply) {
           sReason = "function " + std::to_string(reply.u8Function) + " does not answer the request";
         } else if (reply.u16Xid != message.u16Xid) {

@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "namespaces.h"
@@ -90,6 +92,10 @@ class SlpApi : public ::testing::Test {
     if (!m_spaces.permitted()) GTEST_SKIP() << m_spaces.error();
     ASSERT_TRUE(m_spaces.ready()) << m_spaces.error();
     ASSERT_TRUE(m_spaces.address(0, kOwn)) << m_spaces.error();
+    {
+      std::lock_guard<std::mutex> lock(g_logMutex);
+      g_log.clear();
+    }
     const SLPHooks hooks = {keepLog, nullptr, nullptr};
     SLPSetHooks(&hooks);
     m_spaces.in(0, [&] {
@@ -333,6 +339,63 @@ TEST_F(SlpApi, TheAgentIsSilentOnTheGroupWithoutAnAnswerAndDropsMalformedDatagra
       EXPECT_TRUE(reply.urls.empty());
     }
     SLPClose(h);
+  });
+}
+
+TEST_F(SlpApi, RepliesThatDoNotAnswerTheRequestAreDroppedWithAReason) {
+  inNamespace([] {
+    // A responder of the test's own holds the port, so the agent of this process cannot have it.
+    const uint16_t u16Port = 42700;
+    const int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(u16Port);
+    ASSERT_EQ(bind(nSocket, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    SLPSetPort(u16Port);
+    SLPHandle h = nullptr;
+    ASSERT_EQ(SLPOpen("en", SLP_FALSE, &h), SLP_OK);
+    std::thread responder([nSocket] {
+      pollfd fd = {nSocket, POLLIN, 0};
+      if (poll(&fd, 1, 30000) != 1) return;
+      uint8_t au8[2000];
+      sockaddr_in from = {};
+      socklen_t len = sizeof from;
+      const ssize_t ssz = recvfrom(nSocket, au8, sizeof au8, 0, reinterpret_cast<sockaddr *>(&from), &len);
+      SlpMessage request;
+      std::string sReason;
+      if (ssz <= 0 || !SLP_bDecode(au8, static_cast<size_t>(ssz), &request, &sReason)) return;
+      SlpMessage reply;
+      reply.u8Function = SLP_FN_SRVRPLY;
+      reply.u16Xid = request.u16Xid;
+      reply.sLang = "en";
+      reply.urls = {{65535, kClientUrl}};
+      SlpMessage otherXid = reply, otherFunction = reply;
+      otherXid.u16Xid = static_cast<uint16_t>(request.u16Xid + 1);
+      otherFunction.u8Function = SLP_FN_ATTRRPLY;
+      std::string sOverrun = SLP_sEncode(reply);
+      sOverrun[19] = 9;  // more entries than it holds
+      for (const std::string &s : {std::string("\x02\x02\x00"), sOverrun, SLP_sEncode(otherXid),
+                                   SLP_sEncode(otherFunction), SLP_sEncode(reply)}) {
+        sendto(nSocket, s.data(), s.size(), 0, reinterpret_cast<sockaddr *>(&from), len);
+      }
+    });
+    ASSERT_EQ(SLPAssociateIP(h, kOwn), SLP_OK);
+    EXPECT_EQ(find(h, "service:client.dravemont", ""), (std::vector<std::string>{withLife(kClientUrl), kLast}));
+    responder.join();
+    close(nSocket);
+    SLPClose(h);
+    SLPSetPort(427);
+    const std::vector<std::string> lines = logged();
+    for (const char *pc : {"SLP: the service agent cannot use port 42700: Address already in use",
+                           "SLP: dropped a datagram from 198.18.0.2: shorter than a header",
+                           "SLP: dropped a datagram from 198.18.0.2: URL entry runs past the message end",
+                           "SLP: dropped a datagram from 198.18.0.2: XID",
+                           "SLP: dropped a datagram from 198.18.0.2: function 7 does not answer the request"}) {
+      EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                             [&](const std::string &s) { return s.rfind(pc, 0) == 0; }),
+                lines.end())
+          << pc << ::testing::PrintToString(lines);
+    }
   });
 }
 
