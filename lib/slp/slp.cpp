@@ -414,6 +414,25 @@ SLPError request(Handle &handle, SlpMessage message, Take pfTake) {
   return err;
 }
 
+// A request to the network, and for the group this process's own registrations too, whether or not the group
+// loops back.
+template <typename Take>
+SLPError ask(Handle &handle, const SlpMessage &message, Take take) {
+  if (handle.sUnicast.empty()) {
+    SlpMessage own, local = message;
+    local.sScopes = kScope;
+    uint16_t u16Error = 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (answer(local, &own, &u16Error)) take(own);
+  }
+  return request(handle, message, take);
+}
+
+// No scope list means the one scope there is.
+bool served(const char *pcScopeList) {
+  return pcScopeList == nullptr || *pcScopeList == '\0' || SLP_bListHolds(pcScopeList, kScope);
+}
+
 // Runs fn on the handle unless it is already busy (a callback calling back into its own handle).
 template <typename Fn>
 SLPError onHandle(SLPHandle hSLP, Fn fn) {
@@ -502,9 +521,7 @@ SLPError SLPFindSrvs(SLPHandle hSLP, const char *pcServiceType, const char *pcSc
                      SLPSrvURLCallback callback, void *pvCookie) {
   return onHandle(hSLP, [&](Handle &handle) {
     if (pcServiceType == nullptr || *pcServiceType == '\0' || callback == nullptr) return SLP_PARAMETER_BAD;
-    if (pcScopeList != nullptr && *pcScopeList != '\0' && !SLP_bListHolds(pcScopeList, kScope)) {
-      return SLP_SCOPE_NOT_SUPPORTED;
-    }
+    if (!served(pcScopeList)) return SLP_SCOPE_NOT_SUPPORTED;
     const std::string sFilter = pcSearchFilter != nullptr ? pcSearchFilter : "";
     if (SLP_nMatchFilter(sFilter, "") < 0) return SLP_PARSE_ERROR;
     SlpMessage message;
@@ -518,15 +535,7 @@ SLPError SLPFindSrvs(SLPHandle hSLP, const char *pcServiceType, const char *pcSc
         if (seen.insert(e.sUrl).second) found.push_back(e);
       }
     };
-    if (handle.sUnicast.empty()) {
-      // This process's own registrations, whether or not the group loops back.
-      SlpMessage own, local = message;
-      local.sScopes = kScope;
-      uint16_t u16Error = 0;
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (answer(local, &own, &u16Error)) take(own);
-    }
-    const SLPError err = request(handle, message, take);
+    const SLPError err = ask(handle, message, take);
     if (err != SLP_OK) {
       callback(hSLP, nullptr, 0, err, pvCookie);
       return err;
@@ -545,9 +554,7 @@ SLPError SLPFindAttrs(SLPHandle hSLP, const char *pcURLOrServiceType, const char
     if (pcURLOrServiceType == nullptr || *pcURLOrServiceType == '\0' || callback == nullptr) {
       return SLP_PARAMETER_BAD;
     }
-    if (pcScopeList != nullptr && *pcScopeList != '\0' && !SLP_bListHolds(pcScopeList, kScope)) {
-      return SLP_SCOPE_NOT_SUPPORTED;
-    }
+    if (!served(pcScopeList)) return SLP_SCOPE_NOT_SUPPORTED;
     SlpMessage message;
     message.u8Function = SLP_FN_ATTRRQST;
     message.sTarget = pcURLOrServiceType;
@@ -556,14 +563,7 @@ SLPError SLPFindAttrs(SLPHandle hSLP, const char *pcURLOrServiceType, const char
     auto take = [&](const SlpMessage &reply) {
       if (std::find(lists.begin(), lists.end(), reply.sList) == lists.end()) lists.push_back(reply.sList);
     };
-    if (handle.sUnicast.empty()) {
-      SlpMessage own, local = message;
-      local.sScopes = kScope;
-      uint16_t u16Error = 0;
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (answer(local, &own, &u16Error)) take(own);
-    }
-    const SLPError err = request(handle, message, take);
+    const SLPError err = ask(handle, message, take);
     if (err != SLP_OK) {
       callback(hSLP, nullptr, err, pvCookie);
       return err;
@@ -580,9 +580,7 @@ SLPError SLPFindSrvTypes(SLPHandle hSLP, const char *pcNamingAuthority, const ch
                          SLPSrvTypeCallback callback, void *pvCookie) {
   return onHandle(hSLP, [&](Handle &handle) {
     if (callback == nullptr) return SLP_PARAMETER_BAD;
-    if (pcScopeList != nullptr && *pcScopeList != '\0' && !SLP_bListHolds(pcScopeList, kScope)) {
-      return SLP_SCOPE_NOT_SUPPORTED;
-    }
+    if (!served(pcScopeList)) return SLP_SCOPE_NOT_SUPPORTED;
     SlpMessage message;
     message.u8Function = SLP_FN_SRVTYPERQST;
     message.bAllAuthorities = pcNamingAuthority != nullptr && std::strcmp(pcNamingAuthority, "*") == 0;
@@ -598,14 +596,7 @@ SLPError SLPFindSrvTypes(SLPHandle hSLP, const char *pcNamingAuthority, const ch
         sv.remove_prefix(szComma + 1);
       }
     };
-    if (handle.sUnicast.empty()) {
-      SlpMessage own, local = message;
-      local.sScopes = kScope;
-      uint16_t u16Error = 0;
-      std::lock_guard<std::mutex> lock(g_mutex);
-      if (answer(local, &own, &u16Error)) take(own);
-    }
-    const SLPError err = request(handle, message, take);
+    const SLPError err = ask(handle, message, take);
     if (err != SLP_OK) {
       callback(hSLP, nullptr, err, pvCookie);
       return err;

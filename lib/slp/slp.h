@@ -78,7 +78,7 @@ void SLPFree(void *pvMem);
 
 // Set-up by the program, before the first handle opens.
 typedef struct {
-  void (*pfLog)(const char *pcLine);  // one line without its newline; NULL logs nothing
+  void (*pfLog)(const char *pcLine);  // one line without its newline, also from the agent's thread; NULL: none
   void *(*pfMalloc)(size_t szSize);   // NULL: malloc
   void (*pfFree)(void *pvMem);        // NULL: free
 } SLPHooks;
