@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -163,6 +164,23 @@ TEST_F(SlpApi, RegistrationsReplaceOutliveTheirHandleAndGoWithDeregistration) {
     EXPECT_EQ(err, SLP_INVALID_REGISTRATION);
     EXPECT_EQ(find(h2, "service:nav.dravemont", ""), (std::vector<std::string>{kLast}));
     SLPClose(h2);
+  });
+}
+
+TEST_F(SlpApi, ARegistrationLapsesWhenItsLifetimeEnds) {
+  inNamespace([] {
+    SLPHandle h = nullptr;
+    ASSERT_EQ(SLPOpen("en", SLP_FALSE, &h), SLP_OK);
+    SLPError err = SLP_INTERNAL_SYSTEM_ERROR;
+    ASSERT_EQ(SLPReg(h, kClientUrl, 2, "", kClientAttrs, SLP_TRUE, report, &err), SLP_OK);
+    EXPECT_EQ(find(h, "service:client.dravemont", ""),
+              (std::vector<std::string>{std::string(kClientUrl) + " 2", kLast}));
+    // The deadline only bounds a hang.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (find(h, "service:client.dravemont", "").size() != 1 && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_EQ(find(h, "service:client.dravemont", ""), (std::vector<std::string>{kLast}));
+    SLPClose(h);
   });
 }
 

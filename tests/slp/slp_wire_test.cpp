@@ -93,6 +93,21 @@ TEST(SlpWire, EveryMessageDecodesToWhatWasEncoded) {
   }
 }
 
+TEST(SlpWire, AuthenticationBlocksAfterAnEntryArePassedOver) {
+  std::string s = SLP_sEncode(serviceReply());
+  // The first entry's block count (after reserved, lifetime, URL length and URL) becomes 1, with a block of
+  // descriptor, length 12, time stamp, an empty index and two bytes of authentication.
+  const size_t szCount = 20 + 5 + serviceReply().urls[0].sUrl.size();
+  s[szCount] = 1;
+  s.insert(szCount + 1, std::string("\x00\x02\x00\x0C\x00\x00\x00\x01\x00\x00\xAB\xCD", 12));
+  s = fixLength(s);
+  SlpMessage back;
+  std::string sReason;
+  ASSERT_TRUE(decode(s, &back, &sReason)) << sReason;
+  ASSERT_EQ(back.urls.size(), 2u);
+  EXPECT_EQ(back.urls[1].sUrl, serviceReply().urls[1].sUrl);
+}
+
 TEST(SlpWire, AReplyTooLargeForOneDatagramCarriesWhatFitsAndSaysSo) {
   SlpMessage m = serviceReply();
   m.urls.assign(100, {65535, "service:client.dravemont://198.18.0.2:49152/" + std::string(40, 'x')});
