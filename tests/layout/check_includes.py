@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 FOUNDATION = {"include", "util", "draw", "kernel", "settings", "platform"}
-LIBS = {"lib/chartlib", "lib/jp2", "lib/lakechart", "lib/imaging", "lib/htmlview"}
+LIBS = {"lib/chartlib", "lib/jp2", "lib/lakechart", "lib/imaging", "lib/htmlview", "lib/slp"}
 
 # What each unit of the foundation may include besides itself. Everything else under src/ may include any unit of
 # src/, lib/ or include/.
