@@ -1,5 +1,5 @@
 // The English phrases, numbered from 1 (colour value c of set A-F is phrase c + 15, 28, 41, 54, 67, 80).
-#include "chartlib/describe/xp_language.h"
+#include "chartlib/describe/xp_tables.h"
 
 namespace describe {
 

@@ -8,17 +8,17 @@ namespace {
 struct LanguageTables {
   const char *const *phrases;
   const char *const *attributes;
-  const char *const *systemTexts;     // null until the language has them
+  const char *const *systemTexts;
   const XP_PHRASE_BUILDER *builders;  // null until the language has them
 };
 
 // The other four languages carry the English texts until their own are in.
 const LanguageTables kLanguages[] = {
-    {xp_EnglishTable, xp_EnglishAttributeTable, nullptr, nullptr},  // English
-    {xp_EnglishTable, xp_EnglishAttributeTable, nullptr, nullptr},  // French
-    {xp_EnglishTable, xp_EnglishAttributeTable, nullptr, nullptr},  // Spanish
-    {xp_EnglishTable, xp_EnglishAttributeTable, nullptr, nullptr},  // German
-    {xp_EnglishTable, xp_EnglishAttributeTable, nullptr, nullptr},  // Italian
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // English
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // French
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // Spanish
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // German
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // Italian
 };
 
 XP_LANGUAGE xp_CurrentLanguage = XP_LANG_ENGLISH;

@@ -2,13 +2,11 @@
 // tables, the three chart text-resource contexts and the depth unit. Texts are Windows-1252 bytes.
 #pragma once
 #include "chartlib/describe/xp_objlist.h"
+#include "chartlib/describe/xp_tables.h"
 #include "chartlib/reader/ch2_text.h"
 
 namespace describe {
 
-constexpr SINT XP_PHRASE_COUNT = 198;
-constexpr SINT XP_ATTRIBUTE_NAME_COUNT = 228;
-constexpr SINT XP_SYSTEM_TEXT_COUNT = 1512;
 constexpr SINT XP_BUILDER_COUNT = 22;
 
 enum XP_LANGUAGE : UINT { XP_LANG_ENGLISH = 0, XP_LANG_FRENCH = 1, XP_LANG_SPANISH = 2, XP_LANG_GERMAN = 3,
@@ -20,9 +18,6 @@ enum : UCHAR { XP_DEPTH_METRES = 1, XP_DEPTH_FEET = 2, XP_DEPTH_FATHOMS = 3 };
 // A phrase builder writes one phrase of the description into a buffer of XP_TEXT_SIZE characters.
 constexpr SINT XP_TEXT_SIZE = 1024;
 typedef void (*XP_PHRASE_BUILDER)(const XP_OBJ_DESCR *d, char *text);
-
-extern const char *const xp_EnglishTable[XP_PHRASE_COUNT];
-extern const char *const xp_EnglishAttributeTable[XP_ATTRIBUTE_NAME_COUNT];
 
 ERRORCODE xp_Init(UINT language, RESOURCECONTEXT2 *chart, RESOURCECONTEXT2 *portServices, RESOURCECONTEXT2 *panoramic,
                   UCHAR depthUnit);
