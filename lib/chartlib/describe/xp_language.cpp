@@ -1,6 +1,8 @@
 // Language selection and the accessors of the current tables.
 #include "chartlib/describe/xp_language.h"
 
+#include "chartlib/describe/xp_phrase.h"
+
 namespace describe {
 
 namespace {
@@ -9,16 +11,16 @@ struct LanguageTables {
   const char *const *phrases;
   const char *const *attributes;
   const char *const *systemTexts;
-  const XP_PHRASE_BUILDER *builders;  // null until the language has them
+  const XP_PHRASE_BUILDER *builders;
 };
 
 // The other four languages carry the English texts until their own are in.
 const LanguageTables kLanguages[] = {
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // English
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // French
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // Spanish
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // German
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, nullptr},  // Italian
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // English
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // French
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // Spanish
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // German
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // Italian
 };
 
 XP_LANGUAGE xp_CurrentLanguage = XP_LANG_ENGLISH;
