@@ -14,51 +14,6 @@ using namespace describe;
 
 namespace {
 
-// A description written slot by slot.
-struct Desc {
-  XP_OBJ_DESCR d{};
-  Desc &Object(UINT16 code) { return Put(XP_SLOT_OBJECT, code, XP_OBJECT_VALUE{}); }
-  Desc &Enum(UINT16 code, UCHAR v) {
-    XP_OBJECT_VALUE x{};
-    x.ucAttributeType = CH2_ATTR_ENUM;
-    x.unAttributeValue.ucEnum = v;
-    return Put(XP_SLOT_ATTRIBUTE, code, x);
-  }
-  Desc &List(UINT16 code, std::vector<UCHAR> vs) {
-    XP_OBJECT_VALUE x{};
-    x.ucAttributeType = CH2_ATTR_LIST;
-    x.unAttributeValue.sList.iNoInList = static_cast<SINT>(vs.size());
-    for (size_t i = 0; i < vs.size(); ++i) x.unAttributeValue.sList.ucAttributeListValue[i] = vs[i];
-    return Put(XP_SLOT_ATTRIBUTE, code, x);
-  }
-  Desc &Float(UINT16 code, FLOAT f, UCHAR unit) {
-    XP_OBJECT_VALUE x{};
-    x.ucAttributeType = CH2_ATTR_FLOAT;
-    x.unAttributeValue.fFloat = f;
-    return Put(static_cast<UCHAR>(1 + 16 * unit), code, x);
-  }
-  Desc &Text(UINT16 code, ULONG id) {
-    XP_OBJECT_VALUE x{};
-    x.ucAttributeType = CH2_ATTR_RESOURCE;
-    x.unAttributeValue.ulUnsignedInteger = id;
-    return Put(XP_SLOT_ATTRIBUTE, code, x);
-  }
-  Desc &Put(UCHAR kind, UINT16 code, const XP_OBJECT_VALUE &v) {
-    xp_store_attributes(&d, kind, code, &v);
-    return *this;
-  }
-  const XP_OBJECT_VALUE *Value(UINT16 object, UINT16 attribute) const {
-    SINT slot = 0, found = 0;
-    xp_search_attrib_code(object, attribute, &d, &slot, &found);
-    return found ? &d.unObjValue[slot] : nullptr;
-  }
-  SINT Slot(UINT16 object, UINT16 attribute) const {
-    SINT slot = 0, found = 0;
-    xp_search_attrib_code(object, attribute, &d, &slot, &found);
-    return found ? slot : -1;
-  }
-};
-
 constexpr UINT16 kBCNSHP = 1, kCATCAM = 11, kCATOBS = 42, kDRVAL1 = 82, kDRVAL2 = 83, kDUNITS = 84, kHORCLR = 92,
                  kVERCLR = 146, kCATLMK = 36, kFUNCTN = 89;
 constexpr UCHAR kMetres = 2;
