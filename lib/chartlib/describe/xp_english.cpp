@@ -75,61 +75,44 @@ void eng00(const XP_OBJ_DESCR *d, char *text) {
   XpText().Add(xp_ch2_GetS57CodeTextShortDescription(d->uiObjCode[0])).CopyTo(text);
 }
 
-void eng01(const XP_OBJ_DESCR *d, char *text) {
+// Builders 01 and 02: [colours, " "], class phrase, [" ", shape phrase], [name] of the description's object.
+void Aid(const XP_OBJ_DESCR *d, char *text, SINT set, SINT (*classPhrase)(UINT16), UINT16 shapeCode,
+         SINT (*shapePhrase)(UCHAR)) {
   XpText t;
   const UINT16 code = d->uiObjCode[0];
-  OptionalColours(t, d, code, XP_COLOURS_C);
-  t.Phrase(xp_BuoyClassPhrase(code));
+  OptionalColours(t, d, code, set);
+  t.Phrase(classPhrase(code));
   UCHAR shape = 0;
-  if (xp_FindEnum(d, code, kBOYSHP, &shape)) t.Add(" ").Phrase(xp_BuoyShapePhrase(shape));
+  if (xp_FindEnum(d, code, shapeCode, &shape)) t.Add(" ").Phrase(shapePhrase(shape));
   AddName(t, d, code);
   t.CopyTo(text);
+}
+
+void eng01(const XP_OBJ_DESCR *d, char *text) {
+  Aid(d, text, XP_COLOURS_C, xp_BuoyClassPhrase, kBOYSHP, xp_BuoyShapePhrase);
 }
 
 void eng02(const XP_OBJ_DESCR *d, char *text) {
-  XpText t;
-  const UINT16 code = d->uiObjCode[0];
-  OptionalColours(t, d, code, XP_COLOURS_D);
-  t.Phrase(xp_BeaconClassPhrase(code));
-  UCHAR shape = 0;
-  if (xp_FindEnum(d, code, kBCNSHP, &shape)) t.Add(" ").Phrase(xp_BeaconShapePhrase(shape));
-  AddName(t, d, code);
-  t.CopyTo(text);
+  Aid(d, text, XP_COLOURS_D, xp_BeaconClassPhrase, kBCNSHP, xp_BeaconShapePhrase);
 }
 
-void eng03(const XP_OBJ_DESCR *d, char *text) {
+// Builders 03-06: colours, character, "light", then the period and the range where the builder has them.
+void ColouredLight(const XP_OBJ_DESCR *d, char *text, bool period, bool range) {
   const Light l(d);
   XpText t;
   ColouredCharacter(t, l);
-  PeriodPart(t, l);
-  t.Add(" ").Phrase(kAnd);
-  RangePart(t, l);
+  if (period) PeriodPart(t, l);
+  if (range) {
+    t.Add(" ").Phrase(period ? kAnd : kWith);
+    RangePart(t, l);
+  }
   t.CopyTo(text);
 }
 
-void eng04(const XP_OBJ_DESCR *d, char *text) {
-  const Light l(d);
-  XpText t;
-  ColouredCharacter(t, l);
-  PeriodPart(t, l);
-  t.CopyTo(text);
-}
-
-void eng05(const XP_OBJ_DESCR *d, char *text) {
-  const Light l(d);
-  XpText t;
-  ColouredCharacter(t, l);
-  t.Add(" ").Phrase(kWith);
-  RangePart(t, l);
-  t.CopyTo(text);
-}
-
-void eng06(const XP_OBJ_DESCR *d, char *text) {
-  const Light l(d);
-  XpText t;
-  ColouredCharacter(t, l);
-  t.CopyTo(text);
-}
+void eng03(const XP_OBJ_DESCR *d, char *text) { ColouredLight(d, text, true, true); }
+void eng04(const XP_OBJ_DESCR *d, char *text) { ColouredLight(d, text, true, false); }
+void eng05(const XP_OBJ_DESCR *d, char *text) { ColouredLight(d, text, false, true); }
+void eng06(const XP_OBJ_DESCR *d, char *text) { ColouredLight(d, text, false, false); }
 
 void eng07(const XP_OBJ_DESCR *d, char *text) {
   const Light l(d);

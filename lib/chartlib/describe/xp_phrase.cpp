@@ -30,6 +30,13 @@ void AddMeasure(XpText &t, const XP_OBJ_DESCR *d, SINT slot) {
   t.Add(xp_GetExtendS57AttributeEncodingText(d->uiObjCode[slot])).Add(":").Add(value).Add(" ").Add(unit);
 }
 
+// [" (", value text, ")"]
+void InParentheses(XpText &t, UINT16 objectCode, UINT16 code, const XP_OBJECT_VALUE *value) {
+  if (!value) return;
+  AddValueText(t.Add(" ("), objectCode, code, value);
+  t.Add(")");
+}
+
 XpText &ClassAndName(XpText &t, UINT16 objectCode, SINT hasName, const char *name) {
   return t.Add(xp_ch2_GetS57CodeTextShortDescription(objectCode)).PatternName(hasName, name);
 }
@@ -160,7 +167,7 @@ ERRORCODE xp_lang_idependent_phrase05(UINT16 objectCode, SINT hasName, const cha
                                       const XP_OBJECT_VALUE *value, char *text) {
   XpText t;
   ClassAndName(t, objectCode, hasName, name);
-  if (value) AddValueText(t.Add(" ("), objectCode, code, value), t.Add(")");
+  InParentheses(t, objectCode, code, value);
   t.CopyTo(text);
   return CL_SUCCESS;
 }
@@ -220,7 +227,7 @@ ERRORCODE xp_lang_idependent_phrase10(UINT16 objectCode, SINT hasName, const cha
   XpText t;
   if (first) AddValueText(t, objectCode, firstCode, first);
   t.PatternName(hasName, name);
-  if (second) AddValueText(t.Add(" ("), objectCode, secondCode, second), t.Add(")");
+  InParentheses(t, objectCode, secondCode, second);
   t.CopyTo(text);
   return CL_SUCCESS;
 }
@@ -231,7 +238,7 @@ ERRORCODE xp_lang_idependent_phrase11(UINT16 objectCode, const XP_OBJ_DESCR *d, 
   SINT slot = 0, found = 0;
   xp_search_attrib_code(objectCode, kWATLEV, d, &slot, &found);
   const UCHAR level = found ? d->unObjValue[slot].unAttributeValue.ucEnum : 0;
-  if (level >= 3 && level <= 5) AddValueText(t.Add(" ("), objectCode, kWATLEV, &d->unObjValue[slot]), t.Add(")");
+  if (level >= 3 && level <= 5) InParentheses(t, objectCode, kWATLEV, &d->unObjValue[slot]);
   t.CopyTo(text);
   return CL_SUCCESS;
 }
