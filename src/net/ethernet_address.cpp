@@ -108,6 +108,8 @@ BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pcInterface) {
   return s_pfRequest.load()(pcInterface, SIOCGIFADDR, pu32Address);
 }
 
+BOOLEAN GSOCKET_bGetUnitAddress(U32 *pu32Address) { return request(SIOCGIFADDR, pu32Address); }
+
 BOOLEAN T_ETHERNET_vGetIPAddress(char *pcIPAddress) {
   U32 u32 = 0;
   const BOOLEAN bFound = request(SIOCGIFADDR, &u32);

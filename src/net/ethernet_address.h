@@ -41,6 +41,8 @@ void T_ETHERNET_vGetMulticastIpAddress(U32 u32Source, U32 *pu32MulticastIPAddres
 // The IPv4 address (host order) of a network interface, also an alias label such as "eth0:avahi"; FALSE when
 // the interface has none.
 BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pcInterface);
+// The unit's own IPv4 address (host order): that of its interface, else of the alias; FALSE when neither has one.
+BOOLEAN GSOCKET_bGetUnitAddress(U32 *pu32Address);
 // The interface the unit is on and its link-local alias, from CORVAN_NET_INTERFACES ("eth0,eth0:avahi" when
 // unset).
 const char *T_ETHERNET_pcInterface(U32 u32Which);

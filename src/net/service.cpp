@@ -43,10 +43,7 @@ std::string dotted(U32 u32Address) {
 // The unit's own address ("eth0", else "eth0:avahi"), first octet in the lowest byte.
 bool localAddress(U32 *pu32Address) {
   U32 u32Host = 0;
-  if (!GSOCKET_bGetLocalAddress(&u32Host, T_ETHERNET_pcInterface(0)) &&
-      !GSOCKET_bGetLocalAddress(&u32Host, T_ETHERNET_pcInterface(1))) {
-    return false;
-  }
+  if (!GSOCKET_bGetUnitAddress(&u32Host)) return false;
   *pu32Address = htonl(u32Host);
   return true;
 }

@@ -33,8 +33,7 @@ U32 get32(const U8 *pu8) {
 // The unit's address on its interface, else on the alias; network byte order.
 BOOLEAN localAddress(in_addr *pAddress) {
   U32 u32 = 0;
-  if (!GSOCKET_bGetLocalAddress(&u32, T_ETHERNET_pcInterface(0)) &&
-      !GSOCKET_bGetLocalAddress(&u32, T_ETHERNET_pcInterface(1))) {
+  if (!GSOCKET_bGetUnitAddress(&u32)) {
     log_me("Can't get local address!!!!\n");
     return FALSE;
   }

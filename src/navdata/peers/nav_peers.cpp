@@ -59,8 +59,7 @@ U16 u16Local(U16 u16Link, U8 u8NewStatus, bool bKeepStatus) {
 BOOLEAN T_NAV_NETWORK_bInit(NAV_WAYPOINT_CALLBACK pfWaypointCallback) {
   NAV_LOCK lock;
   U32 u32Address = 0;
-  if (!GSOCKET_bGetLocalAddress(&u32Address, T_ETHERNET_pcInterface(0)) &&
-      !GSOCKET_bGetLocalAddress(&u32Address, T_ETHERNET_pcInterface(1))) {
+  if (!GSOCKET_bGetUnitAddress(&u32Address)) {
     log_me("nav: no address on %s; peer waypoints are off", T_ETHERNET_pcInterface(0));
     return FALSE;
   }
