@@ -94,6 +94,9 @@ function(corvan_test)
     list(APPEND sources $<TARGET_OBJECTS:corvan_test_environment>)
   endif()
   set(target test_${folder})
+  # Skipped by the main's exit code only: gtest's own "[  SKIPPED ]" also shows for a suite whose set-up failed, and
+  # the discovery's default of judging that text would count such a failure as a skip.
+  set(skip SKIP_REGULAR_EXPRESSION "corvan-skip-by-exit-code-only" SKIP_RETURN_CODE 77)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${target} PRIVATE corvan_all GTest::gtest GTest::gmock)
@@ -109,6 +112,7 @@ function(corvan_test)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
                          TEST_LIST ${target}_UNITRUN
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                    ${skip}
                                     RESOURCE_GROUPS "units:1")
     # They also carry the label "unitrun" (ctest -L unitrun -L <folder>), added once discovery has listed them: a
     # list-valued property does not pass through the discovery's own property list.
@@ -118,10 +122,12 @@ function(corvan_test)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${CORVAN_UNIT_SUITES}"
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                    ${skip}
                                     RESOURCE_GROUPS "cores:1")
   else()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                    ${skip}
                                     RESOURCE_GROUPS "cores:1")
   endif()
 endfunction()

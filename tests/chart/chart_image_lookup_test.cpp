@@ -365,8 +365,13 @@ TEST_F(ChartPaneCopyTest, AFrameNeverMixesAnImageWithTheRenderThatRetookIt) {
   ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_IMAGES, RES_TRQ_QVIMAGE));
   ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_IMAGES, RES_CHART_GENERIC));
   std::atomic<bool> bDone{false};
+  std::atomic<S32> nCopied{0};
+  std::atomic<bool> bStop{false};
+  // Renders go on until the view has copied a few frames: on a busy machine the whole run of renders can
+  // otherwise pass before the view's first copy.
+  constexpr S32 kMinFrames = 20;
   std::thread chartTask([&] {
-    for (S32 n = 1; n <= kRenders; ++n) render(n);
+    for (S32 n = 1; (n <= kRenders || nCopied < kMinFrames) && !bStop; ++n) render(n);
     bDone = true;
   });
   m_nvi.ptOffsetCenterMM = {512, 384};
@@ -374,7 +379,7 @@ TEST_F(ChartPaneCopyTest, AFrameNeverMixesAnImageWithTheRenderThatRetookIt) {
   std::string sTorn;
   while (!bDone && sTorn.empty()) {
     if (!copy()) continue;
-    ++nFrames;
+    nCopied = ++nFrames;
     const COLOR wanted = colourOf(m_nvi.nPixelsPerMMM);
     for (size_t i = 0; i < m_pixels.size(); ++i) {
       if (m_pixels[i] != wanted) {
@@ -384,6 +389,7 @@ TEST_F(ChartPaneCopyTest, AFrameNeverMixesAnImageWithTheRenderThatRetookIt) {
       }
     }
   }
+  bStop = true;
   chartTask.join();
   EXPECT_EQ(sTorn, "");
   EXPECT_GT(nFrames, 0);

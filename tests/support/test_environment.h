@@ -43,8 +43,8 @@ class UnitProcess {
   // Reads standard output until a line containing the text arrives; false at end of output or after three minutes
   // (stretched by the load) without it, however much else the unit logs.
   bool waitForLine(const std::string &text);
-  // The same for the count-th line containing the text.
-  bool waitForLines(const std::string &text, size_t count);
+  // The same for the count-th line containing the text; within withinMs when it is given.
+  bool waitForLines(const std::string &text, size_t count, int withinMs = -1);
   // The same for a line after the last one this found; false at end of output or after withinMs.
   bool waitForNext(const std::string &text, int withinMs);
   void signal(int sig);

@@ -68,6 +68,18 @@ bool bChosen(const std::string &sFilter, const std::string &sName) {
          (dash == std::string::npos || !bAnyOf(sFilter.substr(dash + 1), sName));
 }
 
+// CTest counts a test as skipped by this exit code alone, never by what the output says: a suite whose set-up
+// failed prints "[  SKIPPED ]" for its tests and must still fail.
+constexpr int kSkipped = 77;
+
+// gtest's result, or kSkipped when every chosen test skipped itself and nothing failed.
+int runChosen() {
+  const int nResult = RUN_ALL_TESTS();
+  const testing::UnitTest *ptUnit = testing::UnitTest::GetInstance();
+  if (nResult == 0 && ptUnit->skipped_test_count() > 0 && ptUnit->successful_test_count() == 0) return kSkipped;
+  return nResult;
+}
+
 }  // namespace
 
 bool TEST_bRunApart(const char *pcSuite) {
@@ -78,7 +90,7 @@ bool TEST_bRunApart(const char *pcSuite) {
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests) || getenv("CORVAN_TEST_APART") != nullptr || apartSuites().empty()) {
-    return RUN_ALL_TESTS();
+    return runChosen();
   }
   const std::string sFilter = GTEST_FLAG_GET(filter);
   std::vector<std::string> apart;
@@ -97,14 +109,15 @@ int main(int argc, char **argv) {
     }
   }
   // One test (as CTest runs them) has the process to itself already.
-  if (chosen <= 1 || apart.empty()) return RUN_ALL_TESTS();
+  if (chosen <= 1 || apart.empty()) return runChosen();
   GTEST_FLAG_SET(filter, sFilter + (sFilter.find('-') == std::string::npos ? "-" + sExclude.substr(1) : sExclude));
   const int nResult = RUN_ALL_TESTS();
 
   std::vector<std::string> failed;
   for (const std::string &sTest : apart) {
     fflush(stdout);
-    if (runChild(argv[0], sTest) != 0) failed.push_back(sTest);
+    const int nChild = runChild(argv[0], sTest);
+    if (nChild != 0 && nChild != kSkipped) failed.push_back(sTest);
   }
   printf("[==========] %zu tests ran in processes of their own, %zu failed.\n", apart.size(), failed.size());
   for (const std::string &sTest : failed) printf("[  FAILED  ] %s (in its own process)\n", sTest.c_str());

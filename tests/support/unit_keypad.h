@@ -28,6 +28,9 @@ class Keypad {
   // still being set up is not taken. A key whose second tap would do harm waits longer between taps.
   bool tapUntil(UnitProcess &unit, unsigned short u16Code, const std::string &sLine, int nWithinMs = 1500,
                 int nTaps = 20);
+  // Taps the key until the unit has clicked for it (its "beeper: tone" line), a few times at most: on a busy
+  // machine the real-time keypad poll can miss a tap, and a count of taps (letters, steps) must all land.
+  bool tapHeard(UnitProcess &unit, unsigned short u16Code, int nTaps = 3);
   // The simulator chosen in the start-up menu, and its chart disclaimer passed.
   void bootToSimulator(UnitProcess &unit);
 

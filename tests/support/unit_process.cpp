@@ -118,8 +118,9 @@ bool UnitProcess::pump(Deadline deadline) {
 
 bool UnitProcess::waitForLine(const std::string &text) { return waitForLines(text, 1); }
 
-bool UnitProcess::waitForLines(const std::string &text, size_t count) {
-  const Deadline deadline = hangBound();
+bool UnitProcess::waitForLines(const std::string &text, size_t count, int withinMs) {
+  const Deadline deadline =
+      withinMs < 0 ? hangBound() : std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
   for (;;) {
     size_t found = 0;
     for (size_t at = m_out.find(text); at != std::string::npos; at = m_out.find(text, at + text.size())) {

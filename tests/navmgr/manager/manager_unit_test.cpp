@@ -712,13 +712,13 @@ TEST_F(SearchUnitRun, SearchByNameListsBothInstancesAndDeletesOne) {
     tap(kRight);  // "Search By": its submenu opens at "Name"
     ASSERT_TRUE(tapUntil(unit, kRight, "edit window \"Search By Name\" open", 3000)) << unit.out();
     // 'X' and 'P' are 27 and 19 steps up from a blank; then back to the row, down to "Enter".
-    tap(kRight);
-    for (int i = 0; i < 27; ++i) tap(kUp);
-    tap(kRight);
-    for (int i = 0; i < 19; ++i) tap(kUp);
-    tap(kLeft);
-    tap(kLeft);
-    tap(kDown);
+    // Every step must land: each waits for the unit's click.
+    std::vector<unsigned short> keys = {kRight};
+    keys.insert(keys.end(), 27, kUp);
+    keys.push_back(kRight);
+    keys.insert(keys.end(), 19, kUp);
+    keys.insert(keys.end(), {kLeft, kLeft, kDown});
+    for (unsigned short u16Key : keys) ASSERT_TRUE(tapHeard(unit, u16Key)) << unit.out();
     ASSERT_TRUE(tapUntil(unit, kRight, "group manager: search 0 found")) << unit.out();
   };
   const std::string sShot = m_sDir + "/search.png";
