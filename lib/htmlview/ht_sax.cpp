@@ -124,7 +124,8 @@ void onEnd(void *ctx, const xmlChar *name)
   auto *a = static_cast<Adapter *>(ctx);
   flush(a);
   const int element = ht_elementNumber(lower(name).c_str());
-  if (element >= 0) endElement(a->context, element);
+  // libxml2 closes every empty element (BR, IMG) at once; a page's BR is one line break, not two.
+  if (element >= 0 && element != HTML_BR && element != HTML_IMG) endElement(a->context, element);
 }
 
 void onCharacters(void *ctx, const xmlChar *ch, int len) { appendLatin1(&static_cast<Adapter *>(ctx)->text, ch, len); }

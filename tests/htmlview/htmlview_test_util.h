@@ -1,0 +1,95 @@
+// Shared by the page viewer's tests: pages written to a scratch folder, parsed, and their element lists as text.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "htmlview/ht_reader.h"
+#include "htmlview/htk_toolkit.h"
+
+// A scratch folder of the test process, removed at exit.
+inline const std::string &htScratch()
+{
+  static const std::string dir = [] {
+    char name[] = "/tmp/htmlview_test_XXXXXX";
+    const char *made = mkdtemp(name);
+    return std::string(made != nullptr ? made : "/tmp");
+  }();
+  return dir;
+}
+
+inline std::string htWriteFile(const std::string &name, const std::string &bytes)
+{
+  const std::string path = htScratch() + "/" + name;
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (f != nullptr) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+// A context emptied as the page record does it (the context is large: keep it off the stack).
+struct ParsedPage {
+  std::unique_ptr<HT_CONTEXT> ctx = std::make_unique<HT_CONTEXT>();
+  ParsedPage() { ht_initHTContext(ctx.get()); }
+  ~ParsedPage() { ht_resetHTContext(ctx.get()); }
+  HT_BOOL parse(const std::string &html, const char *name = "page.htm")
+  {
+    const std::string path = htWriteFile(name, html);
+    return ht_parseFile(("file://" + path).c_str(), ctx.get());
+  }
+  const HT_TAGDATA &at(int i) const { return ctx->tag_list.tag_data[i]; }
+  int count() const { return ctx->tag_list.last_tag; }
+};
+
+// One line per element: its kind word and what it holds.
+inline std::string htElementList(const HT_CONTEXT *c)
+{
+  std::string out;
+  auto quoted = [](const char *s, long n) {
+    if (s == nullptr) return std::string("(none, ") + std::to_string(n) + ")";
+    std::string q = "\"";
+    for (long i = 0; i < n; ++i) {
+      const unsigned char ch = (unsigned char)s[i];
+      if (ch < 0x20 || ch >= 0x7F || ch == '"' || ch == '\\') {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+        q += hex;
+      } else {
+        q += (char)ch;
+      }
+    }
+    return q + "\"";
+  };
+  for (int i = 0; i < c->tag_list.last_tag; ++i) {
+    const HT_TAGDATA &e = c->tag_list.tag_data[i];
+    char head[32];
+    std::snprintf(head, sizeof head, "%08X", e.tag_num);
+    out += head;
+    const DISPLAY_FORMAT f = e.tag_num;
+    if (f == HT_KIND_LINE_BREAK) {
+      out += " break";
+    } else if (f == HT_KIND_COMMENT) {
+      out += " comment " + quoted(e.tag_value.text_data.value, e.tag_value.text_data.len);
+    } else if (f == HT_KIND_TITLE || (f & (HT_NOT_DISPLAYABLE | HT_IMAGE))) {
+      const HT_ATTRIB_DATA &a = e.tag_value.attrib_data;
+      out += f == HT_KIND_TITLE ? " title" : (f & HT_IMAGE) ? " image" : " anchor";
+      char mask[24];
+      std::snprintf(mask, sizeof mask, " mask %lX", a.attributes);
+      out += mask;
+      const int n = f == HT_KIND_TITLE ? 1 : __builtin_popcountl(a.attributes);
+      for (int k = 0; k < n && a.attrib_values != nullptr; ++k) {
+        out += " " + quoted(a.attrib_values[k].value, a.attrib_values[k].len);
+      }
+    } else {
+      out += " text " + quoted(e.tag_value.text_data.value, e.tag_value.text_data.len);
+    }
+    out += "\n";
+  }
+  return out;
+}
