@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "htmlview/ht_reader.h"
+#include "htmlview/ht_services.h"
 #include "htmlview/htk_toolkit.h"
 
 // A scratch folder of the test process, removed at exit.
@@ -93,3 +94,43 @@ inline std::string htElementList(const HT_CONTEXT *c)
   }
   return out;
 }
+
+// A page record over the toolkit with the 9 x 15 font in rack slot 2, as the unit installs it.
+struct ToolkitPage {
+  std::unique_ptr<HTML_PAGE_INFO> page = std::make_unique<HTML_PAGE_INFO>();
+  explicit ToolkitPage(int wrap = STANDARD_WRAP)
+  {
+    static FONT font;
+    static const bool installed = [] {
+      fnt_INIT_Daravazos09x15(&font);
+      return gr_AddFont(&font, 2) == CL_SUCCESS;
+    }();
+    EXPECT_TRUE(installed);
+    EXPECT_EQ(htk_initToolKit(wrap), HTK_SUCCESS);
+    EXPECT_EQ(htk_initHtml_Page_Info(page.get()), HTK_SUCCESS);
+  }
+  ~ToolkitPage()
+  {
+    htk_initHtml_Page_Info(page.get()); // releases the reader's value arrays
+    htk_initToolKit(STANDARD_WRAP);
+  }
+  PAGE_DETAILS &details() { return page->displayinfo.page_details; }
+  void margins(SINT left, SINT right)
+  {
+    htk_setLMargin(&details(), left);
+    htk_setRMargin(&details(), right);
+  }
+  HTK_RESULT load(const std::string &html, SINT w = 400, SINT h = 369)
+  {
+    const std::string path = htWriteFile("layout.htm", html);
+    const PIXELDIM dim{w, h};
+    return htk_loadPage(&dim, path.c_str(), page.get());
+  }
+  SINT count() const { return page->displayinfo.num_display_elements; }
+  const DISPLAY_ELEMENT &el(int i) const { return page->displayinfo.display_elements[i]; }
+  std::string text(int i) const
+  {
+    const DISPLAY_ELEMENT &e = el(i);
+    return e.limits.text != nullptr ? std::string(e.limits.text, (size_t)e.limits.len) : std::string();
+  }
+};
