@@ -454,11 +454,22 @@ const HT_TAGDATA *current(const HT_CONTEXT *c)
 const HT_VALUE *attribute(const HT_CONTEXT *c, int bit)
 {
   const HT_TAGDATA *e = current(c);
-  if (e == nullptr || e->tag_value.attrib_data.attrib_values == nullptr) return nullptr;
+  if (e == nullptr || !ht_isImageElement(e->tag_num) || e->tag_value.attrib_data.attrib_values == nullptr) return nullptr;
   const unsigned long mask = e->tag_value.attrib_data.attributes;
   if (!(mask & (1ul << bit))) return nullptr;
   const int place = __builtin_popcountl(mask & ((1ul << bit) - 1));
   return &e->tag_value.attrib_data.attrib_values[place];
+}
+
+// The one value of an anchor whose mask holds bit.
+const HT_VALUE *anchorValue(const HT_CONTEXT *c, unsigned long bit)
+{
+  const HT_TAGDATA *e = current(c);
+  // Only anchors hold attribute data here; a text's length shares the mask's place.
+  const bool anchor = e != nullptr && (e->tag_num & HT_NOT_DISPLAYABLE) && !ht_isComment(e->tag_num) &&
+                      !ht_isLineBreak(e->tag_num) && e->tag_num != HT_KIND_TITLE;
+  if (!anchor || !(e->tag_value.attrib_data.attributes & bit)) return nullptr;
+  return e->tag_value.attrib_data.attrib_values;
 }
 
 int readDimension(const HT_CONTEXT *c, int bit)
@@ -532,30 +543,26 @@ long ht_getCurrentElementTextLen(const HT_CONTEXT *context)
 
 char *ht_getCurrentElementHLink(const HT_CONTEXT *context)
 {
-  const HT_TAGDATA *e = current(context);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & 0x20) || e->tag_value.attrib_data.attrib_values == nullptr) return nullptr;
-  return e->tag_value.attrib_data.attrib_values[0].value;
+  const HT_VALUE *v = anchorValue(context, 0x20);
+  return v != nullptr ? v->value : nullptr;
 }
 
 long ht_getCurrentElementHLinkLen(const HT_CONTEXT *context)
 {
-  const HT_TAGDATA *e = current(context);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & 0x20) || e->tag_value.attrib_data.attrib_values == nullptr) return 0;
-  return e->tag_value.attrib_data.attrib_values[0].len;
+  const HT_VALUE *v = anchorValue(context, 0x20);
+  return v != nullptr ? v->len : 0;
 }
 
 char *ht_getCurrentElementBMark(const HT_CONTEXT *context)
 {
-  const HT_TAGDATA *e = current(context);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & 0x100) || e->tag_value.attrib_data.attrib_values == nullptr) return nullptr;
-  return e->tag_value.attrib_data.attrib_values[0].value;
+  const HT_VALUE *v = anchorValue(context, 0x100);
+  return v != nullptr ? v->value : nullptr;
 }
 
 long ht_getCurrentElementBmarkLen(const HT_CONTEXT *context)
 {
-  const HT_TAGDATA *e = current(context);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & 0x100) || e->tag_value.attrib_data.attrib_values == nullptr) return 0;
-  return e->tag_value.attrib_data.attrib_values[0].len;
+  const HT_VALUE *v = anchorValue(context, 0x100);
+  return v != nullptr ? v->len : 0;
 }
 
 char *ht_getCurrentImageSrcTxt(const HT_CONTEXT *context)

@@ -217,3 +217,17 @@ TEST(HtmlReader, PlainTextPage)
 }
 
 } // namespace
+
+namespace {
+
+// libxml2 hands long texts over in pieces (and across the 512-byte blocks): the reader still gets one text.
+TEST(HtmlReader, LongTextAcrossBlocksIsOneElement)
+{
+  ParsedPage page;
+  const std::string words = std::string(1500, 'x') + " " + std::string(1500, 'y');
+  ASSERT_TRUE(page.parse("<body>" + words + "<br></body>"));
+  ASSERT_EQ(page.count(), 2);
+  EXPECT_EQ(std::string(page.at(0).tag_value.text_data.value, (size_t)page.at(0).tag_value.text_data.len), words);
+}
+
+} // namespace
