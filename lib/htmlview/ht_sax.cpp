@@ -157,17 +157,13 @@ htmlSAXHandler handler()
   return sax;
 }
 
-// A fixed 8-bit input encoding keeps page bytes one to one; no network, no DTD, no implied elements.
-constexpr int kOptions = HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | HTML_PARSE_NODEFDTD | HTML_PARSE_NOERROR |
-                         HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
-
 // The parse of one page; feed() takes the file's blocks in order.
 class PageParser {
  public:
   explicit PageParser(HT_CONTEXT *context) : adapter_{context, {}}, sax_(handler())
   {
-    parser_ = htmlCreatePushParserCtxt(&sax_, &adapter_, nullptr, 0, nullptr, XML_CHAR_ENCODING_8859_1);
-    if (parser_ != nullptr) htmlCtxtUseOptions(parser_, kOptions);
+    parser_ = htmlCreatePushParserCtxt(&sax_, &adapter_, nullptr, 0, nullptr, (xmlCharEncoding)ht_saxEncoding());
+    if (parser_ != nullptr) htmlCtxtUseOptions(parser_, ht_saxOptions());
   }
   ~PageParser()
   {
@@ -216,6 +212,14 @@ int ht_attributeNumber(int element, const char *name)
     if (a.element == element && std::strcmp(a.name, name) == 0) return a.number;
   }
   return -1;
+}
+
+int ht_saxEncoding() { return XML_CHAR_ENCODING_8859_1; }
+
+int ht_saxOptions()
+{
+  return HTML_PARSE_NONET | HTML_PARSE_NOIMPLIED | HTML_PARSE_NODEFDTD | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NOERROR |
+         HTML_PARSE_NOWARNING | HTML_PARSE_RECOVER;
 }
 
 void ht_saxInit() { xmlInitParser(); }

@@ -4,6 +4,11 @@
 
 struct HT_CONTEXT;
 
+// How libxml2 is set up: a fixed 8-bit input encoding (ISO 8859-1) so page bytes stay one to one, whatever the page
+// declares; no network, no DTD, no implied html/body; messages off, broken markup read as far as it goes.
+int ht_saxEncoding(); // an xmlCharEncoding
+int ht_saxOptions();  // htmlParserOption bits
+
 void ht_saxInit();
 void ht_saxShutdown();
 // Reads the local file into the context; false when it could not be opened.

@@ -1,6 +1,8 @@
-// The page corpus (data/pages): each page's element list is a golden file (NAME.elements), and beside it the tree
-// libxml2 itself builds of the page (NAME.tree, `xmllint --html --push --debug`), which shows where the parser
-// implies or closes elements before the reader sees them. CORVAN_UPDATE_GOLDEN=1 rewrites both.
+// The page corpus (data/pages): each page's element list is a golden file (NAME.elements); beside it libxml2's own
+// view of the page: the SAX events its HTML push parser delivers with the reader's settings (NAME.events), which
+// show how it splits texts and entities, and the tree xmllint builds of it (NAME.tree, `xmllint --html --push
+// --debug`; xmllint's --sax does not use the HTML parser), which shows where it implies or closes elements before
+// the reader sees them. CORVAN_UPDATE_GOLDEN=1 rewrites all three.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +14,9 @@
 #include <vector>
 #include <string>
 
+#include <libxml/HTMLparser.h>
+
+#include "htmlview/ht_sax.h"
 #include "htmlview_test_util.h"
 #include "test_paths.h"
 
@@ -58,6 +63,55 @@ std::string xmllintTree(const fs::path &page)
   return out;
 }
 
+// libxml2's SAX events of a page, one a line, its texts as they come.
+std::string saxEvents(const fs::path &page)
+{
+  struct Log {
+    static std::string text(const xmlChar *s, int n)
+    {
+      std::string q = "\"";
+      for (int i = 0; i < n; ++i) {
+        if (s[i] == '\n') {
+          q += "\\n";
+        } else if (s[i] == '"' || s[i] == '\\') {
+          q += std::string("\\") + (char)s[i];
+        } else {
+          q += (char)s[i];
+        }
+      }
+      return q + "\"";
+    }
+    static std::string &out(void *ctx) { return *static_cast<std::string *>(ctx); }
+  };
+  htmlSAXHandler sax{};
+  sax.startElement = [](void *ctx, const xmlChar *name, const xmlChar **attrs) {
+    std::string &o = Log::out(ctx);
+    o += std::string("start ") + (const char *)name;
+    for (int i = 0; attrs != nullptr && attrs[i] != nullptr; i += 2) {
+      o += std::string(" ") + (const char *)attrs[i];
+      if (attrs[i + 1] != nullptr) o += "=" + Log::text(attrs[i + 1], (int)xmlStrlen(attrs[i + 1]));
+    }
+    o += "\n";
+  };
+  sax.endElement = [](void *ctx, const xmlChar *name) { Log::out(ctx) += std::string("end ") + (const char *)name + "\n"; };
+  sax.characters = [](void *ctx, const xmlChar *ch, int n) { Log::out(ctx) += "characters " + Log::text(ch, n) + "\n"; };
+  sax.ignorableWhitespace = [](void *ctx, const xmlChar *ch, int n) {
+    Log::out(ctx) += "whitespace " + Log::text(ch, n) + "\n";
+  };
+  sax.comment = [](void *ctx, const xmlChar *v) { Log::out(ctx) += "comment " + Log::text(v, (int)xmlStrlen(v)) + "\n"; };
+  std::string log;
+  htmlParserCtxtPtr p = htmlCreatePushParserCtxt(&sax, &log, nullptr, 0, nullptr, (xmlCharEncoding)ht_saxEncoding());
+  if (p == nullptr) return "no parser\n";
+  htmlCtxtUseOptions(p, ht_saxOptions());
+  const std::string bytes = readFile(page);
+  for (size_t at = 0; at < bytes.size(); at += 512) {
+    htmlParseChunk(p, bytes.data() + at, (int)std::min<size_t>(512, bytes.size() - at), 0);
+  }
+  htmlParseChunk(p, nullptr, 0, 1);
+  htmlFreeParserCtxt(p);
+  return log;
+}
+
 std::vector<fs::path> pages()
 {
   std::vector<fs::path> v;
@@ -80,10 +134,11 @@ TEST(HtmlCorpus, ElementListsMatchTheirGoldenFiles)
   }
 }
 
-TEST(HtmlCorpus, LibxmlTreesMatchTheirGoldenFiles)
+TEST(HtmlCorpus, LibxmlEventsAndTreesMatchTheirGoldenFiles)
 {
   for (const fs::path &page : pages()) {
     fs::path golden = page;
+    expectGoldenText(golden.replace_extension(".events"), saxEvents(page));
     expectGoldenText(golden.replace_extension(".tree"), xmllintTree(page));
   }
 }
