@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "htmlview/ht_sax.h"
+#include "htmlview/ht_services.h"
 #include "htmlview_test_util.h"
 
 namespace {
@@ -231,6 +233,40 @@ TEST(HtmlReader, LongTextAcrossBlocksIsOneElement)
   ASSERT_TRUE(page.parse("<body>" + words + "<br></body>"));
   ASSERT_EQ(page.count(), 2);
   EXPECT_EQ(std::string(page.at(0).tag_value.text_data.value, (size_t)page.at(0).tag_value.text_data.len), words);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> g_lines;
+
+// What a page file did wrong reaches the unit's log through the services the caller installs.
+TEST(HtmlReader, FaultsOfAPageAreLogged)
+{
+  static const HT_SERVICES services = {
+      .pfMalloc = std::malloc,
+      .pfFree = std::free,
+      .pfFeof = std::feof,
+      .pfFclose = std::fclose,
+      .pfLog = [](const char *line) { g_lines.emplace_back(line); },
+  };
+  ht_setServices(&services);
+  g_lines.clear();
+  {
+    ParsedPage page;
+    page.ctx->tag_list.last_tag = 0;
+    EXPECT_TRUE(ht_parseFile(("file://" + htScratch() + "/gone.pbp").c_str(), page.ctx.get()));
+    std::string many = "<body>";
+    for (int i = 0; i < 2100; ++i) many += "<br>";
+    EXPECT_TRUE(page.parse(many));
+    EXPECT_FALSE(ht_parseFile(("file:///" + std::string(300, 'a')).c_str(), page.ctx.get()));
+  }
+  ht_setServices(nullptr);
+  ASSERT_EQ(g_lines.size(), 3u);
+  EXPECT_EQ(g_lines[0], "page reader: fopen " + htScratch() + "/gone.pbp: No such file or directory");
+  EXPECT_EQ(g_lines[1], "page reader: file://" + htScratch() + "/page.htm holds more than 2000 elements; 100 refused");
+  EXPECT_EQ(g_lines[2], "page reader: URL of 308 characters refused (at most 255)");
 }
 
 } // namespace
