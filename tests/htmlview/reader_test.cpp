@@ -2,6 +2,7 @@
 // the reader's calls directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ struct Direct : ParsedPage {
     ctx->current_info.tag_bits = 0;
     ht_initFormatStack(&ctx->format_stack);
   }
+  ~Direct() { ctx->tag_list.last_tag = std::max(ctx->tag_list.last_tag, ctx->tag_list.current_tag); } // all released
   std::string list()
   {
     ctx->tag_list.last_tag = ctx->tag_list.current_tag;
