@@ -472,6 +472,9 @@ const HT_VALUE *anchorValue(const HT_CONTEXT *c, unsigned long bit)
   return e->tag_value.attrib_data.attrib_values;
 }
 
+char *valueOf(const HT_VALUE *v) { return v != nullptr ? v->value : nullptr; }
+long lengthOf(const HT_VALUE *v, long absent) { return v != nullptr ? v->len : absent; }
+
 int readDimension(const HT_CONTEXT *c, int bit)
 {
   const HT_VALUE *v = attribute(c, bit);
@@ -541,53 +544,14 @@ long ht_getCurrentElementTextLen(const HT_CONTEXT *context)
   return e != nullptr ? e->tag_value.text_data.len : 0;
 }
 
-char *ht_getCurrentElementHLink(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = anchorValue(context, 0x20);
-  return v != nullptr ? v->value : nullptr;
-}
-
-long ht_getCurrentElementHLinkLen(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = anchorValue(context, 0x20);
-  return v != nullptr ? v->len : 0;
-}
-
-char *ht_getCurrentElementBMark(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = anchorValue(context, 0x100);
-  return v != nullptr ? v->value : nullptr;
-}
-
-long ht_getCurrentElementBmarkLen(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = anchorValue(context, 0x100);
-  return v != nullptr ? v->len : 0;
-}
-
-char *ht_getCurrentImageSrcTxt(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = attribute(context, HTML_IMG_SRC);
-  return v != nullptr ? v->value : nullptr;
-}
-
-long ht_getCurrentImageSrcTxtLen(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = attribute(context, HTML_IMG_SRC);
-  return v != nullptr ? v->len : -1;
-}
-
-char *ht_getCurrentImageAltTxt(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = attribute(context, HTML_IMG_ALT);
-  return v != nullptr ? v->value : nullptr;
-}
-
-long ht_getCurrentImageAltTxtLen(const HT_CONTEXT *context)
-{
-  const HT_VALUE *v = attribute(context, HTML_IMG_ALT);
-  return v != nullptr ? v->len : -1;
-}
+char *ht_getCurrentElementHLink(const HT_CONTEXT *context) { return valueOf(anchorValue(context, 0x20)); }
+long ht_getCurrentElementHLinkLen(const HT_CONTEXT *context) { return lengthOf(anchorValue(context, 0x20), 0); }
+char *ht_getCurrentElementBMark(const HT_CONTEXT *context) { return valueOf(anchorValue(context, 0x100)); }
+long ht_getCurrentElementBmarkLen(const HT_CONTEXT *context) { return lengthOf(anchorValue(context, 0x100), 0); }
+char *ht_getCurrentImageSrcTxt(const HT_CONTEXT *context) { return valueOf(attribute(context, HTML_IMG_SRC)); }
+long ht_getCurrentImageSrcTxtLen(const HT_CONTEXT *context) { return lengthOf(attribute(context, HTML_IMG_SRC), -1); }
+char *ht_getCurrentImageAltTxt(const HT_CONTEXT *context) { return valueOf(attribute(context, HTML_IMG_ALT)); }
+long ht_getCurrentImageAltTxtLen(const HT_CONTEXT *context) { return lengthOf(attribute(context, HTML_IMG_ALT), -1); }
 
 void ht_getCurrentImageDim(const HT_CONTEXT *context, int *width, int *height)
 {
