@@ -153,6 +153,11 @@ TEST(HtmlCorpus, ParserRepairsStatedInTheLists)
   EXPECT_NE(elements("heading_in_p.elements").find("80000003 text \"para \"\n00600000 break\n00600000 break\n"
                                                    "00600000 break\n80000004 text \"head\""),
             std::string::npos);
+  // A new paragraph closes an open italic (and a table cell a bold): the texts after them are plain.
+  EXPECT_NE(elements("malformed.elements").find("90000003 text \"italic \"\n00600000 break\n00600000 break\n"
+                                                "80000003 text \"next para \""),
+            std::string::npos);
+  EXPECT_NE(elements("malformed.elements").find("A0000003 text \"one\"\n80000003 text \"two\""), std::string::npos);
   // A resolved "&amp;" before letters reaches the reader as a bare "&": it splits like an unknown entity.
   EXPECT_NE(elements("entity.elements").find("80000003 text \"&co\""), std::string::npos);
 }
