@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -18,7 +19,9 @@ inline const std::string &htScratch()
   static const std::string dir = [] {
     char name[] = "/tmp/htmlview_test_XXXXXX";
     const char *made = mkdtemp(name);
-    return std::string(made != nullptr ? made : "/tmp");
+    if (made == nullptr) return std::string("/tmp");
+    std::atexit([] { std::filesystem::remove_all(htScratch()); });
+    return std::string(made);
   }();
   return dir;
 }
