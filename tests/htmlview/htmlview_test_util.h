@@ -16,12 +16,11 @@
 // A scratch folder of the test process, removed at exit.
 inline const std::string &htScratch()
 {
+  static char name[] = "/tmp/htmlview_test_XXXXXX"; // outlives the exit handler, unlike a string
   static const std::string dir = [] {
-    char name[] = "/tmp/htmlview_test_XXXXXX";
-    const char *made = mkdtemp(name);
-    if (made == nullptr) return std::string("/tmp");
-    std::atexit([] { std::filesystem::remove_all(htScratch()); });
-    return std::string(made);
+    if (mkdtemp(name) == nullptr) return std::string("/tmp");
+    std::atexit([] { std::filesystem::remove_all(name); });
+    return std::string(name);
   }();
   return dir;
 }
