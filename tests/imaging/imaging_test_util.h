@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 #include "imaging/picture/iit_state.h"
@@ -93,7 +94,7 @@ inline Pnm parsePnm(const Bytes &b) {
   return p;
 }
 
-// Runs a command whose standard output is the result, e.g. djpeg.
+// Runs a command whose standard output is the result, e.g. djpeg; exit status 2 is djpeg's "done with warnings".
 inline Bytes run(const std::string &command) {
   Bytes out;
   FILE *f = popen(command.c_str(), "r");
@@ -101,12 +102,13 @@ inline Bytes run(const std::string &command) {
   U8 buf[65536];
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  EXPECT_EQ(pclose(f), 0) << command;
+  const int status = pclose(f);
+  EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 2)) << command;
   return out;
 }
 
 inline Pnm djpeg(const std::string &args, const std::string &path) {
-  return parsePnm(run("djpeg " + args + " '" + path + "'"));
+  return parsePnm(run("djpeg " + args + " '" + path + "' 2>/dev/null"));
 }
 
 // A scratch folder removed at the end of the test.

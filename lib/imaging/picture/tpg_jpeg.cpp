@@ -8,7 +8,8 @@ namespace {
 
 void destInit(j_compress_ptr) {}
 
-// The buffer is all there is: no room can be made, so the library stops (it cannot suspend a whole picture).
+// The buffer is all there is: no room can be made. The library cannot suspend the pass that writes the picture
+// and ends it through the error manager, so the call fails with 0.
 boolean destFull(j_compress_ptr) { return FALSE; }
 
 void destTerm(j_compress_ptr cinfo) {
@@ -46,7 +47,11 @@ int TJpegDecompressScale(JpegDesc *desc, S32 scaleNum, S32 scaleDenom) {
 
 int TJpegCompress(JpegDesc *desc) {
   desc->outputLength = 0;
-  if (desc->width <= 0 || desc->height <= 0 || desc->depth <= 0 || !desc->data || !desc->output) return 0;
+  // The library writes a byte before it asks for room: an empty buffer would be written past at once.
+  if (desc->width <= 0 || desc->height <= 0 || desc->depth <= 0 || !desc->data || !desc->output ||
+      desc->outputCapacity == 0) {
+    return 0;
+  }
   const size_t szRow = static_cast<size_t>(desc->width) * (desc->depth == 3 ? 3 : 1);
   jpeg_compress_struct cinfo;
   std::memset(&cinfo, 0, sizeof cinfo);
@@ -74,7 +79,7 @@ int TJpegCompress(JpegDesc *desc) {
   const auto *pIn = static_cast<const JSAMPLE *>(desc->data);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPLE *>(pIn + szRow * cinfo.next_scanline);
-    // A full buffer suspends the library, which takes no row: the picture cannot be finished.
+    // A suspension taking no row would otherwise repeat for ever.
     if (jpeg_write_scanlines(&cinfo, &row, 1) != 1) {
       jpeg_destroy_compress(&cinfo);
       return 0;
