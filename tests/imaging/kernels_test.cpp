@@ -113,6 +113,55 @@ TEST_F(Kernels, BilinearUpscaleBlendsOnlyInsideTheImage) {
   }
 }
 
+// The copy kernels against the fixed-point formula written out plainly: positions j x step, the top three
+// fraction bits as weights, no blend past the last column or row, 24-bit pixels reduced to 5/6/5 before blending.
+TEST_F(Kernels, ScaledCopiesFollowTheFixedPointFormula) {
+  auto fields = [](const Picture &p, S32 x, S32 y, S32 dd, U32 f[3]) {
+    const U8 *q = p.pixels.data() + (static_cast<size_t>(y) * p.image.width + x) * p.image.depth;
+    if (p.image.depth == 2) {
+      const U16 w = static_cast<U16>(q[0] | q[1] << 8);
+      f[0] = w >> 11, f[1] = (w >> 5) & 63, f[2] = w & 31;
+    } else if (dd == 2) {
+      f[0] = q[0] >> 3, f[1] = q[1] >> 2, f[2] = q[2] >> 3;
+    } else {
+      f[0] = q[0], f[1] = q[1], f[2] = q[2];
+    }
+  };
+  struct Case {
+    S32 sd, dd, sw, sh, dw, dh;
+  };
+  const Case kCases[] = {{3, 3, 13, 9, 29, 17}, {3, 2, 13, 9, 29, 17}, {2, 2, 13, 9, 29, 17},
+                         {3, 3, 13, 9, 5, 4},   {3, 2, 13, 9, 5, 4},   {2, 2, 13, 9, 5, 4}};
+  for (const Case &c : kCases) {
+    for (S32 method : {ITL_NEAREST, ITL_BILINEAR}) {
+      SCOPED_TRACE(testing::Message() << c.sd << " -> " << c.dd << " " << c.dw << "x" << c.dh << " method " << method);
+      Picture src(c.sw, c.sh, c.sd), dst(c.dw, c.dh, c.dd);
+      scribble(src, static_cast<U32>(c.dw + method));
+      itlCopyImage(&src.image, &dst.image, nullptr, nullptr, method);
+      const S32 stepX = (c.sw << 18) / c.dw, stepY = (c.sh << 18) / c.dh;
+      for (S32 i = 0; i < c.dh; ++i) {
+        for (S32 j = 0; j < c.dw; ++j) {
+          const S32 ax = j * stepX, ay = i * stepY, sx = ax >> 18, sy = ay >> 18;
+          const S32 fx = method && sx < c.sw - 1 ? (ax >> 15) & 7 : 0, fy = method && sy < c.sh - 1 ? (ay >> 15) & 7 : 0;
+          const U8 *w = gBiLin[fy][fx];
+          U32 tl[3], tr[3], bl[3], br[3], out[3];
+          fields(src, sx, sy, c.dd, tl);
+          fields(src, std::min(sx + 1, c.sw - 1), sy, c.dd, tr);
+          fields(src, sx, std::min(sy + 1, c.sh - 1), c.dd, bl);
+          fields(src, std::min(sx + 1, c.sw - 1), std::min(sy + 1, c.sh - 1), c.dd, br);
+          for (int k = 0; k < 3; ++k) out[k] = (w[0] * tl[k] + w[1] * tr[k] + w[2] * bl[k] + w[3] * br[k]) >> 5;
+          if (c.dd == 2) {
+            ASSERT_EQ(dst.word(j, i), static_cast<U16>(out[0] << 11 | out[1] << 5 | out[2])) << j << "," << i;
+          } else {
+            const U8 *d = dst.at(j, i);
+            ASSERT_TRUE(d[0] == out[0] && d[1] == out[1] && d[2] == out[2]) << j << "," << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Kernels, EqualRectanglesRunThePlainKernel) {
   Picture src(37, 11, 3), dst(37, 11, 2);
   scribble(src, 7);
