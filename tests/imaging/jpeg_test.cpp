@@ -233,21 +233,38 @@ TEST_F(Jpeg, ReaderFailuresDrawNothing) {
     EXPECT_EQ(ReadJPGImage(c.path.c_str(), &dst.image, nullptr, nullptr), c.result);
     EXPECT_TRUE(std::all_of(dst.pixels.begin(), dst.pixels.end(), [](U8 b) { return b == 0xEE; }));
   }
-  // A corrupt scan: the header reads, the decode fails (-11) and says why in the log; the process goes on.
-  TempDir tmp;
-  Bytes broken = readFile(data("colour_640x480.jpg"));
-  for (size_t i = 0; i < broken.size(); ++i) {
-    if (broken[i] == 0xFF && broken[i + 1] == 0xDA) {  // start of scan: a bad Huffman table reference
-      broken[i + 6] = 0xFF;
-      break;
+}
+
+// Damaged pictures end with their codes, draw nothing unless the stream only ends early, and say why in the log.
+TEST_F(Jpeg, DamagedPicturesReturnTheirCodes) {
+  struct Case {
+    const char *file;
+    S32 result;
+    const char *log;  // part of the last log line, or null
+  };
+  const Case kCases[] = {
+      {"header_cut.jpg", eIitError_jpeg, "JPEG stream refused"},
+      {"zero_height.jpg", eIitError_jpeg, "JPEG stream refused"},
+      {"huge_sof.jpg", eIitError_buffer, "too large to draw"},
+      {"wide_sof.jpg", eIitError_decode, "too large to draw"},  // fits the load buffer, not the kernels
+      {"bad_huffman.jpg", eIitError_decode, "Huffman table"},
+      {"scan_cut.jpg", 0, nullptr},  // the missing rows come as the library leaves them
+  };
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.file);
+    logLines().clear();
+    Picture dst(200, 150, 2, 0xEE);
+    const std::string path = data("damaged/" + std::string(c.file));
+    EXPECT_EQ(ReadJPGImage(path.c_str(), &dst.image, nullptr, nullptr), c.result);
+    const bool drawn = std::any_of(dst.pixels.begin(), dst.pixels.end(), [](U8 b) { return b != 0xEE; });
+    EXPECT_EQ(drawn, c.result == 0);
+    if (c.log) {
+      ASSERT_FALSE(logLines().empty());
+      EXPECT_NE(logLines().back().find(c.log), std::string::npos) << logLines().back();
     }
+    const Bytes stream = readFile(path);
+    EXPECT_TRUE(jpegfuzz::DecodeOne(stream.data(), stream.size()));
   }
-  writeFile(tmp.file("broken.jpg"), broken);
-  gIITLoadBufferSize = static_cast<S32>(load.size());
-  Picture dst(640, 480, 2, 0xEE);
-  EXPECT_EQ(ReadJPGImage(tmp.file("broken.jpg").c_str(), &dst.image, nullptr, nullptr), eIitError_decode);
-  ASSERT_FALSE(logLines().empty());
-  EXPECT_NE(logLines().back().find("JPEG stream refused"), std::string::npos) << logLines().back();
 }
 
 // Damaged streams: deterministic mutations of the fixtures through every memory decoder.

@@ -54,6 +54,14 @@ void CloseJPGFile(void) {
 S32 ReadJPGImage(const char *path, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect) {
   JpegDesc desc = {};
   if (!JpegGetFileInfo(path, &desc)) return eIitError_jpeg;
+  const unsigned long long ullBytes = static_cast<unsigned long long>(desc.width) * desc.height * desc.depth;
+  const bool bFits = gIITLoadBuffer && ullBytes <= static_cast<unsigned long long>(gIITLoadBufferSize);
+  // The kernels' fixed point takes sides below 8,192 pixels: a larger picture cannot be drawn, which is a failure
+  // and not an empty drawing.
+  if (desc.width >= ITL_MAX_SIDE || desc.height >= ITL_MAX_SIDE) {
+    iit_vLog("%s: %d x %d JPEG picture too large to draw", path, desc.width, desc.height);
+    return bFits ? eIitError_decode : eIitError_buffer;
+  }
   const ItlImage picture = {nullptr, desc.width, desc.height, desc.depth, 0};
   ItlRect sr = srcRect ? *srcRect : ItlRect{0, 0, desc.width, desc.height};
   ItlRect dr = dstRect ? *dstRect : ItlRect{0, 0, dst->width, dst->height};
@@ -63,8 +71,7 @@ S32 ReadJPGImage(const char *path, ItlImage *dst, const ItlRect *srcRect, const 
     iit_vLog("%s: JPEG picture of %d components cannot be drawn", path, desc.depth);
     return eIitError_decode;
   }
-  const unsigned long long ullBytes = static_cast<unsigned long long>(desc.width) * desc.height * desc.depth;
-  if (!gIITLoadBuffer || ullBytes > static_cast<unsigned long long>(gIITLoadBufferSize)) return eIitError_buffer;
+  if (!bFits) return eIitError_buffer;
   desc.output = gIITLoadBuffer;
   desc.outputCapacity = static_cast<U32>(gIITLoadBufferSize);
   if (!JpegFileDecompress(path, &desc)) return eIitError_decode;

@@ -22,6 +22,6 @@ void iit_jpeg_mem_src(j_decompress_ptr cinfo, jpeg_glue::MemSource *src, const v
 S32 ReadJPGInfo(const char *path, JpegDesc *desc);
 // Decodes the whole picture into the load buffer and draws its source rectangle into the destination rectangle
 // of dst: 0 (also when nothing is left to draw), -20 unreadable header, -17 load buffer too small, -11 the
-// picture cannot be decoded or has no kernel (grey pictures).
+// picture cannot be decoded or drawn (grey pictures, sides of 8,192 pixels or more).
 S32 ReadJPGImage(const char *path, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect);
 void CloseJPGFile(void);

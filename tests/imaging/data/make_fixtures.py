@@ -55,6 +55,31 @@ def main():
             os.path.join(folder, "pillow_444_200x150.jpg"), quality=92, subsampling=0)
     with open(os.path.join(folder, "not_a_jpeg.jpg"), "wb") as f:
         f.write(b"P6\n2 2\n255\n" + bytes(12))
+    damaged(folder)
+
+
+def damaged(folder):
+    """Damaged streams for the reader's tests and the fuzz corpus, made from the Pillow picture."""
+    with open(os.path.join(folder, "pillow_444_200x150.jpg"), "rb") as f:
+        good = f.read()
+    sof = good.index(b"\xff\xc0")
+    sos = good.index(b"\xff\xda")
+
+    def patched(at, data):
+        return good[:at] + data + good[at + len(data):]
+
+    out = {
+        "header_cut.jpg": good[:sof + 6],
+        "scan_cut.jpg": good[:(sos + len(good)) // 2],
+        "huge_sof.jpg": patched(sof + 5, bytes((0xFF, 0xDC, 0xFF, 0xDC))),
+        "zero_height.jpg": patched(sof + 5, bytes((0, 0))),
+        "wide_sof.jpg": patched(sof + 5, bytes((0, 10, 0x23, 0x28))),  # 9,000 x 10
+        "bad_huffman.jpg": patched(sos + 6, b"\xff"),
+    }
+    os.makedirs(os.path.join(folder, "damaged"), exist_ok=True)
+    for name, data in out.items():
+        with open(os.path.join(folder, "damaged", name), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":
