@@ -80,8 +80,9 @@ void ReleaseAllTileCaches(void) {
 
 S32 InitTileCaches(const S32 *tileSizes, const S32 *tileCounts, void *const *memory, S32 count) {
   gTileCacheArrCount = 0;
-  if (count < 0) return eIitError_param;
-  const U32 u32Bytes = static_cast<U32>(sizeof(TileCache)) * static_cast<U32>(count);
+  // One cache per tile size: a count beyond what the record array can be sized for is a caller's fault.
+  if (count < 0 || static_cast<unsigned long long>(count) * sizeof(TileCache) > 0xFFFFFFFFull) return eIitError_param;
+  const U32 u32Bytes = static_cast<U32>(sizeof(TileCache) * static_cast<size_t>(count));
   gTileCacheArr = count > 0 ? static_cast<TileCache *>(iit_pvMalloc(u32Bytes)) : nullptr;
   if (count > 0 && !gTileCacheArr) return eIitError_noMemory;
   if (gTileCacheArr) std::memset(static_cast<void *>(gTileCacheArr), 0, u32Bytes);
