@@ -285,6 +285,7 @@ TEST_F(Caches, TiledReadDrawsThroughTheCacheOrTheWholePicture) {
   EXPECT_EQ(pic.decodes, 7);
   gIITLoadBufferSize = 25 * 15 * 3 - 1;
   EXPECT_EQ(iitReadTiled(&tp, &small.image, &src, &half), eIitError_buffer);
+  ReleaseAllTileCaches();  // while the block is still there
 }
 
 }  // namespace
