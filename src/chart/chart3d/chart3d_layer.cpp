@@ -13,6 +13,9 @@
 #include "draw/color.h"
 #include "draw/fonts.h"
 #include "draw/string.h"
+#include "imaging/picture/iit_cache.h"
+#include "imaging/picture/iit_state.h"
+#include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "platform/fb.h"
@@ -28,12 +31,18 @@ constexpr int kPlaneStride = 800;
 
 // The image toolkit's buffers: the load buffer and three caches of 256, 128 and 64-pixel tiles.
 unsigned char iitLoadBuffer[3145728];
-unsigned char s_u8TileCache_0[8407808];
-unsigned char s_u8TileCache_1[4232704];
-unsigned char s_u8TileCache_2[2173952];
+// Each cache block holds its tile records, then the tiles' pixels.
+alignas(Tile) unsigned char s_u8TileCache_0[IIT_CACHE_BLOCK_BYTES(256, 64)];
+alignas(Tile) unsigned char s_u8TileCache_1[IIT_CACHE_BLOCK_BYTES(128, 128)];
+alignas(Tile) unsigned char s_u8TileCache_2[IIT_CACHE_BLOCK_BYTES(64, 256)];
 const int tileSizes[3] = {256, 128, 64};
 const int tileNum[3] = {64, 128, 256};
 void *const tileCachePtr[3] = {s_u8TileCache_0, s_u8TileCache_1, s_u8TileCache_2};
+
+// The toolkit's services: the unit's partitions (a request above the largest block is refused, not fatal) and
+// the log.
+void *toolkitMalloc(U32 u32Size) { return u32Size <= H_MEMORY_MAX_BLOCK ? H_MEMORY_pvMalloc(u32Size) : nullptr; }
+void toolkitLog(const char *pcLine) { log_me("%s\n", pcLine); }
 
 void writeShown(BOOLEAN b) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("IBP3"), b, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -117,7 +126,9 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U32 *pu32Buffer) {
 }
 
 void T_CHART_3D_vInitImageToolkit(void) {
+  static const IitHooks hooks = {toolkitMalloc, H_MEMORY_vFree, toolkitLog};
   L_MUTEX_LockWait(RES_IIT);
+  iitSetHooks(&hooks);
   iitInitToolkit(iitLoadBuffer, sizeof(iitLoadBuffer), 3, tileSizes, tileNum, tileCachePtr);
   L_MUTEX_Unlock(RES_IIT);
 }

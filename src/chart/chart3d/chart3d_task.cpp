@@ -342,7 +342,7 @@ bool readPhoto(int tile, int *pnSize) {
   std::string sPath = acPath;
   sPath = sPath.substr(0, sPath.size() >= 3 ? sPath.size() - 3 : 0) + "TopDown/" + acName + ".tpg";
   const S32 nSide = size == 256 ? 256 : kPhotoSide;
-  ItlImage image{s_PhotoMap, nSide, nSide, 16, static_cast<U32>(nSide * nSide * 2)};
+  ItlImage image{s_PhotoMap, nSide, nSide, 2, static_cast<U32>(nSide * nSide * 2)};
   const ItlRect src{left, top, size, height}, dst{0, 0, nSide, nSide};
   L_MUTEX_LockWait(RES_IIT);
   const int r = iitReadImage(sPath.c_str(), &image, &src, &dst);

@@ -108,7 +108,7 @@ void NAV_INFO_vReadPhoto(const char *pcPath) {
   if (s_Info.pPhotoName != nullptr) H_MEMORY_vFree(s_Info.pPhotoName);
   s_Info.pPhotoName = static_cast<char *>(H_MEMORY_pvMalloc(sPath.size() + 1));
   if (s_Info.pPhotoName != nullptr) std::memcpy(s_Info.pPhotoName, sPath.c_str(), sPath.size() + 1);
-  ItlImage sImage{s_aSharedBitmapBuffer, NAV_INFO_PHOTO_WIDTH, NAV_INFO_PHOTO_HEIGHT, 16,
+  ItlImage sImage{s_aSharedBitmapBuffer, NAV_INFO_PHOTO_WIDTH, NAV_INFO_PHOTO_HEIGHT, 2,
                   NAV_INFO_PHOTO_WIDTH * NAV_INFO_PHOTO_HEIGHT * 2};
   const ItlRect sSrc{0, 0, sInfo.width, sInfo.height}, sDst{0, 0, NAV_INFO_PHOTO_WIDTH, NAV_INFO_PHOTO_HEIGHT};
   L_MUTEX_LockWait(RES_IIT);

@@ -96,7 +96,7 @@ bool readPhoto(const AP_TOPDOWN_INFO &photo, const Area &area, S32 nApChart, con
                        static_cast<S32>(yres * static_cast<unsigned long long>(y1 - y0) / h)};
   char *pcPath = U_CHART_CACHE_pComposeAerialPhotoName(nApChart, reinterpret_cast<const char *>(photo.ucFilePath));
   if (pcPath == nullptr) return false;
-  ItlImage image = {pBuffer, bRotating ? kRotW : kW, nH, 16, static_cast<U32>((bRotating ? kRotW : kW) * nH * 2)};
+  ItlImage image = {pBuffer, bRotating ? kRotW : kW, nH, 2, static_cast<U32>((bRotating ? kRotW : kW) * nH * 2)};
   int nResult;
   {
     CHART_LOCK iit(RES_IIT);
@@ -166,10 +166,10 @@ void drawPhotos(const NAV_VIEW_INFO *pNVI, const CHART_IMAGE *pImage) {
   }
   if (!queryAndRead(nApChart, area, pImage->MapContext.sMapView.fRange, pNVI, bRotating)) return;
   if (bRotating) {
-    ItlImage src = {s_aPhotoRotateBuffer, kRotW, kRotH, 16, sizeof s_aPhotoRotateBuffer};
-    ItlImage dst = {s_aPhotoFinalBuffer, kW, kH, 16, sizeof s_aPhotoFinalBuffer};
-    const ItlPoint srcCentre = {kRotW / 2, kRotH / 2}, dstCentre = {kW / 2, kH / 2};
-    itlRotateImage(&src, &dst, &srcCentre, &dstCentre, pNVI->nChartRotation, 0);
+    const ItlImage src = {s_aPhotoRotateBuffer, kRotW, kRotH, 2, sizeof s_aPhotoRotateBuffer};
+    ItlImage dst = {s_aPhotoFinalBuffer, kW, kH, 2, sizeof s_aPhotoFinalBuffer};
+    itlRotateImage(&src, &dst, kRotW / 2, kRotH / 2, kW / 2, kH / 2, static_cast<float>(pNVI->nChartRotation),
+                   ITL_NEAREST);
   }
   const U8 u8Alpha = static_cast<U8>(photoAlphaSetting() * 255 / 100);
   COLOR *pChart = G_BITMAP_pcolPixels(pTarget);

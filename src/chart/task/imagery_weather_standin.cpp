@@ -1,5 +1,5 @@
 // Stand-in of the picture toolkit: a read fills its rectangle with one colour per file (the tests choose it),
-// the rotation is a plain nearest-pixel one; the weather view is never current.
+// the weather view is never current.
 #include "chart/task/imagery_weather_standin.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ int iitGetImageInfo(const char *pcPath, ImageInfo *pInfo) {
   std::lock_guard<std::mutex> lock(s_mutex);
   const auto it = s_sizes.find(sName);
   if (it == s_sizes.end()) return -2;
-  *pInfo = ImageInfo{it->second.first, it->second.second, 16};
+  *pInfo = ImageInfo{it->second.first, it->second.second, 3};
   return 0;
 }
 
@@ -47,8 +47,8 @@ int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, cons
   FILE *f = std::fopen(pcPath, "rb");
   if (f == nullptr) return -1;
   std::fclose(f);
-  if (pSrc == nullptr || pSrc->x < 0 || pSrc->y < 0 || pSrc->width < 0 || pSrc->height < 0 ||
-      !valid(pImage, pDst) || pImage->depth != 16) {
+  if (pSrc == nullptr || pSrc->left < 0 || pSrc->top < 0 || pSrc->width < 0 || pSrc->height < 0 ||
+      !valid(pImage, pDst) || pImage->depth != 2) {
     return -2;
   }
   const std::string sName = baseName(pcPath);
@@ -67,8 +67,8 @@ int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, cons
   }
   auto *pPixels = static_cast<U16 *>(pImage->data);
   // The part of the destination inside the image.
-  const S32 x0 = std::max(pDst->x, 0), y0 = std::max(pDst->y, 0);
-  const S32 x1 = std::min(pDst->x + pDst->width, pImage->width), y1 = std::min(pDst->y + pDst->height, pImage->height);
+  const S32 x0 = std::max(pDst->left, 0), y0 = std::max(pDst->top, 0);
+  const S32 x1 = std::min(pDst->left + pDst->width, pImage->width), y1 = std::min(pDst->top + pDst->height, pImage->height);
   for (S32 y = y0; y < y1; ++y) {
     for (S32 x = x0; x < x1; ++x) pPixels[static_cast<size_t>(y) * pImage->width + x] = u16Colour;
   }
@@ -78,28 +78,6 @@ int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, cons
 int iitInitToolkit(void *, U32, int, const int *, const int *, void *const *) { return 0; }
 
 void iitShutdown(void) {}
-
-int itlRotateImage(const ItlImage *pSrc, ItlImage *pDst, const ItlPoint *pSrcCentre, const ItlPoint *pDstCentre,
-                   double dAngle, int) {
-  if (pSrc == nullptr || pDst == nullptr || pSrc->data == nullptr || pDst->data == nullptr || pSrc->depth != 16 ||
-      pDst->depth != 16) {
-    return -2;
-  }
-  const double dRad = dAngle * M_PI / 180.0, c = std::cos(dRad), s = std::sin(dRad);
-  const auto *pIn = static_cast<const U16 *>(pSrc->data);
-  auto *pOut = static_cast<U16 *>(pDst->data);
-  for (S32 y = 0; y < pDst->height; ++y) {
-    for (S32 x = 0; x < pDst->width; ++x) {
-      // Rows grow downward: a counter-clockwise turn on screen.
-      const double dx = x - pDstCentre->x, dy = pDstCentre->y - y;
-      const S32 sx = static_cast<S32>(std::lround(pSrcCentre->x + dx * c - dy * s));
-      const S32 sy = static_cast<S32>(std::lround(pSrcCentre->y - (dx * s + dy * c)));
-      if (sx < 0 || sy < 0 || sx >= pSrc->width || sy >= pSrc->height) continue;
-      pOut[static_cast<size_t>(y) * pDst->width + x] = pIn[static_cast<size_t>(sy) * pSrc->width + sx];
-    }
-  }
-  return 0;
-}
 
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherView(LAYER_ID) { return FALSE; }
 

@@ -1,36 +1,13 @@
-// Stand-ins of the picture toolkit (photo reads and rotation) and of the weather chart's view predicate, until
+// Stand-ins of the picture toolkit's entry points (photo reads) and of the weather chart's view predicate, until
 // imagery and satellite weather are written; the real headers replace this one.
 #pragma once
 #include <string>
 
 #include "corvan/types.h"
+#include "imaging/picture/iit_types.h"
+#include "imaging/picture/itl_kernels.h"
 #include "view/view.h"
 
-// A picture in memory: rows top first, depth in bits a pixel (16 here).
-typedef struct {
-  void *data;
-  S32 width;
-  S32 height;
-  S32 depth;
-  U32 imageSize;
-} ItlImage;
-typedef struct {
-  S32 x;
-  S32 y;
-  S32 width;
-  S32 height;
-} ItlRect;
-typedef struct {
-  S32 x;
-  S32 y;
-} ItlPoint;
-
-// A picture file's size and depth in bits a pixel.
-typedef struct {
-  S32 width;
-  S32 height;
-  S32 depth;
-} ImageInfo;
 // 0 with the size, -3 for an unknown extension, -2 when the file cannot be opened. The stand-in knows the size of
 // the files the tests describe only; any other picture counts as unreadable.
 int iitGetImageInfo(const char *pcPath, ImageInfo *pInfo);
@@ -38,10 +15,6 @@ int iitGetImageInfo(const char *pcPath, ImageInfo *pInfo);
 // a negative code (-1 the file cannot be opened, -2 a bad rectangle or image); the destination is clipped to the
 // image. The stand-in does not decode pictures: it fills the destination with the file's colour.
 int iitReadImage(const char *pcPath, ItlImage *pImage, const ItlRect *pSrc, const ItlRect *pDst);
-// Rotates the source about its centre by the angle (degrees, counter-clockwise) into the destination about
-// its centre, nearest pixel; pixels that fall outside the source are left. 0, or -2 for a bad image.
-int itlRotateImage(const ItlImage *pSrc, ItlImage *pDst, const ItlPoint *pSrcCentre, const ItlPoint *pDstCentre,
-                   double dAngle, int nFilter);
 // Starts the toolkit with the caller's load buffer and tile caches (cacheCount caches of tileCounts[n] tiles of
 // tileSizes[n] pixels a side); 0. The stand-in reads pictures without them.
 int iitInitToolkit(void *pvLoadBuffer, U32 u32LoadBufferSize, int nCacheCount, const int *pnTileSizes,
