@@ -402,7 +402,8 @@ void T_NAV_INFO_vConvertObjectList(XP_OBJSLIST_CONTEXT *pObjectListContext) {
     const XP_OBJ_DESCR &sDescr = sList.sObjDescr[i];
     char acText[XP_TEXT_SIZE] = "";
     SINT nStatus = 1;
-    if (xp_GetNaturalLanguageString(&sDescr, acText, &nStatus) != CL_SUCCESS) continue;
+    // A group the library has no sentence for leaves the text empty: nothing to show.
+    if (xp_GetNaturalLanguageString(&sDescr, acText, &nStatus) != CL_SUCCESS || acText[0] == '\0') continue;
     const UINT16 u16Code = sDescr.iMaxLines > 0 ? sDescr.uiObjCode[0] & 0xFF : 0;
     log_me("chart object %u: %.200s\n", u16Code, acText);
     if (u16Code == kLand && sLand.empty()) {
