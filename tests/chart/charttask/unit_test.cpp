@@ -143,6 +143,15 @@ class ChartViewRun {
     EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
     for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
   }
+  // RIGHT until the cursor has moved ('ICLN' logged anew): the cursor is active.
+  void moveCursorRight(UnitProcess &unit) {
+    const size_t nBefore = logged(unit.out(), "ICLN").size();
+    for (int n = 0; n < 5 && logged(unit.out(), "ICLN").size() == nBefore; ++n) {
+      tap(kRight);
+      unit.waitForNext("key ICLN = ", 3000);
+    }
+    ASSERT_GT(logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+  }
   // Through the start-up menu, the disclaimer and the quick set-up into the simulator.
   void enterSimulator(UnitProcess &unit) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
@@ -411,12 +420,7 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
     run.enterChartView(unit);
-    const size_t nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
-    for (int n = 0; n < 5 && ChartViewRun::logged(unit.out(), "ICLN").size() == nBefore; ++n) {
-      run.tap(kRight);
-      unit.waitForNext("key ICLN = ", 3000);
-    }
-    ASSERT_GT(ChartViewRun::logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
     run.tap(kInfo);
     // The chart-info task searches the chart, then the window is drawn.
     for (int n = 0; n < 5; ++n) unit.waitForNext("key ICPM = ", 1000);
@@ -463,12 +467,7 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
     run.enterChartView(unit);
-    const size_t nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
-    for (int n = 0; n < 5 && ChartViewRun::logged(unit.out(), "ICLN").size() == nBefore; ++n) {
-      run.tap(kRight);
-      unit.waitForNext("key ICLN = ", 3000);
-    }
-    ASSERT_GT(ChartViewRun::logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
     run.tap(kInfo);
     EXPECT_TRUE(unit.waitForLine("chart object 154: ")) << unit.out();
     for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
