@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "chart/info/nav_info_standin.h"
-#include "chartlib/describe/xp_objlist.h"
 #include "chartlib/chartlib_types.h"
+#include "chartlib/describe/xp_objlist.h"
 #include "chartlib/reader/ch2_feature.h"
 #include "chartlib/reader/ch2_map.h"
 #include "chartlib/reader/ch2_text.h"

@@ -405,7 +405,7 @@ void T_NAV_INFO_vConvertObjectList(XP_OBJSLIST_CONTEXT *pObjectListContext) {
     // A group the library has no sentence for leaves the text empty: nothing to show.
     if (xp_GetNaturalLanguageString(&sDescr, acText, &nStatus) != CL_SUCCESS || acText[0] == '\0') continue;
     const UINT16 u16Code = sDescr.iMaxLines > 0 ? sDescr.uiObjCode[0] & 0xFF : 0;
-    log_me("chart object %u: %.200s\n", u16Code, acText);
+    log_me("chart object %u: %.200s\n", u16Code, acText);  // what the window is given, in the run's log
     if (u16Code == kLand && sLand.empty()) {
       sLand = acText;
       if (!addText(sLand, 0)) return;
