@@ -12,8 +12,11 @@ upper-cased. Each attribute owns a run of identifiers from its text base, one pe
 the bases of BCNSHP, CATCAM, COLPAT, LITCHR and WATLEV and the rows of BCNSHP and WATLEV are the chart format's.
 The catalogue's values do not fill those places exactly: missing identifiers and rows are padded, surplus values
 are cut (both listed in the output's notes). Class names, layer names and the port-services words are typed below.
-Still empty: the value texts of the chart maker's own attributes (rows 1019-1199), the service categories between
-rows 1423 and 1475, and the kinds of cuisine.
+
+The chart maker's own enumerated attributes (codes 152-226) are not in the catalogue; their value texts are ours,
+typed below: admtyp to navpur take the identifiers after WATLEV's and rows 1018-1200 in code order, catser's values
+are the service categories of rows 1423-1475 and cloday's the days of the week of rows 1504-1510. subcat and catsub
+have no texts.
 
 Source: gdal-data's s57attributes.csv and s57expectedinput.csv (IHO S-57 edition 3.1 attribute catalogue).
 
@@ -340,14 +343,70 @@ LAYER_NAMES = {
 # Rows of the system text table that stand as they read. Rows not listed here and not generated stay empty.
 FIXED_ROWS = {
     1: 'ERROR TEXT (ENGLISH)', 2: 'Data not available', 3: 'Unknown',
-    1018: 'Country', 1200: 'Should not be used in conjuction with a cont. PS',
     1376: '', 1377: 'ILLEGAL',
-    1423: 'Ship building & repairing', 1475: 'Water vessels and port regulating agencies',
 }
+# Value texts of the chart maker's own enumerated and list attributes, in attribute-code order (rows 1018-1200),
+# value 1 first. Ours: the catalogue has none of these attributes.
+MAKER_VALUE_TEXTS = [
+    ('admtyp', ['Country', 'State', 'Province', 'Region', 'County', 'District', 'Municipality', 'City', 'Town',
+                'Village']),
+    ('catbld', ['Hospital', 'School', 'University', 'Church', 'Mosque', 'Synagogue', 'Temple', 'Town hall',
+                'Court house', 'Post office', 'Police station', 'Fire station', 'Customs office', 'Harbour office',
+                'Museum', 'Library', 'Theatre', 'Cinema', 'Concert hall', 'Exhibition centre', 'Hotel', 'Restaurant',
+                'Shopping centre', 'Market', 'Bank', 'Railway station', 'Bus station', 'Airport terminal',
+                'Ferry terminal', 'Stadium', 'Sports hall', 'Swimming pool', 'Factory', 'Power station',
+                'Warehouse', 'Office building', 'Residential building', 'Castle', 'Fortress', 'Monument', 'Tower',
+                'Lighthouse', 'Windmill', 'Water tower', 'Chimney', 'Silo', 'Tank', 'Parking garage',
+                'Petrol station', 'Pharmacy', 'Embassy', 'Prison', 'Barracks', 'Cemetery chapel', 'Covered market',
+                'Greenhouse', 'Farm building', 'Ruin', 'Building under construction', 'Other building']),
+    ('catman', ['Prohibited manoeuvre', 'Mandatory manoeuvre', 'Priority manoeuvre', 'Bifurcation',
+                'Calculated manoeuvre']),
+    ('catroa', ['Motorway', 'Main road', 'Secondary road', 'Connecting road', 'Local road', 'Minor road', 'Track',
+                'Pedestrian zone', 'Ramp', 'Roundabout']),
+    ('catrwy', ['Main line', 'Branch line', 'Narrow gauge line', 'Tramway', 'Underground railway', 'Funicular',
+                'Rack railway', 'Monorail', 'Siding', 'Disused railway']),
+    ('catstt', ['Capital', 'Large city', 'City', 'Town', 'Small town', 'Village', 'Hamlet', 'Suburb', 'Locality']),
+    ('cattrn', ['Railway station', 'Bus station', 'Ferry terminal', 'Airport', 'Port', 'Park and ride',
+                'Border crossing', 'Service area', 'Rest area']),
+    ('cldend', ['Closed to cars', 'Closed to lorries', 'Closed to buses', 'Closed to pedestrians',
+                'Closed to all traffic']),
+    ('cldstr', ['Closed to cars', 'Closed to lorries', 'Closed to buses', 'Closed to pedestrians',
+                'Closed to all traffic']),
+    ('fertyp', ['Ship', 'Train']),
+    ('frclas', ['Main connection', 'First class connection', 'Second class connection', 'Third class connection',
+                'Local connection']),
+    ('istoll', ['Toll road', 'No toll']),
+    ('lfttpe', ['Even numbers', 'Odd numbers', 'Mixed numbers', 'Irregular numbers', 'No numbers']),
+    ('negrst', ['No cars', 'No lorries', 'No buses', 'No pedestrians', 'No bicycles']),
+    ('netcls', ['Main network', 'Secondary network', 'Local network', 'Other network']),
+    ('posrst', ['Cars only', 'Lorries only', 'Buses only', 'Pedestrians only', 'Bicycles only']),
+    ('rdunit', ['Metres', 'Kilometres', 'Miles']),
+    ('rghtpe', ['Even numbers', 'Odd numbers', 'Mixed numbers', 'Irregular numbers', 'No numbers']),
+    ('spcrst', ['Residents only', 'Authorised vehicles only']),
+    ('wayfrm', ['Motorway', 'Dual carriageway', 'Single carriageway', 'Roundabout', 'Traffic square', 'Slip road',
+                'Parallel road', 'Service road', 'Car park entrance', 'Pedestrian zone', 'Walkway', 'Cycle path',
+                'Footbridge', 'Stairs', 'Tunnel', 'Bridge', 'Ferry connection', 'Other way']),
+    ('navpur', ['Overview', 'General', 'Coastal', 'Should not be used in conjuction with a cont. PS']),
+]
+# The service categories of the port-services data (rows 1423-1475), the texts of catser's values 1-53. Ours.
+SERVICE_CATEGORIES = [
+    'Ship building & repairing', 'Boat hauling & launching', 'Boat rental & charter', 'Boat sales & brokers',
+    'Boat storage', 'Bunkering', 'Car rental', 'Chandlery', 'Customs & immigration', 'Diving services',
+    'Electrical & electronic repairs', 'Engine repairs', 'Ferry services', 'Fishing supplies', 'Fuel', 'Gas (LPG)',
+    'Harbour master', 'Medical services', 'Accommodation', 'Ice', 'Insurance', 'Internet access', 'Laundry',
+    'Marina berths', 'Mooring buoys', 'Navigation instruments', 'Pharmacy', 'Police', 'Post office',
+    'Provisions & groceries', 'Public transport', 'Pump-out station', 'Radio services', 'Restaurants & bars',
+    'Rigging', 'Sail makers', 'Security', 'Shops', 'Showers & toilets', 'Slipway', 'Surveyors', 'Swimming pool',
+    'Taxi', 'Telephone', 'Tourist information', 'Towing & salvage', 'Travel lift', 'Upholstery & canvas',
+    'Waste disposal', 'Water', 'Weather information', 'Yacht clubs', 'Water vessels and port regulating agencies',
+]
+MAKER_VALUE_ROWS = (1018, 1200)
+SERVICE_CATEGORY_ROWS = (1423, 1475)
 PORT_WORDS = ['UNKNOWN', 'Undefined', 'Unknown', 'On the pier', 'Not on the pier', 'Near', 'Other', 'Military',
               'Channel', 'Pleasure', 'Merchant', 'Fishing', 'Diesel', 'Gasoline', '*', '**', '***', '****', '*****']
 PORT_WORDS_ROW = 1476
-CUISINE_ROWS = 9  # after the stars; their words are still to come
+# After the stars: kinds of cuisine (ours), then the days of the week, which are also cloday's values 1-7.
+CUISINES = ['International', 'Local', 'Seafood', 'Italian', 'French', 'Chinese', 'Japanese', 'Mexican', 'Vegetarian']
 WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday']
 
 
@@ -454,6 +513,31 @@ def system_texts(gdal, notes):
         next_id = first_id + runs[code]
     if next_row - 1 != VALUE_ROWS_END:
         raise SystemExit('value texts end at row %d, not %d' % (next_row - 1, VALUE_ROWS_END))
+    # The chart maker's own attributes take the identifiers that follow, with rows of their own.
+    code_of = {a: c for c, a in codes.items()}
+    weekdays_row = PORT_WORDS_ROW + len(PORT_WORDS) + len(CUISINES)
+    runs = [(a, t, None) for a, t in MAKER_VALUE_TEXTS] + [('catser', SERVICE_CATEGORIES, SERVICE_CATEGORY_ROWS[0]),
+                                                          ('cloday', WEEKDAYS, weekdays_row)]
+    next_row = MAKER_VALUE_ROWS[0]
+    for acronym, texts, first_row in runs:
+        code = code_of[acronym]
+        if storage[acronym][0] not in 'EL':
+            raise SystemExit('%s is not an enumeration' % acronym)
+        row = next_row if first_row is None else first_row
+        bases[code], counts[code] = next_id, len(texts)
+        for v, text in enumerate(texts):
+            rows[row + v - 1] = text
+            ident[next_id + v] = row + v
+        next_id += len(texts)
+        if first_row is None:
+            next_row += len(texts)
+    if next_row - 1 != MAKER_VALUE_ROWS[1] or rows[MAKER_VALUE_ROWS[0] - 1] != 'Country' or \
+            rows[MAKER_VALUE_ROWS[1] - 1] != 'Should not be used in conjuction with a cont. PS':
+        raise SystemExit('the chart maker\'s value texts do not fill rows %d-%d' % MAKER_VALUE_ROWS)
+    if len(SERVICE_CATEGORIES) != SERVICE_CATEGORY_ROWS[1] - SERVICE_CATEGORY_ROWS[0] + 1:
+        raise SystemExit('service categories do not fill rows %d-%d' % SERVICE_CATEGORY_ROWS)
+    if next_id > SHORT_NAME_BASE:
+        raise SystemExit('value identifiers run into the class names (%d)' % next_id)
     for row, text in FIXED_ROWS.items():
         rows[row - 1] = text
     for code, name in CLASS_NAMES.items():
@@ -466,7 +550,7 @@ def system_texts(gdal, notes):
         ident[short + 1] = EMPTY_ROW  # the detailed names are empty
     for layer, name in LAYER_NAMES.items():
         rows[1377 + layer // 4 - 1] = name
-    words = PORT_WORDS + [''] * CUISINE_ROWS + WEEKDAYS
+    words = PORT_WORDS + CUISINES + WEEKDAYS
     for i, w in enumerate(words):
         rows[PORT_WORDS_ROW + i - 1] = w
     if PORT_WORDS_ROW + len(words) != 1511:
@@ -499,7 +583,7 @@ def main():
         f.write('// Generated by tools/gen_xp_tables.py from gdal-data\'s S-57 catalogue. Do not edit.\n')
         for n in notes:
             f.write('// note: %s\n' % n)
-        f.write('#include "chartlib/describe/xp_tables.h"\n\nnamespace describe {\n\n')
+        f.write('#include "chartlib/describe/xp_tables.h"\n\n')
         f.write('const char *const xp_EnglishAttributeTable[XP_ATTRIBUTE_NAME_COUNT] = {\n')
         for i, t in enumerate(names):
             f.write('    /* %3d */ %s,\n' % (i + 1, cstr(t)))
@@ -520,7 +604,7 @@ def main():
         f.write('const XP_ATTRIBUTE_ENCODING xp_sglAttributeEncodingTable[XP_ENCODING_ROWS] = {\n')
         for acr, code, letter, unit, cls, base, count in encoding:
             f.write("    {%s, %d, '%s', %d, %d, %d, %d},\n" % (cstr(acr), code, letter, unit, cls, base, count))
-        f.write('};\n\n}  // namespace describe\n')
+        f.write('};\n')
 
 
 if __name__ == '__main__':

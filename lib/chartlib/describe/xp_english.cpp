@@ -2,8 +2,6 @@
 #include "chartlib/describe/xp_phrase.h"
 #include "chartlib/describe/xp_values.h"
 
-namespace describe {
-
 namespace {
 
 constexpr UINT16 kBOYSHP = 2, kBCNSHP = 1, kCATCAM = 11, kCATFOG = 26, kCOLOUR = 72, kTOPSHP = 135;
@@ -197,4 +195,3 @@ const XP_PHRASE_BUILDER Eng_PhraseConstr[XP_BUILDER_COUNT] = {
     eng11, eng12, eng13, eng14, eng15, eng16, eng17, eng18, eng19, eng20, eng21,
 };
 
-}  // namespace describe

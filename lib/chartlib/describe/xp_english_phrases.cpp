@@ -1,8 +1,6 @@
 // The English phrases, numbered from 1 (colour value c of set A-F is phrase c + 15, 28, 41, 54, 67, 80).
 #include "chartlib/describe/xp_tables.h"
 
-namespace describe {
-
 const char *const xp_EnglishTable[XP_PHRASE_COUNT] = {
     ".",  // 1
     "Abbreviated description:",  // 2
@@ -210,4 +208,3 @@ const char *const xp_EnglishTable[XP_PHRASE_COUNT] = {
     "Vertical Soundings",  // 198
 };
 
-}  // namespace describe

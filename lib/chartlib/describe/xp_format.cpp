@@ -7,8 +7,6 @@
 #include "chartlib/reader/ch2_s57.h"
 #include "chartlib/util/ut_string.h"
 
-namespace describe {
-
 namespace {
 
 constexpr SINT kRowNotAvailable = 2, kRowUnknown = 3;
@@ -119,4 +117,3 @@ ERRORCODE xp_GetDetailedLanguageStrings(const XP_OBJ_DESCR *d, SINT slot, SINT l
   return CL_SUCCESS;
 }
 
-}  // namespace describe

@@ -2,8 +2,6 @@
 #pragma once
 #include "chartlib/describe/xp_objlist.h"
 
-namespace describe {
-
 // First character a-z made upper case; nothing else changes.
 ERRORCODE xp_FormatTextString(char *text);
 // First character A-Z made lower case.
@@ -14,4 +12,3 @@ void xp_FormatLineString(const char *label, const char *value, SINT indent, char
 // The line of one slot of a description (XP_TEXT_SIZE); list index -99 gives a list no value.
 ERRORCODE xp_GetDetailedLanguageStrings(const XP_OBJ_DESCR *d, SINT slot, SINT listIndex, char *out);
 
-}  // namespace describe

@@ -3,8 +3,6 @@
 
 #include "chartlib/describe/xp_phrase.h"
 
-namespace describe {
-
 namespace {
 
 struct LanguageTables {
@@ -92,4 +90,3 @@ RESOURCECONTEXT2 *xp_GetPortServicesResourceContext() { return xp_ptrPsgResource
 RESOURCECONTEXT2 *xp_GetPanoramicResourceContext() { return xp_ptrPanphoResourceContext; }
 UCHAR xp_GetDepthUnit() { return xp_DepthUnit; }
 
-}  // namespace describe

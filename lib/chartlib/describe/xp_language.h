@@ -5,8 +5,6 @@
 #include "chartlib/describe/xp_tables.h"
 #include "chartlib/reader/ch2_text.h"
 
-namespace describe {
-
 constexpr SINT XP_BUILDER_COUNT = 22;
 
 enum XP_LANGUAGE : UINT { XP_LANG_ENGLISH = 0, XP_LANG_FRENCH = 1, XP_LANG_SPANISH = 2, XP_LANG_GERMAN = 3,
@@ -42,4 +40,3 @@ RESOURCECONTEXT2 *xp_GetPortServicesResourceContext();
 RESOURCECONTEXT2 *xp_GetPanoramicResourceContext();
 UCHAR xp_GetDepthUnit();
 
-}  // namespace describe

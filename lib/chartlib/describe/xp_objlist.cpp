@@ -6,8 +6,6 @@
 
 #include "chartlib/util/ut_string.h"
 
-namespace describe {
-
 namespace {
 
 enum : UCHAR { kNothingPending = 0, kMasterFound = 1, kGroupOpen = 2, kSingleObject = 3 };
@@ -240,4 +238,3 @@ void xp_search_attrib_code(UINT16 objectCode, UINT16 attributeCode, const XP_OBJ
   }
 }
 
-}  // namespace describe

@@ -6,9 +6,6 @@
 #include "chartlib/reader/ch2_attribute.h"
 #include "chartlib/reader/ch2_map.h"
 
-// Until the chart display calls this library, a stand-in of the same names lives beside it.
-namespace describe {
-
 constexpr SINT XP_MAX_DESCRIPTIONS = 100;
 constexpr SINT XP_MAX_SLOTS = 100;
 constexpr SINT XP_MAX_LIST_VALUES = 15;
@@ -126,4 +123,3 @@ void xp_search_attrib_code(UINT16 objectCode, UINT16 attributeCode, const XP_OBJ
 // The loader state: 0 nothing pending, 1 a master found, 2 a group open, 3 a single object.
 UCHAR xp_GetLoaderState();
 
-}  // namespace describe

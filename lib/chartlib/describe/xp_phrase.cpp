@@ -4,8 +4,6 @@
 #include "chartlib/describe/xp_values.h"
 #include "chartlib/util/ut_string.h"
 
-namespace describe {
-
 namespace {
 
 constexpr UINT16 kOBJNAM = 109, kVALSOU = 143, kWATLEV = 151;
@@ -250,4 +248,3 @@ ERRORCODE xp_lang_idependent_phrase12(UINT16 objectCode, UINT16 code, const XP_O
   return CL_SUCCESS;
 }
 
-}  // namespace describe

@@ -3,8 +3,6 @@
 #pragma once
 #include "chartlib/describe/xp_language.h"
 
-namespace describe {
-
 // Phrase pieces are cut at this many characters.
 constexpr SINT XP_PHRASE_PIECE = 50;
 
@@ -78,4 +76,3 @@ ERRORCODE xp_lang_idependent_phrase12(UINT16 objectCode, UINT16 code, const XP_O
 // The English builders eng00 to eng21.
 extern const XP_PHRASE_BUILDER Eng_PhraseConstr[XP_BUILDER_COUNT];
 
-}  // namespace describe

@@ -5,8 +5,6 @@
 #include "chartlib/describe/xp_phrase.h"
 #include "chartlib/describe/xp_values.h"
 
-namespace describe {
-
 namespace {
 
 enum : UINT16 {
@@ -318,4 +316,3 @@ ERRORCODE xp_GetNaturalLanguageString(const XP_OBJ_DESCR *d, char *text, SINT *s
   return CL_SUCCESS;
 }
 
-}  // namespace describe

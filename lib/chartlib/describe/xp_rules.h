@@ -3,8 +3,6 @@
 #pragma once
 #include "chartlib/describe/xp_objlist.h"
 
-namespace describe {
-
 // The sentence of a description into text (XP_TEXT_SIZE). On a result of 0x10000000 and above the first letter is
 // made upper case, *status becomes 0 and the call returns success; an error leaves text and status untouched.
 ERRORCODE xp_GetNaturalLanguageString(const XP_OBJ_DESCR *d, char *text, SINT *status);
@@ -23,4 +21,3 @@ ERRORCODE xp_masterslave_object_rule07(const XP_OBJ_DESCR *d, char *text);
 ERRORCODE xp_masterslave_object_rule08(const XP_OBJ_DESCR *d, char *text);
 ERRORCODE xp_masterslave_object_rule09(const XP_OBJ_DESCR *d, char *text);
 
-}  // namespace describe

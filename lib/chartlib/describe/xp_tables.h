@@ -3,8 +3,6 @@
 #pragma once
 #include "chartlib/chartlib_types.h"
 
-namespace describe {
-
 constexpr SINT XP_PHRASE_COUNT = 198;
 constexpr SINT XP_ATTRIBUTE_NAME_COUNT = 228;
 constexpr SINT XP_SYSTEM_TEXT_COUNT = 1512;
@@ -31,4 +29,3 @@ extern const SLONG xp_SystemTextResourcesLL[XP_SYSTEM_TEXT_IDS];
 extern const SLONG LLextendS57AttributeEncodingTextTable[XP_ENCODING_ROWS];
 extern const XP_ATTRIBUTE_ENCODING xp_sglAttributeEncodingTable[XP_ENCODING_ROWS];
 
-}  // namespace describe

@@ -9,8 +9,6 @@
 #include "chartlib/describe/xp_format.h"
 #include "chartlib/util/ut_string.h"
 
-namespace describe {
-
 namespace {
 
 constexpr UINT16 kLITCHR = 101, kCOLOUR = 72, kSIGPER = 128, kVALNMR = 142;
@@ -225,4 +223,3 @@ UCHAR xp_GetLayerCodeFromS57Code(UINT16 objectCode) {
   return XP_NO_LAYER;
 }
 
-}  // namespace describe

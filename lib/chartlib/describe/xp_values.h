@@ -3,8 +3,6 @@
 #pragma once
 #include "chartlib/describe/xp_language.h"
 
-namespace describe {
-
 // Unit-of-measure codes of the labels.
 enum : UCHAR { XP_UNIT_METRES = 2, XP_UNIT_FEET = 3, XP_UNIT_FATHOMS = 4, XP_UNIT_DEGREES = 5 };
 constexpr SINT XP_UNIT_LABELS = 13;
@@ -39,4 +37,3 @@ DOUBLE xp_ConvertFathomsToFeet(DOUBLE v);
 const char *xp_GetsPlUnitLabel(SINT unit);
 UCHAR xp_GetLayerCodeFromS57Code(UINT16 objectCode);
 
-}  // namespace describe

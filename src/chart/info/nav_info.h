@@ -7,6 +7,7 @@
 
 #include "chart/info/nav_info_standin.h"
 #include "chartlib/chartlib_types.h"
+#include "chartlib/describe/xp_objlist.h"
 #include "chartlib/reader/ch2_feature.h"
 #include "chartlib/reader/ch2_map.h"
 #include "chartlib/reader/ch2_text.h"

@@ -1,21 +1,24 @@
 // Filling the information window for a cursor position: the position, lake texts, the cursor waypoint and a
 // nearby vessel, the chart objects in plain language, the port-services sites with their services, the day's
 // tides and currents, and the services guide.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "chart/chart_cache.h"
 #include "chart/info/nav_info_internal.h"
-#include "chart/info/nav_info_standin.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/view/chart_view_choice.h"
+#include "chartlib/describe/xp_language.h"
+#include "chartlib/describe/xp_rules.h"
 #include "chartlib/info/ch2_search.h"
 #include "chartlib/nav/nv_navig.h"
 #include "chartlib/reader/ch2_s57.h"
 #include "chartlib/tide/tide_interface.h"
 #include "chartlib/tide/tide_predict.h"
+#include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "nav/nav_titles.h"
@@ -332,25 +335,28 @@ void addServicesGuide(const POINT &ptMM, double dRange) {
   }
 }
 
+// One search pass: every hit goes into the description list in the order the search returns it (the loader
+// groups a navigation aid with the lights, fog signal and topmark that follow it), then the list becomes lines.
 void loadObjects(XP_OBJSLIST_CONTEXT *pList, MAPCONTEXT2 *pMap, const POINT &ptMM, double dRange, int nKind) {
-  SEARCHCONTEXT2 sSearch{};
-  sSearch.sCriteria = SEARCHCRITERIA2{0, 0, 2, ptMM.y, ptMM.x, static_cast<FLOAT>(nKind == 3 ? 0.0 : dRange)};
-  FEATURECONTEXT2 sFeature{};
   xp_reset_objectinfo_list(pList);
+  pList->sSearchCtx = SEARCHCONTEXT2{};
+  pList->sSearchCtx.sCriteria =
+      SEARCHCRITERIA2{0, 0, 2, ptMM.y, ptMM.x, static_cast<FLOAT>(nKind == 3 ? 0.0 : dRange)};
+  pList->sFeatureCtx = FEATURECONTEXT2{};
   for (BOOL bStart = TRUE; windowOpen(); bStart = FALSE) {
     ERRORCODE e = CL_SUCCESS;
     if (nKind == 1) {
-      e = ch2_FindPoint(pMap, 0, &sFeature, &sSearch, bStart, FALSE, TRUE);
+      e = ch2_FindPoint(pMap, 0, &pList->sFeatureCtx, &pList->sSearchCtx, bStart, FALSE, TRUE);
     } else if (nKind == 2) {
-      e = ch2_FindLine(pMap, 0, &sFeature, &sSearch, bStart, FALSE, TRUE, 0);
+      e = ch2_FindLine(pMap, 0, &pList->sFeatureCtx, &pList->sSearchCtx, bStart, FALSE, TRUE, 0);
     } else {
-      e = ch2_FindArea(pMap, 0, &sFeature, &sSearch, bStart, FALSE, TRUE, 0);
+      e = ch2_FindArea(pMap, 0, &pList->sFeatureCtx, &pList->sSearchCtx, bStart, FALSE, TRUE, 0);
     }
     if (e != CL_SUCCESS) break;
-    const UCHAR ucType = sFeature.sFeatureRecordInfo.ucS57Type;
+    const UCHAR ucType = pList->sFeatureCtx.sFeatureRecordInfo.ucS57Type;
     if (nKind == 1 && (ucType == 201 || ucType == 136)) continue;
     if (nKind == 3 && ucType == 82) continue;
-    xp_load_object_info(pList, &sFeature, nKind);
+    xp_load_object_info(pMap, pList, nKind);  // a description it could not finish is left out
   }
   T_NAV_INFO_vConvertObjectList(pList);
 }
@@ -388,18 +394,24 @@ std::vector<std::string> NAV_INFO_vPsgLines(const char *const apcValues[13]) {
 }
 
 void T_NAV_INFO_vConvertObjectList(XP_OBJSLIST_CONTEXT *pObjectListContext) {
+  constexpr UINT16 kLand = 74, kLake = 70;  // land area 'J', lake 'F'
   std::string sLand;
-  for (SINT i = 0; i < pObjectListContext->iCount && windowOpen(); ++i) {
-    const XP_OBJECT_INFO &o = pObjectListContext->sObject[i];
-    char acText[1024] = "";
-    BOOL bFormatted = TRUE;
-    if (CL_IsError(xp_GetNaturalLanguageString(&o, acText, &bFormatted)) || !bFormatted) continue;
-    if (o.ucObjectCode[0] == 'J' && sLand.empty()) {
+  const XP_OBJSLIST_INFO &sList = pObjectListContext->sObjsInfo;
+  const SINT nCount = std::min<SINT>(sList.iMaxLines, XP_MAX_DESCRIPTIONS);
+  for (SINT i = 0; i < nCount && windowOpen(); ++i) {
+    const XP_OBJ_DESCR &sDescr = sList.sObjDescr[i];
+    char acText[XP_TEXT_SIZE] = "";
+    SINT nStatus = 1;
+    // A group the library has no sentence for leaves the text empty: nothing to show.
+    if (xp_GetNaturalLanguageString(&sDescr, acText, &nStatus) != CL_SUCCESS || acText[0] == '\0') continue;
+    const UINT16 u16Code = sDescr.iMaxLines > 0 ? sDescr.uiObjCode[0] & 0xFF : 0;
+    log_me("chart object %u: %.200s\n", u16Code, acText);  // what the window is given, in the run's log
+    if (u16Code == kLand && sLand.empty()) {
       sLand = acText;
       if (!addText(sLand, 0)) return;
       continue;
     }
-    if (o.ucObjectCode[0] == 'F' && !sLand.empty()) {
+    if (u16Code == kLake && !sLand.empty()) {
       lock();
       U32 n = 0;
       while (n < s_Info.nCount && std::strncmp(s_Info.sLine[n], sLand.c_str(), 44) != 0) ++n;

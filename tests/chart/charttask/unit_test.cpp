@@ -143,6 +143,15 @@ class ChartViewRun {
     EXPECT_TRUE(unit.waitForLine("total number of folders found in device 0")) << unit.out();
     for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
   }
+  // RIGHT until the cursor has moved ('ICLN' logged anew): the cursor is active.
+  void moveCursorRight(UnitProcess &unit) {
+    const size_t nBefore = logged(unit.out(), "ICLN").size();
+    for (int n = 0; n < 5 && logged(unit.out(), "ICLN").size() == nBefore; ++n) {
+      tap(kRight);
+      unit.waitForNext("key ICLN = ", 3000);
+    }
+    ASSERT_GT(logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+  }
   // Through the start-up menu, the disclaimer and the quick set-up into the simulator.
   void enterSimulator(UnitProcess &unit) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
@@ -411,12 +420,7 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
     run.enterChartView(unit);
-    const size_t nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
-    for (int n = 0; n < 5 && ChartViewRun::logged(unit.out(), "ICLN").size() == nBefore; ++n) {
-      run.tap(kRight);
-      unit.waitForNext("key ICLN = ", 3000);
-    }
-    ASSERT_GT(ChartViewRun::logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
     run.tap(kInfo);
     // The chart-info task searches the chart, then the window is drawn.
     for (int n = 0; n < 5; ++n) unit.waitForNext("key ICPM = ", 1000);
@@ -426,6 +430,64 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
   run.expectSameText(sGolden, 420, 33, 540, 58);   // "Chart Info"
   run.expectSameText(sGolden, 300, 76, 398, 96);   // "Latitude: "
   run.expectSameText(sGolden, 300, 100, 414, 120); // "Longitude: "
+}
+
+// A chart of its own around the start: a lateral buoy carrying a light and a topmark (one group), a wreck and a
+// named rock, a few tens of metres around the boat. INFO at the cursor lists their English sentences: the unit
+// logs each sentence it puts in the window, and the view task shows the window's layer.
+TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
+  using namespace chart_fixture;
+  enum : uint16_t { kBoyshp = 2, kColour = 72, kLitchr = 101, kObjnam = 109, kSigper = 128, kTopshp = 135,
+                    kValnmr = 142, kWatlev = 151 };
+  auto point = [](uint8_t cls, int32_t x, std::vector<std::pair<uint16_t, std::vector<uint8_t>>> a, bool group) {
+    ChartFeature f;
+    f.cls = cls;
+    f.x = x;
+    f.y = kLayeredHeight / 2;
+    f.attributes = std::move(a);
+    f.groupFollows = group;
+    return f;
+  };
+  auto value = [](char letter, int64_t v) { return AttributeWriter().Value(letter, v).Data(); };
+  auto list = [](std::vector<uint8_t> v) { return AttributeWriter().List(v).Data(); };
+  LayeredChart chart;
+  chart.texts = {{20, "SEAL ROCK"}};
+  chart.layers.push_back(ChartLayer{88, 0, 0, 0,
+                                    {point(14, 601, {{kColour, list({3})}, {kBoyshp, value('E', 2)}}, true),
+                                     point(71, 601,
+                                           {{kColour, list({1})}, {kLitchr, value('E', 2)}, {kSigper, value('J', 500)},
+                                            {kValnmr, value('J', 100)}},
+                                           true),
+                                     point(143, 601, {{kColour, list({3})}, {kTopshp, value('E', 3)}}, false)}});
+  chart.layers.push_back(ChartLayer{176, 0, 0, 0, {point(159, 602, {}, false)}});
+  chart.layers.push_back(
+      ChartLayer{124, 0, 0, 0, {point(154, 600, {{kObjnam, value('T', 20)}, {kWatlev, value('E', 3)}}, false)}});
+  ChartViewRun run("unit-chart-describe", chart, -117220 - 600 * kLayeredMetresPerPixel, "CMNU,CVEW,ICPM,ICLN,ICLT");
+  std::string sOut;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
+    run.tap(kInfo);
+    EXPECT_TRUE(unit.waitForLine("chart object 154: ")) << unit.out();
+    for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
+    EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information window is not up";
+    run.end(unit);
+    sOut = unit.out();
+  }
+  std::map<int, std::string> sentences;
+  const std::regex re("chart object ([0-9]+): ([^\r\n]*)");
+  for (auto it = std::sregex_iterator(sOut.begin(), sOut.end(), re); it != std::sregex_iterator(); ++it) {
+    sentences[std::stoi((*it)[1].str())] = (*it)[2].str();
+  }
+  // The rock's sentence names its water level, not its name.
+  const std::map<int, std::string> want = {
+      {14, "Red lateral buoy (can, i.e. cylindrical shape) having white flashing light with a period of 5 seconds and "
+           "a range of 10 miles. Red topmark; shape: sphere."},
+      {154, "Rocks (always under water/submerged)."},
+      {159, "Wreck."}};
+  EXPECT_EQ(sentences, want) << sOut;
+  run.expectPngClean();
 }
 
 // ZOOM IN from the start's scale: one step in shows "Overzoom" and the chart at twice its size; seven steps in

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/task/imagery_weather_standin.h"
+#include "chartlib/describe/xp_language.h"
 #include "chartlib/tide/tide_interface.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
@@ -428,6 +429,42 @@ TEST_F(NavInfoTest, ServicesGuideEntryRows) {
                                          "email: office@club.example",
                                          "http://www.club.example"};
   EXPECT_EQ(NAV_INFO_vPsgLines(values), want);
+}
+
+// The descriptions of a search pass become lines: the first land area is kept as the land line, a lake that
+// follows takes its place, a text already standing in the window is not repeated, and a description the library
+// builds nothing for (a master with two wrecks of interest as its only dependants) adds no line.
+TEST_F(NavInfoTest, ObjectDescriptionsBecomeLinesAndALakeTakesTheLandLine) {
+  constexpr UINT16 kLand = 74, kLake = 70, kWreck = 159, kBuoy = 14, kPoiWreck = 213;
+  struct Case {
+    const char *pcName;
+    std::vector<std::vector<UINT16>> descriptions;  // the object codes of each description, master first
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"land then lake", {{kLand}, {kWreck}, {kLake}}, {"Lake.", "Wreck."}},
+      {"lake without land", {{kLake}}, {"Lake."}},
+      {"the same text twice", {{kWreck}, {kWreck}}, {"Wreck."}},
+      {"a group without a sentence", {{kBuoy, kPoiWreck, kPoiWreck}, {kWreck}}, {"Wreck."}},
+  };
+  xp_Init(0, nullptr, nullptr, nullptr, 1);
+  auto list = std::make_unique<XP_OBJSLIST_CONTEXT>();
+  for (const Case &c : cases) {
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    xp_reset_objectinfo_list(list.get());
+    for (const auto &codes : c.descriptions) {
+      XP_OBJ_DESCR &d = list->sObjsInfo.sObjDescr[list->sObjsInfo.iMaxLines++];
+      for (UINT16 code : codes) {
+        const XP_OBJECT_VALUE none{};
+        xp_store_attributes(&d, XP_SLOT_OBJECT, code, &none);
+      }
+      if (codes.size() > 1) {
+        d.sMasterRelationInfo.isMaster = 1;
+        d.sMasterRelationInfo.ucNoofSlaves = static_cast<UCHAR>(codes.size() - 1);
+      }
+    }
+    T_NAV_INFO_vConvertObjectList(list.get());
+    EXPECT_EQ(NAV_INFO_sSnapshot().lines, c.lines) << c.pcName;
+  }
 }
 
 TEST_F(NavInfoTest, ForecastRowsReplaceTheLinesAndPlaceTheirIcons) {

@@ -14,8 +14,6 @@
 
 namespace describe_fixture {
 
-using namespace describe;
-
 using namespace chart_fixture;
 
 // One attribute value as the chart stores it: a counted string for A and S, a list for L, else a number.

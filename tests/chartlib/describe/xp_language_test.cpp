@@ -5,8 +5,6 @@
 
 #include "chartlib/describe/xp_language.h"
 
-using namespace describe;
-
 namespace {
 
 TEST(DescribeLanguage, CodesSelectTheirLanguageAndEverythingElseEnglish) {

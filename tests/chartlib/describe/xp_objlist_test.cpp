@@ -1,10 +1,10 @@
 // The picked-object list: grouping under master objects, attribute storage by type, lookups and the bounds.
 #include <gtest/gtest.h>
 
+#include "chartlib/reader/ch2_read.h"
 #include "describe_fixture.h"
 
 using namespace describe_fixture;
-using namespace describe;
 
 namespace {
 
@@ -163,6 +163,42 @@ TEST_F(DescribeList, AReadErrorDropsTheOpenDescriptionAndTheNextFeatureStartsCle
   EXPECT_EQ(LoadNext(), CL_SUCCESS);
   ASSERT_EQ(xp->sObjsInfo.iMaxLines, 1);
   EXPECT_EQ(Slots(0), (std::vector<std::pair<int, int>>{{0, kRock}}));
+}
+
+// The card pulled while a light's attributes are read: the reader's failure leaves the loader, the caller's
+// recovery point ends the request, and the next request's reset starts from nothing.
+TEST_F(DescribeList, ACardPulledMidDescriptionEndsTheRequestAndTheNextStartsClean) {
+  presence = {MaskFor(kLateralBuoy, {kBOYSHP}), MaskFor(kLight, {kLITCHR})};
+  auto write = [](FeatureWriter &f) {
+    f.Point(kLateralBuoy, AnyZoom(), Values(kLateralBuoy, {{kBOYSHP, 'E', 2}}), kX, kY, true);
+    f.Point(kLight, AnyZoom(), Values(kLight, {{kLITCHR, 'E', 2}}), kX, kY, false);
+    f.Point(kRock, AnyZoom(), {}, kX, kY);
+    f.End();
+  };
+  Open(write);
+  EXPECT_EQ(LoadNext(), CL_SUCCESS);
+  ASSERT_EQ(Next(0), CL_SUCCESS);
+  xp->sFeatureCtx = fc;
+  files.Close(0);
+  bool thrown = false;
+  try {
+    CH2_RecoveryPoint point;
+    xp_load_object_info(&ctx, xp.get(), XP_FOUND_POINT);
+    ADD_FAILURE() << "the load returned";
+  } catch (const CH2_ReadFailure &) {
+    thrown = true;
+  }
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(xp->sObjsInfo.iMaxLines, 0);  // the open group was never counted
+
+  Open(write);
+  xp_reset_objectinfo_list(xp.get());
+  EXPECT_EQ(xp_GetLoaderState(), 0);
+  for (ERRORCODE e : LoadAnyZoom()) EXPECT_EQ(e, CL_SUCCESS);
+  ASSERT_EQ(xp->sObjsInfo.iMaxLines, 2);
+  EXPECT_EQ(Slots(0), (std::vector<std::pair<int, int>>{{0, kLateralBuoy}, {1, kBOYSHP}, {0, kLight}, {1, kLITCHR}}));
+  EXPECT_EQ(D(0).sMasterRelationInfo.ucNoofSlaves, 1);
+  EXPECT_EQ(Slots(1), (std::vector<std::pair<int, int>>{{0, kRock}}));
 }
 
 TEST_F(DescribeList, AFullDescriptionTakesNoMore) {

@@ -10,7 +10,6 @@
 #include "describe_fixture.h"
 
 using namespace describe_fixture;
-using namespace describe;
 
 namespace {
 

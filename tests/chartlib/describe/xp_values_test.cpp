@@ -9,7 +9,6 @@
 #include "describe_fixture.h"
 
 using namespace describe_fixture;
-using namespace describe;
 
 namespace {
 
@@ -72,11 +71,22 @@ TEST(DescribeValues, EnumTextsAndValueTexts) {
       {{kCOLOUR, 3}, "Red"},       {{kCOLOUR, 13}, "Pink"},   {{kCOLOUR, 14}, "Unknown"},
       {{kCOLOUR, 254}, "Data not available"}, {{kCOLOUR, 255}, "Unknown"}, {{kCOLOUR, 300}, "Unknown"},
       {{kWATLEV, 1}, "Partly submerged at high water"}, {{1, 1}, "Stake, pole, perch, post"},
-      {{kCOLOUR, 0}, nullptr},     {{kOBJNAM, 1}, nullptr},   {{0, 1}, nullptr},      {{500, 1}, nullptr}};
+      {{kCOLOUR, 0}, nullptr},     {{kOBJNAM, 1}, nullptr},   {{0, 1}, nullptr},      {{500, 1}, nullptr},
+      // The chart maker's own attributes: administrative-area type to navigational purpose in rows 1018-1200,
+      // service categories, closing days.
+      {{154, 1}, "Country"},       {{198, 4}, "Should not be used in conjuction with a cont. PS"},
+      {{198, 5}, "Unknown"},       {{204, 1}, "Ship building & repairing"},
+      {{204, 53}, "Water vessels and port regulating agencies"}, {{207, 1}, "Sunday"}, {{207, 7}, "Saturday"},
+      {{205, 1}, nullptr}};
   for (auto [key, text] : enums) {
     const char *got = xp_ch2_GetAttributeEnumText(key.first, key.second);
     if (!text) EXPECT_EQ(got, nullptr) << key.first << "/" << key.second;
     else EXPECT_STREQ(got ? got : "(null)", text) << key.first << "/" << key.second;
+  }
+
+  // Every row of the maker's value texts and of the port-services words has its text.
+  for (auto [first, last] : {std::pair{1018, 1200}, std::pair{1423, 1510}}) {
+    for (SINT row = first; row <= last; ++row) EXPECT_STRNE(xp_GetLangSystemTextResourcesString(row), "") << row;
   }
 
   XP_OBJECT_VALUE signedValue{}, unsignedValue{}, text{}, other{};
