@@ -91,4 +91,7 @@ std::string TEST_lastMenuItem(const UnitProcess &unit);
 bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title);
 // Opens the main menu on a tab from wherever the unit stands (no menu, a row, the tab bar), pressing keys through
 // press; the unit must log 'CMNU'. False when the tab is not reached.
+// Presses MENU until the unit reports the main menu open ("key CMNU = 3"), each press waiting for the unit's answer:
+// MENU twice opens it, and on a busy machine the real-time keypad poll can miss one of the two. From no menu open.
+bool TEST_openMainMenu(UnitProcess &unit, const std::function<void(unsigned short)> &press);
 bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned short)> &press, const std::string &tab);

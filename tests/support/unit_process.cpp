@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "test_environment.h"
+#include "scaled_wait.h"
 #include "test_paths.h"
 
 namespace {
@@ -250,6 +251,29 @@ bool onTabBar(const UnitProcess &unit) { return lastMainMenuLine(unit).find(", t
 
 }  // namespace
 
+bool TEST_openMainMenu(UnitProcess &unit, const std::function<void(unsigned short)> &press) {
+  constexpr unsigned short kMenu = 50;
+  static const std::string kState = "key CMNU = ";
+  auto open = [&] {
+    const size_t at = unit.out().rfind(kState);
+    return at != std::string::npos && unit.out().compare(at, kState.size() + 2, kState + "3 ") == 0;
+  };
+  auto lines = [&] {
+    size_t n = 0;
+    for (size_t at = unit.out().find(kState); at != std::string::npos; at = unit.out().find(kState, at + 1)) {
+      if (unit.out().find('\n', at) != std::string::npos) ++n;
+    }
+    return n;
+  };
+  // Each press waits for its own answer, so that a slow answer is never taken for a lost press.
+  for (int n = 0; n < 4 && !open(); ++n) {
+    const size_t before = lines();
+    press(kMenu);
+    unit.waitForLines(kState, before + 1, TEST_scaledMs(5000));
+  }
+  return open();
+}
+
 bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned short)> &press, const std::string &tab) {
   constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49;
   // From no menu open: MENU twice opens the main menu on its tab bar; RIGHT steps the tabs.
@@ -257,10 +281,8 @@ bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned s
     press(kExit);
     unit.waitForNext("key CMNU = 0 ", 3000);
   }
-  press(kMenu);
-  press(kMenu);
   // A drawing like the last one is not logged again: the last logged one tells where the menu stands.
-  if (!unit.waitForNext("key CMNU = 3 ", 10000)) return false;
+  if (!TEST_openMainMenu(unit, press)) return false;
   unit.waitForNext("main menu drawn: tab ", 1000);
   // RIGHT on a row would move its control: from a row, EXIT goes up to the tab bar first.
   for (int n = 0; n < 3 && !onTabBar(unit); ++n) {

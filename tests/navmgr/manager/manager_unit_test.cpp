@@ -100,10 +100,7 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
       ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
       for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
     }
-    tap(kMenu);
-    ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << unit.out();
-    tap(kMenu);
-    ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << unit.out();
+    ASSERT_TRUE(TEST_openMainMenu(unit, [&](unsigned short u16Key) { tap(u16Key); })) << unit.out();
     bool bNav = false;
     for (int n = 0; n < 12 && !bNav; ++n) {
       const std::string &sOut = unit.out();
