@@ -316,8 +316,8 @@ class ChartViewRun {
     }
     return true;
   }
-  // The information window's panel (x 298-661, rows 76-290 of the screen without a graph) filled in one colour,
-  // with at least nLines rows of text (bands of rows holding other colours) on it.
+  // The information window's panel (x 298-661, rows 76-290 of the screen without a graph) framed and filled in
+  // one colour, with at least nLines rows of text (bands of rows holding other colours) on it.
   void expectInfoPanelLines(size_t nLines) {
     std::vector<COLOR> shot;
     U32 w = 0, h = 0;
@@ -331,6 +331,12 @@ class ChartViewRun {
       return a.second < b.second;
     });
     EXPECT_GT(fill->second * 4, 215 * 356 * 3) << "no panel filled in one colour; see " << sShot;
+    // Its frame: a column of one other colour down the left edge.
+    int nFrame = 0;
+    for (U32 y = 80; y <= 285; ++y) {
+      nFrame += shot[y * w + 296] == shot[80 * w + 296] && shot[y * w + 296] != fill->first;
+    }
+    EXPECT_EQ(nFrame, 285 - 80 + 1) << "no frame at the panel's left edge; see " << sShot;
     size_t nBands = 0;
     bool bInText = false;
     for (U32 y = 76; y <= 290; ++y) {
