@@ -20,11 +20,11 @@ namespace {
 enum : uint8_t {
   kBoycar = 11, kBoylat = 14, kCoalne = 29, kDepare = 41, kDepcnt = 42, kLights = 71, kLndare = 74, kRdocal = 117,
   kResare = 120, kRivers = 122, kSbdare = 126, kSoundg = 136, kUwtroc = 154, kWrecks = 159, kAnnota = 201,
-  kRoaedg = 208, kPanpho = 215,
+  kTopmar = 143, kRoaedg = 208, kPanpho = 215,
 };
 enum : uint16_t {
   kBoyshp = 2, kCatcam = 11, kCatrea = 52, kColour = 72, kComcha = 74, kLitvis = 102, kNatsur = 108,
-  kObjnam = 109, kOrient = 110, kRestrn = 120, kSectr1 = 122, kSectr2 = 123, kTrafic = 136, kValdco = 138,
+  kObjnam = 109, kOrient = 110, kRestrn = 120, kSectr1 = 122, kSectr2 = 123, kTopshp = 135, kTrafic = 136, kValdco = 138,
   kWatlev = 151, kCatroa = 158, kDspcnt = 164, kSubcat = 199, kCatwrk = 70,
 };
 
@@ -302,7 +302,7 @@ std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left
 
 LayeredChart SampleChart() {
   LayeredChart c;
-  c.texts = {{20, "CORVAN BAY"}, {21, "VHF 12"}};
+  c.texts = {{20, "CORVAN BAY"}, {21, "VHF 12"}, {22, "SEAL ROCK"}};
 
   ChartLayer land{62, 0, 0, 0, {}};
   Polyline island = Band(-1, 0);
@@ -363,7 +363,11 @@ LayeredChart SampleChart() {
   for (const auto &s : kSoundings) soundings.features.push_back(SoundingOf(s.x, s.y, s.tenths));
 
   ChartLayer navaids{88, 0, 0, 0, {}};
+  // A lateral buoy carrying a light and a topmark, one group, with a wreck and a named rock beside it: close
+  // enough that the information window at the buoy describes all three.
   BuoyWithSectorLight(navaids, 420, 150, 4, 200, 340);
+  navaids.features.back().groupFollows = true;
+  navaids.features.push_back(PointOf(kTopmar, 420, 150, {{kColour, Listed({4})}, {kTopshp, Encoded(kTopshp, 3)}}));
   navaids.features.push_back(PointOf(kBoycar, 520, 430,
                                      {{kColour, Listed({2, 6})}, {kBoyshp, Encoded(kBoyshp, 4)}, {kCatcam, Encoded(kCatcam, 1)}}));
   // A light on the headland with two overlapping sectors; the wider one seen only at times (dashed).
@@ -373,8 +377,10 @@ LayeredChart SampleChart() {
   navaids.features.push_back(PointOf(kLights, 150, 330,
                                      {{kColour, Listed({4})}, {kSectr1, Encoded(kSectr1, 4500)}, {kSectr2, Encoded(kSectr2, 30000)},
                                       {kLitvis, Listed({3})}}));
-  ChartLayer wrecks{176, 0, 0, 0, {PointOf(kWrecks, 640, 200, {{kCatwrk, Encoded(kCatwrk, 2)}})}};
-  ChartLayer rocks{124, 0, 0, 0, {PointOf(kUwtroc, 560, 110, {{kWatlev, Encoded(kWatlev, 3)}})}};
+  ChartLayer wrecks{176, 0, 0, 0, {PointOf(kWrecks, 422, 150, {{kCatwrk, Encoded(kCatwrk, 2)}})}};
+  ChartLayer rocks{124, 0, 0, 0,
+                   {PointOf(kUwtroc, 560, 110, {{kWatlev, Encoded(kWatlev, 3)}}),
+                    PointOf(kUwtroc, 418, 150, {{kObjnam, Encoded(kObjnam, 22)}, {kWatlev, Encoded(kWatlev, 3)}})}};
   ChartLayer annotations{16, 0, 0, 208,
                          {PointOf(kAnnota, 330, 250,
                                   {{kObjnam, Encoded(kObjnam, 20)}, {kSubcat, Encoded(kSubcat, 1)},

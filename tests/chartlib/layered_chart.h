@@ -54,8 +54,8 @@ std::vector<uint8_t> WriteLayeredChartAt(const LayeredChart &chart, int32_t left
                                          int32_t metresPerPixel = kLayeredMetresPerPixel, int32_t fine = 1);
 
 // Land and coastline, depth areas 0-2-5-10-20-50 m with contours, a river, roads, a restricted area, a seabed
-// area, soundings, buoys and lights with sectors, a wreck, a rock, an annotation, a calling-in point and a
-// panoramic photo.
+// area, soundings, buoys and lights with sectors (one buoy with a topmark too, a wreck and a named rock beside
+// it), a rock, an annotation, a calling-in point and a panoramic photo.
 LayeredChart SampleChart();
 // The sample chart's edge between depth band k and k + 1 (0: the coast, the land lying west of it; bands of 0-2,
 // 2-5, 5-10, 10-20 and 20-50 m): its x at the map pixel row y.

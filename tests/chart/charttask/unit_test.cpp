@@ -47,14 +47,15 @@ std::string putChartCard(const std::string &sDir, const std::vector<uint8_t> &ch
 // 'SNCS', written into slot 0 of a fresh device root in sDir by the sample-chart command; the device root's path.
 // Its middle lies 8,160 m east of the start, so the start lies over the chart's shallow water. The Mercator
 // metres of one of the chart's pixels, as the command wrote them, in *pnMetres.
+// (llX, llY): the map's middle where a test wants the start elsewhere on the chart.
 constexpr long long kCardX = -109060, kCardY = 6532084;
-std::string putSampleCard(const std::string &sDir, int *pnMetres) {
+std::string putSampleCard(const std::string &sDir, int *pnMetres, long long llX = kCardX, long long llY = kCardY) {
   const std::string sDevRoot = sDir + "/devroot";
   fs::remove_all(sDir);
   fs::create_directories(sDevRoot);
   const std::string sCommand = TEST_buildPath(CORVAN_SAMPLE_CHART_COMMAND_IN_BUILD) + " '" + sDevRoot +
-                               "/slot0/DARAVAZO/CHARTS/CORVAN.NV2' " + std::to_string(kCardX) + " " +
-                               std::to_string(kCardY) + " 17";
+                               "/slot0/DARAVAZO/CHARTS/CORVAN.NV2' " + std::to_string(llX) + " " +
+                               std::to_string(llY) + " 17";
   std::string sOut;
   if (FILE *pf = popen(sCommand.c_str(), "r")) {
     char ac[256];
@@ -94,6 +95,11 @@ class ChartViewRun {
  public:
   explicit ChartViewRun(const std::string &sName) : sDir(TEST_dataDirectory() + "/" + sName) {
     start(putSampleCard(sDir, &m_nChartMetres), "CMNU,CVEW,ICPM,ICLN,ICLT,ILON,ILAT,SNCS");
+  }
+  // The sample chart's card with its map's middle at (llX, llY), and the keys the checks read.
+  ChartViewRun(const std::string &sName, long long llX, long long llY, const char *pcKeys)
+      : sDir(TEST_dataDirectory() + "/" + sName) {
+    start(putSampleCard(sDir, &m_nChartMetres, llX, llY), pcKeys);
   }
   // A chart of the test's own with its lower-left corner at (x, y), and the keys the checks read.
   ChartViewRun(const std::string &sName, const chart_fixture::LayeredChart &chart, S32 x, const char *pcKeys)
@@ -310,6 +316,37 @@ class ChartViewRun {
     }
     return true;
   }
+  // The information window's panel (x 298-661, rows 76-290 of the screen without a graph) framed and filled in
+  // one colour, with at least nLines rows of text (bands of rows holding other colours) on it.
+  void expectInfoPanelLines(size_t nLines) {
+    std::vector<COLOR> shot;
+    U32 w = 0, h = 0;
+    ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h));
+    ASSERT_EQ(w, 800u);
+    std::map<COLOR, int> count;
+    for (U32 y = 76; y <= 290; ++y) {
+      for (U32 x = 300; x <= 655; ++x) ++count[shot[y * w + x]];
+    }
+    const auto fill = std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) {
+      return a.second < b.second;
+    });
+    EXPECT_GT(fill->second * 4, 215 * 356 * 3) << "no panel filled in one colour; see " << sShot;
+    // Its frame: a column of one other colour down the left edge.
+    int nFrame = 0;
+    for (U32 y = 80; y <= 285; ++y) {
+      nFrame += shot[y * w + 296] == shot[80 * w + 296] && shot[y * w + 296] != fill->first;
+    }
+    EXPECT_EQ(nFrame, 285 - 80 + 1) << "no frame at the panel's left edge; see " << sShot;
+    size_t nBands = 0;
+    bool bInText = false;
+    for (U32 y = 76; y <= 290; ++y) {
+      bool bText = false;
+      for (U32 x = 300; x <= 655 && !bText; ++x) bText = shot[y * w + x] != fill->first;
+      nBands += bText && !bInText;
+      bInText = bText;
+    }
+    EXPECT_GE(nBands, nLines) << "lines of text in the information window; see " << sShot;
+  }
   // The upper right corner's text (the chart view's corner texts: "Overzoom", "No Chart", ...).
   void expectCornerText(const char *pcGolden) {
     expectSameText(std::string(CORVAN_TEST_DATA) + "/" + pcGolden + ".png", 700, 0, 799, 17);
@@ -432,37 +469,16 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
   run.expectSameText(sGolden, 300, 100, 414, 120); // "Longitude: "
 }
 
-// A chart of its own around the start: a lateral buoy carrying a light and a topmark (one group), a wreck and a
-// named rock, a few tens of metres around the boat. INFO at the cursor lists their English sentences: the unit
-// logs each sentence it puts in the window, and the view task shows the window's layer.
+// The sample card's chart with the simulator's start on its lateral buoy carrying a light and a topmark (one
+// group), beside which lie a wreck and a named rock. INFO at the cursor lists their English sentences: the unit
+// logs each sentence it puts in the window, the view task shows the window's layer, and the screenshot shows the
+// window's panel with the position's two lines and a line of text at least for each sentence.
 TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
-  using namespace chart_fixture;
-  enum : uint16_t { kBoyshp = 2, kColour = 72, kLitchr = 101, kObjnam = 109, kSigper = 128, kTopshp = 135,
-                    kValnmr = 142, kWatlev = 151 };
-  auto point = [](uint8_t cls, int32_t x, std::vector<std::pair<uint16_t, std::vector<uint8_t>>> a, bool group) {
-    ChartFeature f;
-    f.cls = cls;
-    f.x = x;
-    f.y = kLayeredHeight / 2;
-    f.attributes = std::move(a);
-    f.groupFollows = group;
-    return f;
-  };
-  auto value = [](char letter, int64_t v) { return AttributeWriter().Value(letter, v).Data(); };
-  auto list = [](std::vector<uint8_t> v) { return AttributeWriter().List(v).Data(); };
-  LayeredChart chart;
-  chart.texts = {{20, "SEAL ROCK"}};
-  chart.layers.push_back(ChartLayer{88, 0, 0, 0,
-                                    {point(14, 601, {{kColour, list({3})}, {kBoyshp, value('E', 2)}}, true),
-                                     point(71, 601,
-                                           {{kColour, list({1})}, {kLitchr, value('E', 2)}, {kSigper, value('J', 500)},
-                                            {kValnmr, value('J', 100)}},
-                                           true),
-                                     point(143, 601, {{kColour, list({3})}, {kTopshp, value('E', 3)}}, false)}});
-  chart.layers.push_back(ChartLayer{176, 0, 0, 0, {point(159, 602, {}, false)}});
-  chart.layers.push_back(
-      ChartLayer{124, 0, 0, 0, {point(154, 600, {{kObjnam, value('T', 20)}, {kWatlev, value('E', 3)}}, false)}});
-  ChartViewRun run("unit-chart-describe", chart, -117220 - 600 * kLayeredMetresPerPixel, "CMNU,CVEW,ICPM,ICLN,ICLT");
+  // The buoy's chart pixel (420, 150); the command writes the chart's pixels as 48 m at best scale 17.
+  constexpr long long kMetres = 48, kBuoyX = 420, kBuoyY = 150;
+  ChartViewRun run("unit-chart-describe", -117220 - (kBuoyX - chart_fixture::kLayeredWidth / 2) * kMetres,
+                   6532084 - (kBuoyY - chart_fixture::kLayeredHeight / 2) * kMetres, "CMNU,CVEW,ICPM,ICLN,ICLT");
+  ASSERT_EQ(run.m_nChartMetres, kMetres) << "the start is no longer on the buoy";
   std::string sOut;
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
@@ -480,14 +496,15 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
   for (auto it = std::sregex_iterator(sOut.begin(), sOut.end(), re); it != std::sregex_iterator(); ++it) {
     sentences[std::stoi((*it)[1].str())] = (*it)[2].str();
   }
-  // The rock's sentence names its water level, not its name.
+  // The rock's sentence names its water level, not its name; the depth area under the cursor is described too.
   const std::map<int, std::string> want = {
-      {14, "Red lateral buoy (can, i.e. cylindrical shape) having white flashing light with a period of 5 seconds and "
-           "a range of 10 miles. Red topmark; shape: sphere."},
+      {14, "Green lateral buoy (nun, i.e.conical shape) having light. Green topmark; shape: sphere."},
+      {41, "Depth area."},
       {154, "Rocks (always under water/submerged)."},
-      {159, "Wreck."}};
+      {159, "Wreck (dangerous wreck)."}};
   EXPECT_EQ(sentences, want) << sOut;
   run.expectPngClean();
+  run.expectInfoPanelLines(want.size() + 2);  // the cursor's latitude and longitude first
 }
 
 // ZOOM IN from the start's scale: one step in shows "Overzoom" and the chart at twice its size; seven steps in
