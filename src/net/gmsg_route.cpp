@@ -793,11 +793,8 @@ void T_GMSG_vMain(void) {
   L_MBOX_DefineSema(M_GMSG, SEMA_MBOX_GMSG);
   s_pTimer = L_TIMER_Start(L_TIMER_Allocate(), GMSG_SWEEP_MS, GMSG_SWEEP_MS, SEMA_TIMER_GMSG);
   static const SEMA s_aWait[] = {SEMA_TIMER_GMSG, SEMA_MBOX_GMSG, 0};
+  // Commands posted before the mailbox had its semaphore are taken first.
   for (;;) {
-    if (L_SEMA_WaitMultiple(s_aWait) == SEMA_TIMER_GMSG) {
-      onTimer();
-      continue;
-    }
     while (void *pvMsg = L_MBOX_Receive(M_GMSG)) {
       switch (static_cast<GENERIC_MESSAGE *>(pvMsg)->Cmd) {
         case CMD_ID_SHUTDOWN:
@@ -823,5 +820,6 @@ void T_GMSG_vMain(void) {
       }
       H_MEMORY_vDumpMail(pvMsg);
     }
+    if (L_SEMA_WaitMultiple(s_aWait) == SEMA_TIMER_GMSG) onTimer();
   }
 }
