@@ -68,16 +68,26 @@ void BM_OneWay(benchmark::State &state) {
   }
   const std::string sBody(static_cast<size_t>(state.range(0)) - 1, 'b');  // and its NUL
   const GMSG_ADDRESS to = address(kPeerAddress, kPeerPort);
+  // A batch per hand-over to the owner task, whose loop polls for calls.
+  constexpr U32 kBatch = 32;
   for (auto _ : state) {
-    if (!call([&] { return U_GMSG_bSendMsgNoReply(kMailbox, &to, GMSG_ID_NMEA_SEND_CHART_GPS_DATA, &DT_STRING, sBody.c_str(), 0); })) {
+    const BOOLEAN bSent = call([&] {
+      for (U32 n = 0; n < kBatch; ++n) {
+        if (!U_GMSG_bSendMsgNoReply(kMailbox, &to, GMSG_ID_NMEA_SEND_CHART_GPS_DATA, &DT_STRING, sBody.c_str(), 0)) {
+          return FALSE;
+        }
+      }
+      return TRUE;
+    });
+    if (!bSent) {
       state.SkipWithError("a send failed");
       return;
     }
-    ++u.u32Sent;
+    u.u32Sent += kBatch;
   }
   if (!peerCounted(u.u32Sent)) state.SkipWithError("the peer did not take every message");
-  state.SetItemsProcessed(state.iterations());
-  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * kBatch);
+  state.SetBytesProcessed(state.iterations() * kBatch * state.range(0));
 }
 BENCHMARK(BM_OneWay)->Arg(1024)->Arg(200 * 1024)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
