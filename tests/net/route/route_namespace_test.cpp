@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/sudp.h"
 #include "route_fixture.h"
 #include "run_apart.h"
 
@@ -322,6 +323,54 @@ TEST_F(RouteNamespaces, TheTcpStreamsSplitIntoWholeMessages) {
   EXPECT_EQ(at, sStream.size()) << "bytes left over";
   EXPECT_EQ(szMessages, sizes.size() + 1);
   EXPECT_GT(szSegments, szMessages);
+}
+
+}  // namespace
+}  // namespace route_test
+
+namespace route_test {
+namespace {
+
+// The alternate transport hands the whole composed message (or the caller's raw block) to the segmented
+// multicast sender's mailbox.
+TEST_F(RouteNamespaces, TheAlternateTransportHandsWholeMessagesToTheStreamSender) {
+  const GMSG_ADDRESS group = address("239.0.0.5", 50700);
+  const GMSG_ALT_TRANSPORT composed = {FALSE, 0, 1};
+  ASSERT_TRUE(call([&] {
+    return U_GMSG_bSendMsgNoReplyAlt(kMailbox, &group, GMSG_ID_NMEA_RECEIVE_DATA, &DT_STRING,
+                                     const_cast<char *>("alt"), 0, &composed);
+  }));
+  auto *pSend = static_cast<MSG_SUDP_OUT_SEND *>(L_MBOX_Receive(M_SUDPOUT));
+  ASSERT_NE(pSend, nullptr);
+  EXPECT_EQ(pSend->header.Cmd, CMD_ID_SUDP_OUT_SEND);
+  EXPECT_EQ(pSend->u32MessageLength, sizeof(GMSG_HEADER) + 4);
+  EXPECT_EQ(std::memcmp(pSend->ucpMessage, "GMSG", 4), 0);
+  EXPECT_STREQ(reinterpret_cast<const char *>(pSend->ucpMessage) + sizeof(GMSG_HEADER), "alt");
+  EXPECT_EQ(pSend->u32Address, group.uAddr.SocketAddress.u32Address);
+  EXPECT_EQ(pSend->u32Port, 50700u);
+  EXPECT_EQ(pSend->u32Raw, 0u);
+  EXPECT_EQ(pSend->u32MultiPacket, 1u);
+  H_MEMORY_vFree(pSend->ucpMessage);
+  H_MEMORY_vFree(pSend);
+
+  auto *pu8Raw = static_cast<U8 *>(H_MEMORY_pvMalloc(3));
+  std::memcpy(pu8Raw, "raw", 3);
+  const GMSG_ALT_TRANSPORT raw = {TRUE, 3, 0};
+  ASSERT_TRUE(call([&] { return U_GMSG_bSendMsgNoReplyAlt(kMailbox, &group, GMSG_ID_DEFAULT_UNKNOWN, nullptr, pu8Raw, 0, &raw); }));
+  pSend = static_cast<MSG_SUDP_OUT_SEND *>(L_MBOX_Receive(M_SUDPOUT));
+  ASSERT_NE(pSend, nullptr);
+  EXPECT_EQ(pSend->ucpMessage, pu8Raw);  // the caller's block itself, passed on
+  EXPECT_EQ(pSend->u32MessageLength, 3u);
+  EXPECT_EQ(pSend->u32Raw, 1u);
+  H_MEMORY_vFree(pSend->ucpMessage);
+  H_MEMORY_vFree(pSend);
+
+  // From a mailbox that is not registered nothing is handed over.
+  EXPECT_FALSE(call([&] {
+    return U_GMSG_bSendMsgNoReplyAlt(M_ALARM, &group, GMSG_ID_NMEA_RECEIVE_DATA, &DT_STRING,
+                                     const_cast<char *>("x"), 0, &composed);
+  }));
+  EXPECT_EQ(L_MBOX_u32Count(M_SUDPOUT), 0u);
 }
 
 }  // namespace
