@@ -71,7 +71,6 @@ const StandIn kStandIns[] = {
     {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
     {SATWEATHERDATATASK, {FCID("TWDA")}, {M_SATWEATHER_DATA}, {SEMA_MBOX_SATWEATHER_DATA}, "Somebody else registered the Sat Weather Data Task Mailbox"},
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
-    {GMSGTASK,           {FCID("TMSG")}, {M_GMSG},           {SEMA_MBOX_GMSG},           "Somebody else registered the GMSG Task Mailbox"},
     {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
     {RADARDATATASK,      {FCID("TRDD")}, {M_RADAR_DATA},     {SEMA_MBOX_RADAR_DATA},     "Somebody else registered the Radar Data Task Mailbox"},
     {RADARSERVERTASK,    {FCID("TRDS"), FCID("TRDT")}, {M_RADAR_SERVER, M_RADAR_SERVER_TCP}, {SEMA_MBOX_RADAR_SERVER, SEMA_MBOX_RADAR_SERVER_TCP}, "Somebody else registered the Radar Server Task Mailbox"},
@@ -112,7 +111,6 @@ STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
 STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
 STANDIN_ENTRY(T_SATWEATHER_DATA_vMain, SATWEATHERDATATASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
-STANDIN_ENTRY(T_GMSG_vMain, GMSGTASK)
 STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
 STANDIN_ENTRY(T_RADAR_DATA_vMain, RADARDATATASK)
 STANDIN_ENTRY(T_RADAR_SERVER_vMain, RADARSERVERTASK)

@@ -43,8 +43,10 @@ U32 take(std::vector<T> &recorded, T *pOut, U32 u32Max) {
   return n;
 }
 
-BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
-               const void *pData) {
+}  // namespace
+
+BOOLEAN GMSG_STANDIN_bRecord(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                             const G_DATA_TYPE *pDataType, const void *pData) {
   if (pDstAddress == nullptr) return FALSE;
   GMSG_STANDIN_SENT sent = {};
   sent.Mailbox = Mailbox;
@@ -76,23 +78,32 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   return GMSG_SOCKET_bSend(pDstAddress, u16SrcPort, eMsgId, au8Body);
 }
 
-}  // namespace
-
-BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE, SEMA, const GMSG_MAP_INFO *pMsgMapInfo, U16 u16Port) {
-  {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    for (Registration &r : s_registrations) {
-      if (r.mbox == Mailbox) {
-        r.pMap = pMsgMapInfo;
-        return TRUE;
-      }
+BOOLEAN GMSG_STANDIN_bKeepRegistration(MBOX Mailbox, const GMSG_MAP_INFO *pMsgMapInfo, U16 u16Port) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  for (Registration &r : s_registrations) {
+    if (r.mbox == Mailbox) {
+      r.pMap = pMsgMapInfo;
+      return FALSE;
     }
-    s_registrations.push_back({Mailbox, pMsgMapInfo, u16Port});
   }
-  log_me("network stand-in: mailbox %d registered on port %u", Mailbox, u16Port);
-  GMSG_SOCKET_vListen(Mailbox, u16Port);
-  SOURCE_SELECTION_STANDIN_vMailboxRegistered(Mailbox);
+  s_registrations.push_back({Mailbox, pMsgMapInfo, u16Port});
   return TRUE;
+}
+
+BOOLEAN GMSG_STANDIN_bKeepSegmented(const GMSG_STANDIN_SEGMENTED *pSent) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  if (std::find(s_failingAddresses.begin(), s_failingAddresses.end(), pSent->Address.uAddr.SocketAddress.u32Address) !=
+      s_failingAddresses.end()) {
+    return FALSE;
+  }
+  // A unit with a transport sends; without one the sends are kept for the tests to take.
+  if (GMSG_SOCKET_u32ConfiguredAddress() == 0) s_segmented.push_back(*pSent);
+  return TRUE;
+}
+
+void GMSG_STANDIN_vKeepDisconnect(const GMSG_ADDRESS *pAddress) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_disconnects.push_back(*pAddress);
 }
 
 const GMSG_MAP_INFO *GMSG_STANDIN_pMap(MBOX Mailbox) {
@@ -101,101 +112,6 @@ const GMSG_MAP_INFO *GMSG_STANDIN_pMap(MBOX Mailbox) {
     if (r.mbox == Mailbox) return r.pMap;
   }
   return nullptr;
-}
-
-BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive) {
-  GMSG_INFO *pInfo = &pMsgReceive->MsgInfo;
-  const GMSG_MAP_INFO *pRow = GMSG_STANDIN_pMap(pMsgReceive->Mailbox);
-  while (pRow != nullptr && pRow->MsgIdType != 0 &&
-         (pInfo->pMsgHeader == nullptr || pRow->MsgIdType != pInfo->pMsgHeader->u32MsgId)) {
-    ++pRow;
-  }
-  BOOLEAN bHandled = FALSE;
-  if (pRow != nullptr && pRow->MsgIdType != 0 && pRow->pfHandler != nullptr) {
-    pInfo->pDataType = pRow->pDataType;
-    bHandled = pRow->pfHandler(pMsgReceive->Mailbox, pInfo, pRow->pvParam1, pRow->pvParam2);
-  }
-  if (pInfo->pDataType != nullptr && pInfo->pStructMsg != nullptr) {
-    pInfo->pDataType->pfDeallocate(pInfo->pStructMsg, TRUE, pInfo->pDataType);
-  } else {
-    H_MEMORY_vFree(pInfo->pStructMsg);
-  }
-  H_MEMORY_vFree(pInfo->pMsgHeader);
-  pInfo->pStructMsg = nullptr;
-  pInfo->pMsgHeader = nullptr;
-  return bHandled;
-}
-
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                               const G_DATA_TYPE *pDataType, const void *pData, U64) {
-  return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
-}
-
-BOOLEAN U_GMSG_bRequest(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                        const G_DATA_TYPE *pDataType, const void *pData, U64) {
-  return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
-}
-
-BOOLEAN U_GMSG_bSendMsgNoWaitAsync(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                                   const G_DATA_TYPE *pDataType, const void *pData, U64, U32) {
-  return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
-}
-
-BOOLEAN U_GMSG_bSendMsgNoWait(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                              const G_DATA_TYPE *pDataType, const void *pData, U64, U32) {
-  return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
-}
-
-BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *,
-                                  void *pData, U64, const GMSG_ALT_TRANSPORT *pAlt) {
-  if (pDstAddress == nullptr || pAlt == nullptr || !pAlt->bRaw) return FALSE;
-  GMSG_STANDIN_SEGMENTED sent = {};
-  sent.Address = *pDstAddress;
-  sent.MsgId = eMsgId;
-  sent.u32Length = pAlt->u32DataLength;
-  if (pData != nullptr) memcpy(sent.aData, pData, std::min<size_t>(sizeof sent.aData, pAlt->u32DataLength));
-  {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (std::find(s_failingAddresses.begin(), s_failingAddresses.end(),
-                  pDstAddress->uAddr.SocketAddress.u32Address) != s_failingAddresses.end()) {
-      return FALSE;  // the caller still owns the buffer
-    }
-    // A unit with a transport sends; without one the sends are kept for the tests to take.
-    if (GMSG_SOCKET_u32ConfiguredAddress() == 0) s_segmented.push_back(sent);
-  }
-  if (GMSG_SOCKET_u32ConfiguredAddress() == 0) {
-    H_MEMORY_vFree(pData);
-    return TRUE;
-  }
-  // The block passes to the segmented sender, which frees it.
-  auto *pSend = static_cast<MSG_SUDP_OUT_SEND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_OUT_SEND)));
-  pSend->header.Cmd = CMD_ID_SUDP_OUT_SEND;
-  pSend->ucpMessage = static_cast<U8 *>(pData);
-  pSend->u32MessageLength = pAlt->u32DataLength;
-  pSend->u32Address = pDstAddress->uAddr.SocketAddress.u32Address;
-  pSend->u32Port = pDstAddress->uAddr.SocketAddress.u32Port;
-  pSend->u32Raw = pAlt->bRaw ? 1 : 0;
-  pSend->u32MultiPacket = pAlt->u32MultiPacket;
-  if (L_MBOX_Send(M_SUDPOUT, pSend, 3, 0) != 0) {
-    log_me("network stand-in: stream message of %u bytes not sent", pAlt->u32DataLength);
-    H_MEMORY_vFree(pData);
-    H_MEMORY_vFree(pSend);
-  }
-  return TRUE;
-}
-
-BOOLEAN U_GMSG_bDisconnect(MBOX, const GMSG_ADDRESS *pAddress) {
-  if (pAddress == nullptr) return FALSE;
-  GMSG_SOCKET_vDisconnect(pAddress);
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_disconnects.push_back(*pAddress);
-  return TRUE;
-}
-
-BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status) {
-  if (pMsgInfo == nullptr || pMsgInfo->pMsgHeader == nullptr) return FALSE;
-  const GMSG_STATUS status = {u32Status, pMsgInfo->pMsgHeader->u32MsgId, pMsgInfo->pMsgHeader->u64Token};
-  return record(Mailbox, &pMsgInfo->pMsgHeader->SrcAddress, GMSG_ID_STATUS, &DT_GMSG_STATUS, &status);
 }
 
 std::vector<U8> GMSG_STANDIN_vSerialise(const G_DATA_TYPE *pType, const void *pvDatum) {
@@ -281,13 +197,6 @@ void GMSG_STANDIN_vInjectDisconnect(MBOX Mailbox, CMD_ID eCmd, const GMSG_ADDRES
   pMsg->Mailbox = Mailbox;
   pMsg->Address = *pAddress;
   L_MBOX_Send(Mailbox, pMsg, 3, 0);
-}
-
-// The message service's socket task: idle until it carries real sockets (the stand-in transport has a
-// thread per connection).
-void T_GMSG_vSocketMain(void) {
-  log_me("stand-in running");
-  for (;;) L_CLOCK_Sleep(3600000);
 }
 
 void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer) {

@@ -1,5 +1,5 @@
-// Stand-in declarations of the typed network message layer and the Ethernet task's address check, until the
-// networking modules are written; their real headers replace this one.
+// Stand-in of the typed network message layer (the client calls of net/gmsg_route.h record and carry
+// messages over a transport of their own) and its test hooks, until the unit runs on the routing tasks.
 #pragma once
 #include <vector>
 
@@ -9,58 +9,16 @@
 #include "net/ethernet_address.h"
 #include "net/gmsg.h"
 #include "net/gmsg_id.h"
+#include "net/gmsg_route.h"
 
-typedef BOOLEAN (*GMSG_HANDLER_FP)(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
-
-typedef struct {
-  GMSG_ID_TYPE MsgIdType;
-  GMSG_HANDLER_FP pfHandler;
-  const G_DATA_TYPE *pDataType;
-  void *pvParam1;
-  void *pvParam2;
-} GMSG_MAP_INFO;
-
-typedef struct {
-  GENERIC_MESSAGE header;  // CMD_ID_GMSG_RECEIVE
-  MBOX Mailbox;
-  GMSG_INFO MsgInfo;
-} MSG_GMSG_RECEIVE;
-
-typedef struct {
-  GENERIC_MESSAGE header;  // CMD_ID_GMSG_DISCONNECT
-  MBOX Mailbox;
-  GMSG_ADDRESS Address;
-} MSG_GMSG_DISCONNECT;
-
-BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMsgMapInfo,
-                                U16 u16Port);
-// Calls the map's handler for the message's id with its body; the body is released afterwards.
-BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive);
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                               const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken);
-// A request: sent like U_GMSG_bSendMsgNoReply; the reply arrives later as CMD_ID_GMSG_RECEIVE.
-BOOLEAN U_GMSG_bRequest(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                        const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken);
-// Waits for the socket task's result of the send (the name says the opposite).
-BOOLEAN U_GMSG_bSendMsgNoWaitAsync(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                                   const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken,
-                                   U32 u32TimeoutMs);
-// Posts the send without waiting for its result.
-BOOLEAN U_GMSG_bSendMsgNoWait(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                              const G_DATA_TYPE *pDataType, const void *pData, U64 u64UserToken, U32 u32TimeoutMs);
-
-typedef struct {
-  BOOLEAN bRaw;           // the data pointer and length are handed on as they are
-  U32 u32DataLength;
-  U32 u32MultiPacket;     // one multi-part payload
-} GMSG_ALT_TRANSPORT;
-// Hands a raw buffer (allocator memory) to the segmented-UDP sender, which owns it from then on.
-BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                                  const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken,
-                                  const GMSG_ALT_TRANSPORT *pAlt);
-BOOLEAN U_GMSG_bDisconnect(MBOX Mailbox, const GMSG_ADDRESS *pAddress);
-// Answers a received message with the status message {its id, the status, its token} to its sender.
-BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32Status);
+// The stand-in calls' keeping (net/gmsg_standin_calls.cpp): a send recorded and carried (FALSE: refused),
+// a registration (TRUE when new), a segmented send (FALSE: refused), a disconnect.
+BOOLEAN GMSG_STANDIN_bRecord(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                             const G_DATA_TYPE *pDataType, const void *pData);
+BOOLEAN GMSG_STANDIN_bKeepRegistration(MBOX Mailbox, const GMSG_MAP_INFO *pMsgMapInfo, U16 u16Port);
+struct GMSG_STANDIN_SEGMENTED;
+BOOLEAN GMSG_STANDIN_bKeepSegmented(const GMSG_STANDIN_SEGMENTED *pSent);
+void GMSG_STANDIN_vKeepDisconnect(const GMSG_ADDRESS *pAddress);
 
 // The "transducer" attribute of the sonar service discovered at that address and port; 0 when absent.
 U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32 u32Port, U32 u32SourceClass);
@@ -102,12 +60,12 @@ void *GMSG_STANDIN_pvRebuild(const G_DATA_TYPE *pType, const std::vector<U8> &au
 void GMSG_STANDIN_vInjectDisconnect(MBOX Mailbox, CMD_ID eCmd, const GMSG_ADDRESS *pAddress);
 
 // Segmented-UDP sends and disconnects, recorded.
-typedef struct {
+struct GMSG_STANDIN_SEGMENTED {
   GMSG_ADDRESS Address;
   GMSG_ID_TYPE MsgId;
   U32 u32Length;
   U8 aData[512];  // the payload's first bytes
-} GMSG_STANDIN_SEGMENTED;
+};
 U32 GMSG_STANDIN_u32TakeSegmented(GMSG_STANDIN_SEGMENTED *pSent, U32 u32Max);
 U32 GMSG_STANDIN_u32TakeDisconnects(GMSG_ADDRESS *pAddress, U32 u32Max);
 
