@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "kernel/error.h"
 #include "kernel/log.h"
@@ -561,6 +562,13 @@ void T_SLP_CLIENT_vStartUp(void) {
   for (FOURCHARID key : {FCID("SN2D"), FCID("SNZP"), FCID("SNZF"), FCID("S360"), FCID("SNGP"), FCID("SNT1"),
                          FCID("SNT2"), FCID("SNT3"), FCID("SNT4"), FCID("SMAC"), FCID("SEND")}) {
     H_DATABASE_bRegisterForDataWithConditions(key, M_SLPCLIENT, TRUE, FALSE, FALSE);
+  }
+  // The network GPS choice and the internal receiver's presence have no other owner: none and absent.
+  for (const auto &[key, u32Default] : {std::pair<FOURCHARID, U32>{FCID("SNGP"), kNone}, {FCID("GPSI"), 0}}) {
+    U32 u32 = 0;
+    if (!H_DATABASE_bFetchU32(key, &u32, nullptr, nullptr)) {
+      H_DATABASE_bUpdateEverythingU32(key, u32Default, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
   }
   T_SLP_CLIENT_vLoadSourceSelection();
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);

@@ -126,6 +126,8 @@ class SlpClient : public ::testing::Test {
     writeU32("CCST", 3);
     writeU32("SMAC", 0x000002);
     writeU32("ITXD", 0xFFFFFFFF);  // no transducer
+    writeU32("GPSE", 0);
+    writeU32("GPSI", 0);
     for (MBOX m : {M_PING, M_WTEMP, M_NMEA, M_ETHERNET, M_SUDPIN}) drop(m);
     T_SLP_CLIENT_vResetForTest();
   }
@@ -168,6 +170,9 @@ TEST_F(SlpClient, TheUnitRegistersItsServicesWithTheirTextsAndASonarServiceFollo
     EXPECT_EQ(sAttrs.rfind("(service=client),(instance=base),(address=198.18.0.2),(port=49152),(unitname=", 0), 0u)
         << sAttrs;
     EXPECT_NE(sAttrs.find("), (unitmodel=11), (macaddress=" + std::string(acMac) + ")"), std::string::npos) << sAttrs;
+    // No receiver yet; the internal one, with no fix, at the next refresh.
+    EXPECT_TRUE(found("service:gpsStream").empty());
+    writeU32("GPSI", 1);
 
     // A transducer: registered at the next refresh, on the tick after 15 s have passed; unplugged: deregistered
     // at the one after.
@@ -181,6 +186,11 @@ TEST_F(SlpClient, TheUnitRegistersItsServicesWithTheirTextsAndASonarServiceFollo
     EXPECT_NE(sSonar.find("),(unitmodel=11),(transducer=1),(transducer-beams="), std::string::npos) << sSonar;
     EXPECT_NE(sSonar.find(",(multicastaddress=239.0.0.2)"), std::string::npos) << sSonar;
     EXPECT_EQ(sSonar.find(", "), std::string::npos) << sSonar;
+    const std::vector<std::string> gps = found("service:gpsStream");
+    ASSERT_EQ(gps, std::vector<std::string>{"service:gpsStream.dravemont://198.18.0.2:50560/aux"});
+    const std::string sGps = attributesOf(gps[0]);
+    EXPECT_EQ(sGps.substr(sGps.size() - std::string("(type=1),(fix=1)").size()), "(type=1),(fix=1)") << sGps;
+    writeU32("GPSI", 0);
     writeU32("ITXD", 0xFFFFFFFF);
     tick(17);
     EXPECT_TRUE(found("service:sonar2DStream").empty());
