@@ -153,11 +153,16 @@ BOOLEAN T_SLP_CLIENT_deregister(MyServiceTypes eKind, const char *pcInstance) {
   return TRUE;
 }
 
-BOOLEAN T_SLP_CLIENT_registerClientService() {
+// The own attribute text of the "client" and "navigation" services.
+void unitText(char (&ac)[128]) {
   const Identity id = identity();
-  char ac[128];
   std::snprintf(ac, sizeof ac, "(unitname=%s), (unitmodel=%d), (macaddress=%s)", id.acName,
                 static_cast<int>(eModelNetworkName), id.acMac);
+}
+
+BOOLEAN T_SLP_CLIENT_registerClientService() {
+  char ac[128];
+  unitText(ac);
   T_SLP_CLIENT_register(SERVICE_CLIENT, "base", ac);
   return TRUE;
 }
@@ -268,10 +273,8 @@ BOOLEAN T_SLP_CLIENT_registerTemperatureService() {
 }
 
 BOOLEAN T_SLP_CLIENT_registerNavigationService() {
-  const Identity id = identity();
   char ac[128];
-  std::snprintf(ac, sizeof ac, "(unitname=%s), (unitmodel=%d), (macaddress=%s)", id.acName,
-                static_cast<int>(eModelNetworkName), id.acMac);
+  unitText(ac);
   if (s_bNavigationSharingEnabled && networkIsUp) {
     s_bNavigationRegistered = T_SLP_CLIENT_register(SERVICE_NAVIGATION, "base", ac);
   } else if (!s_bNavigationSharingEnabled && s_bNavigationRegistered) {
@@ -536,7 +539,7 @@ void shutDown() {
   }
 }
 
-// A ready address ends the start-up wait; "eth0:serv" and the port come from the environment of the host run.
+// The layer logs through the unit's log; CORVAN_SLP_PORT moves it off 427 for runs without the right to bind that.
 void setUpServiceLocation() {
   static const SLPHooks hooks = {[](const char *pcLine) { log_me("%s", pcLine); }, nullptr, nullptr};
   SLPSetHooks(&hooks);
