@@ -216,6 +216,13 @@ TEST_F(SlpClient, ARadarMasterInStartUpRetriesEveryTickAndTheRoleFollowsTheAlias
     s_bServ = true;
     tick();
     EXPECT_EQ(found("service:radarMaster").size(), 1u);
+
+    // Shut down: every service of the unit is withdrawn.
+    auto *pShutdown = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+    pShutdown->Cmd = CMD_ID_SHUTDOWN;
+    T_SLP_CLIENT_vHandleMessage(pShutdown);
+    EXPECT_TRUE(found("service:radarMaster").empty());
+    EXPECT_TRUE(found("service:client").empty());
   });
 }
 
