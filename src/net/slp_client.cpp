@@ -88,6 +88,9 @@ U32 s_u32ClientsUsed = 0;
 
 const char *s_pcRadarInterface = "eth0:serv";
 TIMER_INFO *s_pPollTimer = nullptr;
+// A host run announces and searches only when it is on a network of its own (CORVAN_NET_ADDRESS): a simulator
+// on a machine's real network stays silent there.
+bool s_bDiscoveryOff = false;
 
 U32 now() { return H_TICK_u32ReadFreeRunningTimerInMilliSeconds(); }
 
@@ -381,6 +384,7 @@ void registerAll() {
 
 // FALSE when the tick is to end (no handle).
 bool registrationAndDiscovery() {
+  if (s_bDiscoveryOff) return true;
   if (s_hServiceHandle == nullptr) {
     s_hServiceHandle = SERVICE_hOpenServiceHandle();
     if (s_hServiceHandle == nullptr) return false;
@@ -510,6 +514,7 @@ void checkClientTimeouts() {
 // ---- radar-master role ----
 
 void followRadarRole() {
+  if (s_bDiscoveryOff) return;
   U32 u32Host = 0;
   const BOOLEAN bAddress = radarInterfaceAddress(&u32Host);
   if (!bAddress && s_bRadarMasterRegistered) {
@@ -551,6 +556,10 @@ void setUpServiceLocation() {
     } else {
       log_me("T_SLP_CLIENT_vMain: CORVAN_SLP_PORT '%s' is no UDP port; 427 is used", pcPort);
     }
+  }
+  if (std::getenv("CORVAN_NET_ADDRESS") == nullptr) {
+    s_bDiscoveryOff = true;
+    log_me("T_SLP_CLIENT_vMain: no CORVAN_NET_ADDRESS: services are neither announced nor searched");
   }
 }
 
