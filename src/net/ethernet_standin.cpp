@@ -64,6 +64,12 @@ void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac) {
   log_me("stand-in: source list of key 0x%08x not updated for unit 0x%x", u32Fcid, u32Mac);
 }
 
+BOOLEAN T_ETHERNET_bSetNetSource(U32 eSourceType, U32 u32Index, U32 u32Value, U32 u32Column3) {
+  log_me("stand-in: no source lists; source kind %u entry %u not moved to 0x%08x (column 3 = %u)", eSourceType,
+         u32Index, u32Value, u32Column3);
+  return FALSE;
+}
+
 U32 T_ETHERNET_u32StandinMac(U32 u32Address) {
   return (u32Address >> 8 & 0xFF) << 16 | (u32Address >> 16 & 0xFF) << 8 | u32Address >> 24;
 }

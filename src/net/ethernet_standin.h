@@ -20,5 +20,14 @@ void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac);
 // The low 24 bits of the MAC address the stand-in gives the unit at an address (first octet in the lowest
 // byte): its last three octets.
 U32 T_ETHERNET_u32StandinMac(U32 u32Address);
+// The Ethernet task's event command (CMD_ID_ETHERNET_EVENT); service discovery sends the address-ready event.
+enum : U32 { ETHERNET_EVENT_ADDRESS_READY = 3 };
+typedef struct {
+  GENERIC_MESSAGE header;
+  U32 eEvent;
+} MSG_ETHERNET_EVENT;
+// Moves the network source of a kind to another entry (value, column-3 value); the stand-in has no source
+// lists, logs and answers FALSE.
+BOOLEAN T_ETHERNET_bSetNetSource(U32 eSourceType, U32 u32Index, U32 u32Value, U32 u32Column3);
 // Task entry: with a configured address the unit is on a network: 'SMAC', 'IERD' and 'SFEF' are written.
 void T_ETHERNET_vMain(void);

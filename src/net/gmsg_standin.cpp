@@ -31,7 +31,6 @@ std::vector<GMSG_STANDIN_SENT> s_sent;
 std::vector<GMSG_STANDIN_SEGMENTED> s_segmented;
 std::vector<GMSG_ADDRESS> s_disconnects;
 std::vector<U32> s_failingAddresses;
-U32 s_u32ServiceTransducer = 0;
 
 // Moves up to u32Max recorded entries out, oldest first.
 template <typename T>
@@ -197,19 +196,6 @@ void GMSG_STANDIN_vInjectDisconnect(MBOX Mailbox, CMD_ID eCmd, const GMSG_ADDRES
   pMsg->Mailbox = Mailbox;
   pMsg->Address = *pAddress;
   L_MBOX_Send(Mailbox, pMsg, 3, 0);
-}
-
-void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer) {
-  std::lock_guard<std::mutex> lock(s_mutex);
-  s_u32ServiceTransducer = u32Transducer;
-}
-
-U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32, U32 u32SourceClass) {
-  {
-    std::lock_guard<std::mutex> lock(s_mutex);
-    if (s_u32ServiceTransducer != 0) return s_u32ServiceTransducer;
-  }
-  return SOURCE_SELECTION_STANDIN_u32NamedTransducer(u32Address, u32SourceClass);
 }
 
 U32 GMSG_STANDIN_u32TakeSent(GMSG_STANDIN_SENT *pSent, U32 u32Max) { return take(s_sent, pSent, u32Max); }

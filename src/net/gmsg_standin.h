@@ -20,9 +20,6 @@ struct GMSG_STANDIN_SEGMENTED;
 BOOLEAN GMSG_STANDIN_bKeepSegmented(const GMSG_STANDIN_SEGMENTED *pSent);
 void GMSG_STANDIN_vKeepDisconnect(const GMSG_ADDRESS *pAddress);
 
-// The "transducer" attribute of the sonar service discovered at that address and port; 0 when absent.
-U32 T_SLP_CLIENT_u32GetTransducerFromServerIP(U32 u32Address, U32 u32Port, U32 u32SourceClass);
-
 // Tests of the stand-in's callers: what was sent, and the map registered for a mailbox.
 typedef struct {
   MBOX Mailbox;
@@ -42,8 +39,6 @@ const GMSG_MAP_INFO *GMSG_STANDIN_pMap(MBOX Mailbox);
 void GMSG_STANDIN_vSetAddress(U32 u32Address);
 // Tests: sends to this IPv4 address fail (bFail) or succeed again.
 void GMSG_STANDIN_vFailSendsTo(U32 u32Address, BOOLEAN bFail);
-// Tests: the service attribute "transducer" of any discovered server (0: the one CORVAN_NET_SOURCES names).
-void GMSG_STANDIN_vSetServiceTransducer(U32 u32Transducer);
 // Tests: posts a received typed message to the mailbox as CMD_ID_GMSG_RECEIVE; the body (u32Size bytes, or
 // none) is copied into allocator memory, as the message service rebuilds it.
 void GMSG_STANDIN_vInjectReceive(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId, const void *pvBody,

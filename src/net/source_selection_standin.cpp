@@ -1,4 +1,4 @@
-// Stand-in of the network source selection: the servers named in the environment are the ones chosen.
+// Stand-in of the network source connections: the servers named in the environment are the ones chosen.
 #include "net/source_selection_standin.h"
 
 #include <arpa/inet.h>
@@ -9,17 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
-#include "kernel/sema.h"
-#include "kernel/reset.h"
-#include "kernel/tasks_standin.h"
-#include "kernel/tick.h"
-#include "kernel/timer.h"
 #include "net/ethernet_standin.h"
 #include "net/gmsg_standin.h"
-#include "net/server_monitor.h"
+#include "net/service.h"
+#include "net/slp_client.h"
 
 namespace {
 
@@ -32,10 +27,11 @@ struct Selection {
   MBOX mailbox;
   U32 u32Slot;  // temperature slot, or the sonar class
   bool bSonar;
+  U32 u32Row;   // of the selection table
 };
 const Selection kSelections[] = {
-    {"SN2D", M_PING, 0, true},   {"SNZP", M_PING, 1, true},   {"SNT1", M_WTEMP, 0, false},
-    {"SNT2", M_WTEMP, 1, false}, {"SNT3", M_WTEMP, 2, false}, {"SNT4", M_WTEMP, 3, false},
+    {"SN2D", M_PING, 0, true, 0},   {"SNZP", M_PING, 1, true, 1},   {"SNT1", M_WTEMP, 0, false, 5},
+    {"SNT2", M_WTEMP, 1, false, 6}, {"SNT3", M_WTEMP, 2, false, 7}, {"SNT4", M_WTEMP, 3, false, 8},
 };
 constexpr size_t kSelectionCount = sizeof kSelections / sizeof kSelections[0];
 
@@ -55,23 +51,7 @@ struct Named {
   size_t szSelection;
   U32 u32Address;
   bool bPaddleWheel;
-  U32 u32Transducer;  // the "transducer" attribute of that unit's sonar service, 0 when not named
 };
-
-// The transducer kind of a "+tN" ending (N decimal, 1 to 255), cut from the address text; 0 when there is none,
-// FALSE when the ending is malformed.
-bool cutTransducer(std::string *psAddress, U32 *pu32Transducer) {
-  *pu32Transducer = 0;
-  const size_t szPlus = psAddress->find("+t");
-  if (szPlus == std::string::npos) return true;
-  const std::string sDigits = psAddress->substr(szPlus + 2);
-  psAddress->resize(szPlus);
-  if (sDigits.empty() || sDigits.size() > 3 || sDigits.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  *pu32Transducer = static_cast<U32>(std::stoul(sDigits));
-  return *pu32Transducer >= 1 && *pu32Transducer <= 255;
-}
 
 // CORVAN_NET_SOURCES as read once; a malformed entry is logged and left out.
 const std::vector<Named> &namedSources() {
@@ -88,21 +68,18 @@ const std::vector<Named> &namedSources() {
       std::string sAddress = szEq == std::string::npos ? "" : sEntry.substr(szEq + 1);
       const bool bPaddle = sAddress.size() > 3 && sAddress.compare(sAddress.size() - 3, 3, "+pw") == 0;
       if (bPaddle) sAddress.resize(sAddress.size() - 3);
-      U32 u32Transducer = 0;
-      const bool bTransducerText = cutTransducer(&sAddress, &u32Transducer);
       size_t szSel = kSelectionCount;
       for (size_t i = 0; i < kSelectionCount && szEq == 4; ++i) {
         if (sEntry.compare(0, 4, kSelections[i].pcKey) == 0) szSel = i;
       }
       U32 u32Address = 0;
-      if (szSel == kSelectionCount || !bTransducerText || !parseAddress(sAddress, &u32Address) ||
-          (bPaddle && kSelections[szSel].bSonar) || (u32Transducer != 0 && !kSelections[szSel].bSonar)) {
-        log_me("source selection stand-in: CORVAN_NET_SOURCES entry '%s' is not KEY=address (a sonar class may add "
-               "+tN, N 1 to 255, a temperature slot +pw); left out",
+      if (szSel == kSelectionCount || !parseAddress(sAddress, &u32Address) || (bPaddle && kSelections[szSel].bSonar)) {
+        log_me("source selection stand-in: CORVAN_NET_SOURCES entry '%s' is not KEY=address (a temperature slot "
+               "may add +pw); left out",
                sEntry.c_str());
         continue;
       }
-      named.push_back({szSel, u32Address, bPaddle, u32Transducer});
+      named.push_back({szSel, u32Address, bPaddle});
     }
     return named;
   }();
@@ -120,6 +97,9 @@ bool unitOf(U32 u32Value, U32 *pu32Address) {
   }
   return false;
 }
+
+BOOLEAN s_abLocalSourceAvailable[9] = {};
+bool s_bKeysWritten = false;
 
 U32 s_au32Server[kSelectionCount];  // the unit each selection is registered with, 0 none
 U32 s_au32UserData[kSelectionCount];
@@ -172,11 +152,24 @@ void updateSlotCount() {
   }
 }
 
-void selectionChanged(FOURCHARID Key, U32 u32Value) {
-  size_t szSel = kSelectionCount;
-  for (size_t i = 0; i < kSelectionCount; ++i) szSel = keyOf(kSelections[i].pcKey) == Key ? i : szSel;
-  if (szSel == kSelectionCount) return;
+// Whether the global directory holds the row's service of the unit at that address.
+bool discovered(const Selection &sel, U32 u32Server) {
+  char acTerm[40];
+  std::snprintf(acTerm, sizeof acTerm, "(address=%u.%u.%u.%u)", u32Server & 0xFF, u32Server >> 8 & 0xFF,
+                u32Server >> 16 & 0xFF, u32Server >> 24);
+  ServiceDirectoryType pGlobal = U_SERVICE_DIRECTORY_pObtainGobalServiceDirectory();
+  if (pGlobal == nullptr) return false;
+  ServiceDirectoryType pMatch = U_SERVICE_DIRECTORY_pcFindElementsMatchingAttributes(
+      pGlobal, T_SLP_CLIENT_pcRowServiceTerm(sel.u32Row), acTerm, static_cast<const char *>(nullptr));
+  U_SERVICE_DIRECTORY_vReleaseGobalServiceDirectory(pGlobal);
+  const bool bFound = pMatch != nullptr;
+  U_SERVICE_DIRECTORY_vFree(pMatch);
+  return bFound;
+}
+
+void selectionChanged(size_t szSel, U32 u32Value) {
   const Selection &sel = kSelections[szSel];
+  const FOURCHARID Key = keyOf(sel.pcKey);
   U32 u32Server = 0;
   const bool bOther = unitOf(u32Value, &u32Server);
   const U32 u32UserData = sel.bSonar ? Key : sel.u32Slot << 6 | (u32Value >> 24 & 1u);
@@ -185,7 +178,8 @@ void selectionChanged(FOURCHARID Key, U32 u32Value) {
     if (sel.bSonar) postJoin(sel.u32Slot, s_au32Server[szSel], false);
     s_au32Server[szSel] = 0;
   }
-  if (bOther && s_au32Server[szSel] == 0) {
+  // A sonar class waits for the server's service: the ping tasks read its transducer there.
+  if (bOther && s_au32Server[szSel] == 0 && (!sel.bSonar || discovered(sel, u32Server))) {
     if (sel.bSonar) postJoin(sel.u32Slot, u32Server, true);
     send(sel.mailbox, command(szSel, TRUE, u32Server, u32UserData));
     s_au32Server[szSel] = u32Server;
@@ -217,11 +211,6 @@ void report(const void *pvMsg) {
              p->sServerAddress.uAddr.SocketAddress.u32Address);
       break;
     }
-    case CMD_ID_NEW_DATA: {
-      const auto *p = static_cast<const MESSAGE_NEW_DATA *>(pvMsg);
-      selectionChanged(p->FourCharId, p->bValid ? p->dbValue.u32Val : kNone);
-      break;
-    }
     default:
       break;
   }
@@ -247,51 +236,86 @@ void SOURCE_SELECTION_STANDIN_vMailboxRegistered(MBOX Mailbox) {
   log_me("source selection stand-in: GPS server %s chosen", pcServer);
 }
 
-U32 SOURCE_SELECTION_STANDIN_u32NamedTransducer(U32 u32Address, U32 u32SourceClass) {
-  U32 u32Transducer = 0;
-  for (const Named &n : namedSources()) {
-    const Selection &sel = kSelections[n.szSelection];
-    if (sel.bSonar && sel.u32Slot == u32SourceClass && n.u32Address == u32Address) u32Transducer = n.u32Transducer;
-  }
-  return u32Transducer;
+
+void T_SLP_CLIENT_vLoadSourceSelection(void) {
+  for (BOOLEAN &b : s_abLocalSourceAvailable) b = FALSE;
 }
 
-constexpr U32 kPollMs = 1000;
+void T_SLP_CLIENT_vSetLocalSourceAvailable(U32 u32MapIndex, BOOLEAN bAvailable) {
+  if (u32MapIndex < 9) s_abLocalSourceAvailable[u32MapIndex] = bAvailable;
+}
 
-void T_SLP_CLIENT_vMain(void) {
-  STANDIN_vPublishMailbox(FCID("TSLC"), M_SLPCLIENT, P_NORMAL, "Somebody else registered the SLP Client Task Mailbox");
-  log_me("stand-in running");
-  if (!namedSources().empty()) {
+BOOLEAN T_SLP_CLIENT_bIsLocalSourceAvailable(U32 u32MapIndex) {
+  return u32MapIndex < 9 ? s_abLocalSourceAvailable[u32MapIndex] : FALSE;
+}
+
+BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) {
+  if (namedSources().empty()) return FALSE;
+  if (!s_bKeysWritten) {
     // The receiving tasks clear their server state as they start and at the first start's factory reset:
-    // choose once the unit runs and that reset ('SSRD') is over.
-    auto ready = [] {
-      U32 u32State = 0, u32Reset = 1;
-      return H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) && u32State == 3 &&
-             H_DATABASE_bFetchU32(FCID("SSRD"), &u32Reset, nullptr, nullptr) && u32Reset == 0;
-    };
-    while (!ready()) L_CLOCK_Sleep(100);
-    for (size_t i = 0; i < kSelectionCount; ++i) {
-      H_DATABASE_bRegisterForDataWithConditions(keyOf(kSelections[i].pcKey), M_SLPCLIENT, TRUE, FALSE, FALSE);
+    // the keys are written once the unit runs and that reset ('SSRD') is over.
+    U32 u32State = 0, u32Reset = 1;
+    if (!H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) || u32State != 3 ||
+        !H_DATABASE_bFetchU32(FCID("SSRD"), &u32Reset, nullptr, nullptr) || u32Reset != 0) {
+      return FALSE;
     }
+    s_bKeysWritten = true;
     for (const Named &n : namedSources()) {
       const U32 u32Value = T_ETHERNET_u32StandinMac(n.u32Address) | (n.bPaddleWheel ? 1u << 24 : 0u);
       H_DATABASE_bUpdateEverythingU32(keyOf(kSelections[n.szSelection].pcKey), u32Value, P_NORMAL, D_UNKNOWN, nullptr,
                                       DB_NO_TIMEOUT);
     }
   }
-  // The poll tick: the server monitors' time-outs are checked on it. A restarted task keeps its timer.
-  static TIMER_INFO *s_pPollTimer = nullptr;
-  if (s_pPollTimer == nullptr) s_pPollTimer = L_TIMER_Allocate();
-  if (s_pPollTimer == nullptr || L_TIMER_Start(s_pPollTimer, kPollMs, kPollMs, SEMA_SLPCLIENT_POLL) == nullptr) {
-    ERROR_error(__FILE__, __LINE__, "No timers available");
-    U_RESET_vReset();
+  for (size_t i = 0; i < kSelectionCount; ++i) {
+    if (kSelections[i].u32Row != u32MapIndex) continue;
+    U32 u32Value = kNone;
+    BOOLEAN bValid = FALSE;
+    if (!H_DATABASE_bFetchU32(keyOf(kSelections[i].pcKey), &u32Value, &bValid, nullptr) || !bValid) u32Value = kNone;
+    selectionChanged(i, u32Value);
+    return TRUE;
   }
-  const SEMA aWait[] = {SEMA_MBOX_SLPCLIENT, SEMA_SLPCLIENT_POLL, 0};
-  for (;;) {
-    if (L_SEMA_WaitMultiple(aWait) == SEMA_SLPCLIENT_POLL) U_SERVER_MONITOR_vCheckForTimeouts();
-    while (void *pvMsg = L_MBOX_Receive(M_SLPCLIENT)) {
-      report(pvMsg);
-      H_MEMORY_vDumpMail(pvMsg);
+  return FALSE;
+}
+
+// The missing-source check has no source lists or dialogs to work with here.
+void T_SLP_CLIENT_vCheckForPeersAndWarn(void) {}
+
+void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType pDirectory, BOOLEAN bAddItems) {
+  for (U32 i = 0; i < U_SERVICE_DIRECTORY_u32GetNumberOfItems(pDirectory); ++i) {
+    log_me("source lists stand-in: %s %s", bAddItems ? "appeared" : "vanished",
+           U_SERVICE_DIRECTORY_u32GetItem(pDirectory, i));
+  }
+}
+
+BOOLEAN T_SLP_CLIENT_bGetServerFromMACFromItem(const char *pcItem, U32, U32 *pu32ServerIP, U32 *pu32ServerPort) {
+  char *pcAddress = nullptr, *pcPort = nullptr;
+  BOOLEAN bGood = SERVICE_bParseAttribute(pcItem, "address", &pcAddress) && SERVICE_bParseAttribute(pcItem, "port", &pcPort);
+  if (bGood) {
+    char *pcEnd = nullptr;
+    const unsigned long ulPort = std::strtoul(pcPort, &pcEnd, 10);
+    bGood = parseAddress(pcAddress, pu32ServerIP) && pcEnd != pcPort && *pcEnd == '\0' && ulPort <= 65535;
+    *pu32ServerPort = static_cast<U32>(ulPort);
+  }
+  if (pcAddress != nullptr) SERVICE_bFreeAttribute(pcAddress);
+  if (pcPort != nullptr) SERVICE_bFreeAttribute(pcPort);
+  return bGood;
+}
+
+void T_SLP_CLIENT_vHandleSourceMessage(const void *pvMsg) {
+  const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pvMsg);
+  if (pHeader->Cmd == CMD_ID_NEW_DATA) {
+    const auto *p = static_cast<const MESSAGE_NEW_DATA *>(pvMsg);
+    if (p->FourCharId == FCID("SEND")) {
+      T_SLP_CLIENT_vSetNavigationSharing(p->bValid && p->dbValue.u32Val != 0 ? TRUE : FALSE);
+    } else if (p->FourCharId == FCID("SMAC")) {
+      T_SLP_CLIENT_vLoadSourceSelection();
     }
+    for (size_t i = 0; i < kSelectionCount; ++i) {
+      if (keyOf(kSelections[i].pcKey) == p->FourCharId && s_bKeysWritten) {
+        selectionChanged(i, p->bValid ? p->dbValue.u32Val : kNone);
+      }
+    }
+    return;
   }
+  report(pvMsg);
 }

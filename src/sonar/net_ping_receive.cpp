@@ -14,6 +14,7 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 #include "net/server_monitor.h"
+#include "net/slp_client.h"
 #include "settings/database.h"
 #include "sonar/ping_descriptor.h"
 #include "sonar/ping_exchange.h"

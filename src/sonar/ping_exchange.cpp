@@ -11,6 +11,7 @@
 #include "kernel/mutex.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
+#include "net/slp_client.h"
 #include "settings/model.h"
 #include "sonar/history/add_columns.h"
 #include "sonar/history/history_task.h"

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "service_directory_util.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/queue.h"
@@ -215,7 +216,7 @@ TEST_F(NetPingReceive, TheFirstDatagramsAfterARegistrationOnlyWriteTheClassTrans
     U32 u32Written;  // the index of the transducer key
   };
   const FOURCHARID aTransducerKeys[] = {FCID("YST1"), FCID("YST2"), FCID("YST3"), FCID("YST4")};
-  GMSG_STANDIN_vSetServiceTransducer(7);
+  TEST_vSetSonarServices(kServer, 7);
   for (const Case &c : {Case{"2-D", FCID("SN2D"), "239.0.0.9", 0}, Case{"down-looking", FCID("SNZP"), "239.2.0.9", 1},
                         Case{"360", FCID("S360"), "239.4.0.9", 3}}) {
     ASSERT_TRUE(connect(TRUE, kServer, c.classKey)) << c.pcClass;
@@ -227,7 +228,7 @@ TEST_F(NetPingReceive, TheFirstDatagramsAfterARegistrationOnlyWriteTheClassTrans
       EXPECT_EQ(fetch(aTransducerKeys[n]), n == c.u32Written ? 7u : 0u) << c.pcClass << " YST" << n + 1;
     }
   }
-  GMSG_STANDIN_vSetServiceTransducer(0);
+  TEST_vSetSonarServices(kServer, 0);
 }
 
 // The sonar views are offered unless a networked unit without a working transducer has a local 2-D or

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "service_directory_util.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
@@ -504,7 +505,7 @@ TEST_F(PingExchange, TransducerChangeNotices) {
   U_PING_vSetServerAddress(address(kServer), 0);
   U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_REGISTER, 0);
   writeU32(FCID("ENPM"), 1);
-  GMSG_STANDIN_vSetServiceTransducer(4);
+  TEST_vSetSonarServices(kServer, 4);
   Received from2D(kServer, GMSG_ID_SONAR_TRANSDUCER_CHANGE, &change);
   T_N_PING_bHandleTransducerChange(M_PING, &from2D.info, nullptr, nullptr);
   EXPECT_EQ(U_PING_eGetNetworkClientState(0), NETWORK_CLIENT_STATE_CONNECTED);
@@ -514,7 +515,7 @@ TEST_F(PingExchange, TransducerChangeNotices) {
   EXPECT_EQ(static_cast<GENERIC_MESSAGE *>(msgs[0])->Cmd, CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE);
   EXPECT_EQ(static_cast<NETWORK_SERVER_CONNECT_MESSAGE *>(msgs[0])->eService, 0u);
   H_MEMORY_vFree(msgs[0]);
-  GMSG_STANDIN_vSetServiceTransducer(0);
+  TEST_vSetSonarServices(kServer, 0);
 }
 
 // A lost server: the source-selection task hears of it with the source's dialog value and the reason, the

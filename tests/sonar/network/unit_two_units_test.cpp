@@ -178,10 +178,10 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   ASSERT_NO_FATAL_FAILURE(a.closeMenu());
   ASSERT_TRUE(unitA.waitForLine("listens on " + sA + ":50688")) << unitA.out();
   ASSERT_TRUE(unitA.waitForLine("listens on " + sA + ":50624")) << unitA.out();
-  // The transducer kind A's sonar service announces.
+  // The transducer kind A's sonar service announces, which B finds by service discovery.
   const std::string sTransducer = lastBits(unitA, "SSTS");
   ASSERT_FALSE(sTransducer.empty()) << unitA.out();
-  const std::string sSonarA = sA + "+t" + std::to_string(std::stoul(sTransducer, nullptr, 16));
+  const std::string sSonarA = sA;
 
   // B once with a transducer, so that it has been on the network ('SFEF' saved) before it runs without one.
   std::string dataB;
