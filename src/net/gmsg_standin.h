@@ -11,7 +11,7 @@
 #include "net/gmsg_id.h"
 #include "net/gmsg_route.h"
 
-// The stand-in calls' keeping (net/gmsg_standin_calls.cpp): a send recorded and carried (FALSE: refused),
+// The stand-in calls' keeping (net/gmsg_calls_standin.cpp): a send recorded and carried (FALSE: refused),
 // a registration (TRUE when new), a segmented send (FALSE: refused), a disconnect.
 BOOLEAN GMSG_STANDIN_bRecord(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
                              const G_DATA_TYPE *pDataType, const void *pData);
