@@ -163,4 +163,3 @@ void *ClTRQPilotInit(ClInstance hInstance, double, double, double dRange, S32, S
   return hInstance;
 }
 
-FILE *db_fopen(const char *pcPath, const char *pcMode) { return std::fopen(pcPath, pcMode); }

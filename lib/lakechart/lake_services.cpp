@@ -28,6 +28,10 @@ void LAKE_vLog(const char *pcFormat, ...) {
   s_pServices->pfLog(acLine);
 }
 
+U32 LAKE_u32ClockMs(void) {
+  return s_pServices != nullptr && s_pServices->pfClockMs != nullptr ? s_pServices->pfClockMs() : 0;
+}
+
 void LAKE_vSleepMs(U32 u32Ms) {
   if (s_pServices != nullptr && s_pServices->pfSleepMs != nullptr) s_pServices->pfSleepMs(u32Ms);
 }

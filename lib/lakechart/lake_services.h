@@ -7,6 +7,7 @@ struct LAKE_SERVICES {
   void (*pfError)(const char *pcFile, U32 u32Line, const char *pcText);  // fatal: resets the unit, never returns
   void (*pfLog)(const char *pcText);                                       // one line of the unit's log
   void (*pfSleepMs)(U32 u32Ms);
+  U32 (*pfClockMs)(void);  // the millisecond clock, for read statistics
 };
 
 // Installs the table (nullptr: the defaults). The table must stay alive.
@@ -15,3 +16,4 @@ void LAKE_vSetServices(const LAKE_SERVICES *pServices);
 [[noreturn]] void LAKE_vFatal(const char *pcFile, U32 u32Line, const char *pcText);
 void LAKE_vLog(const char *pcFormat, ...) __attribute__((format(printf, 1, 2)));
 void LAKE_vSleepMs(U32 u32Ms);
+U32 LAKE_u32ClockMs(void);

@@ -22,7 +22,7 @@ void TestFatal(const char *pcFile, U32, const char *pcText) {
   throw FatalError(std::string(pcFile) + ": " + pcText);
 }
 void TestLog(const char *pcText) { s_lines.emplace_back(pcText); }
-const LAKE_SERVICES kServices = {TestFatal, TestLog, nullptr};
+const LAKE_SERVICES kServices = {TestFatal, TestLog, nullptr, nullptr};
 
 class HeapTest : public ::testing::Test {
  protected:

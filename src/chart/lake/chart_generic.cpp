@@ -191,7 +191,7 @@ void LakeFatal(const char *pcFile, U32 u32Line, const char *pcText) {
   U_RESET_vReset();
 }
 void LakeLog(const char *pcText) { log_me("%s", pcText); }
-const LAKE_SERVICES s_lakeServices = {LakeFatal, LakeLog, nullptr};
+const LAKE_SERVICES s_lakeServices = {LakeFatal, LakeLog, nullptr, nullptr};
 
 }  // namespace
 
