@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "lake_fixture.h"
+#include "test_paths.h"
+#include "lakechart/lake_coords.h"
 #include "lakechart/lake_dataset.h"
 
 namespace {
@@ -22,6 +24,30 @@ TEST_F(LakeFilesTest, TheSampleOpensWithItsLevels) {
   for (int i = 1; i < 9; ++i) EXPECT_EQ(GridDefsValid[i], 1) << i;
   EXPECT_STREQ(MapPrefix, "mn");
   EXPECT_EQ(MaxSubFileID, 'A');
+}
+
+// The committed sample lake: its centre is 45 N 93 W, its level 0 has no image data.
+TEST_F(LakeFilesTest, TheCommittedSampleOpens) {
+  const std::string folder = CORVAN_TEST_DATA + "/sample/Torvalin/";
+  char acName[13] = {};
+  ASSERT_EQ(TRQToQVInit(folder.c_str(), acName), 15);
+  EXPECT_STREQ(acName, "SAMPLE LAKES");
+  ASSERT_EQ(NumGrids, 9);
+  EXPECT_EQ(GridDefsValid[0], 0);
+  for (int i = 1; i < 9; ++i) {
+    EXPECT_EQ(GridDefsValid[i], 1) << i;
+    EXPECT_EQ(GridDefs[i].dMetersPerPixel, 64.0 / (1 << i)) << i;
+    EXPECT_EQ(GridDefs[i].width, 256 * GridDefs[i].dMetersPerPixel) << i;
+  }
+  EXPECT_TRUE(isFTCChip);
+  EXPECT_EQ(maxsym, 3);
+  S32 nX = 0, nY = 0;
+  GeoToBitmapCoord(45, -93, UTMZone, &nX, &nY);
+  SetGridVals(8);
+  const S32 id = GridCellID({nX, nY});
+  EXPECT_EQ(id, 64 + 128 * 64) << "the centre cell of the finest level";
+  EXPECT_DOUBLE_EQ(AdjustToClosestScale(0.3), 0.25);
+  EXPECT_DOUBLE_EQ(AdjustToClosestScale(0.1), 0.25);
 }
 
 TEST_F(LakeFilesTest, SetupTailGivesTheHemisphere) {
