@@ -303,3 +303,44 @@ TEST_F(LakeFilesTest, SmallOrNoCacheReadsDirectly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every allocation of the open failing in turn: the open still succeeds with what it could not get given up
+// (read cache off, no tile slots, tuning values kept), the name still reads, and the close gives everything back.
+TEST_F(LakeFilesTest, EachFailedAllocationGivesTheFailureResult) {
+  LAKEGEN_SCENARIO s = Sample();
+  s.hasTuning = true;
+  s.tuning = "IMAGEBUF=2\nCITYTS=16\n";
+  s.hasSymbols2 = true;
+  s.symMin = 1;
+  s.symMax = 1;
+  s.symbols2 = {7, 0};
+  const std::string folder = Write(s);
+  ASSERT_EQ(TRQToQVInit(folder.c_str(), nullptr), 15);  // sizes the tile buffer for the sweep
+  TRQToQVClose();
+  for (U32 k = 1;; ++k) {
+    READ_BUFFER_SIZE = 1048576;
+    MAXBUFFEREDIMAGETILES = 2;
+    cl_heap_vFailAllocation(k);
+    char acName[13] = {};
+    ASSERT_EQ(TRQToQVInit(folder.c_str(), acName), 15) << k;
+    EXPECT_STREQ(acName, "SAMPLE LAKES") << k;
+    EXPECT_EQ(SymDep[0][0], 7) << k;
+    char ac[11];
+    EXPECT_EQ(TRQGetCardName(folder.c_str(), ac, sizeof ac), 1);
+    const bool bFailed = READ_BUFFER_SIZE == 0 || nImageTileSlots == 0 || Logged("tuning values kept");
+    TRQToQVClose();
+    EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_) << k;
+    cl_heap_vFailAllocation(0);
+    Lines().clear();
+    if (!bFailed) {
+      EXPECT_GE(k, 5u) << "tile buffer, tuning text, cache index and cache buffer each failed once";
+      break;
+    }
+    ASSERT_LT(k, 10u);
+  }
+  MAXBUFFEREDIMAGETILES = 0;
+}
+
+}  // namespace
