@@ -163,11 +163,11 @@ void ApplyColour(const char *pcText, const char *pcKey, U32 *pu32, bool bRedLow)
   *pu32 = bRedLow ? u32A + 256 * u32B + 65536 * u32C : u32C + 256 * u32B + 65536 * u32A;
 }
 
-void ApplyNumber(const char *pcText, const char *pcKey, S32 *pn, S32 nLow) {
+void ApplyNumber(const char *pcText, const char *pcKey, S32 *pn) {
   const char *pc = std::strstr(pcText, pcKey);
   if (pc == nullptr) return;
   const long l = std::strtol(pc + std::strlen(pcKey), nullptr, 10);
-  if (l < nLow || l > 0x7FFFFFFF) {
+  if (l < 0 || l > 0x7FFFFFFF) {
     LAKE_vLog("Lake chart: tuning value %s%ld out of range, kept %d", pcKey, l, static_cast<int>(*pn));
     return;
   }
@@ -402,27 +402,18 @@ BOOLEAN LoadQVParms(const char *pcFolder) {
   const size_t got = std::fread(pcText, 1, static_cast<size_t>(lSize), pf);
   std::fclose(pf);
   pcText[got] = '\0';
-  ApplyNumber(pcText, "DBUG=", &AllowDbug, 0);
-  ApplyNumber(pcText, "READBUF=", &READ_BUFFER_SIZE, 0);
-  ApplyNumber(pcText, "IMAGEBUF=", &MAXBUFFEREDIMAGETILES, 0);
-  ApplyNumber(pcText, "SDF=", &SameDepthFilterBase, 0);
-  ApplyNumber(pcText, "DDF=", &DiffDepthFilterBase, 0);
-  ApplyNumber(pcText, "CHARTTS=", &ChartTextSize, 0);
-  ApplyNumber(pcText, "CITYTS=", &CityTextSize, 0);
-  ApplyNumber(pcText, "LAKETS=", &LakeTextSize, 0);
-  ApplyColour(pcText, "CHARTTC=", &ChartTextColor, true);
-  ApplyColour(pcText, "CITYTC=", &CityTextColor, true);
-  ApplyColour(pcText, "LAKETC=", &LakeTextColor, true);
-  ApplyColour(pcText, "HDC=", &HazardDepthColor, false);
-  ApplyColour(pcText, "DOC=", &DepthOffsetColor, false);
-  ApplyColour(pcText, "SRC=", &StandardResColor, false);
-  ApplyColour(pcText, "QDC=", &DetrivoColor, false);
-  ApplyNumber(pcText, "MXCOS=", &MAX_CHARTOBJECT_SCALE, 0);
-  ApplyNumber(pcText, "MXCTS=", &MAX_CHARTTEXT_SCALE, 0);
-  ApplyNumber(pcText, "MNLTS=", &MIN_LAKENAME_TEXT_SCALE, 0);
-  ApplyNumber(pcText, "MNCTYTS=", &MIN_CITY_TEXT_SCALE, 0);
-  ApplyNumber(pcText, "MXCTLS=", &MAX_CONTOURLINE_SCALE, 0);
-  ApplyNumber(pcText, "MXCTTS=", &MAX_CONTOURTEXT_SCALE, 0);
+  // Numbers are in the table's order, then the colours.
+  const struct {
+    const char *pcKey;
+    S32 *pn;
+  } kNumbers[] = {{"DBUG=", &AllowDbug}, {"READBUF=", &READ_BUFFER_SIZE}, {"IMAGEBUF=", &MAXBUFFEREDIMAGETILES}, {"SDF=", &SameDepthFilterBase}, {"DDF=", &DiffDepthFilterBase}, {"CHARTTS=", &ChartTextSize}, {"CITYTS=", &CityTextSize}, {"LAKETS=", &LakeTextSize}, {"MXCOS=", &MAX_CHARTOBJECT_SCALE}, {"MXCTS=", &MAX_CHARTTEXT_SCALE}, {"MNLTS=", &MIN_LAKENAME_TEXT_SCALE}, {"MNCTYTS=", &MIN_CITY_TEXT_SCALE}, {"MXCTLS=", &MAX_CONTOURLINE_SCALE}, {"MXCTTS=", &MAX_CONTOURTEXT_SCALE}};
+  const struct {
+    const char *pcKey;
+    U32 *pu32;
+    bool bRedLow;  // a + 256 b + 65,536 c; else c + 256 b + 65,536 a
+  } kColours[] = {{"CHARTTC=", &ChartTextColor, true}, {"CITYTC=", &CityTextColor, true}, {"LAKETC=", &LakeTextColor, true}, {"HDC=", &HazardDepthColor, false}, {"DOC=", &DepthOffsetColor, false}, {"SRC=", &StandardResColor, false}, {"QDC=", &DetrivoColor, false}};
+  for (const auto &n : kNumbers) ApplyNumber(pcText, n.pcKey, n.pn);
+  for (const auto &c : kColours) ApplyColour(pcText, c.pcKey, c.pu32, c.bRedLow);
   cl_free(pcText);
   return TRUE;
 }
