@@ -52,19 +52,6 @@ void LAKE_STANDIN_vReset(void) {
 const LAKE_STANDIN_RECORD &LAKE_STANDIN_rRecord(void) { return s_record; }
 U8 LAKE_STANDIN_u8Pixel(S32 x, S32 y) { return static_cast<U8>(x * 7 + y * 3); }
 
-S32 ClSetHeap(U8 *pucBlock, U32 u32Size) {
-  if (pucBlock == nullptr || u32Size <= 15 || s_record.pucHeap != nullptr) return 0;
-  s_record.pucHeap = pucBlock;
-  s_record.u32HeapSize = u32Size;
-  return 1;
-}
-S32 ClReleaseHeap(U8 **ppucBlock) {
-  if (ppucBlock != nullptr) *ppucBlock = s_record.pucHeap;
-  s_record.pucHeap = nullptr;
-  s_record.u32HeapSize = 0;
-  return 1;
-}
-
 ClInstance ClCreateInstance(const char *pcRootFolder) {
   std::lock_guard<std::mutex> g(s_lock);
   const LAKE_STANDIN_DATASET *pDs = Find(pcRootFolder);
@@ -176,4 +163,3 @@ void *ClTRQPilotInit(ClInstance hInstance, double, double, double dRange, S32, S
   return hInstance;
 }
 
-FILE *db_fopen(const char *pcPath, const char *pcMode) { return std::fopen(pcPath, pcMode); }

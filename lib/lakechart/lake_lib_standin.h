@@ -29,8 +29,6 @@ struct LAKE_STANDIN_RECORD {
   ClRenderChartParams lastParams = {};
   double dLastRadius = 0;
   S32 nRenders = 0, nAborts = 0;
-  U8 *pucHeap = nullptr;
-  U32 u32HeapSize = 0;
   std::string lastPathRoot;
   U32 u32LayerType = 0;
   BOOLEAN bOverlayInProgress = FALSE;

@@ -16,6 +16,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "draw/bitmap.h"
 #include "kernel/mbox.h"
+#include "lakechart/cl_heap.h"
 #include "nav/track.h"
 #include "settings/database.h"
 #include "settings/model.h"
@@ -144,14 +145,14 @@ TEST_F(ChartGenericTest, OpenCarvesOnceAndFailuresLeaveNothingOpen) {
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
   EXPECT_EQ(ipcs(), static_cast<U32>(CSM_TORVALIN));
   EXPECT_EQ(T_CHART_s32ChartImageCount(), 20);
-  const U8 *pucHeap = LAKE_STANDIN_rRecord().pucHeap;
-  EXPECT_EQ(LAKE_STANDIN_rRecord().u32HeapSize, 5505024u);
+  const U8 *pucHeap = cl_heap_pucBlock();
+  EXPECT_EQ(cl_heap_u32Bytes(), 5505024u);
   S32 nScale = 0;
   H_DATABASE_bFetchS32(FCID("SNCS"), &nScale, nullptr, nullptr);
   EXPECT_EQ(nScale, 9);
   // A second open reuses both blocks: the working memory ends where the first left it.
   openLakeChart(0, lakeCard(0));
-  EXPECT_EQ(LAKE_STANDIN_rRecord().pucHeap, pucHeap);
+  EXPECT_EQ(cl_heap_pucBlock(), pucHeap);
   H_DATABASE_bFetchS32(FCID("SNCS"), &nScale, nullptr, nullptr);
   EXPECT_EQ(nScale, 9) << "above 8 the scale stays";
   const U8 *pucNext = static_cast<U8 *>(T_CHART_pvMalloc(16));
@@ -171,7 +172,7 @@ TEST_F(ChartGenericTest, OpenCarvesOnceAndFailuresLeaveNothingOpen) {
     U_CHART_GENERIC_vChartCardOpen(0, nRow, 1024, 768);
     EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen()) << nRow;
     EXPECT_EQ(ipcs(), 0u) << nRow;
-    EXPECT_EQ(LAKE_STANDIN_rRecord().pucHeap, nullptr) << nRow;
+    EXPECT_EQ(cl_heap_pucBlock(), nullptr) << nRow;
     EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
   }
 }

@@ -16,11 +16,14 @@
 #include "chart/task/chart_render.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/pixel.h"
+#include "kernel/error.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/reset.h"
 #include "lakechart/lake_lib.h"
+#include "lakechart/lake_services.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/menus/nav_menus.h"
@@ -182,6 +185,14 @@ U8 *Carve(U8 *pucOld, U32 *pu32Have, U32 u32Need) {
   return static_cast<U8 *>(T_CHART_pvMalloc(u32Need));
 }
 
+// The lake-chart library's fatal errors reset the unit; its lines go to the log.
+void LakeFatal(const char *pcFile, U32 u32Line, const char *pcText) {
+  ERROR_error(pcFile, u32Line, pcText);
+  U_RESET_vReset();
+}
+void LakeLog(const char *pcText) { log_me("%s", pcText); }
+const LAKE_SERVICES s_lakeServices = {LakeFatal, LakeLog, nullptr, nullptr};
+
 }  // namespace
 
 void U_CHART_GENERIC_vChartCardOpen(S32 nDevice, S32 MappelinIndex, S32 nMapX, S32 nMapY) {
@@ -198,6 +209,7 @@ void U_CHART_GENERIC_vChartCardOpen(S32 nDevice, S32 MappelinIndex, S32 nMapX, S
   const U32 u32Heap = 4 * u32Pixels + static_cast<U32>(3.0 * u32Pixels + 0.5);
   s_pucHeap = Carve(s_pucHeap, &s_u32HeapBytes, u32Heap);
   s_pucBitmap = Carve(s_pucBitmap, &s_u32BitmapBytes, u32Pixels);
+  LAKE_vSetServices(&s_lakeServices);
   ClSetHeap(s_pucHeap, u32Heap);
   r.pucLMHeap = s_pucHeap;
   r.nLMHeapSize = u32Heap;
