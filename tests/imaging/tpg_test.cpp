@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "imaging/picture/iit_tpg.h"
 #include "imaging/picture/tpg_decomp.h"
 #include "imaging/picture/tpg_metadata.h"
 #include "imaging_test_util.h"
@@ -230,6 +231,126 @@ TEST_F(Tpg, HeaderAndIndexRefusals) {
     }
     TpgClose();
   }
+}
+
+// The toolkit's reader over caches of 256, 128 and 64 pixels and a load buffer for one 256 tile.
+class TpgReader : public Tpg {
+ protected:
+  std::vector<std::vector<std::max_align_t>> blocks;
+  Bytes load = Bytes(256 * 256 * 3);
+  void SetUp() override {
+    Tpg::SetUp();
+    const S32 sizes[3] = {256, 128, 64}, counts[3] = {16, 16, 16};
+    void *mem[3];
+    for (S32 i = 0; i < 3; ++i) {
+      blocks.emplace_back(IIT_CACHE_BLOCK_BYTES(sizes[i], counts[i]) / sizeof(std::max_align_t) + 1);
+      mem[i] = blocks.back().data();
+    }
+    ASSERT_EQ(InitTileCaches(sizes, counts, mem, 3), 0);
+    gIITLoadBuffer = load.data();
+    gIITLoadBufferSize = static_cast<S32>(load.size());
+    gIITInterpMethod = ITL_NEAREST;
+    gIITResamplingThresh = 0.65f;
+  }
+  void TearDown() override {
+    ReleaseAllTileCaches();
+    gIITLoadBuffer = nullptr;
+    gIITLoadBufferSize = 0;
+    Tpg::TearDown();
+  }
+};
+
+// 1000 x 600 into 800 x 480: every tile through the 256 cache, equal to djpeg's tiles drawn by the same kernels;
+// a second draw decodes nothing (the tile data is spoilt in between).
+TEST_F(TpgReader, DrawsThroughTheCacheAndRedrawsFromIt) {
+  const std::string path = patched("tpg_1000x600.tpg", {});
+  Picture dst(800, 480, 2), ref(800, 480, 2);
+  const ItlRect src = {0, 0, 1000, 600}, to = {0, 0, 800, 480};
+  const ItlRect srcCopy = src, toCopy = to;
+  ASSERT_EQ(ReadTpgImage(path.c_str(), &dst.image, &src, &to), 0);
+  EXPECT_EQ(std::memcmp(&src, &srcCopy, sizeof src) + std::memcmp(&to, &toCopy, sizeof to), 0);
+  TileCache *cache = iitFindCache(256);
+  S32 cached = 0;
+  for (S32 n = 0; n < 12; ++n) {
+    const Pnm tile = reference(n, 1);
+    Picture t16(256, 256, 2);
+    ItlImage t24 = {const_cast<U8 *>(tile.pixels.data()), tile.width, tile.height, 3,
+                    static_cast<U32>(tile.pixels.size())};
+    const ItlRect whole = {0, 0, tile.width, tile.height};
+    itlCopyImage(&t24, &t16.image, &whole, &whole, ITL_PLAIN);
+    for (S32 i = 0; i < cache->tileCount; ++i) {
+      const Tile &c = cache->tiles[i];
+      if (c.filename[0] && c.tilePosX == (n % 4) * 256 && c.tilePosY == (n / 4) * 256) {
+        ++cached;
+        EXPECT_EQ(std::memcmp(c.image.data, t16.pixels.data(), t16.pixels.size()), 0) << "tile " << n;
+      }
+    }
+    // The tile drawn as the walk draws it.
+    const S32 x = (n % 4) * 256, y = (n / 4) * 256;
+    const S32 x1 = std::min(x + 256, 1000), y1 = std::min(y + 256, 600);
+    const ItlRect part = {0, 0, x1 - x, y1 - y};
+    const S32 dx0 = iitMapX(x, &src, &to), dy0 = iitMapY(y, &src, &to);
+    const ItlRect into = {dx0, dy0, std::min(iitMapX(x1, &src, &to), 800) - dx0,
+                          std::min(iitMapY(y1, &src, &to), 480) - dy0};
+    itlCopyImage(&t16.image, &ref.image, &part, &into, ITL_NEAREST);
+    if (n % 4 == 3) {  // the last column keeps 24 black columns
+      for (S32 row = 0; row < y1 - y; ++row) EXPECT_EQ(t16.word(255, row) | t16.word(232, row), 0);
+    }
+  }
+  EXPECT_EQ(cached, 12);
+  EXPECT_TRUE(dst.pixels == ref.pixels);
+  Bytes b = readFile(path);
+  for (size_t i = 52 + 12 * 24; i < b.size(); ++i) b[i] ^= 0x5A;
+  writeFile(path, b);
+  Picture again(800, 480, 2);
+  ASSERT_EQ(ReadTpgImage(path.c_str(), &again.image, &src, &to), 0);
+  EXPECT_TRUE(again.pixels == dst.pixels);
+}
+
+TEST_F(TpgReader, WholePictureEmptyAndFailingReads) {
+  TpgInfo info;
+  ASSERT_EQ(ReadTpgInfo(data("tpg_1000x600.tpg").c_str(), &info), 0);
+  EXPECT_EQ(ReadTpgInfo(patched("tpg_1000x600.tpg", {}, "XPG100a0").c_str(), &info), -11);
+  // Reduction 8: no cache of 32 pixels, the whole picture decoded in one region.
+  TileCache *cache = nullptr;
+  DecodeScale scale;
+  ItlRect aligned;
+  const ItlRect src = {0, 0, 1000, 600}, to = {0, 0, 125, 75};
+  ReadTpgInfo(data("tpg_1000x600.tpg").c_str(), &info);
+  Tpg_GetCacheAndBounds(&info, &src, &to, &cache, &scale, &aligned);
+  EXPECT_EQ(scale.factor, 8);
+  EXPECT_EQ(cache, nullptr);
+  Picture small(125, 75, 2);
+  ASSERT_EQ(ReadTpgImage(data("tpg_1000x600.tpg").c_str(), &small.image, &src, &to), 0);
+  for (S32 i = 0; i < 3; ++i) EXPECT_EQ(gTileCacheArr[i].firstTile.next->filename[0], 0);  // no tile cached
+  EXPECT_NE(std::count(small.pixels.begin(), small.pixels.end(), 0), static_cast<long>(small.pixels.size()));
+
+  const struct {
+    const char *what;
+    std::string path;
+    ItlRect src;
+    S32 result;
+  } cases[] = {
+      {"foreign version", patched("tpg_1000x600.tpg", {}, "TPG099z9"), {0, 0, 1000, 600}, -2},
+      {"no file", tmp.file("none.tpg"), {0, 0, 1000, 600}, -2},
+      {"all tiles empty", data("tpg_empty.tpg"), {256, 0, 256, 512}, -18},
+      {"source wholly outside", data("tpg_1000x600.tpg"), {2000, 0, 100, 100}, -18},
+  };
+  for (const auto &c : cases) {
+    Picture dst(100, 100, 2, 0x77);
+    const ItlRect into = {0, 0, 100, 100};
+    EXPECT_EQ(ReadTpgImage(c.path.c_str(), &dst.image, &c.src, &into), c.result) << c.what;
+    EXPECT_EQ(std::count(dst.pixels.begin(), dst.pixels.end(), 0x77), static_cast<long>(dst.pixels.size()))
+        << c.what;
+  }
+  // A tile that fails after another was drawn: its code; when it is the first: -18.
+  const size_t entry1 = 52 + 1 * 24;
+  const std::string spoilt = patched("tpg_1000x600.tpg", {{entry1 + 20, 40}});
+  Picture dst(512, 256, 2);
+  const ItlRect two = {0, 0, 512, 256}, first = {256, 0, 256, 256};
+  EXPECT_EQ(ReadTpgImage(spoilt.c_str(), &dst.image, &two, &two), -11);
+  EmptyCache(iitFindCache(256));
+  EXPECT_EQ(ReadTpgImage(spoilt.c_str(), &dst.image, &first, &first), -18);
 }
 
 class Metadata : public Tpg {
