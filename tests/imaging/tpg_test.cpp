@@ -236,26 +236,13 @@ TEST_F(Tpg, HeaderAndIndexRefusals) {
 // The toolkit's reader over caches of 256, 128 and 64 pixels and a load buffer for one 256 tile.
 class TpgReader : public Tpg {
  protected:
-  std::vector<std::vector<std::max_align_t>> blocks;
-  Bytes load = Bytes(256 * 256 * 3);
+  ToolkitCaches toolkit;
   void SetUp() override {
     Tpg::SetUp();
-    const S32 sizes[3] = {256, 128, 64}, counts[3] = {16, 16, 16};
-    void *mem[3];
-    for (S32 i = 0; i < 3; ++i) {
-      blocks.emplace_back(IIT_CACHE_BLOCK_BYTES(sizes[i], counts[i]) / sizeof(std::max_align_t) + 1);
-      mem[i] = blocks.back().data();
-    }
-    ASSERT_EQ(InitTileCaches(sizes, counts, mem, 3), 0);
-    gIITLoadBuffer = load.data();
-    gIITLoadBufferSize = static_cast<S32>(load.size());
-    gIITInterpMethod = ITL_NEAREST;
-    gIITResamplingThresh = 0.65f;
+    toolkit.start(256 * 256 * 3);
   }
   void TearDown() override {
-    ReleaseAllTileCaches();
-    gIITLoadBuffer = nullptr;
-    gIITLoadBufferSize = 0;
+    toolkit.stop();
     Tpg::TearDown();
   }
 };
