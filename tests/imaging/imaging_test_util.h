@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "imaging/picture/iit_cache.h"
 #include "imaging/picture/iit_state.h"
 #include "imaging/picture/itl_kernels.h"
 #include "kernel/memory.h"
@@ -110,6 +111,33 @@ inline Bytes run(const std::string &command) {
 inline Pnm djpeg(const std::string &args, const std::string &path) {
   return parsePnm(run("djpeg " + args + " '" + path + "' 2>/dev/null"));
 }
+
+// The toolkit's caches of 256, 128 and 64 pixels (16 tiles each) and a load buffer, nearest-neighbour copies and
+// the default threshold, as the readers' tests use them.
+struct ToolkitCaches {
+  std::vector<std::vector<std::max_align_t>> blocks;
+  Bytes load;
+  void start(size_t loadBytes) {
+    const S32 sizes[3] = {256, 128, 64}, counts[3] = {16, 16, 16};
+    void *mem[3];
+    for (S32 i = 0; i < 3; ++i) {
+      blocks.emplace_back(IIT_CACHE_BLOCK_BYTES(sizes[i], counts[i]) / sizeof(std::max_align_t) + 1);
+      mem[i] = blocks.back().data();
+    }
+    ASSERT_EQ(InitTileCaches(sizes, counts, mem, 3), 0);
+    load.assign(loadBytes, 0);
+    gIITLoadBuffer = load.data();
+    gIITLoadBufferSize = static_cast<S32>(load.size());
+    gIITInterpMethod = 0;
+    gIITResamplingThresh = 0.65f;
+  }
+  ~ToolkitCaches() { stop(); }
+  void stop() {
+    ReleaseAllTileCaches();
+    gIITLoadBuffer = nullptr;
+    gIITLoadBufferSize = 0;
+  }
+};
 
 // A scratch folder removed at the end of the test.
 struct TempDir {

@@ -14,7 +14,7 @@ IitHooks s_hooks = {nullptr, nullptr, nullptr};
 
 void iitSetHooks(const IitHooks *pHooks) { s_hooks = pHooks ? *pHooks : IitHooks{nullptr, nullptr, nullptr}; }
 
-void *iit_pvMalloc(U32 u32Size) { return s_hooks.pfMalloc && u32Size > 0 ? s_hooks.pfMalloc(u32Size) : nullptr; }
+void *iit_pvMalloc(U32 u32Size) { return s_hooks.pfMalloc && u32Size > 0 && u32Size <= IIT_MAX_BLOCK ? s_hooks.pfMalloc(u32Size) : nullptr; }
 
 void iit_vFree(void *pvBlock) {
   if (pvBlock && s_hooks.pfFree) s_hooks.pfFree(pvBlock);

@@ -11,6 +11,8 @@ typedef struct {
 // Set by the program before the toolkit is started; tests set their own.
 void iitSetHooks(const IitHooks *pHooks);
 
+// The unit's largest block: the program allocator resets the unit when asked for more, so larger requests fail here.
+constexpr U32 IIT_MAX_BLOCK = 819896;
 void *iit_pvMalloc(U32 u32Size);
 void iit_vFree(void *pvBlock);
 void iit_vLog(const char *pcFormat, ...) __attribute__((format(printf, 1, 2)));

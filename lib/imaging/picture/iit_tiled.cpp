@@ -38,7 +38,7 @@ S32 mapSpan(S32 v, S32 srcPos, S32 srcLen, S32 dstPos, S32 dstLen) {
 }
 
 S32 decodeWhole(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect,
-                const DecodeScale *scale) {
+                const DecodeScale *scale, S32 *pDrawn) {
   const S32 w = srcRect->width >> scale->shift, h = srcRect->height >> scale->shift;
   const unsigned long long ullBytes = static_cast<unsigned long long>(w) * h * static_cast<unsigned>(pic->depth);
   if (w < 1 || h < 1) return 0;
@@ -50,6 +50,7 @@ S32 decodeWhole(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRec
   const S32 r = pic->pfDecodeArea(pic->pvContext, srcRect, scale, &load, &bPixels);
   if (r != 0 || !bPixels) return r;
   itlCopyImage(&load, dst, nullptr, dstRect, gIITInterpMethod);
+  *pDrawn = 1;
   return 0;
 }
 
@@ -69,11 +70,15 @@ S32 decodeTile(void *pv, ItlImage *pLoad, S32 *pbPixels) {
 S32 iitMapX(S32 x, const ItlRect *s, const ItlRect *d) { return mapSpan(x, s->left, s->width, d->left, d->width); }
 S32 iitMapY(S32 y, const ItlRect *s, const ItlRect *d) { return mapSpan(y, s->top, s->height, d->top, d->height); }
 
-S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect) {
+S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect,
+                 S32 *pDrawn) {
+  S32 drawn = 0;
+  if (!pDrawn) pDrawn = &drawn;
+  *pDrawn = 0;
   const DecodeScale scale = iitDecodeScale(srcRect, dstRect);
   const S32 ts = pic->tileSize;
   TileCache *cache = ts > 0 ? iitFindCache(ts >> scale.shift) : nullptr;
-  if (!cache) return decodeWhole(pic, dst, srcRect, dstRect, &scale);
+  if (!cache) return decodeWhole(pic, dst, srcRect, dstRect, &scale, pDrawn);
   const ItlRect walk = iitWidenToTiles(srcRect, ts);
   const S32 srcRight = srcRect->left + srcRect->width, srcBottom = srcRect->top + srcRect->height;
   for (S32 y = walk.top; y < walk.top + walk.height; y += ts) {
@@ -95,6 +100,7 @@ S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRe
                             (vy1 - vy0) >> scale.shift};
       const ItlRect to = {dx0, dy0, dx1 - dx0, dy1 - dy0};
       itlCopyImage(pTile, dst, &part, &to, gIITInterpMethod);
+      ++*pDrawn;
     }
   }
   return 0;

@@ -35,4 +35,6 @@ typedef struct {
 
 // Draws the clipped source rectangle of the picture into the clipped destination rectangle of dst: 0, or the
 // first failing tile's code (the walk stops there), -17 when the whole-picture path does not fit the load buffer.
-S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect);
+// *pDrawn (when given) counts the pieces drawn: tiles, or 1 for the whole picture.
+S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect,
+                 S32 *pDrawn = nullptr);

@@ -117,7 +117,7 @@ int decode(const Decode &job, JpegDesc *pDesc) {
     bMatch = bMatch && static_cast<S32>(cinfo.image_width) == pDesc->width &&
              static_cast<S32>(cinfo.image_height) == pDesc->height;
   }
-  if (job.check != Check::kDepth) bMatch = bMatch && ullFull <= pDesc->outputCapacity;
+  if (job.check != Check::kDepth && job.check != Check::kScaled) bMatch = bMatch && ullFull <= pDesc->outputCapacity;
   if (!bMatch) {
     jpeg_destroy_decompress(&cinfo);
     return 0;
@@ -143,6 +143,8 @@ int decode(const Decode &job, JpegDesc *pDesc) {
     jpeg_destroy_decompress(&cinfo);
     return 0;
   }
+  if (job.pOutWidth) *job.pOutWidth = cinfo.output_width;
+  if (job.pOutHeight) *job.pOutHeight = cinfo.output_height;
   auto *pOut = static_cast<JSAMPLE *>(pDesc->output);
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = pOut + szRow * cinfo.output_scanline;

@@ -38,6 +38,7 @@ enum class Check {
   kAll,        // width, height and components equal, capacity for width x height x components
   kDepth,      // components equal only
   kFullSize,   // components equal and capacity for the full-size picture of the stream
+  kScaled,     // components equal; only the picture as scaled must fit the capacity
 };
 enum class Settings {
   kToolkit,  // fast integer DCT, fancy upsampling, block smoothing
@@ -50,6 +51,8 @@ struct Decode {
   Settings settings;
   int scaleNum;         // 0: full size
   int scaleDenom;
+  unsigned *pOutWidth = nullptr;  // when given: the size of the picture as written
+  unsigned *pOutHeight = nullptr;
 };
 // Reads the header into the description (width, height, components); 1 when the header is complete.
 int readInfo(FILE *file, JpegDesc *pDesc, const char *pcWhat);
