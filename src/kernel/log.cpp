@@ -87,6 +87,9 @@ void *lm_debug(void *) {
 void writeFormatted(const char *pcFormat, va_list args) {
   char acLine[256];
   std::vsnprintf(acLine, sizeof(acLine), pcFormat, args);
+  // Texts written with their own line feed at the end: the log line ends them, no empty line follows.
+  const size_t szLength = std::strlen(acLine);
+  if (szLength > 0 && acLine[szLength - 1] == '\n') acLine[szLength - 1] = '\0';
   lm_doit(acLine);
 }
 
