@@ -39,7 +39,10 @@ S32 DatasetMgr_GetTileFileInfo(DatasetMgr *mgr, S32 n, char path[DAM_PATH_BYTES]
 
 int DamTile_ReadTileHeader(const char *path, U32 offset, DamTileHeader *header) {
   FILE *f = std::fopen(path, "rb");
-  if (!f) return -2;
+  if (!f) {
+    iit_vLog("Terrain tile file %s does not open", path);
+    return -2;
+  }
   U8 raw[DAM_TILE_HEADER_BYTES];
   const bool whole = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
                      std::fread(raw, 1, sizeof raw, f) == sizeof raw;
