@@ -149,8 +149,8 @@ S32 Jp2_GetImage(U8 *pixels, S32 reduction) {
   bool ok = reduction >= 1;
   if (ok && reduction != 1) {
     ok = JP2_Decompress_SetProp(s_jpxHandle, 23, static_cast<JP2_Property_Value>(reduction)) == 0;
-    out.width = (out.width + reduction - 1) / reduction;
-    out.height = (out.height + reduction - 1) / reduction;
+    out.width = static_cast<S32>((static_cast<S64>(out.width) + reduction - 1) / reduction);
+    out.height = static_cast<S32>((static_cast<S64>(out.height) + reduction - 1) / reduction);
   }
   // The caller's buffer holds width x width pixels: a taller picture stops where the buffer ends.
   if (out.height > out.width) out.height = out.width;
