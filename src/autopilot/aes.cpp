@@ -97,6 +97,36 @@ U32 subWord(U32 w) {
          (Te4[b3(w)] & 0x000000FF);
 }
 
+// The rounds of both directions. Column j takes its four bytes from columns j, j + 1, j + 2, j + 3 (ShiftRows) or
+// j, j + 3, j + 2, j + 1 (InvShiftRows). All of the input is read before the output is written, so the two may be
+// the same block.
+template <bool bInverse>
+void vCipher(const U32 *rk, int nrounds, const U8 *pu8In, U8 *pu8Out) {
+  const Table &T0 = bInverse ? Td0 : Te0, &T1 = bInverse ? Td1 : Te1, &T2 = bInverse ? Td2 : Te2,
+              &T3 = bInverse ? Td3 : Te3, &T4 = bInverse ? Td4 : Te4;
+  auto round = [&](U32 a, U32 b, U32 c, U32 d, U32 k) { return T0[b0(a)] ^ T1[b1(b)] ^ T2[b2(c)] ^ T3[b3(d)] ^ k; };
+  auto last = [&](U32 a, U32 b, U32 c, U32 d, U32 k) {
+    return (T4[b0(a)] & 0xFF000000) ^ (T4[b1(b)] & 0x00FF0000) ^ (T4[b2(c)] & 0x0000FF00) ^ (T4[b3(d)] & 0xFF) ^ k;
+  };
+  U32 s0 = load(pu8In) ^ rk[0];
+  U32 s1 = load(pu8In + 4) ^ rk[1];
+  U32 s2 = load(pu8In + 8) ^ rk[2];
+  U32 s3 = load(pu8In + 12) ^ rk[3];
+  for (int r = 1; r < nrounds; ++r) {
+    rk += 4;
+    const U32 t0 = round(s0, bInverse ? s3 : s1, s2, bInverse ? s1 : s3, rk[0]);
+    const U32 t1 = round(s1, bInverse ? s0 : s2, s3, bInverse ? s2 : s0, rk[1]);
+    const U32 t2 = round(s2, bInverse ? s1 : s3, s0, bInverse ? s3 : s1, rk[2]);
+    const U32 t3 = round(s3, bInverse ? s2 : s0, s1, bInverse ? s0 : s2, rk[3]);
+    s0 = t0, s1 = t1, s2 = t2, s3 = t3;
+  }
+  rk += 4;
+  store(pu8Out, last(s0, bInverse ? s3 : s1, s2, bInverse ? s1 : s3, rk[0]));
+  store(pu8Out + 4, last(s1, bInverse ? s0 : s2, s3, bInverse ? s2 : s0, rk[1]));
+  store(pu8Out + 8, last(s2, bInverse ? s1 : s3, s0, bInverse ? s3 : s1, rk[2]));
+  store(pu8Out + 12, last(s3, bInverse ? s2 : s0, s1, bInverse ? s0 : s2, rk[3]));
+}
+
 }  // namespace
 
 int U_AES_nSetupEncrypt(U32 *rk, const U8 *key, int keybits) {
@@ -138,49 +168,9 @@ int U_AES_nSetupDecrypt(U32 *rk, const U8 *key, int keybits) {
 }
 
 void U_AES_vEncrypt(const U32 *rk, int nrounds, const U8 *plaintext, U8 *ciphertext) {
-  U32 s0 = load(plaintext) ^ rk[0];
-  U32 s1 = load(plaintext + 4) ^ rk[1];
-  U32 s2 = load(plaintext + 8) ^ rk[2];
-  U32 s3 = load(plaintext + 12) ^ rk[3];
-  for (int r = 1; r < nrounds; ++r) {
-    rk += 4;
-    const U32 t0 = Te0[b0(s0)] ^ Te1[b1(s1)] ^ Te2[b2(s2)] ^ Te3[b3(s3)] ^ rk[0];
-    const U32 t1 = Te0[b0(s1)] ^ Te1[b1(s2)] ^ Te2[b2(s3)] ^ Te3[b3(s0)] ^ rk[1];
-    const U32 t2 = Te0[b0(s2)] ^ Te1[b1(s3)] ^ Te2[b2(s0)] ^ Te3[b3(s1)] ^ rk[2];
-    const U32 t3 = Te0[b0(s3)] ^ Te1[b1(s0)] ^ Te2[b2(s1)] ^ Te3[b3(s2)] ^ rk[3];
-    s0 = t0, s1 = t1, s2 = t2, s3 = t3;
-  }
-  rk += 4;
-  auto last = [](U32 a, U32 b, U32 c, U32 d, U32 k) {
-    return (Te4[b0(a)] & 0xFF000000) ^ (Te4[b1(b)] & 0x00FF0000) ^ (Te4[b2(c)] & 0x0000FF00) ^
-           (Te4[b3(d)] & 0x000000FF) ^ k;
-  };
-  store(ciphertext, last(s0, s1, s2, s3, rk[0]));
-  store(ciphertext + 4, last(s1, s2, s3, s0, rk[1]));
-  store(ciphertext + 8, last(s2, s3, s0, s1, rk[2]));
-  store(ciphertext + 12, last(s3, s0, s1, s2, rk[3]));
+  vCipher<false>(rk, nrounds, plaintext, ciphertext);
 }
 
 void U_AES_vDecrypt(const U32 *rk, int nrounds, const U8 *ciphertext, U8 *plaintext) {
-  U32 s0 = load(ciphertext) ^ rk[0];
-  U32 s1 = load(ciphertext + 4) ^ rk[1];
-  U32 s2 = load(ciphertext + 8) ^ rk[2];
-  U32 s3 = load(ciphertext + 12) ^ rk[3];
-  for (int r = 1; r < nrounds; ++r) {
-    rk += 4;
-    const U32 t0 = Td0[b0(s0)] ^ Td1[b1(s3)] ^ Td2[b2(s2)] ^ Td3[b3(s1)] ^ rk[0];
-    const U32 t1 = Td0[b0(s1)] ^ Td1[b1(s0)] ^ Td2[b2(s3)] ^ Td3[b3(s2)] ^ rk[1];
-    const U32 t2 = Td0[b0(s2)] ^ Td1[b1(s1)] ^ Td2[b2(s0)] ^ Td3[b3(s3)] ^ rk[2];
-    const U32 t3 = Td0[b0(s3)] ^ Td1[b1(s2)] ^ Td2[b2(s1)] ^ Td3[b3(s0)] ^ rk[3];
-    s0 = t0, s1 = t1, s2 = t2, s3 = t3;
-  }
-  rk += 4;
-  auto last = [](U32 a, U32 b, U32 c, U32 d, U32 k) {
-    return (Td4[b0(a)] & 0xFF000000) ^ (Td4[b1(b)] & 0x00FF0000) ^ (Td4[b2(c)] & 0x0000FF00) ^
-           (Td4[b3(d)] & 0x000000FF) ^ k;
-  };
-  store(plaintext, last(s0, s3, s2, s1, rk[0]));
-  store(plaintext + 4, last(s1, s0, s3, s2, rk[1]));
-  store(plaintext + 8, last(s2, s1, s0, s3, rk[2]));
-  store(plaintext + 12, last(s3, s2, s1, s0, rk[3]));
+  vCipher<true>(rk, nrounds, ciphertext, plaintext);
 }

@@ -15,20 +15,15 @@ void vProcessBlock(U32 *H, const U8 *pu8Block) {
   }
   for (int t = 16; t < 80; ++t) W[t] = rotl(W[t - 3] ^ W[t - 8] ^ W[t - 14] ^ W[t - 16], 1);
   U32 a = H[0], b = H[1], c = H[2], d = H[3], e = H[4];
-  for (int t = 0; t < 80; ++t) {
-    U32 f, k;
-    if (t < 20) {
-      f = (b & c) | (~b & d), k = 0x5A827999;
-    } else if (t < 40) {
-      f = b ^ c ^ d, k = 0x6ED9EBA1;
-    } else if (t < 60) {
-      f = (b & c) | (b & d) | (c & d), k = 0x8F1BBCDC;
-    } else {
-      f = b ^ c ^ d, k = 0xCA62C1D6;
-    }
-    const U32 temp = rotl(a, 5) + f + e + W[t] + k;
+  // One loop per round function keeps the branches out of the rounds.
+  auto step = [&](U32 f, U32 k, U32 w) {
+    const U32 temp = rotl(a, 5) + f + e + w + k;
     e = d, d = c, c = rotl(b, 30), b = a, a = temp;
-  }
+  };
+  for (int t = 0; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999, W[t]);
+  for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1, W[t]);
+  for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, W[t]);
+  for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6, W[t]);
   H[0] += a, H[1] += b, H[2] += c, H[3] += d, H[4] += e;
 }
 
