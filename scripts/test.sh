@@ -90,7 +90,7 @@ fuzz="$root/build-fuzz"
 cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
       -DCORVAN_BENCH=OFF -DCORVAN_LINE_DEBUG=ON >/dev/null
 cmake --build "$fuzz" --target fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
-      fuzz_settings fuzz_sonar_network fuzz_body fuzz_wire fuzz_jpeg
+      fuzz_settings fuzz_sonar_network fuzz_body fuzz_wire fuzz_jpeg fuzz_terrain
 check fuzz "$fuzz" -L '^fuzz$'
 # The last lines: what ran and passed in each build kind.
 echo "== tests run =="

@@ -181,8 +181,6 @@ void LoadTile(int tile) {
   if (validTile(tile)) s_loaded.insert(tile);
 }
 
-void BeginNewRefinement(void) {}
-
 int GetTextureLink(int tile, int level, char name[17], int *left, int *top, int *size, int *height) {
   const std::lock_guard<std::mutex> lock(s_mutex);
   if (!s_bLinkOpen || !validTile(tile) || level != 2) return 0;
