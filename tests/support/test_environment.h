@@ -45,6 +45,8 @@ class UnitProcess {
   bool waitForLine(const std::string &text);
   // The same for the count-th line containing the text; within withinMs when it is given.
   bool waitForLines(const std::string &text, size_t count, int withinMs = -1);
+  // How many whole lines (ended by their line feed) so far contain the text.
+  size_t lines(const std::string &text) const;
   // The same for a line after the last one this found; false at end of output or after withinMs.
   bool waitForNext(const std::string &text, int withinMs);
   void signal(int sig);

@@ -59,11 +59,7 @@ bool Keypad::tapUntil(UnitProcess &unit, unsigned short u16Code, const std::stri
 
 bool Keypad::tapHeard(UnitProcess &unit, unsigned short u16Code, int nTaps) {
   static const std::string kClick = "beeper: tone ";
-  size_t clicks = 0;
-  const std::string &sOut = unit.out();
-  for (size_t at = sOut.find(kClick); at != std::string::npos; at = sOut.find(kClick, at + kClick.size())) {
-    if (sOut.find('\n', at) != std::string::npos) ++clicks;
-  }
+  const size_t clicks = unit.lines(kClick);
   for (int n = 0; n < nTaps; ++n) {
     tap(u16Code);
     if (unit.waitForLines(kClick, clicks + 1, 5000)) return true;

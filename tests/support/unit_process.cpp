@@ -119,17 +119,22 @@ bool UnitProcess::pump(Deadline deadline) {
 
 bool UnitProcess::waitForLine(const std::string &text) { return waitForLines(text, 1); }
 
+size_t UnitProcess::lines(const std::string &text) const {
+  size_t found = 0;
+  for (size_t at = m_out.find(text); at != std::string::npos; at = m_out.find(text, at + text.size())) {
+    if (m_out.find('\n', at) == std::string::npos) break;
+    ++found;
+  }
+  return found;
+}
+
 bool UnitProcess::waitForLines(const std::string &text, size_t count, int withinMs) {
   const Deadline deadline =
       withinMs < 0 ? hangBound() : std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
-  for (;;) {
-    size_t found = 0;
-    for (size_t at = m_out.find(text); at != std::string::npos; at = m_out.find(text, at + text.size())) {
-      if (m_out.find('\n', at) == std::string::npos) break;
-      if (++found == count) return true;
-    }
+  while (lines(text) < count) {
     if (!pump(deadline)) return false;
   }
+  return true;
 }
 
 bool UnitProcess::waitForNext(const std::string &text, int withinMs) {
@@ -151,17 +156,10 @@ void UnitProcess::signal(int sig) { kill(m_pid, sig); }
 std::string UnitProcess::picture(int withinMs) {
   // Its own count of the unit's answers, so the other waits' place in the log stays where it was.
   static const std::string kWritten = "picture written ";
-  auto answers = [this] {
-    size_t n = 0;
-    for (size_t at = m_out.find(kWritten); at != std::string::npos; at = m_out.find(kWritten, at + 1)) {
-      if (m_out.find('\n', at) != std::string::npos) ++n;
-    }
-    return n;
-  };
-  const size_t before = answers();
+  const size_t before = lines(kWritten);
   kill(m_pid, SIGUSR1);
   const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
-  while (answers() == before) {
+  while (lines(kWritten) == before) {
     if (!pump(deadline)) return "";
   }
   const size_t at = m_out.rfind(kWritten) + kWritten.size();
@@ -258,16 +256,9 @@ bool TEST_openMainMenu(UnitProcess &unit, const std::function<void(unsigned shor
     const size_t at = unit.out().rfind(kState);
     return at != std::string::npos && unit.out().compare(at, kState.size() + 2, kState + "3 ") == 0;
   };
-  auto lines = [&] {
-    size_t n = 0;
-    for (size_t at = unit.out().find(kState); at != std::string::npos; at = unit.out().find(kState, at + 1)) {
-      if (unit.out().find('\n', at) != std::string::npos) ++n;
-    }
-    return n;
-  };
   // Each press waits for its own answer, so that a slow answer is never taken for a lost press.
   for (int n = 0; n < 4 && !open(); ++n) {
-    const size_t before = lines();
+    const size_t before = unit.lines(kState);
     press(kMenu);
     unit.waitForLines(kState, before + 1, TEST_scaledMs(5000));
   }
