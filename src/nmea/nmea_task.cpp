@@ -149,6 +149,23 @@ NMEA_PORT_INFO *port(PORT_INDEX eIndex) {
   return eIndex >= 0 && eIndex < PORT_INDEX_MAX ? s_NMEAPortInfo[eIndex].load() : nullptr;
 }
 
+// The port fields other tasks read through the service getters, copied out after each of the task's wake-ups: the
+// task writes its ports without a lock, so readers see these copies (at most one wake-up old) instead.
+enum PublishedField { PUBLISHED_EXTERNAL_PFI, PUBLISHED_INTERNAL_PFI, PUBLISHED_EXTERNAL_TYPE, PUBLISHED_INTERNAL_TYPE,
+                      PUBLISHED_EXTERNAL_TIMEOUT, PUBLISHED_FIELDS };
+std::atomic<U32> s_au32Published[PUBLISHED_FIELDS];
+
+void publishServiceState() {
+  const NMEA_PORT_INFO *pExternal = port(PORT_INDEX_EXTERNAL_GPS);
+  const NMEA_PORT_INFO *pInternal = port(PORT_INDEX_INTERNAL_GPS);
+  s_au32Published[PUBLISHED_EXTERNAL_PFI] = pExternal != nullptr ? pExternal->u32PFI : 0;
+  s_au32Published[PUBLISHED_INTERNAL_PFI] = pInternal != nullptr ? pInternal->u32PFI : 0;
+  s_au32Published[PUBLISHED_EXTERNAL_TYPE] = pExternal != nullptr ? static_cast<U32>(pExternal->eGPSType) : 0;
+  s_au32Published[PUBLISHED_INTERNAL_TYPE] = pInternal != nullptr ? static_cast<U32>(pInternal->eGPSType) : 0;
+  s_au32Published[PUBLISHED_EXTERNAL_TIMEOUT] =
+      pExternal != nullptr ? static_cast<U32>(pExternal->nDataTimeout) : 0;
+}
+
 BOOLEAN fetchBool(FOURCHARID key, BOOLEAN *pbValid = nullptr) {
   BOOLEAN bValue = FALSE, bValid = FALSE;
   if (!H_DATABASE_bFetchBoolean(key, &bValue, &bValid, nullptr)) bValid = FALSE;
@@ -683,6 +700,7 @@ void T_NMEA_vMain(void) {
         break;
       default: break;
     }
+    publishServiceState();
   }
 }
 
@@ -705,22 +723,12 @@ void T_NMEA_vResetGPS(NMEA_RESET eNMEAReset, GPS_SOURCE_ID eSourceID) {
   NMEA_bPostToTask(FCID("TNME"), pMsg);
 }
 
-U32 T_NMEA_u32GetExternalIPFI(void) {
-  const NMEA_PORT_INFO *pPort = port(PORT_INDEX_EXTERNAL_GPS);
-  return pPort != nullptr ? pPort->u32PFI : 0;
-}
-U32 T_NMEA_u32GetInternalIPFI(void) {
-  const NMEA_PORT_INFO *pPort = port(PORT_INDEX_INTERNAL_GPS);
-  return pPort != nullptr ? pPort->u32PFI : 0;
-}
+U32 T_NMEA_u32GetExternalIPFI(void) { return s_au32Published[PUBLISHED_EXTERNAL_PFI]; }
+U32 T_NMEA_u32GetInternalIPFI(void) { return s_au32Published[PUBLISHED_INTERNAL_PFI]; }
 U32 T_NMEA_u32GetGPSType(BOOLEAN ext_flag) {
-  const NMEA_PORT_INFO *pPort = port(ext_flag ? PORT_INDEX_EXTERNAL_GPS : PORT_INDEX_INTERNAL_GPS);
-  return pPort != nullptr ? static_cast<U32>(pPort->eGPSType) : 0;
+  return s_au32Published[ext_flag ? PUBLISHED_EXTERNAL_TYPE : PUBLISHED_INTERNAL_TYPE];
 }
-U32 T_NMEA_u32GetExternalDataTimeout(void) {
-  const NMEA_PORT_INFO *pPort = port(PORT_INDEX_EXTERNAL_GPS);
-  return pPort != nullptr ? static_cast<U32>(pPort->nDataTimeout) : 0;
-}
+U32 T_NMEA_u32GetExternalDataTimeout(void) { return s_au32Published[PUBLISHED_EXTERNAL_TIMEOUT]; }
 BOOLEAN T_NMEA_bHandleStatus(void) { return TRUE; }
 
 GPSFixType T_NMEA_pFixTypeEnum(void) {

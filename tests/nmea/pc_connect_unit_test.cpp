@@ -294,6 +294,10 @@ void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks, bool bSt
   }
   close(anToSx[0]);
   close(anFromSx[1]);
+  // sx may end while its last bytes are on the way to it: that write must fail, not kill the test.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
   int nAcks = 0;
   bool bSxEnded = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -324,6 +328,7 @@ void sendAndCutOff(Computer &pc, const std::string &sFile, int nBlocks, bool bSt
   waitpid(pid, nullptr, 0);
   close(anToSx[1]);
   close(anFromSx[0]);
+  sigaction(SIGPIPE, &previous, nullptr);
   if (!bStrayEot) {
     EXPECT_EQ(nAcks, nBlocks);
   }
