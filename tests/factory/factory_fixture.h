@@ -1,0 +1,51 @@
+// Shared set-up of the factory test's tests: a test clock, an empty settings store and a fresh data directory with
+// the device root inside it; helpers for the clicks and the settings items the checks read.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kernel/kernel_defs.h"
+#include "kernel/sema.h"
+#include "platform/clock.h"
+#include "settings/database.h"
+
+class FactoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull);
+    // Death-test children and later tests of the same process find the first test's directories (the data
+    // directory is read once per process).
+    if (const char *pcShared = getenv("CORVAN_FACTORY_TEST_ROOT")) {
+      m_sRoot = pcShared;
+    } else {
+      char acTemplate[] = "/tmp/corvan-factory-XXXXXX";
+      m_sRoot = mkdtemp(acTemplate);
+      setenv("CORVAN_FACTORY_TEST_ROOT", m_sRoot.c_str(), 1);
+    }
+    setenv("CORVAN_CWD", (m_sRoot + "/data").c_str(), 1);
+    setenv("CORVAN_TMP", (m_sRoot + "/tmp").c_str(), 1);
+    setenv("CORVAN_DEVROOT", (m_sRoot + "/devroot").c_str(), 1);
+    std::filesystem::create_directories(m_sRoot + "/data");
+    H_DATABASE_vInit();
+    taken(SEMA_KEYCLICK_GOOD);
+    taken(SEMA_KEYCLICK_BAD);
+  }
+  std::string data(const std::string &sSub) const { return m_sRoot + "/data/" + sSub; }
+
+  // TRUE when the semaphore was signalled since the last look (and takes the signal).
+  static bool taken(SEMA sema) {
+    if (L_SEMA_GetWaitingTaskID(sema) != -lsSEMA_DONE) return false;
+    L_SEMA_Wait(sema);
+    return true;
+  }
+  static void setFloat(const char (&acKey)[5], float fValue, bool bValid = true) {
+    H_DATABASE_bUpdateEverythingFloat(FCID(acKey), fValue, P_NORMAL, D_UNKNOWN, nullptr, bValid ? DB_NO_TIMEOUT : 1);
+    if (!bValid) PLATFORM_CLOCK_vAdvanceTestClockMs(2000);
+  }
+
+  std::string m_sRoot;
+};
