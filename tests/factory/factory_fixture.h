@@ -5,10 +5,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "kernel/kernel_defs.h"
+#include "kernel_test_util.h"
 #include "kernel/sema.h"
 #include "platform/clock.h"
 #include "settings/database.h"
@@ -45,6 +48,20 @@ class FactoryTest : public ::testing::Test {
   static void setFloat(const char (&acKey)[5], float fValue, bool bValid = true) {
     H_DATABASE_bUpdateEverythingFloat(FCID(acKey), fValue, P_NORMAL, D_UNKNOWN, nullptr, bValid ? DB_NO_TIMEOUT : 1);
     if (!bValid) PLATFORM_CLOCK_vAdvanceTestClockMs(2000);
+  }
+
+  // Runs the body on a plain thread while the test clock moves on in small steps, so its kernel sleeps pass.
+  static void runAdvancing(const std::function<void()> &fnBody) {
+    std::atomic<bool> bDone{false};
+    const pthread_t tThread = TEST_tPlainThread([&] {
+      fnBody();
+      bDone = true;
+    });
+    while (!bDone) {
+      PLATFORM_CLOCK_vAdvanceTestClockMs(5);
+      usleep(200);
+    }
+    pthread_join(tThread, nullptr);
   }
 
   std::string m_sRoot;
