@@ -16,23 +16,29 @@
 #include "platform/clock.h"
 #include "settings/database.h"
 
+// A fresh data directory with the device root for this process (read once per process); its root.
+inline std::string FACTORYTEST_sEnvironment() {
+  PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull);
+  // Death-test children and later tests of the same process find the first test's directories.
+  std::string sRoot;
+  if (const char *pcShared = getenv("CORVAN_FACTORY_TEST_ROOT")) {
+    sRoot = pcShared;
+  } else {
+    char acTemplate[] = "/tmp/corvan-factory-XXXXXX";
+    sRoot = mkdtemp(acTemplate);
+    setenv("CORVAN_FACTORY_TEST_ROOT", sRoot.c_str(), 1);
+  }
+  setenv("CORVAN_CWD", (sRoot + "/data").c_str(), 1);
+  setenv("CORVAN_TMP", (sRoot + "/tmp").c_str(), 1);
+  setenv("CORVAN_DEVROOT", (sRoot + "/devroot").c_str(), 1);
+  std::filesystem::create_directories(sRoot + "/data");
+  return sRoot;
+}
+
 class FactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull);
-    // Death-test children and later tests of the same process find the first test's directories (the data
-    // directory is read once per process).
-    if (const char *pcShared = getenv("CORVAN_FACTORY_TEST_ROOT")) {
-      m_sRoot = pcShared;
-    } else {
-      char acTemplate[] = "/tmp/corvan-factory-XXXXXX";
-      m_sRoot = mkdtemp(acTemplate);
-      setenv("CORVAN_FACTORY_TEST_ROOT", m_sRoot.c_str(), 1);
-    }
-    setenv("CORVAN_CWD", (m_sRoot + "/data").c_str(), 1);
-    setenv("CORVAN_TMP", (m_sRoot + "/tmp").c_str(), 1);
-    setenv("CORVAN_DEVROOT", (m_sRoot + "/devroot").c_str(), 1);
-    std::filesystem::create_directories(m_sRoot + "/data");
+    m_sRoot = FACTORYTEST_sEnvironment();
     H_DATABASE_vInit();
     taken(SEMA_KEYCLICK_GOOD);
     taken(SEMA_KEYCLICK_BAD);
