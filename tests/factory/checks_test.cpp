@@ -9,6 +9,8 @@
 
 #include "factory/inlinetest_checks.h"
 #include "factory_fixture.h"
+#include "kernel/task.h"
+#include "run_apart.h"
 
 namespace {
 
@@ -223,6 +225,21 @@ TEST_F(FactoryChecks, NetworkCheckPingsAndShowsTheStatusOnFailure) {
             std::string::npos)
       << sLog;
   EXPECT_FALSE(std::filesystem::exists("x"));
+}
+
+}  // namespace
+
+namespace {
+
+class FactoryAccessory : public FactoryTest {};
+TEST_RUN_APART(FactoryAccessory);
+
+// Until the bus search is built, the accessory task's stand-in reports no unit at the port: the check fails.
+TEST_F(FactoryAccessory, StandInReportsNoUnitOnThePort) {
+  ASSERT_EQ(L_TASK_Start(ACCTASK), 0);
+  while (!H_DATABASE_bFetchU32(FCID("AC01"), nullptr, nullptr, nullptr)) usleep(1000);
+  U32 u32Value = 0;
+  EXPECT_EQ(H_INLINETEST_eAccessoryPort(&u32Value), FAIL);
 }
 
 }  // namespace
