@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ ccache mold pkg-config python3
       zlib1g-dev libjpeg-dev libjpeg-turbo-progs libfreetype-dev liblzo2-dev libxml2-dev libxml2-utils libpng-dev
       libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libglm-dev fonts-dejavu-core fonts-dejavu-extra gdal-data
       proj-bin geographiclib-tools coreutils libproj-dev gpsd gpsd-clients python3-nmea2 python3-crcmod pngcheck python3-pil socat units file rhash lrzsz tshark ifupdown
-      python3-pymodbus qpdf python3-cryptography openssl libssl-dev)
+      python3-pymodbus qpdf python3-cryptography openssl libssl-dev iputils-ping)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,7 @@
 #pragma once
 #include "corvan/types.h"
 
-// The command's exit status (0 on the host).
+// The command's status as system() gives it; on the host, where nothing runs, -1 (errno ENOSYS).
 int H_SHELL_nRun(const char *pcCommand);
 
 // Host record of the commands, oldest first (tests).

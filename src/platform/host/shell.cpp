@@ -1,4 +1,6 @@
 // Host: commands are recorded and logged; the host's clock, network and devices stay untouched.
+#include <errno.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@ int H_SHELL_nRun(const char *pcCommand) {
     record().emplace_back(pcCommand);
   }
   log_me("shell (not run on the host): %s", pcCommand);
-  return 0;
+  // Not run: a caller that looks at the status must not take it for success.
+  errno = ENOSYS;
+  return -1;
 }
 
 U32 H_SHELL_u32RecordedCount(void) {
