@@ -54,19 +54,18 @@ Vertex leftOf(const DamNode *n) { return {n->leftX, n->leftY, n->leftZ, n->leftW
 Vertex rightOf(const DamNode *n) { return {n->rightX, n->rightY, n->rightZ, n->rightWater, n->rightNormal}; }
 Vertex splitOf(const DamNode *n) { return {n->splitX, n->splitY, n->splitZ, n->splitWater, n->splitNormal}; }
 
+void setCorner(S32 &x, S32 &y, damFixed &z, damFixed &water, U16 &normal, const Vertex &v) {
+  x = v.x;
+  y = v.y;
+  z = v.z;
+  water = v.water;
+  normal = v.normal;
+}
 void setLeft(DamNode *n, const Vertex &v) {
-  n->leftX = v.x;
-  n->leftY = v.y;
-  n->leftZ = v.z;
-  n->leftWater = v.water;
-  n->leftNormal = v.normal;
+  setCorner(n->leftX, n->leftY, n->leftZ, n->leftWater, n->leftNormal, v);
 }
 void setRight(DamNode *n, const Vertex &v) {
-  n->rightX = v.x;
-  n->rightY = v.y;
-  n->rightZ = v.z;
-  n->rightWater = v.water;
-  n->rightNormal = v.normal;
+  setCorner(n->rightX, n->rightY, n->rightZ, n->rightWater, n->rightNormal, v);
 }
 
 // The half of node n on a side, in the tree's winding (a rotation of that child's apex, left, right).
@@ -284,12 +283,7 @@ S32 DamNode_InitBlockNode(DamNode *node, DamNode *parent, S32 side, const U8 *re
     node->splitWater = node->apexWater;
     node->level = 1;
   } else {
-    const Vertex m = splitOf(parent);
-    node->apexX = m.x;
-    node->apexY = m.y;
-    node->apexZ = m.z;
-    node->apexWater = m.water;
-    node->apexNormal = m.normal;
+    setCorner(node->apexX, node->apexY, node->apexZ, node->apexWater, node->apexNormal, splitOf(parent));
     node->splitWater = parent->splitWater;
     node->level = static_cast<U16>(parent->level + 1);
     const bool even = (parent->level & 1) == 0;

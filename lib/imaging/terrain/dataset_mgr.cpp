@@ -158,7 +158,7 @@ S32 DatasetMgr_OpenDataset(DatasetMgr *mgr, const char *path) {
   if (mgr->headerTileCount < 0 || mgr->headerTileCount >= DATASET_MAX_TILES) {
     return refuse(mgr, f, path, "16,384 tiles or more");
   }
-  const S32 superCount = mgr->superTileColumns * mgr->superTileRows;
+  const S64 superCount = static_cast<S64>(mgr->superTileColumns) * mgr->superTileRows;
   // The super-tile table has room for 4,096 records.
   if (superCount > DATASET_MAX_SUPERTILES) return refuse(mgr, f, path, "more than 4,096 super-tiles");
   mgr->tileCount = mgr->headerTileCount;
@@ -193,7 +193,7 @@ S32 DatasetMgr_OpenDataset(DatasetMgr *mgr, const char *path) {
       return refuse(mgr, f, path, "a tile reference names a super-tile outside the grid");
     }
   }
-  mgr->superTileCount = superCount;
+  mgr->superTileCount = static_cast<S32>(superCount);
   for (S32 i = 0; i < superCount; ++i) {
     U8 r[64];
     if (!readAt(f, mgr->superTileTableOffset + 64ull * i, r, sizeof r)) {
