@@ -459,6 +459,11 @@ TEST_F(TerrainMesh, TextureCoordinatesOfTheBigTile) {
   EXPECT_EQ(at[std::make_pair(0, 0)], std::make_pair(0, 65536));
   EXPECT_EQ(at[std::make_pair(0x2000, 0x2000)], std::make_pair(65535, 1));
   EXPECT_EQ(at[std::make_pair(0x2000, 0)], std::make_pair(65535, 65536));
+  // A reload gives back the blocks of the earlier load.
+  EXPECT_EQ(t.loadedBlocks, 2);
+  ASSERT_EQ(DamTile_LoadDamData(&t, (terrainData() + "/BIG.dam").c_str(), 0, 0, extent), 0);
+  EXPECT_EQ(t.loadedBlocks, 0);
+  EXPECT_EQ(gBlockCache.usedCount, 0);
   gDatasetMgr.tiles[0] = nullptr;
   DamTile_Destructor(&t);
 }

@@ -190,6 +190,8 @@ S32 DamTile_LoadDamData(DamTile *tile, const char *path, U32 base, S32 extraLeve
   };
   DamTileHeader h;
   if (!DamTile_ReadHeaderFrom(f, base, &h)) return refuse(DAM_ERR_FILE, "header cut short");
+  // Blocks cached from an earlier load may not match the new tables: none stays.
+  DamTile_DiscardAllBlocks(tile);
   // A grid of fewer than two samples has no spacing.
   if (h.gridSize < 2) return refuse(DAM_ERR_HEADER, "grid below 2 samples");
   tile->gridSize = h.gridSize;
