@@ -311,6 +311,7 @@ TEST_F(TerrainMesh, ContainmentAndFaceSides) {
 }
 
 TEST_F(TerrainMesh, FaceValuesAndNormals) {
+  DamTile_InitNormalsTable();  // built with the first tile otherwise
   const S32 at[3] = {8, 8, 0};
   DamFace f = {{0, 2, 0}, {0, 0, 2}, {80, 80, 80}, {100, 100, 100}, {0, 0, 0}};
   damFixed depth = -1;
