@@ -190,19 +190,24 @@ S32 refineNode(Walk &w, DamNode *n, S32 remaining) {
 S32 refineTree(DamTree *tree, const DamCamera *camera, S64 errorScale, DamCursors *cursors, S32 maxVertices,
                bool indexed) {
   if (maxVertices <= 0) return 0;
-  DamTile *tile = tree->tile;
-  tree->depth = 1;
-  DamNode_sDamNodes = tree->nodes;
-  BlockDesc *d = DamTile_BlockFor(tile, tree->firstBlock, false);
-  if (!d) return 0;
-  BlockCache_Touch(d);
-  DamNode *root = &tree->nodes[1];
-  if (!DamNode_InitBlockNode(root, nullptr, 0, d->data, d->data + DamTile_BlockBytes(tile))) return 0;
+  DamNode *root = DamTree_StartWalk(tree, false, true);
+  if (!root) return 0;
   Walk w = {camera, errorScale, cursors, indexed};
   return refineNode(w, root, maxVertices);
 }
 
 }  // namespace
+
+DamNode *DamTree_StartWalk(DamTree *tree, bool direct, bool touch) {
+  DamTile *tile = tree->tile;
+  tree->depth = 1;
+  DamNode_sDamNodes = tree->nodes;
+  BlockDesc *d = DamTile_BlockFor(tile, tree->firstBlock, direct);
+  if (!d) return nullptr;
+  if (touch) BlockCache_Touch(d);
+  DamNode *root = &tree->nodes[1];
+  return DamNode_InitBlockNode(root, nullptr, 0, d->data, d->data + DamTile_BlockBytes(tile)) ? root : nullptr;
+}
 
 S32 DamTile_BlockBytes(const DamTile *tile) {
   return tile->blockSize < gBlockCache.blockSize ? tile->blockSize : gBlockCache.blockSize;
@@ -503,14 +508,7 @@ S32 DamNode_InitNode(DamNode *node, DamNode *parent, S32 side, const U8 *record,
 }
 
 S32 DamTree_GetTreeMesh(DamTree *tree, const S32 rect[4], S32 maxVertices) {
-  if (maxVertices <= 0) return 0;
-  DamTile *tile = tree->tile;
-  tree->depth = 1;
-  DamNode_sDamNodes = tree->nodes;
-  BlockDesc *d = DamTile_BlockFor(tile, tree->firstBlock, false);
-  if (!d) return 0;
-  DamNode *root = &tree->nodes[1];
-  if (!DamNode_InitBlockNode(root, nullptr, 0, d->data, d->data + DamTile_BlockBytes(tile))) return 0;
+  if (maxVertices <= 0 || !DamTree_StartWalk(tree, false, false)) return 0;
   // The rectangle is compared with the root's corners, but the per-node extraction emits nothing.
   (void)rect;
   return 0;

@@ -121,5 +121,8 @@ void DamNode_GetFaceNormal(const DamFace *face, const S32 point[3], float *norma
 S32 DamNode_ChildRecord(DamNode *node, S32 side, bool direct, bool touch, const U8 **record, const U8 **end);
 // The node's block descriptor for block b of the tile, loaded as above; null when it is not loaded afterwards.
 struct BlockDesc *DamTile_BlockFor(DamTile *tile, S32 b, bool direct);
+// Makes the tree's node stack current at depth 1 and its root block loaded (see DamTile_BlockFor; touch: moved
+// to the front): the root initialised from the block's start, or null when the block cannot be had.
+DamNode *DamTree_StartWalk(DamTree *tree, bool direct, bool touch);
 // Usable bytes of a block in the cache.
 S32 DamTile_BlockBytes(const DamTile *tile);

@@ -2,7 +2,6 @@
 // normal interpolated on it.
 #include <cmath>
 
-#include "imaging/terrain/dam_blockcache.h"
 #include "imaging/terrain/dam_tree.h"
 
 namespace {
@@ -136,14 +135,8 @@ void DamNode_GetFaceNormal(const DamFace *f, const S32 point[3], float *normal) 
 
 S32 DamTree_GetMeshValue(DamTree *tree, S32 x, S32 y, damFixed *height, damFixed *waterDepth, float *normal,
                          S32 *face) {
-  DamNode_sDamNodes = tree->nodes;
-  tree->depth = 1;
-  DamTile *tile = tree->tile;
-  BlockDesc *d = DamTile_BlockFor(tile, tree->firstBlock, true);
-  if (!d) return 0;
-  BlockCache_Touch(d);
-  DamNode *root = &tree->nodes[1];
-  if (!DamNode_InitBlockNode(root, nullptr, 0, d->data, d->data + DamTile_BlockBytes(tile))) return 0;
+  DamNode *root = DamTree_StartWalk(tree, true, true);
+  if (!root) return 0;
   const S32 point[2] = {x, y};
   if (!DamNode_Contains(root, point)) return 0;
   Query q = {{x, y, 0}, height, waterDepth, normal, face};
