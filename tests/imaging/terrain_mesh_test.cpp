@@ -773,6 +773,17 @@ TEST_F(TerrainMesh, ProfilesAcrossTiles) {
   EXPECT_EQ(gDatasetMgr.loadedTileCount, 0);
   area = {-100, -100, -50, -50};
   EXPECT_EQ(DatasetMgr_GetContourLines(&gDatasetMgr, &area), 0);
+
+  // A table extent wider than the tile's triangles (71 m of whole 8 m steps): the point beyond them has no height
+  // and the walk goes on.
+  writeFile(tmp.file("FLAT.dam"), readFile(terrainData() + "/FLAT.dam"));
+  const std::string wide = file("W.DDS", withValue<double>(readFile(terrainData() + "/A.DDS"), 112 + 16 + 24, 71.0));
+  ASSERT_EQ(DatasetMgr_OpenDataset(&gDatasetMgr, wide.c_str()), 1);
+  const float wx[2] = {70, 10}, wy[2] = {10, 10};
+  S32 wh[2] = {-1, -1};
+  DatasetMgr_GetZProfile(&gDatasetMgr, wx, wy, 2, wh);
+  EXPECT_EQ(wh[0], 0);
+  EXPECT_EQ(wh[1], 80);
 }
 
 // The tile objects of a profile, seen through the allocator: which were made and freed, in order.
