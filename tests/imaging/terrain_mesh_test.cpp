@@ -188,6 +188,12 @@ TEST_F(TerrainMesh, TileTablesAndWaterLevels) {
   float lo, hi;
   EXPECT_EQ(DamTile_GetHMapMinMax(t, &lo, &hi), 0);  // no height map
   EXPECT_EQ(DatasetMgr_GetHMapMinMax(&gDatasetMgr, kT0003, &lo, &hi), 0);
+  t->heightMap = {100, 10, 64, 2};
+  ASSERT_EQ(DatasetMgr_GetHMapMinMax(&gDatasetMgr, kT0003, &lo, &hi), 1);
+  EXPECT_EQ(lo, -3.5f);
+  EXPECT_EQ(hi, 99.0f);
+  t->hmapMax = t->hmapMin;
+  EXPECT_EQ(DamTile_GetHMapMinMax(t, &lo, &hi), 0);
 
   // Stages: none loaded, then 0 and 1 loaded by the caller.
   EXPECT_EQ(DatasetMgr_GetTileLoadedStages(&gDatasetMgr, kT0003), -1);
