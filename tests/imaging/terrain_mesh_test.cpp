@@ -538,14 +538,17 @@ TEST_F(TerrainMesh, FloatMeshes) {
   EXPECT_EQ(count, leaves);
   EXPECT_LT(n, leaves);
 
-  // When the normal-index buffer cannot grow, no normals are written (and none read from the missing buffer).
+  EXPECT_EQ(DamTile_ResizeNormIdxBuffer(10), 1);  // it only grows
+
+  // When the normal-index buffer cannot grow, no normals are written (and none read from the missing buffer). The
+  // buffer is gone afterwards, so no later test frees it through other hooks.
   const S32 many = 300000;
   std::vector<float> bigV(3 * static_cast<size_t>(many)), bigN(3 * static_cast<size_t>(many), 7.0f);
   Counted::refused() = static_cast<U32>(many) * 2;
   EXPECT_EQ(DamTile_RefineTileMesh(t, bigV.data(), bigN.data(), nullptr, nullptr, many), leaves);
   EXPECT_TRUE(std::all_of(bigN.begin(), bigN.end(), [](float f) { return f == 7.0f; }));
   EXPECT_EQ(DamTile_sNormIdxBufferSize, 0);
-  EXPECT_EQ(DamTile_ResizeNormIdxBuffer(10), 1);
+  EXPECT_EQ(DamTile_sNormIdxBuffer, nullptr);
 }
 
 TEST_F(TerrainMesh, RecordLayouts) {
