@@ -1,15 +1,20 @@
 // The terrain block cache's constant-time operations and the inflate of one block, as the mesh refinement uses
-// them: a pass over a 4,096-block pool of 4,096-byte blocks, the unused ones discarded afterwards.
+// them: a pass over a 4,096-block pool of 4,096-byte blocks, the unused ones discarded afterwards. And the mesh
+// refinement itself over the tests' 129-sample, 14-level tile at several camera heights.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "imaging/picture/iit_state.h"
 #include "imaging/terrain/dam_blockcache.h"
 #include "imaging/terrain/dam_blocks.h"
 #include "imaging/terrain/dam_codecs.h"
 #include "imaging/terrain/dam_lib.h"
 #include "imaging/terrain/dam_tile.h"
+#include "imaging/terrain/dam_tree.h"
+#include "imaging/terrain/dataset_mgr.h"
 
 namespace {
 
@@ -57,5 +62,41 @@ void BM_InflateBlock(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(block.size()));
 }
 BENCHMARK(BM_InflateBlock);
+
+// RefineTileMesh_Fix as the 3-D chart calls it (12,384 vertices, texture coordinates) over the tile BIG of the
+// tests' dataset, eye above its centre at the height in metres, screen error 22 (2.75 pixels), no frustum planes.
+// The blocks stay cached between passes, as they do while the camera hovers.
+void BM_RefineTileMesh_Fix(benchmark::State &state) {
+  static const IitHooks hooks = {[](U32 n) { return std::malloc(n); }, [](void *p) { std::free(p); }, nullptr};
+  iitSetHooks(&hooks);
+  static std::vector<U8> memory(512u * 4096u);
+  InitBlockCache(512, 4096, memory.data());
+  DatasetMgr_OpenDataset(&gDatasetMgr, CORVAN_TERRAIN_DATA "/A.DDS");
+  const S32 big = 15;
+  if (!DatasetMgr_LoadTile(&gDatasetMgr, big)) {
+    state.SkipWithError("the fixture tile does not load");
+    return;
+  }
+  DamTile *tile = gDatasetMgr.tiles[big];
+  DamCamera_DamCamera(&gDamCamera);
+  gDamCamera.screenError = 22;
+  gDamCamera.posX = tile->x0 + (tile->x1 - tile->x0) / 2;
+  gDamCamera.posY = tile->y0 + (tile->y1 - tile->y0) / 2;
+  gDamCamera.posZ = static_cast<damFixed>(state.range(0) * 8);
+  std::vector<DF_Point3d> vertices(12384);
+  std::vector<S32> tex(2 * 12384);
+  S32 n = 0;
+  for (auto _ : state) {
+    BeginNewRefinement();
+    n = DamTile_RefineTileMesh_Fix(tile, vertices.data(), nullptr, tex.data(), 12384);
+    benchmark::DoNotOptimize(vertices.data());
+    DiscardUnusedBlocks(-1);
+  }
+  state.counters["vertices"] = n;
+  state.SetItemsProcessed(state.iterations() * n);
+  DatasetMgr_CloseDataset(&gDatasetMgr);
+  ReleaseBlockCache();
+}
+BENCHMARK(BM_RefineTileMesh_Fix)->Arg(20)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

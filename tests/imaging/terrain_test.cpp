@@ -12,38 +12,12 @@
 #include "imaging_test_util.h"
 #include "terrain_fuzz_entry.h"
 #include "terrain_tile_setup.h"
+#include "terrain_hooks.h"
 
 using namespace imgtest;
-using terraintest::TestTile;
+using namespace terraintest;
 
 namespace {
-
-// The imaging hooks over the C allocator, counting, with the log lines collected.
-struct Counted {
-  static int &allocs() {
-    static int n = 0;
-    return n;
-  }
-  static int &frees() {
-    static int n = 0;
-    return n;
-  }
-  static void use() {
-    static const IitHooks hooks = {
-        [](U32 n) -> void * {
-          ++allocs();
-          return std::malloc(n);
-        },
-        [](void *p) {
-          ++frees();
-          std::free(p);
-        },
-        [](const char *pcLine) { logLines().emplace_back(pcLine); }};
-    iitSetHooks(&hooks);
-    allocs() = frees() = 0;
-    logLines().clear();
-  }
-};
 
 std::string terrainData() { return data("terrain"); }
 
@@ -57,34 +31,24 @@ bool isPattern(const U8 *p, S32 n, size_t length) {
   return true;
 }
 
-int openFiles() {
-  int n = 0;
-  DIR *d = opendir("/proc/self/fd");
-  while (d && readdir(d)) ++n;
-  if (d) closedir(d);
-  return n;
-}
-
 class Terrain : public ::testing::Test {
  protected:
   std::vector<U8> memory = std::vector<U8>(16 * 256);
   void SetUp() override {
     Counted::use();
-    std::memset(&gDatasetMgr, 0, sizeof gDatasetMgr);
+    DatasetMgr_DatasetMgr(&gDatasetMgr);
   }
   void TearDown() override {
+    DatasetMgr_CloseDataset(&gDatasetMgr);
     ReleaseBlockCache();
-    std::memset(&gDatasetMgr, 0, sizeof gDatasetMgr);
     SetLoadBlockCallback(DoLoadBlock);
     useUnitServices();
   }
-  // The tile in the fixture file at base, entered as tile n; blocks fit a cache of count blocks of 256 bytes.
-  void tileFrom(TestTile &t, const char *name, S32 n, const char *file = nullptr, U32 base = 0) {
-    const std::string path = terrainData() + "/" + (file ? file : std::string(name) + ".dam");
-    DamTileHeader h;
-    ASSERT_EQ(DamTile_ReadTileHeader(path.c_str(), base, &h), 0);
-    ASSERT_TRUE(t.fill(readFile(path), base, n, h));
-    terraintest::registerTile(terrainData(), n, name, &t.tile);
+  // Tile n of A.DDS (or of S.DDS), loaded by the dataset manager.
+  DamTile *tileFrom(S32 n, const char *dataset = "A.DDS") {
+    DamTile *t = openAndLoad(terrainData() + "/" + dataset, n);
+    EXPECT_NE(t, nullptr) << n;
+    return t;
   }
   void cache(S32 count) { ASSERT_EQ(InitBlockCache(count, 256, memory.data()), count * 256); }
   const U8 *blockData(const DamTile &t, S32 b) { return gBlockCache.blocks[t.blockSlot[b]].data; }
@@ -214,18 +178,19 @@ TEST_F(Terrain, BlockCacheAndLoadBufferSetUp) {
 }
 
 TEST_F(Terrain, ZipperRoundTripsWithPythonZlib) {
-  TestTile t;
-  tileFrom(t, "T0003", 3);
+  DamTile *t = tileFrom(kT0003);
+  ASSERT_NE(t, nullptr);
   const Bytes file = readFile(terrainData() + "/T0003.dam");
   // Python's zlib block 1 (200 bytes) inflates here.
   Bytes out(256);
   U32 n = 256;
-  const S32 first = t.offsets[1];
-  ASSERT_EQ(Zipper_DecodeData(file.data() + first, static_cast<U32>(t.offsets[2] - first), out.data(), &n), Z_OK);
+  const S32 first = t->blockOffsets[1];
+  ASSERT_EQ(Zipper_DecodeData(file.data() + first, static_cast<U32>(t->blockOffsets[2] - first), out.data(), &n),
+            Z_OK);
   EXPECT_EQ(n, 200u);
   EXPECT_TRUE(isPattern(out.data(), 1, 200));
   n = 100;
-  EXPECT_EQ(Zipper_DecodeData(file.data() + first, static_cast<U32>(t.offsets[2] - first), out.data(), &n),
+  EXPECT_EQ(Zipper_DecodeData(file.data() + first, static_cast<U32>(t->blockOffsets[2] - first), out.data(), &n),
             Z_BUF_ERROR);
 
   // Ours inflates in Python.
@@ -423,110 +388,102 @@ TEST_F(Terrain, TileHeader) {
 }
 
 TEST_F(Terrain, TileFileNames) {
+  ASSERT_EQ(DatasetMgr_OpenDataset(&gDatasetMgr, (terrainData() + "/A.DDS").c_str()), 1);
   std::strcpy(gDatasetMgr.dataPath, "D/");
-  gDatasetMgr.tileCount = 4;
-  std::strcpy(gDatasetMgr.tileNames[1], "T0001");
   char path[DAM_PATH_BYTES];
   U32 offset = 99;
-  ASSERT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 1, path, &offset), 1);
+  ASSERT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, kT0001, path, &offset), 1);
   EXPECT_STREQ(path, "D/T0001.dam");
   EXPECT_EQ(offset, 0u);
-
-  gDatasetMgr.superTileCount = 8;
-  std::memcpy(gDatasetMgr.superTileNames[7], "S0000007", 8);  // no terminator in the table
-  gDatasetMgr.tileRefs[2] = {0, 7, 4096};
-  ASSERT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 2, path, &offset), 1);
-  EXPECT_STREQ(path, "D/S0000007.tdm");
-  EXPECT_EQ(offset, 4096u);
-
-  gDatasetMgr.tileRefs[3] = {0, 8, 0};
-  EXPECT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 3, path, &offset), 0);
-  EXPECT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 4, path, &offset), 0);
-  gDatasetMgr.superTileCount = 0;
+  EXPECT_EQ(DatasetMgr_GetTileSuperTileId(&gDatasetMgr, kT0001), -1);
+  EXPECT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, gDatasetMgr.tileCount, path, &offset), 0);
   std::memset(gDatasetMgr.dataPath, 'd', sizeof gDatasetMgr.dataPath - 1);
-  EXPECT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 1, path, &offset), 0);
+  EXPECT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, kT0001, path, &offset), 0);
+
+  // Super-tiles: the name has no terminator in the table.
+  ASSERT_EQ(DatasetMgr_OpenDataset(&gDatasetMgr, (terrainData() + "/S.DDS").c_str()), 1);
+  std::strcpy(gDatasetMgr.dataPath, "D/");
+  ASSERT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 0, path, &offset), 1);
+  EXPECT_STREQ(path, "D/S0000007.tdm");
+  EXPECT_EQ(offset, 1000u);
+  ASSERT_EQ(DatasetMgr_GetTileFileInfo(&gDatasetMgr, 2, path, &offset), 1);
+  EXPECT_STREQ(path, "D/SMESH001.tdm");
+  EXPECT_EQ(offset, 1242u);
+  EXPECT_EQ(DatasetMgr_GetTileSuperTileId(&gDatasetMgr, 2), 1);
 }
 
 TEST_F(Terrain, BlocksOfEveryKind) {
   cache(16);
   struct Kind {
-    const char *name, *file;
-    U32 base;
+    S32 tile;
+    const char *dataset;
     std::vector<size_t> lengths;
   };
-  const Kind kinds[] = {{"T0001", nullptr, 0, {256, 256, 256}},
-                        {"T0002", nullptr, 0, {256, 100, 7}},
-                        {"T0003", nullptr, 0, {256, 200, 33, 120}},
-                        {"S0000007", "S0000007.tdm", 1000, {256, 200, 33, 120}}};
-  S32 n = 0;
+  const Kind kinds[] = {{kT0001, "A.DDS", {256, 256, 256}},
+                        {kT0002, "A.DDS", {256, 100, 7}},
+                        {kT0003, "A.DDS", {256, 200, 33, 120}},
+                        {0, "S.DDS", {256, 200, 33, 120}}};
   for (const Kind &k : kinds) {
-    SCOPED_TRACE(k.name);
-    TestTile t;
-    tileFrom(t, k.name, n, k.file, k.base);
-    if (k.base) {
-      gDatasetMgr.superTileCount = 1;
-      std::memcpy(gDatasetMgr.superTileNames[0], k.name, 8);
-      gDatasetMgr.tileRefs[n] = {0, 0, k.base};
-    }
-    if (k.lengths.size() == 3 && k.lengths[1] == 256) {
-      EXPECT_EQ(t.tile.blockOrigin, 256);  // v, not P = 192
+    SCOPED_TRACE(k.tile);
+    DamTile *t = tileFrom(k.tile, k.dataset);
+    ASSERT_NE(t, nullptr);
+    if (k.tile == kT0001) {
+      EXPECT_EQ(t->blockOrigin, 256);  // v, not P = 192
     }
     const int files = openFiles();
     for (S32 b = 0; b < static_cast<S32>(k.lengths.size()); ++b) {
-      ASSERT_EQ(DamTile_LoadBlock(&t.tile, b), 0) << b;
-      EXPECT_EQ(gBlockCache.blocks[t.tile.blockSlot[b]].state, 3);
-      EXPECT_TRUE(isPattern(blockData(t.tile, b), b, k.lengths[static_cast<size_t>(b)])) << b;
+      ASSERT_EQ(DamTile_LoadBlock(t, b), 0) << b;
+      EXPECT_EQ(gBlockCache.blocks[t->blockSlot[b]].state, 3);
+      EXPECT_TRUE(isPattern(blockData(*t, b), b, k.lengths[static_cast<size_t>(b)])) << b;
     }
     EXPECT_EQ(openFiles(), files);
-    EXPECT_EQ(t.tile.loadedBlocks, static_cast<S32>(k.lengths.size()));
-    DamTile_DiscardAllBlocks(&t.tile);
-    EXPECT_EQ(t.tile.loadedBlocks, 0);
+    EXPECT_EQ(t->loadedBlocks, static_cast<S32>(k.lengths.size()));
+    EXPECT_EQ(DatasetMgr_GetTileLoadedBlocks(&gDatasetMgr, k.tile), static_cast<S32>(k.lengths.size()));
+    DatasetMgr_DiscardAllTileBlocks(&gDatasetMgr, k.tile);
+    EXPECT_EQ(t->loadedBlocks, 0);
     EXPECT_EQ(gBlockCache.usedCount, 0);
-    gDatasetMgr.superTileCount = 0;
-    ++n;
   }
 }
 
 TEST_F(Terrain, BlockFailures) {
   cache(2);
-  TestTile t;
-  tileFrom(t, "T0003", 5);
-  EXPECT_EQ(DoLoadBlock(6, 0), DAM_ERR_NOT_LOADED);
-  EXPECT_EQ(DamTile_LoadBlock(&t.tile, 4), DAM_ERR_RANGE);
-  EXPECT_EQ(DamTile_LoadBlock(&t.tile, 0), 0);
-  EXPECT_EQ(DamTile_LoadBlock(&t.tile, 1), 0);
-  EXPECT_EQ(DamTile_LoadBlock(&t.tile, 2), DAM_ERR_NO_BLOCK);  // every descriptor in use
-  EXPECT_EQ(t.tile.blockSlot[2], -1);
-  DamTile_DiscardAllBlocks(&t.tile);
+  DamTile *t = tileFrom(kT0003);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(DoLoadBlock(kT0002, 0), DAM_ERR_NOT_LOADED);
+  EXPECT_EQ(DamTile_LoadBlock(t, 4), DAM_ERR_RANGE);
+  EXPECT_EQ(DamTile_LoadBlock(t, 0), 0);
+  EXPECT_EQ(DamTile_LoadBlock(t, 1), 0);
+  EXPECT_EQ(DamTile_LoadBlock(t, 2), DAM_ERR_NO_BLOCK);  // every descriptor in use
+  EXPECT_EQ(t->blockSlot[2], -1);
+  DamTile_DiscardAllBlocks(t);
 
-  std::strcpy(gDatasetMgr.tileNames[5], "T9999");
+  std::strcpy(gDatasetMgr.tileInfo[kT0003].name, "T9999");
   logLines().clear();
-  EXPECT_EQ(DamTile_LoadBlock(&t.tile, 0), DAM_ERR_OPEN);
-  EXPECT_EQ(gBlockCache.blocks[t.tile.blockSlot[0]].state, 2);  // failed: kept until released
-  EXPECT_EQ(DamTile_LoadBlock(&t.tile, 0), 0);                  // loading: not read again
+  EXPECT_EQ(DamTile_LoadBlock(t, 0), DAM_ERR_OPEN);
+  EXPECT_EQ(gBlockCache.blocks[t->blockSlot[0]].state, 2);  // failed: kept until released
+  EXPECT_EQ(DamTile_LoadBlock(t, 0), 0);                    // loading: not read again
   EXPECT_EQ(logLines().size(), 1u);
-  DamTile_DiscardAllBlocks(&t.tile);
+  DamTile_DiscardAllBlocks(t);
   EXPECT_EQ(gBlockCache.usedCount, 0);
-  EXPECT_EQ(t.tile.loadedBlocks, 0);
+  EXPECT_EQ(t->loadedBlocks, 0);
 
   struct Damaged {
-    const char *name;
-    S32 block, code;
+    S32 tile, block, code;
   };
-  const Damaged damaged[] = {{"D_fixedcut", 1, DAM_ERR_READ}, {"D_past", 1, DAM_ERR_READ},
-                             {"D_back", 0, DAM_ERR_READ},     {"D_huge", 0, DAM_ERR_READ},
-                             {"D_plainbig", 0, DAM_ERR_READ}, {"D_inflate", 0, Z_DATA_ERROR}};
+  const Damaged damaged[] = {{kDFixedCut, 1, DAM_ERR_READ}, {kDPast, 1, DAM_ERR_READ},
+                             {kDBack, 0, DAM_ERR_READ},     {kDHuge, 0, DAM_ERR_READ},
+                             {kDPlainBig, 0, DAM_ERR_READ}, {kDInflate, 0, Z_DATA_ERROR}};
   for (const Damaged &d : damaged) {
-    SCOPED_TRACE(d.name);
-    TestTile bad;
-    tileFrom(bad, d.name, 7);
+    SCOPED_TRACE(d.tile);
+    DamTile *bad = tileFrom(d.tile);
+    ASSERT_NE(bad, nullptr);
     logLines().clear();
     const int files = openFiles();
-    for (S32 b = 0; b < d.block; ++b) EXPECT_EQ(DamTile_LoadBlock(&bad.tile, b), 0);
-    EXPECT_EQ(DamTile_LoadBlock(&bad.tile, d.block), d.code);
+    for (S32 b = 0; b < d.block; ++b) EXPECT_EQ(DamTile_LoadBlock(bad, b), 0);
+    EXPECT_EQ(DamTile_LoadBlock(bad, d.block), d.code);
     EXPECT_EQ(openFiles(), files);
     EXPECT_EQ(logLines().size(), 1u);
-    DamTile_DiscardAllBlocks(&bad.tile);
+    EXPECT_EQ(DatasetMgr_ReleaseTile(&gDatasetMgr, d.tile), 1);
     EXPECT_EQ(gBlockCache.usedCount, 0);
   }
 }
@@ -540,33 +497,38 @@ TEST_F(Terrain, StagesRestoreTheCallback) {
     return 0;
   };
   SetLoadBlockCallback(mine);
-  TestTile t;
-  tileFrom(t, "T0003", 2);
-  EXPECT_EQ(DoLoadStage(2, 2), DAM_ERR_RANGE);
-  EXPECT_EQ(DoLoadStage(2, -1), DAM_ERR_RANGE);
-  EXPECT_EQ(DoLoadStage(3, 0), DAM_ERR_NOT_LOADED);
-  ASSERT_EQ(DoLoadStage(2, 1), 0);  // tree 1: block 3
-  EXPECT_NE(t.tile.blockSlot[3], -1);
-  EXPECT_EQ(t.tile.blockSlot[0], -1);
-  EXPECT_TRUE(isPattern(blockData(t.tile, 3), 3, 120));
-  ASSERT_EQ(DoLoadStage(2, 0), 0);  // tree 0: blocks 0 to 2
-  EXPECT_EQ(t.tile.loadedBlocks, 4);
+  DamTile *t = tileFrom(kT0003);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(DoLoadStage(kT0003, 2), DAM_ERR_RANGE);
+  EXPECT_EQ(DoLoadStage(kT0003, -1), DAM_ERR_RANGE);
+  EXPECT_EQ(DoLoadStage(kT0002, 0), DAM_ERR_NOT_LOADED);
+  ASSERT_EQ(DoLoadStage(kT0003, 1), 0);  // tree 1: block 3
+  EXPECT_NE(t->blockSlot[3], -1);
+  EXPECT_EQ(t->blockSlot[0], -1);
+  EXPECT_TRUE(isPattern(blockData(*t, 3), 3, 120));
+  ASSERT_EQ(DatasetMgr_LoadTileStage(&gDatasetMgr, kT0003, 0), 1);  // tree 0: blocks 0 to 2
+  EXPECT_EQ(t->loadedBlocks, 4);
   EXPECT_EQ(s_calls, 0);
   EXPECT_EQ(SetLoadBlockCallback(mine), mine);
-  DamTile_DiscardAllBlocks(&t.tile);
+  DamTile_DiscardAllBlocks(t);
 
-  TestTile bad;
-  tileFrom(bad, "D_past", 3);
-  EXPECT_EQ(DoLoadStage(3, 0), DAM_ERR_READ);  // block 1 runs past the end
+  DamTile *bad = tileFrom(kDPast);
+  ASSERT_NE(bad, nullptr);
+  EXPECT_EQ(DoLoadStage(kDPast, 0), DAM_ERR_READ);  // block 1 runs past the end
+  EXPECT_EQ(DatasetMgr_LoadTileStage(&gDatasetMgr, kDPast, 0), 0);
   EXPECT_EQ(SetLoadBlockCallback(mine), mine);
-  EXPECT_EQ(bad.tile.loadedBlocks, 1);
-  DamTile_DiscardAllBlocks(&bad.tile);
+  EXPECT_EQ(bad->loadedBlocks, 1);
+  DamTile_DiscardAllBlocks(bad);
   EXPECT_EQ(gBlockCache.usedCount, 0);
 }
 
 TEST_F(Terrain, DamagedFilesThroughTheFuzzEntry) {
-  // Every fixture, and every cut of a good one, either loads or is refused with a code; the cache ends whole.
+  // Every tile fixture behind a one-tile dataset, every fuzz seed and every cut of one either loads or is refused
+  // with a code; the cache ends whole.
   TempDir tmp;
+  const Bytes seed = readFile(data("terrain_fuzz") + "/flat");
+  const U32 headerLength = seed[0] | seed[1] << 8 | seed[2] << 16 | static_cast<U32>(seed[3]) << 24;
+  const Bytes datasetPart(seed.begin(), seed.begin() + 4 + headerLength);
   DIR *d = opendir(terrainData().c_str());
   ASSERT_NE(d, nullptr);
   std::vector<std::string> names;
@@ -575,15 +537,28 @@ TEST_F(Terrain, DamagedFilesThroughTheFuzzEntry) {
     if (n.size() > 4 && (n.substr(n.size() - 4) == ".dam" || n.substr(n.size() - 4) == ".tdm")) names.push_back(n);
   }
   closedir(d);
-  ASSERT_GE(names.size(), 10u);
+  ASSERT_GE(names.size(), 15u);
   for (const std::string &n : names) {
+    Bytes input = datasetPart;
     const Bytes file = readFile(terrainData() + "/" + n);
-    EXPECT_TRUE(terrainfuzz::LoadOne(file.data(), file.size(), tmp.path)) << n;
+    input.insert(input.end(), file.begin(), file.end());
+    EXPECT_TRUE(terrainfuzz::LoadOne(input.data(), input.size(), tmp.path)) << n;
   }
-  const Bytes good = readFile(terrainData() + "/T0003.dam");
-  for (size_t cut = 0; cut < good.size(); cut += 7) {
-    EXPECT_TRUE(terrainfuzz::LoadOne(good.data(), cut, tmp.path)) << cut;
+  for (const char *name : {"flat", "bump", "zlib", "fixed", "super"}) {
+    const Bytes good = readFile(data("terrain_fuzz") + "/" + name);
+    for (size_t cut = 0; cut < good.size(); cut += 5) {
+      EXPECT_TRUE(terrainfuzz::LoadOne(good.data(), cut, tmp.path)) << name << " " << cut;
+    }
+    // Lying counts and offsets: every word of the dataset and of the tile header set to large values.
+    for (size_t at = 4; at + 4 <= good.size() && at < 4 + headerLength + 192; at += 2) {
+      for (U32 lie : {0xFFFFFFFFu, 0x7FFFu, 0x4000u}) {
+        Bytes bad = good;
+        std::memcpy(bad.data() + at, &lie, 4);
+        EXPECT_TRUE(terrainfuzz::LoadOne(bad.data(), bad.size(), tmp.path)) << name << " " << at << " " << lie;
+      }
+    }
   }
+  ReleaseBlockCache();
 }
 
 }  // namespace

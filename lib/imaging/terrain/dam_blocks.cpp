@@ -7,7 +7,7 @@
 #include "imaging/terrain/dam_codecs.h"
 #include "imaging/terrain/dam_tile.h"
 #include "imaging/terrain/dam_tilefile.h"
-#include "imaging/terrain/dataset_mgr_standin.h"
+#include "imaging/terrain/dataset_mgr.h"
 
 DamLoadBlockFn DamTile_sLoadBlockCallback = DoLoadBlock;
 

@@ -1,4 +1,4 @@
-// libFuzzer entry over the tile header reader and the block loader (built with clang and CORVAN_FUZZ=ON).
+// libFuzzer entry over the dataset reader, the tile loader, the block loader, refinement and height queries (built with clang and CORVAN_FUZZ=ON).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static char name[] = "/tmp/terrain_fuzz_XXXXXX";
     if (!mkdtemp(name)) abort();
     std::atexit([] {
-      unlink((std::string(name) + "/F.dam").c_str());
+      for (const char *f : {"/F.dam", "/F.tdm", "/F.DDS"}) unlink((std::string(name) + f).c_str());
       rmdir(name);
     });
     return std::string(name);
