@@ -185,11 +185,16 @@ TEST_F(ChartGenericTest, DualCardPathRepointsOrClosesWhenTheFolderIsGone) {
   U_CHART_GENERIC_vGetCurrentPathName(acPath);
   EXPECT_STREQ(acPath, "1B0");
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
-  // The library frees the instance when the folder cannot be opened: the glue must not use it again.
+  EXPECT_STREQ(U_CHART_GENERIC_pcChartCardName(1), "") << "the base folder of card 1 holds no data set";
+  // A folder that cannot be opened: the instance is destroyed and the heap released at once.
   U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_CT, 1024, 768);
   EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen());
   EXPECT_EQ(ipcs(), 0u);
+  EXPECT_EQ(cl_heap_pucBlock(), nullptr);
   EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
+  // Nothing of it stays behind: the card opens again.
+  openLakeChart(0, lakeCard(0));
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
 }
 
 class ChartGenericRenderTest : public ChartGenericTest {
