@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "lake_fixture.h"
@@ -182,40 +183,42 @@ TEST_F(LakeInstanceTest, EachFailedAllocationGivesTheFailureResult) {
   s.tuning = "IMAGEBUF=2\n";
   const std::string rootA = Root(s, "a"), rootB = Root(s, "b");
   ClDestroyInstance(ClCreateInstance(rootA.c_str()));  // the tuning sizes the tile buffer from now on
-  U32 k = 1;
-  for (;; ++k) {
-    READ_BUFFER_SIZE = 1048576;
+  // Runs one step with the k-th allocation failing; the count of steps until none failed.
+  const auto sweep = [&](const std::function<ClInstance(U32)> &step) {
+    for (U32 k = 1; k < 20; ++k) {
+      READ_BUFFER_SIZE = 1048576;
+      ClInstance h = step(k);
+      const bool bDone = cl_heap_bFailurePending();
+      ClDestroyInstance(h);
+      cl_heap_vFailAllocation(0);
+      EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_) << k;
+      if (bDone) return k;
+    }
+    ADD_FAILURE() << "the sweep does not end";
+    return 0u;
+  };
+  const U32 nOpen = sweep([&](U32 k) {
     cl_heap_vFailAllocation(k);
     ClInstance h = ClCreateInstance(rootA.c_str());
     char acName[13];
     EXPECT_EQ(ClChartCardName(rootA.c_str(), acName, sizeof acName), 1) << k;
     if (k == 1) {
       EXPECT_EQ(h, nullptr) << "the instance itself";
+    } else if (h == nullptr) {
+      ADD_FAILURE() << k;
     } else {
-      ASSERT_NE(h, nullptr) << k;
       EXPECT_EQ(Of(h)->nZone, 15) << k;
     }
-    const bool bDone = cl_heap_bFailurePending();
-    ClDestroyInstance(h);
-    cl_heap_vFailAllocation(0);
-    EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_) << k;
-    if (bDone) break;
-    ASSERT_LT(k, 20u);
-  }
-  EXPECT_GE(k, 5u) << "instance, tile buffer, tuning text, cache index and cache buffer";
-  for (k = 1;; ++k) {
-    READ_BUFFER_SIZE = 1048576;
+    return h;
+  });
+  EXPECT_GE(nOpen, 5u) << "instance, tile buffer, tuning text, cache index and cache buffer";
+  const U32 nPath = sweep([&](U32 k) {
     ClInstance h = ClCreateInstance(rootA.c_str());
-    ASSERT_NE(h, nullptr);
     cl_heap_vFailAllocation(k);
     EXPECT_EQ(ClCreatePath(h, rootB.c_str(), 64, 64), 1) << k;
-    const bool bDone = cl_heap_bFailurePending();
-    ClDestroyInstance(h);
-    cl_heap_vFailAllocation(0);
-    EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_) << k;
-    if (bDone) break;
-    ASSERT_LT(k, 20u);
-  }
+    return h;
+  });
+  EXPECT_GE(nPath, 4u) << "tile buffer kept: tuning text, cache index and cache buffer";
 }
 
 }  // namespace
