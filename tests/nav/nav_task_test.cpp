@@ -707,16 +707,23 @@ void cards(std::array<BOOLEAN, 2> abBase, std::array<U32, 2> au32Folders) {
     const std::string sMount = pcMount;
     H_MEMORY_vFree(pcMount);
     for (S32 nRow : kRows) std::filesystem::remove_all(sMount + Mappelin_Folders[nRow].Mappelin_Dir + "Torvalin");
+    // Without a base map the base folder holds a "setup.bin" that opens nothing.
     for (U32 n = 0; n < au32Folders[u32Slot]; ++n) {
-      LAKE_SAMPLE_vWrite(sMount + Mappelin_Folders[kRows[n]].Mappelin_Dir);
+      const std::string sRoot = sMount + Mappelin_Folders[kRows[n]].Mappelin_Dir;
+      if (kRows[n] != MAPPELIN_BASE) {
+        LAKE_SAMPLE_vWrite(sRoot);
+      } else if (!abBase[u32Slot]) {
+        std::filesystem::create_directories(sRoot + "Torvalin");
+        std::ofstream(sRoot + "Torvalin/setup.bin") << "x";
+      }
     }
-    T_CHART_u32ScanMappelinFolders(u32Slot);
     if (abBase[u32Slot]) {
       LAKE_SAMPLE_vWrite(sMount, "LAKES");
       LAKE_STANDIN_DATASET d;
       d.root = sMount;
       LAKE_STANDIN_vAddDataSet(d);
     }
+    T_CHART_u32ScanMappelinFolders(u32Slot);
   }
 }
 
