@@ -16,6 +16,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "draw/bitmap.h"
 #include "kernel/mbox.h"
+#include "kernel/mutex.h"
 #include "lakechart/cl_heap.h"
 #include "nav/track.h"
 #include "settings/database.h"
@@ -179,6 +180,8 @@ TEST_F(ChartGenericTest, OpenCarvesOnceAndFailuresLeaveNothingOpen) {
 
 TEST_F(ChartGenericTest, DualCardPathRepointsOrClosesWhenTheFolderIsGone) {
   openLakeChart(0, lakeCard(0));
+  // The render and the contour pick hold the image mutex when they take the lake-chart one.
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_GENERIC, RES_TRQ_QVIMAGE));
   LAKE_STANDIN_vAddDataSet(lakeCard(1, "OTHER", MAPPELIN_BT));
   U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_BT, 1024, 768);
   char acPath[8];
@@ -192,6 +195,8 @@ TEST_F(ChartGenericTest, DualCardPathRepointsOrClosesWhenTheFolderIsGone) {
   EXPECT_EQ(ipcs(), 0u);
   EXPECT_EQ(cl_heap_pucBlock(), nullptr);
   EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_CHART_GENERIC, RES_TRQ_QVIMAGE), 0u);
+  L_MUTEX_vClearOrderChecks();
   // Nothing of it stays behind: the card opens again.
   openLakeChart(0, lakeCard(0));
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());

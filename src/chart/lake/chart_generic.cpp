@@ -253,9 +253,9 @@ void U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(S32 nDevice, S32 PathIdx
     log_me("Lake chart: path of card %d folder %d refused", nDevice, PathIdx);
     return;
   }
-  // The lake-chart mutex before the image mutex, as every holder of both takes them.
-  CHART_LOCK lock(RES_CHART_GENERIC);
+  // The image mutex before the lake-chart mutex, as the chart render and the contour pick take them.
   CHART_LOCK imageLock(RES_TRQ_QVIMAGE);
+  CHART_LOCK lock(RES_CHART_GENERIC);
   ChartInstanceTorvalin &r = s_ChartInstance_Torvalin;
   if (Instance() != nullptr && ClCreatePath(r.pLMInstance, FolderPath(nDevice, PathIdx).c_str(), nMapX, nMapY) == 0) {
     // The instance is left with nothing open: it goes at once, with the heap.
