@@ -212,3 +212,4 @@ U8 *cl_heap_pucBlock(void) { return reinterpret_cast<U8 *>(heapStart); }
 U32 cl_heap_u32Bytes(void) { return heapSize * kUnit; }
 U32 cl_heap_u32MaxUnitsAllocated(void) { return ulMaxUnitsAllocated; }
 void cl_heap_vFailAllocation(U32 u32K) { s_u32FailCountdown = u32K; }
+BOOLEAN cl_heap_bFailurePending(void) { return s_u32FailCountdown != 0 ? TRUE : FALSE; }

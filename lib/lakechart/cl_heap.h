@@ -20,3 +20,5 @@ U32 cl_heap_u32Bytes(void);
 U32 cl_heap_u32MaxUnitsAllocated(void);
 // Tests: the k-th cl_malloc from now on (1 = the next) returns null as if the heap were exhausted; 0 turns it off.
 void cl_heap_vFailAllocation(U32 u32K);
+// Tests: whether the failure set above is still to come.
+BOOLEAN cl_heap_bFailurePending(void);

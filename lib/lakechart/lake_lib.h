@@ -41,12 +41,33 @@ typedef struct {
 
 typedef BOOLEAN (*ClAbortCallback)(ClInstance hInstance, void *pData);
 
+// The result of a render.
+enum ClErrorTag {
+  clError_Success = 0,
+  clError_InvalidLatLon = 1,
+  clError_ChartMemAlloc = 2,
+  clError_ChartDbAccess = 3,
+  clError_ChartFileIo = 4,
+  clError_IconMemAlloc = 5,
+  clError_TextMemAlloc = 6,
+  clError_FontFileIo = 7,
+  clError_FontFileMissing = 8,
+  clError_FontFileEmpty = 9,
+  clError_FontFileInvalid = 10,
+  clError_FileIo = 11,
+  clError_MemAlloc = 12,
+  clError_ChartRenderAbort = 13,
+};
+typedef enum ClErrorTag ClError;
+
 // A render abandoned through the abort callback.
-constexpr S32 CL_RENDER_ABORTED = 13;
+constexpr S32 CL_RENDER_ABORTED = clError_ChartRenderAbort;
 
 S32 ClSetHeap(U8 *pucBlock, U32 u32Size);
 S32 ClReleaseHeap(U8 **ppucBlock);
 ClInstance ClCreateInstance(const char *pcRootFolder);
+// 1 when the instance opened the data set below the other root; 0 leaves it with nothing open, for the caller
+// to destroy.
 S32 ClCreatePath(ClInstance hInstance, const char *pcRootFolder, S32 nMapX, S32 nMapY);
 void ClDestroyInstance(ClInstance hInstance);
 S32 ClGetChartPalette(ClInstance hInstance, ClPalette **ppPalette);

@@ -1,5 +1,6 @@
-// Stand-in of the lake-chart library: only scripted data sets open; renders fill the image with a fixed
-// pattern of palette indexes.
+// Stand-in of the lake-chart library's render, lake list and object texts until they are written: they answer
+// from a data set a test scripted at the instance's root folder; renders fill the image with a fixed pattern of
+// palette indexes and give the instance the scripted palette. Instances and data-set opens are real.
 #include "lakechart/lake_lib_standin.h"
 
 #include <cmath>
@@ -8,11 +9,11 @@
 #include <memory>
 #include <mutex>
 
-namespace {
+#include "lakechart/lake_dataset.h"
+#include "lakechart/lake_files.h"
+#include "lakechart/lake_instance.h"
 
-struct Instance {
-  const LAKE_STANDIN_DATASET *pDataSet;
-};
+namespace {
 
 struct Enum {
   const LAKE_STANDIN_DATASET *pDataSet;
@@ -22,18 +23,30 @@ struct Enum {
 std::mutex s_lock;
 std::vector<std::unique_ptr<LAKE_STANDIN_DATASET>> s_dataSets;
 LAKE_STANDIN_RECORD s_record;
-const LAKE_STANDIN_DATASET *s_pOpen = nullptr;
+const LAKE_STANDIN_DATASET s_empty;
 
-const LAKE_STANDIN_DATASET *Find(const char *pcRoot) {
+// The data set scripted at the root of a "<root>Torvalin/" folder; an unscripted one answers nothing.
+const LAKE_STANDIN_DATASET *FindFolder(const char *pcFolder) {
+  static constexpr size_t kTail = sizeof "Torvalin/" - 1;
+  const std::string folder = pcFolder != nullptr ? pcFolder : "";
+  if (folder.size() < kTail) return &s_empty;
+  const std::string root = folder.substr(0, folder.size() - kTail);
+  std::lock_guard<std::mutex> g(s_lock);
   for (const auto &p : s_dataSets) {
-    if (pcRoot != nullptr && p->root == pcRoot) return p.get();
+    if (p->root == root) return p.get();
   }
-  return nullptr;
+  return &s_empty;
 }
 
+const LAKE_STANDIN_DATASET *DataSet(ClInstance h) {
+  const auto *p = static_cast<const CL_INSTANCE *>(h);
+  return p != nullptr && p->nZone != 0 ? FindFolder(p->acFolder) : &s_empty;
+}
+
+const LAKE_STANDIN_DATASET *Open() { return UTMZone != 0 ? FindFolder(TRQPath) : &s_empty; }
+
 const LAKE_STANDIN_LAKE *Lake(ClInstance h, S32 n) {
-  if (h == nullptr) return nullptr;
-  const auto *pDs = static_cast<Instance *>(h)->pDataSet;
+  const auto *pDs = DataSet(h);
   return n >= 0 && static_cast<size_t>(n) < pDs->lakes.size() ? &pDs->lakes[n] : nullptr;
 }
 
@@ -47,52 +60,17 @@ void LAKE_STANDIN_vReset(void) {
   std::lock_guard<std::mutex> g(s_lock);
   s_dataSets.clear();
   s_record = {};
-  s_pOpen = nullptr;
 }
 const LAKE_STANDIN_RECORD &LAKE_STANDIN_rRecord(void) { return s_record; }
 U8 LAKE_STANDIN_u8Pixel(S32 x, S32 y) { return static_cast<U8>(x * 7 + y * 3); }
 
-ClInstance ClCreateInstance(const char *pcRootFolder) {
-  std::lock_guard<std::mutex> g(s_lock);
-  const LAKE_STANDIN_DATASET *pDs = Find(pcRootFolder);
-  if (pDs == nullptr) return nullptr;
-  s_pOpen = pDs;
-  return new Instance{pDs};
-}
-S32 ClCreatePath(ClInstance hInstance, const char *pcRootFolder, S32, S32) {
-  std::lock_guard<std::mutex> g(s_lock);
-  s_record.lastPathRoot = pcRootFolder != nullptr ? pcRootFolder : "";
-  const LAKE_STANDIN_DATASET *pDs = Find(pcRootFolder);
-  if (hInstance == nullptr) return 0;
-  if (pDs == nullptr) {
-    delete static_cast<Instance *>(hInstance);
-    s_pOpen = nullptr;
-    return 0;
-  }
-  static_cast<Instance *>(hInstance)->pDataSet = pDs;
-  s_pOpen = pDs;
-  return 1;
-}
-void ClDestroyInstance(ClInstance hInstance) {
-  std::lock_guard<std::mutex> g(s_lock);
-  delete static_cast<Instance *>(hInstance);
-  s_pOpen = nullptr;
-}
-S32 ClGetChartPalette(ClInstance hInstance, ClPalette **ppPalette) {
-  *ppPalette = hInstance != nullptr
-                   ? const_cast<ClPalette *>(&static_cast<Instance *>(hInstance)->pDataSet->palette)
-                   : nullptr;
+S32 ClLakeListLoad(CL_INSTANCE *pInstance) {
+  // No lake list is read yet: the list stays empty.
+  pInstance->nLakeListLoaded = 0;
+  pInstance->nLakes = 0;
   return 0;
 }
-S32 ClChartCardName(const char *pcRootFolder, char *pcName, S32 nLength) {
-  std::lock_guard<std::mutex> g(s_lock);
-  const LAKE_STANDIN_DATASET *pDs = Find(pcRootFolder);
-  if (pDs == nullptr || pDs->cardName.empty() || nLength <= 0) return 0;
-  const size_t n = std::min(pDs->cardName.size(), static_cast<size_t>(nLength - 1));
-  std::memcpy(pcName, pDs->cardName.data(), n);
-  pcName[n] = '\0';
-  return 1;
-}
+
 void ClSetLayerType(U32 u32Type) { s_record.u32LayerType = u32Type; }
 void SetOverlayInProgressQT(BOOLEAN bOverlay) { s_record.bOverlayInProgress = bOverlay; }
 
@@ -100,27 +78,24 @@ S32 ClRenderChart(ClInstance hInstance, const ClRenderChartParams *pParams, ClBi
                   ClAbortCallback pfnAbort) {
   s_record.lastParams = *pParams;
   s_record.nRenders++;
-  const auto *pDs = static_cast<Instance *>(hInstance)->pDataSet;
+  if (hInstance == nullptr || static_cast<CL_INSTANCE *>(hInstance)->nZone == 0) return clError_ChartDbAccess;
+  const auto *pDs = DataSet(hInstance);
   if (pDs->nRenderResult == CL_RENDER_ABORTED) {
     if (pfnAbort != nullptr && pfnAbort(hInstance, nullptr)) s_record.nAborts++;
     return CL_RENDER_ABORTED;
   }
   if (pDs->nRenderResult != 0) return pDs->nRenderResult;
+  static_cast<CL_INSTANCE *>(hInstance)->image.palette = pDs->palette;
   for (S32 y = 0; y < pParams->clBitmap.iHeight && y < pBitmap->iHeight; y++) {
     for (S32 x = 0; x < pParams->clBitmap.iWidth && x < pBitmap->iWidth; x++) {
       pBitmap->pData[y * pParams->clBitmap.iWidth + x] = LAKE_STANDIN_u8Pixel(x, y);
     }
   }
-  return 0;
+  return clError_Success;
 }
-double ClAdjustToClosestScale(double dScale) {
-  return s_pOpen != nullptr && s_pOpen->dScaleFactor > 0 ? dScale / s_pOpen->dScaleFactor : dScale;
-}
-BOOLEAN IsMappelinMetric(void) { return s_pOpen != nullptr && s_pOpen->bMetric; }
+BOOLEAN IsMappelinMetric(void) { return UTMZone != 0 && Open()->bMetric; }
 
-S32 ClLakeListGetNumberOfRecords(ClInstance h) {
-  return h != nullptr ? static_cast<S32>(static_cast<Instance *>(h)->pDataSet->lakes.size()) : 0;
-}
+S32 ClLakeListGetNumberOfRecords(ClInstance h) { return static_cast<S32>(DataSet(h)->lakes.size()); }
 BOOLEAN ClLakeListIsRecordValid(ClInstance h, S32 n) { return Lake(h, n) != nullptr; }
 BOOLEAN ClLakeListIsHiDef(ClInstance h, S32 n) { return Lake(h, n) != nullptr && Lake(h, n)->bHiDef; }
 const char *ClLakeListGetLakeName(ClInstance h, S32 n) {
@@ -138,13 +113,14 @@ double ClLakeListGetHeightInMeters(ClInstance h, S32 n) { return Lake(h, n) != n
 double ClLakeListGetLatitude(ClInstance h, S32 n) { return Lake(h, n) != nullptr ? Lake(h, n)->dLatitude : 0; }
 double ClLakeListGetLongitude(ClInstance h, S32 n) { return Lake(h, n) != nullptr ? Lake(h, n)->dLongitude : 0; }
 const char *ClLakeListGetHiDefCode(void) {
-  return s_pOpen != nullptr && !s_pOpen->hiDefCode.empty() ? s_pOpen->hiDefCode.c_str() : nullptr;
+  const auto *pDs = Open();
+  return !pDs->hiDefCode.empty() ? pDs->hiDefCode.c_str() : nullptr;
 }
 
 ClEnumHandle ClBeginEnumObjectsText(ClInstance h, double, double, double dRadius) {
   s_record.dLastRadius = dRadius;
   if (h == nullptr) return nullptr;
-  return new Enum{static_cast<Instance *>(h)->pDataSet, 0};
+  return new Enum{DataSet(h), 0};
 }
 S32 ClEnumNextObjectText(ClEnumHandle hEnum, char *pcText, S32 nSize) {
   auto *p = static_cast<Enum *>(hEnum);
@@ -156,10 +132,3 @@ S32 ClEnumNextObjectText(ClEnumHandle hEnum, char *pcText, S32 nSize) {
   return 1;
 }
 void ClEndEnumObjectsText(ClEnumHandle hEnum) { delete static_cast<Enum *>(hEnum); }
-
-void *ClTRQPilotInit(ClInstance hInstance, double, double, double dRange, S32, S32, char *, S32 *, S32 *, S32 *,
-                     S32 *) {
-  s_record.dLastRadius = dRange;
-  return hInstance;
-}
-

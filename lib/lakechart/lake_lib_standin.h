@@ -1,5 +1,6 @@
-// Stand-in of the lake-chart library until it is written: it opens no data set unless a test scripts one
-// (a lake list, a palette, an 8-bit picture, object texts) at a root folder.
+// Stand-in of the lake-chart library's render, lake list and object texts until they are written: a test scripts
+// a data set (a lake list, a palette, object texts, the render's answer) at the root folder it opens, which holds
+// a real data set in "Torvalin/".
 #pragma once
 #include <string>
 #include <vector>
@@ -13,15 +14,13 @@ struct LAKE_STANDIN_LAKE {
 };
 
 struct LAKE_STANDIN_DATASET {
-  std::string root;  // the folder given to ClCreateInstance, with its trailing "/"
-  std::string cardName;
+  std::string root;  // the root folder given to ClCreateInstance, with its trailing "/"
   std::string hiDefCode;
   bool bMetric = true;
   std::vector<LAKE_STANDIN_LAKE> lakes;
   std::vector<std::string> texts;  // one object text per enumeration step
-  ClPalette palette = {};
-  double dScaleFactor = 1.0;  // a scale asked for over the closest one the data set has
-  S32 nRenderResult = 0;  // 13: the render asks the abort callback and gives up
+  ClPalette palette = {};          // what a render gives the instance
+  S32 nRenderResult = 0;           // 13: the render asks the abort callback and gives up
 };
 
 // What the library was last asked (tests read it).
@@ -29,7 +28,6 @@ struct LAKE_STANDIN_RECORD {
   ClRenderChartParams lastParams = {};
   double dLastRadius = 0;
   S32 nRenders = 0, nAborts = 0;
-  std::string lastPathRoot;
   U32 u32LayerType = 0;
   BOOLEAN bOverlayInProgress = FALSE;
 };

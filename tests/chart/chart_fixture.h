@@ -8,6 +8,7 @@
 #include "chart/lake/chart_generic.h"
 #include "chart_writer.h"
 #include "kernel/memory.h"
+#include "lake_sample.h"
 #include "lakechart/lake_lib_standin.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
@@ -60,12 +61,12 @@ class ChartTest : public DeviceTest {
     return sMount;
   }
 
-  // A lake-chart data set at the root of the card in the slot (put in and mounted), known by its card name.
+  // A lake-chart data set (the generator's sample under the chart name) in the row's folder of the card in the
+  // slot (put in and mounted), with its scripted answers keyed by that folder.
   LAKE_STANDIN_DATASET lakeCard(U32 u32Slot, const char *pcName = "LAKES", S32 nRow = MAPPELIN_BASE) {
-    mountCard(u32Slot);
+    LAKE_SAMPLE_vWrite(mountCard(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir, pcName);
     LAKE_STANDIN_DATASET d;
     d.root = mountFolder(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir;
-    d.cardName = pcName;
     for (int i = 0; i < 256; i++) {
       d.palette.rgb[i][0] = static_cast<U8>(i);
       d.palette.rgb[i][1] = static_cast<U8>(255 - i);

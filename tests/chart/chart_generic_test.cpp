@@ -16,6 +16,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "draw/bitmap.h"
 #include "kernel/mbox.h"
+#include "kernel/mutex.h"
 #include "lakechart/cl_heap.h"
 #include "nav/track.h"
 #include "settings/database.h"
@@ -179,17 +180,26 @@ TEST_F(ChartGenericTest, OpenCarvesOnceAndFailuresLeaveNothingOpen) {
 
 TEST_F(ChartGenericTest, DualCardPathRepointsOrClosesWhenTheFolderIsGone) {
   openLakeChart(0, lakeCard(0));
+  // The render and the contour pick hold the image mutex when they take the lake-chart one.
+  ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_GENERIC, RES_TRQ_QVIMAGE));
   LAKE_STANDIN_vAddDataSet(lakeCard(1, "OTHER", MAPPELIN_BT));
   U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_BT, 1024, 768);
   char acPath[8];
   U_CHART_GENERIC_vGetCurrentPathName(acPath);
   EXPECT_STREQ(acPath, "1B0");
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
-  // The library frees the instance when the folder cannot be opened: the glue must not use it again.
+  EXPECT_STREQ(U_CHART_GENERIC_pcChartCardName(1), "") << "the base folder of card 1 holds no data set";
+  // A folder that cannot be opened: the instance is destroyed and the heap released at once.
   U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_CT, 1024, 768);
   EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen());
   EXPECT_EQ(ipcs(), 0u);
+  EXPECT_EQ(cl_heap_pucBlock(), nullptr);
   EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0);
+  EXPECT_EQ(L_MUTEX_u32OrderViolations(RES_CHART_GENERIC, RES_TRQ_QVIMAGE), 0u);
+  L_MUTEX_vClearOrderChecks();
+  // Nothing of it stays behind: the card opens again.
+  openLakeChart(0, lakeCard(0));
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
 }
 
 class ChartGenericRenderTest : public ChartGenericTest {

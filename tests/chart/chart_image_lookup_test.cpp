@@ -22,6 +22,7 @@
 #include "draw/bmp.h"
 #include "draw/color.h"
 #include "draw/pixel.h"
+#include "nav/track.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"
 
@@ -183,22 +184,21 @@ TEST_F(ChartImageLookupTest, OffsetViewsSkipTurnedImagesAndFallbacksNeedASmallSh
 }
 
 TEST_F(ChartImageLookupTest, AnOpenLakeChartStretchesTheOffsetFromTheImageCentre) {
-  LAKE_STANDIN_DATASET d = lakeCard(0);
-  d.dScaleFactor = 2.0;
-  openLakeChart(0, d);
+  openLakeChart(0, lakeCard(0));
+  // A view of 40 m per pixel at the equator: the sample's closest level draws 32 m per pixel.
   NAV_VIEW_INFO nvi = {};
-  nvi.nPixelsPerMMM = 1000;
-  ASSERT_DOUBLE_EQ(U_CHART_GENERIC_fScaleAdjustment(&nvi), 2.0);
+  nvi.nPixelsPerMMM = static_cast<S32>(std::lround(1024.0 / U_NAV_u16ScalingMMPerKm(0) * 1048576.0 / 40.0));
+  ASSERT_NEAR(U_CHART_GENERIC_fScaleAdjustment(&nvi), 1.25, 1e-4);
   CHART_IMAGE *p = image();
   Found f = find({612, 384});
   EXPECT_EQ(f.p, p);
-  EXPECT_EQ(f.at.x, 712);
+  EXPECT_NEAR(f.at.x, 637, 1);
   EXPECT_EQ(f.at.y, 384);
   // A turned image turns the offset too.
   p->RotContext = rotation(90);
   f = find({612, 384});
   EXPECT_EQ(f.at.x, 512);
-  EXPECT_EQ(f.at.y, 584);
+  EXPECT_NEAR(f.at.y, 509, 1);
 }
 
 class ChartPaneCopyTest : public ChartImageLookupTest {
@@ -283,8 +283,7 @@ TEST_F(ChartPaneCopyTest, UserDepthChartsKeyTheImageByPathsAndOpacity) {
   const std::string sCard = mountCard(1);
   loadCharts();
   for (const char *pcFolder : {"QY/", "QY1/"}) {
-    std::filesystem::create_directories(sCard + pcFolder + "Torvalin");
-    std::ofstream(sCard + pcFolder + "Torvalin/setup.bin") << "x";
+    LAKE_SAMPLE_vWrite(sCard + pcFolder);
   }
   ASSERT_EQ(T_CHART_u32ScanMappelinFolders(1), 2u);
   // Right pane: the card's own base map under the second recorded folder; left pane: the first as base.

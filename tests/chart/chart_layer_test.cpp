@@ -266,6 +266,7 @@ class ChartLayerCardTest : public ChartTest {
     for (U32 u32Slot = 0; u32Slot < 2; ++u32Slot) {
       const std::string sDir = mountCard(u32Slot);
       std::filesystem::remove_all(sDir + "DARAVAZO");
+      std::filesystem::remove_all(sDir + "Torvalin");
       if (kinds[u32Slot] == LAKE) LAKE_STANDIN_vAddDataSet(lakeCard(u32Slot));
       if (kinds[u32Slot] == CHART) {
         std::filesystem::create_directories(sDir + "DARAVAZO/CHARTS");

@@ -138,13 +138,14 @@ class ChartSourcesTest : public ChartTest {
   // A lake-chart base map on the card in the slot.
   void lakeBase(U32 u32Slot) { LAKE_STANDIN_vAddDataSet(lakeCard(u32Slot)); }
   // A user depth-chart folder of the kind beside the base folder (one folder alone counts as none); the slot's
-  // folders scanned again.
+  // folders scanned again. Without a base map the base folder holds a "setup.bin" that opens nothing.
   void folder(U32 u32Slot, S32 nRow) {
-    for (S32 n : {static_cast<S32>(MAPPELIN_BASE), nRow}) {
-      const std::string sDir = mountCard(u32Slot) + Mappelin_Folders[n].Mappelin_Dir + "Torvalin";
-      std::filesystem::create_directories(sDir);
-      std::ofstream(sDir + "/setup.bin") << "x";
+    const std::string sBase = mountCard(u32Slot) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir + "Torvalin/";
+    if (!std::filesystem::exists(sBase + "setup.bin")) {
+      std::filesystem::create_directories(sBase);
+      std::ofstream(sBase + "setup.bin") << "x";
     }
+    LAKE_SAMPLE_vWrite(mountCard(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir);
     T_CHART_u32ScanMappelinFolders(u32Slot);
   }
 };

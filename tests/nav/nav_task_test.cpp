@@ -24,6 +24,7 @@
 #include "kernel/timer.h"
 #include "lakechart/ftc_standin.h"
 #include "lakechart/ftc_track_standin.h"
+#include "lake_sample.h"
 #include "lakechart/lake_lib_standin.h"
 #include "nav/mob/nav_mob.h"
 #include "nav/alarm/nav_alarm.h"
@@ -706,18 +707,23 @@ void cards(std::array<BOOLEAN, 2> abBase, std::array<U32, 2> au32Folders) {
     const std::string sMount = pcMount;
     H_MEMORY_vFree(pcMount);
     for (S32 nRow : kRows) std::filesystem::remove_all(sMount + Mappelin_Folders[nRow].Mappelin_Dir + "Torvalin");
+    // Without a base map the base folder holds a "setup.bin" that opens nothing.
     for (U32 n = 0; n < au32Folders[u32Slot]; ++n) {
-      const std::string sDir = sMount + Mappelin_Folders[kRows[n]].Mappelin_Dir + "Torvalin";
-      std::filesystem::create_directories(sDir);
-      std::ofstream(sDir + "/setup.bin") << "x";
+      const std::string sRoot = sMount + Mappelin_Folders[kRows[n]].Mappelin_Dir;
+      if (kRows[n] != MAPPELIN_BASE) {
+        LAKE_SAMPLE_vWrite(sRoot);
+      } else if (!abBase[u32Slot]) {
+        std::filesystem::create_directories(sRoot + "Torvalin");
+        std::ofstream(sRoot + "Torvalin/setup.bin") << "x";
+      }
     }
-    T_CHART_u32ScanMappelinFolders(u32Slot);
     if (abBase[u32Slot]) {
+      LAKE_SAMPLE_vWrite(sMount, "LAKES");
       LAKE_STANDIN_DATASET d;
       d.root = sMount;
-      d.cardName = "LAKES";
       LAKE_STANDIN_vAddDataSet(d);
     }
+    T_CHART_u32ScanMappelinFolders(u32Slot);
   }
 }
 

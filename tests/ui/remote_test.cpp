@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "draw/truetype.h"
 #include "chart/view/chart_task_state.h"
 #include "chart/lake/chart_generic.h"
+#include "lake_sample.h"
 #include "lakechart/lake_lib_standin.h"
 #include "util/filename.h"
 #include "settings/database.h"
@@ -69,6 +71,14 @@ class RemoteTest : public ::testing::Test {
   }
 
   // Hands the task everything in its mailbox.
+  // The generator's sample lake chart at the root of the card in the slot, or none there.
+  static void lakeCard(U32 u32Slot, bool bPresent) {
+    char *pcMount = U_FILE_psCreateDeviceName("mmc", static_cast<int>(u32Slot));
+    const std::string sRoot = pcMount;
+    H_MEMORY_vFree(pcMount);
+    std::filesystem::remove_all(sRoot + "Torvalin");
+    if (bPresent) LAKE_SAMPLE_vWrite(sRoot, "LAKES");
+  }
   void pump() {
     while (void *pvMsg = L_MBOX_Receive(M_BT_REMOTE)) T_BTREMOTE_vHandleMessage(pvMsg);
   }
@@ -410,19 +420,11 @@ TEST_F(RemoteTest, OwnLakeChartsDecideBetweenTheTwoChartClasses) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.select);
     LAKE_STANDIN_vReset();
-    for (U32 u32Slot = 0; u32Slot < 2; u32Slot++) {
-      if (!(u32Slot == 0 ? c.slot0 : c.slot1)) continue;
-      LAKE_STANDIN_DATASET d;
-      char *pcMount = U_FILE_psCreateDeviceName("mmc", static_cast<int>(u32Slot));
-      d.root = pcMount;
-      H_MEMORY_vFree(pcMount);
-      d.cardName = "LAKES";
-      LAKE_STANDIN_vAddDataSet(d);
-    }
+    for (U32 u32Slot = 0; u32Slot < 2; u32Slot++) lakeCard(u32Slot, u32Slot == 0 ? c.slot0 : c.slot1);
     write("SCSL", c.select);
     EXPECT_EQ(T_BTREMOTE_eActiveView(), c.expected);
   }
-  LAKE_STANDIN_vReset();
+  for (U32 u32Slot = 0; u32Slot < 2; u32Slot++) lakeCard(u32Slot, false);
 }
 
 TEST_F(RemoteTest, PlusAndMinusStepTheSettingAndTheRadarRangeRunsTheOtherWay) {

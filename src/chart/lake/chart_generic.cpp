@@ -253,16 +253,15 @@ void U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(S32 nDevice, S32 PathIdx
     log_me("Lake chart: path of card %d folder %d refused", nDevice, PathIdx);
     return;
   }
-  CHART_LOCK lock(RES_TRQ_QVIMAGE);
+  // The image mutex before the lake-chart mutex, as the chart render and the contour pick take them.
+  CHART_LOCK imageLock(RES_TRQ_QVIMAGE);
+  CHART_LOCK lock(RES_CHART_GENERIC);
   ChartInstanceTorvalin &r = s_ChartInstance_Torvalin;
   if (Instance() != nullptr && ClCreatePath(r.pLMInstance, FolderPath(nDevice, PathIdx).c_str(), nMapX, nMapY) == 0) {
-    // The library has freed the instance: nothing may use it any more.
+    // The instance is left with nothing open: it goes at once, with the heap.
     log_me("Lake chart: card %d folder %s cannot be opened; lake chart closed", nDevice,
            Mappelin_Folders[PathIdx].Mappelin_Dir);
-    r.pLMInstance = nullptr;
-    U8 *pucBlock = nullptr;
-    ClReleaseHeap(&pucBlock);
-    WriteMode(CSM_NORMAL);
+    CloseLocked(true);
   }
   SetChartPath(nDevice, PathIdx);
 }

@@ -404,9 +404,6 @@ TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
   loadSampleChart();
   const std::string sCard = mountCard(1);
   for (S32 nRow : {static_cast<S32>(MAPPELIN_QY), static_cast<S32>(MAPPELIN_QY) + 1}) {
-    const std::string sDir = sCard + Mappelin_Folders[nRow].Mappelin_Dir + "Torvalin";
-    std::filesystem::create_directories(sDir);
-    std::ofstream(sDir + "/setup.bin") << "x";
     LAKE_STANDIN_DATASET d = lakeCard(1, "LAKES", nRow);
     for (int i = 0; i < 256; ++i) {
       const bool bOverlay = nRow != MAPPELIN_QY;

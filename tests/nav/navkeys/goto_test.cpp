@@ -177,8 +177,7 @@ TEST_F(GoToTest, SecondContourFolderIsTriedWhenTheFirstHasNone) {
       const std::string sDir = cardFolder(nRow) + "Torvalin";
       std::filesystem::remove_all(sDir);
       if (bMake) {
-        std::filesystem::create_directories(sDir);
-        std::ofstream(sDir + "/setup.bin") << "x";
+        LAKE_SAMPLE_vWrite(cardFolder(nRow));
       }
     }
     return T_CHART_u32ScanMappelinFolders(0);
@@ -193,11 +192,15 @@ TEST_F(GoToTest, SecondContourFolderIsTriedWhenTheFirstHasNone) {
   putBool("SCCL", true);
   putFloat("ICBD", 10.0f);
   TRQ_STANDIN_vSetCompatible(TRUE);
+  int nContour = 0;
+  TRQ_STANDIN_vSetPicks({nullptr, &nContour});
   TRQ_STANDIN_vTake();
   key(KEY_BIT_GOTO);
   const auto trq = TRQ_STANDIN_vTake();
   EXPECT_EQ(std::count(trq.begin(), trq.end(), "IsFTCCompatible"), 2);
-  EXPECT_NE(NAV_state().pContourAddr, nullptr);
+  EXPECT_EQ(std::count_if(trq.begin(), trq.end(), [](const std::string &c) { return c.starts_with("TRQVantrelInit"); }),
+            2);
+  EXPECT_EQ(NAV_state().pContourAddr, &nContour);
   EXPECT_STREQ(NAV_GOTO_state().sMappelinVantrelPath, acPaths[1]);
   EXPECT_TRUE(called(opened(), "floating Go To"));
   EXPECT_EQ(waypointsStored(), 0);

@@ -10,6 +10,7 @@
 #include "chart/info/nav_info.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/setup/chart_sources.h"
+#include "lake_sample.h"
 #include "lakechart/lake_lib_standin.h"
 #include "lakechart/trq_standin.h"
 #include "nav/goto/nav_goto.h"
@@ -40,6 +41,7 @@ class KeysTest : public RouteTest {
     T_NAV_vUnRegisterSnapshotPreviewLayer();
     VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
     TRQ_STANDIN_vSetCompatible(FALSE);
+    TRQ_STANDIN_vSetPicks({});
     TRQ_STANDIN_vTake();
     NAV_ALARM_vResetForTest();
     // An alarm task to take the notes, so that their count-downs run.
@@ -66,11 +68,11 @@ class KeysTest : public RouteTest {
     H_MEMORY_vFree(pcMount);
     return s;
   }
-  // A lake-chart data set the stand-in library opens at that folder.
+  // A lake-chart data set in that folder: the generator's sample, with the stand-in's answers keyed by the folder.
   static void lakeDataSet(S32 nRow) {
     LAKE_STANDIN_DATASET d;
     d.root = cardFolder(nRow);
-    d.cardName = "LAKES";
+    LAKE_SAMPLE_vWrite(d.root, "LAKES");
     LAKE_STANDIN_vAddDataSet(d);
   }
   static void alarms() {

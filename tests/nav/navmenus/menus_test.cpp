@@ -5,6 +5,7 @@
 #include "chart/chart_readb.h"
 #include "chart/layers/chart_layer.h"
 #include "chart/lake/chart_generic.h"
+#include "lake_sample.h"
 #include "lakechart/lake_lib_standin.h"
 #include "util/filename.h"
 #include "nav/alarm/nav_alarm.h"
@@ -133,7 +134,7 @@ TEST_F(MenusTest, ChartDetailLevelOnALakeChartHasNoCustomChoice) {
   char *pcMount = U_FILE_psCreateDeviceName("mmc", 0);
   LAKE_STANDIN_DATASET lake;
   lake.root = std::string(pcMount) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir;
-  lake.cardName = "LAKES";
+  LAKE_SAMPLE_vWrite(lake.root, "LAKES");
   H_MEMORY_vFree(pcMount);
   LAKE_STANDIN_vAddDataSet(lake);
   putBool("CSD0", true);

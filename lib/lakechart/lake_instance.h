@@ -1,0 +1,35 @@
+// The instance behind a ClInstance handle: the data set's folder, the chart image with its palette, the zone of
+// the open data set and the lake list. One data set is open at a time; the callers serialise every call.
+#pragma once
+#include "corvan/types.h"
+#include "lakechart/lake_lib.h"
+
+// An 8-bit library image: its palette, its size and width x height pixels from the library heap, bottom row first.
+struct ClIndexedBitmap {
+  ClPalette palette;
+  S32 iWidth;
+  S32 iHeight;
+  U8 *pPixels;
+};
+
+struct CL_INSTANCE {
+  char acFolder[128];  // root folder + "Torvalin/"
+  ClIndexedBitmap image;
+  S32 nOriginX, nOriginY;  // of the last render
+  S32 nZone;               // 0: no data set open
+  S32 nLakeListLoaded;
+  S32 nLakes;
+  char *pcLakeText;
+  void *pLakes;
+};
+
+// The longest root folder taken: the folder text with "Torvalin/" and the final zero fills 128 characters.
+constexpr size_t CL_MAX_ROOT_CHARS = 118;
+
+// Forms root + "Torvalin/" (a null root gives "Torvalin/"); false (logged) for a root over 118 characters.
+bool ClFormFolder(const char *pcRoot, char (&acFolder)[128]);
+
+void BmInit(ClIndexedBitmap *pBitmap);
+void BmDestroy(ClIndexedBitmap *pBitmap);
+// 1 when the data set's lake list was read, 0 when it is missing.
+S32 ClLakeListLoad(CL_INSTANCE *pInstance);
