@@ -8,6 +8,7 @@
 
 #include "lakechart/cl_heap.h"
 #include "lakechart/lake_dataset.h"
+#include "lakechart/lake_gridshift.h"
 #include "lakechart/lake_lib.h"
 #include "lakechart/lake_services.h"
 
@@ -448,6 +449,8 @@ void TRQToQVClose(void) {
   if (pImageTileBuffer != nullptr) cl_free(pImageTileBuffer);
   pImageTileBuffer = nullptr;
   nImageTileSlots = 0;
+  // The kept grid-shift cell belongs to this data set's file.
+  LAKE_vForgetGridShiftCell();
 }
 
 S32 TRQToQVInit(const char *pcFolder, char *pcName) {
