@@ -35,22 +35,27 @@ S32 resample(S32 n, S32 m, Length length, Target target, Place place) {
   return 0;
 }
 
-}  // namespace
-
-S32 InterpPolyLine(const float *xs, const float *ys, S32 n, float *outXs, float *outYs, S32 m) {
-  if (n < 1 || m < 1) return -1;
+// Writes the ends, and every point of a line of one point: true when nothing is left to interpolate.
+template <typename T>
+bool ends(const T *xs, const T *ys, S32 n, T *outXs, T *outYs, S32 m) {
   outXs[0] = xs[0];
   outYs[0] = ys[0];
   outXs[m - 1] = xs[n - 1];
   outYs[m - 1] = ys[n - 1];
-  if (m <= 2) return 0;
-  if (n < 2) {
-    for (S32 j = 1; j < m - 1; ++j) {
-      outXs[j] = xs[0];
-      outYs[j] = ys[0];
-    }
-    return 0;
+  if (m <= 2) return true;
+  if (n >= 2) return false;
+  for (S32 j = 1; j < m - 1; ++j) {
+    outXs[j] = xs[0];
+    outYs[j] = ys[0];
   }
+  return true;
+}
+
+}  // namespace
+
+S32 InterpPolyLine(const float *xs, const float *ys, S32 n, float *outXs, float *outYs, S32 m) {
+  if (n < 1 || m < 1) return -1;
+  if (ends(xs, ys, n, outXs, outYs, m)) return 0;
   const float steps = static_cast<float>(m - 1);
   return resample<float>(
       n, m,
@@ -67,18 +72,7 @@ S32 InterpPolyLine(const float *xs, const float *ys, S32 n, float *outXs, float 
 
 S32 InterpPolyLine_Fix(const S32 *xs, const S32 *ys, S32 n, S32 *outXs, S32 *outYs, S32 m) {
   if (n < 1 || m < 1) return -1;
-  outXs[0] = xs[0];
-  outYs[0] = ys[0];
-  outXs[m - 1] = xs[n - 1];
-  outYs[m - 1] = ys[n - 1];
-  if (m <= 2) return 0;
-  if (n < 2) {
-    for (S32 j = 1; j < m - 1; ++j) {
-      outXs[j] = xs[0];
-      outYs[j] = ys[0];
-    }
-    return 0;
-  }
+  if (ends(xs, ys, n, outXs, outYs, m)) return 0;
   return resample<S64>(
       n, m,
       [&](S32 i) {
