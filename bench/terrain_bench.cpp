@@ -10,6 +10,7 @@
 #include "imaging/picture/iit_state.h"
 #include "imaging/terrain/dam_blockcache.h"
 #include "imaging/terrain/dam_blocks.h"
+#include "imaging/terrain/dam_camera.h"
 #include "imaging/terrain/dam_codecs.h"
 #include "imaging/terrain/dam_lib.h"
 #include "imaging/terrain/dam_tile.h"
@@ -98,5 +99,52 @@ void BM_RefineTileMesh_Fix(benchmark::State &state) {
   ReleaseBlockCache();
 }
 BENCHMARK(BM_RefineTileMesh_Fix)->Arg(20)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// GetTilesInViewFrustum over 16,383 tiles of 1 km in a 128 x 128 grid (the last one missing), eye 500 m above
+// the middle looking north and down, 60 degrees by 60 on 800 pixels. Argument 0: the tiles alone; 1: grouped into
+// 8 x 8 super-tiles that prune first.
+void BM_GetTilesInViewFrustum(benchmark::State &state) {
+  DatasetMgr_DatasetMgr(&gDatasetMgr);
+  const S32 side = 128, km = 8000, count = side * side - 1;
+  gDatasetMgr.tileCount = count;
+  for (S32 n = 0; n < count; ++n) {
+    const damFixed w = (n % side - side / 2) * km, s = (n / side - side / 2) * km;
+    gDatasetMgr.tileFix[n] = {w, s, w + km, s + km, 0, 400, 1};
+  }
+  if (state.range(0) == 1) {
+    // Tiles are numbered row by row; super-tile g holds the 64 tiles of its 8 x 8 block renumbered in order.
+    std::vector<TileFixInfo> fix(gDatasetMgr.tileFix, gDatasetMgr.tileFix + count);
+    S32 next = 0;
+    for (S32 g = 0; g < 256; ++g) {
+      const S32 gx = g % 16, gy = g / 16;
+      SuperTileInfo &info = gDatasetMgr.superTiles[g];
+      info.firstTileBase = static_cast<U32>(next);
+      info.firstTileOffset = 0;
+      for (S32 k = 0; k < 64; ++k) {
+        const S32 n = (gy * 8 + k / 8) * side + gx * 8 + k % 8;
+        if (n < count) gDatasetMgr.tileFix[next++] = fix[static_cast<size_t>(n)];
+      }
+      info.tileCount = static_cast<U16>(next - static_cast<S32>(info.firstTileBase));
+      const damFixed w = (gx * 8 - side / 2) * km, s = (gy * 8 - side / 2) * km;
+      gDatasetMgr.superTileFix[g] = {w, s, w + 8 * km, s + 8 * km, 0, 400, 1};
+    }
+    gDatasetMgr.superTileCount = 256;
+  }
+  DamCamera camera;
+  DamCamera_DamCamera(&camera);
+  camera.posZ = 4000;
+  DamCamera_SetFieldOfView(&camera, 60, 60, 800);
+  DamCamera_SetViewDirection(&camera, 0, 1, -0.5f);
+  std::vector<S32> list(static_cast<size_t>(count));
+  S32 visible = 0;
+  for (auto _ : state) {
+    visible = DamCamera_GetTilesInViewFrustum(&camera, 0, list.data(), count);
+    benchmark::DoNotOptimize(visible);
+  }
+  state.counters["visible"] = visible;
+  state.SetItemsProcessed(state.iterations() * count);
+  DatasetMgr_DatasetMgr(&gDatasetMgr);
+}
+BENCHMARK(BM_GetTilesInViewFrustum)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imaging/terrain/dam_camera.h"
+#include "imaging/terrain/dam_texture.h"
 #include "imaging/terrain/dam_tree.h"
 #include "terrain_tile_setup.h"
 
@@ -52,12 +53,28 @@ inline bool exercise(S32 n) {
     DamTile_GetMeshValue(t, p * 97, p * 61, 3, &z, &depth, normal);
     if (depth < 0) return false;
   }
+  // Textures and the validity bitmap where the header's offsets and lengths lead.
+  static U8 image[64 * 64 * 3];
+  for (S32 type = DAM_TEXTURE_RGB; type <= DAM_TEXTURE_COMPOSITE; ++type) {
+    DamTextureInfo info;
+    if (DamTile_GetTextureInfo(t, type, &info) != 1) return false;
+    DamTexture texture = {0, 32, 32, image, type == DAM_TEXTURE_RGB || type == DAM_TEXTURE_COMPOSITE ? 3 : 1};
+    DamTile_ReadTexture(t, type, &texture);
+  }
+  const S32 valid = DamTile_IsValidPoint(t, 3, 5);
+  if (valid != 0 && valid != 1) return false;
+  if (t->gridSize <= 65) {
+    DamTexture cells = {0, t->gridSize - 1, t->gridSize - 1, image, 1};
+    DamTile_GetValidityMap(t, &cells);
+  }
   return true;
 }
 
 inline bool LoadOne(const U8 *data, size_t size, const std::string &folder) {
   static U8 memory[16 * 1024];
   if (!gBlockCache.blocks && InitBlockCache(16, 1024, memory) == 0) return false;
+  static U8 load[64 * 1024];
+  if (!gLoadBuffer && InitLoadBuffer(sizeof load, load) == 0) return false;
   U32 length = 0;
   if (size >= 4) length = static_cast<U32>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<U32>(data[3]) << 24);
   const size_t header = size >= 4 && length <= size - 4 ? length : (size >= 4 ? size - 4 : 0);

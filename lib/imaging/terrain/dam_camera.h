@@ -20,3 +20,26 @@ typedef struct {
 extern DamCamera gDamCamera;
 
 void DamCamera_DamCamera(DamCamera *camera);
+
+// cos and sin of i/512 turn, x 64, rounded half away from zero. Built once by InitCosSinTables.
+extern S32 cosTable[512];
+extern S32 sinTable[512];
+void InitCosSinTables(void);
+
+// Half angles (1/512 turn) and focal length from degrees and the screen width; ignored unless both angles lie
+// strictly between 0 and 170. The planes keep the old angles until the direction is set again.
+void DamCamera_SetFieldOfView(DamCamera *camera, float horizontal, float vertical, S32 screenWidth);
+// The direction x 64 (d), the horizontal right vector x 64 (r) and the up vector (u) of a view direction.
+void DamCamera_ViewBasis(float x, float y, float z, S32 d[3], S32 r[2], S32 u[3]);
+// Stores the direction and rebuilds the four planes.
+void DamCamera_SetViewDirection(DamCamera *camera, float x, float y, float z);
+void DamCamera_SetLightDir(DamCamera *camera, float x, float y, float z);
+// Visibility of tiles and super-tiles of gDatasetMgr. maxDistance (damFixed) 0 or less: no distance limit.
+// A tile or super-tile outside the tables is not visible.
+S32 DamCamera_TileIsInViewFrustum(DamCamera *camera, S32 tile, damFixed maxDistance);
+S32 DamCamera_SuperTileIsInViewFrustum(DamCamera *camera, S32 superTile, damFixed maxDistance);
+// A box given by its centre (dataset coordinates), half width and height term; 0 when flag or halfWidth is 0.
+S32 DamCamera_BoxIsInViewFrustum(DamCamera *camera, const DF_Point3d *centre, S32 halfWidth, S32 flag,
+                                 S32 halfHeight, damFixed maxDistance);
+// The visible tiles in index order (pruned by super-tiles when the dataset has them), at most capacity.
+S32 DamCamera_GetTilesInViewFrustum(DamCamera *camera, damFixed maxDistance, S32 *list, S32 capacity);

@@ -142,6 +142,8 @@ S32 Jp2_DecodeImage(const U8 *data, U32 size, S32 *width, S32 *height) {
   return 1;
 }
 
+void Jp2_EndImage(void) { endJpx(); }
+
 S32 Jp2_GetImage(U8 *pixels, S32 reduction) {
   if (!s_jpxHandle) return 0;
   JpxDecompOutput &out = gJpxDecompOutput;

@@ -46,6 +46,8 @@ S32 Jp2_DecodeImage(const U8 *data, U32 size, S32 *width, S32 *height);
 // Decodes the opened image into pixels (width x width x components at the reduction) and ends the handle: 1 when
 // every step succeeded, else 0.
 S32 Jp2_GetImage(U8 *pixels, S32 reduction);
+// Ends an opened image without decoding it.
+void Jp2_EndImage(void);
 // The decoder's callbacks.
 U32 Jpx_Decomp_Read(U8 *dst, U32 offset, U32 length, void *source);
 S32 Jpx_Decomp_Write(const void *samples, S16 channel, U32 row, U32 column, U32 count, void *output);

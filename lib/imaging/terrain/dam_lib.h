@@ -19,9 +19,11 @@ typedef struct {
   int bytesPerPixel;
 } DamTexture;
 
-// Texture types of a tile.
+// Texture types of a tile: the colour photograph, height map, shading, and height colours times shading.
+constexpr int DAM_TEXTURE_RGB = 0;
 constexpr int DAM_TEXTURE_HEIGHT = 1;
 constexpr int DAM_TEXTURE_SHADE = 2;
+constexpr int DAM_TEXTURE_COMPOSITE = 3;
 
 int InitDamLib(int loadBufferSize, unsigned char *loadBuffer, int blockSize, int blockCount,
                unsigned char *blockCache);
