@@ -197,10 +197,13 @@ TEST_F(TerrainMesh, TileTablesAndWaterLevels) {
 
   // Stages: none loaded, then 0 and 1 loaded by the caller.
   EXPECT_EQ(DatasetMgr_GetTileLoadedStages(&gDatasetMgr, kT0003), -1);
+  EXPECT_EQ(DatasetMgr_GetTileLastUsedStage(&gDatasetMgr, kT0003), -1);
+  EXPECT_EQ(DatasetMgr_GetTileLastUsedStage(&gDatasetMgr, kT0002), -1);  // not loaded
   t->stageStatus[0] = t->stageStatus[1] = 3;
   EXPECT_EQ(DatasetMgr_GetTileLoadedStages(&gDatasetMgr, kT0003), -1);  // the table's stage count is 0
   gDatasetMgr.tileInfo[kT0003].stageCount = 2;
   EXPECT_EQ(DatasetMgr_GetTileLoadedStages(&gDatasetMgr, kT0003), 1);
+  EXPECT_EQ(DatasetMgr_GetTileLastUsedStage(&gDatasetMgr, kT0003), 1);
   ASSERT_EQ(DamTree_ReserveStageData(t->trees[0], 1, 100), 1);
   ASSERT_EQ(DamTree_ReserveStageData(t->trees[1], 1, 20), 1);
   EXPECT_EQ(DatasetMgr_GetTileLoadedSize(&gDatasetMgr, kT0003), 120u);

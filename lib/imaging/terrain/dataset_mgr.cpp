@@ -380,6 +380,16 @@ S32 DatasetMgr_GetTileLoadedStages(DatasetMgr *mgr, S32 n) {
   return k;
 }
 
+// The tile record keeps no use history: the last stage in use is the highest one loaded.
+S32 DatasetMgr_GetTileLastUsedStage(DatasetMgr *mgr, S32 n) {
+  DamTile *tile = DatasetMgr_GetLoadedTile(mgr, n);
+  if (!tile || !tile->stageStatus) return -1;
+  for (S32 s = tile->stageCount - 1; s >= 0; --s) {
+    if (tile->stageStatus[s] == 3) return s;
+  }
+  return -1;
+}
+
 U32 DatasetMgr_GetTileLoadedSize(DatasetMgr *mgr, S32 n) {
   DamTile *tile = DatasetMgr_GetLoadedTile(mgr, n);
   if (!tile || !tile->stageStatus) return 0;

@@ -100,6 +100,7 @@ S32 DatasetMgr_ReleaseTile(DatasetMgr *mgr, S32 n);
 S32 DatasetMgr_LoadTileStage(DatasetMgr *mgr, S32 n, S32 stage);
 S32 DatasetMgr_ReleaseTileStage(DatasetMgr *mgr, S32 n, S32 stage);
 S32 DatasetMgr_GetTileLoadedStages(DatasetMgr *mgr, S32 n);
+S32 DatasetMgr_GetTileLastUsedStage(DatasetMgr *mgr, S32 n);
 U32 DatasetMgr_GetTileLoadedSize(DatasetMgr *mgr, S32 n);
 S32 DatasetMgr_GetTileBlocks(DatasetMgr *mgr, S32 n);
 S32 DatasetMgr_GetTileLoadedBlocks(DatasetMgr *mgr, S32 n);
