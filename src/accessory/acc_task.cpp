@@ -1,5 +1,6 @@
 #include "accessory/acc_task.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -51,12 +52,14 @@ struct STATE {
   U32 u32NoteShownMs = 0;
   U32 u32NoteClock = 0;
   bool bNoteClockRunning = false;
+  bool bSetUp = false;
 };
 STATE s;
 // The table and the notes are written by this task and by link drivers and read by the view task.
 std::recursive_mutex s_mutex;
 std::list<std::string> s_notes;
 
+std::atomic<U32> s_u32Sweeps{0};
 MSG_SEND_2_ACCESSORY s_pollMsg;
 U8 s_au8PollTx[kPollBufferBytes];
 U8 s_au8PollRx[kPollBufferBytes];
@@ -256,6 +259,7 @@ void handleReply(MSG_SEND_2_ACCESSORY *pMsg) {
     if (bStartup) --s.u32StartupSweeps;
     L_TIMER_Start(s.pTimer, bStartup ? kStartupGapMs : kSweepGapMs, 0, SEMA_TIMER_ACC);
   }
+  if (u32Address == 1) ++s_u32Sweeps;
 }
 
 void startPolling() {
@@ -332,6 +336,7 @@ void setUp(bool bViews) {
   if (bViews) ACC_INVENTORY_vRegisterView();
   ACC_INVENTORY_vBuild(false);
   H_DATABASE_bRegisterForDataWithConditions(kSLNG, M_ACCESSORY, TRUE, FALSE, FALSE);
+  s.bSetUp = true;
 }
 
 // Replaces "{...}" with the unit's name, up to 12 characters.
@@ -465,9 +470,11 @@ void T_ACC_vHandleTimer(void) {
   poll(ACC_FIRST_POLLED);
 }
 
-void T_ACC_vInitForTest(void) { setUp(false); }
+BOOLEAN T_ACC_bRunningForTest(void) { return s.bSetUp ? TRUE : FALSE; }
 MSG_SEND_2_ACCESSORY *T_ACC_pOutstandingPollForTest(void) { return s.bPollOutstanding ? &s_pollMsg : nullptr; }
 BOOLEAN T_ACC_bPollingForTest(void) { return s.bPolling ? TRUE : FALSE; }
+U32 T_ACC_u32SweepsForTest(void) { return s_u32Sweeps.load(); }
+U32 T_ACC_u32MsToNextSweepForTest(void) { return L_TIMER_GetRemaining(s.pTimer); }
 
 void T_ACC_vMain(void) {
   setUp(true);

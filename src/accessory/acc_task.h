@@ -96,12 +96,14 @@ U32 T_ACC_u32NotesForTest(void);
 UNIT_STATUS T_ACC_GetUnitStatus(U32 u32Address);
 
 void T_ACC_vMain(void);
-// One message as the task handles it (tests drive the task through this after T_ACC_vInitForTest).
 void T_ACC_vHandleMessage(void *pvMsg);
-// The poll timer expired (tests).
+// The poll timer expired.
 void T_ACC_vHandleTimer(void);
-// Start without the task loop: the keys, the table and the inventory, no view registration.
-void T_ACC_vInitForTest(void);
+// Tests: set up and serving.
+BOOLEAN T_ACC_bRunningForTest(void);
 // The static poll message while a poll is outstanding, else null (tests).
 MSG_SEND_2_ACCESSORY *T_ACC_pOutstandingPollForTest(void);
 BOOLEAN T_ACC_bPollingForTest(void);
+// Sweeps finished since start; milliseconds until the next one begins.
+U32 T_ACC_u32SweepsForTest(void);
+U32 T_ACC_u32MsToNextSweepForTest(void);
