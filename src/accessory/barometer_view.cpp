@@ -225,13 +225,14 @@ void T_BAROMETER_vDrawBarometerView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
           pBitmap->pixels_high - 30, pcName);
   drawGraph(pBitmap, as32Bars, u32Lang);
   T_INFO_vDrawInfoLayer_Instrumentation_SonarView(pBitmap, pWindow);
-  // The pressure ends left of the large weather symbol, the trend arrow beside the symbol.
+  // The pressure ends left of the large weather symbol, the trend arrow under the symbol; all within the screen.
   constexpr S32 kSymbol = 64;
+  const S32 s32Right = std::min<S32>(840, pBitmap->pixels_wide) - 4;
   const S32 s32Width = T_INFO_nMeasureInfoBox(0, kIBAR, f34x62_font_def_ptr, std_16x17_font_def_ptr, IBS_WHITE_BAR, u32Lang);
-  T_INFO_nDrawInfoBox(pBitmap, 0, 96, 840 - kSymbol - s32Width - 8, 384, kIBAR, f34x62_font_def_ptr,
+  T_INFO_nDrawInfoBox(pBitmap, 0, 96, s32Right - kSymbol - s32Width, 384, kIBAR, f34x62_font_def_ptr,
                       std_16x17_font_def_ptr, IBS_WHITE_BAR, INSTRUMENTATION_JUSTIFY_RIGHT, u32Lang);
-  drawWeather(pBitmap, snapshot.eWeather, 840 - kSymbol, 384 + 32, kSymbol);
-  drawArrow(pBitmap, snapshot.eArrow, 840 - kSymbol / 2 - 12, 384, 24, color(142));
+  drawWeather(pBitmap, snapshot.eWeather, s32Right - kSymbol, 384 + 32, kSymbol);
+  drawArrow(pBitmap, snapshot.eArrow, s32Right - kSymbol / 2 - 12, 384, 24, color(142));
 }
 
 void IBRF_vRenderBarometerInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32 nLang) {
