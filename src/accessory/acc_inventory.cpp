@@ -12,6 +12,7 @@
 #include "draw/fonts.h"
 #include "draw/line.h"
 #include "draw/string.h"
+#include "kernel/log.h"
 #include "net/eth_updater_version_standin.h"
 #include "ui/info/readout.h"
 #include "ui/menu/dialog.h"
@@ -126,7 +127,12 @@ BOOLEAN connected(SUPPORTED_ACCESSORY *pRow, U32 u32State) {
 std::vector<SUPPORTED_ACCESSORY> updatedRows() {
   const U32 u32State = H_DATABASE_u32ValidOr(kCCST, 0);
   std::lock_guard<std::mutex> lock(s_mutex);
-  for (SUPPORTED_ACCESSORY &row : s_rows) row.bConnected = connected(&row, u32State);
+  for (SUPPORTED_ACCESSORY &row : s_rows) {
+    const BOOLEAN bConnected = connected(&row, u32State);
+    // The page is the only place that shows it: its changes go to the log too.
+    if (bConnected != row.bConnected) log_me("inventory: %s %s", name(row), bConnected ? "CONNECTED" : "UNCONNECTED");
+    row.bConnected = bConnected;
+  }
   return s_rows;
 }
 
