@@ -52,14 +52,16 @@ struct STATE {
   U32 u32NoteShownMs = 0;
   U32 u32NoteClock = 0;
   bool bNoteClockRunning = false;
-  bool bSetUp = false;
 };
 STATE s;
 // The table and the notes are written by this task and by link drivers and read by the view task.
 std::recursive_mutex s_mutex;
 std::list<std::string> s_notes;
 
+// Read by tests from their own thread.
 std::atomic<U32> s_u32Sweeps{0};
+std::atomic<bool> s_bSetUp{false};
+std::atomic<bool> s_bPollingSeen{false};
 MSG_SEND_2_ACCESSORY s_pollMsg;
 U8 s_au8PollTx[kPollBufferBytes];
 U8 s_au8PollRx[kPollBufferBytes];
@@ -267,11 +269,13 @@ void startPolling() {
   s.bPolling = true;
   s.u32StartupSweeps = kStartupSweeps;
   L_TIMER_Start(s.pTimer, kStartupGapMs, 0, SEMA_TIMER_ACC);
+  s_bPollingSeen = true;
   H_ACCPOWER_vPowerOn();
 }
 
 void stopPolling() {
   s.bPolling = false;
+  s_bPollingSeen = false;
   L_TIMER_Stop(s.pTimer);
   L_SEMA_SetPending(SEMA_TIMER_ACC);
   H_ACCPOWER_vPowerOff();
@@ -306,12 +310,14 @@ void shutDown() {
   L_TIMER_Stop(s.pTimer);
   L_SEMA_SetPending(SEMA_TIMER_ACC);
   s.bPolling = false;
+  s_bPollingSeen = false;
   if (s.bDiagnostic) H_DATABASE_bUpdateValueBoolean(kSVAC, s.bSavedSvac, P_NORMAL);
   H_ACCPOWER_vPowerOff();
   s.bShutDown = true;
 }
 
 void setUp(bool bViews) {
+  s_bSetUp = false;
   s = STATE{};
   {
     std::lock_guard<std::recursive_mutex> lock(s_mutex);
@@ -336,7 +342,7 @@ void setUp(bool bViews) {
   if (bViews) ACC_INVENTORY_vRegisterView();
   ACC_INVENTORY_vBuild(false);
   H_DATABASE_bRegisterForDataWithConditions(kSLNG, M_ACCESSORY, TRUE, FALSE, FALSE);
-  s.bSetUp = true;
+  s_bSetUp = true;
 }
 
 // Replaces "{...}" with the unit's name, up to 12 characters.
@@ -470,9 +476,8 @@ void T_ACC_vHandleTimer(void) {
   poll(ACC_FIRST_POLLED);
 }
 
-BOOLEAN T_ACC_bRunningForTest(void) { return s.bSetUp ? TRUE : FALSE; }
-MSG_SEND_2_ACCESSORY *T_ACC_pOutstandingPollForTest(void) { return s.bPollOutstanding ? &s_pollMsg : nullptr; }
-BOOLEAN T_ACC_bPollingForTest(void) { return s.bPolling ? TRUE : FALSE; }
+BOOLEAN T_ACC_bRunningForTest(void) { return s_bSetUp ? TRUE : FALSE; }
+BOOLEAN T_ACC_bPollingForTest(void) { return s_bPollingSeen ? TRUE : FALSE; }
 U32 T_ACC_u32SweepsForTest(void) { return s_u32Sweeps.load(); }
 U32 T_ACC_u32MsToNextSweepForTest(void) { return L_TIMER_GetRemaining(s.pTimer); }
 

@@ -101,8 +101,6 @@ void T_ACC_vHandleMessage(void *pvMsg);
 void T_ACC_vHandleTimer(void);
 // Tests: set up and serving.
 BOOLEAN T_ACC_bRunningForTest(void);
-// The static poll message while a poll is outstanding, else null (tests).
-MSG_SEND_2_ACCESSORY *T_ACC_pOutstandingPollForTest(void);
 BOOLEAN T_ACC_bPollingForTest(void);
 // Sweeps finished since start; milliseconds until the next one begins.
 U32 T_ACC_u32SweepsForTest(void);

@@ -1,5 +1,6 @@
 #include "accessory/barometer.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -74,9 +75,9 @@ struct STATE {
   MBOX mboxAlarm = 0;
   MBOX mboxBus = 0;
   U32 u32DemoIndex = 0;
-  bool bSetUp = false;
 };
 STATE s;
+std::atomic<bool> s_bSetUp{false};  // read by tests from their own thread
 
 struct HistoryLock {
   HistoryLock() { L_MUTEX_LockWait(RES_BAROMETER); }
@@ -620,6 +621,7 @@ void T_BAROMETER_vSetGraphMidpoint(S32 s32Midpoint) {
 }
 
 void T_BAROMETER_vMain(void) {
+  s_bSetUp = false;
   s = STATE{};
   if (H_DATABASE_bUpdateEverythingU32(kTX01, M_BAROMETER, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT)) {
     ERROR_error(__FILE__, __LINE__, "Somebody else registered the Barometer Task Maibox");
@@ -633,7 +635,7 @@ void T_BAROMETER_vMain(void) {
   while (!H_DATABASE_bFetchU32(kTALR, &u32Alarm, nullptr, nullptr)) L_CLOCK_Sleep(1);
   s.mboxAlarm = static_cast<MBOX>(u32Alarm);
   H_DATABASE_bRegisterForDataWithConditions(kSPAL, M_BAROMETER, TRUE, FALSE, FALSE);
-  s.bSetUp = true;
+  s_bSetUp = true;
   static const SEMA kWaitList[] = {SEMA_MBOX_BAR, SEMA_TIMER_BAROMETER, 0};
   for (;;) {
     const SEMA sema = L_SEMA_WaitMultiple(kWaitList);
@@ -642,7 +644,7 @@ void T_BAROMETER_vMain(void) {
   }
 }
 
-BOOLEAN T_BAROMETER_bRunningForTest(void) { return s.bSetUp ? TRUE : FALSE; }
+BOOLEAN T_BAROMETER_bRunningForTest(void) { return s_bSetUp ? TRUE : FALSE; }
 
 void T_BAROMETER_vResetForTest(void) {
   s = STATE{};
@@ -655,11 +657,3 @@ void T_BAROMETER_vSetHistoryForTest(const S32 *ps32History, U32 u32DataOffset) {
   std::memcpy(s.aTrendHistory, ps32History, sizeof(s.aTrendHistory));
   s.u32DataOffset = u32DataOffset;
 }
-
-void T_BAROMETER_vGetTrendForTest(float *pfTrend) {
-  HistoryLock lock;
-  std::memcpy(pfTrend, s.aCurrentTrend, sizeof(s.aCurrentTrend));
-}
-
-BOOLEAN T_BAROMETER_bRisingAlarmForTest(void) { return s.bRisingAlarm ? TRUE : FALSE; }
-BOOLEAN T_BAROMETER_bFallingAlarmForTest(void) { return s.bFallingAlarm ? TRUE : FALSE; }

@@ -69,6 +69,3 @@ BOOLEAN T_BAROMETER_bRunningForTest(void);
 // Resets the module for tests that call the functions above without the task; fetches "TALR".
 void T_BAROMETER_vResetForTest(void);
 void T_BAROMETER_vSetHistoryForTest(const S32 *ps32History, U32 u32DataOffset);
-void T_BAROMETER_vGetTrendForTest(float *pfTrend);
-BOOLEAN T_BAROMETER_bRisingAlarmForTest(void);
-BOOLEAN T_BAROMETER_bFallingAlarmForTest(void);
