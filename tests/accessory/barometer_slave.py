@@ -3,7 +3,7 @@
 messages (never the unit's own frame code). It serves registers 0-39, stays silent for every other address, and
 prints "read A C" and "write A V" for each request it answers, and "register A = V" after each write.
 
-Usage: barometer_slave.py --device PATH [--unit 1] REG=VALUE...   (REG=VALUE preset registers; the rest are 0)
+Usage: barometer_slave.py --device PATH | --fd N [--unit 1] REG=VALUE...   (REG=VALUE preset registers; the rest are 0)
 A value "s:TEXT" puts the text into the registers from REG on, two characters each, high byte first.
 """
 import argparse
@@ -51,7 +51,8 @@ def open_line(path):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--device", required=True)
+    parser.add_argument("--device")
+    parser.add_argument("--fd", type=int)
     parser.add_argument("--unit", type=int, default=1)
     parser.add_argument("presets", nargs="*")
     args = parser.parse_args()
@@ -59,7 +60,7 @@ def main():
     registers = [0] * REGISTERS
     for item in args.presets:
         preset(registers, item)
-    fd = open_line(args.device)
+    fd = args.fd if args.fd is not None else open_line(args.device)
     print("listening", flush=True)
     framer = ModbusAsciiFramer(ServerDecoder())
     pending = b""

@@ -15,63 +15,12 @@
 #include "../nmea/unit_run.h"
 #include "draw/color.h"
 #include "platform/png.h"
+#include "slave_process.h"
 #include "test_paths.h"
 
 namespace {
 
 constexpr unsigned short kView = 28, kExit = 30, kMenu = 50, kDown = 108, kRight = 49;
-
-// The slave, a child of this test, and what it printed.
-class Slave {
- public:
-  explicit Slave(const std::string &sDevice) {
-    std::vector<std::string> words = {"/usr/bin/python3", TEST_sourcePath("tests/accessory/barometer_slave.py"),
-                                      "--device", sDevice, "8=s:Climtor", "14=0", "15=0x0080"};
-    for (int i = 0; i < 24; ++i) words.push_back(std::to_string(16 + i) + "=" + std::to_string(10130 - 10 * i));
-    int anPipe[2];
-    if (pipe(anPipe) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(anPipe[1], 1);
-      close(anPipe[0]);
-      close(anPipe[1]);
-      std::vector<char *> argv;
-      for (std::string &sWord : words) argv.push_back(sWord.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(anPipe[1]);
-    m_pPipe = fdopen(anPipe[0], "r");
-  }
-  ~Slave() { stop(); }
-  void stop() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-      m_pid = -1;
-    }
-    if (m_pPipe != nullptr) fclose(m_pPipe);
-    m_pPipe = nullptr;
-  }
-  // Reads the slave's lines until one holds the text.
-  bool waitFor(const std::string &sText) {
-    char acLine[256];
-    while (m_pPipe != nullptr && std::fgets(acLine, sizeof(acLine), m_pPipe) != nullptr) {
-      m_sOut += acLine;
-      if (std::string(acLine).find(sText) != std::string::npos) return true;
-    }
-    return false;
-  }
-  const std::string &out() const { return m_sOut; }
-
- private:
-  pid_t m_pid = -1;
-  FILE *m_pPipe = nullptr;
-  std::string m_sOut;
-};
-
-bool pymodbus() { return system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") == 0; }
 
 size_t count(const std::vector<COLOR> &pixels, U32 u32Width, COLOR c, U32 x0, U32 x1, U32 yTop0, U32 yTop1) {
   size_t n = 0;
@@ -85,7 +34,7 @@ class UnitBarometer : public UnitRun {
  protected:
   void SetUp() override {
     UnitRun::SetUp();
-    if (!pymodbus()) GTEST_SKIP() << "pymodbus is not installed";
+    if (!Slave::bAvailable()) GTEST_SKIP() << "pymodbus is not installed";
     setenv("CORVAN_DEVROOT", (m_sDir + "/devroot").c_str(), 1);
     std::filesystem::remove(m_sDir + "/devroot/dev/ttyS1");
     m_sShot = m_sDir + "/shot.png";
@@ -118,7 +67,7 @@ class UnitBarometer : public UnitRun {
 
 TEST_F(UnitBarometer, TheBarometerViewShowsThePressureTheTrendAndTheGraph) {
   UnitProcess unit({}, m_sDir);
-  Slave slave(device());
+  Slave slave({"--device", device()});
   ASSERT_TRUE(slave.waitFor("listening")) << slave.out();
   m_keypad.bootToSimulator(unit);
   // A fresh unit opens its quick set-up list, which holds the keys.
@@ -146,7 +95,7 @@ TEST_F(UnitBarometer, TheBarometerViewShowsThePressureTheTrendAndTheGraph) {
 
 TEST_F(UnitBarometer, InTheSystemStatusStateTheBarometerIsFoundAndItsLossIsLogged) {
   UnitProcess unit({"nodisclaimer"}, m_sDir);
-  Slave slave(device());
+  Slave slave({"--device", device()});
   ASSERT_TRUE(slave.waitFor("listening")) << slave.out();
   ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
   ASSERT_TRUE(m_keypad.tapUntil(unit, kMenu, "start-up menu open")) << unit.out();
