@@ -597,8 +597,8 @@ void T_BAROMETER_vClearHistory(void) {
 
 void T_BAROMETER_vClearHistorySel(void) {
   if (s.bGatewayUnit && !s.bAccessoryUnit) {
-    const U8 au8One[2] = {0, 1};
-    sendGateway(GW_BP_Clear_History, au8One, sizeof(au8One));
+    const U16 u16One = 1;
+    sendGateway(GW_BP_Clear_History, &u16One, sizeof(u16One));
   }
   if (s.bAccessoryUnit) T_BAROMETER_vClearHistory();
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);

@@ -233,4 +233,22 @@ TEST_F(BarometerTest, AFailedRequestIsBuiltAgainThreeTimesThenDropped) {
   EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);
 }
 
+TEST_F(BarometerTest, ThePointOfSaleStatePlaysTheBuiltInHistory) {
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), 6, P_NORMAL);
+  start(BARTASK, FCID("TX01"), T_BAROMETER_bRunningForTest, M_BAROMETER, SEMA_MBOX_BAR);
+  post(M_BAROMETER, CMD_ID_RUN_SYSTEM);
+  settle();
+  EXPECT_FLOAT_EQ(ibar(), 1025.1f);
+  EXPECT_EQ(T_BAROMETER_GetSnapshot().aTrendHistory[24], 10250);
+  // Every five minutes the list steps back by one: from its start to its last sample, 10250.
+  advanceMs(300000);
+  settle();
+  TEST_vWaitFor([] { return T_BAROMETER_GetSnapshot().aTrendHistory[0] == 10250; });
+  const BARO_SNAPSHOT snapshot = T_BAROMETER_GetSnapshot();
+  EXPECT_EQ(snapshot.aTrendHistory[1], 10251);
+  EXPECT_EQ(snapshot.aTrendHistory[25], 10250);
+  EXPECT_FLOAT_EQ(ibar(), 1025.0f);
+  EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);  // no bus request in the demonstration
+}
+
 }  // namespace
