@@ -283,6 +283,12 @@ TEST_F(AccessoryTaskTest, TheInventoryListsFixedRowsAndDriversByNameAndBusRowsBy
   });
   rows = ACC_INVENTORY_vRowsForTest();
   EXPECT_EQ(rows[1], "Climtor=CONNECTED");
+  TestBitmap page(800, 480);
+  WINDOW_SPECIFICATION window{};
+  window.currentLayer = DIAGNOSTIC_ACCESSORY_CATALOG;
+  window.drawWindow = {0, 479, 799, 0};
+  T_ACC_vDrawInventoryView(page.p(), &window);
+  vExpectGolden(page.p(), "inventory_page");
 
   // In the point-of-sale state every bus row shows connected.
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL);
