@@ -243,11 +243,15 @@ TEST_F(BarometerTest, ThePointOfSaleStatePlaysTheBuiltInHistory) {
   // Every five minutes the list steps back by one: from its start to its last sample, 10250.
   advanceMs(300000);
   settle();
-  TEST_vWaitFor([] { return T_BAROMETER_GetSnapshot().aTrendHistory[0] == 10250; });
+  // The pressure is written last.
+  TEST_vWaitFor([] {
+    float f = 0.0f;
+    return H_DATABASE_bFetchFloat(FCID("IBAR"), &f, nullptr, nullptr) && f == 1025.0f;
+  });
   const BARO_SNAPSHOT snapshot = T_BAROMETER_GetSnapshot();
+  EXPECT_EQ(snapshot.aTrendHistory[0], 10250);
   EXPECT_EQ(snapshot.aTrendHistory[1], 10251);
   EXPECT_EQ(snapshot.aTrendHistory[25], 10250);
-  EXPECT_FLOAT_EQ(ibar(), 1025.0f);
   EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);  // no bus request in the demonstration
 }
 
