@@ -1,0 +1,3 @@
+#include "autopilot/vantrel_version_standin.h"
+
+U16 T_VANTREL_u16GetVersion(void) { return 0; }

@@ -1,0 +1,66 @@
+// The barometer slave (barometer_slave.py), a child of the test, serving a barometer's registers at address 1:
+// name "Climtor" in 8-13, register 15 with bit 7 of its low byte set, samples 10130, 10120, ... in 16-39.
+#pragma once
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+
+class Slave {
+ public:
+  static bool bAvailable() { return system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") == 0; }
+  // The line: "--device PATH", or "--fd N" for a descriptor the child inherits.
+  explicit Slave(const std::vector<std::string> &line) {
+    std::vector<std::string> words = {"/usr/bin/python3", TEST_sourcePath("tests/accessory/barometer_slave.py")};
+    words.insert(words.end(), line.begin(), line.end());
+    for (const char *pcPreset : {"8=s:Climtor", "14=0", "15=0x0080"}) words.push_back(pcPreset);
+    for (int i = 0; i < 24; ++i) words.push_back(std::to_string(16 + i) + "=" + std::to_string(10130 - 10 * i));
+    int anPipe[2];
+    if (pipe(anPipe) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(anPipe[1], 1);
+      close(anPipe[0]);
+      close(anPipe[1]);
+      std::vector<char *> argv;
+      for (std::string &sWord : words) argv.push_back(sWord.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(anPipe[1]);
+    m_pPipe = fdopen(anPipe[0], "r");
+  }
+  ~Slave() { stop(); }
+  Slave(const Slave &) = delete;
+  Slave &operator=(const Slave &) = delete;
+  void stop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+      m_pid = -1;
+    }
+    if (m_pPipe != nullptr) fclose(m_pPipe);
+    m_pPipe = nullptr;
+  }
+  // Reads the slave's lines until one holds the text.
+  bool waitFor(const std::string &sText) {
+    char acLine[256];
+    while (m_pPipe != nullptr && std::fgets(acLine, sizeof(acLine), m_pPipe) != nullptr) {
+      m_sOut += acLine;
+      if (std::string(acLine).find(sText) != std::string::npos) return true;
+    }
+    return false;
+  }
+  const std::string &out() const { return m_sOut; }
+
+ private:
+  pid_t m_pid = -1;
+  FILE *m_pPipe = nullptr;
+  std::string m_sOut;
+};
