@@ -90,10 +90,6 @@ const StandIn kStandIns[] = {
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
-  // The accessory task publishes each bus unit's connection; no search runs yet, so no unit is connected.
-  if (task == ACCTASK) {
-    H_DATABASE_bUpdateEverythingBoolean(FCID("AC01"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
   log_me("stand-in running");
   STANDIN_vServe(pStandIn->semas, pStandIn->mboxes);
 }

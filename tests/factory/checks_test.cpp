@@ -228,18 +228,3 @@ TEST_F(FactoryChecks, NetworkCheckPingsAndShowsTheStatusOnFailure) {
 }
 
 }  // namespace
-
-namespace {
-
-class FactoryAccessory : public FactoryTest {};
-TEST_RUN_APART(FactoryAccessory);
-
-// Until the bus search is built, the accessory task's stand-in reports no unit at the port: the check fails.
-TEST_F(FactoryAccessory, StandInReportsNoUnitOnThePort) {
-  ASSERT_EQ(L_TASK_Start(ACCTASK), 0);
-  while (!H_DATABASE_bFetchU32(FCID("AC01"), nullptr, nullptr, nullptr)) usleep(1000);
-  U32 u32Value = 0;
-  EXPECT_EQ(H_INLINETEST_eAccessoryPort(&u32Value), FAIL);
-}
-
-}  // namespace
