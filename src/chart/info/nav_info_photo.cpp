@@ -114,6 +114,7 @@ void NAV_INFO_vReadPhoto(const char *pcPath) {
   L_MUTEX_LockWait(RES_IIT);
   const int nRead = iitReadImage(sPath.c_str(), &sImage, &sSrc, &sDst);
   L_MUTEX_Unlock(RES_IIT);
+  if (nRead != 0) log_me("photo %s: not read (%d)\n", sPath.c_str(), nRead);
   s_Info.bPhotoPresent = nRead == 0 ? TRUE : FALSE;
   unlock();
 }
