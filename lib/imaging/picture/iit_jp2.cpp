@@ -140,7 +140,9 @@ S32 JwDecompress(ItlImage *target, const ItlRect *region, S32 reduction) {
   if (!gLwHandle) return 0;
   JwLineTarget line = {target->width, target->height, target->depth, static_cast<unsigned char *>(target->data)};
   S32 r = JP2_Decompress_SetProp(gLwHandle, PROP_OUTPUT_PARAM, reinterpret_cast<JP2_Property_Value>(&line));
-  if (r == 0) r = JP2_Decompress_SetProp(gLwHandle, PROP_OUTPUT, reinterpret_cast<JP2_Property_Value>(&Jw_Decomp_Write));
+  if (r == 0) {
+    r = JP2_Decompress_SetProp(gLwHandle, PROP_OUTPUT, reinterpret_cast<JP2_Property_Value>(&Jw_Decomp_Write));
+  }
   if (r == 0) r = JP2_Decompress_SetProp(gLwHandle, PROP_REDUCTION, static_cast<JP2_Property_Value>(reduction));
   if (r == 0) {
     r = JP2_Decompress_Region(gLwHandle, static_cast<U32>(region->left),
