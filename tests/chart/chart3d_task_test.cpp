@@ -17,7 +17,6 @@
 #include "chart/chart3d/chart3d_display.h"
 #include "chart/gl3d/ts_tile_cache.h"
 #include "chart/persp/chart_perspective.h"
-#include "chart/task/imagery_weather_standin.h"
 #include "chart_fixture.h"
 #include "draw/color.h"
 #include "imaging/terrain/dam_lib_standin.h"
@@ -67,13 +66,11 @@ class Chart3DTaskTest : public ChartTest {
   void SetUp() override {
     ChartTest::SetUp();
     DAM_STANDIN_vReset();
-    IMAGERY_STANDIN_vReset();
     T_CHART_3D_vResetForTest();
   }
   void TearDown() override {
     T_CHART_3D_vResetForTest();
     DAM_STANDIN_vReset();
-    IMAGERY_STANDIN_vReset();
     ChartTest::TearDown();
   }
 
@@ -354,7 +351,6 @@ TEST_F(Chart3DTaskTest, PhotoLinksAbove512AreRefusedAndTheTileIsShadedAlone) {
     d.tiles[0].nPhotoSize = c.size;
     DAM_STANDIN_vAddDataset(d);
     T_CHART_3D_vResetForTest();
-    IMAGERY_STANDIN_u32TakeReads();
     birdsEye(static_cast<S32>(kOriginX) + 1024, static_cast<S32>(kOriginY) + 1024);
     CaptureStdout();
     inTask([] {
@@ -364,7 +360,9 @@ TEST_F(Chart3DTaskTest, PhotoLinksAbove512AreRefusedAndTheTileIsShadedAlone) {
       T_CHART_3D_vRenderFrame(pNVI);
     });
     const std::string sLog = GetCapturedStdout();
-    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), c.reads) << c.size;
+    // The photo file is no picture: every read fails and is logged.
+    EXPECT_EQ(sLog.find("TopDown/PHOTO.tpg not read (") != std::string::npos, c.reads == 1)
+        << c.size << sLog;
     EXPECT_EQ(sLog.find("photo PHOTO of size " + std::to_string(c.size) + " refused") != std::string::npos,
               c.reads == 0)
         << sLog;

@@ -37,6 +37,26 @@ inline void useUnitServices() {
   itlInit();
 }
 
+// The toolkit on the heap: the JPEG 2000 decoder wants more blocks of 16 to 70 KB than the unit's partitions hold.
+// heapBlocks() counts the blocks out.
+inline S32 &heapBlocks() {
+  static S32 n = 0;
+  return n;
+}
+inline void useHeapServices() {
+  static const IitHooks hooks = {[](U32 n) {
+                                   ++heapBlocks();
+                                   return std::malloc(n);
+                                 },
+                                 [](void *p) {
+                                   --heapBlocks();
+                                   std::free(p);
+                                 },
+                                 [](const char *pcLine) { logLines().emplace_back(pcLine); }};
+  iitSetHooks(&hooks);
+  itlInit();
+}
+
 struct Picture {
   Bytes pixels;
   ItlImage image;

@@ -81,6 +81,7 @@ S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRe
   if (!cache) return decodeWhole(pic, dst, srcRect, dstRect, &scale, pDrawn);
   const ItlRect walk = iitWidenToTiles(srcRect, ts);
   const S32 srcRight = srcRect->left + srcRect->width, srcBottom = srcRect->top + srcRect->height;
+  S32 failure = 0;
   for (S32 y = walk.top; y < walk.top + walk.height; y += ts) {
     for (S32 x = walk.left; x < walk.left + walk.width; x += ts) {
       TileJob job = {pic, &scale, {x, y, std::min(x + ts, pic->width) - x, std::min(y + ts, pic->height) - y}};
@@ -89,7 +90,11 @@ S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRe
       const ItlImage *pTile = nullptr;
       const S32 r = iitFetchTile(cache, pic->path, x >> scale.shift, y >> scale.shift, job.area.width >> scale.shift,
                                  job.area.height >> scale.shift, pic->depth, decodeTile, &job, &pTile);
-      if (r != 0) return r;
+      if (r != 0 && !pic->bGoOnAfterFailure) return r;
+      if (r != 0) {
+        if (failure == 0) failure = r;
+        break;
+      }
       if (!pTile) continue;  // a tile without data
       const S32 vx0 = std::max(x, srcRect->left), vy0 = std::max(y, srcRect->top);
       const S32 vx1 = std::min(x + ts, srcRight), vy1 = std::min(y + ts, srcBottom);
@@ -103,5 +108,5 @@ S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRe
       ++*pDrawn;
     }
   }
-  return 0;
+  return failure;
 }

@@ -31,10 +31,14 @@ typedef struct {
   S32 (*pfDecodeArea)(void *pvContext, const ItlRect *pArea, const DecodeScale *pScale, ItlImage *pLoad,
                       S32 *pbPixels);
   void *pvContext;
+  // Set: a failing tile skips the rest of its row and the walk goes on with the next (the cached tiles still
+  // draw); the read still reports the failure.
+  S32 bGoOnAfterFailure;
 } IitTiledPicture;
 
 // Draws the clipped source rectangle of the picture into the clipped destination rectangle of dst: 0, or the
-// first failing tile's code (the walk stops there), -17 when the whole-picture path does not fit the load buffer.
+// first failing tile's code (the walk stops there unless the picture asks to go on), -17 when the whole-picture
+// path does not fit the load buffer.
 // *pDrawn (when given) counts the pieces drawn: tiles, or 1 for the whole picture.
 S32 iitReadTiled(const IitTiledPicture *pic, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect,
                  S32 *pDrawn = nullptr);

@@ -64,7 +64,7 @@ S32 ReadTpgImage(const char *path, ItlImage *dst, const ItlRect *srcRect, const 
     TpgClose();
     return eIitError_noPixels;
   }
-  const IitTiledPicture pic = {path, info.width, info.height, 3, info.tileSize, decodeArea, nullptr};
+  const IitTiledPicture pic = {path, info.width, info.height, 3, info.tileSize, decodeArea, nullptr, 0};
   S32 drawn = 0;
   const S32 r = iitReadTiled(&pic, dst, &src, &to, &drawn);
   TpgClose();

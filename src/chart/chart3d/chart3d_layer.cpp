@@ -7,7 +7,6 @@
 #include "chart/chart3d/chart3d_internal.h"
 #include "chart/persp/chart_highway.h"
 #include "chart/persp/chart_perspective.h"
-#include "chart/task/imagery_weather_standin.h"
 #include "chart/views/chart_view.h"
 #include "draw/box.h"
 #include "draw/color.h"
@@ -15,6 +14,7 @@
 #include "draw/string.h"
 #include "imaging/picture/iit_cache.h"
 #include "imaging/picture/iit_state.h"
+#include "imaging/picture/iit_toolkit.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
@@ -39,9 +39,11 @@ const int tileSizes[3] = {256, 128, 64};
 const int tileNum[3] = {64, 128, 256};
 void *const tileCachePtr[3] = {s_u8TileCache_0, s_u8TileCache_1, s_u8TileCache_2};
 
-// The toolkit's services: the unit's partitions (a request above the largest block is refused, not fatal) and
-// the log.
-void *toolkitMalloc(U32 u32Size) { return u32Size <= H_MEMORY_MAX_BLOCK ? H_MEMORY_pvMalloc(u32Size) : nullptr; }
+// The toolkit's services: the unit's partitions without waiting (a decode that finds them exhausted, or asks for
+// more than the largest block, fails instead of holding the chart display) and the log.
+void *toolkitMalloc(U32 u32Size) {
+  return u32Size <= H_MEMORY_MAX_BLOCK ? H_MEMORY_pvMallocNoWait(u32Size) : nullptr;
+}
 void toolkitLog(const char *pcLine) { log_me("%s\n", pcLine); }
 
 void writeShown(BOOLEAN b) {

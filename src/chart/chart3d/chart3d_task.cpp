@@ -15,10 +15,10 @@
 #include "chart/gl3d/ts_tile_cache.h"
 #include "chart/persp/chart_highway.h"
 #include "chart/persp/chart_perspective.h"
-#include "chart/task/imagery_weather_standin.h"
 #include "chartlib/nav/nv_navig.h"
 #include "chartlib/raster/gp_gl.h"
 #include "draw/color.h"
+#include "imaging/picture/iit_toolkit.h"
 #include "imaging/terrain/dam_lib.h"
 #include "kernel/error.h"
 #include "kernel/log.h"
@@ -347,6 +347,7 @@ bool readPhoto(int tile, int *pnSize) {
   L_MUTEX_LockWait(RES_IIT);
   const int r = iitReadImage(sPath.c_str(), &image, &src, &dst);
   L_MUTEX_Unlock(RES_IIT);
+  if (r != 0) log_me("3-D tile %d: photo %s not read (%d)", tile, sPath.c_str(), r);
   *pnSize = size;
   return r == 0;
 }

@@ -10,10 +10,10 @@
 #include "chart/chart_cache.h"
 #include "chart/info/nav_info_internal.h"
 #include "chart/setup/chart_setup.h"
-#include "chart/task/imagery_weather_standin.h"
 #include "chart/view/chart_view_choice.h"
 #include "chartlib/info/ch2_search.h"
 #include "chartlib/nav/nv_navig.h"
+#include "imaging/picture/iit_toolkit.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
@@ -114,6 +114,7 @@ void NAV_INFO_vReadPhoto(const char *pcPath) {
   L_MUTEX_LockWait(RES_IIT);
   const int nRead = iitReadImage(sPath.c_str(), &sImage, &sSrc, &sDst);
   L_MUTEX_Unlock(RES_IIT);
+  if (nRead != 0) log_me("photo %s: not read (%d)\n", sPath.c_str(), nRead);
   s_Info.bPhotoPresent = nRead == 0 ? TRUE : FALSE;
   unlock();
 }

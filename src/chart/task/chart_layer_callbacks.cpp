@@ -12,18 +12,19 @@
 #include "chart/setup/chart_setup.h"
 #include "chart/task/chart_render.h"
 #include "chart/task/chart_task.h"
-#include "chart/task/imagery_weather_standin.h"
 #include "chartlib/bp_services.h"
 #include "chartlib/info/ap_photo.h"
 #include "chartlib/nav/nv_navig.h"
 #include "chartlib/reader/ch2_layer.h"
 #include "draw/color.h"
-#include "view/buffers.h"
+#include "imaging/picture/iit_toolkit.h"
+#include "imaging/picture/itl_kernels.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "nav/u_nav.h"
 #include "settings/database.h"
+#include "view/buffers.h"
 
 namespace {
 

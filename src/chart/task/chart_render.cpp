@@ -15,7 +15,7 @@
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/task/chart_layer_callbacks.h"
-#include "chart/task/imagery_weather_standin.h"
+#include "chart/task/nav_weather_standin.h"
 #include "chart/view/chart_orientation.h"
 #include "chart/view/chart_overlays.h"
 #include "chart/view/chart_task_state.h"

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +17,6 @@
 #include "chart/task/chart_layer_callbacks.h"
 #include "chart/task/chart_render.h"
 #include "chart/task/chart_task.h"
-#include "chart/task/imagery_weather_standin.h"
 #include "chart_writer.h"
 #include "chartlib/info/ap_photo.h"
 #include "chartlib/nav/nv_navig.h"
@@ -26,6 +27,7 @@
 #include "run_apart.h"
 #include "sample_chart_fixture.h"
 #include "settings/database.h"
+#include "test_pictures.h"
 #include "view/buffers.h"
 
 TEST_RUN_APART(ChartPhotoTest);
@@ -223,13 +225,13 @@ TEST_F(GridTest, LatitudeRowsMatchProj) {
 }
 
 // Aerial photos over renders of the sample chart: the photo directory SEA.AP beside the chart, the photo files
-// in the card's photo folder; the stand-in picture reader fills a photo's rectangle with its file's colour.
+// in the card's photo folder: a photo given a colour is a JPEG of that colour, any other a text file whose read
+// fails and is logged.
 class ChartPhotoTest : public chart_fixture::SampleChartTest {
  protected:
   static constexpr S32 kCol0 = 640, kRow0 = 440, kCol1 = 760, kRow1 = 560;  // a photo over deep water
   void SetUp() override {
     SampleChartTest::SetUp();
-    IMAGERY_STANDIN_vReset();
     setBool("SCLG", FALSE);  // no grid lines across the photos
     loadSampleChart();
     ASSERT_TRUE(render());  // the view the photos are placed in
@@ -239,9 +241,17 @@ class ChartPhotoTest : public chart_fixture::SampleChartTest {
     ASSERT_TRUE(bValid);
     T_CHART_vInvalidateChartImages();
   }
-  void TearDown() override {
-    IMAGERY_STANDIN_vReset();
-    SampleChartTest::TearDown();
+  // The photo reads of a render that failed (photos without a colour), from its log.
+  static size_t failedReads(const std::string &sLog) {
+    size_t n = 0;
+    for (size_t at = sLog.find(" not read ("); at != std::string::npos; at = sLog.find(" not read (", at + 1)) ++n;
+    return n;
+  }
+  bool renderCountingFailedReads(size_t *pnFailed) {
+    CaptureStdout();
+    const bool bOk = render();
+    *pnFailed = failedReads(GetCapturedStdout());
+    return bOk;
   }
   // Mercator metres of an image pixel of that view (rows run down).
   AP_LATLONG at(S32 col, S32 row) const {
@@ -271,13 +281,24 @@ class ChartPhotoTest : public chart_fixture::SampleChartTest {
     chart_fixture::PhotoDirectoryWriter w;
     for (const chart_fixture::PhotoEntry &p : photos) {
       w.Photo(p);
-      std::ofstream(sDir + "TOPDOWN/" + p.path) << "picture";
+      const auto it = m_colours.find(p.path);
+      if (it == m_colours.end()) {
+        std::ofstream(sDir + "TOPDOWN/" + p.path) << "picture";
+      } else {
+        test_pictures::writeSolidJpeg(sDir + "TOPDOWN/" + p.path, static_cast<S32>(p.xResolution),
+                                      static_cast<S32>(p.yResolution), it->second[0], it->second[1], it->second[2]);
+      }
     }
     w.End();
     ASSERT_TRUE(chart_fixture::WriteFile(sDir + "SEA.AP", w.Data()));
     loadSampleChart();
     T_CHART_vInvalidateChartImages();
-    IMAGERY_STANDIN_u32TakeReads();
+  }
+  // Photo files of one colour: full-scale channels, whose RGB565 words are kRed, kGreen and kBlue.
+  static constexpr COLOR kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F;
+  void colour(const std::string &sName, COLOR c) {
+    m_colours[sName] = {static_cast<U8>(c & 0xF800 ? 255 : 0), static_cast<U8>(c & 0x07E0 ? 255 : 0),
+                        static_cast<U8>(c & 0x001F ? 255 : 0)};
   }
   static void photoSettings(SUMMIT_OVERLAY_STYLE eStyle, U32 u32Opacity, BOOLEAN bPhotos = TRUE) {
     T_CHART_vSetOverlayStyleForTest(eStyle);
@@ -296,6 +317,8 @@ class ChartPhotoTest : public chart_fixture::SampleChartTest {
   }
   NAV_VIEW_INFO m_nvi{};
   S32 m_nLevel = 0;
+  std::map<std::string, std::array<U8, 3>> m_colours;
+  test_pictures::Toolkit m_toolkit;
 };
 
 // The render installs the photo link first only with photos shown below full opacity; otherwise the grid link
@@ -317,9 +340,10 @@ TEST_F(ChartPhotoTest, PhotoLinkOnlyBelowFullOpacity) {
     photoSettings(c.eStyle, c.u32Opacity, static_cast<BOOLEAN>(c.nPhotos > 0));
     if (c.nPhotos < 0) H_DATABASE_vDeleteEntry(FCID("IPEN"));
     T_CHART_vInvalidateChartImages();
-    ASSERT_TRUE(render());
+    size_t nReads = 0;
+    ASSERT_TRUE(renderCountingFailedReads(&nReads));
     EXPECT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
-    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), c.bRead ? 1u : 0u)
+    EXPECT_EQ(nReads, c.bRead ? 1u : 0u)
         << "style " << c.eStyle << ", opacity " << c.u32Opacity << ", photos " << c.nPhotos;
   }
 }
@@ -353,18 +377,19 @@ TEST_F(ChartPhotoTest, PhotoOpacity) {
 // At opacity 0 the photo's pixels replace the chart's. North up the rest of the image keeps the chart; with the
 // chart turned, the photos are read into a square around the view that is first filled with entry 151.
 TEST_F(ChartPhotoTest, PhotoDrawnIntoTheRender) {
+  const COLOR colPhoto = kGreen, colSquare = 0x8811;
+  colour("a.jpg", colPhoto);
   loadPhotos({photo("a.jpg")});
-  const COLOR colPhoto = 0x07E0, colSquare = 0x8811;
-  IMAGERY_STANDIN_vSetColour("a.jpg", colPhoto);
   gCOLOR_pcolColorTable[151] = colSquare;
   photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 0);
   for (S32 s32Orientation : {0, 1}) {
     set("SCOR", static_cast<U32>(s32Orientation));
     T_CHART_vInvalidateChartImages();
-    ASSERT_TRUE(render());
+    size_t nFailed = 0;
+    ASSERT_TRUE(renderCountingFailedReads(&nFailed));
     ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
     EXPECT_EQ(T_CHART_pNewestChartImage()->nChartRotation, 0);
-    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), 1u);
+    EXPECT_EQ(nFailed, 0u);
     EXPECT_GT(share(colPhoto), 0.95) << "orientation " << s32Orientation;
     // Deep water right of the photo.
     EXPECT_EQ(share(colSquare, 850, 450, 1000, 560) > 0.95, s32Orientation != 0) << "orientation " << s32Orientation;
@@ -374,11 +399,11 @@ TEST_F(ChartPhotoTest, PhotoDrawnIntoTheRender) {
 // The photo link called directly (the render never installs it at opacity 100): 'SPOT' 0 puts the photo's
 // pixels, 100 keeps 255/256 of the chart; outside the photo the chart stays.
 TEST_F(ChartPhotoTest, PhotoLinkBlendsBySpot) {
+  colour("a.jpg", kBlue);
   loadPhotos({photo("a.jpg")});
-  IMAGERY_STANDIN_vSetColour("a.jpg", 0x001F);
   photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 100);
   ASSERT_TRUE(render());
-  ASSERT_EQ(IMAGERY_STANDIN_u32TakeReads(), 0u);
+  ASSERT_LT(share(kBlue), 0.05) << "no photo at opacity 100";
   struct Case {
     U32 u32Spot;
     COLOR colInside;
@@ -390,7 +415,6 @@ TEST_F(ChartPhotoTest, PhotoLinkBlendsBySpot) {
     PLTK_WINDOWINFO wi{};
     wi.LayerCodeCallback = T_CHART_vLayerCodeCallbackDrawAerialPhotos;
     TEST_vRunAsTask<CHARTTASK>([&] { wi.LayerCodeCallback(&wi, kPoint); });
-    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), 1u);
     EXPECT_GT(share(c.colInside), 0.99) << "'SPOT' " << c.u32Spot;
     EXPECT_EQ(share(0xF800, 0, 0, 300, 200), 1.0) << "'SPOT' " << c.u32Spot;
     EXPECT_EQ(wi.LayerCodeCallback, nullptr) << "photos, grid and publishing done";
@@ -401,15 +425,15 @@ TEST_F(ChartPhotoTest, PhotoLinkBlendsBySpot) {
 // times. A photo only for twice the range is found at the second try, after the half range, which when it finds a
 // photo ends the tries.
 TEST_F(ChartPhotoTest, RetriesOfTheRange) {
-  const COLOR acColours[] = {0x001F, 0xF800};  // of "p0.jpg", "p1.jpg"
+  const COLOR acColours[] = {kBlue, kRed};  // of "p0.jpg", "p1.jpg"
   struct Case {
     std::vector<S32> levels;  // of "p0.jpg", "p1.jpg": levels above the view's range's
     int nDrawn;               // the photo drawn, -1 none
   } const cases[] = {
       {{0}, 0}, {{1}, 0}, {{-1}, 0}, {{3}, 0}, {{-3}, 0}, {{4}, -1}, {{-4}, -1}, {{-1, 1}, 0}, {{-5, 1}, 1},
   };
-  IMAGERY_STANDIN_vSetColour("p0.jpg", acColours[0]);
-  IMAGERY_STANDIN_vSetColour("p1.jpg", acColours[1]);
+  colour("p0.jpg", acColours[0]);
+  colour("p1.jpg", acColours[1]);
   for (const Case &c : cases) {
     std::vector<chart_fixture::PhotoEntry> photos;
     std::string sLevels;
@@ -421,9 +445,8 @@ TEST_F(ChartPhotoTest, RetriesOfTheRange) {
     photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 0);
     ASSERT_TRUE(render());
     ASSERT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
-    EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), c.nDrawn >= 0 ? 1u : 0u) << "levels " << sLevels;
-    if (c.nDrawn >= 0) {
-      EXPECT_GT(share(acColours[c.nDrawn]), 0.95) << "levels " << sLevels;
+    for (S32 n = 0; n < 2; ++n) {
+      EXPECT_EQ(share(acColours[n]) > 0.95, c.nDrawn == n) << "photo " << n << ", levels " << sLevels;
     }
   }
 }
@@ -439,8 +462,8 @@ TEST_F(ChartPhotoTest, EmptyPhotosSkipped) {
   edge.x1 = edge.x2 - 5000;
   edge.y1 = middle.ilatitude - 5000;
   edge.y2 = middle.ilatitude + 5000;
+  colour("a.jpg", kGreen);
   loadPhotos({thin, flat, edge, photo("a.jpg")});
-  IMAGERY_STANDIN_vSetColour("a.jpg", 0x07E0);
   photoSettings(SUMMIT_OVERLAY_LAND_AND_WATER, 0);
   CaptureStdout();
   ASSERT_TRUE(render());
@@ -448,8 +471,8 @@ TEST_F(ChartPhotoTest, EmptyPhotosSkipped) {
   EXPECT_NE(sLog.find("thin.jpg covers no area, skipped"), std::string::npos) << sLog;
   EXPECT_NE(sLog.find("flat.jpg covers no area, skipped"), std::string::npos) << sLog;
   EXPECT_NE(sLog.find("edge.jpg not visible, skipped"), std::string::npos) << sLog;
-  EXPECT_EQ(IMAGERY_STANDIN_u32TakeReads(), 1u);
-  EXPECT_GT(share(0x07E0), 0.95);
+  EXPECT_EQ(failedReads(sLog), 0u) << "the skipped photos' text files are never read";
+  EXPECT_GT(share(kGreen), 0.95);
   EXPECT_TRUE(T_CHART_pNewestChartImage()->bRenderComplete);
 }
 

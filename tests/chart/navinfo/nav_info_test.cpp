@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "chart/task/imagery_weather_standin.h"
 #include "chartlib/describe/xp_language.h"
 #include "chartlib/tide/tide_interface.h"
 #include "draw/color.h"
@@ -25,6 +24,7 @@
 #include "kernel/sema.h"
 #include "port_double.h"
 #include "settings/database.h"
+#include "test_pictures.h"
 #include "util/convert.h"
 
 namespace {
@@ -72,7 +72,6 @@ class NavInfoTest : public ::testing::Test {
     H_DATABASE_bUpdateEverythingU32(FCID("SUHD"), U_DEG_TRUE, P_NORMAL, D_UNITS, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingBoolean(FCID("SDST"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     T_NAV_INFO_vReset(P_NORMAL);
-    IMAGERY_STANDIN_vReset();
     PortDouble::get().reset();
     PortDouble::get().attach(table.get());
     StationRecord rec;
@@ -512,11 +511,9 @@ TEST_F(NavInfoTest, GoldenPhotoFormAndRetrievingNotice) {
   const std::string sDir = ::testing::TempDir() + "navinfo_photo";
   std::filesystem::create_directories(sDir);
   const std::string sPath = sDir + "/0042_harbour.jpg";
-  FILE *f = std::fopen(sPath.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
-  IMAGERY_STANDIN_vSetImageInfo("0042_harbour.jpg", 1280, 960);
-  IMAGERY_STANDIN_vSetColour("0042_harbour.jpg", 0x4A69);
+  // One colour (RGB565 0x4A69) in the middle of its 5/6/5 steps, so the JPEG's rounding keeps the word.
+  test_pictures::writeSolidJpeg(sPath, 1024, 768, 76, 78, 76);
+  const test_pictures::Toolkit toolkit;
   T_NAV_INFO_vSetup(TRUE, TRUE);
   {
     TestBitmap frame(800, 480, kBackground);
