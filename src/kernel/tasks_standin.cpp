@@ -64,7 +64,6 @@ struct StandIn {
 const StandIn kStandIns[] = {
     {BARTASK,            {FCID("TX01")}, {M_BAROMETER},      {SEMA_MBOX_BAR},            "Somebody else registered the Barometer Task Mailbox"},
     {ACCTASK,            {FCID("TAUX")}, {M_ACCESSORY, M_ACC_REPLY}, {SEMA_MBOX_ACC, SEMA_ACC_REPLY}, "Somebody else registered the Accessory Task Mailbox"},
-    {INLINETESTTASK,     {FCID("TTST")}, {M_INLINETEST},     {SEMA_MBOX_INLINETEST},     "Somebody else registered the Inline Test Task Mailbox"},
     {DOWNRIGGERTASK,     {FCID("TX04")}, {M_DOWNRIGGER},     {SEMA_MBOX_DOWNRIGGER},     "Somebody else registered the Downrigger Task Mailbox"},
     {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
     {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
@@ -89,7 +88,7 @@ const StandIn kStandIns[] = {
   // Mailboxes that their own tasks bind at start.
   if (task == ACCTASK) L_MBOX_DefineSema(M_ACC_REPLY, SEMA_ACC_REPLY);
   if (task == VANTRELTASK) L_MBOX_DefineSema(M_VANTREL, SEMA_MBOX_VANTREL);
-  const U32 u32Priority = task == INLINETESTTASK ? P_TESTMODE : P_NORMAL;
+  const U32 u32Priority = P_NORMAL;
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
@@ -108,7 +107,6 @@ const StandIn kStandIns[] = {
 
 STANDIN_ENTRY(T_BAROMETER_vMain, BARTASK)
 STANDIN_ENTRY(T_ACC_vMain, ACCTASK)
-STANDIN_ENTRY(T_INLINETEST_vMain, INLINETESTTASK)
 STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
 STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
 STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
