@@ -58,7 +58,7 @@ void T_INLINETEST_vPingForSonarTestData(BEAM beam) {
   setUpPing(&s_noisePing, beam, 0, 0, INLINETEST_NOISE_SAMPLES, s_au8RawNoiseData);
   std::memset(s_au8RawSonarData, 0, sizeof s_au8RawSonarData);
   std::memset(s_au8RawNoiseData, 0, sizeof s_au8RawNoiseData);
-  if (gpu8NonCachedDataBlock == nullptr) H_COPROC_vInitialize();
+  if (gpu8NonCachedDataBlock == nullptr || !H_COPROC_bCoprocessorReady()) H_COPROC_vInitialize();
   auto *pMultiTx = reinterpret_cast<MULTI_TX *>(gpu8NonCachedDataBlock);
   const V3_BEAM_DATA &b = beamData();
   if (beam <= 1) {
