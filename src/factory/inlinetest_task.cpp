@@ -131,8 +131,9 @@ void shutDownConflictingTasks() {
   // Holding these makes sure the chart task is inside none of them when it ends.
   const MUTEX aLocks[] = {RES_CHART_CACHE, RES_FS_FOP, RES_NAND_HDWR, RES_MMC_HDWR, RES_CHART_IMAGES, RES_DATABASE};
   for (MUTEX lock : aLocks) L_MUTEX_LockWait(lock);
-  L_TASK_Terminate(CHARTTASK);
+  const ERC erc = L_TASK_Terminate(CHARTTASK);
   for (int i = 5; i >= 0; --i) L_MUTEX_Unlock(aLocks[i]);
+  log_me("factory test: chart task ended (%d)", static_cast<int>(erc));
   s_runSystemMessage.Cmd = CMD_ID_RUN_SYSTEM;
   L_MBOX_SendWaitTicks(M_ACCESSORY, &s_runSystemMessage, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN, 1000);
   waitFor([] { return keyExists("TBAT"); }, 5, "the battery task");
