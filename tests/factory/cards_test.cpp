@@ -55,6 +55,9 @@ TEST_F(FactoryCards, CardRemovedTestNamesTheSlot) {
     T_INLINETEST_bRunTest(au8);
     return std::string(reinterpret_cast<char *>(au8));
   };
+  // Slot 0 empty, whatever an earlier test of this process left there.
+  DD_SD_vUmount(0);
+  HOST_CARD_vRemove(0);
   HOST_CARD_vInsert(1, HOST_CARD());
   EXPECT_EQ(run("17,1"), "MMC Test Fail Card Still in Unit in Right slot\n\r");
   EXPECT_EQ(T_INLINETEST_pState()->eCurrentTest, TESTING_IF_MMC_CARD_PRESENT);

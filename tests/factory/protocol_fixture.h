@@ -60,5 +60,11 @@ class FactoryProtocol : public FactoryTest {
   }
   // "t" with the data, its reply.
   static std::string test(const std::string &sData) { return command("#t" + sData + "\r"); }
+  // The passed-tests mask as stored.
+  static U32 passed() {
+    U32 u32 = 0;
+    H_DATABASE_bFetchU32(FCID("STTP"), &u32, nullptr, nullptr);
+    return u32;
+  }
   static INLINETEST_STATE &state() { return *T_INLINETEST_pState(); }
 };

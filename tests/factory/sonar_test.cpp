@@ -28,11 +28,6 @@ class FactorySonar : public FactoryProtocol {
   static void tick() {
     asTask([] { T_INLINETEST_vHandleTimerTick(); });
   }
-  static U32 passed() {
-    U32 u32 = 0;
-    H_DATABASE_bFetchU32(FCID("STTP"), &u32, nullptr, nullptr);
-    return u32;
-  }
 };
 
 TEST_F(FactorySonar, BeamPassesAtTheFirstGoodPingAndReportsATickLater) {

@@ -16,11 +16,6 @@ constexpr U32 kExit = 0x0008;
 
 class FactoryTests : public FactoryProtocol {
  protected:
-  static U32 passed() {
-    U32 u32 = 0;
-    H_DATABASE_bFetchU32(FCID("STTP"), &u32, nullptr, nullptr);
-    return u32;
-  }
   static void key(U32 u32Key, KEY_STATE eState = KEY_DOWN) {
     MSG_KEY_CHANGE msg{};
     msg.key = u32Key;

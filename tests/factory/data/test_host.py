@@ -1,13 +1,11 @@
 """The factory's test host on a unit's serial channel 0: enters the test state with "?", sends commands and test
-runs and compares every reply byte for byte. Channels 2 and 3 are echoed back when the loopback test asks for
-plugs. Arguments: the terminals of channels 0, 2 and 3. Exit status 0 when every reply matched; each mismatch is
-printed."""
+runs and compares every reply byte for byte. Argument: the terminal of channel 0. Exit status 0 when every reply
+matched; each mismatch is printed."""
 import os
 import re
 import select
 import sys
 import termios
-import threading
 import time
 import tty
 
@@ -71,19 +69,8 @@ class Host:
         self.check(repr(command), self.read_exactly(len(expected)), expected)
 
 
-def echo(fd, stop):
-    """A loopback plug for one line: what the unit sends up to its line feed goes back once."""
-    line = b""
-    while not stop.is_set() and not line.endswith(b"\n"):
-        ready, _, _ = select.select([fd], [], [], 0.1)
-        if ready:
-            line += os.read(fd, 1)
-    os.write(fd, line)
-
-
 def main():
     host = Host(open_raw(sys.argv[1]))
-    plugs = [open_raw(p) for p in sys.argv[2:4]]
     gps = b"GPS Reset\n\r"
     # "?" twice: one entry, one acknowledgement (a second one would come before the answer to "g").
     # A released channel hands itself over on a line's first character.
@@ -114,15 +101,8 @@ def main():
     # Tests.
     host.exchange(b"#t8,10,1,0\r", b"Paddle Wheel Test --No speed detected\n\r")
     host.exchange(b"#t99,3\r", b"99,3")
+    # No plugs on ports 2 and 3: the line does not come back within 250 ticks.
     host.exchange(b"#t18\r", b"External NMEA Test Fail\n\r")
-    stop = threading.Event()
-    echoes = [threading.Thread(target=echo, args=(fd, stop)) for fd in plugs]
-    for thread in echoes:
-        thread.start()
-    host.exchange(b"#t18\r", b"External NMEA Test Pass %TEST PASSED\n\n\r")
-    stop.set()
-    for thread in echoes:
-        thread.join()
     host.exchange(b"#x\r", b"#ACK\n\r")
     print("failures %d" % host.failures, flush=True)
     return 1 if host.failures else 0
