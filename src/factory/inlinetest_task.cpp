@@ -260,8 +260,9 @@ void T_INLINETEST_vReceiveCharacter(U8 u8Char) {
 }
 
 BOOLEAN T_INLINETEST_bHandleRX(void) {
-  U8 u8Char = 0;
-  while (L_QUEUE_Get(Q_RECEIVE_UART0, &u8Char) == 0) T_INLINETEST_vReceiveCharacter(u8Char);
+  // The receive queues hold 16-bit entries, the character in the low byte.
+  U16 u16Entry = 0;
+  while (L_QUEUE_Get(Q_RECEIVE_UART0, &u16Entry) == 0) T_INLINETEST_vReceiveCharacter(static_cast<U8>(u16Entry));
   return TRUE;
 }
 

@@ -201,14 +201,15 @@ void runCardTest(U8 *pu8Buffer, U32 u32Test) {
 bool loopback(QUEUE txQueue, QUEUE rxQueue, char (&acReceived)[kNmeaCompare + 1]) {
   std::memset(acReceived, 0, sizeof acReceived);
   for (const char *pc = kNmeaTestText; *pc != '\0'; ++pc) L_QUEUE_PutWait(txQueue, pc);
-  U8 u8Char = 0;
-  if (L_QUEUE_GetWaitTicks(rxQueue, &u8Char, kLoopbackWaitTicks) != 0) return false;
+  // Receive queues hold 16-bit entries, the character in the low byte.
+  U16 u16Entry = 0;
+  if (L_QUEUE_GetWaitTicks(rxQueue, &u16Entry, kLoopbackWaitTicks) != 0) return false;
   U32 u32Count = 0;
-  acReceived[u32Count++] = static_cast<char>(u8Char);
+  acReceived[u32Count++] = static_cast<char>(u16Entry);
   // Each further character waits as long as the first did, so a partial line cannot stall the task.
-  while (u8Char != '\n' && u32Count < kNmeaCompare) {
-    if (L_QUEUE_GetWaitTicks(rxQueue, &u8Char, kLoopbackWaitTicks) != 0) break;
-    acReceived[u32Count++] = static_cast<char>(u8Char);
+  while (static_cast<char>(u16Entry) != '\n' && u32Count < kNmeaCompare) {
+    if (L_QUEUE_GetWaitTicks(rxQueue, &u16Entry, kLoopbackWaitTicks) != 0) break;
+    acReceived[u32Count++] = static_cast<char>(u16Entry);
   }
   return std::memcmp(acReceived, kNmeaTestText, kNmeaCompare) == 0;
 }

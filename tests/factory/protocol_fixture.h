@@ -16,9 +16,11 @@ class FactoryProtocol : public FactoryTest {
   void SetUp() override {
     FactoryTest::SetUp();
     T_INLINETEST_vResetState();
+    // Deep enough for every reply; transmit queues take characters, receive queues 16-bit entries.
+    for (QUEUE q : {Q_TRANSMIT_UART0, Q_TRANSMIT_UART2, Q_TRANSMIT_UART3}) L_QUEUE_Define(q, 1, 4096, nullptr, 0);
+    for (QUEUE q : {Q_RECEIVE_UART0, Q_RECEIVE_UART2, Q_RECEIVE_UART3}) L_QUEUE_Define(q, 2, 4096, nullptr, 0);
     for (QUEUE q : {Q_TRANSMIT_UART0, Q_RECEIVE_UART0, Q_TRANSMIT_UART2, Q_RECEIVE_UART2, Q_TRANSMIT_UART3,
                     Q_RECEIVE_UART3}) {
-      L_QUEUE_Define(q, 1, 4096, nullptr, 0);
       L_QUEUE_Purge(q);
     }
     // The task's own timer, allocated once per process.

@@ -36,6 +36,15 @@ TEST_F(FactoryProtocol, ReceiveStateLastsBetweenBursts) {
   EXPECT_EQ(sent(), "");
   H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   EXPECT_EQ(command("DL\r"), "7\n\r");
+  // Through the receive queue, whose entries are 16 bits wide, in two wakes.
+  for (const char *pcBurst : {"#rS", "MDL\r#g\r"}) {
+    for (const char *pc = pcBurst; *pc != '\0'; ++pc) {
+      const U16 u16Entry = static_cast<U8>(*pc);
+      L_QUEUE_Put(Q_RECEIVE_UART0, &u16Entry);
+    }
+    asTask([] { T_INLINETEST_bHandleRX(); });
+  }
+  EXPECT_EQ(sent(), "7\n\rGPS Reset\n\r");
 }
 
 TEST_F(FactoryProtocol, DataFieldStopsAt511Characters) {

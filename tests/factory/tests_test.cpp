@@ -3,6 +3,7 @@
 #include <atomic>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "factory/inlinetest_params.h"
 #include "kernel/task.h"
@@ -72,9 +73,11 @@ TEST_F(FactoryTests, SerialLoopback) {
   std::atomic<bool> bStop{false};
   const pthread_t tEcho = TEST_tPlainThread([&] {
     while (!bStop) {
-      U8 u8 = 0;
-      if (L_QUEUE_Get(Q_TRANSMIT_UART2, &u8) == 0) L_QUEUE_Put(Q_RECEIVE_UART2, &u8);
-      if (L_QUEUE_Get(Q_TRANSMIT_UART3, &u8) == 0) L_QUEUE_Put(Q_RECEIVE_UART3, &u8);
+      for (const auto &[tx, rx] : {std::pair{Q_TRANSMIT_UART2, Q_RECEIVE_UART2}, std::pair{Q_TRANSMIT_UART3, Q_RECEIVE_UART3}}) {
+        U8 u8 = 0;
+        const U16 u16Entry = L_QUEUE_Get(tx, &u8) == 0 ? u8 : 0;
+        if (u16Entry != 0) L_QUEUE_Put(rx, &u16Entry);
+      }
       usleep(50);
     }
   });
@@ -86,7 +89,10 @@ TEST_F(FactoryTests, SerialLoopback) {
   // text, which is dropped here.)
   for (QUEUE q : {Q_RECEIVE_UART2, Q_RECEIVE_UART3}) L_QUEUE_Purge(q);
   const char acPartial[] = "%TEST";
-  for (const char *pc = acPartial; *pc != '\0'; ++pc) L_QUEUE_Put(Q_RECEIVE_UART2, pc);
+  for (const char *pc = acPartial; *pc != '\0'; ++pc) {
+    const U16 u16Entry = static_cast<U8>(*pc);
+    L_QUEUE_Put(Q_RECEIVE_UART2, &u16Entry);
+  }
   EXPECT_EQ(test("18"), "External NMEA Test Fail%TEST\n\r");
 }
 
