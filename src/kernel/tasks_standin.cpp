@@ -62,7 +62,6 @@ struct StandIn {
 
 // clang-format off
 const StandIn kStandIns[] = {
-    {INLINETESTTASK,     {FCID("TTST")}, {M_INLINETEST},     {SEMA_MBOX_INLINETEST},     "Somebody else registered the Inline Test Task Mailbox"},
     {DOWNRIGGERTASK,     {FCID("TX04")}, {M_DOWNRIGGER},     {SEMA_MBOX_DOWNRIGGER},     "Somebody else registered the Downrigger Task Mailbox"},
     {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
     {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
@@ -86,7 +85,7 @@ const StandIn kStandIns[] = {
   }
   // Mailboxes that their own tasks bind at start.
   if (task == VANTRELTASK) L_MBOX_DefineSema(M_VANTREL, SEMA_MBOX_VANTREL);
-  const U32 u32Priority = task == INLINETESTTASK ? P_TESTMODE : P_NORMAL;
+  const U32 u32Priority = P_NORMAL;
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
@@ -99,7 +98,6 @@ const StandIn kStandIns[] = {
 #define STANDIN_ENTRY(entry, task) \
   void entry(void) { runStandIn(task); }
 
-STANDIN_ENTRY(T_INLINETEST_vMain, INLINETESTTASK)
 STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
 STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
 STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)

@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "factory/inlinetest_checks.h"
+#include "factory/inlinetest_state.h"
+#include "factory/inlinetest_tests.h"
 #include "factory_fixture.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
@@ -42,6 +44,27 @@ TEST_F(FactoryCards, CardTestLooksForTestTxtOnTheMountedCard) {
   EXPECT_EQ(cardTest(0), PASS);
   DD_SD_vUmount(0);
   EXPECT_EQ(cardTest(7), PENDING);  // a slot the unit does not have
+}
+
+// Test 17 answers with the slot's name; slots beyond the named two are refused.
+TEST_F(FactoryCards, CardRemovedTestNamesTheSlot) {
+  T_INLINETEST_vResetState();
+  auto run = [](const char *pcData) {
+    U8 au8[INLINETEST_BUFFER_SIZE] = {};
+    std::snprintf(reinterpret_cast<char *>(au8), sizeof au8, "%s", pcData);
+    T_INLINETEST_bRunTest(au8);
+    return std::string(reinterpret_cast<char *>(au8));
+  };
+  // Slot 0 empty, whatever an earlier test of this process left there.
+  DD_SD_vUmount(0);
+  HOST_CARD_vRemove(0);
+  HOST_CARD_vInsert(1, HOST_CARD());
+  EXPECT_EQ(run("17,1"), "MMC Test Fail Card Still in Unit in Right slot\n\r");
+  EXPECT_EQ(T_INLINETEST_pState()->eCurrentTest, TESTING_IF_MMC_CARD_PRESENT);
+  EXPECT_EQ(run("17,0"), "MMC Test Pass in Left slot\n\r");
+  EXPECT_EQ(T_INLINETEST_pState()->eCurrentTest, TESTING_IF_MMC_CARD_PRESENT);  // a pass records nothing
+  EXPECT_EQ(run("17,2"), "#NAK\n\r");
+  HOST_CARD_vRemove(1);
 }
 
 }  // namespace

@@ -120,6 +120,10 @@ struct MODEL {
   U32 u32SidePings = 0;  // reads that fired a side element
   U32 u32Random = 1;
   bool bPace = true;
+  // A scripted echo: every sample the level, the listed data samples their values, no jitter.
+  bool bExact = false;
+  U8 u8ExactLevel = 0;
+  std::vector<std::pair<U32, U8>> exactPeaks;
   std::array<SAMPLES, kSequences> built;  // one per sequence of a command
   size_t nextBuilt = 0;
 };
@@ -210,6 +214,22 @@ std::vector<U8> buildSamples(MODEL &m, const U8 *au8Sequence, size_t length, boo
   return block;
 }
 
+std::vector<U8> buildExactSamples(const MODEL &m, const U8 *au8Sequence, size_t length) {
+  const U32 u32Noise = le16(au8Sequence + 25);
+  std::vector<U8> block(std::max(length, kSampleStart + kTrailer), 0);
+  std::memcpy(block.data() + 4, au8Sequence, kSequence);
+  const size_t samplesEnd = length >= kSampleStart + kTrailer ? length - kTrailer : kSampleStart;
+  for (size_t i = kSampleStart; i < samplesEnd; ++i) {
+    if (!channelEnabled(au8Sequence[29], static_cast<int>((i - kSampleStart) % 3))) continue;
+    block[i] = m.u8ExactLevel;
+    const U32 u32Index = static_cast<U32>((i - kSampleStart) / 3);
+    for (const auto &peak : m.exactPeaks) {
+      if (u32Index >= u32Noise && u32Index - u32Noise == peak.first) block[i] = peak.second;
+    }
+  }
+  return block;
+}
+
 std::vector<U8> buildBlock(MODEL &m, size_t size) {
   U8 au8Sequence[kSequence] = {};
   if (m.transmit.size() >= kTransmitBlock) {
@@ -235,7 +255,9 @@ std::vector<U8> buildBlock(MODEL &m, size_t size) {
   const auto found = std::find_if(m.built.begin(), m.built.end(),
                                   [&](const SAMPLES &b) { return !b.block.empty() && b.key == key; });
   std::vector<U8> block;
-  if (found != m.built.end()) {
+  if (m.bExact) {
+    block = buildExactSamples(m, au8Sequence, length);
+  } else if (found != m.built.end()) {
     block = found->block;
     m.u32Random = found->u32Random;
   } else {
@@ -386,6 +408,13 @@ void HOST_SONAR_vSetBottom(U32 u32DepthCm, U8 u8EchoLevel) {
   std::lock_guard<std::mutex> guard(s_lock);
   s_model.u32BottomCm = u32DepthCm;
   s_model.u8Echo = u8EchoLevel;
+}
+
+void HOST_SONAR_vSetExactEcho(U8 u8Level, const std::vector<std::pair<U32, U8>> &peaks) {
+  std::lock_guard<std::mutex> guard(s_lock);
+  s_model.bExact = true;
+  s_model.u8ExactLevel = u8Level;
+  s_model.exactPeaks = peaks;
 }
 
 void HOST_SONAR_vSetNoise(U8 u8Level) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <utility>
 #include <vector>
 
 #include "corvan/types.h"
@@ -26,6 +27,9 @@ void HOST_SONAR_vSetPresent(bool bPresent);
 void HOST_SONAR_vSetTransducer(bool bConnected);
 void HOST_SONAR_vSetBottom(U32 u32DepthCm, U8 u8EchoLevel);
 void HOST_SONAR_vSetNoise(U8 u8Level);
+// Every channel's noise and data samples at exactly u8Level, but the listed data samples (index, value); no
+// jitter, no ring-down. Until the next reset.
+void HOST_SONAR_vSetExactEcho(U8 u8Level, const std::vector<std::pair<U32, U8>> &peaks);
 // The raw 10-bit readings of the trailer: external temperature, transducer temperature, battery voltage.
 void HOST_SONAR_vSetAdc(U16 u16ExternalTemp, U16 u16TransducerTemp, U16 u16BatteryVoltage);
 
