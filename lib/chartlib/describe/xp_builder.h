@@ -59,10 +59,11 @@ void xp_ColoursFirstDaymark(const XP_OBJ_DESCR *d, char *text);
 void xp_DirectionFirstCardinal(const XP_OBJ_DESCR *d, char *text, UINT16 objectCode, SINT word);
 
 // The builders of the languages that put the noun first (French, Spanish, Italian). They differ in the article
-// before a light (0: none) and the word that joins a period or range to the light.
+// before a light (0: none), the word that joins a period or range to the light and the word after a master object.
 struct XpNounFirst {
   SINT article;
   SINT join;
+  SINT having;  // builder 14
 };
 // Builders 01 and 02: kind, [" ", shape], [" ", colours], [" ", name].
 void xp_NounFirstAid(const XP_OBJ_DESCR *d, char *text, SINT set, SINT (*kindPhrase)(UINT16), UINT16 shapeCode,
@@ -82,3 +83,38 @@ void xp_NounFirstTopmark(const XP_OBJ_DESCR *d, char *text);
 void xp_NounFirstDaymark(const XP_OBJ_DESCR *d, char *text);
 // Builders 12 and 13: kind word, [" ", direction], [" ", name].
 void xp_NounFirstCardinal(const XP_OBJ_DESCR *d, char *text, UINT16 objectCode, SINT word);
+
+// The 22 builders of a noun-first language.
+template <const XpNounFirst &L>
+struct XpNounFirstBuilders {
+  static void b01(const XP_OBJ_DESCR *d, char *text) {
+    xp_NounFirstAid(d, text, XP_COLOURS_C, xp_BuoyClassPhrase, XP_ATTR_BOYSHP, xp_BuoyShapePhrase);
+  }
+  static void b02(const XP_OBJ_DESCR *d, char *text) {
+    xp_NounFirstAid(d, text, XP_COLOURS_D, xp_BeaconClassPhrase, XP_ATTR_BCNSHP, xp_BeaconShapePhrase);
+  }
+  static void b03(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstLight(d, text, L, true, true, true); }
+  static void b04(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstLight(d, text, L, true, true, false); }
+  static void b05(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstLight(d, text, L, true, false, true); }
+  static void b06(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstLight(d, text, L, true, false, false); }
+  static void b07(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstFixedLight(d, text, L, true, true); }
+  static void b08(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstFixedLight(d, text, L, true, false); }
+  static void b12(const XP_OBJ_DESCR *d, char *text) {
+    xp_NounFirstCardinal(d, text, XP_OBJ_CARDINAL_BUOY, XP_P_CARDINAL_BUOY);
+  }
+  static void b13(const XP_OBJ_DESCR *d, char *text) {
+    xp_NounFirstCardinal(d, text, XP_OBJ_CARDINAL_BEACON, XP_P_CARDINAL_BEACON);
+  }
+  static void b14(const XP_OBJ_DESCR *, char *text) { xp_PhraseBuilder(L.having, text); }
+  static void b15(const XP_OBJ_DESCR *, char *text) { xp_PhraseBuilder(XP_P_AND, text); }
+  static void b16(const XP_OBJ_DESCR *, char *text) { xp_PhraseBuilder(XP_P_END, text); }
+  static void b17(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstLight(d, text, L, false, true, false); }
+  static void b18(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstLight(d, text, L, false, false, false); }
+  static void b19(const XP_OBJ_DESCR *d, char *text) { xp_NounFirstFixedLight(d, text, L, false, false); }
+  static void b20(const XP_OBJ_DESCR *, char *text) { xp_NounFirstBareLight(text, L); }
+  static void b21(const XP_OBJ_DESCR *, char *text) { xp_PhraseBuilder(XP_P_FOG_SIGNAL, text); }
+  static constexpr XP_PHRASE_BUILDER table[XP_BUILDER_COUNT] = {
+      xp_ClassNameBuilder, b01, b02, b03, b04, b05, b06, b07, b08, xp_NounFirstFogSignal, xp_NounFirstTopmark,
+      xp_NounFirstDaymark, b12, b13, b14, b15, b16, b17, b18, b19, b20, b21,
+  };
+};

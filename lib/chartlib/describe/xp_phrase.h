@@ -76,8 +76,8 @@ ERRORCODE xp_lang_idependent_phrase12(UINT16 objectCode, UINT16 code, const XP_O
 
 // The builders of each language, entry n builder n.
 extern const XP_PHRASE_BUILDER Eng_PhraseConstr[XP_BUILDER_COUNT];
-extern const XP_PHRASE_BUILDER Fre_PhraseConstr[XP_BUILDER_COUNT];
-extern const XP_PHRASE_BUILDER Spa_PhraseConstr[XP_BUILDER_COUNT];
+extern const XP_PHRASE_BUILDER *const Fre_PhraseConstr;
+extern const XP_PHRASE_BUILDER *const Spa_PhraseConstr;
 extern const XP_PHRASE_BUILDER Ger_PhraseConstr[XP_BUILDER_COUNT];
-extern const XP_PHRASE_BUILDER Ita_PhraseConstr[XP_BUILDER_COUNT];
+extern const XP_PHRASE_BUILDER *const Ita_PhraseConstr;
 

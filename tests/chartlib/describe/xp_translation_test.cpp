@@ -35,15 +35,7 @@ std::string Build(SINT builder, const Desc &x) {
   return text;
 }
 
-Desc Light(std::vector<UCHAR> colours, int character, double period, double range) {
-  Desc x;
-  x.Object(kLight);
-  if (!colours.empty()) x.List(kCOLOUR, colours);
-  if (character) x.Enum(kLITCHR, static_cast<UCHAR>(character));
-  if (period) x.Float(kSIGPER, period, 10);
-  if (range) x.Float(kVALNMR, range, 7);
-  return x;
-}
+constexpr auto Light = LightDesc;
 
 Desc Topmark(std::vector<UCHAR> colours, int shape) {
   Desc x;
