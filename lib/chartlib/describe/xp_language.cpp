@@ -12,14 +12,40 @@ struct LanguageTables {
   const XP_PHRASE_BUILDER *builders;
 };
 
-// The other four languages carry the English texts until their own are in.
-const LanguageTables kLanguages[] = {
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // English
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // French
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // Spanish
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // German
-    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, Eng_PhraseConstr},  // Italian
+// A language's table: its translated rows over the English table.
+template <SINT N>
+struct Composed {
+  const char *rows[N];
+  Composed(const char *const *english, const XP_TABLE_ROW *translated, SINT count) {
+    for (SINT i = 0; i < N; ++i) rows[i] = english[i];
+    for (SINT i = 0; i < count; ++i)
+      if (translated[i].row >= 1 && translated[i].row <= N) rows[translated[i].row - 1] = translated[i].text;
+  }
 };
+
+struct Translation {
+  Composed<XP_PHRASE_COUNT> phrases;
+  Composed<XP_ATTRIBUTE_NAME_COUNT> attributes;
+  Composed<XP_SYSTEM_TEXT_COUNT> systemTexts;
+  explicit Translation(const XP_LANGUAGE_TEXTS &t)
+      : phrases(xp_EnglishTable, t.phrases, t.phraseRows),
+        attributes(xp_EnglishAttributeTable, t.attributeNames, t.attributeNameRows),
+        systemTexts(xp_EnglishSystemTextResourcesTable, t.systemTexts, t.systemTextRows) {}
+};
+
+LanguageTables Tables(XP_LANGUAGE language) {
+  static const Translation french(xp_FrenchTexts), spanish(xp_SpanishTexts), german(xp_GermanTexts),
+      italian(xp_ItalianTexts);
+  const struct {
+    const Translation *texts;
+    const XP_PHRASE_BUILDER *builders;
+  } languages[] = {{nullptr, Eng_PhraseConstr}, {&french, Fre_PhraseConstr}, {&spanish, Spa_PhraseConstr},
+                   {&german, Ger_PhraseConstr}, {&italian, Ita_PhraseConstr}};
+  const auto &l = languages[language];
+  if (!l.texts)
+    return {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable, l.builders};
+  return {l.texts->phrases.rows, l.texts->attributes.rows, l.texts->systemTexts.rows, l.builders};
+}
 
 XP_LANGUAGE xp_CurrentLanguage = XP_LANG_ENGLISH;
 const char *const *xp_CurrentTable = nullptr;
@@ -41,7 +67,7 @@ const char *Row(const char *const *table, SINT n, SINT count) {
 ERRORCODE xp_SetLanguage(UINT language) {
   xp_CurrentLanguage = language >= XP_LANG_FRENCH && language <= XP_LANG_ITALIAN ? static_cast<XP_LANGUAGE>(language)
                                                                                  : XP_LANG_ENGLISH;
-  const LanguageTables &t = kLanguages[xp_CurrentLanguage];
+  const LanguageTables t = Tables(xp_CurrentLanguage);
   xp_CurrentTable = t.phrases;
   xp_CurrentAttributeTable = t.attributes;
   xp_CurrentSystemTextResourcesTable = t.systemTexts;

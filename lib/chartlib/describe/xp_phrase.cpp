@@ -78,12 +78,12 @@ SINT xp_BeaconClassPhrase(UINT16 objectCode) { return Indexed(objectCode, 5, 9, 
 SINT xp_CardinalPhrase(UCHAR direction) { return Indexed(direction, 1, 4, 138); }
 SINT xp_BuoyShapePhrase(UCHAR shape) { return Indexed(shape, 1, 8, 149); }
 SINT xp_BeaconShapePhrase(UCHAR shape) { return Indexed(shape, 1, 7, 157); }
-SINT xp_TopmarkShapePhrase(UCHAR shape) { return Indexed(shape, 1, 32, 164); }
+SINT xp_TopmarkShapePhrase(UCHAR shape, UCHAR lastShape) { return Indexed(shape, 1, lastShape, 164); }
 
 bool xp_AddColours(XpText &t, const XP_OBJECT_VALUE &colours, SINT set) {
   const SINT n = colours.unAttributeValue.sList.iNoInList;
   for (SINT i = 0; i < n && i < XP_MAX_LIST_VALUES; ++i) {
-    if (i) t.Phrase(15);  // "-"
+    if (i) t.Add("-");
     t.Phrase(xp_ColourPhrase(colours.unAttributeValue.sList.ucAttributeListValue[i], set));
   }
   return n > 0;

@@ -37,7 +37,8 @@ SINT xp_BeaconClassPhrase(UINT16 objectCode);
 SINT xp_CardinalPhrase(UCHAR direction);
 SINT xp_BuoyShapePhrase(UCHAR shape);
 SINT xp_BeaconShapePhrase(UCHAR shape);
-SINT xp_TopmarkShapePhrase(UCHAR shape);
+// Topmark shapes run to 32 in English; the translated tables add shape 33, "Other Info" (phrase 197).
+SINT xp_TopmarkShapePhrase(UCHAR shape, UCHAR lastShape = 32);
 // The colours of a stored colour list joined by "-"; false when the list is empty.
 bool xp_AddColours(XpText &t, const XP_OBJECT_VALUE &colours, SINT set);
 // Period or range: an integer when whole, else "% 3.1f".
@@ -73,6 +74,10 @@ ERRORCODE xp_lang_idependent_phrase10(UINT16 objectCode, SINT hasName, const cha
 ERRORCODE xp_lang_idependent_phrase11(UINT16 objectCode, const XP_OBJ_DESCR *d, char *text);
 ERRORCODE xp_lang_idependent_phrase12(UINT16 objectCode, UINT16 code, const XP_OBJECT_VALUE *value, char *text);
 
-// The English builders eng00 to eng21.
+// The builders of each language, entry n builder n.
 extern const XP_PHRASE_BUILDER Eng_PhraseConstr[XP_BUILDER_COUNT];
+extern const XP_PHRASE_BUILDER *const Fre_PhraseConstr;
+extern const XP_PHRASE_BUILDER *const Spa_PhraseConstr;
+extern const XP_PHRASE_BUILDER Ger_PhraseConstr[XP_BUILDER_COUNT];
+extern const XP_PHRASE_BUILDER *const Ita_PhraseConstr;
 

@@ -20,6 +20,27 @@ typedef struct {
   UINT16 usTextCount;  // E and L: identifiers of the values (value v is base + v - 1 up to base + count - 1)
 } XP_ATTRIBUTE_ENCODING;
 
+// One translated row of a table, counted from 1.
+typedef struct {
+  SINT row;
+  const char *text;
+} XP_TABLE_ROW;
+// The rows a language translates; every other row of its tables is the English row of the same number.
+typedef struct {
+  const XP_TABLE_ROW *phrases;
+  SINT phraseRows;
+  const XP_TABLE_ROW *attributeNames;
+  SINT attributeNameRows;
+  const XP_TABLE_ROW *systemTexts;
+  SINT systemTextRows;
+} XP_LANGUAGE_TEXTS;
+#define XP_ROWS(rows) static_cast<SINT>(sizeof(rows) / sizeof((rows)[0]))
+
+extern const XP_LANGUAGE_TEXTS xp_FrenchTexts;
+extern const XP_LANGUAGE_TEXTS xp_SpanishTexts;
+extern const XP_LANGUAGE_TEXTS xp_GermanTexts;
+extern const XP_LANGUAGE_TEXTS xp_ItalianTexts;
+
 extern const char *const xp_EnglishTable[XP_PHRASE_COUNT];
 extern const char *const xp_EnglishAttributeTable[XP_ATTRIBUTE_NAME_COUNT];
 extern const char *const xp_EnglishSystemTextResourcesTable[XP_SYSTEM_TEXT_COUNT];

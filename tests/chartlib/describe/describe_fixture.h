@@ -138,6 +138,17 @@ struct Desc {
   }
 };
 
+// A light with the given colours, character, period and range; 0 or no colours leaves the attribute out.
+inline Desc LightDesc(std::vector<UCHAR> colours, int character, double period, double range) {
+  Desc x;
+  x.Object(kLight);
+  if (!colours.empty()) x.List(kCOLOUR, colours);
+  if (character) x.Enum(kLITCHR, static_cast<UCHAR>(character));
+  if (period) x.Float(kSIGPER, period, 10);
+  if (range) x.Float(kVALNMR, range, 7);
+  return x;
+}
+
 constexpr int32_t kX = -9800000, kY = 5400000;
 inline uint8_t AnyZoom() { return ZoomByte(0, 15); }
 

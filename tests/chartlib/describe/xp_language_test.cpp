@@ -57,7 +57,7 @@ TEST(DescribeLanguage, EnglishTablesAndTheirBounds) {
 namespace {
 
 TEST(DescribeTables, SystemTextsTheirIdentifiersAndTheCatalogue) {
-  xp_Init(4, nullptr, nullptr, nullptr, XP_DEPTH_METRES);
+  xp_Init(0, nullptr, nullptr, nullptr, XP_DEPTH_METRES);
   const std::pair<SINT, const char *> rows[] = {
       {1, "ERROR TEXT (ENGLISH)"}, {2, "Data not available"}, {3, "Unknown"}, {4, "Stake, pole, perch, post"},
       {1012, "Partly submerged at high water"}, {1017, "Subject to inundation or flooding"}, {1018, "Country"},

@@ -25,15 +25,7 @@ std::string Build(SINT builder, const Desc &x) {
 
 TEST(DescribeBuilders, EnglishLightPhrases) {
   xp_Init(0, nullptr, nullptr, nullptr, XP_DEPTH_METRES);
-  auto light = [](std::vector<UCHAR> colours, int character, double period, double range) {
-    Desc x;
-    x.Object(kLight);
-    if (!colours.empty()) x.List(kCOLOUR, colours);
-    if (character) x.Enum(kLITCHR, static_cast<UCHAR>(character));
-    if (period) x.Float(kSIGPER, period, 10);
-    if (range) x.Float(kVALNMR, range, 7);
-    return x;
-  };
+  auto light = LightDesc;
   struct Case {
     SINT builder;
     Desc light;
