@@ -155,6 +155,13 @@ enum PublishedField { PUBLISHED_EXTERNAL_PFI, PUBLISHED_INTERNAL_PFI, PUBLISHED_
                       PUBLISHED_EXTERNAL_TIMEOUT, PUBLISHED_FIELDS };
 std::atomic<U32> s_au32Published[PUBLISHED_FIELDS];
 
+// A channel another task holds (PC connect, the factory test's loopback) is read by that task alone.
+void receive(U8 u8Channel, PORT_INDEX ePort) {
+  const TASK owner = T_UART_taskOwner(u8Channel);
+  if (owner != 0 && owner != NMEATASK) return;
+  T_NMEA_vHandleReceive(s_bIgnoreInput, ePort);
+}
+
 void publishServiceState() {
   const NMEA_PORT_INFO *pExternal = port(PORT_INDEX_EXTERNAL_GPS);
   const NMEA_PORT_INFO *pInternal = port(PORT_INDEX_INTERNAL_GPS);
@@ -687,9 +694,9 @@ void T_NMEA_vMain(void) {
 
   for (;;) {
     switch (L_SEMA_WaitMultiple(s_aWaitList)) {
-      case SEMA_QUEUE_RX0: T_NMEA_vHandleReceive(s_bIgnoreInput, PORT_INDEX_EXTERNAL_GPS); break;
-      case SEMA_QUEUE_RX2: T_NMEA_vHandleReceive(s_bIgnoreInput, PORT_INDEX_EXTERNAL_AIS); break;
-      case SEMA_QUEUE_RX3: T_NMEA_vHandleReceive(s_bIgnoreInput, PORT_INDEX_EXTERNAL_AIS2); break;
+      case SEMA_QUEUE_RX0: receive(0, PORT_INDEX_EXTERNAL_GPS); break;
+      case SEMA_QUEUE_RX2: receive(2, PORT_INDEX_EXTERNAL_AIS); break;
+      case SEMA_QUEUE_RX3: receive(3, PORT_INDEX_EXTERNAL_AIS2); break;
       case SEMA_TIMER_NMEA: T_NMEA_vHandleTimer(); break;
       case SEMA_NMEA_DETECTED: startReceiving(); break;
       case SEMA_MBOX_NMEA:

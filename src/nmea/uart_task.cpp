@@ -403,6 +403,8 @@ BOOLEAN T_UART_bChannelIsOwned(U8 u8Channel) {
   return validChannel(u8Channel) && s_sControl[u8Channel].taskOwner.load() != 0 ? TRUE : FALSE;
 }
 
+TASK T_UART_taskOwner(U8 u8Channel) { return validChannel(u8Channel) ? s_sControl[u8Channel].taskOwner.load() : 0; }
+
 BOOLEAN T_UART_bInitPeriodForTest(void) { return s_bInitPeriod.load(); }
 BOOLEAN T_UART_bRunningForTest(void) { return s_bRunning.load() ? TRUE : FALSE; }
 TASK T_UART_taskOwnerForTest(U8 u8Channel) { return s_sControl[u8Channel].taskOwner.load(); }

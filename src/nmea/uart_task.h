@@ -40,6 +40,8 @@ BOOLEAN U_UART_bAllocateChannel(U8 u8Port);
 // Task side.
 QUEUE T_UART_nGetQueue(U8 u8Channel, BOOLEAN bTxNotRx);
 BOOLEAN T_UART_bChannelIsOwned(U8 u8Channel);
+// The task that holds the channel, 0 when none does.
+TASK T_UART_taskOwner(U8 u8Channel);
 
 // Tests: the start-up discard period; a channel's owner, baud rate, driver mode and how often it switched to transmitting.
 BOOLEAN T_UART_bInitPeriodForTest(void);

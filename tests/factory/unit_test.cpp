@@ -27,7 +27,7 @@ TEST_F(UnitRun, FactoryTestHostDrivesTheUnit) {
   // The "?" is heard once the NMEA task has let the idle channel go.
   ASSERT_TRUE(unit.waitForLine("uart task: channel 0 free"));
   const std::string sCommand = "/usr/bin/python3 " + std::string(CORVAN_TEST_DATA) + "/test_host.py " +
-                               sDev + "ttyS0 2>&1";
+                               sDev + "ttyS0 " + sDev + "ttySC0 " + sDev + "ttySC1 2>&1";
   FILE *pHost = popen(sCommand.c_str(), "r");
   ASSERT_NE(pHost, nullptr);
   std::string sHost;

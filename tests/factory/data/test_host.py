@@ -1,11 +1,13 @@
 """The factory's test host on a unit's serial channel 0: enters the test state with "?", sends commands and test
-runs and compares every reply byte for byte. Argument: the terminal of channel 0. Exit status 0 when every reply
-matched; each mismatch is printed."""
+runs and compares every reply byte for byte. Arguments: the terminal of channel 0, then those of channels 2 and 3,
+which the host loops back for the second serial test. Exit status 0 when every reply matched; each mismatch is
+printed."""
 import os
 import re
 import select
 import sys
 import termios
+import threading
 import time
 import tty
 
@@ -69,6 +71,18 @@ class Host:
         self.check(repr(command), self.read_exactly(len(expected)), expected)
 
 
+def loop_back(path, stop):
+    """Echoes every byte the unit sends on the terminal back to it, as a loopback plug does."""
+    fd = open_raw(path)
+    while not stop.is_set():
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if ready:
+            data = os.read(fd, 256)
+            if data:
+                os.write(fd, data)
+    os.close(fd)
+
+
 def main():
     host = Host(open_raw(sys.argv[1]))
     gps = b"GPS Reset\n\r"
@@ -103,6 +117,15 @@ def main():
     host.exchange(b"#t99,3\r", b"99,3")
     # No plugs on ports 2 and 3: the line does not come back within 250 ticks.
     host.exchange(b"#t18\r", b"External NMEA Test Fail\n\r")
+    # With both ports looped back the text comes back on each.
+    stop = threading.Event()
+    plugs = [threading.Thread(target=loop_back, args=(path, stop)) for path in sys.argv[2:4]]
+    for plug in plugs:
+        plug.start()
+    host.exchange(b"#t18\r", b"External NMEA Test Pass %TEST PASSED\n\n\r")
+    stop.set()
+    for plug in plugs:
+        plug.join()
     host.exchange(b"#x\r", b"#ACK\n\r")
     print("failures %d" % host.failures, flush=True)
     return 1 if host.failures else 0
