@@ -8,6 +8,7 @@
 
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "platform/coproc.h"
 #include "platform/host/sonar_model.h"
@@ -58,7 +59,7 @@ U32 u32Drain() {
 
 // A client of the 2-D source that wants every sample and listens to fMetres.
 void vAddClient(float fMetres) {
-  GMSG_STANDIN_vSetAddress(0x0302A8C0);
+  GMSG_DOUBLE_vSetAddress(0x0302A8C0);
   T_N_PING_vCreateNetworkDestinations();
   GMSG_HEADER header{};
   GMSG_vMakeSocketAddress(&header.SrcAddress, kClient, SONAR_SERVER_PORT);
@@ -81,13 +82,13 @@ void vRun(benchmark::State &state) {
     T_N_PING_vPingDecisionForTest();
     u32Drain();
   }
-  GMSG_STANDIN_SEGMENTED aCopies[4];
+  GMSG_DOUBLE_SEGMENTED aCopies[4];
   U64 u64Pings = 0;
   const U64 u64Allocations = H_MEMORY_u64AllocationCount();
   for (auto _ : state) {
     T_N_PING_vPingDecisionForTest();
     u64Pings += u32Drain();
-    while (GMSG_STANDIN_u32TakeSegmented(aCopies, 4) != 0) {
+    while (GMSG_DOUBLE_u32TakeSegmented(aCopies, 4) != 0) {
     }
   }
   const double dPingDecisions = static_cast<double>(state.iterations());

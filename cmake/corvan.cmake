@@ -58,6 +58,9 @@ const char *TEST_buildRoot() { return \"@CMAKE_BINARY_DIR@\"; }
   add_library(corvan_test_main OBJECT ${support}/test_main.cpp ${support}/scaled_wait.cpp ${support}/test_paths.cpp
                                       ${roots})
   target_link_libraries(corvan_test_main PRIVATE GTest::gtest)
+  # The recording double of the routing layer's calls (gmsg_double.h), linked instead of the real layer.
+  add_library(corvan_gmsg_double OBJECT ${support}/gmsg_double.cpp)
+  target_link_libraries(corvan_gmsg_double PRIVATE corvan_all)
   add_library(corvan_test_environment OBJECT ${support}/test_environment.cpp ${support}/unit_process.cpp
                                              ${support}/unit_keypad.cpp)
   target_link_libraries(corvan_test_environment PRIVATE corvan_all GTest::gtest)
@@ -76,13 +79,15 @@ function(corvan_source_path var path)
   set(${var} "${relative}" PARENT_SCOPE)
 endfunction()
 
-# corvan_test([TEST_ENVIRONMENT] [TIMEOUT seconds]): the folder's test program test_<folder> from every .cpp in it
-# and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time limit (default
-# 600 s: it only bounds a hang, and the waits of a running-unit test stretch with the load). Helpers shared by several
-# programs live in tests/support; TEST_ENVIRONMENT adds its per-process data directory, the child-process runner of
-# the unit and its keypad.
+# corvan_test([TEST_ENVIRONMENT] [ROUTING_LAYER] [TIMEOUT seconds]): the folder's test program test_<folder> from
+# every .cpp in it and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time
+# limit (default 600 s: it only bounds a hang, and the waits of a running-unit test stretch with the load). Helpers
+# shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data directory, the
+# child-process runner of the unit and its keypad. A test program runs the unit's tasks in-process without the
+# routing tasks, so it links the recording double of the routing layer (gmsg_double.h); ROUTING_LAYER links the
+# real layer instead, for a program that runs the routing tasks itself.
 function(corvan_test)
-  cmake_parse_arguments(arg "TEST_ENVIRONMENT" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(arg "TEST_ENVIRONMENT;ROUTING_LAYER" "TIMEOUT" "" ${ARGN})
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 600)
   endif()
@@ -92,6 +97,9 @@ function(corvan_test)
   list(APPEND sources $<TARGET_OBJECTS:corvan_test_main>)
   if(arg_TEST_ENVIRONMENT)
     list(APPEND sources $<TARGET_OBJECTS:corvan_test_environment>)
+  endif()
+  if(NOT arg_ROUTING_LAYER)
+    list(APPEND sources $<TARGET_OBJECTS:corvan_gmsg_double>)
   endif()
   set(target test_${folder})
   # Skipped by the main's exit code only: gtest's own "[  SKIPPED ]" also shows for a suite whose set-up failed, and

@@ -8,13 +8,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "kernel/tasks_standin.h"
 #include "net/ethernet_names.h"
-#include "net/gmsg_socket_standin.h"
 #include "settings/database.h"
 
 namespace {
@@ -54,7 +54,6 @@ void ETHERNET_STANDIN_vSetInterface(U32 u32Address, BOOLEAN bRunning, BOOLEAN bO
 
 void ETHERNET_STANDIN_vUseSystemInterfaces(void) { T_ETHERNET_vSetInterfaceRequest(nullptr); }
 
-void GMSG_STANDIN_vSetAddress(U32 u32Address) { ETHERNET_STANDIN_vSetInterface(u32Address, TRUE, FALSE); }
 
 void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask) {
   log_me("stand-in: no saved sonar source, local ping mask stays 0x%x", *pu32LocalPingMask);
@@ -74,10 +73,26 @@ U32 T_ETHERNET_u32StandinMac(U32 u32Address) {
   return (u32Address >> 8 & 0xFF) << 16 | (u32Address >> 16 & 0xFF) << 8 | u32Address >> 24;
 }
 
+// The unit's address from CORVAN_NET_ADDRESS (first octet in the lowest byte): a host run is on a network of its
+// own only when it names one. 0 when unset or not an address.
+U32 ETHERNET_STANDIN_u32ConfiguredAddress(void) {
+  const char *pcAddress = std::getenv("CORVAN_NET_ADDRESS");
+  in_addr addr = {};
+  if (pcAddress == nullptr) return 0;
+  if (inet_pton(AF_INET, pcAddress, &addr) != 1) {
+    log_me("Ethernet stand-in: CORVAN_NET_ADDRESS '%s' is not an IPv4 address; not on a network", pcAddress);
+    return 0;
+  }
+  U8 au8[4];
+  std::memcpy(au8, &addr.s_addr, 4);
+  return static_cast<U32>(au8[0]) | static_cast<U32>(au8[1]) << 8 | static_cast<U32>(au8[2]) << 16 |
+         static_cast<U32>(au8[3]) << 24;
+}
+
 void T_ETHERNET_vMain(void) {
   STANDIN_vPublishMailbox(FCID("TETH"), M_ETHERNET, P_NORMAL, "Somebody else registered the Ethernet Task Mailbox");
   T_ETHERNET_vDefineKeys();
-  const U32 u32Address = GMSG_SOCKET_u32ConfiguredAddress();
+  const U32 u32Address = ETHERNET_STANDIN_u32ConfiguredAddress();
   if (u32Address != 0) {
     const U32 u32Mac = T_ETHERNET_u32StandinMac(u32Address);
     H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), u32Mac, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);

@@ -29,5 +29,8 @@ typedef struct {
 // Moves the network source of a kind to another entry (value, column-3 value); the stand-in has no source
 // lists, logs and answers FALSE.
 BOOLEAN T_ETHERNET_bSetNetSource(U32 eSourceType, U32 u32Index, U32 u32Value, U32 u32Column3);
+// The address CORVAN_NET_ADDRESS names (first octet in the lowest byte; 0 none): the unit is then on a network
+// of its own, with the MAC address the stand-in derives from it.
+U32 ETHERNET_STANDIN_u32ConfiguredAddress(void);
 // Task entry: with a configured address the unit is on a network: 'SMAC', 'IERD' and 'SFEF' are written.
 void T_ETHERNET_vMain(void);

@@ -205,6 +205,9 @@ bool initSocketMailbox(GMSG_MAILBOX *pMailbox, U16 u16Port) {
     return false;
   }
   GMSG_vMakeSocketAddress(&pMailbox->MsgAddress, u32Address, u16Port);
+  log_me("GMSG_bInitSocketMailbox: mailbox %d listens on %u.%u.%u.%u:%u%s", pMailbox->RtxcMailbox,
+         u32Address & 0xFF, u32Address >> 8 & 0xFF, u32Address >> 16 & 0xFF, u32Address >> 24,
+         static_cast<unsigned>(u16Port), pMailbox->bUdp ? " (datagrams)" : "");
   return true;
 }
 

@@ -794,9 +794,13 @@ void T_N_PING_vMain(void) {
   U32 u32Pass = 0;
   for (;;) {
     if (!s_bNetworkRegistered && T_ETHERNET_bIsAddressReady()) {
-      // Once, when the unit has an address: serve the sonar on its port.
-      s_bNetworkRegistered = U_GMSG_bRegisterMailbox(M_PING, RES_PING, SEMA_GMSG_PING, T_N_PING_pMessageMap(),
-                                                     SONAR_SERVER_PORT);
+      // Once, when the unit has an address: serve the sonar on its port. Tried once, as the other tasks do: a
+      // port taken by another program is logged by the routing task and not asked for again on every pass (each
+      // pass would take new monitors and destination lists).
+      s_bNetworkRegistered = TRUE;
+      if (!U_GMSG_bRegisterMailbox(M_PING, RES_PING, SEMA_GMSG_PING, T_N_PING_pMessageMap(), SONAR_SERVER_PORT)) {
+        log_me("T_PING: the sonar server is not registered with the routing task");
+      }
       L_MUTEX_LockWait(RES_SONAR_SHARE);
       T_N_PING_vCreateNetworkDestinations();
       for (U16 n = 0; n < NUMBER_OF_SONAR_SOURCES; ++n) {

@@ -6,6 +6,7 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "ping_test_util.h"
 #include "platform/clock.h"
@@ -76,7 +77,7 @@ void drain() {
   }
   takeSent();
   GMSG_ADDRESS drop[8];
-  while (GMSG_STANDIN_u32TakeDisconnects(drop, 8) != 0) {
+  while (GMSG_DOUBLE_u32TakeDisconnects(drop, 8) != 0) {
   }
 }
 
@@ -94,8 +95,8 @@ std::vector<FuzzSeed> seeds() {
     GMSG_vMakeSocketAddress(&to, kPeers[0], SONAR_SERVER_PORT);
     takeSent();
     U_GMSG_bSendMsgNoReply(M_PING, &to, id, pType, pvBody, 0);
-    GMSG_STANDIN_SENT sent[1];
-    return GMSG_STANDIN_u32TakeSent(sent, 1) == 1 ? FuzzSeed(sent[0].whole.begin(), sent[0].whole.end()) : FuzzSeed();
+    GMSG_DOUBLE_SENT sent[1];
+    return GMSG_DOUBLE_u32TakeSent(sent, 1) == 1 ? FuzzSeed(sent[0].whole.begin(), sent[0].whole.end()) : FuzzSeed();
   };
   auto rowOf = [](GMSG_ID_TYPE id) {
     size_t n = 0;
@@ -148,7 +149,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   H_DATABASE_vInit();
   PING_TEST_vFreshPingTask();
   T_N_PING_vCreateNetworkDestinations();
-  GMSG_STANDIN_vSetAddress(kOwnAddress);
+  GMSG_DOUBLE_vSetAddress(kOwnAddress);
   U_GMSG_bRegisterMailbox(M_PING, RES_PING, SEMA_GMSG_PING, T_N_PING_pMessageMap(), SONAR_SERVER_PORT);
   FUZZ_vWriteSeedsIfAsked(seeds);
   return 0;

@@ -42,6 +42,7 @@
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
 #include "nav/nav_task.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/network_dest.h"
 #include "settings/language.h"
@@ -816,10 +817,10 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
 }
 
 TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {
-  GMSG_STANDIN_u32TakeSent(nullptr, 0);
+  GMSG_DOUBLE_u32TakeSent(nullptr, 0);
   start();
-  GMSG_STANDIN_SENT sent[4];
-  GMSG_STANDIN_u32TakeSent(sent, 4);
+  GMSG_DOUBLE_SENT sent[4];
+  GMSG_DOUBLE_u32TakeSent(sent, 4);
   const auto request = [&](BOOLEAN bRegister, U32 ip) {
     auto *p = static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
     p->header.Cmd = CMD_ID_NETWORK_REGISTER_4DATA;
@@ -828,7 +829,7 @@ TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {
     p->port = 50816;
     post(p);
     drainNav();
-    return GMSG_STANDIN_u32TakeSent(sent, 4);
+    return GMSG_DOUBLE_u32TakeSent(sent, 4);
   };
   EXPECT_EQ(request(FALSE, 0x0A000002), 0u);  // unknown peer: nothing to unregister
   EXPECT_EQ(request(TRUE, 0x0A000002), 0u);   // 'SEND' missing

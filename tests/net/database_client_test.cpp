@@ -10,6 +10,7 @@
 
 #include "kernel/memory.h"
 #include "net/gmsg_id.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 
 namespace {
@@ -35,17 +36,17 @@ class DatabaseClient : public testing::Test {
     takeSent();
   }
   void TearDown() override {
-    GMSG_STANDIN_vFailSendsTo(kDatabase, FALSE);
+    GMSG_DOUBLE_vFailSendsTo(kDatabase, FALSE);
     takeSent();
   }
-  static std::vector<GMSG_STANDIN_SENT> takeSent() {
-    std::vector<GMSG_STANDIN_SENT> sent(8);
-    sent.resize(GMSG_STANDIN_u32TakeSent(sent.data(), static_cast<U32>(sent.size())));
+  static std::vector<GMSG_DOUBLE_SENT> takeSent() {
+    std::vector<GMSG_DOUBLE_SENT> sent(8);
+    sent.resize(GMSG_DOUBLE_u32TakeSent(sent.data(), static_cast<U32>(sent.size())));
     return sent;
   }
   // The one request sent since the last look: from the client's mailbox to the database.
   Bytes onlyRequest(GMSG_ID_TYPE eId) {
-    const std::vector<GMSG_STANDIN_SENT> sent = takeSent();
+    const std::vector<GMSG_DOUBLE_SENT> sent = takeSent();
     EXPECT_EQ(sent.size(), 1u);
     if (sent.size() != 1) return {};
     EXPECT_EQ(sent[0].Mailbox, kClientMailbox);
@@ -93,7 +94,7 @@ TEST_F(DatabaseClient, ARequestThatCannotBeSentOrAValueThatCannotBeSerialisedIsF
   EXPECT_NE(sLog.find("DATABASE_bClientUpdateData: Error Serializing Data for abc"), std::string::npos) << sLog;
   EXPECT_TRUE(takeSent().empty());
 
-  GMSG_STANDIN_vFailSendsTo(kDatabase, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(kDatabase, TRUE);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(DATABASE_bClientUpdateData(&m_client, "abc", &DT_UNSIGNED32, &u32Value, 7));
   sLog = testing::internal::GetCapturedStdout();
@@ -110,7 +111,7 @@ struct Received {
     GMSG_DATABASE_NEW_DATA sent = {const_cast<char *>("abc"), bValid,
                                    {static_cast<U32>(value.size()), const_cast<U8 *>(value.data())}};
     p = static_cast<GMSG_DATABASE_NEW_DATA *>(
-        GMSG_STANDIN_pvRebuild(&D_GMSG_DATABASE_NEW_DATA, GMSG_STANDIN_vSerialise(&D_GMSG_DATABASE_NEW_DATA, &sent)));
+        GMSG_DOUBLE_pvRebuild(&D_GMSG_DATABASE_NEW_DATA, GMSG_DOUBLE_vSerialise(&D_GMSG_DATABASE_NEW_DATA, &sent)));
   }
   ~Received() {
     if (p != nullptr) D_GMSG_DATABASE_NEW_DATA.pfDeallocate(p, TRUE, &D_GMSG_DATABASE_NEW_DATA);
@@ -120,7 +121,7 @@ struct Received {
 TEST_F(DatabaseClient, ANewValueIsRebuiltFromTheAnswersBufferAndAnEmptyOrBrokenOneGivesNoDatum) {
   // A value with a text of its own: the update's descriptor rebuilds it.
   GMSG_DATABASE_REGISTER value = {const_cast<char *>("depth.alarm"), 0xA5};
-  const Received good(GMSG_STANDIN_vSerialise(&D_GMSG_DATABASE_REGISTER, &value));
+  const Received good(GMSG_DOUBLE_vSerialise(&D_GMSG_DATABASE_REGISTER, &value));
   ASSERT_NE(good.p, nullptr);
   EXPECT_STREQ(good.p->pDataId, "abc");
   EXPECT_EQ(good.p->bValid, 1u);
@@ -133,7 +134,7 @@ TEST_F(DatabaseClient, ANewValueIsRebuiltFromTheAnswersBufferAndAnEmptyOrBrokenO
   EXPECT_FALSE(DATABASE_bFreeNewData(good.p, nullptr, &D_GMSG_DATABASE_REGISTER));
 
   // Bodies that hold no value: no datum, and the datum pointer is cleared.
-  const Bytes cut = GMSG_STANDIN_vSerialise(&D_GMSG_DATABASE_REGISTER, &value);
+  const Bytes cut = GMSG_DOUBLE_vSerialise(&D_GMSG_DATABASE_REGISTER, &value);
   const struct {
     const char *pcName;
     Bytes value;

@@ -1,4 +1,4 @@
-// The compass and the remote's receiver on channel 0's pty, and GPS sharing over the recording network stand-in.
+// The compass and the remote's receiver on channel 0's pty, and GPS sharing over the recording double of the routing layer.
 #include <cstdio>
 
 #include "nmea/nmea_task.h"

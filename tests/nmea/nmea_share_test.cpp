@@ -1,4 +1,4 @@
-// GPS sharing over the recording network stand-in: the server's clients and sentence sets, the client's
+// GPS sharing over the recording double of the routing layer: the server's clients and sentence sets, the client's
 // registration, data and loss, and what peers may send must not wear the unit down.
 #include <string>
 #include <vector>
@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "binary_frames.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "nmea/nmea_internal.h"
 #include "nmea_task_fixture.h"
@@ -41,11 +42,11 @@ class NmeaShareTest : public NmeaTaskTest {
   void TearDown() override {
     if (!IsSkipped()) {
       for (U32 u32Host = 1; u32Host <= 60; ++u32Host)
-        GMSG_STANDIN_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, FALSE);
+        GMSG_DOUBLE_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, FALSE);
       while (void *pvMsg = L_MBOX_Receive(M_SLPCLIENT)) H_MEMORY_vDumpMail(pvMsg);
       while (void *pvMsg = L_MBOX_Receive(M_ALARM)) H_MEMORY_vDumpMail(pvMsg);
       GMSG_ADDRESS aGone[32];
-      while (GMSG_STANDIN_u32TakeDisconnects(aGone, 32) != 0) {
+      while (GMSG_DOUBLE_u32TakeDisconnects(aGone, 32) != 0) {
       }
     }
     NmeaTaskTest::TearDown();
@@ -53,16 +54,16 @@ class NmeaShareTest : public NmeaTaskTest {
   void request(U32 u32Host, U32 u32Register, U32 u32Source = ID_EXTERNAL_GPS) {
     const U32 au32Body[2] = {u32Register, u32Source};
     const GMSG_ADDRESS address = peer(u32Host);
-    GMSG_STANDIN_vInjectReceive(M_NMEA, &address, kRequest, au32Body, sizeof(au32Body));
+    GMSG_DOUBLE_vInjectReceive(M_NMEA, &address, kRequest, au32Body, sizeof(au32Body));
   }
   void detail(U32 u32Host, GMSG_ID_TYPE id) {
     const GMSG_ADDRESS address = peer(u32Host);
-    GMSG_STANDIN_vInjectReceive(M_NMEA, &address, id, "", 1);
+    GMSG_DOUBLE_vInjectReceive(M_NMEA, &address, id, "", 1);
   }
-  static std::vector<GMSG_STANDIN_SENT> takeSent() {
-    std::vector<GMSG_STANDIN_SENT> aAll;
-    GMSG_STANDIN_SENT aSent[64];
-    for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 64)) != 0;) aAll.insert(aAll.end(), aSent, aSent + n);
+  static std::vector<GMSG_DOUBLE_SENT> takeSent() {
+    std::vector<GMSG_DOUBLE_SENT> aAll;
+    GMSG_DOUBLE_SENT aSent[64];
+    for (U32 n; (n = GMSG_DOUBLE_u32TakeSent(aSent, 64)) != 0;) aAll.insert(aAll.end(), aSent, aSent + n);
     return aAll;
   }
   // Sentences sent to clients since the last call.
@@ -70,7 +71,7 @@ class NmeaShareTest : public NmeaTaskTest {
   // The host byte of each sentence's client since the last call.
   static std::vector<U32> forwardedTo() {
     std::vector<U32> au32Hosts;
-    for (const GMSG_STANDIN_SENT &sent : takeSent()) {
+    for (const GMSG_DOUBLE_SENT &sent : takeSent()) {
       if (sent.MsgId == kData) au32Hosts.push_back(sent.Address.uAddr.SocketAddress.u32Address >> 24);
     }
     return au32Hosts;
@@ -111,7 +112,7 @@ class NmeaShareTest : public NmeaTaskTest {
   // A sentence from the server the unit is a client of, parsed on the network GPS port.
   void serverSays(U32 u32Host, const std::string &sBody) {
     const GMSG_ADDRESS address = peer(u32Host);
-    GMSG_STANDIN_vInjectReceive(M_NMEA, &address, kData, sBody.c_str(), static_cast<U32>(sBody.size() + 1));
+    GMSG_DOUBLE_vInjectReceive(M_NMEA, &address, kData, sBody.c_str(), static_cast<U32>(sBody.size() + 1));
     sync();
   }
   U32 forwardOne() {
@@ -143,9 +144,9 @@ TEST_F(NmeaShareTest, OverlongReceivedTextIsDroppedAndASentenceIsParsedOnTheNetw
   const std::string sSentence = "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
   for (size_t szLength : {size_t{151}, size_t{400}}) {
     const std::string sLong(szLength, 'A');
-    GMSG_STANDIN_vInjectReceive(M_NMEA, &server, kData, sLong.c_str(), static_cast<U32>(szLength + 1));
+    GMSG_DOUBLE_vInjectReceive(M_NMEA, &server, kData, sLong.c_str(), static_cast<U32>(szLength + 1));
   }
-  GMSG_STANDIN_vInjectReceive(M_NMEA, &server, kData, sSentence.c_str(), static_cast<U32>(sSentence.size() + 1));
+  GMSG_DOUBLE_vInjectReceive(M_NMEA, &server, kData, sSentence.c_str(), static_cast<U32>(sSentence.size() + 1));
   sync();
   const std::vector<std::string> asParsed = T_NMEA_asTakeParsedForTest();
   ASSERT_EQ(asParsed.size(), 1u);
@@ -165,8 +166,8 @@ TEST_F(NmeaShareTest, UbloxPositionAccuracyReachesTheClientsAsAText) {
   feed(0, "\r\n" + TEST_sUbxFrame(0x01, 0x02, au8Payload));
   sync();
   std::vector<std::string> asTexts;
-  GMSG_STANDIN_SENT aSent[16];
-  for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 16)) != 0;) {
+  GMSG_DOUBLE_SENT aSent[16];
+  for (U32 n; (n = GMSG_DOUBLE_u32TakeSent(aSent, 16)) != 0;) {
     for (U32 i = 0; i < n; ++i) {
       if (aSent[i].MsgId == kData) asTexts.emplace_back(reinterpret_cast<const char *>(aSent[i].aBody));
     }
@@ -204,9 +205,9 @@ TEST_F(NmeaShareClientTest, RegistrationAsksForItsSourceAndDetailAndANewServerIs
     takeSent();  // the view change's own detail request to the old server
     drainMenu();
     connect(TRUE, c.u32Host, c.u32UserData);
-    const std::vector<GMSG_STANDIN_SENT> aSent = takeSent();
+    const std::vector<GMSG_DOUBLE_SENT> aSent = takeSent();
     std::vector<std::vector<U32>> aSeen;  // host, id, first two words
-    for (const GMSG_STANDIN_SENT &sent : aSent) {
+    for (const GMSG_DOUBLE_SENT &sent : aSent) {
       aSeen.push_back({sent.Address.uAddr.SocketAddress.u32Address >> 24, sent.Address.uAddr.SocketAddress.u32Port,
                        sent.MsgId, sent.MsgId == kRequest ? u32At(sent.aBody, 0) : 0,
                        sent.MsgId == kRequest ? u32At(sent.aBody, 1) : 0});
@@ -230,7 +231,7 @@ TEST_F(NmeaShareClientTest, RegistrationAsksForItsSourceAndDetailAndANewServerIs
   // Leaving sends {0, 0} once; a second leave has nobody to leave.
   connect(FALSE, 11, 0);
   connect(FALSE, 11, 0);
-  const std::vector<GMSG_STANDIN_SENT> aSent = takeSent();
+  const std::vector<GMSG_DOUBLE_SENT> aSent = takeSent();
   ASSERT_EQ(aSent.size(), 1u);
   EXPECT_EQ(aSent[0].Address.uAddr.SocketAddress.u32Address >> 24, 11u);
   EXPECT_EQ(u32At(aSent[0].aBody, 0), 0u);
@@ -238,7 +239,7 @@ TEST_F(NmeaShareClientTest, RegistrationAsksForItsSourceAndDetailAndANewServerIs
 
 TEST_F(NmeaShareClientTest, FailedRegistrationIsReportedAndAFailedUnregistrationStaysRegistered) {
   const U32 u32Server = peer(9).uAddr.SocketAddress.u32Address;
-  GMSG_STANDIN_vFailSendsTo(u32Server, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(u32Server, TRUE);
   H_DATABASE_bUpdateValueU32(FCID("SGPP"), ID_EXTERNAL_GPS, P_NORMAL);
   connect(TRUE, 9, 0);
   EXPECT_EQ(takeSent().size(), 1u);  // no detail request
@@ -247,19 +248,19 @@ TEST_F(NmeaShareClientTest, FailedRegistrationIsReportedAndAFailedUnregistration
       (std::vector<std::pair<U32, U32>>{{CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, CONNECTION_LOST_REG_FAILED}}));
   U32 u = 0;
   EXPECT_TRUE(validU32("SGPP", &u) && u == ID_AUTO_SELECT);
-  GMSG_STANDIN_vFailSendsTo(u32Server, FALSE);
+  GMSG_DOUBLE_vFailSendsTo(u32Server, FALSE);
   connect(TRUE, 9, 0);
   takeSent();
   selectionNotices();
-  GMSG_STANDIN_vFailSendsTo(u32Server, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(u32Server, TRUE);
   H_DATABASE_bUpdateValueU32(FCID("SGPP"), ID_EXTERNAL_GPS, P_NORMAL);
   connect(FALSE, 9, 0);
   EXPECT_TRUE(validU32("SGPP", &u) && u == ID_AUTO_SELECT);  // the compass reset all the same
-  GMSG_STANDIN_vFailSendsTo(u32Server, FALSE);
+  GMSG_DOUBLE_vFailSendsTo(u32Server, FALSE);
   takeSent();
   // Still registered: the next registration leaves the old server (address cleared) first.
   connect(TRUE, 12, 0);
-  const std::vector<GMSG_STANDIN_SENT> aSent = takeSent();
+  const std::vector<GMSG_DOUBLE_SENT> aSent = takeSent();
   ASSERT_GE(aSent.size(), 2u);
   EXPECT_EQ(aSent[0].MsgId, kRequest);
   EXPECT_EQ(u32At(aSent[0].aBody, 0), 0u);
@@ -341,7 +342,7 @@ TEST_F(NmeaShareTest, LostClientIsDroppedAndRemovedAsAlarmPeer) {
     request(6, 1);
     EXPECT_EQ(forwardOne(), 2u);
     const GMSG_ADDRESS lost = peer(5);
-    GMSG_STANDIN_vInjectDisconnect(M_NMEA, eCmd, &lost);
+    GMSG_DOUBLE_vInjectDisconnect(M_NMEA, eCmd, &lost);
     sync();
     EXPECT_EQ(forwardOne(), 1u);
     auto *pPeer = static_cast<ALARM_NETWORK_PEER_ADD_MSG *>(L_MBOX_Receive(M_ALARM));
@@ -360,11 +361,11 @@ TEST_F(NmeaShareTest, TwelfthFailedSendInARowDropsItsClientAndASuccessClearsTheC
   request(1, 1);
   request(2, 1);
   sync();
-  for (U32 u32Host : {1u, 2u}) GMSG_STANDIN_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, TRUE);
+  for (U32 u32Host : {1u, 2u}) GMSG_DOUBLE_vFailSendsTo(peer(u32Host).uAddr.SocketAddress.u32Address, TRUE);
   auto dropped = [] {
     std::vector<U32> au32;
     GMSG_ADDRESS aGone[8];
-    for (U32 n = GMSG_STANDIN_u32TakeDisconnects(aGone, 8), i = 0; i < n; ++i) {
+    for (U32 n = GMSG_DOUBLE_u32TakeDisconnects(aGone, 8), i = 0; i < n; ++i) {
       au32.push_back(aGone[i].uAddr.SocketAddress.u32Address >> 24);
     }
     return au32;
@@ -379,7 +380,7 @@ TEST_F(NmeaShareTest, TwelfthFailedSendInARowDropsItsClientAndASuccessClearsTheC
   request(3, 1);
   request(4, 1);
   sync();
-  GMSG_STANDIN_vFailSendsTo(peer(4).uAddr.SocketAddress.u32Address, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(peer(4).uAddr.SocketAddress.u32Address, TRUE);
   for (int i = 0; i < 15; ++i) EXPECT_EQ(forwardOne(), 2u);
   EXPECT_TRUE(dropped().empty());
 }
@@ -415,16 +416,16 @@ TEST_F(NmeaShareClientTest, SilentServerIsLostAfterTenSecondsAndThePositionLapse
   EXPECT_EQ(aNotices, (std::vector<std::pair<U32, U32>>{
                           {CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, CONNECTION_LOST_TIMEOUT}}));
   GMSG_ADDRESS aGone[4];
-  ASSERT_EQ(GMSG_STANDIN_u32TakeDisconnects(aGone, 4), 1u);
+  ASSERT_EQ(GMSG_DOUBLE_u32TakeDisconnects(aGone, 4), 1u);
   EXPECT_EQ(aGone[0].uAddr.SocketAddress.u32Address >> 24, 9u);
   // Registered again: a time-out about another address changes nothing; a broken connection is a loss.
   connect(TRUE, 9, 0);
   selectionNotices();
   const GMSG_ADDRESS other = peer(10), server = peer(9);
-  GMSG_STANDIN_vInjectDisconnect(M_NMEA, CMD_ID_SERVER_MONITOR_TIMEOUT, &other);
+  GMSG_DOUBLE_vInjectDisconnect(M_NMEA, CMD_ID_SERVER_MONITOR_TIMEOUT, &other);
   sync();
   EXPECT_TRUE(selectionNotices().empty());
-  GMSG_STANDIN_vInjectDisconnect(M_NMEA, CMD_ID_GMSG_DISCONNECT, &server);
+  GMSG_DOUBLE_vInjectDisconnect(M_NMEA, CMD_ID_GMSG_DISCONNECT, &server);
   sync();
   EXPECT_EQ(selectionNotices(), (std::vector<std::pair<U32, U32>>{
                                     {CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, CONNECTION_LOST_DISCONNECT}}));

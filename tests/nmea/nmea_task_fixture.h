@@ -9,6 +9,7 @@
 
 #include "net/ethbcast_standin.h"
 #include "net/ethernet_standin.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/server_monitor.h"
 #include "n2k/nmea_adaptor_standin.h"
@@ -44,7 +45,7 @@ class NmeaTaskTest : public SerialTest {
   }
   void TearDown() override {
     if (m_bNmeaStarted) endTask(NMEATASK, M_NMEA, SEMA_MBOX_NMEA);
-    // The next start sets sharing up again on the network stand-in.
+    // The next start sets sharing up again on the recording double of the routing layer.
     NMEA_vResetSharingForTest();
     T_NMEA_vRecordParsedForTest(FALSE);
     drainMenu();

@@ -10,6 +10,7 @@
 #include "kernel/sema.h"
 #include "n2k/nmea_adaptor_standin.h"
 #include "net/ethbcast_standin.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_parse.h"
@@ -101,7 +102,7 @@ TEST_F(NmeaTaskTest, StartCreatesThePortRecordsOfTheTableAndNoneForTheInternalGp
   EXPECT_TRUE(T_NMEA_bHandleStatus());
   // The start registered '$' and '!' on channel 0 and '!' on 2 and 3: lines starting so capture for the task.
   EXPECT_EQ(T_NMEA_u32GetAisNumOfTargets(), 0u);
-  EXPECT_NE(GMSG_STANDIN_pMap(M_NMEA), nullptr);  // sharing set up: the address was ready
+  EXPECT_NE(GMSG_DOUBLE_pMap(M_NMEA), nullptr);  // sharing set up: the address was ready
   feed(2, "\r!AIVDM,1\r");
   EXPECT_EQ(T_UART_taskOwnerForTest(2), NMEATASK);
   feed(3, "\r$GPGGA\r");

@@ -1,5 +1,5 @@
 // The network sonar receiver: registration with a sonar server from the ping task, the source switch of a class,
-// and the stream datagrams turned into pings for processing; sends read back from the network stand-in.
+// and the stream datagrams turned into pings for processing; sends read back from the routing layer's recording double.
 #include <gtest/gtest.h>
 #include <sched.h>
 
@@ -14,6 +14,7 @@
 #include "kernel/memory.h"
 #include "kernel/queue.h"
 #include "kernel/tick.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
@@ -106,7 +107,7 @@ class NetPingReceive : public ::testing::Test {
     }
   }
   void TearDown() override {
-    GMSG_STANDIN_vFailSendsTo(kServer, FALSE);
+    GMSG_DOUBLE_vFailSendsTo(kServer, FALSE);
     for (GENERIC_MESSAGE *p : take(M_PROCESS)) PING_TEST_vReturnMessage(p);
     for (MBOX m : {M_SLPCLIENT, M_PING}) {
       for (GENERIC_MESSAGE *p : take(m)) H_MEMORY_vDumpMail(p);
@@ -153,7 +154,7 @@ TEST_F(NetPingReceive, ARegistrationNamesItsClassByKeyUnregistersTheOldServerAnd
   for (GENERIC_MESSAGE *p : take(M_SLPCLIENT)) H_MEMORY_vDumpMail(p);
 
   // A request that cannot be sent: the loss is reported and the class keeps its state.
-  GMSG_STANDIN_vFailSendsTo(kServer, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(kServer, TRUE);
   U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_DISCONNECTED, 0);
   EXPECT_FALSE(connect(TRUE, kServer, FCID("SN2D")));
   EXPECT_EQ(U_PING_eGetNetworkClientState(0), NETWORK_CLIENT_STATE_DISCONNECTED);

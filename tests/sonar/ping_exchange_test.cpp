@@ -1,6 +1,6 @@
 // The sonar server's settings exchange with its clients and servers, the network copy of pings, transducer
 // notices, lost peers and the source switches, driven through the handlers as the message service calls them
-// and read back from the network stand-in's record of sends.
+// and read back from the routing layer's recording double.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "kernel/task_table.h"
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
@@ -129,11 +130,11 @@ class PingExchange : public ::testing::Test {
     PING_TEST_vFreshSonarState();
     writeU32(FCID("CCST"), STATE_NORMAL_RUN);
     writeU32(FCID("SUDP"), U_FEET);
-    GMSG_STANDIN_vSetAddress(kOwnAddress);
+    GMSG_DOUBLE_vSetAddress(kOwnAddress);
     takeSent();
     dropPeerMail();
     GMSG_ADDRESS drop[8];
-    while (GMSG_STANDIN_u32TakeDisconnects(drop, 8) != 0) {
+    while (GMSG_DOUBLE_u32TakeDisconnects(drop, 8) != 0) {
     }
   }
   void TearDown() override {
@@ -142,7 +143,7 @@ class PingExchange : public ::testing::Test {
       T_N_PING_vSetClientLost(TRUE);
       const GMSG_ADDRESS addr = address(a);
       T_N_PING_bRegisterNetworkDestination(T_N_PING_pvNetworkDestinations(), &addr, FALSE, 0);
-      GMSG_STANDIN_vFailSendsTo(a, FALSE);
+      GMSG_DOUBLE_vFailSendsTo(a, FALSE);
     }
     T_N_PING_vDeleteAllClients();
     L_MUTEX_Unlock(RES_SONAR_SHARE);
@@ -151,7 +152,7 @@ class PingExchange : public ::testing::Test {
     writeU32(FCID("SSTS"), 1);
     for (U16 n = 0; n < 4; ++n) U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_INIT, n);
     U_PING_vInitServerAddress();
-    GMSG_STANDIN_vSetAddress(0);
+    GMSG_DOUBLE_vSetAddress(0);
     drainProcessing();
     takeSent();
     while (void *pv = L_MBOX_Receive(M_PING)) H_MEMORY_vDumpMail(pv);  // notices of keys the task registered
@@ -465,12 +466,12 @@ TEST_F(PingExchange, NewClientSynchronisationAndSendFailures) {
   EXPECT_EQ(u32Fetch(FCID("ECPM")), 1u);
 
   writeU32(FCID("ELPM"), 1);
-  GMSG_STANDIN_vFailSendsTo(kClientA, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(kClientA, TRUE);
   GMSG_ADDRESS dropped[4];
   for (int i = 1; i <= 12; ++i) {
     SCOPED_TRACE(i);
     T_N_PING_bControlChangeSend(FCID("YSLD"), floatBits(static_cast<float>(i)), 0, nullptr);
-    EXPECT_EQ(GMSG_STANDIN_u32TakeDisconnects(dropped, 4), i == 12 ? 1u : 0u);
+    EXPECT_EQ(GMSG_DOUBLE_u32TakeDisconnects(dropped, 4), i == 12 ? 1u : 0u);
   }
   EXPECT_EQ(dropped[0].uAddr.SocketAddress.u32Address, kClientA);
   U32 u32Index = 0;
@@ -571,7 +572,7 @@ TEST_F(PingExchange, LostServersAndClients) {
     U_PING_vGetServerAddress(&server, c.u16Source);
     EXPECT_EQ(server.uAddr.SocketAddress.u32Address, 0u);
     GMSG_ADDRESS dropped[2];
-    EXPECT_EQ(GMSG_STANDIN_u32TakeDisconnects(dropped, 2), c.eCmd == CMD_ID_SERVER_MONITOR_TIMEOUT ? 1u : 0u);
+    EXPECT_EQ(GMSG_DOUBLE_u32TakeDisconnects(dropped, 2), c.eCmd == CMD_ID_SERVER_MONITOR_TIMEOUT ? 1u : 0u);
     // The unregister request went to the server.
     bool bUnregistered = false;
     for (const Sent &s : takeSent()) {
@@ -658,8 +659,8 @@ struct Copy {
 
 std::vector<Copy> takeCopies() {
   std::vector<Copy> copies;
-  GMSG_STANDIN_SEGMENTED aSent[8];
-  for (U32 n; (n = GMSG_STANDIN_u32TakeSegmented(aSent, 8)) != 0;) {
+  GMSG_DOUBLE_SEGMENTED aSent[8];
+  for (U32 n; (n = GMSG_DOUBLE_u32TakeSegmented(aSent, 8)) != 0;) {
     for (U32 i = 0; i < n; ++i) {
       copies.push_back({aSent[i].Address.uAddr.SocketAddress.u32Address, aSent[i].Address.uAddr.SocketAddress.u32Port,
                         aSent[i].u32Length, std::vector<U8>(aSent[i].aData, aSent[i].aData + sizeof aSent[i].aData)});
@@ -1043,13 +1044,13 @@ TEST_F(PingExchange, ReceivedMessagesReachTheirHandlers) {
   };
   const GMSG_ADDRESS client = address(kClientA);
   const sonarRequestDataType request = {1, 2000, 0};
-  GMSG_STANDIN_vInjectReceive(M_PING, &client, GMSG_ID_SONAR_REQUEST_DATA, &request, sizeof request);
+  GMSG_DOUBLE_vInjectReceive(M_PING, &client, GMSG_ID_SONAR_REQUEST_DATA, &request, sizeof request);
   dispatch();
   EXPECT_TRUE(T_N_PING_bCheckActiveClientList(0));
   takeSent();
   writeU32(FCID("ELPM"), 1);
   const controlChangeType change = {FCID("YSDA"), 4, 0};
-  GMSG_STANDIN_vInjectReceive(M_PING, &client, GMSG_ID_SONAR_CONTROL_CHANGE, &change, sizeof change);
+  GMSG_DOUBLE_vInjectReceive(M_PING, &client, GMSG_ID_SONAR_CONTROL_CHANGE, &change, sizeof change);
   dispatch();
   EXPECT_EQ(u32Fetch(FCID("SSDA")), 4u);
   EXPECT_EQ(u32Fetch(FCID("YSDA")), 4u);
@@ -1065,7 +1066,7 @@ TEST_F(PingExchange, ReceivedMessagesReachTheirHandlers) {
   forged.pu8Samples = reinterpret_cast<const U8 *>(uintptr_t{0x10});
   std::vector<U8> au8Wire(sizeof forged);
   std::memcpy(au8Wire.data(), &forged, sizeof forged);
-  GMSG_STANDIN_vInjectSerialised(M_PING, &client, GMSG_ID_SONAR_RECEIVE_DATA, au8Wire);
+  GMSG_DOUBLE_vInjectSerialised(M_PING, &client, GMSG_ID_SONAR_RECEIVE_DATA, au8Wire);
   dispatch();
   EXPECT_EQ(L_MBOX_Receive(M_PROCESS), nullptr);
 }

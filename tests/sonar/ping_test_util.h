@@ -6,6 +6,7 @@
 #include "platform/coproc.h"
 #include "platform/host/sonar_model.h"
 #include "kernel/memory.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "settings/database.h"
 #include "sonar/ping_state.h"
@@ -33,7 +34,7 @@ inline void PING_TEST_vReturnMessage(void *pvMsg) {
   H_MEMORY_vDumpMail(pvMsg);
 }
 
-// A typed message the network stand-in recorded: its destination, id and serialised body in 32-bit words (the
+// A typed message the routing layer's recording double recorded: its destination, id and serialised body in 32-bit words (the
 // structure version first).
 struct Sent {
   U32 u32To;
@@ -43,8 +44,8 @@ struct Sent {
 
 inline std::vector<Sent> takeSent() {
   std::vector<Sent> sent;
-  GMSG_STANDIN_SENT aSent[64];
-  for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 64)) != 0;) {
+  GMSG_DOUBLE_SENT aSent[64];
+  for (U32 n; (n = GMSG_DOUBLE_u32TakeSent(aSent, 64)) != 0;) {
     for (U32 i = 0; i < n; ++i) {
       Sent s{aSent[i].Address.uAddr.SocketAddress.u32Address, aSent[i].MsgId, {}};
       for (U32 at = 0; at + 4 <= aSent[i].u32SerialisedLength; at += 4) {

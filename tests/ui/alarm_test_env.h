@@ -1,5 +1,5 @@
 // The alarm task driven on the test thread: its mailbox and semaphores are served as its loop would, the tunes
-// it asks for are read from the tone task's mailbox, and peers are recorded by the network stand-in.
+// it asks for are read from the tone task's mailbox, and peers are recorded by the routing layer's recording double.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "kernel/timer.h"
+#include "gmsg_double.h"
 #include "ui/info/alarm_task.h"
 #include "ui_test_env.h"
 
@@ -144,8 +145,8 @@ class AlarmTaskTest : public ::testing::Test {
   // Network messages sent since the last call.
   std::vector<Sent> sent() {
     std::vector<Sent> result;
-    GMSG_STANDIN_SENT aSent[32];
-    for (U32 n; (n = GMSG_STANDIN_u32TakeSent(aSent, 32)) != 0;) {
+    GMSG_DOUBLE_SENT aSent[32];
+    for (U32 n; (n = GMSG_DOUBLE_u32TakeSent(aSent, 32)) != 0;) {
       for (U32 i = 0; i < n; ++i) {
         EXPECT_EQ(aSent[i].MsgId, GMSG_ID_ALARM_RECEIVE_DATA);
         NETWORK_ALARM_MESSAGE body;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../navdata/nav_fixture.h"
+#include "gmsg_double.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "nav/network/nav_network.h"
@@ -82,7 +83,7 @@ Slice decodeSlice(const std::vector<U8> &au8) {
 }
 
 // What was sent, as "who:id:words" for requests and status answers, "who:slice:op,start,count,records" for slices.
-std::string describe(const GMSG_STANDIN_SENT &sent) {
+std::string describe(const GMSG_DOUBLE_SENT &sent) {
   char ac[96];
   const U32 u32Ip = sent.Address.uAddr.SocketAddress.u32Address;
   if (sent.MsgId == GMSG_ID_NAV_RECEIVE_DATA) {
@@ -103,14 +104,14 @@ class NavNetworkTest : public NavStoreTest {
     T_NAV_NETWORK_vCreateDestinations();
     U_GMSG_bRegisterMailbox(M_NAV, RES_NAV, SEMA_GMSG_NAV, s_NAV_MsgMapInfo, NAV_NETWORK_PORT);
     share(TRUE);
-    for (U32 u : {kPeerA, kPeerB, kPeerC, kPeerD}) GMSG_STANDIN_vFailSendsTo(u, FALSE);
+    for (U32 u : {kPeerA, kPeerB, kPeerC, kPeerD}) GMSG_DOUBLE_vFailSendsTo(u, FALSE);
     taken();
     GMSG_ADDRESS gone[8];
-    while (GMSG_STANDIN_u32TakeDisconnects(gone, 8) != 0) {
+    while (GMSG_DOUBLE_u32TakeDisconnects(gone, 8) != 0) {
     }
   }
   void TearDown() override {
-    for (U32 u : {kPeerA, kPeerB, kPeerC, kPeerD}) GMSG_STANDIN_vFailSendsTo(u, FALSE);
+    for (U32 u : {kPeerA, kPeerB, kPeerC, kPeerD}) GMSG_DOUBLE_vFailSendsTo(u, FALSE);
     T_NAV_NETWORK_vResetForTest();
     NAV_vResetPeers();
   }
@@ -122,7 +123,7 @@ class NavNetworkTest : public NavStoreTest {
   // Delivers wire bytes from a unit to the navigation mailbox and runs the map's handler, as the task does.
   static void receive(U32 u32From, GMSG_ID_TYPE id, const std::vector<U8> &au8Body) {
     const GMSG_ADDRESS from = addressOf(u32From);
-    GMSG_STANDIN_vInjectSerialised(M_NAV, &from, id, au8Body);
+    GMSG_DOUBLE_vInjectSerialised(M_NAV, &from, id, au8Body);
     while (void *pv = L_MBOX_Receive(M_NAV)) {
       if (static_cast<GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_GMSG_RECEIVE) {
         U_GMSG_bHandleReceive(static_cast<MSG_GMSG_RECEIVE *>(pv));
@@ -139,15 +140,15 @@ class NavNetworkTest : public NavStoreTest {
     receive(u32From, GMSG_ID_STATUS, serialised(&DT_GMSG_STATUS, &body));
   }
 
-  static std::vector<GMSG_STANDIN_SENT> taken() {
-    std::vector<GMSG_STANDIN_SENT> all;
-    GMSG_STANDIN_SENT a[8];
-    while (U32 n = GMSG_STANDIN_u32TakeSent(a, 8)) all.insert(all.end(), a, a + n);
+  static std::vector<GMSG_DOUBLE_SENT> taken() {
+    std::vector<GMSG_DOUBLE_SENT> all;
+    GMSG_DOUBLE_SENT a[8];
+    while (U32 n = GMSG_DOUBLE_u32TakeSent(a, 8)) all.insert(all.end(), a, a + n);
     return all;
   }
   static std::vector<std::string> sentNow() {
     std::vector<std::string> out;
-    for (const GMSG_STANDIN_SENT &s : taken()) out.push_back(describe(s));
+    for (const GMSG_DOUBLE_SENT &s : taken()) out.push_back(describe(s));
     return out;
   }
   static std::vector<U32> destinations() {
@@ -222,7 +223,7 @@ TEST_F(NavNetworkTest, InitialSliceHoldsTheOwnSlotsAsTheyAre) {
   NAV_pWaypointTable()[0][2].bHide = 1;
   NAV_pWaypointTable()[0][2].u8Icon = 17;
   request(kPeerA, 1);
-  const std::vector<GMSG_STANDIN_SENT> sent = taken();
+  const std::vector<GMSG_DOUBLE_SENT> sent = taken();
   ASSERT_EQ(sent.size(), 3u);
   ASSERT_EQ(sent[1].MsgId, GMSG_ID_NAV_RECEIVE_DATA);
   EXPECT_EQ(sent[1].Address.uAddr.SocketAddress.u32Port, NAV_NETWORK_PORT);
@@ -381,7 +382,7 @@ TEST_F(NavNetworkTest, ChangesReachEveryDestination) {
 TEST_F(NavNetworkTest, RepeatedFailedSendsDropDestinations) {
   for (U32 u : {kPeerA, kPeerB}) {
     request(u, 1);
-    GMSG_STANDIN_vFailSendsTo(u, TRUE);
+    GMSG_DOUBLE_vFailSendsTo(u, TRUE);
   }
   const WAYPOINT w = waypoint("MINE", 5, 5);
   GMSG_ADDRESS gone[4];
@@ -390,12 +391,12 @@ TEST_F(NavNetworkTest, RepeatedFailedSendsDropDestinations) {
   EXPECT_EQ(destinations(), (std::vector<U32>{kPeerA, kPeerB}));
   vWaypointCallback(0, 0, 1, &w, NAV_NETWORK_OP_EDIT);  // failures 11 (A) and 12 (B)
   EXPECT_EQ(destinations(), std::vector<U32>{kPeerA});
-  ASSERT_EQ(GMSG_STANDIN_u32TakeDisconnects(gone, 4), 1u);
+  ASSERT_EQ(GMSG_DOUBLE_u32TakeDisconnects(gone, 4), 1u);
   EXPECT_EQ(gone[0].uAddr.SocketAddress.u32Address, kPeerB);
   request(kPeerC, 1);
   vWaypointCallback(0, 0, 1, &w, NAV_NETWORK_OP_EDIT);  // failure 13 drops A; C succeeds
   EXPECT_EQ(destinations(), std::vector<U32>{kPeerC});
-  EXPECT_EQ(GMSG_STANDIN_u32TakeDisconnects(gone, 4), 1u);
+  EXPECT_EQ(GMSG_DOUBLE_u32TakeDisconnects(gone, 4), 1u);
   EXPECT_EQ(T_NAV_NETWORK_u32SendErrorCount(), 0u);
 }
 

@@ -1,6 +1,5 @@
-// A unit in a network namespace of the test's own and a client played by this test process over the message
-// transport: the
-// client registers for the 2-D sonar and sends lower ranges no menu can set. And a unit whose settings files
+// A unit in a network namespace of the test's own and a client played by this test process over TCP with the
+// unit's message header: the client registers for the 2-D sonar and sends lower ranges no menu can set. And a unit whose settings files
 // hold such a lower range from before: its sonar view still shows the bottom.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -23,13 +22,13 @@
 #include "../unit_picture.h"
 #include "../unit_run.h"
 #include "namespaces.h"
+#include "net/gmsg.h"
 #include "settings/nvram.h"
 #include "test_environment.h"
 
 namespace {
 
 constexpr unsigned short kExit = 30;
-constexpr U32 kMagic = 0x47534D47;  // the transport's frame mark
 constexpr U16 kSonarPort = 50688;
 constexpr U32 kRequestData = 0x180001, kControlChange = 0x180003;
 
@@ -106,10 +105,19 @@ class Client {
     std::vector<U8> au8Body;
     put32(au8Body, 1);
     for (U32 u : words) put32(au8Body, u);
-    std::vector<U8> au8Frame;
-    for (U32 u : {kMagic, u32Id, m_u32Own, static_cast<U32>(kSonarPort), static_cast<U32>(au8Body.size())}) {
-      put32(au8Frame, u);
-    }
+    // The 72-byte header as it lies in memory, the body behind it.
+    GMSG_HEADER header = {};
+    header.u32MsgSignature = GMSG_SIGNATURE;
+    header.u32MsgId = u32Id;
+    header.u32MsgSize = static_cast<U32>(au8Body.size());
+    GMSG_vMakeSocketAddress(&header.SrcAddress, m_u32Own, kSonarPort);
+    U32 u32Unit = 0;
+    std::memcpy(&u32Unit, &m_unitAddress.sin_addr, 4);
+    GMSG_vMakeSocketAddress(&header.DstAddress, u32Unit, kSonarPort);
+    header.u64Token = GMSG_NO_TOKEN;
+    header.u64ReplyToken = GMSG_NO_TOKEN;
+    std::vector<U8> au8Frame(sizeof header);
+    std::memcpy(au8Frame.data(), &header, sizeof header);
     au8Frame.insert(au8Frame.end(), au8Body.begin(), au8Body.end());
     return ::send(m_conn, au8Frame.data(), au8Frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(au8Frame.size());
   }

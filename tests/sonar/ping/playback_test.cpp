@@ -20,6 +20,7 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 #include "kernel/timer.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "platform/clock.h"
 #include "settings/database.h"
@@ -137,8 +138,8 @@ U32 stepWatchingPool(ERC *pLeastInPool) {
 // Copies of pings the director sent towards network clients.
 U32 u32PingCopiesSent() {
   U32 u32Copies = 0;
-  GMSG_STANDIN_SEGMENTED aSent[4];
-  for (U32 n; (n = GMSG_STANDIN_u32TakeSegmented(aSent, 4)) != 0;) {
+  GMSG_DOUBLE_SEGMENTED aSent[4];
+  for (U32 n; (n = GMSG_DOUBLE_u32TakeSegmented(aSent, 4)) != 0;) {
     for (U32 i = 0; i < n; ++i) u32Copies += aSent[i].MsgId == GMSG_ID_SONAR_RECEIVE_DATA ? 1 : 0;
   }
   return u32Copies;
@@ -323,8 +324,8 @@ TEST_F(Playback, ConnectedSourcesPaceByTheRecordedDelays) {
   const std::vector<Processed> processed = drainProcessing();
   ASSERT_EQ(processed.size(), 1u);
   EXPECT_TRUE(processed[0].bIsLocal);
-  GMSG_STANDIN_SENT sent[4];
-  EXPECT_EQ(GMSG_STANDIN_u32TakeSent(sent, 4), 0u);
+  GMSG_DOUBLE_SENT sent[4];
+  EXPECT_EQ(GMSG_DOUBLE_u32TakeSent(sent, 4), 0u);
 }
 
 // A client registered for the 2-D source gets copies of the live pings, and none of a recording's.
@@ -352,8 +353,8 @@ TEST_F(Playback, PlayedBackPingsReachNoRegisteredClient) {
   step();
   EXPECT_EQ(drainProcessing().size(), 2u);
   EXPECT_EQ(u32PingCopiesSent(), 0u);
-  GMSG_STANDIN_SENT sent[4];
-  EXPECT_EQ(GMSG_STANDIN_u32TakeSent(sent, 4), 0u);
+  GMSG_DOUBLE_SENT sent[4];
+  EXPECT_EQ(GMSG_DOUBLE_u32TakeSent(sent, 4), 0u);
 
   L_MUTEX_LockWait(RES_SONAR_SHARE);
   T_N_PING_vSetClientLost(TRUE);

@@ -10,6 +10,7 @@
 
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/ethernet_standin.h"
 #include "net/server_monitor.h"
@@ -61,12 +62,12 @@ class TempStream : public ::testing::Test {
     sent();
   }
   void TearDown() override {
-    GMSG_STANDIN_vFailSendsTo(kServer, FALSE);
-    GMSG_STANDIN_vFailSendsTo(kClientA, FALSE);
+    GMSG_DOUBLE_vFailSendsTo(kServer, FALSE);
+    GMSG_DOUBLE_vFailSendsTo(kClientA, FALSE);
     drain();
     sent();
     GMSG_ADDRESS a[8];
-    while (GMSG_STANDIN_u32TakeDisconnects(a, 8) != 0) {
+    while (GMSG_DOUBLE_u32TakeDisconnects(a, 8) != 0) {
     }
   }
   static void drain() {
@@ -81,10 +82,10 @@ class TempStream : public ::testing::Test {
   static void pump() {
     while (void *pv = L_MBOX_Receive(M_WTEMP)) T_TEMP_vHandleMessage(pv);
   }
-  static std::vector<GMSG_STANDIN_SENT> sent() {
-    std::vector<GMSG_STANDIN_SENT> all;
-    GMSG_STANDIN_SENT a[16];
-    for (U32 n; (n = GMSG_STANDIN_u32TakeSent(a, 16)) != 0;) all.insert(all.end(), a, a + n);
+  static std::vector<GMSG_DOUBLE_SENT> sent() {
+    std::vector<GMSG_DOUBLE_SENT> all;
+    GMSG_DOUBLE_SENT a[16];
+    for (U32 n; (n = GMSG_DOUBLE_u32TakeSent(a, 16)) != 0;) all.insert(all.end(), a, a + n);
     return all;
   }
   static std::vector<Report> reports() {
@@ -106,13 +107,13 @@ class TempStream : public ::testing::Test {
   static void request(U32 u32Client, U32 u32Register, U32 u32UserData) {
     const tempRequestDataType body = {u32Register, u32UserData};
     const GMSG_ADDRESS src = at(u32Client);
-    GMSG_STANDIN_vInjectReceive(M_WTEMP, &src, GMSG_ID_TEMP_REQUEST_DATA, &body, sizeof body);
+    GMSG_DOUBLE_vInjectReceive(M_WTEMP, &src, GMSG_ID_TEMP_REQUEST_DATA, &body, sizeof body);
     pump();
   }
   static void data(U32 u32UserData, float fCelsius) {
     const tempNetworkDataType body = {u32UserData, fCelsius};
     const GMSG_ADDRESS src = at(kServer);
-    GMSG_STANDIN_vInjectReceive(M_WTEMP, &src, GMSG_ID_TEMP_RECEIVE_DATA, &body, sizeof body);
+    GMSG_DOUBLE_vInjectReceive(M_WTEMP, &src, GMSG_ID_TEMP_RECEIVE_DATA, &body, sizeof body);
     pump();
   }
   static void select(BOOLEAN bRegister, U32 u32UserData, U32 u32Server = kServer) {
@@ -133,7 +134,7 @@ class TempStream : public ::testing::Test {
   // The (address, echoed word) pairs of the temperature data sent, in order.
   static std::vector<std::pair<U32, U32>> dataSent() {
     std::vector<std::pair<U32, U32>> list;
-    for (const GMSG_STANDIN_SENT &s : sent()) {
+    for (const GMSG_DOUBLE_SENT &s : sent()) {
       if (s.MsgId != GMSG_ID_TEMP_RECEIVE_DATA) continue;
       tempNetworkDataType body;
       std::memcpy(&body, s.aBody, sizeof body);
@@ -183,34 +184,34 @@ TEST_F(TempStream, TheDestinationListHoldsTwentyPairsAndAFreedPlaceIsTakenAgain)
 TEST_F(TempStream, TheTwelfthFailedSendInARowClosesThatDestinationAndRemovesIt) {
   request(kClientA, 1, 0x00);
   request(kClientB, 1, 0x41);  // the paddle wheel's: the transducer's readings never go there
-  GMSG_STANDIN_vFailSendsTo(kClientA, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(kClientA, TRUE);
   GMSG_ADDRESS closed[4];
   for (int n = 1; n <= 11; ++n) {
     reading(500 + static_cast<U32>(n));
     EXPECT_EQ(dataSent(), (Pairs{{kClientA, 0x00}})) << n;
-    EXPECT_EQ(GMSG_STANDIN_u32TakeDisconnects(closed, 4), 0u) << n;
+    EXPECT_EQ(GMSG_DOUBLE_u32TakeDisconnects(closed, 4), 0u) << n;
   }
   reading(520);
   sent();
-  ASSERT_EQ(GMSG_STANDIN_u32TakeDisconnects(closed, 4), 1u);
+  ASSERT_EQ(GMSG_DOUBLE_u32TakeDisconnects(closed, 4), 1u);
   EXPECT_EQ(closed[0].uAddr.SocketAddress.u32Address, kClientA);
-  GMSG_STANDIN_vFailSendsTo(kClientA, FALSE);
+  GMSG_DOUBLE_vFailSendsTo(kClientA, FALSE);
   reading(521);
   EXPECT_TRUE(dataSent().empty());
 }
 
 TEST_F(TempStream, ARegistrationReportsItsSlotAsConnectedOrFailedAndTheDataPublishTheSlot) {
-  GMSG_STANDIN_vFailSendsTo(kServer, TRUE);
+  GMSG_DOUBLE_vFailSendsTo(kServer, TRUE);
   select(TRUE, 0x40);
   std::vector<Report> r = reports();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].eCmd, CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE);
   EXPECT_EQ(r[0].u32What, 16u);
   EXPECT_EQ(r[0].u32Reason, 2u);
-  GMSG_STANDIN_vFailSendsTo(kServer, FALSE);
+  GMSG_DOUBLE_vFailSendsTo(kServer, FALSE);
   sent();
   select(TRUE, 0x40);
-  const std::vector<GMSG_STANDIN_SENT> s = sent();
+  const std::vector<GMSG_DOUBLE_SENT> s = sent();
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s[0].MsgId, GMSG_ID_TEMP_REQUEST_DATA);
   const U8 au8Wire[12] = {1, 0, 0, 0, 1, 0, 0, 0, 0x40, 0, 0, 0};  // version, register, word
@@ -260,7 +261,7 @@ TEST_F(TempStream, AServerSilentForAMinuteIsReportedAsTimedOutAndItsConnectionCl
   EXPECT_EQ(r[0].u32What, 15u);
   EXPECT_EQ(r[0].u32Reason, 3u);
   GMSG_ADDRESS closed[4];
-  ASSERT_EQ(GMSG_STANDIN_u32TakeDisconnects(closed, 4), 1u);
+  ASSERT_EQ(GMSG_DOUBLE_u32TakeDisconnects(closed, 4), 1u);
   EXPECT_EQ(closed[0].uAddr.SocketAddress.u32Address, kServer);
   // The slot is no longer registered: shut-down sends nothing for it.
   sent();
@@ -279,14 +280,14 @@ TEST_F(TempStream, ABrokenConnectionReportsTheLossAndDropsThePeerAsAClientToo) {
   reports();
   sent();
   const GMSG_ADDRESS server = at(kServer);
-  GMSG_STANDIN_vInjectDisconnect(M_WTEMP, CMD_ID_GMSG_DISCONNECT, &server);
+  GMSG_DOUBLE_vInjectDisconnect(M_WTEMP, CMD_ID_GMSG_DISCONNECT, &server);
   pump();
   const std::vector<Report> r = reports();
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].u32What, 17u);
   EXPECT_EQ(r[0].u32Reason, 4u);
   GMSG_ADDRESS closed[4];
-  EXPECT_EQ(GMSG_STANDIN_u32TakeDisconnects(closed, 4), 0u);
+  EXPECT_EQ(GMSG_DOUBLE_u32TakeDisconnects(closed, 4), 0u);
   reading(520);
   EXPECT_EQ(dataSent(), (Pairs{{kClientA, 0x00}}));
   // Nor are the alarms forwarded to it any more.
@@ -305,7 +306,7 @@ TEST_F(TempStream, ABrokenConnectionReportsTheLossAndDropsThePeerAsAClientToo) {
 TEST_F(TempStream, ShutDownUnregistersEverySlotInUseWithItsSlotWordAndAReselectionUnregistersFirst) {
   for (U32 n = 0; n < 4; ++n) select(TRUE, n * 64 + (n & 1));
   select(TRUE, 0x01);  // slot 0 again: unregister, then register
-  std::vector<GMSG_STANDIN_SENT> s = sent();
+  std::vector<GMSG_DOUBLE_SENT> s = sent();
   ASSERT_EQ(s.size(), 6u);
   tempRequestDataType body;
   std::memcpy(&body, s[4].aBody, sizeof body);
