@@ -9,7 +9,7 @@ opj_compress (libopenjp2-tools) codes the pictures with the 5/3 wavelet at a fix
   jp2_rgba.jp2        160 x 120, four 8-bit channels
   jp2_16bit.jp2       160 x 120 sRGB, 16 bits a sample
   jp2_signed.jp2      160 x 120, three signed 8-bit channels
-opj_compress writes no palette or CMYK colour specification, so a codestream is wrapped in hand-written boxes:
+opj_compress writes neither a palette nor a CMYK colour box, so a codestream is wrapped in hand-written boxes:
   jp2_palette.jp2     one 8-bit channel through a 256-entry palette of three columns
   jp2_cmyk.jp2        four 8-bit channels, enumerated colour space 12 (CMYK)
 Run again only on purpose; the tests compare with opj_decompress at run time.
