@@ -838,9 +838,12 @@ TEST_F(TerrainMesh, AProfileKeepsSixtyFourTiles) {
                                    return p;
                                  },
                                  [](void *p) {
-                                   for (const auto &e : tileEvents()) {
-                                     if (e.second == p) {
-                                       tileEvents().push_back({false, p});
+                                   // Only a tile still alive counts: malloc may hand a freed tile's
+                                   // address to some other block of a similar size.
+                                   auto &ev = tileEvents();
+                                   for (auto it = ev.rbegin(); it != ev.rend(); ++it) {
+                                     if (it->second == p) {
+                                       if (it->first) ev.push_back({false, p});
                                        break;
                                      }
                                    }
