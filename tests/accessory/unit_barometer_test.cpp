@@ -94,6 +94,16 @@ TEST_F(UnitBarometer, TheBarometerViewShowsThePressureTheTrendAndTheGraph) {
 }
 
 TEST_F(UnitBarometer, InTheSystemStatusStateTheBarometerIsFoundAndItsLossIsLogged) {
+  {
+    // A first start restores the factory settings, whose view would replace the self-test view: it runs in the
+    // simulator, and the system-status run starts from its settings.
+    UnitProcess first({}, m_sDir);
+    m_keypad.bootToSimulator(first);
+    ASSERT_TRUE(first.waitForLine("key CMNU = 1 ")) << first.out();
+    ASSERT_TRUE(tapUntilSlow(m_keypad, first, kExit, "key CMNU = 0 ")) << first.out();
+    first.signal(SIGTERM);
+    first.wait();
+  }
   UnitProcess unit({"nodisclaimer"}, m_sDir);
   Slave slave({"--device", device()});
   ASSERT_TRUE(slave.waitFor("listening")) << slave.out();
@@ -107,6 +117,7 @@ TEST_F(UnitBarometer, InTheSystemStatusStateTheBarometerIsFoundAndItsLossIsLogge
   // The diagnostic state switches the inventory page on: VIEW reaches it from the first page.
   m_keypad.tap(kView);
   ASSERT_TRUE(unit.waitForLine("view task: showing view 152 ")) << unit.out();
+  EXPECT_TRUE(unit.waitForLine("inventory: Climtor CONNECTED")) << unit.out();
 
   // The slave stops: the fourth missed attention poll takes it offline and the barometer turns "IBAR" invalid.
   slave.stop();
