@@ -18,6 +18,7 @@
 #include "settings/nvram.h"
 #include "test_environment.h"
 #include "unit_picture.h"
+#include "unit_settings.h"
 #include "unit_run.h"
 
 namespace {
@@ -80,24 +81,9 @@ TEST(UnitProcess, TheBottomOfTheSonarModelIsTheUnitsDepthAndSetsThePingDepth) {
 
 // The saved depth alarm written into the settings files of a data directory.
 void saveDepthAlarm(const std::string &dir, float fMetres) {
-  const S32 s32Slot = H_NVRAM_s32SlotOfKey(FCID("SSDA"));
-  ASSERT_GE(s32Slot, 0);
-  const size_t slot = static_cast<size_t>(s32Slot);
-  std::fstream entries(dir + "/nvr_entries.dat", std::ios::in | std::ios::out | std::ios::binary);
-  std::fstream bits(dir + "/nvr_statbit.dat", std::ios::in | std::ios::out | std::ios::binary);
-  ASSERT_TRUE(entries && bits);
   U32 u32Value;
   std::memcpy(&u32Value, &fMetres, 4);
-  const U8 au8Value[4] = {static_cast<U8>(u32Value), static_cast<U8>(u32Value >> 8), static_cast<U8>(u32Value >> 16),
-                          static_cast<U8>(u32Value >> 24)};
-  entries.seekp(static_cast<std::streamoff>(4 * slot));
-  entries.write(reinterpret_cast<const char *>(au8Value), 4);
-  U8 au8Word[4] = {};
-  bits.seekg(static_cast<std::streamoff>(4 * (slot / 32)));
-  bits.read(reinterpret_cast<char *>(au8Word), 4);
-  au8Word[(slot % 32) / 8] |= static_cast<U8>(1u << (slot % 8));
-  bits.seekp(static_cast<std::streamoff>(4 * (slot / 32)));
-  bits.write(reinterpret_cast<const char *>(au8Word), 4);
+  ASSERT_TRUE(TEST_bWriteSavedKey(dir, FCID("SSDA"), u32Value));
 }
 
 TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {

@@ -27,6 +27,7 @@
 #include "platform/png.h"
 #include "test_environment.h"
 #include "unit_card.h"
+#include "unit_settings.h"
 #include "test_paths.h"
 
 namespace {
@@ -135,14 +136,17 @@ class ChartViewRun {
   }
   // Through the start-up menu, the disclaimer and the quick set-up to the chart view (CVEW 28), its detailed
   // image drawn.
-  void enterChartView(UnitProcess &unit) {
-    ASSERT_NO_FATAL_FAILURE(enterSimulator(unit));
-    bool bChart = unit.out().find("key CVEW = 28 ") != std::string::npos;
+  void enterChartView(UnitProcess &unit, bool bFresh = true) {
+    ASSERT_NO_FATAL_FAILURE(enterSimulator(unit, bFresh));
+    const auto showsChart = [&unit] {
+      const std::string sOut = unit.out();
+      return sOut.rfind("key CVEW = 28 ") != std::string::npos &&
+             sOut.rfind("key CVEW = 28 ") >= sOut.rfind("key CVEW = ");
+    };
+    bool bChart = showsChart();
     for (int n = 0; n < 20 && !bChart; ++n) {
       tap(kView);
-      bChart = unit.waitForNext("key CVEW = ", 3000) &&
-               unit.out().rfind("key CVEW = 28 ") != std::string::npos &&
-               unit.out().rfind("key CVEW = 28 ") >= unit.out().rfind("key CVEW = ");
+      bChart = unit.waitForNext("key CVEW = ", 3000) && showsChart();
     }
     ASSERT_TRUE(bChart) << unit.out();
     // The detailed image: the chart task's render ends with the view redrawn from it.
@@ -158,8 +162,8 @@ class ChartViewRun {
     }
     ASSERT_GT(logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
   }
-  // Through the start-up menu, the disclaimer and the quick set-up into the simulator.
-  void enterSimulator(UnitProcess &unit) {
+  // Through the start-up menu, the disclaimer and, on a fresh unit, the quick set-up into the simulator.
+  void enterSimulator(UnitProcess &unit, bool bFresh = true) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
     bool bMenu = false;
     for (int n = 0; n < 20 && !bMenu; ++n) {
@@ -173,6 +177,7 @@ class ChartViewRun {
     tap(kExit);
     ASSERT_TRUE(unit.waitForNext("GPS detected: navigation menus, views and update timer set up", 60000))
         << unit.out();
+    if (!bFresh) return;
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
     for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) tap(kExit);
   }
@@ -506,6 +511,58 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
   run.expectPngClean();
   run.expectInfoPanelLines(want.size() + 2);  // the cursor's latitude and longitude first
 }
+
+// The same buoy in the interface language: a first run finishes the quick set-up, the language is written into
+// the stopped unit's settings, and INFO at the cursor in the second run gives the buoy's sentence in that
+// language (the unit logs the window's bytes as they are, Windows-1252).
+struct DescribeLanguage {
+  const char *pcName;
+  U32 u32Language;
+  const char *pcBuoy;
+};
+void PrintTo(const DescribeLanguage &c, std::ostream *pOut) { *pOut << c.pcName; }
+class ChartDescribeLanguageRun : public ::testing::TestWithParam<DescribeLanguage> {};
+
+TEST_P(ChartDescribeLanguageRun, InfoAtTheCursorDescribesTheBuoyInTheLanguage) {
+  const DescribeLanguage &c = GetParam();
+  constexpr long long kMetres = 48, kBuoyX = 420, kBuoyY = 150;
+  ChartViewRun run(std::string("unit-chart-describe-") + c.pcName,
+                   -117220 - (kBuoyX - chart_fixture::kLayeredWidth / 2) * kMetres,
+                   6532084 - (kBuoyY - chart_fixture::kLayeredHeight / 2) * kMetres, "CMNU,CVEW,ICPM,ICLN,ICLT,SLNG");
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    ASSERT_NO_FATAL_FAILURE(run.enterSimulator(unit));
+    run.end(unit);
+  }
+  ASSERT_TRUE(TEST_bWriteSavedKey(run.sDir, FCID("SLNG"), c.u32Language));
+  std::string sOut;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    ASSERT_TRUE(unit.waitForLine("key SLNG = " + std::to_string(c.u32Language) + " ")) << unit.out();
+    run.enterChartView(unit, false);
+    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
+    run.tap(kInfo);
+    EXPECT_TRUE(unit.waitForLine("chart object 14: ")) << unit.out();
+    for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
+    EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information window is not up";
+    run.end(unit);
+    sOut = unit.out();
+  }
+  const std::regex re("chart object 14: ([^\r\n]*)");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(sOut, m, re)) << sOut;
+  EXPECT_EQ(m[1].str(), c.pcBuoy);
+  run.expectPngClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChartDescribeLanguageRun,
+                         ::testing::Values(DescribeLanguage{"French", 4,
+                                                           "Bou\xE9" "e lat\xE9rale (forme: conique) verte ayant un "
+                                                           "feu. Voyant vert; forme: sph\xE8re."},
+                                          DescribeLanguage{"German", 5,
+                                                           "Gr\xFC" "ne Lateralboje (Form: konisch) mit Feuer. "
+                                                           "Gr\xFC" "nes Toppzeichen;Kugelform."}),
+                         [](const ::testing::TestParamInfo<DescribeLanguage> &info) { return info.param.pcName; });
 
 // ZOOM IN from the start's scale: one step in shows "Overzoom" and the chart at twice its size; seven steps in
 // show "No Chart" over the grid; as many steps out again bring the chart back.

@@ -25,6 +25,7 @@
 #include "net/gmsg.h"
 #include "settings/nvram.h"
 #include "test_environment.h"
+#include "unit_settings.h"
 
 namespace {
 
@@ -194,24 +195,10 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
     EXPECT_EQ(first.unit().wait(), 2);
     data = first.dir() + "/data";
   }
-  // Both lower-range keys, as a client's range was saved before ranges were checked: the slots and their bits in
-  // the used-slot map.
-  for (FOURCHARID key : {FOURCHARID{0x444C5353}, FOURCHARID{0x444C5359}}) {  // 'SSLD', 'YSLD'
-    const U32 u32Slot = static_cast<U32>(H_NVRAM_s32SlotOfKey(key));
-    std::fstream entries(data + "/nvr_entries.dat", std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(entries.good());
-    const U32 u32NaN = floatBits(std::nanf(""));
-    entries.seekp(4 * u32Slot);
-    entries.write(reinterpret_cast<const char *>(&u32NaN), 4);
-    std::fstream bits(data + "/nvr_statbit.dat", std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(bits.good());
-    U32 u32Word = 0;
-    bits.seekg(4 * (u32Slot / 32));
-    bits.read(reinterpret_cast<char *>(&u32Word), 4);
-    u32Word |= 1u << (u32Slot % 32);
-    bits.seekp(4 * (u32Slot / 32));
-    bits.write(reinterpret_cast<const char *>(&u32Word), 4);
-  }
+  // The saved lower range, as a client's range was saved before ranges were checked ('YSLD' is not a saved key:
+  // only keys of the S family have a slot).
+  ASSERT_TRUE(TEST_bWriteSavedKey(data, FOURCHARID{0x444C5353}, floatBits(std::nanf(""))));  // 'SSLD'
+  EXPECT_EQ(H_NVRAM_s32SlotOfKey(FOURCHARID{0x444C5359}), -1);
   UnitRun run(Words{"nodisclaimer"}, Env{{"CORVAN_SONAR_BOTTOM", "4.0"}},
               "CMNU,CVEW,SSLD,YSLD,IDEP", data);
   UnitProcess &unit = run.unit();
