@@ -56,19 +56,8 @@ class FactoryTest : public ::testing::Test {
     if (!bValid) PLATFORM_CLOCK_vAdvanceTestClockMs(2000);
   }
 
-  // Runs the body on a plain thread while the test clock moves on in small steps, so its kernel sleeps pass.
-  static void runAdvancing(const std::function<void()> &fnBody) {
-    std::atomic<bool> bDone{false};
-    const pthread_t tThread = TEST_tPlainThread([&] {
-      fnBody();
-      bDone = true;
-    });
-    while (!bDone) {
-      PLATFORM_CLOCK_vAdvanceTestClockMs(5);
-      usleep(200);
-    }
-    pthread_join(tThread, nullptr);
-  }
+  // Runs the body while the test clock moves on in 5 ms steps, so its kernel sleeps pass.
+  static void runAdvancing(const std::function<void()> &fnBody) { TEST_vRunAdvancing(fnBody, 5); }
 
   std::string m_sRoot;
 };

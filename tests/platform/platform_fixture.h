@@ -56,17 +56,3 @@ class DeviceTest : public ::testing::Test {
 #define SKIP_WITHOUT_TEST_CLOCK() \
   if (!m_bTestClock) GTEST_SKIP() << "needs the test clock (run this test on its own)"
 
-// Runs fnBody on a plain thread and moves the test clock on in small steps until it has finished, so the
-// body's sleeps on the kernel clock pass without wall time mattering.
-inline void TEST_vRunAdvancing(const std::function<void()> &fnBody, U64 u64StepMs = 100) {
-  std::atomic<bool> bDone{false};
-  const pthread_t tThread = TEST_tPlainThread([&] {
-    fnBody();
-    bDone = true;
-  });
-  while (!bDone) {
-    PLATFORM_CLOCK_vAdvanceTestClockMs(u64StepMs);
-    usleep(200);
-  }
-  pthread_join(tThread, nullptr);
-}

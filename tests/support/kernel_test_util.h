@@ -12,6 +12,7 @@
 
 #include "kernel/task.h"
 #include "kernel/task_table.h"
+#include "platform/clock.h"
 
 // Task numbers that nothing starts in a test process.
 constexpr TASK TEST_TASK_A = DUMMYTASK;   // 3
@@ -38,6 +39,21 @@ inline pthread_t TEST_tPlainThread(std::function<void()> fnBody) {
       },
       pfnBody);
   return tThread;
+}
+
+// Runs fnBody on a plain thread and moves the test clock on in small steps until it has finished, so the
+// body's sleeps on the kernel clock pass without wall time mattering.
+inline void TEST_vRunAdvancing(const std::function<void()> &fnBody, U64 u64StepMs = 100) {
+  std::atomic<bool> bDone{false};
+  const pthread_t tThread = TEST_tPlainThread([&] {
+    fnBody();
+    bDone = true;
+  });
+  while (!bDone) {
+    PLATFORM_CLOCK_vAdvanceTestClockMs(u64StepMs);
+    usleep(200);
+  }
+  pthread_join(tThread, nullptr);
 }
 
 // Waits (polling, no limit but the test time-out) until the condition holds.

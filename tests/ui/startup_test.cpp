@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel_test_util.h"
 #include "settings/database.h"
 #include "kernel/memory.h"
 #include "kernel/options.h"
@@ -34,19 +35,6 @@ namespace {
 // Mailboxes that no task uses in a test process stand for the view and keyboard tasks.
 constexpr MBOX kView = M_3D_RENDER, kKeyboard = M_DUMMY, kAlarm = M_FENWISP;
 
-// Runs the body on a thread while the test clock moves on in 100 ms steps, so its sleeps pass.
-void runAdvancing(const std::function<void()> &fnBody) {
-  std::atomic<bool> bDone{false};
-  std::thread thread([&] {
-    fnBody();
-    bDone = true;
-  });
-  while (!bDone) {
-    PLATFORM_CLOCK_vAdvanceTestClockMs(100);
-    usleep(300);
-  }
-  thread.join();
-}
 
 void drain(MBOX mbox, std::vector<GENERIC_MESSAGE> *pGot = nullptr) {
   while (void *pvMsg = L_MBOX_Receive(mbox)) {
@@ -355,7 +343,7 @@ TEST_F(StartupTest, FirstStartRunsTheQuickSetupBeforeRunSystem) {
   H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeyboard, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
   opt_nodisclaimer = 1;
-  runAdvancing([] { T_STARTUP_vStartSystem(); });
+  TEST_vRunAdvancing([] { T_STARTUP_vStartSystem(); });
   EXPECT_TRUE(st().bQuickConfigMenuDisplayed);
   EXPECT_EQ(u32("SQCD"), 0u);
   EXPECT_EQ(u32("SSRD"), 0u);  // the reset it asked for has run
@@ -428,7 +416,7 @@ TEST_F(StartupTest, SystemStatusKeysCycleThePagesAndSwitchTheSuperUserMenus) {
     EXPECT_EQ(st().u32SuperUserCount, 5u);
     UI_bTakeSignal(SEMA_FISH_ALARM_LARGE);
     UI_bTakeSignal(SEMA_FISH_ALARM_SMALL);
-    runAdvancing([&] { key(KEY_BIT_CURSOR, eClose); });
+    TEST_vRunAdvancing([&] { key(KEY_BIT_CURSOR, eClose); });
     EXPECT_EQ(u32("SMSU"), eClose == CURSOR_EAST ? 1u : 0u);
     EXPECT_TRUE(UI_bTakeSignal(eClose == CURSOR_EAST ? SEMA_FISH_ALARM_LARGE : SEMA_FISH_ALARM_SMALL));
   }
