@@ -17,6 +17,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
+#include "kernel/sema.h"
 #include "platform/sd.h"
 #include "settings/database.h"
 #include "view/buffers.h"
@@ -117,6 +118,10 @@ void NAV_INFO_vReadPhoto(const char *pcPath) {
   if (nRead != 0) log_me("photo %s: not read (%d)\n", sPath.c_str(), nRead);
   s_Info.bPhotoPresent = nRead == 0 ? TRUE : FALSE;
   unlock();
+  if (nRead != 0) return;
+  log_me("photo %s: %d x %d read into the page\n", sPath.c_str(), sInfo.width, sInfo.height);
+  // Read on this task, after the page was drawn with the notice: the view redraws now, not at some other update.
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 BOOLEAN T_NAV_INFO_bGetPortAtCursor(const POINT *pptCursor, POINT *pptPort, SINT *pPortCode) {

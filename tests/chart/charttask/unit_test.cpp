@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,8 +23,12 @@
 
 #include "chart/task/chart_palette.h"
 #include "chart_writer.h"
+#include "chartlib/reader/ch2_s57.h"
+#include "imaging/picture/itl_kernels.h"
+#include "imaging_test_util.h"
 #include "layered_chart.h"
 #include "platform/keyboard.h"
+#include "platform/lcd.h"
 #include "platform/png.h"
 #include "test_environment.h"
 #include "unit_card.h"
@@ -472,6 +477,75 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorOpensTheChartInfoWindow) {
   run.expectSameText(sGolden, 420, 33, 540, 58);   // "Chart Info"
   run.expectSameText(sGolden, 300, 76, 398, 96);   // "Latitude: "
   run.expectSameText(sGolden, 300, 100, 414, 120); // "Longitude: "
+}
+
+// A panoramic-photo object in the chart's photo sibling (SEA.PP beside SEA.NV2) at the simulator's start, naming
+// picture 4711 in the card's folder "DARAVAZO\PHOTOS": INFO at the cursor beside it opens the chart information
+// page on the card's 1,200 x 400 JPEG "4711_harbour.jpg", scaled into the page's 640 x 480 bitmap right of the data
+// boxes. Inside the page's three-pixel frame, the screenshot taken as the run ends equals djpeg's decode of the
+// file (the fast integer DCT the toolkit uses) scaled by the toolkit's own kernels, top row on top.
+TEST(ChartTaskUnitRun, InfoAtAPanoramicPhotoShowsTheCardsPicture) {
+  using namespace chart_fixture;
+  constexpr int32_t kPhotoX = 400, kPhotoY = 240;  // the chart pixel of the start
+  constexpr uint16_t kImgfil = 213, kFlpath = 214;
+  constexpr uint8_t kPanpho = 215;
+  auto encoded = [](uint16_t code, int64_t v) {
+    return AttributeWriter().Value(static_cast<char>(ch2_GetAttributeStorageType(code)), v).Data();
+  };
+  ChartFeature photo;
+  photo.cls = kPanpho;
+  photo.x = kPhotoX;
+  photo.y = kPhotoY;
+  photo.attributes = {{kImgfil, encoded(kImgfil, 4711)}, {kFlpath, encoded(kFlpath, 30)}};
+  LayeredChart photos;
+  photos.layers = {ChartLayer{184, 0, 0, 0, {photo}}};
+  photos.texts = {{30, "DARAVAZO\\PHOTOS"}};
+  const S32 nLeft = -117220 - kPhotoX * kLayeredMetresPerPixel;
+  ChartViewRun run("unit-chart-photo", SampleChart(), nLeft, "CMNU,CVEW,ICPM,ICLN");
+  const std::string sCard = run.sDir + "/devroot/slot0/";
+  ASSERT_TRUE(WriteFile(sCard + "DARAVAZO/CHARTS/SEA.PP",
+                        WriteLayeredChartAt(photos, nLeft, 6532084 - kLayeredHeight * kLayeredMetresPerPixel / 2)));
+  const std::string sPicture = std::string(CORVAN_TEST_DATA) + "/panorama_1200x400.jpg";
+  fs::create_directories(sCard + "DARAVAZO/PHOTOS");
+  fs::copy_file(sPicture, sCard + "DARAVAZO/PHOTOS/4711_harbour.jpg");
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
+    run.tap(kInfo);
+    for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
+    EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information page is not up";
+    // Found through the slot's mount point.
+    const std::string sRead = "photo " + run.sDir + "/devroot/mnt/mmc0/DARAVAZO/PHOTOS/4711_harbour.jpg: 1200 x 400";
+    EXPECT_TRUE(unit.waitForLine(sRead + " read into the page")) << unit.out();
+    // The redraw that read asks for.
+    for (int n = 0; n < 3; ++n) unit.waitForNext("showing view", 500);
+    run.end(unit);
+  }
+  const imgtest::Pnm decoded = imgtest::djpeg("-dct fast", sPicture);
+  ASSERT_EQ(decoded.comps, 3);
+  imgtest::Bytes want(static_cast<size_t>(640) * 480 * 2);
+  const ItlImage from{const_cast<U8 *>(decoded.pixels.data()), decoded.width, decoded.height, 3,
+                      static_cast<U32>(decoded.pixels.size())};
+  ItlImage to{want.data(), 640, 480, 2, static_cast<U32>(want.size())};
+  itlInit();
+  itlCopyImage(&from, &to, nullptr, nullptr, ITL_NEAREST);
+  std::vector<COLOR> shot;
+  U32 w = 0, h = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(run.sShot.c_str(), &shot, &w, &h));
+  ASSERT_EQ(w, 800u);
+  ASSERT_EQ(h, 480u);
+  int nOff = 0, nFirstX = -1, nFirstY = -1;
+  for (int y = 3; y < 477; ++y) {
+    for (int x = 3; x < 637; ++x) {
+      U16 u16Want;
+      std::memcpy(&u16Want, &want[(static_cast<size_t>(y) * 640 + x) * 2], 2);
+      // A pixel of the display's key colour shows the graphics plane beneath, whatever page draws it.
+      if (u16Want == LCD_KEY_COLOR) continue;
+      if (shot[static_cast<size_t>(y) * 800 + 160 + x] != u16Want && nOff++ == 0) nFirstX = x, nFirstY = y;
+    }
+  }
+  EXPECT_EQ(nOff, 0) << "first at (" << nFirstX << ", " << nFirstY << ") of the photo; see " << run.sShot;
 }
 
 // The sample card's chart with the simulator's start on its lateral buoy carrying a light and a topmark (one
