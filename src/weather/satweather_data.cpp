@@ -195,7 +195,15 @@ void registerPositionNotices() {
   H_DATABASE_bRegisterForDataWithConditions(kILON, M_SATWEATHER_DATA, TRUE, FALSE, FALSE);
 }
 
+// The download's control record, when a download was cut off; its replies are dropped.
+void dropDownload() {
+  if (s.vpDownloadControl == nullptr) return;
+  H_MEMORY_vFree(s.vpDownloadControl);
+  s.vpDownloadControl = nullptr;
+}
+
 void startDownload() {
+  dropDownload();
   setLinkState(ACCESSORY_PROGRAMMING);
   U_VIEW_bRegisterLayer(T_SATWEATHER_DATA_vDrawMessage, SATWEATHER_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
                         nullptr, nullptr);
@@ -232,6 +240,7 @@ void handleUnitFound(MSG_UNIT_FOUND *pMsg) {
     setLinkState(ACCESSORY_NOT_FOUND);
     s_bUnitFound = false;
     stopPollTimer();
+    dropDownload();
     H_DATABASE_vUnregisterMailbox(kILAT, M_SATWEATHER_DATA);
     H_DATABASE_vUnregisterMailbox(kILON, M_SATWEATHER_DATA);
     log_me("weather receiver lost");
@@ -362,6 +371,12 @@ const struct {
 };
 
 void programmingReply(MSG_SEND_2_ACCESSORY *pMsg) {
+  // A step of a download given up when the receiver went away would otherwise end a download that is not running.
+  if (linkState() != ACCESSORY_PROGRAMMING || s.vpDownloadControl == nullptr) {
+    log_me("weather receiver: download reply outside a download dropped");
+    U_ACCESSORY_vReleaseReply(pMsg);
+    return;
+  }
   const E_STATUS eStatus = U_ACCESSORY_eProcessProgramming(s.vpDownloadControl, pMsg);
   if (eStatus == DOWNLOAD_RUNNING) return;
   s.vpDownloadControl = nullptr;
