@@ -9,6 +9,7 @@
 #include "kernel/tick.h"
 #include "task_runner.h"
 #include "ui/info/alarm.h"
+#include "util/convert.h"
 #include "weather/satweather_data.h"
 #include "weather/satweather_status.h"
 
@@ -21,6 +22,7 @@ class SatWeatherTest : public FakeBusTest {
     FakeBusTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     L_MBOX_DefineSema(M_SATWEATHER_DATA, SEMA_MBOX_SATWEATHER_DATA);
+    U_CONVERT_vInitialiseConversionUtility();  // the process start does it
     for (MBOX mbox : kOutboxes) drain(mbox);
     start(SATWEATHERDATATASK, FCID("TWDA"), T_SATWEATHER_DATA_bRunningForTest, M_SATWEATHER_DATA,
           SEMA_MBOX_SATWEATHER_DATA);
