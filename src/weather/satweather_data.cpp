@@ -288,6 +288,7 @@ void raiseAlarm(ALARM_PRIORITY ePriority, const ARRAY_OF_STRING_PTRS &text) {
   pMsg->pMessageString = text[nCurrentLanguage()];
   pMsg->InitialToneID = TONE_GENERAL_ALERT;
   pMsg->ReminderToneID = static_cast<TONE_SEQUENCE>(0);
+  log_me("weather receiver alarm %d: %s", static_cast<int>(ePriority), text[0]);
   if (L_MBOX_Send(M_ALARM, pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) H_MEMORY_vFree(pMsg);
 }
 

@@ -67,6 +67,14 @@ TEST_F(SatWeatherTest, ANoticeBeforeRunSystemIsRecordedAndReplayedOnce) {
   ASSERT_EQ(passed.size(), 1u);
   EXPECT_EQ(static_cast<MSG_UNIT_FOUND *>(passed[0])->versionSoftware, 1020);
   H_MEMORY_vDumpMail(passed[0]);
+  // The first tick a second after the start, then one a second.
+  for (int i = 0; i < 3; ++i) {
+    advanceMs(999);
+    EXPECT_EQ(requestIfAny(), nullptr);
+    advanceMs(1);
+    release(expect(REQUEST_MISC_REGISTERS));
+    release(expect(REQUEST_SELECTED_PLACES_DATA));
+  }
   tick();
   release(expect(REQUEST_MISC_REGISTERS));
   release(expect(REQUEST_SELECTED_PLACES_DATA));
