@@ -68,7 +68,8 @@ enum {
   SAT_ATTENTION_SW_MODULE = 0x40,
 };
 
-typedef enum {
+// Both hold a register's value, which may be any 16-bit word.
+typedef enum : U16 {
   CONNECTION_STATUS_UNKNOWN = 0,
   CONNECTION_STATUS_LOADING = 1,
   CONNECTION_STATUS_EXTRACTION_IN_PROGRESS = 2,
@@ -84,7 +85,7 @@ typedef enum {
   CONNECTION_STATUS_BAD_LOCATION = 12,
 } CONNECTION_STATUS;
 
-typedef enum {
+typedef enum : U16 {
   ALERT_NO_ALERT = 1,
   ALERT_CHECK_ANTENNA = 2,
   ALERT_HARDWARE_FAILURE = 3,
