@@ -1,6 +1,8 @@
 // The weather receiver's requests, its status record and the record's readers.
 #include "weather/satweather_status.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -196,13 +198,25 @@ CONNECTION_STATUS T_SATWEATHER_DATA_eFetchConnectionStatus(void) {
 }
 U16 T_SATWEATHER_DATA_u16FetchDataAge(void) { return __atomic_load_n(&s_sSatStatus.u16DataAgeInMinutes, __ATOMIC_RELAXED); }
 
+// Copies what pick takes of the record, as one reply left it.
+template <typename T, size_t N, typename Pick>
+void copyOut(T *pOut, Pick pick) {
+  std::array<T, N> values;
+  {
+    StatusLock lock;
+    values = pick(s_sSatStatus);
+  }
+  std::copy(values.begin(), values.end(), pOut);
+}
+
+// A date record's version, month, day and year; the century is left out.
+std::array<U8, 4> date(U8 u8Version, U8 u8Month, U8 u8Day, U8 u8Year) { return {u8Version, u8Month, u8Day, u8Year}; }
+
 void T_SATWEATHER_DATA_vReadSatStatus_SignalStrength(U16 *pu16Signal) {
-  StatusLock lock;
-  *pu16Signal = s_sSatStatus.u16SignalStrength;
+  copyOut<U16, 1>(pu16Signal, [](const SAT_STATUS &r) { return std::array<U16, 1>{r.u16SignalStrength}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_DebugMode(U8 *pu8Mode) {
-  StatusLock lock;
-  *pu8Mode = s_sSatStatus.u8DiaDebugEnableCfm;
+  copyOut<U8, 1>(pu8Mode, [](const SAT_STATUS &r) { return std::array<U8, 1>{r.u8DiaDebugEnableCfm}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_HWid(char *pcId) {
   StatusLock lock;
@@ -210,114 +224,92 @@ void T_SATWEATHER_DATA_vReadSatStatus_HWid(char *pcId) {
   std::strncpy(pcId, reinterpret_cast<const char *>(s_sSatStatus.sPwrUpCfm.hwid), sizeof(s_sSatStatus.sPwrUpCfm.hwid));
 }
 void T_SATWEATHER_DATA_vReadSatStatus_HWVersion(U8 *pu8Version) {
-  StatusLock lock;
-  *pu8Version = s_sSatStatus.sDiaHWVersionCfm.hardware_specific;
+  copyOut<U8, 1>(pu8Version, [](const SAT_STATUS &r) { return std::array<U8, 1>{r.sDiaHWVersionCfm.hardware_specific}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_SWModVersion(U8 au8Version[4]) {
-  StatusLock lock;
-  const auto &r = s_sSatStatus.sDiaSWModuleCfm;
-  au8Version[0] = r.swmodule_version;
-  au8Version[1] = r.swmodule_month;
-  au8Version[2] = r.swmodule_day;
-  au8Version[3] = r.swmodule_year;
+  copyOut<U8, 4>(au8Version, [](const SAT_STATUS &r) {
+    const auto &v = r.sDiaSWModuleCfm;
+    return date(v.swmodule_version, v.swmodule_month, v.swmodule_day, v.swmodule_year);
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_CBMStk(U8 au8Version[4]) {
-  StatusLock lock;
-  const auto &r = s_sSatStatus.sDiaSWVersionCfm;
-  au8Version[0] = r.cbmstack_version;
-  au8Version[1] = r.cbmstack_month;
-  au8Version[2] = r.cbmstack_day;
-  au8Version[3] = r.cbmstack_year;
+  copyOut<U8, 4>(au8Version, [](const SAT_STATUS &r) {
+    const auto &v = r.sDiaSWVersionCfm;
+    return date(v.cbmstack_version, v.cbmstack_month, v.cbmstack_day, v.cbmstack_year);
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_SatStk(U8 au8Version[4]) {
-  StatusLock lock;
-  const auto &r = s_sSatStatus.sDiaSWVersionCfm;
-  au8Version[0] = r.satstack_version;
-  au8Version[1] = r.satstack_month;
-  au8Version[2] = r.satstack_day;
-  au8Version[3] = r.satstack_year;
+  copyOut<U8, 4>(au8Version, [](const SAT_STATUS &r) {
+    const auto &v = r.sDiaSWVersionCfm;
+    return date(v.satstack_version, v.satstack_month, v.satstack_day, v.satstack_year);
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_SDEC(U8 au8Version[4]) {
-  StatusLock lock;
-  const auto &r = s_sSatStatus.sDiaSWVersionCfm;
-  au8Version[0] = r.DSP_version;
-  au8Version[1] = r.DSP_month;
-  au8Version[2] = r.DSP_day;
-  au8Version[3] = r.DSP_year;
+  copyOut<U8, 4>(au8Version, [](const SAT_STATUS &r) {
+    const auto &v = r.sDiaSWVersionCfm;
+    return date(v.DSP_version, v.DSP_month, v.DSP_day, v.DSP_year);
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_AUD(U8 *pu8Status) {
-  StatusLock lock;
-  *pu8Status = s_sSatStatus.sEnhSigQual.audio_dec_status;
+  copyOut<U8, 1>(pu8Status, [](const SAT_STATUS &r) { return std::array<U8, 1>{r.sEnhSigQual.audio_dec_status}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_Sync(U8 *pu8Status) {
-  StatusLock lock;
-  *pu8Status = s_sSatStatus.sEnhSigQual.sync_status;
+  copyOut<U8, 1>(pu8Status, [](const SAT_STATUS &r) { return std::array<U8, 1>{r.sEnhSigQual.sync_status}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_AGC(U8 au8Agc[2]) {
-  StatusLock lock;
-  au8Agc[0] = s_sSatStatus.sEnhSigQual.agc_1;
-  au8Agc[1] = s_sSatStatus.sEnhSigQual.agc_2;
+  copyOut<U8, 2>(au8Agc, [](const SAT_STATUS &r) { return std::array<U8, 2>{r.sEnhSigQual.agc_1, r.sEnhSigQual.agc_2}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_NCO(U8 u8Selector, U16 au16Nco[2]) {
-  StatusLock lock;
-  const auto &q = s_sSatStatus.sEnhSigQual;
-  switch (u8Selector) {
-    case 1:
-      au16Nco[0] = word(q.sat1_nco_status_1_msb, q.sat1_nco_status_1_lsb);
-      au16Nco[1] = word(q.sat1_nco_status_2_msb, q.sat1_nco_status_2_lsb);
-      break;
-    case 2:
-      au16Nco[0] = word(q.sat2_nco_status_1_msb, q.sat2_nco_status_1_lsb);
-      au16Nco[1] = word(q.sat2_nco_status_2_msb, q.sat2_nco_status_2_lsb);
-      break;
-    case 3:
-      au16Nco[0] = word(q.mcm_nco_status_1_msb, q.mcm_nco_status_1_lsb);
-      au16Nco[1] = word(q.mcm_nco_status_2_msb, q.mcm_nco_status_2_lsb);
-      break;
-    default: break;
-  }
+  if (u8Selector < 1 || u8Selector > 3) return;
+  copyOut<U16, 2>(au16Nco, [u8Selector](const SAT_STATUS &r) {
+    const auto &q = r.sEnhSigQual;
+    switch (u8Selector) {
+      case 1:
+        return std::array<U16, 2>{word(q.sat1_nco_status_1_msb, q.sat1_nco_status_1_lsb),
+                                  word(q.sat1_nco_status_2_msb, q.sat1_nco_status_2_lsb)};
+      case 2:
+        return std::array<U16, 2>{word(q.sat2_nco_status_1_msb, q.sat2_nco_status_1_lsb),
+                                  word(q.sat2_nco_status_2_msb, q.sat2_nco_status_2_lsb)};
+      default:
+        return std::array<U16, 2>{word(q.mcm_nco_status_1_msb, q.mcm_nco_status_1_lsb),
+                                  word(q.mcm_nco_status_2_msb, q.mcm_nco_status_2_lsb)};
+    }
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_RSErrors(U16 au16Errors[3]) {
-  StatusLock lock;
-  const auto &q = s_sSatStatus.sEnhSigQual;
-  au16Errors[0] = word(q.rs_word_avg_msb, q.rs_word_avg_lsb);
-  au16Errors[1] = word(q.rs_sat_symbol_avg_msb, q.rs_sat_symbol_avg_lsb);
-  au16Errors[2] = word(q.rs_ter_symbol_avg_msb, q.rs_ter_symbol_avg_lsb);
+  copyOut<U16, 3>(au16Errors, [](const SAT_STATUS &r) {
+    const auto &q = r.sEnhSigQual;
+    return std::array<U16, 3>{word(q.rs_word_avg_msb, q.rs_word_avg_lsb),
+                              word(q.rs_sat_symbol_avg_msb, q.rs_sat_symbol_avg_lsb),
+                              word(q.rs_ter_symbol_avg_msb, q.rs_ter_symbol_avg_lsb)};
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_BER(U16 au16Ber[3]) {
-  StatusLock lock;
-  const auto &q = s_sSatStatus.sEnhSigQual;
-  au16Ber[0] = word(q.sat1_ber_msb, q.sat1_ber_lsb);
-  au16Ber[1] = word(q.sat2_ber_msb, q.sat2_ber_lsb);
-  au16Ber[2] = word(q.terr_ber_msb, q.terr_ber_lsb);
+  copyOut<U16, 3>(au16Ber, [](const SAT_STATUS &r) {
+    const auto &q = r.sEnhSigQual;
+    return std::array<U16, 3>{word(q.sat1_ber_msb, q.sat1_ber_lsb), word(q.sat2_ber_msb, q.sat2_ber_lsb),
+                              word(q.terr_ber_msb, q.terr_ber_lsb)};
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_CNValues(U8 u8Set, U8 au8Cn[2]) {
-  StatusLock lock;
-  const auto &q = s_sSatStatus.sEnhSigQual;
-  if (u8Set == 1) {
-    au8Cn[0] = q.sat1_cn_1;
-    au8Cn[1] = q.sat2_cn_1;
-  } else if (u8Set == 2) {
-    au8Cn[0] = q.sat1_cn_2;
-    au8Cn[1] = q.sat2_cn_2;
-  }
+  if (u8Set != 1 && u8Set != 2) return;
+  copyOut<U8, 2>(au8Cn, [u8Set](const SAT_STATUS &r) {
+    const auto &q = r.sEnhSigQual;
+    return u8Set == 1 ? std::array<U8, 2>{q.sat1_cn_1, q.sat2_cn_1} : std::array<U8, 2>{q.sat1_cn_2, q.sat2_cn_2};
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_LockStatus(U8 au8Lock[6]) {
-  StatusLock lock;
-  const auto &q = s_sSatStatus.sEnhSigQual;
-  au8Lock[0] = q.sat1_qpsk_status_1;
-  au8Lock[1] = q.sat1_tdm_status_1;
-  au8Lock[2] = q.sat2_qpsk_status_1;
-  au8Lock[3] = q.sat2_tdm_status_1;
-  au8Lock[4] = q.terr_mcm_status_1;
-  au8Lock[5] = q.terr_tdm_status_1;
+  copyOut<U8, 6>(au8Lock, [](const SAT_STATUS &r) {
+    const auto &q = r.sEnhSigQual;
+    return std::array<U8, 6>{q.sat1_qpsk_status_1, q.sat1_tdm_status_1, q.sat2_qpsk_status_1,
+                             q.sat2_tdm_status_1,  q.terr_mcm_status_1, q.terr_tdm_status_1};
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_TunerStatus(U8 au8Tuner[3]) {
-  StatusLock lock;
-  const auto &q = s_sSatStatus.sEnhSigQual;
-  au8Tuner[0] = q.tuner_lock_status;
-  au8Tuner[1] = q.sat_terr_ant_status;
-  au8Tuner[2] = q.tuner_status;
+  copyOut<U8, 3>(au8Tuner, [](const SAT_STATUS &r) {
+    const auto &q = r.sEnhSigQual;
+    return std::array<U8, 3>{q.tuner_lock_status, q.sat_terr_ant_status, q.tuner_status};
+  });
 }
 
 SAT_STATUS T_SATWEATHER_DATA_GetStatusForTest(void) {

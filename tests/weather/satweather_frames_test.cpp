@@ -1,44 +1,23 @@
 // The weather receiver's requests as they leave on the accessory line: the bus task on a pseudo-terminal, the
 // accessory twin (pymodbus's ASCII framer, LRC checked) decoding every frame to the unit, function, start register
 // and values the builders meant. And the LRC the download's first word uses against pymodbus's own.
-#include <fcntl.h>
-
 #include <cstdio>
 #include <random>
 
-#include "../accessory/bus_fixture.h"
-#include "test_paths.h"
+#include "../accessory/twin_fixture.h"
 #include "weather/satweather_blocks_standin.h"
 #include "weather/satweather_status.h"
 
 namespace {
 
-class SatWeatherFramesTest : public AccessoryBusTest {
+class SatWeatherFramesTest : public AccessoryTwinTest {
  protected:
   void TearDown() override {
-    if (m_pTwin != nullptr) pclose(m_pTwin);
     while (void *pvMsg = L_MBOX_Receive(M_SATWEATHER_DATA)) {
       U_ACCESSORY_vReleaseReply(static_cast<MSG_SEND_2_ACCESSORY *>(pvMsg));
     }
-    AccessoryBusTest::TearDown();
+    AccessoryTwinTest::TearDown();
   }
-  bool startTwin(const std::string &sActions) {
-    if (system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") != 0) return false;
-    const int nFd = m_anMaster[kPort];
-    fcntl(nFd, F_SETFD, 0);  // the twin inherits the accessory side of the line
-    const std::string sCommand = "/usr/bin/python3 " + TEST_sourcePath("tests/accessory/accessory_twin.py") +
-                                 " --fd " + std::to_string(nFd) + " " + sActions;
-    m_pTwin = popen(sCommand.c_str(), "r");
-    return m_pTwin != nullptr;
-  }
-  std::string twinLine() {
-    char acLine[1024] = "";
-    if (std::fgets(acLine, sizeof(acLine), m_pTwin) == nullptr) return "";
-    std::string sLine(acLine);
-    if (!sLine.empty() && sLine.back() == '\n') sLine.pop_back();
-    return sLine;
-  }
-  FILE *m_pTwin = nullptr;
 };
 
 TEST_F(SatWeatherFramesTest, EveryBuilderSendsTheRegistersOfTheMap) {

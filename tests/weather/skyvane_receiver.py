@@ -16,9 +16,7 @@ import os
 import select
 import signal
 import sys
-import termios
 import time
-import tty
 
 from pymodbus.factory import ServerDecoder
 from pymodbus.framer.ascii_framer import ModbusAsciiFramer
@@ -26,21 +24,11 @@ from pymodbus.pdu import ExceptionResponse
 from pymodbus.register_read_message import ReadHoldingRegistersResponse
 from pymodbus.register_write_message import WriteMultipleRegistersResponse
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessory"))
+from barometer_slave import open_line  # noqa: E402  (the same line set-up)
+
 UNIT = 5
 LAST_RECORD = 0x8000
-
-
-def open_line(path):
-    for _ in range(600):  # the unit makes the link when it starts
-        if os.path.exists(path):
-            break
-        time.sleep(0.1)
-    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
-    tty.setraw(fd)
-    attrs = termios.tcgetattr(fd)
-    attrs[3] &= ~termios.ECHO
-    termios.tcsetattr(fd, termios.TCSANOW, attrs)
-    return fd
 
 
 class Receiver:

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../accessory/slave_process.h"
-#include "../nmea/unit_run.h"
+#include "../accessory/unit_accessory_run.h"
 #include "draw/color.h"
 #include "platform/png.h"
 #include "test_paths.h"
@@ -20,28 +19,11 @@ namespace {
 
 constexpr unsigned short kExit = 30;
 
-class UnitWeather : public UnitRun {
+class UnitWeather : public AccessoryUnitRun {
  protected:
-  void SetUp() override {
-    UnitRun::SetUp();
-    if (!Slave::bAvailable()) GTEST_SKIP() << "pymodbus is not installed";
-    setenv("CORVAN_DEVROOT", (m_sDir + "/devroot").c_str(), 1);
-    std::filesystem::remove(m_sDir + "/devroot/dev/ttyS1");
-    m_sShot = m_sDir + "/shot.png";
-    std::filesystem::remove(m_sShot);
-    setenv("CORVAN_SCREENSHOT", m_sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "SWXA,SWLA,CMNU", 1);
-    m_keypad.plugIn(m_sDir + "/keys");
-  }
-  void TearDown() override {
-    m_keypad.unplug();
-    unsetenv("CORVAN_SCREENSHOT");
-    unsetenv("CORVAN_LOG_KEYS");
-    unsetenv("CORVAN_DEVROOT");
-    UnitRun::TearDown();
-  }
+  UnitWeather() : AccessoryUnitRun("SWXA,SWLA,CMNU") {}
   std::unique_ptr<Slave> receiver(std::vector<std::string> words) {
-    words.insert(words.begin(), {"--device", m_sDir + "/devroot/dev/ttyS1"});
+    words.insert(words.begin(), {"--device", device()});
     auto pReceiver = std::make_unique<Slave>(TEST_sourcePath("tests/weather/skyvane_receiver.py"), words);
     EXPECT_TRUE(pReceiver->waitFor("listening")) << pReceiver->out();
     return pReceiver;
@@ -76,8 +58,6 @@ class UnitWeather : public UnitRun {
     }
     return nRows;
   }
-  std::string m_sShot;
-  Keypad m_keypad;
 };
 
 TEST_F(UnitWeather, FoundAndPolledEverySecondAndItsAntennaAlarmShown) {
