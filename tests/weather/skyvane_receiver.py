@@ -13,9 +13,9 @@ Lines on standard input change it while it runs: "set REG VALUE", "busy N" (the 
 """
 import argparse
 import os
-import select
 import signal
 import sys
+import threading
 import time
 
 from pymodbus.factory import ServerDecoder
@@ -25,7 +25,7 @@ from pymodbus.register_read_message import ReadHoldingRegistersResponse
 from pymodbus.register_write_message import WriteMultipleRegistersResponse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "accessory"))
-from barometer_slave import open_line  # noqa: E402  (the same line set-up)
+from barometer_slave import open_line, requests  # noqa: E402  (the same line and framing)
 
 UNIT = 5
 LAST_RECORD = 0x8000
@@ -126,39 +126,26 @@ def main():
     receiver = Receiver(args)
     fd = args.fd if args.fd is not None else open_line(args.device)
     print("listening", flush=True)
-    framer = ModbusAsciiFramer(ServerDecoder())
-    pending = b""
-    inputs = [fd, sys.stdin.fileno()]
-    while True:
-        ready, _, _ = select.select(inputs, [], [])
-        if sys.stdin.fileno() in ready:
-            line = sys.stdin.readline()
-            if not line:
-                inputs.remove(sys.stdin.fileno())
-            receiver.command(line)
-        if fd not in ready:
+    lock = threading.Lock()
+
+    def script():
+        for line in sys.stdin:
+            with lock:
+                receiver.command(line)
+
+    threading.Thread(target=script, daemon=True).start()
+    for request in requests(fd):
+        if request.unit_id != UNIT:
             continue
-        chunk = os.read(fd, 512)
-        if not chunk:
-            return 0
-        pending += chunk
-        while b"\n" in pending:
-            frame, pending = pending.split(b"\n", 1)
-            start = frame.rfind(b":")
-            if start < 0:
-                continue
-            requests = []
-            framer.processIncomingPacket(frame[start:] + b"\n", requests.append, unit=0, single=True)
-            for request in requests:
-                if request.unit_id != UNIT:
-                    continue
-                reply = receiver.answer(request)
-                if reply is None:
-                    continue
-                if args.delay:
-                    time.sleep(args.delay / 1000.0)
-                reply.unit_id = UNIT
-                os.write(fd, ModbusAsciiFramer(ServerDecoder()).buildPacket(reply))
+        with lock:
+            reply = receiver.answer(request)
+        if reply is None:
+            continue
+        if args.delay:
+            time.sleep(args.delay / 1000.0)
+        reply.unit_id = UNIT
+        os.write(fd, ModbusAsciiFramer(ServerDecoder()).buildPacket(reply))
+    return 0
 
 
 if __name__ == "__main__":
