@@ -17,6 +17,20 @@ class SatWeatherTest : public FakeBusTest {
  public:
   enum Answer { GOOD, TIMEOUT, BUSY, EXC2, EXC3 };
 
+  static void send(void *pvMsg) { ASSERT_EQ(L_MBOX_Send(M_SATWEATHER_DATA, pvMsg, NORMAL_PRIORITY, 0), 0); }
+  static void unitFound(bool bState, U16 u16Version) {
+    auto *pMsg = static_cast<MSG_UNIT_FOUND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_UNIT_FOUND)));
+    pMsg->header.Cmd = CMD_ID_UNIT_FOUND;
+    pMsg->state = bState ? TRUE : FALSE;
+    pMsg->versionSoftware = u16Version;
+    send(pMsg);
+  }
+  static void command(CMD_ID cmd) {
+    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SATWEATHER_DEBUG)));
+    pMsg->Cmd = cmd;
+    send(pMsg);
+  }
+
  protected:
   void SetUp() override {
     FakeBusTest::SetUp();
@@ -33,19 +47,6 @@ class SatWeatherTest : public FakeBusTest {
     L_SEMA_SetPending(SEMA_TIMER_SATWEATHER_DATA);
   }
 
-  static void send(void *pvMsg) { ASSERT_EQ(L_MBOX_Send(M_SATWEATHER_DATA, pvMsg, NORMAL_PRIORITY, 0), 0); }
-  static void unitFound(bool bState, U16 u16Version) {
-    auto *pMsg = static_cast<MSG_UNIT_FOUND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_UNIT_FOUND)));
-    pMsg->header.Cmd = CMD_ID_UNIT_FOUND;
-    pMsg->state = bState ? TRUE : FALSE;
-    pMsg->versionSoftware = u16Version;
-    send(pMsg);
-  }
-  static void command(CMD_ID cmd) {
-    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SATWEATHER_DEBUG)));
-    pMsg->Cmd = cmd;
-    send(pMsg);
-  }
   static void newData(FOURCHARID key, DB_DATA_TYPE value) {
     auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
     pMsg->Header.Cmd = CMD_ID_NEW_DATA;

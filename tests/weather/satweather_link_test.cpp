@@ -309,3 +309,32 @@ TEST_F(SatWeatherTest, AFailedPollIsNotRetried) {
 }
 
 }  // namespace
+
+namespace {
+
+// The task's fatal errors, each in a child of its own.
+class SatWeatherDeathTest : public FakeBusTest {};
+
+TEST_F(SatWeatherDeathTest, ASecondOwnerOfTheKeyResetsTheUnit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  H_DATABASE_bUpdateEverythingU32(FCID("TWDA"), 7, P_HIGHEST, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  EXPECT_EXIT(T_SATWEATHER_DATA_vMain(), ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("Somebody else registered the SatWeather Data Task Maibox"), std::string::npos);
+}
+
+TEST_F(SatWeatherDeathTest, NoTimerForThePollResetsTheUnit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  L_MBOX_DefineSema(M_SATWEATHER_DATA, SEMA_MBOX_SATWEATHER_DATA);
+  EXPECT_EXIT(
+      {
+        while (L_TIMER_Allocate() != nullptr) {
+        }
+        SatWeatherTest::command(CMD_ID_RUN_SYSTEM);
+        SatWeatherTest::unitFound(true, 2);
+        T_SATWEATHER_DATA_vMain();
+      },
+      ::testing::ExitedWithCode(10), "");
+  EXPECT_NE(fatalLog().find("SATWEATHER_DATA no timers"), std::string::npos);
+}
+
+}  // namespace
