@@ -10,6 +10,7 @@
 #include "task_runner.h"
 #include "ui/info/alarm.h"
 #include "util/convert.h"
+#include "weather/satweather_blocks_standin.h"
 #include "weather/satweather_data.h"
 #include "weather/satweather_status.h"
 
@@ -124,7 +125,13 @@ class SatWeatherTest : public FakeBusTest {
     for (void *pvMsg : messages) H_MEMORY_vDumpMail(pvMsg);
     return messages.size();
   }
-  static U32 key(FOURCHARID fcid, U32 u32Default) { return H_DATABASE_u32ValidOr(fcid, u32Default); }
+  // The boat's position moved: the block set around it rebuilt (counted by its stand-in).
+  static U32 positionNoticesHandled(S32 s32Lat) {
+    const U32 u32Before = T_SATWEATHER_DATA_u32StandInCallsForTest();
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), s32Lat, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    settle();
+    return T_SATWEATHER_DATA_u32StandInCallsForTest() - u32Before;
+  }
 
   static void answerWith(MSG_SEND_2_ACCESSORY *pMsg, Answer eAnswer) {
     switch (eAnswer) {

@@ -50,8 +50,11 @@ TEST_F(SatWeatherTest, AcceptedVersionsPollAndOthersStartTheDownload) {
 }
 
 TEST_F(SatWeatherTest, ANoticeBeforeRunSystemIsRecordedAndReplayedOnce) {
+  EXPECT_EQ(positionNoticesHandled(1), 0u);
   unitFound(true, 1020);
   settle();
+  // The position notices come with the receiver, before run-system too.
+  EXPECT_EQ(positionNoticesHandled(2), 1u);
   EXPECT_EQ(T_SATWEATHER_DATA_eLinkState(), ACCESSORY_FOUND);
   EXPECT_FALSE(T_SATWEATHER_DATA_bPollTimerRunningForTest());
   EXPECT_EQ(T_SATWEATHER_u16FetchSoftwareVersionx1000(), 0);
@@ -78,6 +81,20 @@ TEST_F(SatWeatherTest, ANoticeBeforeRunSystemIsRecordedAndReplayedOnce) {
   tick();
   release(expect(REQUEST_MISC_REGISTERS));
   release(expect(REQUEST_SELECTED_PLACES_DATA));
+  unitFound(false, 0);
+  settle();
+  EXPECT_EQ(positionNoticesHandled(3), 0u);
+}
+
+TEST_F(SatWeatherTest, InPointOfSaleModeTheDataAgeMessageIsNotShown) {
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 6, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  runWith(2);
+  poll(0, 3, 1, 15);
+  EXPECT_FALSE(T_SATWEATHER_DATA_bDataAgeLayersForTest());
+  EXPECT_EQ(T_SATWEATHER_DATA_nDataAgeTicksForTest(), 0);
+  newS32(FCID("CVEW"), 105);
+  settle();
+  EXPECT_FALSE(T_SATWEATHER_DATA_bDataAgeLayersForTest());
 }
 
 class SatWeatherDownloadTest : public SatWeatherTest {
