@@ -139,8 +139,8 @@ void registerDataAgeLayers() {
   if (s.bDataAgeLayers) return;
   s.bDataAgeLayers = true;
   s_bDataAgeLayersSeen = true;
-  U_VIEW_bRegisterLayer(T_SATWEATHER_DATA_vDrawDataAge, SATWEATHER_DATA_MESSAGE_LAYER, SATWEATHER_VIEW_PRIORITY, 0,
-                        0, TRUE, nullptr, nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_SATWEATHER_DATA_vDrawDataAge, SATWEATHER_DATA_MESSAGE_LAYER, SATWEATHER_VIEW_PRIORITY, 0, 0,
+                        TRUE, nullptr, nullptr, nullptr);
   U_VIEW_bRegisterLayer(T_SATWEATHER_DATA_vDrawDataAge, SATWEATHER_DATA_SPLIT_MESSAGE_LAYER,
                         CHART_PLUS_SATWEATHER_VIEW_PRIORITY, 0, 0, TRUE, nullptr, nullptr, nullptr);
 }
@@ -210,9 +210,9 @@ void startDownload() {
   const U8 *pu8Download = s_u8SatWeather_code.data() + SATWEATHER_CODE_SKIPPED;
   const U32 u32FirstWord = U_ACCESSORY_u32CalculateLRC(pu8Download, kDownloadBytes);
   log_me("weather receiver version %u: firmware download started", static_cast<unsigned>(s.u16SoftwareVersion));
-  s.vpDownloadControl = U_ACCESSORY_pvStartCodeDownload(WEATHERLINK_ADDRESS, pu8Download, kDownloadBytes,
-                                                        M_SATWEATHER_DATA, u32FirstWord, RESPONSE_PROGRAMMING,
-                                                        DESTINATION_LITTLE_ENDIAN);
+  s.vpDownloadControl =
+      U_ACCESSORY_pvStartCodeDownload(WEATHERLINK_ADDRESS, pu8Download, kDownloadBytes, M_SATWEATHER_DATA, u32FirstWord,
+                                      RESPONSE_PROGRAMMING, DESTINATION_LITTLE_ENDIAN);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
@@ -434,14 +434,14 @@ void dispatchReply(MSG_SEND_2_ACCESSORY *pMsg) {
       // The count travels with the request: a retry goes out with one more.
       U32 u32Count = u32Private2;
       const auto &read = kStatusReads[u32Code - REQUEST_MISC_REGISTERS];
-      T_SATWEATHER_DATA_bHandleResponse(pMsg, read.pfnRequest, u32Private2 + 1, &u32Count, read.pfnProcess, 0,
-                                        nullptr, 0);
+      T_SATWEATHER_DATA_bHandleResponse(pMsg, read.pfnRequest, u32Private2 + 1, &u32Count, read.pfnProcess, 0, nullptr,
+                                        0);
       break;
     }
     case REQUEST_LOAD_WEATHER_DATA_BLOCK:
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestLoadWeatherDataBlock, 0,
-                                        &T_SATWEATHER_DATA_pBlockRead()->u32RetryCount, T_SATWEATHER_DATA_vRequestTileData,
-                                        1, T_SATWEATHER_DATA_vBlockFailure, 0);
+                                        &T_SATWEATHER_DATA_pBlockRead()->u32RetryCount,
+                                        T_SATWEATHER_DATA_vRequestTileData, 1, T_SATWEATHER_DATA_vBlockFailure, 0);
       break;
     case REQUEST_READ_WEATHER_DATA_SEGMENT:
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestTileData, 0,
@@ -450,8 +450,8 @@ void dispatchReply(MSG_SEND_2_ACCESSORY *pMsg) {
       break;
     case REQUEST_LOAD_POINT_DATA:
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestLoadPointData, 0,
-                                        &T_SATWEATHER_DATA_pPointRead()->u32RetryCount, T_SATWEATHER_DATA_vRequestPointData,
-                                        1, T_SATWEATHER_DATA_vPointFailure, 0);
+                                        &T_SATWEATHER_DATA_pPointRead()->u32RetryCount,
+                                        T_SATWEATHER_DATA_vRequestPointData, 1, T_SATWEATHER_DATA_vPointFailure, 0);
       break;
     case REQUEST_READ_POINT_DATA:
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestPointData, 0,
@@ -616,8 +616,9 @@ void T_SATWEATHER_DATA_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
       break;
     default: U_VIEW_bUnRegisterLayer(SATWEATHER_MESSAGE_LAYER); return;
   }
-  U_DIALOG_vDrawDialog(pBitmap, pcText, std_16x17_font_def_ptr, 0, static_cast<U16>(pBitmap->pixels_wide - kDialogMargin),
-                       nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+  U_DIALOG_vDrawDialog(pBitmap, pcText, std_16x17_font_def_ptr, 0,
+                       static_cast<U16>(pBitmap->pixels_wide - kDialogMargin), nullptr, nullptr, JUSTIFICATION_CENTER,
+                       JUSTIFICATION_CENTER);
 }
 
 void T_SATWEATHER_DATA_vDrawDataAge(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {

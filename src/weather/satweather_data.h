@@ -11,8 +11,8 @@ enum {
   SATWEATHER_BLOCKS = 77,
   SATWEATHER_CITIES = 512,
   SATWEATHER_CITY_BYTES = 28,
-  SATWEATHER_CODE_BYTES = 88464,     // the firmware image the program carries
-  SATWEATHER_CODE_SKIPPED = 4,       // its first bytes are not sent
+  SATWEATHER_CODE_BYTES = 88464,  // the firmware image the program carries
+  SATWEATHER_CODE_SKIPPED = 4,    // its first bytes are not sent
   SATWEATHER_STALE_BLOCK_MS = 90000,
 };
 

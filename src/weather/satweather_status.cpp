@@ -162,10 +162,12 @@ void T_SATWEATHER_DATA_vProcessEnhancedSignalQuality(const MSG_SEND_2_ACCESSORY 
 }
 
 void T_SATWEATHER_DATA_vProcessSoftwareVersion(const MSG_SEND_2_ACCESSORY *pMsg) {
-  copyRecord(pMsg, SATREG_SW_VERSION_COUNT, &s_sSatStatus.sDiaSWVersionCfm, sizeof(CBM_DIAGNOSTIC_CONFIRM_SWVERSION_DATA));
+  copyRecord(pMsg, SATREG_SW_VERSION_COUNT, &s_sSatStatus.sDiaSWVersionCfm,
+             sizeof(CBM_DIAGNOSTIC_CONFIRM_SWVERSION_DATA));
 }
 void T_SATWEATHER_DATA_vProcessHardwareVersion(const MSG_SEND_2_ACCESSORY *pMsg) {
-  copyRecord(pMsg, SATREG_HW_VERSION_COUNT, &s_sSatStatus.sDiaHWVersionCfm, sizeof(CBM_DIAGNOSTIC_CONFIRM_HWVERSION_DATA));
+  copyRecord(pMsg, SATREG_HW_VERSION_COUNT, &s_sSatStatus.sDiaHWVersionCfm,
+             sizeof(CBM_DIAGNOSTIC_CONFIRM_HWVERSION_DATA));
 }
 void T_SATWEATHER_DATA_vProcessSoftwareModuleVersion(const MSG_SEND_2_ACCESSORY *pMsg) {
   copyRecord(pMsg, SATREG_SW_MODULE_COUNT, &s_sSatStatus.sDiaSWModuleCfm,
@@ -196,7 +198,9 @@ void T_SATWEATHER_DATA_vClearStatus(void) {
 CONNECTION_STATUS T_SATWEATHER_DATA_eFetchConnectionStatus(void) {
   return __atomic_load_n(&s_sSatStatus.eConnectionStatus, __ATOMIC_RELAXED);
 }
-U16 T_SATWEATHER_DATA_u16FetchDataAge(void) { return __atomic_load_n(&s_sSatStatus.u16DataAgeInMinutes, __ATOMIC_RELAXED); }
+U16 T_SATWEATHER_DATA_u16FetchDataAge(void) {
+  return __atomic_load_n(&s_sSatStatus.u16DataAgeInMinutes, __ATOMIC_RELAXED);
+}
 
 // Copies what pick takes of the record, as one reply left it.
 template <typename T, size_t N, typename Pick>
@@ -224,7 +228,8 @@ void T_SATWEATHER_DATA_vReadSatStatus_HWid(char *pcId) {
   std::strncpy(pcId, reinterpret_cast<const char *>(s_sSatStatus.sPwrUpCfm.hwid), sizeof(s_sSatStatus.sPwrUpCfm.hwid));
 }
 void T_SATWEATHER_DATA_vReadSatStatus_HWVersion(U8 *pu8Version) {
-  copyOut<U8, 1>(pu8Version, [](const SAT_STATUS &r) { return std::array<U8, 1>{r.sDiaHWVersionCfm.hardware_specific}; });
+  copyOut<U8, 1>(pu8Version,
+                 [](const SAT_STATUS &r) { return std::array<U8, 1>{r.sDiaHWVersionCfm.hardware_specific}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_SWModVersion(U8 au8Version[4]) {
   copyOut<U8, 4>(au8Version, [](const SAT_STATUS &r) {
@@ -257,7 +262,9 @@ void T_SATWEATHER_DATA_vReadSatStatus_Sync(U8 *pu8Status) {
   copyOut<U8, 1>(pu8Status, [](const SAT_STATUS &r) { return std::array<U8, 1>{r.sEnhSigQual.sync_status}; });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_AGC(U8 au8Agc[2]) {
-  copyOut<U8, 2>(au8Agc, [](const SAT_STATUS &r) { return std::array<U8, 2>{r.sEnhSigQual.agc_1, r.sEnhSigQual.agc_2}; });
+  copyOut<U8, 2>(au8Agc, [](const SAT_STATUS &r) {
+    return std::array<U8, 2>{r.sEnhSigQual.agc_1, r.sEnhSigQual.agc_2};
+  });
 }
 void T_SATWEATHER_DATA_vReadSatStatus_NCO(U8 u8Selector, U16 au16Nco[2]) {
   if (u8Selector < 1 || u8Selector > 3) return;

@@ -16,7 +16,8 @@ class Slave {
  public:
   static bool bAvailable() { return system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") == 0; }
   // The line: "--device PATH", or "--fd N" for a descriptor the child inherits.
-  explicit Slave(const std::vector<std::string> &line) : Slave(TEST_sourcePath("tests/accessory/barometer_slave.py"), barometer(line)) {}
+  explicit Slave(const std::vector<std::string> &line)
+      : Slave(TEST_sourcePath("tests/accessory/barometer_slave.py"), barometer(line)) {}
   // Another slave script with its words; its standard input is a pipe the test writes through tell().
   Slave(const std::string &sScript, std::vector<std::string> words) {
     words.insert(words.begin(), {"/usr/bin/python3", sScript});

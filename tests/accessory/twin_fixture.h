@@ -12,7 +12,8 @@
 
 inline std::vector<U8> fromHex(const std::string &sHex) {
   std::vector<U8> bytes;
-  for (size_t i = 0; i + 1 < sHex.size(); i += 2) bytes.push_back(static_cast<U8>(std::stoul(sHex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < sHex.size(); i += 2)
+    bytes.push_back(static_cast<U8>(std::stoul(sHex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -26,8 +27,8 @@ class AccessoryTwinTest : public AccessoryBusTest {
     if (system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") != 0) return false;
     const int nFd = m_anMaster[kPort];
     fcntl(nFd, F_SETFD, 0);  // the twin inherits the accessory side of the line
-    const std::string sCommand = "/usr/bin/python3 " + TEST_sourcePath("tests/accessory/accessory_twin.py") +
-                                 " --fd " + std::to_string(nFd) + " " + sActions;
+    const std::string sCommand = "/usr/bin/python3 " + TEST_sourcePath("tests/accessory/accessory_twin.py") + " --fd " +
+                                 std::to_string(nFd) + " " + sActions;
     m_pTwin = popen(sCommand.c_str(), "r");
     return m_pTwin != nullptr;
   }

@@ -15,7 +15,7 @@ TEST_F(SatWeatherTest, AcceptedVersionsPollAndOthersStartTheDownload) {
   const struct {
     U16 u16Version;
     bool bAccepted;
-  } kCases[] = {{0, true}, {1, true}, {2, true}, {3, true}, {1020, true},
+  } kCases[] = {{0, true},  {1, true},     {2, true},     {3, true},      {1020, true},
                 {4, false}, {1019, false}, {1021, false}, {0xFFFF, false}};
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.u16Version);
@@ -110,9 +110,9 @@ class SatWeatherDownloadTest : public SatWeatherTest {
     G_BUFFERS_pCreateBitmap(800, 480, &bitmap, s_words.data());
     T_SATWEATHER_DATA_vDrawMessage(&bitmap, nullptr);
   }
-// Takes the download from its start to the reset it ends with, answering every step well, or the step at
+  // Takes the download from its start to the reset it ends with, answering every step well, or the step at
   // u32FailAt with exceptions until it gives up. Returns the reset request.
-    static MSG_SEND_2_ACCESSORY *download(U32 u32FailAt, U32 *pu32Steps, std::vector<U8> *pImage) {
+  static MSG_SEND_2_ACCESSORY *download(U32 u32FailAt, U32 *pu32Steps, std::vector<U8> *pImage) {
     for (U32 u32Step = 0;; ++u32Step) {
       MSG_SEND_2_ACCESSORY *pMsg = request();
       if (pMsg->private1 != RESPONSE_PROGRAMMING) {
@@ -253,7 +253,7 @@ TEST_F(SatWeatherDownloadTest, RepliesAfterTheReceiverWasLostAreDropped) {
 
 struct RetryCase {
   const char *pcName;
-  CMD_ID trigger;              // 109, or 0 for a status read asked for by the attention word
+  CMD_ID trigger;                               // 109, or 0 for a status read asked for by the attention word
   std::vector<SatWeatherTest::Answer> answers;  // one per request that goes out
 };
 

@@ -3,8 +3,8 @@
 // status record the replies fill.
 #include <cstring>
 
-#include "satweather_fixture.h"
 #include "kernel/mutex.h"
+#include "satweather_fixture.h"
 #include "util/convert.h"
 #include "view/buffers.h"
 #include "weather/satweather_blocks_standin.h"
@@ -50,8 +50,8 @@ TEST_F(SatWeatherPollTest, TheConnectionAlertFollowsTheStatusAndIsWrittenOnlyOnA
   const struct {
     U16 u16Connection;
     int nAlert;  // -1: not written
-  } kCases[] = {{1, 3}, {1, -1}, {2, 3}, {9, 3}, {12, 3}, {3, 0},  {4, 2},  {5, 1}, {5, -1}, {6, 4},
-                {7, 4}, {8, 4},  {10, 5}, {11, 5}, {13, 0}, {0, 0}, {0xFFFF, 0}};
+  } kCases[] = {{1, 3}, {1, -1}, {2, 3}, {9, 3},  {12, 3}, {3, 0},  {4, 2}, {5, 1},     {5, -1},
+                {6, 4}, {7, 4},  {8, 4}, {10, 5}, {11, 5}, {13, 0}, {0, 0}, {0xFFFF, 0}};
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.u16Connection);
     poll(0, c.u16Connection, 1, 0);
@@ -221,7 +221,8 @@ TEST_F(SatWeatherPollTest, MessagesOfTheDiagnosticsAndTheWeatherTask) {
   // 98: the city store replaced whole.
   auto *pCities = static_cast<MSG_SATWEATHER_PLACE_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SATWEATHER_PLACE_DATA)));
   pCities->header.Cmd = CMD_ID_SATWEATHER_PLACE_DATA;
-  for (U32 i = 0; i < SATWEATHER_CITIES; ++i) std::memset(pCities->Data[i], static_cast<int>(i % 251), SATWEATHER_CITY_BYTES);
+  for (U32 i = 0; i < SATWEATHER_CITIES; ++i)
+    std::memset(pCities->Data[i], static_cast<int>(i % 251), SATWEATHER_CITY_BYTES);
   send(pCities);
   settle();
   for (U32 i : {0u, 255u, 511u}) {
@@ -254,7 +255,8 @@ TEST_F(SatWeatherPollTest, MessagesOfTheDiagnosticsAndTheWeatherTask) {
 TEST_F(SatWeatherPollTest, AnEnhancedSignalReplyFillsTheRecordAroundRegisterSixHalf) {
   // Registers 80..108 with bytes 0x10, 0x11, ... in order: 80 is the age.
   std::vector<U16> values;
-  for (int i = 0; i < SATREG_ENH_SIGNAL_COUNT; ++i) values.push_back(static_cast<U16>((0x10 + 2 * i) << 8 | (0x11 + 2 * i)));
+  for (int i = 0; i < SATREG_ENH_SIGNAL_COUNT; ++i)
+    values.push_back(static_cast<U16>((0x10 + 2 * i) << 8 | (0x11 + 2 * i)));
   T_SATWEATHER_DATA_vRequestEnhancedSignalQuality(0);
   MSG_SEND_2_ACCESSORY *pRead = expect(REQUEST_ENHANCED_SIGNAL_QUALITY);
   answer(pRead, registers(WEATHERLINK_ADDRESS, values));
