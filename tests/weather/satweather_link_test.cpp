@@ -290,7 +290,10 @@ TEST_F(SatWeatherTest, EachRequestIsTriedAsItsRulesSay) {
     for (size_t i = 0; i < c.answers.size(); ++i) {
       ASSERT_NE(pMsg, nullptr) << "try " << i;
       EXPECT_EQ(pMsg->private1, u32Code);
-      if (c.trigger == 0) EXPECT_EQ(pMsg->private2, u32Expected2++) << "try " << i;
+      // Codes 8 to 14 carry their count: each retry goes out with one more, after a busy reply too.
+      if (c.trigger == 0) {
+        EXPECT_EQ(pMsg->private2, u32Expected2++) << "try " << i;
+      }
       const U64 u64Answered = L_CLOCK_qwGetTimeInMillis();
       answerWith(pMsg, c.answers[i]);
       pMsg = i + 1 < c.answers.size() ? request() : requestIfAny();
