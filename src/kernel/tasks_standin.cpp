@@ -66,7 +66,6 @@ const StandIn kStandIns[] = {
     {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
     {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
     {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
-    {SATWEATHERDATATASK, {FCID("TWDA")}, {M_SATWEATHER_DATA}, {SEMA_MBOX_SATWEATHER_DATA}, "Somebody else registered the Sat Weather Data Task Mailbox"},
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
     {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
     {RADARDATATASK,      {FCID("TRDD")}, {M_RADAR_DATA},     {SEMA_MBOX_RADAR_DATA},     "Somebody else registered the Radar Data Task Mailbox"},
@@ -89,6 +88,19 @@ const StandIn kStandIns[] = {
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
+  // The weather task names the weather data task as the driver of bus address 5.
+  if (task == SATWEATHERTASK) {
+    static const char *const kSatWeather[22] = {
+        "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather",
+        "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather",
+        "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather",
+        "Sat Weather"};
+    if (H_DATABASE_bUpdateEverythingU32(FCID("XX05"), M_SATWEATHER_DATA, u32Priority, D_MAILBOX, kSatWeather,
+                                        DB_NO_TIMEOUT)) {
+      ERROR_error(__FILE__, __LINE__, "Somebody else registered the SatWeather Accessory");
+      U_RESET_vReset();
+    }
+  }
   log_me("stand-in running");
   STANDIN_vServe(pStandIn->semas, pStandIn->mboxes);
 }
@@ -102,7 +114,6 @@ STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
 STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
 STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
 STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
-STANDIN_ENTRY(T_SATWEATHER_DATA_vMain, SATWEATHERDATATASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
 STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
 STANDIN_ENTRY(T_RADAR_DATA_vMain, RADARDATATASK)

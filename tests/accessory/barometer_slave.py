@@ -49,6 +49,25 @@ def open_line(path):
     return fd
 
 
+def requests(fd):
+    """The requests of the line's frames as pymodbus's ASCII framer decodes them, until the line ends."""
+    framer = ModbusAsciiFramer(ServerDecoder())
+    pending = b""
+    while True:
+        chunk = os.read(fd, 256)
+        if not chunk:
+            return
+        pending += chunk
+        while b"\n" in pending:
+            frame, pending = pending.split(b"\n", 1)
+            start = frame.rfind(b":")
+            if start < 0:
+                continue
+            found = []
+            framer.processIncomingPacket(frame[start:] + b"\n", found.append, unit=0, single=True)
+            yield from found
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--device")
@@ -62,39 +81,26 @@ def main():
         preset(registers, item)
     fd = args.fd if args.fd is not None else open_line(args.device)
     print("listening", flush=True)
-    framer = ModbusAsciiFramer(ServerDecoder())
-    pending = b""
-    while True:
-        chunk = os.read(fd, 256)
-        if not chunk:
-            return 0
-        pending += chunk
-        while b"\n" in pending:
-            frame, pending = pending.split(b"\n", 1)
-            start = frame.rfind(b":")
-            if start < 0:
-                continue
-            requests = []
-            framer.processIncomingPacket(frame[start:] + b"\n", requests.append, unit=0, single=True)
-            for request in requests:
-                if request.unit_id != args.unit:
-                    continue
-                address = request.address
-                if request.function_code == 3 and address + request.count <= REGISTERS:
-                    reply = ReadHoldingRegistersResponse(registers[address:address + request.count])
-                    print("read %d %d" % (address, request.count), flush=True)
-                elif request.function_code == 16 and address + len(request.values) <= REGISTERS:
-                    for i, value in enumerate(request.values):
-                        registers[address + i] = value
-                        print("write %d %d" % (address + i, value), flush=True)
-                    reply = WriteMultipleRegistersResponse(address, len(request.values))
-                else:
-                    reply = ExceptionResponse(request.function_code, 2)
-                reply.unit_id = args.unit
-                os.write(fd, ModbusAsciiFramer(ServerDecoder()).buildPacket(reply))
-                if request.function_code == 16:
-                    for i in range(len(request.values)):
-                        print("register %d = %d" % (address + i, registers[address + i]), flush=True)
+    for request in requests(fd):
+        if request.unit_id != args.unit:
+            continue
+        address = request.address
+        if request.function_code == 3 and address + request.count <= REGISTERS:
+            reply = ReadHoldingRegistersResponse(registers[address:address + request.count])
+            print("read %d %d" % (address, request.count), flush=True)
+        elif request.function_code == 16 and address + len(request.values) <= REGISTERS:
+            for i, value in enumerate(request.values):
+                registers[address + i] = value
+                print("write %d %d" % (address + i, value), flush=True)
+            reply = WriteMultipleRegistersResponse(address, len(request.values))
+        else:
+            reply = ExceptionResponse(request.function_code, 2)
+        reply.unit_id = args.unit
+        os.write(fd, ModbusAsciiFramer(ServerDecoder()).buildPacket(reply))
+        if request.function_code == 16:
+            for i in range(len(request.values)):
+                print("register %d = %d" % (address + i, registers[address + i]), flush=True)
+    return 0
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
-// The barometer slave (barometer_slave.py), a child of the test, serving a barometer's registers at address 1:
-// name "Climtor" in 8-13, register 15 with bit 7 of its low byte set, samples 10130, 10120, ... in 16-39.
+// A register slave script, a child of the test: by default the barometer slave (barometer_slave.py) serving a
+// barometer's registers at address 1: name "Climtor" in 8-13, register 15 with bit 7 of its low byte set, samples
+// 10130, 10120, ... in 16-39.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,18 +16,18 @@ class Slave {
  public:
   static bool bAvailable() { return system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") == 0; }
   // The line: "--device PATH", or "--fd N" for a descriptor the child inherits.
-  explicit Slave(const std::vector<std::string> &line) {
-    std::vector<std::string> words = {"/usr/bin/python3", TEST_sourcePath("tests/accessory/barometer_slave.py")};
-    words.insert(words.end(), line.begin(), line.end());
-    for (const char *pcPreset : {"8=s:Climtor", "14=0", "15=0x0080"}) words.push_back(pcPreset);
-    for (int i = 0; i < 24; ++i) words.push_back(std::to_string(16 + i) + "=" + std::to_string(10130 - 10 * i));
-    int anPipe[2];
-    if (pipe(anPipe) != 0) return;
+  explicit Slave(const std::vector<std::string> &line)
+      : Slave(TEST_sourcePath("tests/accessory/barometer_slave.py"), barometer(line)) {}
+  // Another slave script with its words; its standard input is a pipe the test writes through tell().
+  Slave(const std::string &sScript, std::vector<std::string> words) {
+    words.insert(words.begin(), {"/usr/bin/python3", sScript});
+    int anPipe[2], anInput[2];
+    if (pipe(anPipe) != 0 || pipe(anInput) != 0) return;
     m_pid = fork();
     if (m_pid == 0) {
       dup2(anPipe[1], 1);
-      close(anPipe[0]);
-      close(anPipe[1]);
+      dup2(anInput[0], 0);
+      for (int nFd : {anPipe[0], anPipe[1], anInput[0], anInput[1]}) close(nFd);
       std::vector<char *> argv;
       for (std::string &sWord : words) argv.push_back(sWord.data());
       argv.push_back(nullptr);
@@ -34,6 +35,8 @@ class Slave {
       _exit(127);
     }
     close(anPipe[1]);
+    close(anInput[0]);
+    m_nInput = anInput[1];
     m_pPipe = fdopen(anPipe[0], "r");
   }
   ~Slave() { stop(); }
@@ -47,6 +50,13 @@ class Slave {
     }
     if (m_pPipe != nullptr) fclose(m_pPipe);
     m_pPipe = nullptr;
+    if (m_nInput >= 0) close(m_nInput);
+    m_nInput = -1;
+  }
+  // A line to the slave's standard input.
+  bool tell(const std::string &sLine) {
+    const std::string sText = sLine + "\n";
+    return m_nInput >= 0 && write(m_nInput, sText.data(), sText.size()) == static_cast<ssize_t>(sText.size());
   }
   // Reads the slave's lines until one holds the text.
   bool waitFor(const std::string &sText) {
@@ -60,7 +70,16 @@ class Slave {
   const std::string &out() const { return m_sOut; }
 
  private:
+  // The barometer's words: the line, its name, register 15 and the samples.
+  static std::vector<std::string> barometer(const std::vector<std::string> &line) {
+    std::vector<std::string> words = line;
+    for (const char *pcPreset : {"8=s:Climtor", "14=0", "15=0x0080"}) words.push_back(pcPreset);
+    for (int i = 0; i < 24; ++i) words.push_back(std::to_string(16 + i) + "=" + std::to_string(10130 - 10 * i));
+    return words;
+  }
+
   pid_t m_pid = -1;
+  int m_nInput = -1;
   FILE *m_pPipe = nullptr;
   std::string m_sOut;
 };

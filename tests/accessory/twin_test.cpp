@@ -1,55 +1,11 @@
 // The bus task against the accessory twin (accessory_twin.py), whose frame side is pymodbus's ASCII framer: the
 // twin decodes every request frame to the fields the client meant, and the task decodes every reply to the bytes
 // pymodbus meant, exceptions, a failed sum and another unit's reply included.
-#include <fcntl.h>
-
-#include <cstdio>
 #include <functional>
 
-#include "bus_fixture.h"
-#include "test_paths.h"
+#include "twin_fixture.h"
 
 namespace {
-
-std::vector<U8> fromHex(const std::string &sHex) {
-  std::vector<U8> bytes;
-  for (size_t i = 0; i + 1 < sHex.size(); i += 2) bytes.push_back(static_cast<U8>(std::stoul(sHex.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-class AccessoryTwinTest : public AccessoryBusTest {
- protected:
-  void TearDown() override {
-    if (m_pTwin != nullptr) pclose(m_pTwin);
-    AccessoryBusTest::TearDown();
-  }
-  bool startTwin(const std::string &sActions) {
-    if (system("/usr/bin/python3 -c 'import pymodbus' 2> /dev/null") != 0) return false;
-    const int nFd = m_anMaster[kPort];
-    fcntl(nFd, F_SETFD, 0);  // the twin inherits the accessory side of the line
-    const std::string sCommand = "/usr/bin/python3 " + TEST_sourcePath("tests/accessory/accessory_twin.py") +
-                                 " --fd " + std::to_string(nFd) + " " + sActions;
-    m_pTwin = popen(sCommand.c_str(), "r");
-    return m_pTwin != nullptr;
-  }
-  std::string twinLine() {
-    char acLine[1024] = "";
-    if (std::fgets(acLine, sizeof(acLine), m_pTwin) == nullptr) return "";
-    std::string sLine(acLine);
-    if (!sLine.empty() && sLine.back() == '\n') sLine.pop_back();
-    return sLine;
-  }
-  // Waits until the line has carried the reply the twin reports and the task listens again.
-  std::vector<U8> twinReply(U32 u32HandledBefore) {
-    const std::string sLine = twinLine();
-    EXPECT_EQ(sLine.rfind("reply ", 0), 0u) << sLine;
-    const std::string sHex = sLine.substr(std::min<size_t>(6, sLine.size()));
-    TEST_vWaitFor([&] { return T_UART_u32HandledForTest(kPort) - u32HandledBefore >= sHex.size() + 3; });
-    return fromHex(sHex);
-  }
-
-  FILE *m_pTwin = nullptr;
-};
 
 TEST_F(AccessoryTwinTest, RequestsAndRepliesAgreeWithAnIndependentFramer) {
   startBus();

@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../nmea/unit_run.h"
 #include "draw/color.h"
 #include "platform/png.h"
-#include "slave_process.h"
+#include "unit_accessory_run.h"
 #include "test_paths.h"
 
 namespace {
@@ -30,27 +29,9 @@ size_t count(const std::vector<COLOR> &pixels, U32 u32Width, COLOR c, U32 x0, U3
   return n;
 }
 
-class UnitBarometer : public UnitRun {
+class UnitBarometer : public AccessoryUnitRun {
  protected:
-  void SetUp() override {
-    UnitRun::SetUp();
-    if (!Slave::bAvailable()) GTEST_SKIP() << "pymodbus is not installed";
-    setenv("CORVAN_DEVROOT", (m_sDir + "/devroot").c_str(), 1);
-    std::filesystem::remove(m_sDir + "/devroot/dev/ttyS1");
-    m_sShot = m_sDir + "/shot.png";
-    std::filesystem::remove(m_sShot);
-    setenv("CORVAN_SCREENSHOT", m_sShot.c_str(), 1);
-    setenv("CORVAN_LOG_KEYS", "IBAR,SBTS,CMNU", 1);
-    m_keypad.plugIn(m_sDir + "/keys");
-  }
-  void TearDown() override {
-    m_keypad.unplug();
-    unsetenv("CORVAN_SCREENSHOT");
-    unsetenv("CORVAN_LOG_KEYS");
-    unsetenv("CORVAN_DEVROOT");
-    UnitRun::TearDown();
-  }
-  std::string device() const { return m_sDir + "/devroot/dev/ttyS1"; }
+  UnitBarometer() : AccessoryUnitRun("IBAR,SBTS,CMNU") {}
   // The unit has found the barometer, written trending on into the slave and published 1013.0 mbar.
   void expectFound(UnitProcess &unit, Slave &slave) {
     ASSERT_TRUE(unit.waitForLine("accessory 1 online")) << unit.out();
@@ -61,8 +42,6 @@ class UnitBarometer : public UnitRun {
   bool readShot(std::vector<COLOR> *pPixels, U32 *pu32W, U32 *pu32H) {
     return PNG_bReadRgb565(m_sShot.c_str(), pPixels, pu32W, pu32H);
   }
-  std::string m_sShot;
-  Keypad m_keypad;
 };
 
 TEST_F(UnitBarometer, TheBarometerViewShowsThePressureTheTrendAndTheGraph) {
