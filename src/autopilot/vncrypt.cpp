@@ -64,6 +64,12 @@ void U_VNCRYPT_vInit(void) {
   std::lock_guard<std::mutex> lock(s_lock);
   s_nAuthRounds = U_AES_nSetupEncrypt(s_au32AuthEncryptRkey, au8Key, 256);
   U_AES_nSetupDecrypt(s_au32AuthDecryptRkey, au8Key, 256);
+  // Until the first authentication the data key is zero (bodies sent before it are enciphered under that).
+  const U8 au8Zero[16] = {};
+  s_nDataRounds = U_AES_nSetupEncrypt(s_au32DataEncryptRkey, au8Zero, 128);
+  U_AES_nSetupDecrypt(s_au32DataDecryptRkey, au8Zero, 128);
+  memset(s_au8IVector, 0, sizeof s_au8IVector);
+  s_bKeyed = false;
   volatile U8 *pv = au8Key;
   for (size_t i = 0; i < sizeof au8Key; ++i) pv[i] = 0;
 }
@@ -73,7 +79,7 @@ void U_VNCRYPT_vChainEncrypt(U8 *pu8Data, U32 u32DataLen, const U32 *pu32Rk, int
   for (U32 b = 0; b < u32Blocks; ++b) {
     U8 *p = pu8Data + b * kBlock;
     if (b > 0) {
-      for (U32 i = 0; i < kBlock; ++i) p[i] ^= p[i - kBlock];
+      for (U32 i = 0; i < kBlock; ++i) p[i] ^= (p - kBlock)[i];
     }
     U_AES_vEncrypt(pu32Rk, nRounds, p, p);
   }
@@ -86,7 +92,7 @@ void U_VNCRYPT_vChainDecrypt(U8 *pu8Data, U32 u32DataLen, const U32 *pu32Rk, int
     U8 *p = pu8Data + b * kBlock;
     U_AES_vDecrypt(pu32Rk, nRounds, p, p);
     if (b > 0) {
-      for (U32 i = 0; i < kBlock; ++i) p[i] ^= p[i - kBlock];
+      for (U32 i = 0; i < kBlock; ++i) p[i] ^= (p - kBlock)[i];
     }
   }
 }
