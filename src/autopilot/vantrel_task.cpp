@@ -1,5 +1,6 @@
 #include "autopilot/vantrel_task.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -215,6 +216,7 @@ void handleRequest(VANTREL_DATA_MSG *pMsg) {
 }
 
 bool s_bShutDown = false;
+std::atomic<U32> s_u32Steps{0};  // ticks and mails handled, for tests
 
 }  // namespace
 
@@ -435,6 +437,7 @@ void T_VANTREL_vHandleMail(void *pvMail) {
       break;
   }
   H_MEMORY_vDumpMail(pvMail);
+  ++s_u32Steps;
 }
 
 void T_VANTREL_vTick(void) {
@@ -448,6 +451,7 @@ void T_VANTREL_vTick(void) {
   }
   if (s.bRecordActive && s.bFFrecord) T_VANTREL_vRecordTick();
   announceService();
+  ++s_u32Steps;
 }
 
 void T_VANTREL_vMain(void) {
@@ -487,6 +491,7 @@ void T_VANTREL_vSetPathForTest(POINT ptCurrent, POINT ptTarget, POINT ptOrigin, 
   s.u32Bearing = u32BearingDeg;
   s.u32DistRemaining = u32RemainFt;
 }
+U32 T_VANTREL_u32StepsForTest(void) { return s_u32Steps; }
 void T_VANTREL_vSetEndPtForTest(POINT ptEnd) { s.tWendrixEndPt = ptEnd; }
 void T_VANTREL_vSetRecordActiveForTest(BOOLEAN bRecording) { s.bRecordActive = bRecording; }
 void T_VANTREL_vSetTargetIndexForTest(U16 u16Index) { s.u16WendrixTargetIndex = u16Index; }

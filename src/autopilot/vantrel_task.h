@@ -77,6 +77,8 @@ void T_VANTREL_vStartUp(void);
 void T_VANTREL_vHandleMail(void *pvMail);
 void T_VANTREL_vTick(void);
 void T_VANTREL_vResetForTest(void);
+// Tests: ticks and mails handled so far.
+U32 T_VANTREL_u32StepsForTest(void);
 // Tests: the live state that later handlers keep.
 void T_VANTREL_vSetPathForTest(POINT ptCurrent, POINT ptTarget, POINT ptOrigin, U32 u32BearingDeg, U32 u32RemainFt);
 void T_VANTREL_vSetEndPtForTest(POINT ptEnd);
