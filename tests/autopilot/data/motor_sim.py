@@ -157,7 +157,7 @@ def motor(unit, keyfile):
     link = Link(unit, me)
     link.send(ID["REGISTER"], struct.pack("<III", 1, 0x02010000, 50945))
     ack = link.receive(ID["REGISTER_ACK"])
-    if struct.unpack("<II", ack) != (1, 0x202):
+    if ack != struct.pack("<I", 0x202):  # a plain word: no version
         fail("register ack " + ack.hex())
     print("motor registered", flush=True)
     config = link.receive(ID["STARTUP_CONFIG"])
