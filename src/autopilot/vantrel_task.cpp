@@ -403,8 +403,9 @@ void T_VANTREL_vStartUp(void) {
   }
   s.bPreviouslyFound = fetchU32("SIUF") != 0 ? TRUE : FALSE;
   s.bNavEnabled = fetchU32("SINE") != 0 ? TRUE : FALSE;
-  for (const char *pc : {"SATO", "SIAA", "SIAP", "SINC", "SIOC", "SINE", "SIAU", "SIID", "SWID", "ICAC", "ICWP",
-                         "CTRE", "IPFI"}) {
+  // "SIBT" too: the back-track distance is one of the settings the motor shares, and its changes must reach it.
+  for (const char *pc : {"SATO", "SIAA", "SIAP", "SINC", "SIOC", "SINE", "SIAU", "SIID", "SWID", "SIBT", "ICAC",
+                         "ICWP", "CTRE", "IPFI"}) {
     H_DATABASE_bRegisterForDataWithConditions(key(pc), M_VANTREL, TRUE, FALSE, FALSE);
   }
   U_VNCRYPT_vInit();

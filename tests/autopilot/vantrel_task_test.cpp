@@ -236,3 +236,40 @@ TEST_F(VantrelTaskDeathTest, ASecondOwnerOfTheMailboxKeyIsFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+// Synchronised settings go to the motor as configuration items, time-stamped with "IDTM".
+TEST_F(VantrelTask, SettingChangesBecomeConfigurationItems) {
+  start();
+  connectMotor();
+  H_DATABASE_bUpdateValueU32(FCID("IDTM"), 888000, P_NORMAL);
+  float fBits = 12.5f;
+  U32 u32Bits = 0;
+  memcpy(&u32Bits, &fBits, 4);
+  struct Case {
+    const char *pcKey;
+    DB_DATA_TYPE value;
+    U32 u32Sent;
+  } cases[] = {{"SIAA", {.fVal = 12.5f}, u32Bits},  {"SATO", {.u32Val = 0x102}, 2},
+               {"SIBT", {.fVal = 100.5f}, 100500}, {"SIAU", {.u32Val = 0x101}, 1},
+               {"SINC", {.u32Val = 3}, 3}};
+  for (const Case &c : cases) {
+    const char acKey[5] = {c.pcKey[0], c.pcKey[1], c.pcKey[2], c.pcKey[3], 0};
+    const U32 u32Before = T_VANTREL_u32StepsForTest();
+    H_DATABASE_bUpdateValue(FCID(acKey), c.value, P_NORMAL);
+    settle(u32Before + 1);
+    const auto sent = TEST_takeSent();
+    ASSERT_EQ(sent.size(), 1u) << c.pcKey;
+    const auto *pItem = reinterpret_cast<const tag_MSG_VANTREL_CFGITEM *>(sent[0].aBody);
+    EXPECT_EQ(sent[0].MsgId, GMSG_ID_VANTREL_CONFIG_ITEM);
+    EXPECT_EQ(pItem->u32TimeStamp, 888000u);
+    EXPECT_EQ(pItem->tConfigId, FCID(acKey));
+    EXPECT_EQ(pItem->u32ConfigValu, c.u32Sent) << c.pcKey;
+  }
+  U32 u32Stamp = 0;
+  H_DATABASE_bFetchU32(FCID("SICT"), &u32Stamp, nullptr, nullptr);
+  EXPECT_EQ(u32Stamp, 888000u);
+}
+
+}  // namespace
