@@ -273,3 +273,39 @@ TEST_F(VantrelTask, SettingChangesBecomeConfigurationItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// Requests of other tasks: without a motor only recording is carried out (the others are dropped, their blocks
+// freed); with one, stow, deploy and pause go out as commands without parameter.
+TEST_F(VantrelTask, RequestsAreGatedByTheConnection) {
+  start();
+  auto request = [](U32 u32Command) {
+    auto *pMsg = static_cast<VANTREL_DATA_MSG *>(H_MEMORY_pvCalloc(1, sizeof(VANTREL_DATA_MSG)));
+    pMsg->msg.Cmd = CMD_ID_VANTREL;
+    pMsg->eVantrelCmd = u32Command;
+    pMsg->pMsgData = H_MEMORY_pvMalloc(32);
+    const U32 u32Before = T_VANTREL_u32StepsForTest();
+    ASSERT_EQ(L_MBOX_Send(M_VANTREL, pMsg, NORMAL_PRIORITY, 0), 0);
+    settle(u32Before + 1);
+  };
+  for (U32 u32Command : {U32{VN_CMD_GOTO_WAYPOINT}, U32{VN_CMD_STOW_MOTOR}, U32{VN_CMD_QUERY_SW}}) {
+    request(u32Command);
+    EXPECT_TRUE(TEST_takeSent().empty()) << u32Command;
+  }
+  connectMotor();
+  const U8 au8Key[16] = {3};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  for (U32 u32Command : {U32{VN_CMD_STOW_MOTOR}, U32{VN_CMD_DEPLOY_MOTOR}, U32{VN_CMD_PAUSE_STOWDEPLOY}}) {
+    request(u32Command);
+    const auto sent = TEST_takeSent();
+    ASSERT_EQ(sent.size(), 1u) << u32Command;
+    auto *pCommand = static_cast<tag_MSG_VANTREL_CMD *>(GMSG_DOUBLE_pvRebuild(&DT_VANTREL_COMMAND, sent[0].whole));
+    ASSERT_NE(pCommand, nullptr);
+    EXPECT_EQ(pCommand->u32Command, u32Command);
+    EXPECT_EQ(pCommand->u32CmdParam1, 0u);
+    DT_VANTREL_COMMAND.pfDeallocate(pCommand, TRUE, &DT_VANTREL_COMMAND);
+  }
+}
+
+}  // namespace
