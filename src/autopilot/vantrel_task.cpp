@@ -479,7 +479,10 @@ void T_VANTREL_vMain(void) {
 
 void T_VANTREL_vResetForTest(void) {
   if (s.bServiceRegistered) U_GMSG_bUnregisterMailbox(M_VANTREL);
-  if (s.pVantrelTimer != nullptr) L_TIMER_Release(s.pVantrelTimer);
+  if (s.pVantrelTimer != nullptr) {
+    L_TIMER_Stop(s.pVantrelTimer);
+    L_TIMER_Release(s.pVantrelTimer);
+  }
   s = STATE{};
   s_bShutDown = false;
   U_VNCRYPT_vEndSession();

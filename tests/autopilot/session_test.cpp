@@ -215,3 +215,17 @@ TEST_F(VantrelAuthTest, ASecondMotorAfterALostOneIsRefusedUntilItAuthenticates) 
 }
 
 }  // namespace
+
+namespace {
+
+// An id of the class outside the map is dropped without a reply.
+TEST_F(VantrelAuthTest, AnIdOutsideTheMapIsDroppedWithoutAReply) {
+  registerMotor(kMotor);
+  const U32 u32Body = 1;
+  const GMSG_ADDRESS a = address(kMotor);
+  GMSG_DOUBLE_vInjectReceive(M_VANTREL, &a, static_cast<GMSG_ID_TYPE>(0x1C0049), &u32Body, sizeof u32Body);
+  deliver();
+  EXPECT_TRUE(TEST_takeSent().empty());
+}
+
+}  // namespace
