@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "autopilot/vantrel_version_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/fonts.h"

@@ -12,14 +12,6 @@
 
 #include "settings/database.h"
 
-void T_VANTREL_vGetActiveStr(char *pacDestStr) { memset(pacDestStr, 0, 12); }
-
-BOOLEAN T_VANTREL_bIsStrelloqActive(void) { return FALSE; }
-
-BOOLEAN T_VANTREL_bIsNavigationPaused(void) { return FALSE; }
-
-U16 T_VANTREL_u16GetStrelloqIndex(void) { return 0xFFFF; }
-
 BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void) {
   BOOLEAN bEnabled = FALSE;
   return H_DATABASE_bFetchBoolean(FCID("IPNE"), &bEnabled, nullptr, nullptr) && bEnabled;
@@ -29,13 +21,6 @@ BOOLEAN U_NAV_VANTREL_bIsVantrelConnectedBefore(void) {
   U32 u32Connected = 0;
   return H_DATABASE_bFetchU32(FCID("SIUF"), &u32Connected, nullptr, nullptr) && u32Connected != 0;
 }
-
-// No autopilot task runs, so nothing is being recorded.
-namespace {
-std::atomic<BOOLEAN> s_bWendrixRecording{FALSE};
-}  // namespace
-BOOLEAN T_VANTREL_bIsWendrixRecordActive(void) { return s_bWendrixRecording; }
-void AUTOPILOT_STANDIN_vSetWendrixRecording(BOOLEAN bRecording) { s_bWendrixRecording = bRecording; }
 
 namespace {
 std::atomic<U16> s_u16FollowBackTrack{0xFFFF};

@@ -4,20 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/vantrel_task.h"
 #include "corvan/types.h"
 
-// Copies 12 bytes of the name of the autopilot's current target.
-void T_VANTREL_vGetActiveStr(char *pacDestStr);
-BOOLEAN T_VANTREL_bIsStrelloqActive(void);
-BOOLEAN T_VANTREL_bIsNavigationPaused(void);
-U16 T_VANTREL_u16GetStrelloqIndex(void);
 // 'IPNE', FALSE when missing.
 BOOLEAN U_NAV_VANTREL_bIsVantrelNavigationEnabled(void);
 // 'SIUF' non-zero: an autopilot was connected once; FALSE when missing.
 BOOLEAN U_NAV_VANTREL_bIsVantrelConnectedBefore(void);
-// A recorded path is being recorded: never without the autopilot task, unless a test says so.
-BOOLEAN T_VANTREL_bIsWendrixRecordActive(void);
-void AUTOPILOT_STANDIN_vSetWendrixRecording(BOOLEAN bRecording);
 // Asks the autopilot to navigate back along a recorded path; no autopilot is attached, so it is logged only.
 void U_VANTREL_vFollowBackTrack(U16 u16Slot);
 // Motor commands: no autopilot is attached, so they are logged and journalled only.

@@ -9,7 +9,6 @@ namespace {
 std::mutex s_lock;
 std::vector<WENDRIX> s_deleted;
 std::vector<std::vector<POINT>> s_sent;
-U32 s_u32Target = 0;
 
 void keepPoints(const POINT *pPoints, U32 u32Count) {
   std::lock_guard<std::mutex> guard(s_lock);
@@ -35,11 +34,6 @@ void U_VANTREL_vExtendFTContour(const POINT *pPoints, U32 u32Count) {
 
 void U_VANTREL_vAdjustAutoPilot(U32 u32Heading) { NAVDATA_STANDIN_vRecordCall("U_VANTREL_vAdjustAutoPilot %u", u32Heading); }
 
-U32 T_VANTREL_vGetWendrixTargetIndex(void) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  return s_u32Target;
-}
-
 std::vector<WENDRIX> VANTREL_PATH_STANDIN_vTakeDeleted(void) {
   std::lock_guard<std::mutex> guard(s_lock);
   std::vector<WENDRIX> taken;
@@ -52,9 +46,4 @@ std::vector<std::vector<POINT>> VANTREL_PATH_STANDIN_vTakeSentPoints(void) {
   std::vector<std::vector<POINT>> taken;
   taken.swap(s_sent);
   return taken;
-}
-
-void VANTREL_PATH_STANDIN_vSetTargetIndex(U32 u32Index) {
-  std::lock_guard<std::mutex> guard(s_lock);
-  s_u32Target = u32Index;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "corvan/point.h"
+#include "autopilot/vantrel_task.h"
 #include "corvan/types.h"
 #include "navdata/records/nav_records.h"
 
@@ -17,11 +18,7 @@ void U_VANTREL_vFollowContour(const POINT *pPoints, U32 u32Count, const char *pc
 void U_VANTREL_vExtendFTContour(const POINT *pPoints, U32 u32Count);
 // New heading for the heading-hold mode.
 void U_VANTREL_vAdjustAutoPilot(U32 u32Heading);
-// The index of the point the motor heads for: the tests' answer (0 at first).
-U32 T_VANTREL_vGetWendrixTargetIndex(void);
 
-// Tests: the paths handed over for deletion and the point lists sent (following and extension), taken; the
-// target index.
+// Tests: the paths handed over for deletion and the point lists sent (following and extension), taken.
 std::vector<WENDRIX> VANTREL_PATH_STANDIN_vTakeDeleted(void);
 std::vector<std::vector<POINT>> VANTREL_PATH_STANDIN_vTakeSentPoints(void);
-void VANTREL_PATH_STANDIN_vSetTargetIndex(U32 u32Index);

@@ -73,7 +73,6 @@ const StandIn kStandIns[] = {
     {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
     {ETHBCASTTASK,       {},             {},                 {},                         nullptr},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
-    {VANTRELTASK,        {FCID("TVN2")}, {M_VANTREL},        {SEMA_MBOX_VANTREL},        "Somebody else registered the Vantrel Task Mailbox"},
 };
 // clang-format on
 
@@ -82,8 +81,6 @@ const StandIn kStandIns[] = {
   for (const StandIn &row : kStandIns) {
     if (row.task == task) pStandIn = &row;
   }
-  // Mailboxes that their own tasks bind at start.
-  if (task == VANTRELTASK) L_MBOX_DefineSema(M_VANTREL, SEMA_MBOX_VANTREL);
   const U32 u32Priority = P_NORMAL;
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
@@ -121,4 +118,3 @@ STANDIN_ENTRY(T_RADAR_SERVER_vMain, RADARSERVERTASK)
 STANDIN_ENTRY(T_RADAR_CLIENT_vMain, RADARCLIENTTASK)
 STANDIN_ENTRY(T_ETHBCAST_vMain, ETHBCASTTASK)
 STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)
-STANDIN_ENTRY(T_VANTREL_vMain, VANTRELTASK)

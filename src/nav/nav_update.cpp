@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "autopilot/autopilot_path_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "autopilot/autopilot_standin.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"

@@ -55,9 +55,12 @@ BOOLEAN record(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   sent.Mailbox = Mailbox;
   sent.Address = *pDstAddress;
   sent.MsgId = eMsgId;
-  if (pData != nullptr && pDataType != nullptr && pDataType->nSizeofType > 0) {
+  // A custom type (an enciphered envelope) has no size of its own: only its serialised form is kept.
+  const bool bCustom = pDataType != nullptr && pDataType->eDataFormat == G_DF_CUSTOM;
+  if (pData != nullptr && pDataType != nullptr && (pDataType->nSizeofType > 0 || bCustom)) {
     // A text is as long as its characters; anything else is its type's size.
-    const size_t szDatum = pDataType->eDataFormat == G_DF_STRING
+    const size_t szDatum = bCustom ? 0
+                           : pDataType->eDataFormat == G_DF_STRING
                                ? strnlen(static_cast<const char *>(pData), sizeof sent.aBody - 1)
                                : static_cast<size_t>(pDataType->nSizeofType);
     memcpy(sent.aBody, pData, std::min(sizeof sent.aBody, szDatum));

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "autopilot/autopilot_path_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "chart/chart3d/chart3d_core.h"
 #include "chart/chart3d/chart3d.h"
 #include "chart/persp/chart_perspective.h"

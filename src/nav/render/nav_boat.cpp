@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "autopilot/autopilot_path_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "chart/view/chart_orientation.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"

@@ -36,7 +36,7 @@ class WendrixFtcTest : public CursorTest {
     FTC_STANDIN_vSetDepths(nullptr, 0);
     TRQ_STANDIN_vTake();
     VANTREL_PATH_STANDIN_vTakeSentPoints();
-    VANTREL_PATH_STANDIN_vSetTargetIndex(0);
+    T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(0));
     VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     putU32("IDTM", 1700000000);
@@ -184,7 +184,7 @@ TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
   FTC_TRACK_STANDIN_vTake();
   VANTREL_PATH_STANDIN_vTakeSentPoints();
   // Target 1 in travel order is library point 3; the point after it is 4.
-  VANTREL_PATH_STANDIN_vSetTargetIndex(1);
+  T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(1));
   POSITION pos{};
   nv_MeterToDegr(&NAV_state().tContourWendrix.aTrackPoints[4], &pos);
   FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
@@ -204,7 +204,7 @@ TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
   for (U32 u32Target : {6u, 0xFFFFu}) {
     ftc.bReverseFTCData = TRUE;
     NAV_state().nOffsetWndxTimeout = 2;
-    VANTREL_PATH_STANDIN_vSetTargetIndex(u32Target);
+    T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(u32Target));
     EXPECT_FALSE(T_NAV_VANTREL_bFollowContour(ftc.pVantrelStructAddr, NAV_VN_FTC_EXTEND, 10.0f));
     command(NAV_VN_FTC_EXTEND);
     EXPECT_TRUE(ftc.bReverseFTCData);
@@ -400,7 +400,7 @@ TEST_F(WendrixFtcTest, ContourMutexIsTakenBeforeTheNavigationData) {
       {"extend",
        [] {
          startOn(5);
-         VANTREL_PATH_STANDIN_vSetTargetIndex(1);
+         T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(1));
          FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
          FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(6, -92999000));
        },

@@ -2,7 +2,7 @@
 // scale, the "Standard" arrow's geometry, the circles' sizes and clipping, and golden pictures of both.
 #include <cmath>
 
-#include "autopilot/autopilot_path_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "draw/icon.h"
 #include "draw/icon_data.h"
 #include "draw_fixture.h"

@@ -1,7 +1,7 @@
 // The highway overlay and its compass band.
 #include <vector>
 
-#include "autopilot/autopilot_path_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "chart/lake/chart_generic.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../../nmea/ais_test_util.h"
-#include "autopilot/autopilot_path_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "kernel/tick.h"
 #include "nmea/ais/ais_nmea.h"
 #include "update_fixture.h"

@@ -22,11 +22,11 @@ class MenuTest : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    AUTOPILOT_STANDIN_vSetWendrixRecording(FALSE);
+    T_VANTREL_vSetRecordActiveForTest(FALSE);
     NAV_ALARM_vResetForTest();
   }
   void TearDown() override {
-    AUTOPILOT_STANDIN_vSetWendrixRecording(FALSE);
+    T_VANTREL_vSetRecordActiveForTest(FALSE);
     NAV_vSetMOBWaypoint(0xFFFF);
     ManagerTest::TearDown();
   }
@@ -100,7 +100,7 @@ TEST_F(MenuTest, OptionsTreesFollowTheConditions) {
     setBool("IPNO", c.bIPNO);
     setBool("IPNE", c.bIPNE);
     setBool("CTRE", c.bCTRE);
-    AUTOPILOT_STANDIN_vSetWendrixRecording(c.bRecording);
+    T_VANTREL_vSetRecordActiveForTest(c.bRecording);
     NAV_GROUP_vOpenOptionsMenu(POINT{200, 400}, FALSE);
     ASSERT_NE(menu(), nullptr) << c.pcWhat;
     EXPECT_EQ(NAV_MENU_vShownTexts(menu()->pMenu), c.top) << c.pcWhat;

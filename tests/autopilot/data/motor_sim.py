@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+"""A trolling-motor autopilot for the tests: the bodies of its messages packed with struct, its cipher with
+python3-cryptography, and the start-up exchange it goes through with the unit over TCP.
+
+  motor_sim.py golden OUT                 "name hex" lines: reference bodies packed field by field
+  motor_sim.py auth KEYFILE RANDOM KEY CHAL OUT
+                                          the enciphered authentication block of those three 16-byte values (hex)
+  motor_sim.py check-auth KEYFILE RANDOM KEY CHAL REPLY
+                                          exit 0 when REPLY deciphers to random + 1, the key, the challenge under it
+  motor_sim.py motor ADDRESS KEYFILE      connects to port 50944 of ADDRESS and goes through the start-up: register,
+                                          the start-up configuration and its acknowledgement, the unit's navigation
+                                          synchronisation, an enciphered command refused before authentication,
+                                          the authentication, a status report and an enciphered command accepted
+Each step of "motor" prints one line; the last is "motor done". A failure prints "motor failed: ..." and exits 1.
+"""
+import os
+import socket
+import struct
+import sys
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+CLASS = 0x1C << 16
+ID = {
+    "REGISTER": CLASS | 0x01, "REGISTER_ACK": CLASS | 0x02, "STATUS_REPORT": CLASS | 0x22, "ACK": CLASS | 0x25,
+    "COMMAND": CLASS | 0x27, "SWUPDATE": CLASS | 0x29, "AUTH": CLASS | 0x3E, "STARTUP_CONFIG": CLASS | 0x45,
+    "STARTUPCONFIG_ACK": CLASS | 0x46, "MOTOR_INIT": CLASS | 0x64,
+}
+VN_CMD_SYNC_NAVIGATION = 36
+ZERO_IV = bytes(16)
+
+
+def cbc(key, data, encrypt):
+    cipher = Cipher(algorithms.AES(key), modes.CBC(ZERO_IV))
+    op = cipher.encryptor() if encrypt else cipher.decryptor()
+    return op.update(data) + op.finalize()
+
+
+def name(text, units):
+    codes = [ord(c) for c in text][:units]
+    return struct.pack("<%dH" % units, *(codes + [0] * (units - len(codes))))
+
+
+# ---- bodies: version word 1, members packed little-endian ----
+
+def waypoint(i):
+    return struct.pack("<II", 1, 0) + name("WP%d" % i, 12) + struct.pack("<IHBBiiIIii", 1000 + i, 250, 3, 5,
+                                                                              600000 * i, -300000 * i, 7, 8, 0, 0)
+
+
+def route(points):
+    return (struct.pack("<II", 1, 2) + name("ROUTE", 20) + struct.pack("<IIIIIiiII", points, 99, 1, 1234, 55, 0, 0, 3, 4)
+            + struct.pack("<I", points) + b"".join(waypoint(i) for i in range(points)))
+
+
+def wendrix(points):
+    coords = [v for i in range(points) for v in (6000000 + i, -6000000 - i)]
+    return (struct.pack("<II", 1, 0) + name("PATH", 12)
+            + struct.pack("<IIIHBBHHIIIIIii", 11, 12, 13, 0, 1, 2, 30, 40, 500, 600, 0, 0, 0, 0, 0)
+            + struct.pack("<I%di" % len(coords), len(coords), *coords))
+
+
+def status(mode, heading):
+    return struct.pack("<IBBBBBH", 1, mode, 0, 0, 1, 4, heading)
+
+
+def cfglist(stamp, items):
+    return struct.pack("<III", 1, stamp, len(items)) + struct.pack("<I", len(items)) + b"".join(
+        struct.pack("<III", 1, k, v) for k, v in items)
+
+
+def command(cmd, p1, p2):
+    return struct.pack("<IIII", 1, cmd, p1, p2)
+
+
+def envelope(key, iv, body):
+    n = len(body)
+    length = (n + 33) & ~15
+    plain = bytearray(length)
+    plain[length - 16:] = iv
+    plain[0:16] = iv
+    plain[16:18] = struct.pack("<H", n)
+    plain[18:18 + n] = body
+    return cbc(key, bytes(plain), True)
+
+
+def open_envelope(key, data):
+    plain = cbc(key, data, False)
+    n = struct.unpack_from("<H", plain, 16)[0]
+    return plain[:16], plain[18:18 + n]
+
+
+def auth_block(auth_key, random, key, chal):
+    return cbc(auth_key, random + key + chal, True)
+
+
+def auth_reply_ok(auth_key, random, key, chal, reply):
+    plain = cbc(auth_key, reply, False)
+    first = (struct.unpack_from("<I", random)[0] + 1) & 0xFFFFFFFF
+    expected_random = struct.pack("<I", first) + random[4:]
+    expected_chal = Cipher(algorithms.AES(key), modes.ECB()).encryptor().update(chal)
+    return plain == expected_random + key + expected_chal
+
+
+# ---- the connection ----
+
+def address_bytes(text):
+    return socket.inet_aton(text)  # first octet first: the lowest byte of the little-endian word
+
+
+def header(msg_id, size, src, src_port, dst, dst_port, token=0):
+    def addr(a, p):
+        return struct.pack("<I", 0) + address_bytes(a) + struct.pack("<III", p, 0, 0)
+    return b"GMSG" + struct.pack("<III", msg_id, 0, size) + addr(src, src_port) + addr(dst, dst_port) + struct.pack(
+        "<QQ", token, 0xFFFFFFFFFFFFFFFF)
+
+
+class Link:
+    def __init__(self, unit, me):
+        self.unit, self.me = unit, me
+        self.sock = socket.create_connection((unit, 50944), timeout=30)
+
+    def send(self, msg_id, body):
+        self.sock.sendall(header(msg_id, len(body), self.me, 50945, self.unit, 50944) + body)
+
+    def recv_exact(self, n):
+        data = b""
+        while len(data) < n:
+            piece = self.sock.recv(n - len(data))
+            if not piece:
+                raise EOFError("the unit closed the connection")
+            data += piece
+        return data
+
+    def receive(self, wanted):
+        """Messages until one of id wanted; the others are printed."""
+        while True:
+            head = self.recv_exact(72)
+            if head[:4] != b"GMSG":
+                raise ValueError("no signature")
+            msg_id, _, size = struct.unpack_from("<III", head, 4)
+            body = self.recv_exact(size)
+            if msg_id == wanted:
+                return body
+            print("motor: took 0x%06x of %d bytes" % (msg_id, size), flush=True)
+
+
+def fail(text):
+    print("motor failed: " + text, flush=True)
+    sys.exit(1)
+
+
+def motor(unit, keyfile):
+    with open(keyfile, "rb") as f:
+        auth_key = f.read()
+    me = os.environ.get("MOTOR_ADDRESS", "0.0.0.0")
+    link = Link(unit, me)
+    link.send(ID["REGISTER"], struct.pack("<III", 1, 0x02010000, 50945))
+    ack = link.receive(ID["REGISTER_ACK"])
+    if ack != struct.pack("<I", 0x202):  # a plain word: no version
+        fail("register ack " + ack.hex())
+    print("motor registered", flush=True)
+    config = link.receive(ID["STARTUP_CONFIG"])
+    count = struct.unpack_from("<I", config, 8)[0]
+    print("motor start-up configuration of %d items" % count, flush=True)
+    link.send(ID["STARTUPCONFIG_ACK"], struct.pack("<I", 1))
+    sync = link.receive(ID["COMMAND"])
+    if len(sync) % 16 != 0:
+        fail("command envelope of %d bytes" % len(sync))
+    _, body = open_envelope(bytes(16), sync)  # before authentication: the unit's key is still zero
+    if struct.unpack("<IIII", body)[:2] != (1, VN_CMD_SYNC_NAVIGATION):
+        fail("synchronisation " + body.hex())
+    print("motor navigation synchronisation %d" % struct.unpack("<IIII", body)[2], flush=True)
+    key, random, chal = os.urandom(16), os.urandom(16), os.urandom(16)
+    # Before authentication an enciphered body is refused by the unit.
+    link.send(ID["COMMAND"], envelope(key, random, command(24, 1, 0)))
+    link.send(ID["AUTH"], auth_block(auth_key, random, key, chal))
+    reply = link.receive(ID["AUTH"])
+    if not auth_reply_ok(auth_key, random, key, chal, reply):
+        fail("authentication reply " + reply.hex())
+    print("motor authenticated", flush=True)
+    link.send(ID["STATUS_REPORT"], status(2, 270))
+    iv = bytearray(random)
+    struct.pack_into("<I", iv, 0, (struct.unpack_from("<I", iv)[0] + 11) & 0xFFFFFFFF)
+    link.send(ID["COMMAND"], envelope(key, bytes(iv), command(24, 1, 0)))
+    print("motor sent status and command", flush=True)
+    # Stay until the unit has taken them: the test ends the motor.
+    try:
+        while True:
+            link.receive(0)
+    except (EOFError, OSError):
+        pass
+    print("motor done", flush=True)
+
+
+def main():
+    mode = sys.argv[1]
+    if mode == "golden":
+        lines = ["route3 " + route(3).hex(), "wendrix10 " + wendrix(10).hex(), "status " + status(2, 0x1234).hex(),
+                 "cfglist0 " + cfglist(77, []).hex(), "command " + command(41, 5, 0).hex()]
+        with open(sys.argv[2], "w") as f:
+            f.write("\n".join(lines) + "\n")
+    elif mode in ("auth", "check-auth"):
+        with open(sys.argv[2], "rb") as f:
+            auth_key = f.read()
+        random, key, chal = (bytes.fromhex(a) for a in sys.argv[3:6])
+        if mode == "auth":
+            with open(sys.argv[6], "w") as f:
+                f.write(auth_block(auth_key, random, key, chal).hex() + "\n")
+        else:
+            sys.exit(0 if auth_reply_ok(auth_key, random, key, chal, bytes.fromhex(sys.argv[6])) else 1)
+    elif mode == "motor":
+        motor(sys.argv[2], sys.argv[3])
+    else:
+        sys.exit("unknown mode " + mode)
+
+
+if __name__ == "__main__":
+    main()

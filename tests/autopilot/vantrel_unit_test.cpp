@@ -1,0 +1,118 @@
+// A running unit and the motor simulator in two network namespaces: the simulator finds the unit's autopilot
+// service by SLP, connects to port 50944, goes through the start-up, authenticates and sends a status report and
+// commands; tshark shows the service reply and that every enciphered body is whole blocks.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "namespaces.h"
+#include "oracle.h"
+#include "test_paths.h"
+
+namespace {
+
+const char *const kUnit = "198.18.0.2";
+const char *const kMotor = "198.18.0.3";
+
+// The typed messages of a TCP payload in hex that begin at its start: id and body size each.
+std::vector<std::pair<U32, U32>> messages(const std::string &sHex) {
+  const std::vector<U8> bytes = TEST_unhex(sHex);
+  std::vector<std::pair<U32, U32>> out;
+  for (size_t at = 0; at + 72 <= bytes.size() && memcmp(&bytes[at], "GMSG", 4) == 0;) {
+    U32 u32Id = 0, u32Size = 0;
+    memcpy(&u32Id, &bytes[at + 4], 4);
+    memcpy(&u32Size, &bytes[at + 12], 4);
+    out.emplace_back(u32Id, u32Size);
+    at += 72 + u32Size;
+  }
+  return out;
+}
+
+TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(spaces.ready()) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, kUnit)) << spaces.error();
+  ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
+  char acDir[] = "/tmp/corvan-vantrel-XXXXXX";
+  ASSERT_NE(mkdtemp(acDir), nullptr);
+  const std::string sDir = acDir;
+  const std::string sKey = sDir + "/key.bin";
+  {
+    std::ofstream out(sKey, std::ios::binary);
+    for (int i = 0; i < 32; ++i) out.put(static_cast<char>(0x40 + i));
+  }
+  Capture capture(spaces, 0, sDir + "/motor.pcap", "tcp port 50944 or udp port 427", 0);
+  ASSERT_TRUE(capture.running()) << capture.log();
+  ASSERT_TRUE(capture.awaitProbe(spaces, 1, kUnit, 427));
+
+  const std::string sData = sDir + "/unit";
+  mkdir(sData.c_str(), 0755);
+  const std::map<std::string, std::string> env = {{"CORVAN_CWD", sData},
+                                                  {"CORVAN_HEADLESS", "1"},
+                                                  {"CORVAN_NET_ADDRESS", kUnit},
+                                                  {"CORVAN_VANTREL_KEY_FILE", sKey}};
+  for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  Child unit{spaces.start(0, {TEST_buildPath(CORVAN_BINARY_IN_BUILD), "nodisclaimer"}, sDir + "/unit.out",
+                          sDir + "/unit.err")};
+  for (const auto &entry : env) unsetenv(entry.first.c_str());
+  ASSERT_GT(unit.pid, 0);
+
+  // The motor's side of service discovery.
+  Child peer{spaces.start(1,
+                          {TEST_buildPath(CORVAN_SLP_PEER_IN_BUILD), "service:motor.dravemont://198.18.0.3:50945",
+                           "(role=motor)", "service:Vantrel.dravemont", kUnit},
+                          sDir + "/peer.out", sDir + "/peer.err")};
+  std::string sPeer;
+  ASSERT_TRUE(awaitText(sDir + "/peer.out", "done", peer.pid, &sPeer, 120)) << sPeer << contents(sDir + "/peer.err");
+  EXPECT_NE(sPeer.find("found service:Vantrel.dravemont://198.18.0.2:50944"), std::string::npos) << sPeer;
+  EXPECT_NE(sPeer.find("attrs (SupportsOskarne=true)"), std::string::npos) << sPeer;
+
+  setenv("MOTOR_ADDRESS", kMotor, 1);
+  Child motor{spaces.start(1, {"/usr/bin/python3", CORVAN_TEST_DATA + "/motor_sim.py", "motor", kUnit, sKey},
+                           sDir + "/motor.out", sDir + "/motor.err")};
+  unsetenv("MOTOR_ADDRESS");
+  std::string sMotor, sUnit;
+  ASSERT_TRUE(awaitText(sDir + "/motor.out", "motor sent status and command", motor.pid, &sMotor, 120))
+      << sMotor << contents(sDir + "/motor.err") << contents(sDir + "/unit.out");
+  for (const char *pcLine : {"motor registered", "motor start-up configuration of 17 items",
+                             "motor navigation synchronisation 1", "motor authenticated"}) {
+    EXPECT_NE(sMotor.find(pcLine), std::string::npos) << pcLine << "\n" << sMotor;
+  }
+  // The unit refused the command before the authentication and took the status report and the command after it.
+  for (const char *pcLine : {"enciphered body refused before the session is authenticated", "session authenticated",
+                             "message 0x1c0022 taken", "message 0x1c0027 taken"}) {
+    EXPECT_TRUE(awaitText(sDir + "/unit.out", pcLine, unit.pid, &sUnit, 60)) << pcLine << "\n" << sUnit;
+  }
+  EXPECT_LT(sUnit.find("enciphered body refused"), sUnit.find("session authenticated"));
+
+  ASSERT_TRUE(capture.awaitPackets("tcp.port == 50944 && tcp.len > 0", 8)) << capture.log();
+  kill(motor.pid, SIGTERM);
+  kill(peer.pid, SIGTERM);
+  kill(unit.pid, SIGTERM);
+  unit.finished();
+  std::map<U32, std::vector<U32>> sizes;  // by id
+  for (const std::string &s : capture.read("-Y 'tcp.port == 50944 && tcp.len > 0' -T fields -e tcp.payload")) {
+    for (const auto &[u32Id, u32Size] : messages(s)) sizes[u32Id].push_back(u32Size);
+  }
+  ASSERT_EQ(sizes[0x1C0027].size(), 3u) << "the unit's synchronisation and the motor's two commands";
+  for (U32 u32Size : sizes[0x1C0027]) EXPECT_EQ(u32Size % 16, 0u) << u32Size;
+  EXPECT_EQ(sizes[0x1C003E], (std::vector<U32>{48, 48}));
+  EXPECT_EQ(sizes[0x1C0022], (std::vector<U32>{11}));
+  // The service reply as tshark decodes it.
+  const std::vector<std::string> replies =
+      capture.read("-Y 'srvloc.url.url contains \"Vantrel\"' -T fields -e srvloc.url.url -e srvloc.url.lifetime "
+                   "-e srvloc.langtag");
+  ASSERT_FALSE(replies.empty());
+  EXPECT_EQ(replies[0], "service:Vantrel.dravemont://198.18.0.2:50944\t65535\ten");
+  std::filesystem::remove_all(sDir);
+}
+
+}  // namespace
