@@ -329,9 +329,10 @@ void imagePacket(const U8 *p, U32 n) {
     return;
   }
   s.u8ImageErrors = h.u8ImageErrorMask;
-  if (h.u32SweepNumber < h.u32SweepsPerRotation && static_cast<S32>(h.u32SweepNumber) != s.s32LastSweep) {
+  // A packet dropped for its length does not count as the last one passed on.
+  if (h.u32SweepNumber < h.u32SweepsPerRotation && static_cast<S32>(h.u32SweepNumber) != s.s32LastSweep &&
+      sendToRadarData(p, n, h)) {
     s.s32LastSweep = static_cast<S32>(h.u32SweepNumber);
-    sendToRadarData(p, n, h);
   }
 }
 
