@@ -2,6 +2,8 @@
 // menu actions it calls only write settings, which come back here as notices.
 #include "radar/radar_server.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -762,9 +764,10 @@ BOOLEAN T_RADAR_SERVER_bHandleDataRecieve(MBOX, GMSG_INFO *pMsgInfo, void *, voi
   if (p == nullptr || n == 0) return TRUE;
   // Our own broadcast frames come back on a shared network; they are no sign of the scanner.
   const GSOCKET_ADDRESS &src = pMsgInfo->pMsgHeader->SrcAddress.uAddr.SocketAddress;
-  if (s.u32MasterAddress != 0 && src.u32Address == s.u32MasterAddress && src.u32Port == U_RADAR_u32ServerPort()) {
-    return TRUE;
-  }
+  U32 u32Unit = 0;
+  const BOOLEAN bOwnAddress = (s.u32MasterAddress != 0 && src.u32Address == s.u32MasterAddress) ||
+                              (GSOCKET_bGetUnitAddress(&u32Unit) && src.u32Address == htonl(u32Unit));
+  if (bOwnAddress && src.u32Port == U_RADAR_u32ServerPort()) return TRUE;
   if (p[0] == '{' || p[0] == '#') s.u64LastSignOfLife = nowSeconds();
   if (p[0] == '{') {
     imagePacket(p, n);
@@ -794,6 +797,7 @@ BOOLEAN T_RADAR_SERVER_bHandleRunSystem(void) {
       log_me("Radar server: network interface not set up");
     }
   }
+  if (bMaster != s.bMaster) log_me("Radar server: %s the radar master", bMaster ? "now" : "no longer");
   s.bMaster = bMaster;
   if (!bMaster) {
     T_RADAR_SERVER_vCancelTimer(SEMA_TIMER_RADAR_HEARTBEAT);
