@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class RadarServer : public ::testing::Test {
     RADAR_TEST_vTakeFrames();
   }
   void TearDown() override {
+    T_RADAR_DATA_vResetForTest();
     T_RADAR_SERVER_vResetForTest();
     pump();
     RADAR_TEST_vTakeFrames();
@@ -112,6 +114,11 @@ class RadarServer : public ::testing::Test {
         }
       }
       while (void *pv = L_MBOX_Receive(M_RADAR_DATA)) {
+        if (bFeedDataTask) {
+          T_RADAR_DATA_vHandleMessage(pv);
+          bMore = true;
+          continue;
+        }
         const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pv);
         if (pHeader->Cmd == CMD_ID_RADAR_DATA) {
           dataMessages.push_back(*static_cast<const MSG_RADAR_DATA *>(pv));
@@ -164,6 +171,7 @@ class RadarServer : public ::testing::Test {
     RADAR_TEST_vTakeFrames();
   }
 
+  bool bFeedDataTask = false;  // the data task takes its messages instead of the test
   std::vector<MSG_RADAR_DATA> dataMessages;
   std::vector<MSG_SECTOR_BLANK_DATA> blanks;
 };
@@ -373,6 +381,58 @@ TEST_F(RadarServer, SimulationPlaysTheRecordingEvery20MsAndLoops) {
   float fRange = 0;
   H_DATABASE_bFetchFloat(FCID("CRRG"), &fRange, nullptr, nullptr);
   EXPECT_EQ(fRange, 2.0f);
+  std::remove(path.c_str());
+}
+
+// A scripted turn: rings at cells 100 and 300, a bright block of spokes 40 to 59, a pattern elsewhere.
+Bytes scripted(U32 u32Sweep) {
+  Bytes b = image(u32Sweep);
+  for (U32 i = 0; i < 4; ++i) {
+    const U32 spoke = u32Sweep + i;
+    for (U32 j = 0; j < 256; ++j) {
+      auto cell = [&](U32 c) -> U8 {
+        if (c == 100 || c == 300) return 15;
+        if (spoke >= 40 && spoke < 60 && c >= 200 && c < 260) return 12;
+        return static_cast<U8>((spoke * 7 + c * 3) % 4);
+      };
+      b[44 + 256 * i + j] = static_cast<U8>(cell(2 * j) << 4 | cell(2 * j + 1));
+    }
+  }
+  return b;
+}
+
+TEST_F(RadarServer, RecordingOfALiveSessionPlaysBackToTheSamePicture) {
+  bFeedDataTask = true;
+  std::remove((TEST_dataDirectory() + "/RadarRecording1").c_str());
+  T_RADAR_DATA_vResetForTest();
+  T_RADAR_DATA_vInit();
+  found();
+  set("CVEW", 65);
+  set("CRRD", 1);
+  for (U32 u32Sweep = 0; u32Sweep < 1024; u32Sweep += 4) scanner(scripted(u32Sweep));
+  T_RADAR_DATA_vHandleTimer();
+  auto live = std::make_unique<RADAR_IMAGE_DATA_STRUCT>();
+  ASSERT_TRUE(T_RADAR_DATA_bCopyRadarData(live.get()));
+  set("CRRD", 0);
+  const std::string dir = TEST_dataDirectory();
+  ASSERT_EQ(std::rename((dir + "/RadarRecording1").c_str(), (dir + "/RadarRecording").c_str()), 0);
+  EXPECT_EQ(live->u8ImageLayout[511 + 100][511], 15);  // the ring on spoke 256
+
+  // The same in simulation, from the file.
+  T_RADAR_DATA_vResetForTest();
+  T_RADAR_SERVER_vResetForTest();
+  H_DATABASE_vEmptyForTest();
+  T_RADAR_DATA_vInit();
+  start(4);
+  set("CVEW", 65);
+  tick(SEMA_TIMER_RADAR_WARMUP);
+  ASSERT_EQ(T_RADAR_SERVER_eStateForTest(), RADAR_STATE_ACTIVE);
+  for (int i = 0; i < 256; ++i) tick(SEMA_TIMER_RADAR_PLAYBACK);
+  T_RADAR_DATA_vHandleTimer();
+  auto played = std::make_unique<RADAR_IMAGE_DATA_STRUCT>();
+  ASSERT_TRUE(T_RADAR_DATA_bCopyRadarData(played.get()));
+  EXPECT_EQ(std::memcmp(live.get(), played.get(), sizeof *live), 0);
+  std::remove((dir + "/RadarRecording").c_str());
 }
 
 }  // namespace
