@@ -61,6 +61,12 @@ BOOLEAN send(int nLength, const char *pcFailure) {
 }
 constexpr const char *kSetup = "vOnSetupStartTransmission UDP Send failed";
 
+// The senders of user settings log the new value whether or not the frame went out.
+void sendLogged(int nLength, const char *pcFailure, const char *pcWhat, U32 u32Value) {
+  send(nLength, pcFailure);
+  log_me("Radar %s set to %u", pcWhat, static_cast<unsigned>(u32Value));
+}
+
 U32 configuredPort(const char *pcText, U32 u32Default) {
   const char *pcColon = pcText != nullptr ? std::strchr(pcText, ':') : nullptr;
   if (pcColon == nullptr) return u32Default;
@@ -190,12 +196,10 @@ void U_RADAR_SERVER_vOnManualTuneEnd(void) { send(U_RADAR_SERVER_nManualTuning(0
 void U_RADAR_SERVER_vOnAutoGain(void) { send(U_RADAR_SERVER_nAutoGain(0x00), kSetup); }
 void U_RADAR_SERVER_vOnAutoSTC_FTC(void) { send(U_RADAR_SERVER_nAutoSTC_FTC(0x00), kSetup); }
 void U_RADAR_SERVER_vOnSetGain(U32 v) {
-  send(U_RADAR_SERVER_nGainAdjustment(v), "vOnSetGain UDP Send failed");
-  log_me("Radar gain set to %u", static_cast<unsigned>(v));
+  sendLogged(U_RADAR_SERVER_nGainAdjustment(v), "vOnSetGain UDP Send failed", "gain", v);
 }
 void U_RADAR_SERVER_vOnSetSTC(U32 v) {
-  send(U_RADAR_SERVER_nSTCAdjustment(v), "vOnSetSTC UDP Send failed");
-  log_me("Radar STC set to %u", static_cast<unsigned>(v));
+  sendLogged(U_RADAR_SERVER_nSTCAdjustment(v), "vOnSetSTC UDP Send failed", "STC", v);
 }
 void U_RADAR_SERVER_vWarmupACK(void) { send(frame('#', 'a', {0x11}), "Warmup ACK UDP Send failed"); }
 void U_RADAR_SERVER_vAutoTuneDone(U32 v) { send(U_RADAR_SERVER_nAutoTuneDoneResp(v), "Auto Tune Done ACK UDP Send failed"); }
@@ -208,8 +212,7 @@ void U_RADAR_SERVER_vOnManualSTCPreset(void) { send(U_RADAR_SERVER_nManualSTCPre
 void U_RADAR_SERVER_vOnHarborSTCPreset(void) { send(frame('&', 0x87, {0}), kSetup); }
 void U_RADAR_SERVER_vOnSTCCurvePreset(void) { send(U_RADAR_SERVER_nSTCCurvePreset(4), kSetup); }
 void U_RADAR_SERVER_vOnMainBangSuppression(U32 v) {
-  send(U_RADAR_SERVER_nMainBangSuppression(v), "MainBangSuppression UDP Send failed");
-  log_me("Radar main bang suppression set to %u", static_cast<unsigned>(v));
+  sendLogged(U_RADAR_SERVER_nMainBangSuppression(v), "MainBangSuppression UDP Send failed", "main bang suppression", v);
 }
 void U_RADAR_SERVER_vOnUnknown1(void) { send(U_RADAR_SERVER_nUnknown1(6), kSetup); }
 void U_RADAR_SERVER_vOnRadarData(void) {
@@ -235,8 +238,7 @@ void U_RADAR_SERVER_vOnSetOpRange(U32 u32Index) {
   log_me("Radar range set to %d m", static_cast<int>(m));
 }
 void U_RADAR_SERVER_vOnSetIR(U32 v) {
-  send(U_RADAR_SERVER_nInterferenceRejection(v), "vOnSetIR UDP Send failed");
-  log_me("Radar IR set to %u", static_cast<unsigned>(v));
+  sendLogged(U_RADAR_SERVER_nInterferenceRejection(v), "vOnSetIR UDP Send failed", "IR", v);
 }
 void U_RADAR_SERVER_vOnEXPOnOff(void) { send(U_RADAR_SERVER_nEXPOnOff(0x00), kSetup); }
 void U_RADAR_SERVER_vOnDirectionMode(void) { send(U_RADAR_SERVER_nDirectionMode('H'), kSetup); }
@@ -245,8 +247,7 @@ void U_RADAR_SERVER_vOnTrailSetting(void) { send(U_RADAR_SERVER_nTrailSetting(0)
 void U_RADAR_SERVER_vOnBroadcastSetting(void) { send(U_RADAR_SERVER_nBroadcastSetting(0x00), kSetup); }
 void U_RADAR_SERVER_vOnSetFTC(U32 u32Level) {
   const U32 v = u32Level >= 1 && u32Level <= 8 ? 16 * u32Level + u32Level : 0;
-  send(U_RADAR_SERVER_nFTCAdjustment(v), "vOnSetFTC UDP Send failed");
-  log_me("Radar FTC set to %u", static_cast<unsigned>(u32Level));
+  sendLogged(U_RADAR_SERVER_nFTCAdjustment(v), "vOnSetFTC UDP Send failed", "FTC", u32Level);
 }
 void U_RADAR_SERVER_vOnDemoMode(void) { send(U_RADAR_SERVER_nDemoMode(0), "U_RADAR_SERVER_nDemoMode UDP Send failed"); }
 void U_RADAR_SERVER_vOnHeadingLineAdjustment(U32 v) {
@@ -263,12 +264,10 @@ void U_RADAR_SERVER_vOnSectorTransmissionOff(U32 u32Start, U32 u32End, U32 u32Of
        "Sector Transmission Off UDP Send failed");
 }
 void U_RADAR_SERVER_vOnParkPosition(U32 v) {
-  send(U_RADAR_SERVER_nParkPosition(v), "Antenna Park Position UDP Send failed");
-  log_me("Radar park position set to %u", static_cast<unsigned>(v));
+  sendLogged(U_RADAR_SERVER_nParkPosition(v), "Antenna Park Position UDP Send failed", "park position", v);
 }
 void U_RADAR_SERVER_vOnTriggerDelay(U32 v) {
-  send(U_RADAR_SERVER_nTriggerDelay(v), "Trigger Delay UDP Send failed");
-  log_me("Radar trigger delay set to %u", static_cast<unsigned>(v));
+  sendLogged(U_RADAR_SERVER_nTriggerDelay(v), "Trigger Delay UDP Send failed", "trigger delay", v);
 }
 void U_RADAR_SERVER_vOnDefaultUnknown_62(void) {
   send(U_RADAR_SERVER_nDefaultUnknown_62(), "U_RADAR_SERVER_vOnDefaultUnknown_62 UDP Send failed");

@@ -211,6 +211,21 @@ void sendSectorBlank(U32 u32Start, U32 u32End) {
   L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
 }
 
+// A fresh message for the data task with the fields of head and its data length of bytes.
+void postRadarData(const MSG_RADAR_DATA &head, const U8 *pu8Data) {
+  auto *pMsg = static_cast<MSG_RADAR_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_RADAR_DATA)));
+  pMsg->header.Cmd = CMD_ID_RADAR_DATA;
+  pMsg->u32Step = head.u32Step;
+  pMsg->u32SweepPosition = head.u32SweepPosition;
+  pMsg->u32DataLen = head.u32DataLen;
+  pMsg->u32SweepsPerRevolution = head.u32SweepsPerRevolution;
+  pMsg->u32SweepsPerPacket = head.u32SweepsPerPacket;
+  pMsg->u32RangeIdx = head.u32RangeIdx;
+  pMsg->u32Gain = head.u32Gain;
+  std::memcpy(pMsg->u32Data, pu8Data, head.u32DataLen);
+  L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
+}
+
 // A message for the data task; FALSE (logged, nothing sent) when the packet's own data length is more than
 // the datagram or the data area holds.
 BOOLEAN sendToRadarData(const U8 *pu8Packet, U32 u32Received, const RADAR_IMAGE_HEADER &h) {
@@ -220,17 +235,15 @@ BOOLEAN sendToRadarData(const U8 *pu8Packet, U32 u32Received, const RADAR_IMAGE_
            static_cast<unsigned>(u32DataLen), static_cast<unsigned>(u32Received));
     return FALSE;
   }
-  auto *pMsg = static_cast<MSG_RADAR_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_RADAR_DATA)));
-  pMsg->header.Cmd = CMD_ID_RADAR_DATA;
-  pMsg->u32Step = 4096 / h.u32SweepsPerRotation;
-  pMsg->u32SweepPosition = h.u32SweepNumber;
-  pMsg->u32DataLen = u32DataLen;
-  pMsg->u32SweepsPerRevolution = h.u32SweepsPerRotation;
-  pMsg->u32SweepsPerPacket = h.u32Sweeps;
-  pMsg->u32RangeIdx = s.u32RangeIdx;
-  pMsg->u32Gain = s.u32Gain;
-  std::memcpy(pMsg->u32Data, pu8Packet, u32DataLen);
-  L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
+  MSG_RADAR_DATA head{};
+  head.u32Step = 4096 / h.u32SweepsPerRotation;
+  head.u32SweepPosition = h.u32SweepNumber;
+  head.u32DataLen = u32DataLen;
+  head.u32SweepsPerRevolution = h.u32SweepsPerRotation;
+  head.u32SweepsPerPacket = h.u32Sweeps;
+  head.u32RangeIdx = s.u32RangeIdx;
+  head.u32Gain = s.u32Gain;
+  postRadarData(head, pu8Packet);
   return TRUE;
 }
 
@@ -654,17 +667,8 @@ void playback() {
       H_DATABASE_bUpdateValueFloat(FCID("CRRG"), U_RADAR_fConvertIdxToRange(u32Index), P_NORMAL);
       writeU32(FCID("CRGN"), record.u32Gain);
       T_RADAR_SERVER_vSendRadarMessageMulticast(reinterpret_cast<const U8 *>(record.u32Data), record.u32DataLen);
-      auto *pMsg = static_cast<MSG_RADAR_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_RADAR_DATA)));
-      pMsg->header.Cmd = CMD_ID_RADAR_DATA;
-      pMsg->u32Step = record.u32Step;
-      pMsg->u32SweepPosition = record.u32SweepPosition;
-      pMsg->u32DataLen = record.u32DataLen;
-      pMsg->u32SweepsPerRevolution = record.u32SweepsPerRevolution;
-      pMsg->u32SweepsPerPacket = record.u32SweepsPerPacket;
-      pMsg->u32RangeIdx = u32Index;
-      pMsg->u32Gain = record.u32Gain;
-      std::memcpy(pMsg->u32Data, record.u32Data, record.u32DataLen);
-      L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
+      record.u32RangeIdx = u32Index;
+      postRadarData(record, reinterpret_cast<const U8 *>(record.u32Data));
       return;
     }
   } else if (n == 4) {
