@@ -76,6 +76,13 @@ Bytes image(U32 u32Sweep, U32 u32SweepsPerRotation = 1024, U32 u32Length = 1068)
   return b;
 }
 
+// A packet whose header promises 20 sweeps of 256 bytes: more than a message's data area holds.
+Bytes oversized() {
+  Bytes b = image(8, 1024, 6000);
+  b[37] = 20;
+  return b;
+}
+
 class RadarServer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -286,6 +293,7 @@ TEST_F(RadarServer, OnlyNewSweepNumbersWithinTheTurnReachTheDataTask) {
   } cases[] = {
       {image(0), true},   {image(0), false},        {image(4), true},
       {image(1024), false}, {image(8, 1024, 1000), false},  // data length beyond the datagram
+      {oversized(), false},  // data length beyond the data area
       {image(8), true},
   };
   for (const Case &c : cases) {
