@@ -100,6 +100,8 @@ TEST(UnitRadarScanner, StartUpAgainstTheFakeScannerSendsTheSequencesInOrder) {
       if (bytes != "26ab110d") sent.push_back(bytes);  // heartbeats fall between the sequences
     }
   }
+  // Settings the start-up reads back may go out as frames of their own before the scanner is asked for.
+  sent.erase(sent.begin(), std::find(sent.begin(), sent.end(), "269a110d"));
   const std::vector<std::string> expected = startUp();
   ASSERT_GE(sent.size(), expected.size());
   sent.resize(expected.size());
