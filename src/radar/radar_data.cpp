@@ -85,8 +85,8 @@ void closeRecording() {
 void record(const MSG_RADAR_DATA *pMsg) {
   if (!s.bRecording) return;
   if (s.pRecording == nullptr) {
-    const std::string name = std::string(L_UTILS_cpGetPathnamePtr()) + "/RadarRecording" +
-                             std::to_string(s.u32NextRecording);
+    const std::string name =
+        std::string(L_UTILS_cpGetPathnamePtr()) + "/RadarRecording" + std::to_string(s.u32NextRecording);
     ++s.u32NextRecording;  // a failed open still moves on to the next number
     s.pRecording = std::fopen(name.c_str(), "wb");
     if (s.pRecording == nullptr) {
@@ -200,7 +200,7 @@ void RADAR_DATA_vUnpackLines(RADAR_RAW_DATA_STRUCT *pStore) {
     const CONTROL_BUF_LINE &line = pStore->BufLine[l];
     U8 *pu8Row = pStore->u8Data[line.u32SweepPosition % RADAR_SPOKES];
     const S32 n = line.s32BytesInLine < static_cast<S32>(RADAR_LINE_BYTES) ? line.s32BytesInLine
-                                                                             : static_cast<S32>(RADAR_LINE_BYTES);
+                                                                           : static_cast<S32>(RADAR_LINE_BYTES);
     for (S32 j = 0; j < n; ++j) {
       pu8Row[2 * j] = line.u8Data[j] >> 4;
       pu8Row[2 * j + 1] = line.u8Data[j] & 0x0F;
@@ -222,7 +222,8 @@ void RADAR_DATA_vTakeSweeps(RADAR_RAW_DATA_STRUCT *pStore, const MSG_RADAR_DATA 
     if (u32Offset + n > u32DataLen) break;
     const U32 u32Position = pMsg->u32SweepPosition + i;
     if (u32Position >= RADAR_SPOKES) {
-      log_me("T_RADAR_DATA_vProcessRadarData: sweep %u is beyond the store, dropped", static_cast<unsigned>(u32Position));
+      log_me("T_RADAR_DATA_vProcessRadarData: sweep %u is beyond the store, dropped",
+             static_cast<unsigned>(u32Position));
       continue;
     }
     L_MUTEX_LockWait(RES_RADAR_DATA);
@@ -258,9 +259,14 @@ U32 getU32(const U8 *p) {
 
 void RADAR_DATA_vWriteRecord(const MSG_RADAR_DATA *pMsg, U8 *pu8) {
   std::memset(pu8, 0, 16);
-  const U32 fields[] = {static_cast<U32>(pMsg->header.Cmd), pMsg->u32Step, pMsg->u32SweepPosition,
-                        pMsg->u32DataLen, pMsg->u32SweepsPerRevolution, pMsg->u32SweepsPerPacket,
-                        pMsg->u32RangeIdx, pMsg->u32Gain};
+  const U32 fields[] = {static_cast<U32>(pMsg->header.Cmd),
+                        pMsg->u32Step,
+                        pMsg->u32SweepPosition,
+                        pMsg->u32DataLen,
+                        pMsg->u32SweepsPerRevolution,
+                        pMsg->u32SweepsPerPacket,
+                        pMsg->u32RangeIdx,
+                        pMsg->u32Gain};
   for (U32 i = 0; i < 8; ++i) putU32(pu8 + 16 + 4 * i, fields[i]);
   std::memcpy(pu8 + 48, pMsg->u32Data, RADAR_DATA_AREA);  // the scanner's bytes, in their own order
 }

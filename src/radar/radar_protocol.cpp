@@ -15,7 +15,7 @@
 #include "net/gmsg_id.h"
 #include "net/gmsg_route.h"
 
-const float s_RadarRangeInNMTable[RADAR_RANGE_COUNT] = {0.125f, 0.25f, 0.5f, 0.75f, 1, 1.5f, 2,  3, 4,
+const float s_RadarRangeInNMTable[RADAR_RANGE_COUNT] = {0.125f, 0.25f, 0.5f, 0.75f, 1,  1.5f, 2,  3, 4,
                                                         6,      8,     12,   16,    24, 32,   36, 48};
 const S32 s_aOpRangeValues[RADAR_RANGE_COUNT] = {231,   463,   926,   1389,  1852,  2778,  3704,  5556, 7408,
                                                  11112, 14816, 22224, 29632, 44448, 59264, 66672, 88896};
@@ -119,9 +119,7 @@ U32 U_RADAR_u32ServerPort(void) {
 int U_RADAR_SERVER_nSerialNumber(void) { return frame('$', 'N', {0x11}); }
 int U_RADAR_SERVER_nFineTuning(U32 v) { return byteUpTo('$', 'T', v, 255); }
 int U_RADAR_SERVER_nCoarseTuning(U32 v) { return byteUpTo('$', 'U', v, 255); }
-int U_RADAR_SERVER_nManualTuning(U32 v) {
-  return oneOf(v, {0x00, 0x22}) ? frame('$', 'A', {static_cast<U8>(v)}) : 0;
-}
+int U_RADAR_SERVER_nManualTuning(U32 v) { return oneOf(v, {0x00, 0x22}) ? frame('$', 'A', {static_cast<U8>(v)}) : 0; }
 int U_RADAR_SERVER_nAutoGain(U32 v) { return onOff('$', 'g', v); }
 int U_RADAR_SERVER_nAutoSTC_FTC(U32 v) { return onOff('$', 0x80, v); }
 int U_RADAR_SERVER_nGainAdjustment(U32 v) { return byteUpTo('$', 'G', v, 255); }
@@ -137,9 +135,7 @@ int U_RADAR_SERVER_nUnknown1(U32 v) { return frame('&', 0xB8, {static_cast<U8>(v
 int U_RADAR_SERVER_nSweepResolution(U32 v) { return oneOf(v, {256, 512, 1024}) ? frame16('&', 0xA0, v) : 0; }
 int U_RADAR_SERVER_nSweepsPerRotation(U32 v) { return oneOf(v, {1024, 2048, 4096}) ? frame16('&', 0xA1, v) : 0; }
 int U_RADAR_SERVER_nVideoLevel(U32 v) { return oneOf(v, {2, 4}) ? frame('&', 0xA2, {static_cast<U8>(v)}) : 0; }
-int U_RADAR_SERVER_nSweepsPerPacket(U32 v) {
-  return oneOf(v, {2, 4, 8}) ? frame('&', 0xA3, {static_cast<U8>(v)}) : 0;
-}
+int U_RADAR_SERVER_nSweepsPerPacket(U32 v) { return oneOf(v, {2, 4, 8}) ? frame('&', 0xA3, {static_cast<U8>(v)}) : 0; }
 int U_RADAR_SERVER_nTransferMode(U32 v) {
   return oneOf(v, {0x00, 0x11, 0x22}) ? frame('&', 'i', {static_cast<U8>(v)}) : 0;
 }
@@ -187,12 +183,18 @@ BOOLEAN U_RADAR_SERVER_bSendMessageToRadar(void) {
                                    s_u32MsgLength);
 }
 
-void U_RADAR_SERVER_vOnFineTuneSet(U32 v) { send(U_RADAR_SERVER_nFineTuning(v), "Manual Tune Fine Tune UDP Send failed"); }
+void U_RADAR_SERVER_vOnFineTuneSet(U32 v) {
+  send(U_RADAR_SERVER_nFineTuning(v), "Manual Tune Fine Tune UDP Send failed");
+}
 void U_RADAR_SERVER_vOnCoarseTuneSet(U32 v) {
   send(U_RADAR_SERVER_nCoarseTuning(v), "Manual Tune Coarse Tune UDP Send failed");
 }
-void U_RADAR_SERVER_vManualTuneStart(void) { send(U_RADAR_SERVER_nManualTuning(0x00), "Manual Tune Start UDP Send failed"); }
-void U_RADAR_SERVER_vOnManualTuneEnd(void) { send(U_RADAR_SERVER_nManualTuning(0x22), "Manual Tune End UDP Send failed"); }
+void U_RADAR_SERVER_vManualTuneStart(void) {
+  send(U_RADAR_SERVER_nManualTuning(0x00), "Manual Tune Start UDP Send failed");
+}
+void U_RADAR_SERVER_vOnManualTuneEnd(void) {
+  send(U_RADAR_SERVER_nManualTuning(0x22), "Manual Tune End UDP Send failed");
+}
 void U_RADAR_SERVER_vOnAutoGain(void) { send(U_RADAR_SERVER_nAutoGain(0x00), kSetup); }
 void U_RADAR_SERVER_vOnAutoSTC_FTC(void) { send(U_RADAR_SERVER_nAutoSTC_FTC(0x00), kSetup); }
 void U_RADAR_SERVER_vOnSetGain(U32 v) {
@@ -202,7 +204,9 @@ void U_RADAR_SERVER_vOnSetSTC(U32 v) {
   sendLogged(U_RADAR_SERVER_nSTCAdjustment(v), "vOnSetSTC UDP Send failed", "STC", v);
 }
 void U_RADAR_SERVER_vWarmupACK(void) { send(frame('#', 'a', {0x11}), "Warmup ACK UDP Send failed"); }
-void U_RADAR_SERVER_vAutoTuneDone(U32 v) { send(U_RADAR_SERVER_nAutoTuneDoneResp(v), "Auto Tune Done ACK UDP Send failed"); }
+void U_RADAR_SERVER_vAutoTuneDone(U32 v) {
+  send(U_RADAR_SERVER_nAutoTuneDoneResp(v), "Auto Tune Done ACK UDP Send failed");
+}
 void U_RADAR_SERVER_vOnAutoGainPreset(void) { send(U_RADAR_SERVER_nAutoGainPreset(11), kSetup); }
 void U_RADAR_SERVER_vOnManualGainPreset(void) {
   send(frame('&', 0x82, {11}), "U_RADAR_SERVER_vOnManualGainPreset() UDP Send failed");
@@ -281,9 +285,15 @@ void U_RADAR_SERVER_vOnDefaultUnknown_fb(void) {
 void U_RADAR_SERVER_vOnDefaultUnknown_fc(void) {
   send(frame('&', 0xFC, {0x01}), "U_RADAR_SERVER_vOnDefaultUnknown_fc UDP Send failed");
 }
-BOOLEAN U_RADAR_SERVER_bAutoTuneStart(void) { return send(U_RADAR_SERVER_nAutoTuning(), "Auto Tune Start UDP Send failed"); }
-void U_RADAR_SERVER_vOnStartTransmission(void) { send(frame('&', 't', {0x11}), "vOnStartTransmission UDP Send failed"); }
-BOOLEAN U_RADAR_SERVER_bStopTransmission(void) { return send(frame('&', 't', {0x00}), "vOnStopTransmission UDP Send failed"); }
+BOOLEAN U_RADAR_SERVER_bAutoTuneStart(void) {
+  return send(U_RADAR_SERVER_nAutoTuning(), "Auto Tune Start UDP Send failed");
+}
+void U_RADAR_SERVER_vOnStartTransmission(void) {
+  send(frame('&', 't', {0x11}), "vOnStartTransmission UDP Send failed");
+}
+BOOLEAN U_RADAR_SERVER_bStopTransmission(void) {
+  return send(frame('&', 't', {0x00}), "vOnStopTransmission UDP Send failed");
+}
 void U_RADAR_SERVER_vSendHeartBeat(void) { send(frame('&', 0xAB, {0x11}), "vSendHeartBeat UDP Send failed"); }
 void U_RADAR_SERVER_vSendReadStatusMessage(void) { send(frame('&', 0x9A, {0x11}), "vOnStatusRequest UDP Send failed"); }
 void U_RADAR_SERVER_vOnStatusRequest(void) { U_RADAR_SERVER_vSendReadStatusMessage(); }
@@ -315,7 +325,7 @@ BOOLEAN U_RADAR_bErrorLetter(U8 u8Letter, BOOLEAN *pbSystem, U8 *pu8Bit) {
     U8 u8Letter;
     BOOLEAN bSystem;
     U8 u8Bit;
-  } kLetters[] = {{'r', TRUE, 0x01}, {'R', TRUE, 0x02}, {'D', TRUE, 0x10}, {'A', FALSE, 0x01},
+  } kLetters[] = {{'r', TRUE, 0x01},  {'R', TRUE, 0x02},  {'D', TRUE, 0x10}, {'A', FALSE, 0x01},
                   {'S', FALSE, 0x02}, {'T', FALSE, 0x04}, {'s', FALSE, 0x08}};
   for (const auto &l : kLetters) {
     if (l.u8Letter == u8Letter) {

@@ -26,9 +26,11 @@ TEST(RadarFrames, RangeFtcHeartbeatAndParkAreByteExact) {
       {"FTC 3", [] { U_RADAR_SERVER_vOnSetFTC(3); }, {0x26, 0x46, 0x33, 0x0D}},
       {"heartbeat", [] { U_RADAR_SERVER_vSendHeartBeat(); }, {0x26, 0xAB, 0x11, 0x0D}},
       {"park 256", [] { U_RADAR_SERVER_vOnParkPosition(256); }, {0x26, 0xAA, 0x01, 0x00, 0x0D}},
-      {"sector 1000/20, SRHA 0", [] { U_RADAR_SERVER_vOnSectorTransmissionOff(1000, 20, 1024 - 0); },
+      {"sector 1000/20, SRHA 0",
+       [] { U_RADAR_SERVER_vOnSectorTransmissionOff(1000, 20, 1024 - 0); },
        {0x26, 0x9C, 0x03, 0xE8, 0x00, 0x14, 0x0D}},
-      {"sector 1000/20, SRHA 10", [] { U_RADAR_SERVER_vOnSectorTransmissionOff(1000, 20, 1024 - 10); },
+      {"sector 1000/20, SRHA 10",
+       [] { U_RADAR_SERVER_vOnSectorTransmissionOff(1000, 20, 1024 - 10); },
        {0x26, 0x9C, 0x03, 0xD4, 0x00, 0x00, 0x0D}},
       {"status request", [] { U_RADAR_SERVER_vOnStatusRequest(); }, {0x26, 0x9A, 0x11, 0x0D}},
   };
@@ -58,11 +60,11 @@ TEST(RadarFrames, BuildersRefuseValuesOutsideTheirSets) {
     int nLength;
     int nExpected;
   } cases[] = {
-      {U_RADAR_SERVER_nGainAdjustment(255), 4},   {U_RADAR_SERVER_nGainAdjustment(256), 0},
-      {U_RADAR_SERVER_nSweepResolution(512), 5},  {U_RADAR_SERVER_nSweepResolution(500), 0},
-      {U_RADAR_SERVER_nSweepsPerPacket(8), 4},    {U_RADAR_SERVER_nSweepsPerPacket(3), 0},
-      {U_RADAR_SERVER_nPulseWidth(2), 0},         {U_RADAR_SERVER_nRadarImageSizeX(300), 0},
-      {U_RADAR_SERVER_nFTCAdjustment(137), 0},    {U_RADAR_SERVER_nOperationRange(3, 100), 0},
+      {U_RADAR_SERVER_nGainAdjustment(255), 4},    {U_RADAR_SERVER_nGainAdjustment(256), 0},
+      {U_RADAR_SERVER_nSweepResolution(512), 5},   {U_RADAR_SERVER_nSweepResolution(500), 0},
+      {U_RADAR_SERVER_nSweepsPerPacket(8), 4},     {U_RADAR_SERVER_nSweepsPerPacket(3), 0},
+      {U_RADAR_SERVER_nPulseWidth(2), 0},          {U_RADAR_SERVER_nRadarImageSizeX(300), 0},
+      {U_RADAR_SERVER_nFTCAdjustment(137), 0},     {U_RADAR_SERVER_nOperationRange(3, 100), 0},
       {U_RADAR_SERVER_nOperationRange(1, 100), 5}, {U_RADAR_SERVER_nSubnetMaskSetting(255, 255, 0, 0), 7},
   };
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) EXPECT_EQ(cases[i].nLength, cases[i].nExpected) << i;
@@ -82,7 +84,10 @@ TEST(RadarFrames, PresetRequestSendsAllFiveWhenTheFirstFails) {
   GMSG_DOUBLE_vFailNextSends(1);
   const std::string log = RADAR_TEST_sLogOf([] { U_RADAR_SERVER_vPresetValuesRequest(); });
   // The double records every attempt, the failed one too.
-  const std::vector<Bytes> expected = {{0x26, 0xA9, 0x11, 0x0D}, {0x26, 0xFD, 0x11, 0x0D}, {0x26, 0xA7, 0x11, 0x0D}, {0x26, 'r', 0xFF, 0x0D},
+  const std::vector<Bytes> expected = {{0x26, 0xA9, 0x11, 0x0D},
+                                       {0x26, 0xFD, 0x11, 0x0D},
+                                       {0x26, 0xA7, 0x11, 0x0D},
+                                       {0x26, 'r', 0xFF, 0x0D},
                                        {0x24, 'N', 0x11, 0x0D}};
   EXPECT_EQ(RADAR_TEST_vTakeFrames(), expected);
   EXPECT_EQ(RADAR_TEST_u32Count(log, "vOnPresetValuesRequest::IPAddress UDP Send failed"), 1u);
