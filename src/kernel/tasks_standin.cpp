@@ -68,8 +68,6 @@ const StandIn kStandIns[] = {
     {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
     {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
-    {RADARDATATASK,      {FCID("TRDD")}, {M_RADAR_DATA},     {SEMA_MBOX_RADAR_DATA},     "Somebody else registered the Radar Data Task Mailbox"},
-    {RADARSERVERTASK,    {FCID("TRDS"), FCID("TRDT")}, {M_RADAR_SERVER, M_RADAR_SERVER_TCP}, {SEMA_MBOX_RADAR_SERVER, SEMA_MBOX_RADAR_SERVER_TCP}, "Somebody else registered the Radar Server Task Mailbox"},
     {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
     {ETHBCASTTASK,       {},             {},                 {},                         nullptr},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
@@ -113,8 +111,6 @@ STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
 STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
 STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
-STANDIN_ENTRY(T_RADAR_DATA_vMain, RADARDATATASK)
-STANDIN_ENTRY(T_RADAR_SERVER_vMain, RADARSERVERTASK)
 STANDIN_ENTRY(T_RADAR_CLIENT_vMain, RADARCLIENTTASK)
 STANDIN_ENTRY(T_ETHBCAST_vMain, ETHBCASTTASK)
 STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)

@@ -7,3 +7,6 @@
 void T_RADAR_vToggleStartTransmission(void);
 void T_RADAR_vToggleStopTransmission(void);
 void T_RADAR_vToggleTimedTransmission(void);
+// Shows or hides the radar view's standby message; the stand-in counts the calls and keeps the last value.
+void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow);
+U32 RADAR_TRANSMIT_STANDIN_u32StandbyCalls(BOOLEAN *pbLast);

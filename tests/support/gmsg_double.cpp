@@ -43,7 +43,13 @@ U32 take(std::vector<T> &recorded, T *pOut, U32 u32Max) {
 }
 
 // Under s_mutex.
+U32 s_u32FailNext = 0;
+
 bool failing(const GMSG_ADDRESS &address) {
+  if (s_u32FailNext > 0) {
+    --s_u32FailNext;
+    return true;
+  }
   return std::find(s_failingAddresses.begin(), s_failingAddresses.end(), address.uAddr.SocketAddress.u32Address) !=
          s_failingAddresses.end();
 }
@@ -223,8 +229,17 @@ BOOLEAN U_GMSG_bReplyWithStatus(MBOX Mailbox, const GMSG_INFO *pMsgInfo, U32 u32
 }
 
 BOOLEAN U_GMSG_bSendUdpMsgNoReply(MBOX Mailbox, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
-                                  const G_DATA_TYPE *pDataType, const void *pData, U64, U32) {
-  return record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
+                                  const G_DATA_TYPE *pDataType, const void *pData, U64, U32 u32Length) {
+  // As the real layer: a datagram of no bytes is not sent, and that is a failure.
+  if (pDataType == nullptr && u32Length == 0) return FALSE;
+  const BOOLEAN bSent = record(Mailbox, pDstAddress, eMsgId, pDataType, pData);
+  if (pDataType == nullptr && pData != nullptr) {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    const U8 *pu8 = static_cast<const U8 *>(pData);
+    s_sent.back().whole.assign(pu8, pu8 + u32Length);
+    memcpy(s_sent.back().aBody, pu8, std::min<size_t>(sizeof s_sent.back().aBody, u32Length));
+  }
+  return bSent;
 }
 
 BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX, const GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *,
@@ -338,6 +353,23 @@ void GMSG_DOUBLE_vInjectSerialised(MBOX Mailbox, const GMSG_ADDRESS *pSource, GM
   }
   MSG_GMSG_RECEIVE *pMsg = newReceive(Mailbox, pSource, MsgId, static_cast<U32>(au8Body.size()));
   pMsg->MsgInfo.pStructMsg = GMSG_DOUBLE_pvRebuild(pType, au8Body);
+  L_MBOX_Send(Mailbox, pMsg, 3, 0);
+}
+
+void GMSG_DOUBLE_vFailNextSends(U32 u32Count) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  s_u32FailNext = u32Count;
+}
+
+void GMSG_DOUBLE_vInjectDatagram(MBOX Mailbox, const GMSG_ADDRESS *pSource, const void *pvData, U32 u32Length) {
+  MSG_GMSG_RECEIVE *pMsg = newReceive(Mailbox, pSource, GMSG_ID_RADAR_RECEIVE_DATA, 0);
+  H_MEMORY_vFree(pMsg->MsgInfo.pMsgHeader);
+  pMsg->MsgInfo.pMsgHeader = static_cast<GMSG_HEADER *>(H_MEMORY_pvCalloc(1, sizeof(GMSG_HEADER) + u32Length));
+  pMsg->MsgInfo.pMsgHeader->u32MsgId = GMSG_ID_RADAR_RECEIVE_DATA;
+  pMsg->MsgInfo.pMsgHeader->u32MsgSize = u32Length;
+  pMsg->MsgInfo.pMsgHeader->SrcAddress = *pSource;
+  pMsg->MsgInfo.pRawMsg = pMsg->MsgInfo.pMsgHeader + 1;
+  memcpy(pMsg->MsgInfo.pRawMsg, pvData, u32Length);
   L_MBOX_Send(Mailbox, pMsg, 3, 0);
 }
 

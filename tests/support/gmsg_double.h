@@ -32,6 +32,10 @@ const GMSG_MAP_INFO *GMSG_DOUBLE_pMap(MBOX Mailbox);
 void GMSG_DOUBLE_vSetAddress(U32 u32Address);
 // Sends to this IPv4 address fail (bFail) or succeed again.
 void GMSG_DOUBLE_vFailSendsTo(U32 u32Address, BOOLEAN bFail);
+// The next n sends fail (after this, sends to addresses not marked failing succeed again).
+void GMSG_DOUBLE_vFailNextSends(U32 u32Count);
+// Posts a raw datagram to a datagram mailbox as the routing task hands it over (GMSG_ID_RADAR_RECEIVE_DATA).
+void GMSG_DOUBLE_vInjectDatagram(MBOX Mailbox, const GMSG_ADDRESS *pSource, const void *pvData, U32 u32Length);
 // Posts a received typed message to the mailbox as CMD_ID_GMSG_RECEIVE; the body (u32Size bytes, or none) is
 // copied into allocator memory, as the message service rebuilds it.
 void GMSG_DOUBLE_vInjectReceive(MBOX Mailbox, const GMSG_ADDRESS *pSource, GMSG_ID_TYPE MsgId, const void *pvBody,
