@@ -34,6 +34,7 @@ S32 MAX_CHARTOBJECT_SCALE = 10, MAX_CHARTTEXT_SCALE = 20, MIN_LAKENAME_TEXT_SCAL
 
 U8 *pImageTileBuffer = nullptr;
 S32 nImageTileSlots = 0;
+S32 InitialImageTileSize = 0;
 
 namespace {
 
@@ -525,6 +526,7 @@ S32 TRQToQVInit(const char *pcFolder, char *pcName) {
 
   // The image-tile buffer, sized by the previous tuning file.
   const S32 nSlots = MAXBUFFEREDIMAGETILES;
+  InitialImageTileSize = nSlots;
   if (pImageTileBuffer == nullptr) nImageTileSlots = nSlots;
   if (pImageTileBuffer == nullptr && nSlots > 0) {
     const U64 u64Bytes = static_cast<U64>(nSlots) * IMAGE_TILE_SLOT_BYTES;

@@ -32,6 +32,8 @@ extern S32 MAX_CHARTOBJECT_SCALE, MAX_CHARTTEXT_SCALE, MIN_LAKENAME_TEXT_SCALE, 
 // The image-tile buffer and its slot count.
 extern U8 *pImageTileBuffer;
 extern S32 nImageTileSlots;
+// The slot count in force when the data set was opened.
+extern S32 InitialImageTileSize;
 
 // The UTM zone of the opened data set, 0 when it cannot be opened. pcName takes the chart name (13 bytes).
 S32 TRQToQVInit(const char *pcFolder, char *pcName);
