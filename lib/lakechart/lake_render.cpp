@@ -56,6 +56,12 @@ S32 ClRenderChart(ClInstance hInstance, ClRenderChartParams *pParams, ClBitmap *
   const S32 w = std::min(pParams->clBitmap.iWidth, pBitmap->iWidth);
   const S32 h = std::min(pParams->clBitmap.iHeight, pBitmap->iHeight);
   if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || pBitmap->pData == nullptr) return clError_ChartMemAlloc;
+  // A centre the data set's zone cannot project to whole metres is refused before any work.
+  double dE = 0, dN = 0;
+  ToUtm(p, pParams->dblLatitude, pParams->dblLongitude, &dE, &dN);
+  if (!(std::fabs(dE) < 1e9 && std::fabs(dN) < 1e9) || !(std::fabs(pParams->dblLatitude) < 84)) {
+    return clError_InvalidLatLon;
+  }
   const S32 r = EffectiveRotation(p, pParams);
   pParams->dblScale = CorrectedScale(p, pParams);
   const double scale = pParams->dblScale;
