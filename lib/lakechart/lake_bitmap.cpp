@@ -92,11 +92,13 @@ S32 BmLoad(ClIndexedBitmap *pBitmap, const char *pcPath) {
   const U32 u32Bytes = static_cast<U32>(width * rows);
   pBitmap->pPixels = static_cast<U8 *>(cl_malloc(u32Bytes));
   if (pBitmap->pPixels == nullptr) return LoadFailed(pBitmap, pf, clError_MemAlloc, pcPath, "no memory");
+  // The table holds the colours used (256 when that field is 0); writers store no more than that.
   U8 table[1024];
-  if (std::fread(table, 1, sizeof table, pf) != sizeof table) {
+  const S32 nColours = u32Used == 0 || u32Used > 256 ? 256 : static_cast<S32>(u32Used);
+  if (std::fread(table, 4, static_cast<size_t>(nColours), pf) != static_cast<size_t>(nColours)) {
     return LoadFailed(pBitmap, pf, clError_FileIo, pcPath, "short colour table");
   }
-  PaletteCopyFromRgbQuad(&pBitmap->palette, table, u32Used == 0 || u32Used > 256 ? 256 : static_cast<S32>(u32Used));
+  PaletteCopyFromRgbQuad(&pBitmap->palette, table, nColours);
   if (std::fseek(pf, static_cast<long>(u32Offset), SEEK_SET) != 0) {
     return LoadFailed(pBitmap, pf, clError_FileIo, pcPath, "bad pixel offset");
   }
