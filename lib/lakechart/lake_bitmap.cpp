@@ -53,7 +53,6 @@ BOOLEAN BmIsValid(const ClIndexedBitmap *pBitmap) {
 
 namespace {
 
-U32 Le32(const U8 *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<U32>(p[3]) << 24; }
 U16 Le16(const U8 *p) { return static_cast<U16>(p[0] | p[1] << 8); }
 
 S32 LoadFailed(ClIndexedBitmap *pBitmap, FILE *pf, S32 nError, const char *pcPath, const char *pcWhy) {
@@ -74,12 +73,12 @@ S32 BmLoad(ClIndexedBitmap *pBitmap, const char *pcPath) {
   if (std::fread(head, 1, sizeof head, pf) != sizeof head) {
     return LoadFailed(pBitmap, pf, clError_FileIo, pcPath, "short header");
   }
-  const U32 u32Offset = Le32(head + 10);
-  const S32 width = static_cast<S32>(Le32(head + 18));
-  const S32 height = static_cast<S32>(Le32(head + 22));
+  const U32 u32Offset = static_cast<U32>(LittleS32(head + 10));
+  const S32 width = LittleS32(head + 18);
+  const S32 height = LittleS32(head + 22);
   const U16 u16Bits = Le16(head + 28);
-  const U32 u32Compression = Le32(head + 30);
-  const U32 u32Used = Le32(head + 46);
+  const U32 u32Compression = static_cast<U32>(LittleS32(head + 30));
+  const U32 u32Used = static_cast<U32>(LittleS32(head + 46));
   // Sizes come from the card: only uncompressed 8-bit images whose rows fit 32 bits are taken.
   if (width <= 0 || height == 0 || u16Bits != 8 || u32Compression != 0) {
     return LoadFailed(pBitmap, pf, clError_FileIo, pcPath, "not an uncompressed 8-bit image");

@@ -64,11 +64,6 @@ LAKE_FILE_STATS s_stats;
 
 bool CacheOn() { return s_pIndex != nullptr && s_pucBuffer != nullptr; }
 
-S32 LittleS32(const U8 *puc) {
-  return static_cast<S32>(static_cast<U32>(puc[0]) | static_cast<U32>(puc[1]) << 8 | static_cast<U32>(puc[2]) << 16 |
-                          static_cast<U32>(puc[3]) << 24);
-}
-
 bool Join(char *pcOut, size_t size, const char *pcA, const char *pcB, const char *pcC = "") {
   const int n = std::snprintf(pcOut, size, "%s%s%s", pcA, pcB, pcC);
   return n >= 0 && static_cast<size_t>(n) < size;
@@ -208,6 +203,11 @@ bool ReadSymbols(const char *pcFolder, const char *pcFile, bool bWide) {
 }
 
 }  // namespace
+
+S32 LittleS32(const U8 *puc) {
+  return static_cast<S32>(static_cast<U32>(puc[0]) | static_cast<U32>(puc[1]) << 8 | static_cast<U32>(puc[2]) << 16 |
+                          static_cast<U32>(puc[3]) << 24);
+}
 
 U32 GetClockTicks(void) { return Dbug != 0 ? LAKE_u32ClockMs() : 0; }
 void TRQTrace(const char *) {}

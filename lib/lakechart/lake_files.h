@@ -49,6 +49,8 @@ BOOLEAN db_fread2(void *pvBuffer, S32 nTag, size_t length, FILE *pf, BOOLEAN bTh
 S32 db_fseek(FILE *pf, long lOffset, S32 whence);
 long db_ftell(FILE *pf);
 S32 db_fclose(FILE *pf);
+// A little-endian 32-bit field of a card file.
+S32 LittleS32(const U8 *puc);
 S16 cl_freadS16(FILE *pf);
 S32 cl_freadS32(FILE *pf);
 double cl_freadF64(FILE *pf);

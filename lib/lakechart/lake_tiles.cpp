@@ -51,11 +51,6 @@ struct TileFile {
   }
 };
 
-S32 Le32(const U8 *p) {
-  return static_cast<S32>(static_cast<U32>(p[0]) | static_cast<U32>(p[1]) << 8 | static_cast<U32>(p[2]) << 16 |
-                          static_cast<U32>(p[3]) << 24);
-}
-
 TileFile s_image;  // FidIndex
 TileFile s_text;   // FidIndexCT
 S32 s_nLastLevel = -1;
@@ -83,11 +78,11 @@ bool ReadTileHeader(TileFile *pFile, const char *pcPath) {
     LAKE_vLog("Lake chart: %s has no tile header", pcPath);
     return false;
   }
-  pFile->width = Le32(auc);
-  pFile->height = Le32(auc + 4);
-  pFile->count = Le32(auc + 8);
-  pFile->depth = Le32(auc + 12);
-  pFile->root = Le32(auc + 16);
+  pFile->width = LittleS32(auc);
+  pFile->height = LittleS32(auc + 4);
+  pFile->count = LittleS32(auc + 8);
+  pFile->depth = LittleS32(auc + 12);
+  pFile->root = LittleS32(auc + 16);
   if (pFile->count < 1 || pFile->count > MAX_INDEX_KEYS || pFile->depth < 1) {
     LAKE_vLog("Lake chart: %s refused: %d keys per index node, index depth %d", pcPath, pFile->count, pFile->depth);
     return false;
@@ -105,15 +100,15 @@ long FindRun(const TileFile &f, S32 wanted, S32 *pJump) {
   // At most index-depth levels, so an offset that points back cannot loop.
   for (S32 lvl = 0; lvl < f.depth; ++lvl) {
     if (off < 0 || !f.Read(off, auc, n, kTagIndex)) return kAbsent;
-    if (wanted < Le32(auc)) {
-      *pJump = Le32(auc);
+    if (wanted < LittleS32(auc)) {
+      *pJump = LittleS32(auc);
       return kJump;
     }
     long next = kAbsent;
     for (S32 k = 0; k < f.count; ++k) {
-      const S32 key = Le32(auc + 8 * k);
+      const S32 key = LittleS32(auc + 8 * k);
       if (key > wanted) break;
-      const S32 o = Le32(auc + 8 * k + 4);
+      const S32 o = LittleS32(auc + 8 * k + 4);
       if (o >= 0) next = o;
     }
     off = next >= 0 && next < f.lSize ? next : kAbsent;
@@ -126,7 +121,7 @@ long FindRun(const TileFile &f, S32 wanted, S32 *pJump) {
 bool FindRecord(const TileFile &f, long off, S32 wanted, long *pData, S32 *pLength) {
   U8 auc[8];
   while (off >= 0 && f.Read(off, auc, sizeof auc, kTagRecord)) {
-    const S32 id = Le32(auc), len = Le32(auc + 4);
+    const S32 id = LittleS32(auc), len = LittleS32(auc + 4);
     if (len < 0) return false;
     if (id == wanted) {
       if (static_cast<long>(len) > f.lSize - off - 8) return false;
@@ -222,7 +217,7 @@ ImageTile *LoadTile(const TileFile &f, long lData, S32 length, S32 cell, S32 lev
   const S32 n = DecodeBytes(pImage, static_cast<S32>(u32Bytes) - IMAGE_TILE_HEAD, pPacked, length);
   cl_free(pPacked);
   // The decoded image must be the 8-bit bitmap the header announces, every pixel of it written.
-  if (n < BMP_PIXEL_OFFSET + w * h || Le32(pImage + 18) != w || Le32(pImage + 22) != h ||
+  if (n < BMP_PIXEL_OFFSET + w * h || LittleS32(pImage + 18) != w || LittleS32(pImage + 22) != h ||
       (pImage[28] | pImage[29] << 8) != 8) {
     LAKE_vLog("Lake chart: tile %d of level %d does not decode to a %d x %d image (%d bytes)", cell, level, w, h, n);
     cl_free(pTile);
@@ -384,8 +379,8 @@ BOOLEAN ImageBoundsInFileBounds(S32 level, U8 *pLetter, S32) {
         db_fclose(pf);
         nSubFiles = static_cast<S32>(n / 16);
         for (S32 k = 0; k < nSubFiles; ++k) {
-          SubFileBounds[k] = {Le32(auc + 16 * k), Le32(auc + 16 * k + 4), Le32(auc + 16 * k + 8),
-                              Le32(auc + 16 * k + 12)};
+          SubFileBounds[k] = {LittleS32(auc + 16 * k), LittleS32(auc + 16 * k + 4), LittleS32(auc + 16 * k + 8),
+                              LittleS32(auc + 16 * k + 12)};
         }
       }
     }
@@ -511,12 +506,12 @@ S32 GetTRQCTextInit(S32 imageWidth, S32 imageHeight, S32 centreX, S32 centreY, d
   s_text.lSize = SizeOf(FidIndexCT, true);
   U8 auc[20];
   if (!s_text.Read(s_text.lSize - CTEXT_FILE_HEADER_FROM_END, auc, sizeof auc, kTagText)) return 0;
-  s_text.count = Le32(auc + 4);
-  s_text.depth = Le32(auc + 8);
-  s_text.root = Le32(auc + 12);
+  s_text.count = LittleS32(auc + 4);
+  s_text.depth = LittleS32(auc + 8);
+  s_text.root = LittleS32(auc + 12);
   s_nTextLevel = -1;
   for (S32 k = 0; k < NumGrids && k < MAX_GRID_DEFS; ++k) {
-    if (GridDefs[k].id == Le32(auc)) s_nTextLevel = k;
+    if (GridDefs[k].id == LittleS32(auc)) s_nTextLevel = k;
   }
   if (s_nTextLevel < 0) return 0;
   if (s_text.count < 1 || s_text.count > MAX_INDEX_KEYS || s_text.depth < 1) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lake_fixture.h"
+#include "lake_sample.h"
 #include "lake_png.h"
 #include "lakechart/lake_bitmap.h"
 #include "lakechart/lake_colors.h"
@@ -250,11 +251,7 @@ TEST_F(LakeRenderTest, PixelCoordinatesOfTheLastRender) {
 }
 
 TEST_F(LakeRenderTest, AnUnterminatedRecordRunEndsTheSearch) {
-  std::ifstream in(TEST_sourcePath("tests/lakechart/data/sample.scn"));
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  LAKEGEN_SCENARIO s;
-  std::string error;
-  ASSERT_TRUE(LAKEGEN_bParse(text + "unterminated\n", &s, &error)) << error;
+  const LAKEGEN_SCENARIO s = LAKE_SAMPLE_scenario("unterminated\n");
   ASSERT_TRUE(LAKEGEN_bWrite(s, (root_ / "cut" / "Torvalin").string() + "/"));
   Open();
   ClRenderChartParams p = Params(kLakeX + 300, kLakeY + 300, 1);

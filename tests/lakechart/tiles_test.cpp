@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lake_fixture.h"
+#include "lake_sample.h"
 #include "lakechart/lake_coords.h"
 #include "lakechart/lake_dataset.h"
 #include "lakechart/lake_files.h"
@@ -82,11 +83,7 @@ class LakeTilesTest : public LakeFixture {
   }
   // The packed tile of a cell of the sample lake at a level of the committed scenario.
   static std::string Payload(S32 cell, std::string *pImage = nullptr) {
-    LAKEGEN_SCENARIO s;
-    std::string error;
-    std::ifstream in(TEST_sourcePath("tests/lakechart/data/sample.scn"));
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_TRUE(LAKEGEN_bParse(text, &s, &error)) << error;
+    const LAKEGEN_SCENARIO s = LAKE_SAMPLE_scenario();
     const std::string image = LAKEGEN_sTileImage(s, s.levels[6], cell);
     if (pImage != nullptr) *pImage = image;
     return LAKEGEN_sLzo(LAKEGEN_sRunLength(image));
