@@ -6,7 +6,7 @@ pkgs=(cmake ninja-build g++ ccache mold pkg-config python3
       libgtest-dev libgmock-dev libbenchmark-dev libopenjp2-7-dev libopenjp2-tools libboost-dev
       zlib1g-dev libjpeg-dev libjpeg-turbo-progs libfreetype-dev liblzo2-dev libxml2-dev libxml2-utils libpng-dev
       libsdl2-dev libegl-dev libgles-dev libegl1-mesa-dev libgles2-mesa-dev libgl1-mesa-dri libglm-dev fonts-dejavu-core fonts-dejavu-extra gdal-data
-      proj-bin geographiclib-tools coreutils libproj-dev gpsd gpsd-clients python3-nmea2 python3-crcmod pngcheck python3-pil socat units file rhash lrzsz tshark ifupdown
+      proj-bin geographiclib-tools coreutils libproj-dev gpsd gpsd-clients python3-nmea2 python3-crcmod pngcheck python3-pil python3-lzo lzop socat units file rhash lrzsz tshark ifupdown
       python3-pymodbus qpdf python3-cryptography openssl libssl-dev iputils-ping)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -34,6 +34,7 @@ S32 MAX_CHARTOBJECT_SCALE = 10, MAX_CHARTTEXT_SCALE = 20, MIN_LAKENAME_TEXT_SCAL
 
 U8 *pImageTileBuffer = nullptr;
 S32 nImageTileSlots = 0;
+S32 InitialImageTileSize = 0;
 
 namespace {
 
@@ -62,11 +63,6 @@ S32 CurrentOpenFile = -1;
 LAKE_FILE_STATS s_stats;
 
 bool CacheOn() { return s_pIndex != nullptr && s_pucBuffer != nullptr; }
-
-S32 LittleS32(const U8 *puc) {
-  return static_cast<S32>(static_cast<U32>(puc[0]) | static_cast<U32>(puc[1]) << 8 | static_cast<U32>(puc[2]) << 16 |
-                          static_cast<U32>(puc[3]) << 24);
-}
 
 bool Join(char *pcOut, size_t size, const char *pcA, const char *pcB, const char *pcC = "") {
   const int n = std::snprintf(pcOut, size, "%s%s%s", pcA, pcB, pcC);
@@ -207,6 +203,11 @@ bool ReadSymbols(const char *pcFolder, const char *pcFile, bool bWide) {
 }
 
 }  // namespace
+
+S32 LittleS32(const U8 *puc) {
+  return static_cast<S32>(static_cast<U32>(puc[0]) | static_cast<U32>(puc[1]) << 8 | static_cast<U32>(puc[2]) << 16 |
+                          static_cast<U32>(puc[3]) << 24);
+}
 
 U32 GetClockTicks(void) { return Dbug != 0 ? LAKE_u32ClockMs() : 0; }
 void TRQTrace(const char *) {}
@@ -525,6 +526,7 @@ S32 TRQToQVInit(const char *pcFolder, char *pcName) {
 
   // The image-tile buffer, sized by the previous tuning file.
   const S32 nSlots = MAXBUFFEREDIMAGETILES;
+  InitialImageTileSize = nSlots;
   if (pImageTileBuffer == nullptr) nImageTileSlots = nSlots;
   if (pImageTileBuffer == nullptr && nSlots > 0) {
     const U64 u64Bytes = static_cast<U64>(nSlots) * IMAGE_TILE_SLOT_BYTES;

@@ -32,6 +32,8 @@ extern S32 MAX_CHARTOBJECT_SCALE, MAX_CHARTTEXT_SCALE, MIN_LAKENAME_TEXT_SCALE, 
 // The image-tile buffer and its slot count.
 extern U8 *pImageTileBuffer;
 extern S32 nImageTileSlots;
+// The slot count in force when the data set was opened.
+extern S32 InitialImageTileSize;
 
 // The UTM zone of the opened data set, 0 when it cannot be opened. pcName takes the chart name (13 bytes).
 S32 TRQToQVInit(const char *pcFolder, char *pcName);
@@ -47,6 +49,8 @@ BOOLEAN db_fread2(void *pvBuffer, S32 nTag, size_t length, FILE *pf, BOOLEAN bTh
 S32 db_fseek(FILE *pf, long lOffset, S32 whence);
 long db_ftell(FILE *pf);
 S32 db_fclose(FILE *pf);
+// A little-endian 32-bit field of a card file.
+S32 LittleS32(const U8 *puc);
 S16 cl_freadS16(FILE *pf);
 S32 cl_freadS32(FILE *pf);
 double cl_freadF64(FILE *pf);

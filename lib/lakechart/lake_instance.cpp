@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
+#include "lakechart/lake_bitmap.h"
 #include "lakechart/lake_coords.h"
 #include "lakechart/lake_dataset.h"
 #include "lakechart/lake_files.h"

@@ -15,7 +15,11 @@ struct ClIndexedBitmap {
 struct CL_INSTANCE {
   char acFolder[128];  // root folder + "Torvalin/"
   ClIndexedBitmap image;
-  S32 nOriginX, nOriginY;  // of the last render
+  S32 bImageValid;         // 1 after a successful build
+  S32 nOriginX, nOriginY;  // world point of the image's corner, of the last render
+  double dLastScale[2];    // corrected metres per pixel of the last render
+  ClRenderChartParams lastParams;  // with the corrected scale and the effective rotation
+  S32 nLastRotation;
   S32 nZone;               // 0: no data set open
   S32 nLakeListLoaded;
   S32 nLakes;
@@ -29,7 +33,5 @@ constexpr size_t CL_MAX_ROOT_CHARS = 118;
 // Forms root + "Torvalin/" (a null root gives "Torvalin/"); false (logged) for a root over 118 characters.
 bool ClFormFolder(const char *pcRoot, char (&acFolder)[128]);
 
-void BmInit(ClIndexedBitmap *pBitmap);
-void BmDestroy(ClIndexedBitmap *pBitmap);
 // 1 when the data set's lake list was read, 0 when it is missing.
 S32 ClLakeListLoad(CL_INSTANCE *pInstance);

@@ -72,8 +72,13 @@ S32 ClCreatePath(ClInstance hInstance, const char *pcRootFolder, S32 nMapX, S32 
 void ClDestroyInstance(ClInstance hInstance);
 S32 ClGetChartPalette(ClInstance hInstance, ClPalette **ppPalette);
 S32 ClChartCardName(const char *pcRootFolder, char *pcName, S32 nLength);
-S32 ClRenderChart(ClInstance hInstance, const ClRenderChartParams *pParams, ClBitmap *pBitmap,
-                  ClAbortCallback pfnAbort);
+// Draws the chart into the bitmap (size from pParams->clBitmap, rows of that width), bottom row first; the
+// corrected scale is written back into pParams->dblScale.
+S32 ClRenderChart(ClInstance hInstance, ClRenderChartParams *pParams, ClBitmap *pBitmap, ClAbortCallback pfnAbort);
+// The pixel of the caller's bitmap (width x height, bottom row first) where the point lies by the params of the last
+// render; 0 with (0, 0) when the instance holds no valid image.
+S32 ClCalcPixelCoord(ClInstance hInstance, const ClRenderChartParams *pParams, S32 width, S32 height,
+                     double dLatitude, double dLongitude, S32 *pX, S32 *pY);
 double ClAdjustToClosestScale(double dScale);
 // The layer type of the next render: base 0, satellite land 1, satellite contour 2.
 void ClSetLayerType(U32 u32Type);

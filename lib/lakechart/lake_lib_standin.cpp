@@ -1,6 +1,5 @@
-// Stand-in of the lake-chart library's render, lake list and object texts until they are written: they answer
-// from a data set a test scripted at the instance's root folder; renders fill the image with a fixed pattern of
-// palette indexes and give the instance the scripted palette. Instances and data-set opens are real.
+// Stand-in of the lake-chart library's lake list and object texts until they are written: they answer from a data
+// set a test scripted at the instance's root folder. Instances, data-set opens and renders are real.
 #include "lakechart/lake_lib_standin.h"
 
 #include <cmath>
@@ -62,7 +61,6 @@ void LAKE_STANDIN_vReset(void) {
   s_record = {};
 }
 const LAKE_STANDIN_RECORD &LAKE_STANDIN_rRecord(void) { return s_record; }
-U8 LAKE_STANDIN_u8Pixel(S32 x, S32 y) { return static_cast<U8>(x * 7 + y * 3); }
 
 S32 ClLakeListLoad(CL_INSTANCE *pInstance) {
   // No lake list is read yet: the list stays empty.
@@ -71,28 +69,6 @@ S32 ClLakeListLoad(CL_INSTANCE *pInstance) {
   return 0;
 }
 
-void ClSetLayerType(U32 u32Type) { s_record.u32LayerType = u32Type; }
-void SetOverlayInProgressQT(BOOLEAN bOverlay) { s_record.bOverlayInProgress = bOverlay; }
-
-S32 ClRenderChart(ClInstance hInstance, const ClRenderChartParams *pParams, ClBitmap *pBitmap,
-                  ClAbortCallback pfnAbort) {
-  s_record.lastParams = *pParams;
-  s_record.nRenders++;
-  if (hInstance == nullptr || static_cast<CL_INSTANCE *>(hInstance)->nZone == 0) return clError_ChartDbAccess;
-  const auto *pDs = DataSet(hInstance);
-  if (pDs->nRenderResult == CL_RENDER_ABORTED) {
-    if (pfnAbort != nullptr && pfnAbort(hInstance, nullptr)) s_record.nAborts++;
-    return CL_RENDER_ABORTED;
-  }
-  if (pDs->nRenderResult != 0) return pDs->nRenderResult;
-  static_cast<CL_INSTANCE *>(hInstance)->image.palette = pDs->palette;
-  for (S32 y = 0; y < pParams->clBitmap.iHeight && y < pBitmap->iHeight; y++) {
-    for (S32 x = 0; x < pParams->clBitmap.iWidth && x < pBitmap->iWidth; x++) {
-      pBitmap->pData[y * pParams->clBitmap.iWidth + x] = LAKE_STANDIN_u8Pixel(x, y);
-    }
-  }
-  return clError_Success;
-}
 BOOLEAN IsMappelinMetric(void) { return UTMZone != 0 && Open()->bMetric; }
 
 S32 ClLakeListGetNumberOfRecords(ClInstance h) { return static_cast<S32>(DataSet(h)->lakes.size()); }

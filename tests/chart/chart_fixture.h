@@ -62,16 +62,11 @@ class ChartTest : public DeviceTest {
   }
 
   // A lake-chart data set (the generator's sample under the chart name) in the row's folder of the card in the
-  // slot (put in and mounted), with its scripted answers keyed by that folder.
+  // slot (put in and mounted), with its scripted lake list and texts keyed by that folder.
   LAKE_STANDIN_DATASET lakeCard(U32 u32Slot, const char *pcName = "LAKES", S32 nRow = MAPPELIN_BASE) {
     LAKE_SAMPLE_vWrite(mountCard(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir, pcName);
     LAKE_STANDIN_DATASET d;
     d.root = mountFolder(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir;
-    for (int i = 0; i < 256; i++) {
-      d.palette.rgb[i][0] = static_cast<U8>(i);
-      d.palette.rgb[i][1] = static_cast<U8>(255 - i);
-      d.palette.rgb[i][2] = static_cast<U8>(i * 3);
-    }
     return d;
   }
   // Scripts that data set and opens it as the chart task does.

@@ -18,6 +18,8 @@
 #include "kernel/mbox.h"
 #include "kernel/mutex.h"
 #include "lakechart/cl_heap.h"
+#include "lakechart/lake_colors.h"
+#include "lakechart/lake_tiles.h"
 #include "nav/track.h"
 #include "settings/database.h"
 #include "settings/model.h"
@@ -217,6 +219,13 @@ class ChartGenericRenderTest : public ChartGenericTest {
     m_nvi.pBitmap = &m_bitmap;
     m_nvi.nPixelsPerMMM = 1000;
     for (const FOURCHARID key : {FCID("SCHZ"), FCID("SCHD"), FCID("SCHR"), FCID("SCLO")}) H_DATABASE_vDeleteEntry(key);
+    centreOn(45.0, -95.0);
+  }
+  // The view centred on the point (Mercator metres).
+  void centreOn(double dLat, double dLon) {
+    const POSITION pos = {dLat, dLon};
+    nv_DegrToMeter(&pos, &m_nvi.ptCenterMM);
+    m_nvi.ptOffsetCenterMM = m_nvi.ptCenterMM;
   }
   std::vector<COLOR> m_pixels;
   BITMAP m_bitmap = {};
@@ -235,28 +244,24 @@ TEST_F(ChartGenericRenderTest, DepthsPaletteAndResults) {
   for (const Case &c : cases) {
     H_DATABASE_bUpdateValueU32(FCID("SMDL"), c.model, P_NORMAL);
     ASSERT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_DONE);
-    EXPECT_EQ(LAKE_STANDIN_rRecord().lastParams.iSafetyDepth, c.safety);
-    EXPECT_TRUE(LAKE_STANDIN_rRecord().lastParams.bShowSafetyDepths);
-    EXPECT_EQ(LAKE_STANDIN_rRecord().lastParams.iWantDepthColors, 4);
-    EXPECT_EQ(LAKE_STANDIN_rRecord().lastParams.clBitmap.iWidth, 64);
+    EXPECT_EQ(HazardDepth, c.safety) << "the safety depth in the data set's unit";
+    EXPECT_EQ(ShowHazardAreas, 1);
+    EXPECT_EQ(DepthFactor, 4) << "depth colours by default";
   }
-  // Each pixel: its palette entry cut to 5-6-5.
-  for (const auto &[x, y] : std::vector<std::pair<int, int>>{{0, 0}, {5, 7}, {63, 47}, {30, 2}}) {
-    const U8 i = LAKE_STANDIN_u8Pixel(x, y);
-    const COLOR expected = static_cast<COLOR>(((i & 0xF8) << 8) | (((255 - i) & 0xFC) << 3) | ((i * 3 & 0xFF) >> 3));
-    EXPECT_EQ(m_pixels[G_BITMAP_szIndex(&m_bitmap, x, y)], expected) << x << "," << y;
-  }
-  // An abandoned render saves its place and draws nothing.
-  LAKE_STANDIN_DATASET d = lakeCard(1);
-  d.nRenderResult = CL_RENDER_ABORTED;
-  openLakeChart(1, d);
+  // Away from the sample lake (in its zone) the picture is the background grey, palette entry 0, cut to 5-6-5.
+  EXPECT_EQ(m_pixels, std::vector<COLOR>(64 * 48, static_cast<COLOR>((64 & 0xF8) << 8 | (64 & 0xFC) << 3 | 64 >> 3)));
+  // An abandoned render over the lake saves its place and draws nothing.
+  centreOn(45.0, -93.0);
+  openLakeChart(1, lakeCard(1));
   T_CHART_vRequestAbort();
   m_pixels.assign(m_pixels.size(), 0x5555);
   EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_NOT_DRAWN);
   EXPECT_TRUE(T_CHART_bAbortDetailedRender()) << "the abort stays for the render's checkpoint";
   CHART_RENDER_vResetForTest();
-  EXPECT_EQ(LAKE_STANDIN_rRecord().nAborts, 1);
   EXPECT_EQ(m_pixels, std::vector<COLOR>(64 * 48, 0x5555));
+  // Not abandoned, the lake is drawn.
+  EXPECT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_DONE);
+  EXPECT_NE(m_pixels, std::vector<COLOR>(64 * 48, 0x5555));
 }
 
 TEST_F(ChartGenericRenderTest, PointOfSaleAsksTheCardTaskForItsPicture) {

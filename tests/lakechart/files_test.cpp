@@ -40,7 +40,7 @@ TEST_F(LakeFilesTest, TheCommittedSampleOpens) {
     EXPECT_EQ(GridDefs[i].width, 256 * GridDefs[i].dMetersPerPixel) << i;
   }
   EXPECT_TRUE(isFTCChip);
-  EXPECT_EQ(maxsym, 3);
+  EXPECT_EQ(maxsym, 10) << "five depth areas and four contours of the sample lake";
   S32 nX = 0, nY = 0;
   GeoToBitmapCoord(45, -93, UTMZone, &nX, &nY);
   SetGridVals(8);

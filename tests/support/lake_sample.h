@@ -10,15 +10,21 @@
 #include "lakegen_writer.h"
 #include "test_paths.h"
 
+// The sample scenario, with more lines of scenario text after it.
+inline LAKEGEN_SCENARIO LAKE_SAMPLE_scenario(const std::string &more = "") {
+  std::ifstream in(TEST_sourcePath("tests/lakechart/data/sample.scn"));
+  std::stringstream text;
+  text << in.rdbuf() << more;
+  LAKEGEN_SCENARIO scenario;
+  std::string error;
+  EXPECT_TRUE(LAKEGEN_bParse(text.str(), &scenario, &error)) << error;
+  return scenario;
+}
+
 // Writes root + "Torvalin/" (root ends in "/") from the sample scenario, under the chart name given (12 characters
 // at most).
 inline void LAKE_SAMPLE_vWrite(const std::string &root, const std::string &name = "SAMPLE LAKES") {
-  std::ifstream in(TEST_sourcePath("tests/lakechart/data/sample.scn"));
-  std::stringstream text;
-  text << in.rdbuf();
-  LAKEGEN_SCENARIO scenario;
-  std::string error;
-  ASSERT_TRUE(LAKEGEN_bParse(text.str(), &scenario, &error)) << error;
+  LAKEGEN_SCENARIO scenario = LAKE_SAMPLE_scenario();
   scenario.name = name;
   ASSERT_TRUE(LAKEGEN_bWrite(scenario, root + "Torvalin/")) << root;
 }

@@ -30,7 +30,23 @@ struct LAKEGEN_SCENARIO {
   int16_t symMin = 0, symMax = -1;
   std::vector<int16_t> symbols2;  // pairs, for "symls2.bin"
   std::vector<uint8_t> symbols;   // pairs, for "symlst.bin"
+  // Image tiles: the sample lake drawn into every level with a file, when a lake centre is given.
+  bool hasLake = false;
+  int32_t lakeX = 0, lakeY = 0;  // centre, on a seam of every level
+  int32_t keysPerNode = 4;       // index keys per node, at most 64
+  bool hasSubFileB = false;      // cells whose centre lies in the box go to sub-file "B"
+  int32_t subB[4] = {0, 0, 0, 0};
+  int32_t coverLevel = -1;  // that level's tiles only where they meet the box
+  int32_t cover[4] = {0, 0, 0, 0};
+  bool unterminated = false;  // the last record run of each tile file without its negative length
 };
+
+// The uncompressed 8-bit bitmap file image (54-byte header, 256 RGBQUAD entries, rows bottom-up) of a cell of the
+// sample lake.
+std::string LAKEGEN_sTileImage(const LAKEGEN_SCENARIO &scenario, const LAKEGEN_LEVEL &level, int32_t cell);
+// The run-length code of the tile files (runs and literals) and the LZO1X step after it.
+std::string LAKEGEN_sRunLength(const std::string &bytes);
+std::string LAKEGEN_sLzo(const std::string &bytes);
 
 // Writes the files under folder (which ends in "/"); false with a reason on the standard error.
 bool LAKEGEN_bWrite(const LAKEGEN_SCENARIO &scenario, const std::string &folder);
