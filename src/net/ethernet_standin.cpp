@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "kernel/log.h"
 #include "kernel/sema.h"
@@ -61,6 +62,25 @@ void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask) {
 
 void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac) {
   log_me("stand-in: source list of key 0x%08x not updated for unit 0x%x", u32Fcid, u32Mac);
+}
+
+namespace {
+std::mutex s_statusLock;
+std::vector<std::string> s_asStatus;
+}  // namespace
+
+void T_ETHERNET_vHandleNMEA2kNetSourceStatus(BOOLEAN bConnected, U8 u8Col4) {
+  log_me("stand-in: NMEA 2000 source of instance %u %s; no source list to update", u8Col4,
+         bConnected ? "connected" : "lost");
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  s_asStatus.push_back(std::string(bConnected ? "connected " : "lost ") + std::to_string(u8Col4));
+}
+
+std::vector<std::string> ETHERNET_STANDIN_asTakeNMEA2kStatus(void) {
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  std::vector<std::string> asOut;
+  asOut.swap(s_asStatus);
+  return asOut;
 }
 
 BOOLEAN T_ETHERNET_bSetNetSource(U32 eSourceType, U32 u32Index, U32 u32Value, U32 u32Column3) {
