@@ -19,8 +19,12 @@ std::string text(const char *pcInfo) {
   return s;
 }
 
+// A running unit's simulation hands over about a thousand items a second: only the latest are kept.
+constexpr size_t kKept = 4096;
+
 void record(const std::string &s) {
   std::lock_guard<std::mutex> guard(s_lock);
+  if (s_asRecords.size() >= kKept) s_asRecords.erase(s_asRecords.begin(), s_asRecords.begin() + kKept / 2);
   s_asRecords.push_back(s);
 }
 

@@ -35,7 +35,7 @@ BOOLEAN NMEA2kSource_bGPSAvailable(void);
 
 // Tests: what was handed over, in order, one line per call: "check <id> <value>", "save <id> <description>",
 // "update <index> <instance> <id> <type> <value>", "refresh <tick>", "select <description> <save>" (the
-// description up to its first NUL, line feeds as '|').
+// description up to its first NUL, line feeds as '|'); only the latest few thousand are kept.
 std::vector<std::string> N2K_SOURCE_STANDIN_asTake(void);
 // Forgets the sources, the records and the saved GPS.
 void N2K_SOURCE_STANDIN_vReset(void);

@@ -199,8 +199,10 @@ TEST(EthbcastClock, SimulatedItemsRampBetweenTheirBoundsAtTheirInterval) {
   EXPECT_FALSE(T_SIMULATION_bGetSimulationMode());
   // Row 1: step 1 from 10 to 30 every 10 ticks; row 56: from 5 down to -5.
   std::vector<float> afRise, afFall;
+  std::vector<std::string> asFirst;
   for (U32 u32Tick = 1; u32Tick <= 500; ++u32Tick) {
     T_SIMULATION_vStep();
+    if (u32Tick == 1) asFirst = N2K_SOURCE_STANDIN_asTake();
     afRise.push_back(T_SIMULATION_fValueForTest(1));
     afFall.push_back(T_SIMULATION_fValueForTest(56));
   }
@@ -220,7 +222,7 @@ TEST(EthbcastClock, SimulatedItemsRampBetweenTheirBoundsAtTheirInterval) {
     EXPECT_FLOAT_EQ(afFall[c.u32Tick - 1], c.fFall);
   }
   // Every published row goes to the source manager; the first ground speed chooses the simulated GPS.
-  const std::vector<std::string> asAll = N2K_SOURCE_STANDIN_asTake();
+  const std::vector<std::string> &asAll = asFirst;
   EXPECT_EQ(std::count(asAll.begin(), asAll.end(), "select SIMUDATA|PVK,GPS2000,Instance 0|1011020060 0"), 1);
   EXPECT_NE(std::find(asAll.begin(), asAll.end(), "save 1 SIMUDATA|PVK,SPD2000,Instance 0|1011020060"), asAll.end());
   EXPECT_EQ(std::count_if(asAll.begin(), asAll.end(), [](const std::string &s) { return s.rfind("save 333", 0) == 0; }),
