@@ -72,7 +72,6 @@ const StandIn kStandIns[] = {
     {RADARDATATASK,      {FCID("TRDD")}, {M_RADAR_DATA},     {SEMA_MBOX_RADAR_DATA},     "Somebody else registered the Radar Data Task Mailbox"},
     {RADARSERVERTASK,    {FCID("TRDS"), FCID("TRDT")}, {M_RADAR_SERVER, M_RADAR_SERVER_TCP}, {SEMA_MBOX_RADAR_SERVER, SEMA_MBOX_RADAR_SERVER_TCP}, "Somebody else registered the Radar Server Task Mailbox"},
     {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
-    {ETHBCASTTASK,       {},             {},                 {},                         nullptr},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
     {VANTRELTASK,        {FCID("TVN2")}, {M_VANTREL},        {SEMA_MBOX_VANTREL},        "Somebody else registered the Vantrel Task Mailbox"},
 };
