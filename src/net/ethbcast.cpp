@@ -570,20 +570,24 @@ U32 T_ETHBCAST_u32GPSCountForTest(void) {
   return s_u8GPSNum;
 }
 
+U32 T_ETHBCAST_u32ChooseMode(void) {
+  U32 u32State = 0;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("CCST"), &u32State, &bValid, nullptr) || !bValid) return ETHBCAST_MODE_NONE;
+  const bool bNetwork = u32State == 3 || u32State == 12, bSimulation = u32State == 4 || u32State == 6;
+  if (!bNetwork && !bSimulation) return ETHBCAST_MODE_NONE;
+  // The source manager reads whether its data are simulated.
+  H_DATABASE_bUpdateEverythingBoolean(FCID("CSIM"), bSimulation ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_NO_TIMEOUT);
+  return bNetwork ? ETHBCAST_MODE_NETWORK : ETHBCAST_MODE_SIMULATION;
+}
+
 void T_ETHBCAST_vMain(void) {
+  // Chosen once: a later change of the state does not switch the mode.
   for (;;) {
-    U32 u32State = 0;
-    BOOLEAN bValid = FALSE;
-    if (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, &bValid, nullptr) && bValid) {
-      if (u32State == 3 || u32State == 12) {
-        H_DATABASE_bUpdateEverythingBoolean(FCID("CSIM"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-        runNetwork();
-      }
-      if (u32State == 4 || u32State == 6) {
-        H_DATABASE_bUpdateEverythingBoolean(FCID("CSIM"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-        runSimulation();
-      }
-    }
+    const U32 u32Mode = T_ETHBCAST_u32ChooseMode();
+    if (u32Mode == ETHBCAST_MODE_NETWORK) runNetwork();
+    if (u32Mode == ETHBCAST_MODE_SIMULATION) runSimulation();
     L_CLOCK_Sleep(kRetryMs);
   }
 }

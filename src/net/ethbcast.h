@@ -39,6 +39,10 @@ BOOLEAN T_SIMULATION_bGetSimulationMode(void);
 void T_SIMULATION_vClearIDMAP(void);
 
 // The pieces of the task's loops.
+// The mode of the system state 'CCST' (3 or 12 network, 4 or 6 simulation; 'CSIM' written to match), or none
+// while the state is unreadable or another.
+enum : U32 { ETHBCAST_MODE_NONE = 0, ETHBCAST_MODE_NETWORK = 1, ETHBCAST_MODE_SIMULATION = 2 };
+U32 T_ETHBCAST_u32ChooseMode(void);
 // Whether a datagram of n bytes (copied into the zero-filled work buffer) passes the five checks.
 BOOLEAN T_ETHBCAST_bCheckDatagram(const U8 *pu8Work, S32 n);
 // Copies a received datagram into the work buffer, checks it and hands an accepted item on.

@@ -13,6 +13,7 @@
 #include "net/ethernet_standin.h"
 #include "platform/clock.h"
 #include "run_apart.h"
+#include "settings/database.h"
 #include "test_environment.h"
 
 namespace {
@@ -45,6 +46,30 @@ class EthbcastTest : public ::testing::Test {
     ETHERNET_STANDIN_asTakeNMEA2kStatus();
   }
 };
+
+TEST_F(EthbcastTest, TheSystemStateChoosesNetworkOrSimulationAndSaysWhetherDataAreSimulated) {
+  const struct {
+    U32 u32State;  // 0: not written
+    U32 u32Mode;
+    int nSimulated;  // -1: 'CSIM' not written
+  } kCases[] = {
+      {0, ETHBCAST_MODE_NONE, -1},       {1, ETHBCAST_MODE_NONE, -1},      {3, ETHBCAST_MODE_NETWORK, 0},
+      {12, ETHBCAST_MODE_NETWORK, 0},    {4, ETHBCAST_MODE_SIMULATION, 1}, {6, ETHBCAST_MODE_SIMULATION, 1},
+      {5, ETHBCAST_MODE_NONE, -1},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.u32State);
+    H_DATABASE_vEmptyForTest();
+    if (c.u32State != 0) {
+      H_DATABASE_bUpdateEverythingU32(FCID("CCST"), c.u32State, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
+    EXPECT_EQ(T_ETHBCAST_u32ChooseMode(), c.u32Mode);
+    BOOLEAN bSimulated = FALSE;
+    const bool bWritten = H_DATABASE_bFetchBoolean(FCID("CSIM"), &bSimulated, nullptr, nullptr);
+    EXPECT_EQ(bWritten ? (bSimulated ? 1 : 0) : -1, c.nSimulated);
+  }
+  H_DATABASE_vEmptyForTest();
+}
 
 TEST_F(EthbcastTest, OnlyAWholeCheckedDatagramIsStoredAndTheHeartbeatIsOnlyChecked) {
   const std::vector<U8> good = ethbcastDatagram(DI_SPEED_THROUGH_WATER, ethbcastFloat(12.5f), kGpsA);
