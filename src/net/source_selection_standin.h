@@ -26,6 +26,3 @@ void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType pDirectory, BOOLEAN bAddItem
 void T_SLP_CLIENT_vHandleSourceMessage(const void *pvMsg);
 void T_SLP_CLIENT_vSetLocalSourceAvailable(U32 u32MapIndex, BOOLEAN bAvailable);
 BOOLEAN T_SLP_CLIENT_bIsLocalSourceAvailable(U32 u32MapIndex);
-// The "address" (first octet in the lowest byte) and "port" of a directory item; FALSE when either is missing
-// or malformed.
-BOOLEAN T_SLP_CLIENT_bGetServerFromMACFromItem(const char *pcItem, U32 u32Mac, U32 *pu32ServerIP, U32 *pu32ServerPort);

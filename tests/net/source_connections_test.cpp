@@ -1,12 +1,12 @@
-// The stand-in of the connection pieces reads a server's address and port from a directory item.
+// The source connections read a server's address and port from a directory item.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
-#include "net/source_selection_standin.h"
+#include "net/source_connections.h"
 
 namespace {
 
-TEST(SourceSelectionStandin, AnItemsAddressAndPortAreReadAndMalformedOnesRefused) {
+TEST(SourceConnections, AnItemsAddressAndPortAreReadAndMalformedOnesRefused) {
   const struct {
     const char *pcItem;
     bool bGood;
