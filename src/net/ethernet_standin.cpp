@@ -119,6 +119,11 @@ void T_ETHERNET_vMain(void) {
     H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     log_me("Ethernet stand-in: MAC 0x%06x, address %s", u32Mac, T_ETHERNET_bIsAddressReady() ? "ready" : "not ready");
   }
+  // "Share Waypoints" has no menu yet: a host run turns it on with CORVAN_SHARE_WAYPOINTS=1.
+  if (const char *pcShare = std::getenv("CORVAN_SHARE_WAYPOINTS"); pcShare != nullptr && std::strcmp(pcShare, "1") == 0) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SEND"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    log_me("Ethernet stand-in: waypoint sharing on (CORVAN_SHARE_WAYPOINTS)");
+  }
   const SEMA aSemas[] = {SEMA_MBOX_ETHERNET, 0};
   const MBOX aMboxes[] = {M_ETHERNET, 0};
   STANDIN_vServe(aSemas, aMboxes);
