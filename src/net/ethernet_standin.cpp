@@ -83,6 +83,36 @@ std::vector<std::string> ETHERNET_STANDIN_asTakeNMEA2kStatus(void) {
   return asOut;
 }
 
+namespace {
+std::vector<std::string> s_asSourceCalls;
+void keepSourceCall(const char *pcText) {
+  log_me("stand-in: no source lists; %s not applied", pcText);
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  if (s_asSourceCalls.size() < 256) s_asSourceCalls.emplace_back(pcText);  // a running unit never takes them
+}
+}  // namespace
+
+void T_ETHERNET_vAddNetSource(const char *pcName, U32 u32ModelName, U32 u32Col3Val, U32 u32Col4Val, U32 u32UniqueID,
+                              U32 eType, BOOLEAN bSaved) {
+  char ac[160];
+  std::snprintf(ac, sizeof ac, "add %s model %u col3 %u col4 %u id 0x%08x type %u%s", pcName, u32ModelName, u32Col3Val,
+                u32Col4Val, u32UniqueID, eType, bSaved ? " saved" : "");
+  keepSourceCall(ac);
+}
+
+void T_ETHERNET_vDeleteNetSource(U32 u32UniqueId, U32 u32IntExt, U32 eType) {
+  char ac[80];
+  std::snprintf(ac, sizeof ac, "delete id 0x%08x col3 %u type %u", u32UniqueId, u32IntExt, eType);
+  keepSourceCall(ac);
+}
+
+std::vector<std::string> ETHERNET_STANDIN_asTakeSourceCalls(void) {
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  std::vector<std::string> asOut;
+  asOut.swap(s_asSourceCalls);
+  return asOut;
+}
+
 BOOLEAN T_ETHERNET_bSetNetSource(U32 eSourceType, U32 u32Index, U32 u32Value, U32 u32Column3) {
   log_me("stand-in: no source lists; source kind %u entry %u not moved to 0x%08x (column 3 = %u)", eSourceType,
          u32Index, u32Value, u32Column3);

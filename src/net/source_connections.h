@@ -4,6 +4,11 @@
 #include "corvan/types.h"
 #include "net/service_directory.h"
 
+// Directory items appeared (TRUE) or vanished (FALSE): each is logged ("service directory: appeared <item>"),
+// the sonar, GPS and temperature sources among them are added to or greyed in the Ethernet task's source lists,
+// then navigation sharing follows.
+void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType pDirectory, BOOLEAN bAddItems);
+
 // Directory items appeared (TRUE) or vanished (FALSE): while sharing is on, each other unit's "navigation"
 // service of instance "base" gets a register (appeared, network up) or unregister request to the navigation task.
 void T_SLP_CLIENT_vUpdateNavigationSharing(ServiceDirectoryType pDirectory, BOOLEAN bAddItems);

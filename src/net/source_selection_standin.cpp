@@ -281,13 +281,6 @@ BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) {
 // The missing-source check has no source lists or dialogs to work with here.
 void T_SLP_CLIENT_vCheckForPeersAndWarn(void) {}
 
-void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType pDirectory, BOOLEAN bAddItems) {
-  for (U32 i = 0; i < U_SERVICE_DIRECTORY_u32GetNumberOfItems(pDirectory); ++i) {
-    log_me("source lists stand-in: %s %s", bAddItems ? "appeared" : "vanished",
-           U_SERVICE_DIRECTORY_u32GetItem(pDirectory, i));
-  }
-  T_SLP_CLIENT_vUpdateNavigationSharing(pDirectory, bAddItems);
-}
 
 void T_SLP_CLIENT_vHandleSourceMessage(const void *pvMsg) {
   const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pvMsg);
