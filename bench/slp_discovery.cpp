@@ -18,7 +18,7 @@ namespace {
 const char *const kAddress[2] = {"198.18.0.2", "198.18.0.3"};
 
 std::string appeared(int n) {
-  return "source lists stand-in: appeared (service=client),(instance=base),(address=" + std::string(kAddress[n]) + ")";
+  return "service directory: appeared (service=client),(instance=base),(address=" + std::string(kAddress[n]) + ")";
 }
 
 pid_t startUnit(NetNamespaces &spaces, int n, const std::string &sDir) {

@@ -69,7 +69,6 @@ const StandIn kStandIns[] = {
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
     {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
     {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
-    {ETHBCASTTASK,       {},             {},                 {},                         nullptr},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
 };
 // clang-format on
@@ -112,5 +111,4 @@ STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
 STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
 STANDIN_ENTRY(T_RADAR_CLIENT_vMain, RADARCLIENTTASK)
-STANDIN_ENTRY(T_ETHBCAST_vMain, ETHBCASTTASK)
 STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "kernel/log.h"
 #include "kernel/sema.h"
@@ -63,6 +64,55 @@ void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac) {
   log_me("stand-in: source list of key 0x%08x not updated for unit 0x%x", u32Fcid, u32Mac);
 }
 
+namespace {
+std::mutex s_statusLock;
+std::vector<std::string> s_asStatus;
+}  // namespace
+
+void T_ETHERNET_vHandleNMEA2kNetSourceStatus(BOOLEAN bConnected, U8 u8Col4) {
+  log_me("stand-in: NMEA 2000 source of instance %u %s; no source list to update", u8Col4,
+         bConnected ? "connected" : "lost");
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  s_asStatus.push_back(std::string(bConnected ? "connected " : "lost ") + std::to_string(u8Col4));
+}
+
+std::vector<std::string> ETHERNET_STANDIN_asTakeNMEA2kStatus(void) {
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  std::vector<std::string> asOut;
+  asOut.swap(s_asStatus);
+  return asOut;
+}
+
+namespace {
+std::vector<std::string> s_asSourceCalls;
+void keepSourceCall(const char *pcText) {
+  log_me("stand-in: no source lists; %s not applied", pcText);
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  if (s_asSourceCalls.size() < 256) s_asSourceCalls.emplace_back(pcText);  // a running unit never takes them
+}
+}  // namespace
+
+void T_ETHERNET_vAddNetSource(const char *pcName, U32 u32ModelName, U32 u32Col3Val, U32 u32Col4Val, U32 u32UniqueID,
+                              U32 eType, BOOLEAN bSaved) {
+  char ac[160];
+  std::snprintf(ac, sizeof ac, "add %s model %u col3 %u col4 %u id 0x%08x type %u%s", pcName, u32ModelName, u32Col3Val,
+                u32Col4Val, u32UniqueID, eType, bSaved ? " saved" : "");
+  keepSourceCall(ac);
+}
+
+void T_ETHERNET_vDeleteNetSource(U32 u32UniqueId, U32 u32IntExt, U32 eType) {
+  char ac[80];
+  std::snprintf(ac, sizeof ac, "delete id 0x%08x col3 %u type %u", u32UniqueId, u32IntExt, eType);
+  keepSourceCall(ac);
+}
+
+std::vector<std::string> ETHERNET_STANDIN_asTakeSourceCalls(void) {
+  std::lock_guard<std::mutex> guard(s_statusLock);
+  std::vector<std::string> asOut;
+  asOut.swap(s_asSourceCalls);
+  return asOut;
+}
+
 BOOLEAN T_ETHERNET_bSetNetSource(U32 eSourceType, U32 u32Index, U32 u32Value, U32 u32Column3) {
   log_me("stand-in: no source lists; source kind %u entry %u not moved to 0x%08x (column 3 = %u)", eSourceType,
          u32Index, u32Value, u32Column3);
@@ -98,6 +148,11 @@ void T_ETHERNET_vMain(void) {
     H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), u32Mac, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingBoolean(FCID("SFEF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     log_me("Ethernet stand-in: MAC 0x%06x, address %s", u32Mac, T_ETHERNET_bIsAddressReady() ? "ready" : "not ready");
+  }
+  // "Share Waypoints" has no menu yet: a host run turns it on with CORVAN_SHARE_WAYPOINTS=1.
+  if (const char *pcShare = std::getenv("CORVAN_SHARE_WAYPOINTS"); pcShare != nullptr && std::strcmp(pcShare, "1") == 0) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SEND"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    log_me("Ethernet stand-in: waypoint sharing on (CORVAN_SHARE_WAYPOINTS)");
   }
   const SEMA aSemas[] = {SEMA_MBOX_ETHERNET, 0};
   const MBOX aMboxes[] = {M_ETHERNET, 0};

@@ -21,6 +21,7 @@
 #include "net/ethernet_standin.h"
 #include "net/server_monitor.h"
 #include "net/service.h"
+#include "net/source_connections.h"
 #include "net/source_selection_standin.h"
 #include "nmea/nmea_task.h"
 #include "settings/database.h"
@@ -677,6 +678,10 @@ void T_SLP_CLIENT_vSetNavigationSharing(BOOLEAN bEnabled) {
   s_bNavigationSharingEnabled = bEnabled;
   bReregister = TRUE;
 }
+
+BOOLEAN T_SLP_CLIENT_bIsNavigationSharingOn(void) { return s_bNavigationSharingEnabled; }
+
+BOOLEAN T_SLP_CLIENT_bIsNetworkUp(void) { return networkIsUp; }
 
 // ---- functions of other tasks ----
 

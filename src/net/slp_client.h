@@ -58,5 +58,8 @@ void T_SLP_CLIENT_vHandleMessage(void *pvMsg);
 void T_SLP_CLIENT_vResetForTest(void);
 // Navigation sharing ('SEND') turned on or off: the "navigation" service follows on the next tick.
 void T_SLP_CLIENT_vSetNavigationSharing(BOOLEAN bEnabled);
+BOOLEAN T_SLP_CLIENT_bIsNavigationSharingOn(void);
+// The unit's network is up (its interface runs with an address).
+BOOLEAN T_SLP_CLIENT_bIsNetworkUp(void);
 // Tests: the interface the radar-master role follows (default "eth0:serv").
 void T_SLP_CLIENT_vSetRadarInterfaceForTest(const char *pcInterface);

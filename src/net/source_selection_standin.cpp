@@ -15,6 +15,7 @@
 #include "net/gmsg_standin.h"
 #include "net/service.h"
 #include "net/slp_client.h"
+#include "net/source_connections.h"
 
 namespace {
 
@@ -280,33 +281,13 @@ BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) {
 // The missing-source check has no source lists or dialogs to work with here.
 void T_SLP_CLIENT_vCheckForPeersAndWarn(void) {}
 
-void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType pDirectory, BOOLEAN bAddItems) {
-  for (U32 i = 0; i < U_SERVICE_DIRECTORY_u32GetNumberOfItems(pDirectory); ++i) {
-    log_me("source lists stand-in: %s %s", bAddItems ? "appeared" : "vanished",
-           U_SERVICE_DIRECTORY_u32GetItem(pDirectory, i));
-  }
-}
-
-BOOLEAN T_SLP_CLIENT_bGetServerFromMACFromItem(const char *pcItem, U32, U32 *pu32ServerIP, U32 *pu32ServerPort) {
-  char *pcAddress = nullptr, *pcPort = nullptr;
-  BOOLEAN bGood = SERVICE_bParseAttribute(pcItem, "address", &pcAddress) && SERVICE_bParseAttribute(pcItem, "port", &pcPort);
-  if (bGood) {
-    char *pcEnd = nullptr;
-    const unsigned long ulPort = std::strtoul(pcPort, &pcEnd, 10);
-    bGood = parseAddress(pcAddress, pu32ServerIP) && pcEnd != pcPort && *pcEnd == '\0' && ulPort <= 65535;
-    *pu32ServerPort = static_cast<U32>(ulPort);
-  }
-  if (pcAddress != nullptr) SERVICE_bFreeAttribute(pcAddress);
-  if (pcPort != nullptr) SERVICE_bFreeAttribute(pcPort);
-  return bGood;
-}
 
 void T_SLP_CLIENT_vHandleSourceMessage(const void *pvMsg) {
   const auto *pHeader = static_cast<const GENERIC_MESSAGE *>(pvMsg);
   if (pHeader->Cmd == CMD_ID_NEW_DATA) {
     const auto *p = static_cast<const MESSAGE_NEW_DATA *>(pvMsg);
     if (p->FourCharId == FCID("SEND")) {
-      T_SLP_CLIENT_vSetNavigationSharing(p->bValid && p->dbValue.u32Val != 0 ? TRUE : FALSE);
+      if (p->bValid) T_SLP_CLIENT_vNavigationSharingChanged();
     } else if (p->FourCharId == FCID("SMAC")) {
       T_SLP_CLIENT_vLoadSourceSelection();
     }

@@ -16,16 +16,11 @@
 void SOURCE_SELECTION_STANDIN_vMailboxRegistered(MBOX Mailbox);
 
 // The pieces the client task calls: the selection table's load, the connection manager of one row (0 to 8),
-// the one-time missing-source check, the source lists' update with appeared (TRUE) or vanished items, the
-// handling of selection-key, 'SMAC' and 'SEND' notices and of commands 120, 121 and 125, and whether this unit
+// the one-time missing-source check, the handling of selection-key, 'SMAC' and 'SEND' notices and of commands 120, 121 and 125, and whether this unit
 // itself can supply a row's data.
 void T_SLP_CLIENT_vLoadSourceSelection(void);
 BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex);
 void T_SLP_CLIENT_vCheckForPeersAndWarn(void);
-void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType pDirectory, BOOLEAN bAddItems);
 void T_SLP_CLIENT_vHandleSourceMessage(const void *pvMsg);
 void T_SLP_CLIENT_vSetLocalSourceAvailable(U32 u32MapIndex, BOOLEAN bAvailable);
 BOOLEAN T_SLP_CLIENT_bIsLocalSourceAvailable(U32 u32MapIndex);
-// The "address" (first octet in the lowest byte) and "port" of a directory item; FALSE when either is missing
-// or malformed.
-BOOLEAN T_SLP_CLIENT_bGetServerFromMACFromItem(const char *pcItem, U32 u32Mac, U32 *pu32ServerIP, U32 *pu32ServerPort);

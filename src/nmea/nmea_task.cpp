@@ -21,7 +21,7 @@
 #include "kernel/tick.h"
 #include "kernel/timer.h"
 #include "n2k/nmea_adaptor_standin.h"
-#include "net/ethbcast_standin.h"
+#include "net/ethbcast.h"
 #include "net/gmsg_standin.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_parse.h"

@@ -21,6 +21,8 @@
 #include "net/service.h"
 #include "net/service_directory.h"
 #include "net/slp_client.h"
+#include "net/source_connections.h"
+#include "net/source_selection_standin.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "slp/slp.h"
@@ -375,4 +377,79 @@ TEST(SlpClientLookups, TheRowsAttributesAndTheRadarMasterAreReadFromTheGlobalDir
   EXPECT_EQ(pReg->port, 50881u);
   EXPECT_STREQ(pReg->mcastAddress, "239.1.0.9.and.m");
   H_MEMORY_vFree(msgs[0]);
+}
+
+// Navigation sharing: with 'SEND' on, every other unit's "navigation" service of instance "base" gets a register
+// request to the navigation task, a vanished one an unregister; turning it off sends one unregister with
+// address 0 and port 0 and withdraws the unit's own service.
+TEST_F(SlpClient, NavigationSharingRegistersWithOtherUnitsNavigationServicesWhileSendIsOn) {
+  H_DATABASE_bUpdateEverythingBoolean(FCID("SEND"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  inNamespace([] {
+    s_bServ = true;
+    writeU32("CCST", 1);  // the radar master in start-up keeps the test's directory (see above)
+    tick(2);
+    const std::string sPeer =
+        "(service=navigation),(instance=base),(address=198.18.0.3),(port=50816),(macaddress=00:0c:2d:00:00:03)";
+    const std::vector<std::string> items = {
+        sPeer,
+        "(service=navigation),(instance=base),(address=198.18.0.2),(port=50816),(macaddress=00:0c:2d:00:00:02)",
+        "(service=navigation),(instance=aux),(address=198.18.0.4),(port=50816),(macaddress=00:0c:2d:00:00:04)",
+        "(service=navigation),(instance=base),(address=198.18.0.5),(macaddress=00:0c:2d:00:00:05)",
+        "(service=client),(instance=base),(address=198.18.0.6),(port=49152),(macaddress=00:0c:2d:00:00:06)"};
+    setGlobal(items);
+    auto handleNotices = [] {
+      while (void *pv = L_MBOX_Receive(M_SLPCLIENT)) T_SLP_CLIENT_vHandleMessage(pv);
+    };
+    auto requests = [] {
+      std::vector<NETWORK_REGISTER_4DATA_MESSAGE> v;
+      for (GENERIC_MESSAGE *p : take(M_NAV)) {
+        EXPECT_EQ(p->Cmd, CMD_ID_NETWORK_REGISTER_4DATA);
+        v.push_back(*reinterpret_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(p));
+        H_MEMORY_vDumpMail(p);
+      }
+      return v;
+    };
+    handleNotices();
+    drop(M_NAV);
+
+    // Off: an appearing service is left alone.
+    ServiceDirectoryType pPeer = U_SERVICE_DIRECTORY_pNew();
+    U_SERVICE_DIRECTORY_bAddElement(pPeer, U_UTILS_strdup(sPeer.c_str()));
+    T_SLP_CLIENT_vUpdateMenus(pPeer, TRUE);
+    EXPECT_TRUE(requests().empty());
+
+    // On: the directory's one other unit is asked, and the own service is announced at the next tick.
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SEND"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    handleNotices();
+    std::vector<NETWORK_REGISTER_4DATA_MESSAGE> v = requests();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_TRUE(v[0].bRegister);
+    EXPECT_EQ(v[0].ip, inet_addr("198.18.0.3"));
+    EXPECT_EQ(v[0].port, 50816u);
+    EXPECT_EQ(v[0].userData, 0u);
+    EXPECT_EQ(v[0].userDataLocal, 0u);
+    tick();
+    EXPECT_EQ(found("service:navigation"),
+              std::vector<std::string>{"service:navigation.dravemont://198.18.0.2:50816/base"});
+
+    // The peer vanishes: unregistered.
+    T_SLP_CLIENT_vUpdateMenus(pPeer, FALSE);
+    v = requests();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_FALSE(v[0].bRegister);
+    EXPECT_EQ(v[0].ip, inet_addr("198.18.0.3"));
+
+    // Off again: one unregister with no server, and the own service goes.
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SEND"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    handleNotices();
+    v = requests();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_FALSE(v[0].bRegister);
+    EXPECT_EQ(v[0].ip, 0u);
+    EXPECT_EQ(v[0].port, 0u);
+    tick();
+    EXPECT_TRUE(found("service:navigation").empty());
+    U_SERVICE_DIRECTORY_vFree(pPeer);
+  });
+  drop(M_NAV);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 const char *const kAddress[2] = {"198.18.0.2", "198.18.0.3"};
-const std::string kAppeared = "source lists stand-in: appeared ";
+const std::string kAppeared = "service directory: appeared ";
 
 // The item of the line that reports it appeared, from its start text to the end of the line; empty when none.
 std::string appearedItem(const std::string &sOut, const std::string &sStart) {

@@ -318,7 +318,7 @@ TEST_F(NmeaShareTest, SentencesReachOnlyClientsOfTheirSourceAndNetworkAndNmea200
   serverSays(9, kGGA);
   ASSERT_EQ(T_NMEA_asTakeParsedForTest().size(), 1u);
   // The NMEA 2000 side's pieces make its sentences.
-  ETHBCAST_STANDIN_vSetPosition(TRUE, -43.5f, 170.25f);
+  ethbcastFeedPosition(-43.5f, 170.25f);
   const auto send = [&](const char (&acKey)[5], DB_DATA_TYPE value) { sendNmea2k(acKey, value); };
   DB_DATA_TYPE v = {};
   v.u32Val = 1765453445;

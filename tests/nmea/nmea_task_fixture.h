@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "net/ethbcast_standin.h"
+#include "ethbcast_datagram.h"
+#include "net/ethbcast.h"
 #include "net/ethernet_standin.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
@@ -41,7 +42,7 @@ class NmeaTaskTest : public SerialTest {
     ETHERNET_STANDIN_vSetInterface(kUnitAddress, TRUE, FALSE);
     T_NMEA_vRecordParsedForTest(TRUE);
     N2K_STANDIN_vSetSatellites("", {});
-    ETHBCAST_STANDIN_vSetPosition(FALSE, 0, 0);
+    ethbcastForgetPosition();
   }
   void TearDown() override {
     if (m_bNmeaStarted) endTask(NMEATASK, M_NMEA, SEMA_MBOX_NMEA);

@@ -9,7 +9,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/sema.h"
 #include "n2k/nmea_adaptor_standin.h"
-#include "net/ethbcast_standin.h"
+#include "net/ethbcast.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "nmea/ais/ais_nmea.h"
@@ -496,7 +496,7 @@ TEST_F(NmeaTaskTest, GpsReceiverOverrideOnlyWithoutNetworkAddressAndEthernet) {
 
 TEST_F(NmeaTaskTest, Nmea2000PiecesMakeSentencesOnlyWhenAllAreFreshAndValuesGoToTheAdaptor) {
   startNmea();
-  ETHBCAST_STANDIN_vSetPosition(TRUE, -43.5f, 170.25f);
+  ethbcastFeedPosition(-43.5f, 170.25f);
   const auto send = [&](const char (&acKey)[5], DB_DATA_TYPE value) { sendNmea2k(acKey, value); };
   auto parsed = [] {
     std::vector<std::string> asOut;
