@@ -13,7 +13,7 @@
 #include "chart/chart3d/chart3d.h"
 #include "chart/chart3d/chart3d_display.h"
 #include "chart/gl3d/ts_tile_cache.h"
-#include "imaging/terrain/dam_lib_standin.h"
+#include "dam_lib_standin.h"
 #include "kernel/sema.h"
 #include "kernel/task.h"
 #include "kernel/task_table.h"
