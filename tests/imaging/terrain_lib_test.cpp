@@ -1,6 +1,9 @@
 // The terrain library's flat interface over the fixture dataset A.DDS (data/make_terrain_fixtures.py): start and
 // stop, index checks, camera settings, heights, profiles, texture links and the height colour map.
 #include <cmath>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "imaging/terrain/dam_blocks.h"
@@ -314,6 +317,70 @@ TEST_F(TerrainLib, ContourLinesBringTilesThrough) {
   // An area over a tile whose file is absent.
   const DamRect absent = {kOriginX + 300 + 64 * 8 + 1, kOriginY + 1, kOriginX + 300 + 64 * 8 + 2, kOriginY + 2};
   EXPECT_EQ(GetContourLines(&absent, &grid, 0, 10, 1, nullptr, 0, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A textured dataset as the 3-D chart finds it on a card (data/make_chart3d_dataset.py), in the chart's calling
+// order: bounds, open, texture links, tile folder, then per tile the photo link, shading, height map and mesh.
+TEST_F(TerrainLib, GeneratedChartDatasetInCallingOrder) {
+  TempDir tmp;
+  const std::string make = "/usr/bin/python3 " + data("make_chart3d_dataset.py") + " " + tmp.path + " 1000 2000";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const std::string header = tmp.path + "/TERRAIN.DDS";
+  DamRect bounds = {};
+  ASSERT_EQ(ReadDatasetExtents(header.c_str(), &bounds), 1);
+  EXPECT_EQ(bounds.west, 1000);
+  EXPECT_EQ(bounds.north, 2000 + 4096);
+  ASSERT_EQ(OpenDataset(header.c_str()), 1);
+  ASSERT_EQ(OpenTextureLinkFile((tmp.path + "/TERRAIN.D2T").c_str()), 1);
+  char path[DAM_PATH_BYTES];
+  GetDataPath(path, sizeof path);
+  EXPECT_EQ(std::string(path), tmp.path + "/");
+  SetDataPath((std::string(path) + "3D/").c_str());
+  int list[16];
+  ASSERT_EQ(GetTilesInRect(&bounds, 0, list, 16), 4);
+
+  SetVerticalExageration(1.0f);
+  SetScreenError(22);
+  SetFieldOfViewParams(60, 60, 800);
+  SetCameraPos(1024, 1024, 3000);
+  SetCameraViewDirection(0, 0, -1);
+  const int tile = GetTileByPos(3000, 1000, 1);
+  ASSERT_EQ(tile, 1);
+  damFixed z = 0, depth = 0;
+  EXPECT_EQ(GetZValue(3000, 1000, 1, &z, &depth, nullptr), 0);
+  ASSERT_EQ(LoadTile(tile), 1);
+  EXPECT_EQ(GetZValue(3000, 1000, 1, &z, &depth, nullptr), 1);
+  BeginNewRefinement();
+
+  char name[17];
+  int left = 0, top = 0, width = 0, height = 0;
+  EXPECT_EQ(GetTextureLink(tile, 1, name, &left, &top, &width, &height), 1);
+  EXPECT_STREQ(name, "");  // level 1 holds no photo
+  ASSERT_EQ(GetTextureLink(tile, 2, name, &left, &top, &width, &height), 1);
+  EXPECT_STREQ(name, "PHOTO");
+  EXPECT_EQ(left, 512);
+  EXPECT_EQ(top, 512);
+  EXPECT_EQ(width, 512);
+  EXPECT_EQ(::access((tmp.path + "/TopDown/PHOTO.tpg").c_str(), R_OK), 0);
+  std::vector<U8> image(512 * 512);
+  for (int kind : {DAM_TEXTURE_SHADE, DAM_TEXTURE_HEIGHT}) {
+    DamTextureInfo info = {};
+    ASSERT_EQ(GetTextureInfo(tile, kind, &info), 1) << kind;
+    EXPECT_EQ(info.size, 512);
+    EXPECT_EQ(info.present, 1);
+    DamTexture t = {0, 512, 512, image.data(), 1};
+    ASSERT_NE(ReadTexture(tile, kind, &t), 0) << kind;
+  }
+  EXPECT_NEAR(image[0], 0, 3);  // the height map rises eastwards
+  EXPECT_NEAR(image[511], 255, 3);
+  std::vector<DF_Point3d> vertices(12384);
+  std::vector<int> tex(2 * 12384);
+  EXPECT_GT(RefineTileMesh_Fix(tile, vertices.data(), nullptr, tex.data(), 12384), 0);
+  EXPECT_EQ(ReleaseTile(tile), 1);
 }
 
 }  // namespace
