@@ -1,6 +1,6 @@
-// The 3-D chart task's frames under Mesa over a generated dataset (the terrain library's stand-in): a frame of
-// 16 tiles drawn from the cache, and a frame that builds one new tile (texture, mesh, upload). The task's view
-// services belong to task 39, so the benchmarks run in that task.
+// The 3-D chart task's frames under Mesa over a scripted dataset (the terrain library's double of the chart
+// tests): a frame of 16 tiles drawn from the cache, and a frame that builds one new tile (texture, mesh,
+// upload). The task's view services belong to task 39, so the benchmarks run in that task.
 #include <benchmark/benchmark.h>
 #include <EGL/egl.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include "chart/chart3d/chart3d.h"
 #include "chart/chart3d/chart3d_display.h"
 #include "chart/gl3d/ts_tile_cache.h"
-#include "imaging/terrain/dam_lib_standin.h"
+#include "dam_lib_standin.h"
 #include "kernel/sema.h"
 #include "kernel/task.h"
 #include "kernel/task_table.h"

@@ -130,15 +130,15 @@ void BM_GetTilesInViewFrustum(benchmark::State &state) {
     }
     gDatasetMgr.superTileCount = 256;
   }
-  DamCamera camera;
-  DamCamera_DamCamera(&camera);
-  camera.posZ = 4000;
-  DamCamera_SetFieldOfView(&camera, 60, 60, 800);
-  DamCamera_SetViewDirection(&camera, 0, 1, -0.5f);
+  // Through the library's interface, as the 3-D chart calls it.
+  DamCamera_DamCamera(&gDamCamera);
+  SetCameraPos(0, 0, 500);
+  SetFieldOfViewParams(60, 60, 800);
+  SetCameraViewDirection(0, 1, -0.5f);
   std::vector<S32> list(static_cast<size_t>(count));
   S32 visible = 0;
   for (auto _ : state) {
-    visible = DamCamera_GetTilesInViewFrustum(&camera, 0, list.data(), count);
+    visible = GetTilesInViewFrustum(0, list.data(), count);
     benchmark::DoNotOptimize(visible);
   }
   state.counters["visible"] = visible;

@@ -19,7 +19,7 @@
 #include "chart/persp/chart_perspective.h"
 #include "chart_fixture.h"
 #include "draw/color.h"
-#include "imaging/terrain/dam_lib_standin.h"
+#include "dam_lib_standin.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"

@@ -364,7 +364,8 @@ void buildTexture(int tile, bool bPhoto) {
 }
 
 int buildMesh(int tile, const NAV_VIEW_INFO *pNVI) {
-  const int n = RefineTileMesh_Fix(tile, tmpFixedVerts, nullptr, tmpTexCoords, kMeshLimit);
+  const int n =
+      RefineTileMesh_Fix(tile, reinterpret_cast<DF_Point3d *>(tmpFixedVerts), nullptr, tmpTexCoords, kMeshLimit);
   for (int k = 0; k < n; ++k) tmpFixedVerts[3 * k + 2] -= pNVI->nWaterHeightFixed;
   return std::max(n, 0);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gl3d_fixture.h"
-#include "imaging/terrain/dam_lib_standin.h"
+#include "dam_lib_standin.h"
 #include "platform/clock.h"
 #include "platform/lcd_gles.h"
 #include "run_apart.h"

@@ -1,4 +1,5 @@
-// Stand-in of the terrain library until it is built. By default no dataset header can be read, so no dataset
+// The 3-D chart tests' double of the terrain library, linked into their programs in place of the library's
+// interface until those tests read generated datasets. By default no dataset header can be read, so no dataset
 // is ever found. Tests script generated datasets: a grid of square tiles from the origin, each with a flat or
 // sloped mesh of two triangles, constant shade and height maps and an optional photograph link.
 #pragma once

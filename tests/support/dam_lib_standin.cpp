@@ -1,4 +1,4 @@
-// Stand-in of the terrain library: datasets exist only where a test scripted them.
+// The 3-D chart tests' double of the terrain library: datasets exist only where a test scripted them.
 #include "imaging/terrain/dam_lib.h"
 
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "imaging/terrain/dam_lib_standin.h"
+#include "dam_lib_standin.h"
 
 namespace {
 std::mutex s_mutex;
@@ -175,10 +175,12 @@ int GetZValue(double x, double y, int coordinates, int *z, int *depth, int *tile
   return 1;
 }
 
-void LoadTile(int tile) {
+int LoadTile(int tile) {
   const std::lock_guard<std::mutex> lock(s_mutex);
   record("LoadTile " + std::to_string(tile));
-  if (validTile(tile)) s_loaded.insert(tile);
+  if (!validTile(tile)) return 0;
+  s_loaded.insert(tile);
+  return 1;
 }
 
 int GetTextureLink(int tile, int level, char name[17], int *left, int *top, int *size, int *height) {
@@ -214,7 +216,7 @@ int ReadTexture(int tile, int type, DamTexture *texture) {
   return 1;
 }
 
-int RefineTileMesh_Fix(int tile, int *vertices, int *, int *texCoords, int maxVertices) {
+int RefineTileMesh_Fix(int tile, DF_Point3d *vertices, int *, int *texCoords, int maxVertices) {
   const std::lock_guard<std::mutex> lock(s_mutex);
   if (!validTile(tile) || s_loaded.count(tile) == 0 || maxVertices < 6) return 0;
   const DamRect r = extents(*open(), tile);
@@ -226,9 +228,7 @@ int RefineTileMesh_Fix(int tile, int *vertices, int *, int *texCoords, int maxVe
   const int v[6][5] = {{w, s, zw, 0, 0},       {e, s, ze, 0x10000, 0},       {e, n, ze, 0x10000, 0x10000},
                        {w, s, zw, 0, 0},       {e, n, ze, 0x10000, 0x10000}, {w, n, zw, 0, 0x10000}};
   for (int k = 0; k < 6; ++k) {
-    vertices[3 * k] = v[k][0];
-    vertices[3 * k + 1] = v[k][1];
-    vertices[3 * k + 2] = v[k][2];
+    vertices[k] = {v[k][0], v[k][1], v[k][2]};
     texCoords[2 * k] = v[k][3];
     texCoords[2 * k + 1] = v[k][4];
   }
