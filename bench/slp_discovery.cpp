@@ -66,6 +66,6 @@ void BM_SecondUnitSeenByTheFirst(benchmark::State &state) {
     std::filesystem::remove_all(sDir);
   }
 }
-BENCHMARK(BM_SecondUnitSeenByTheFirst)->UseManualTime()->Iterations(5)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SecondUnitSeenByTheFirst)->UseManualTime()->Iterations(20)->Unit(benchmark::kSecond);
 
 }  // namespace
