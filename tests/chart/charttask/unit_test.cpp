@@ -1,6 +1,7 @@
 // The running unit with a generated chart card in slot 0: the chart task counts the card's user depth-chart
 // folders (none) once the card is there; the simulator's chart view shows the card's chart, the cursor keys move
-// the cursor with their acceleration, the zoom keys over-zoom and leave the chart, and INFO opens the window.
+// the cursor with their acceleration, the zoom keys over-zoom and leave the chart, and INFO opens the window. A
+// lake-chart card shows its lake, drawn into the view of the built-in charts, at each scale.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,8 @@
 #include "platform/lcd.h"
 #include "platform/png.h"
 #include "test_environment.h"
+#include "chartlib/nav/nv_navig.h"
+#include "lake_sample.h"
 #include "unit_card.h"
 #include "unit_settings.h"
 #include "test_paths.h"
@@ -809,3 +813,121 @@ TEST(ChartTaskUnitRun, BirdsEyeViewShowsTheHighwayView) {
 }
 
 }  // namespace
+
+// The generator's sample lake on a card in slot 0 and the sample chart command's chart, centred on the lake, as the
+// internal store's test chart: a lake-chart card is not scanned for vector charts, and the view is chosen from the
+// built-in charts, the lake drawn into it. The simulator starts at the lake's middle (45 N 93 W).
+class LakeViewRun : public ChartViewRun {
+ public:
+  explicit LakeViewRun(const std::string &sName) : ChartViewRun(sName, 0, 0, "CMNU,CVEW,ICPM,ICLN,ICLT,SNCS,ILAT,ILON") {
+    namespace fs = std::filesystem;
+    const POSITION pos = {45.0, -93.0};
+    nv_DegrToMeter(&pos, &m_ptLake);
+    const std::string sDevRoot = sDir + "/devroot";
+    fs::remove_all(sDir + "/devroot/slot0");
+    fs::create_directories(sDevRoot + "/slot0");
+    LAKE_SAMPLE_vWrite(sDevRoot + "/slot0/");
+    TEST_vInsertCard(sDevRoot);
+    fs::create_directories(sDir + "/DARAVAZO/CHARTS");
+    const std::string sCommand = TEST_buildPath(CORVAN_SAMPLE_CHART_COMMAND_IN_BUILD) + " '" + sDir +
+                                 "/DARAVAZO/CHARTS/TST55F12.nv2' " + std::to_string(m_ptLake.x) + " " +
+                                 std::to_string(m_ptLake.y) + " 17 > /dev/null";
+    EXPECT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
+  }
+  // A first run makes the unit's settings; the simulator's start is then put at the lake's middle.
+  void startAtTheLake() {
+    {
+      UnitProcess unit({"quit_sec", "300"}, sDir);
+      ASSERT_NO_FATAL_FAILURE(enterSimulator(unit));
+      end(unit);
+    }
+    ASSERT_TRUE(TEST_bWriteSavedKey(sDir, FCID("SNLT"), static_cast<U32>(m_ptLake.y)));
+    ASSERT_TRUE(TEST_bWriteSavedKey(sDir, FCID("SNLN"), static_cast<U32>(m_ptLake.x)));
+  }
+  // One run from the saved settings: the chart view, zoomed by nSteps (in when negative: 'SNCS' down), its
+  // detailed image drawn, then the run ended (its screenshot written). The 'SNCS' the run ends at.
+  long long runAtScale(int nSteps) {
+    UnitProcess unit({"quit_sec", "300"}, sDir);
+    enterChartView(unit, false);
+    EXPECT_TRUE(unit.waitForLine("T_CHART: lake-chart source card 0")) << unit.out();
+    EXPECT_FALSE(logged(unit.out(), "SNCS").empty()) << unit.out();
+    if (logged(unit.out(), "SNCS").empty()) return 0;
+    for (int n = 0; n < std::abs(nSteps); ++n) {
+      const long long llWant = logged(unit.out(), "SNCS").back() + (nSteps < 0 ? -1 : 1);
+      for (int k = 0; k < 5 && logged(unit.out(), "SNCS").back() != llWant; ++k) {
+        tap(nSteps < 0 ? kZoomIn : kZoomOut);
+        unit.waitForNext("key SNCS = " + std::to_string(llWant) + " ", 3000);
+      }
+      EXPECT_EQ(logged(unit.out(), "SNCS").back(), llWant) << unit.out();
+    }
+    for (int n = 0; n < 10; ++n) unit.waitForNext("key ICPM = ", 2000);
+    end(unit);
+    return logged(unit.out(), "SNCS").back();
+  }
+  // The lake in the screenshot: its pixels around the screen's centre (480, 240), clear of the boat and its
+  // heading line, in the colours of the lake library's own render of the sample (the golden picture, centred on
+  // the lake), at least four of them (land, the shallow band, deeper bands, contour lines); the shallow band's
+  // ring centred where the lake's middle lies from the boat's last position at the view's scale. The ring's width
+  // in screen pixels.
+  int expectLakeAtTheCentre(const char *pcWhat) {
+    std::vector<COLOR> shot, golden;
+    U32 w = 0, h = 0, gw = 0, gh = 0;
+    EXPECT_TRUE(PNG_bReadRgb565(sShot.c_str(), &shot, &w, &h)) << sShot;
+    EXPECT_TRUE(PNG_bReadRgb565(TEST_sourcePath("tests/lakechart/data/render_8m.png").c_str(), &golden, &gw, &gh));
+    if (w != 800 || h != 480 || gw != 800 || gh != 480) return 0;
+    const std::set<COLOR> lakeColours(golden.begin(), golden.end());
+    const COLOR shallow = golden[240 * 800 + 332];  // the western shore's shallow band on the middle row
+    std::map<COLOR, int> seen;
+    int nAll = 0, nLake = 0;
+    for (U32 y = 80; y < 400; ++y) {
+      for (U32 x = 320; x < 640; ++x) {
+        if (std::abs(static_cast<int>(x) - 480) < 25 && y < 260) continue;  // the boat and its heading line
+        const COLOR c = shot[y * 800 + x];
+        ++nAll;
+        if (lakeColours.count(c) != 0) ++nLake, ++seen[c];
+      }
+    }
+    size_t nColours = 0;
+    for (const auto &[c, n] : seen) nColours += n >= 20;
+    EXPECT_GE(nLake * 100, nAll * 95) << pcWhat << ": " << nLake << " of " << nAll
+                                      << " points in the lake's colours; see " << sShot;
+    EXPECT_GE(nColours, 4u) << pcWhat << ": the lake's colours shown; see " << sShot;
+    // The ring's box, right of the data boxes and below the mode's label.
+    int x0 = 800, x1 = -1, y0 = 480, y1 = -1;
+    for (int y = 45; y < 480; ++y) {
+      for (int x = 165; x < 800; ++x) {
+        if (shot[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] != shallow) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+    EXPECT_GT(x1, x0) << pcWhat << ": no shallow band; see " << sShot;
+    std::ifstream in(sDir + "/unit.log");
+    const std::string sOut((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto ppm = logged(sOut, "ICPM"), lon = logged(sOut, "ILON"), lat = logged(sOut, "ILAT");
+    EXPECT_TRUE(!ppm.empty() && !lon.empty() && !lat.empty()) << sOut;
+    if (x1 <= x0 || ppm.empty() || lon.empty() || lat.empty()) return 0;
+    const double dPixelsPerMM = static_cast<double>(ppm.back()) / (1 << 20);
+    EXPECT_NEAR((x0 + x1) / 2.0, 480.0 + (m_ptLake.x - lon.back()) * dPixelsPerMM, 6.0) << pcWhat << "; see " << sShot;
+    EXPECT_NEAR((y0 + y1) / 2.0, 240.0 + (lat.back() - m_ptLake.y) * dPixelsPerMM, 6.0) << pcWhat << "; see " << sShot;
+    return x1 - x0;
+  }
+  POINT m_ptLake = {0, 0};
+};
+
+// The chart view at the lake shows the lake at the view's centre and scale; ZOOM IN one step draws it twice as
+// large (a finer level), ZOOM OUT two steps from there half as large; each run ends at its scale.
+TEST(ChartTaskUnitRun, LakeChartCardShowsTheLakeAtEachScale) {
+  LakeViewRun run("unit-chart-lake");
+  ASSERT_NO_FATAL_FAILURE(run.startAtTheLake());
+  EXPECT_EQ(run.runAtScale(0), 17);
+  run.expectPngClean();
+  const int nAt17 = run.expectLakeAtTheCentre("scale 17");
+  EXPECT_EQ(run.runAtScale(-1), 16);
+  const int nAt16 = run.expectLakeAtTheCentre("scale 16");
+  EXPECT_EQ(run.runAtScale(2), 18);
+  const int nAt18 = run.expectLakeAtTheCentre("scale 18");
+  EXPECT_GT(nAt17, 60) << run.sShot;
+  EXPECT_NEAR(nAt16, 2 * nAt17, 0.1 * nAt17) << "zoomed in";
+  EXPECT_NEAR(nAt18, nAt17 / 2.0, 0.1 * nAt17) << "zoomed out";
+}
+
