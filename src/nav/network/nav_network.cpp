@@ -1,6 +1,8 @@
 // Waypoint sharing between units over the typed message layer.
 #include "nav/network/nav_network.h"
 
+#include <cstdio>
+
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "navdata/records/nav_records.h"
@@ -176,8 +178,14 @@ BOOLEAN T_NAV_bHandleRecieveWaypointArraySlice(MBOX, GMSG_INFO *pMsgInfo, void *
     const auto *pu8Images = static_cast<const U8 *>(pSlice->daWaypoints.pvElements);
     for (U32 i = 0; i < u32Count; ++i) NAV_vUnpackWaypoint(pu8Images + i * NAV_WAYPOINT_BYTES, &pWaypoints[i]);
   }
-  T_NAV_NETWORK_bSetWaypointData(u32Ip, static_cast<U16>(pSlice->nStartIndex), static_cast<U16>(u32Count), pWaypoints,
-                                 static_cast<NAV_NETWORK_OP>(pSlice->eOperation));
+  const BOOLEAN bSet = T_NAV_NETWORK_bSetWaypointData(u32Ip, static_cast<U16>(pSlice->nStartIndex),
+                                                     static_cast<U16>(u32Count), pWaypoints,
+                                                     static_cast<NAV_NETWORK_OP>(pSlice->eOperation));
+  char acFirst[sizeof pWaypoints->sName + 1] = "";
+  if (pWaypoints != nullptr) std::snprintf(acFirst, sizeof acFirst, "%.*s", static_cast<int>(sizeof acFirst - 1),
+                                           pWaypoints[0].sName);
+  log_me("nav: %u waypoints from %08X (operation %d, start %d, first \"%s\") %s", u32Count, u32Ip,
+         pSlice->eOperation, pSlice->nStartIndex, acFirst, bSet ? "kept" : "not kept");
   H_MEMORY_vFree(pWaypoints);
   return TRUE;
 }
