@@ -128,16 +128,7 @@ void resend(const MSG_SEND_2_ACCESSORY *pMsg) {
 // ---- The gateway task ----
 
 void sendGateway(U32 u32DataId, const void *pvPayload, U32 u32Bytes) {
-  auto *pMsg = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
-  pMsg->header.Cmd = CMD_ID_GATEWAY_DATA;
-  pMsg->datatype = u32DataId;
-  pMsg->datasrc = 0;
-  pMsg->gwdata = H_MEMORY_pvMalloc(u32Bytes);
-  std::memcpy(pMsg->gwdata, pvPayload, u32Bytes);
-  if (L_MBOX_Send(kGatewayMailbox, pMsg, NORMAL_PRIORITY, 0) != lsSUCCESS) {
-    H_MEMORY_vFree(pMsg->gwdata);
-    H_MEMORY_vFree(pMsg);
-  }
+  GATEWAY_DATA_bPost(kGatewayMailbox, u32DataId, 0, pvPayload, u32Bytes, "barometer");
 }
 
 void sendOnOffLine(bool bPresent) {

@@ -3,6 +3,7 @@
 // arrow, the weather symbol and the pressure alarms, and shares configuration and history with a linked unit.
 #pragma once
 #include "accessory/acc_task.h"
+#include "accessory/gateway_data.h"
 #include "corvan/types.h"
 
 typedef U16 ACCESSORY_REGISTER;
@@ -20,16 +21,6 @@ enum {
   BARO_RESPONSE_SELF_TEST = 2,
   BARO_RESPONSE_HISTORY = 3,
   BARO_RESPONSE_FULL_HISTORY = 4,
-};
-
-// Data ids to the gateway task.
-enum {
-  GW_BP_Unit_OnOffLine = 5,
-  GW_BP_Configuration = 6,
-  GW_BP_Clear_History = 7,
-  GW_BP_SelfTest_Data = 8,
-  GW_BP_Sample_Data = 9,
-  GW_BP_Trend_Data = 10,
 };
 
 typedef enum { BARO_ARROW_UP = 0, BARO_ARROW_DOWN = 1, BARO_ARROW_LEVEL = 2 } BARO_ARROW;

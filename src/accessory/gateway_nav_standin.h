@@ -1,5 +1,9 @@
-// Stand-in of the unit link's navigation-data sharing until it is written: whether this unit takes part.
+// Stand-in of the unit link's navigation-data sharing until it is written: whether this unit takes part, and the
+// link's feedback texts.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "corvan/types.h"
 
 // FALSE unless a test says otherwise: no unit link takes part.
@@ -7,3 +11,11 @@ BOOLEAN T_GATEWAY_NAV_bIsParticipating(void);
 
 // Tests: the answer.
 void GATEWAY_NAV_STANDIN_vSetParticipating(BOOLEAN bParticipating);
+
+enum { GATEWAY_MSG_BUFFER_CHARS = 257 };
+// The buffer in which the gateway task composes link feedback texts.
+char *T_GATEWAY_NAV_vGetGatewayMsgBuffer(void);
+// Shows a link event; the stand-in logs "link alarm: TEXT" and keeps the text.
+void T_GATEWAY_NAV_vSetGatewayAlarm(const char *pAlarmText);
+// Tests: the texts shown so far, taken.
+std::vector<std::string> GATEWAY_NAV_STANDIN_TakeAlarms(void);

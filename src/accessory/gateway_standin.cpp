@@ -1,47 +1,55 @@
 #include "accessory/gateway_standin.h"
 
+#include <cstdio>
 #include <mutex>
 
+#include "accessory/gateway.h"
+#include "accessory/gateway_data.h"
 #include "kernel/log.h"
-#include "kernel/mbox.h"
-#include "kernel/memory.h"
-#include "kernel/task_table.h"
-#include "kernel/tasks_standin.h"
 
 namespace {
 std::mutex s_mutex;
-std::vector<GATEWAY_STANDIN_RECORD> s_records;
-constexpr size_t kMaxRecords = 256;  // a long run keeps the latest only
+std::vector<std::string> s_calls;
+constexpr size_t kMaxCalls = 256;  // a long run keeps the latest only
+
+void record(const std::string &sCall) {
+  std::lock_guard<std::mutex> lock(s_mutex);
+  if (s_calls.size() >= kMaxCalls) s_calls.erase(s_calls.begin());
+  s_calls.push_back(sCall);
+}
 }  // namespace
 
-void GATEWAY_STANDIN_vHandleMessage(void *pvMsg) {
-  if (pvMsg == nullptr) return;
-  auto *pHeader = static_cast<GENERIC_MESSAGE *>(pvMsg);
-  if (pHeader->Cmd == CMD_ID_GATEWAY_DATA) {
-    auto *pData = static_cast<GATEWAY_DATA_MESSAGE *>(pvMsg);
-    // Every sender's block holds at least one byte.
-    const S32 s32First = pData->gwdata != nullptr ? *static_cast<const U8 *>(pData->gwdata) : -1;
-    log_me("gateway stand-in: data type %u source %u first byte %d", pData->datatype, pData->datasrc, s32First);
-    {
-      std::lock_guard<std::mutex> lock(s_mutex);
-      if (s_records.size() >= kMaxRecords) s_records.erase(s_records.begin());
-      s_records.push_back({pData->datatype, pData->datasrc, s32First});
-    }
-    if (pData->gwdata != nullptr) H_MEMORY_vFree(pData->gwdata);
-    pData->gwdata = nullptr;
-  }
-  H_MEMORY_vDumpMail(pvMsg);
+void GATEWAY_SENSOR_vExchangeCycle(void) { T_GATEWAY_vRequestAttnPoll(); }
+void GATEWAY_SENSOR_vSeedDepth(void) {}
+void GATEWAY_SENSOR_vTickDepth(void) {}
+void GATEWAY_SENSOR_vChooseGps(U16 *) {}
+
+void GATEWAY_SENSOR_vHandleData(GATEWAY_DATA_MESSAGE *pMsg) {
+  log_me("gateway stand-in: sensor data %u not shared", static_cast<unsigned>(pMsg->datatype));
+  record("data " + std::to_string(pMsg->datatype));
+  GATEWAY_DATA_vDispose(pMsg);
 }
 
-std::vector<GATEWAY_STANDIN_RECORD> GATEWAY_STANDIN_vTakeRecords(void) {
+void GATEWAY_SENSOR_vSecondaryAttention(const U16 *pu16) {
+  char acLine[96];
+  std::snprintf(acLine, sizeof acLine, "attention 67=0x%04X 68=0x%04X 69=0x%04X 71=0x%04X 72=0x%04X", pu16[2], pu16[3],
+                pu16[4], pu16[6], pu16[7]);
+  record(acLine);
+}
+
+void GATEWAY_SENSOR_vRemoteStatusChanged(U16 u16Old, U16 u16New, U16 *) {
+  char acLine[48];
+  std::snprintf(acLine, sizeof acLine, "remote 0x%04X->0x%04X", u16Old, u16New);
+  record(acLine);
+}
+
+void GATEWAY_SENSOR_vNotice(const MESSAGE_NEW_DATA *, U16 *, U16 *) {}
+
+BOOLEAN GATEWAY_SENSOR_bHandleRx(MSG_SEND_2_ACCESSORY *) { return FALSE; }
+
+std::vector<std::string> GATEWAY_SENSOR_STANDIN_TakeCalls(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
-  std::vector<GATEWAY_STANDIN_RECORD> records;
-  records.swap(s_records);
-  return records;
-}
-
-void T_GATEWAY_vMain(void) {
-  STANDIN_vPublishMailbox(FCID("TX03"), M_GATEWAY, P_NORMAL, "Somebody else registered the Gateway Task Mailbox");
-  log_me("stand-in running");
-  for (;;) GATEWAY_STANDIN_vHandleMessage(L_MBOX_ReceiveWait(M_GATEWAY));
+  std::vector<std::string> calls;
+  calls.swap(s_calls);
+  return calls;
 }

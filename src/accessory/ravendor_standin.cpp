@@ -62,7 +62,11 @@ void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { NAVDATA_STANDIN_vRecordCall("T_GA
 void T_GATEWAY_NAV_vDeleteSharedNavData(void) { NAVDATA_STANDIN_vRecordCall("T_GATEWAY_NAV_vDeleteSharedNavData"); }
 
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return FALSE; }
-BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void) { return FALSE; }
+
+U16 U_RAVENDOR_u16SendRemoteMenuBlock(BOOLEAN bBlock) {
+  NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendRemoteMenuBlock(%u)", static_cast<unsigned>(bBlock));
+  return 0;
+}
 
 U16 U_RAVENDOR_u16SendStorageUpdate(void) {
   NAVDATA_STANDIN_vRecordCall("U_RAVENDOR_u16SendStorageUpdate");

@@ -19,8 +19,8 @@ void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
 void T_GATEWAY_NAV_vDeleteSharedNavData(void);
 // TRUE once the link box was found: never.
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
-// Whether the unit link keeps the group data itself: without a link box, never.
-BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void);
+// Blocks or unblocks the linked unit's menus while a menu is open here; journalled, nothing is sent.
+U16 U_RAVENDOR_u16SendRemoteMenuBlock(BOOLEAN bBlock);
 U16 U_RAVENDOR_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointEdit(U32 nIndex, const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointDel(const WAYPOINT *pWaypoint);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "accessory/gateway_data.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
@@ -40,16 +41,6 @@ constexpr U32 kSatSlots = 20;
 constexpr U32 kSatsInUse = 12;
 constexpr U32 kSourceStamp = 1213461000;  // 'STDB': a date was taken from a receiver
 
-enum : U32 {
-  GW_GGA_Data = 1,
-  GW_GSA_Data = 2,
-  GW_GSV_Data = 3,
-  GW_RMC_Data = 4,
-  GW_HDG_Data = 53,
-  GW_HDT_Data = 54,
-  GW_HDM_Data = 55,
-  GW_ROT_Data = 56,
-};
 enum : S32 { DATA_INVALID = 0, DATA_VALID = 1 };
 
 // Averages of RMC speed and course, kept per source kind (internal, external, network).
@@ -123,18 +114,9 @@ float wrap360(float fDegrees) {
 // A copy of the gateway section goes to the gateway task, which frees both.
 template <typename T>
 void postGateway(U32 u32Id, const NMEA_PORT_INFO *pPort, const T &data) {
-  auto *pMsg = NMEA_pNewMessage<GATEWAY_DATA_MESSAGE>(CMD_ID_GATEWAY_DATA);
-  pMsg->datatype = u32Id;
-  pMsg->datasrc = static_cast<U32>(pPort->eSourceID);
-  pMsg->gwdata = H_MEMORY_pvMalloc(sizeof(T));
-  std::memcpy(pMsg->gwdata, &data, sizeof(T));
   MBOX mbox = 0;
-  if (H_DATABASE_bFetchMailbox(FCID("TX03"), &mbox)) {
-    NMEA_bPostToTask(FCID("TX03"), pMsg);
-    return;
-  }
-  H_MEMORY_vFree(pMsg->gwdata);
-  H_MEMORY_vFree(pMsg);
+  if (!H_DATABASE_bFetchMailbox(FCID("TX03"), &mbox)) return;
+  GATEWAY_DATA_bPost(mbox, u32Id, static_cast<U32>(pPort->eSourceID), &data, sizeof(T), "NMEA");
 }
 
 // Fields of a sentence body: split at commas, the body cut at its '*'.

@@ -74,6 +74,19 @@ class FakeBusTest : public SerialTest {
     return bytes;
   }
   static std::vector<U8> exception(U8 u8Address) { return {u8Address, 0x83, 2}; }
+  // "code:function:start:count" of a request, and "=value" of a write's first register.
+  static std::string describe(const MSG_SEND_2_ACCESSORY *pMsg) {
+    const U8 *p = pMsg->pu8Transmit;
+    std::string s = std::to_string(pMsg->private1) + ":" + std::to_string(p[1]) + ":" + std::to_string(p[2] << 8 | p[3]) +
+                    ":" + std::to_string(p[4] << 8 | p[5]);
+    if (p[1] == 16) s += "=" + std::to_string(p[7] << 8 | p[8]);
+    return s;
+  }
+  // The write reply of a request to the unit at its address.
+  static void answerWrite(MSG_SEND_2_ACCESSORY *pMsg) {
+    const U8 *p = pMsg->pu8Transmit;
+    answer(pMsg, {p[0], 16, p[2], p[3], p[4], p[5]});
+  }
   static void advanceMs(U64 u64Ms) {
     PLATFORM_CLOCK_vAdvanceTestClockMs(u64Ms);
     TIMER_vSyncForTest();

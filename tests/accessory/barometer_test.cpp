@@ -6,7 +6,7 @@
 
 #include "acc_task_fixture.h"
 #include "accessory/barometer.h"
-#include "accessory/gateway_standin.h"
+#include "accessory/gateway_data.h"
 #include "ui/info/alarm.h"
 
 namespace {
@@ -33,9 +33,12 @@ std::vector<std::string> alarms() {
 
 // The gateway data ids sent so far.
 std::vector<U32> gatewayData() {
-  while (void *pvMsg = L_MBOX_Receive(M_GATEWAY)) GATEWAY_STANDIN_vHandleMessage(pvMsg);
   std::vector<U32> out;
-  for (const auto &record : GATEWAY_STANDIN_vTakeRecords()) out.push_back(record.u32DataType);
+  while (void *pvMsg = L_MBOX_Receive(M_GATEWAY)) {
+    auto *pMsg = static_cast<GATEWAY_DATA_MESSAGE *>(pvMsg);
+    out.push_back(pMsg->datatype);
+    GATEWAY_DATA_vDispose(pMsg);
+  }
   return out;
 }
 
@@ -63,19 +66,8 @@ class BarometerTest : public FakeBusTest {
     pFound->state = TRUE;
     ASSERT_EQ(L_MBOX_Send(M_BAROMETER, pFound, NORMAL_PRIORITY, 0), 0);
   }
-  // "code:function:start:count" of the next request, and the request itself.
-  static std::string describe(const MSG_SEND_2_ACCESSORY *pMsg) {
-    const U8 *p = pMsg->pu8Transmit;
-    std::string s = std::to_string(pMsg->private1) + ":" + std::to_string(p[1]) + ":" + std::to_string(p[2] << 8 | p[3]) +
-                    ":" + std::to_string(p[4] << 8 | p[5]);
-    if (p[1] == 16) s += "=" + std::to_string(p[7] << 8 | p[8]);
-    return s;
-  }
   static void answerRegisters(MSG_SEND_2_ACCESSORY *pMsg, const std::vector<U16> &values) {
     answer(pMsg, registers(1, values));
-  }
-  static void answerWrite(MSG_SEND_2_ACCESSORY *pMsg) {
-    answer(pMsg, {1, 16, pMsg->pu8Transmit[2], pMsg->pu8Transmit[3], 0, 1});
   }
   static std::vector<U16> history(U16 u16Newest) {
     std::vector<U16> values;

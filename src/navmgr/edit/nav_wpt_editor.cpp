@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "accessory/gateway.h"
 #include "accessory/ravendor_standin.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdio>
 
+#include "accessory/gateway.h"
 #include "accessory/ravendor_standin.h"
 #include "autopilot/vantrel_wendrix_standin.h"
 #include "kernel/kernel_defs.h"

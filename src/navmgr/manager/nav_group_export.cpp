@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "accessory/gateway.h"
 #include "accessory/ravendor_standin.h"
 #include "autopilot/autopilot_standin.h"
 #include "kernel/log.h"

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "accessory/gateway.h"
 #include "accessory/gateway_nav_standin.h"
 #include "accessory/ravendor_standin.h"
 #include "kernel/kernel_defs.h"

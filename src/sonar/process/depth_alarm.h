@@ -1,6 +1,7 @@
 // The shallow-water depth alarms: one for the unit's own depth, one for the depth a linked unit reports, raised
 // and cleared through the alarm task; a user's cancel is passed to the linked unit through the gateway task.
 #pragma once
+#include "accessory/gateway_data.h"
 #include "corvan/types.h"
 #include "settings/language.h"
 #include "ui/keys/tone.h"
@@ -15,10 +16,6 @@ typedef enum : U32 {
   DEPTH_ALARM_MANUALLY_CANCELLED = 1,
   DEPTH_ALARM_CLEARED = 2,
 } DEPTH_ALARM_STATE;
-
-// Gateway data ids of the cancellations.
-constexpr U32 GW_DP_Cancel_Depth_Alarm = 31;
-constexpr U32 GW_DP_Cancel_Remote_Depth_Alarm = 32;
 
 extern const TONE_BURST g_tDepthAlarmTone;
 extern const TONE_BURST g_tDepthAlarmReminderTone;

@@ -2,6 +2,7 @@
 // sensors and four network temperature slots turned into published temperatures, one alarm per slot, and the
 // temperature menus.
 #pragma once
+#include "accessory/gateway_data.h"
 #include "corvan/types.h"
 #include "settings/database.h"
 
@@ -24,14 +25,6 @@ typedef enum SPEED_STATE {
   WAITING_TO_EXCEED_SP_PLUS_HYST = 3,
   WAITING_TO_DROP_BELOW_SP_LESS_HYST = 4,
 } TEMP_ALARM_STATE;
-
-// Gateway data kinds of the temperature sensors and alarms.
-constexpr U32 GW_TP_Sensor_OnOffLine = 24;
-constexpr U32 GW_TP_Aux_Sensor_OnOffLine = 25;
-constexpr U32 GW_TP_Cancel_Temp_Alarm = 26;
-constexpr U32 GW_TP_Cancel_Aux_Temp_Alarm = 27;
-constexpr U32 GW_TP_Cancel_Remote_Temp_Alarm = 28;
-constexpr U32 GW_TP_Cancel_Remote_Aux_Temp_Alarm = 29;
 
 constexpr U32 TEMP_NO_SOURCE = 0xFFFFFFFFu;
 
