@@ -7,6 +7,7 @@
 
 #include "acc_task_fixture.h"
 #include "golden.h"
+#include "run_apart.h"
 #include "ui/startup/startup_state.h"
 
 namespace {
@@ -108,6 +109,8 @@ class AccessoryTaskTest : public FakeBusTest {
     return out;
   }
 };
+// Each test starts the accessory task with its own table of units and its own clock.
+TEST_RUN_APART(AccessoryTaskTest);
 
 bool silent(U8, bool, std::vector<U8> *) { return false; }
 
