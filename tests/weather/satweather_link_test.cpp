@@ -1,9 +1,14 @@
 // The weather data task's link to the receiver: which versions it accepts, the notice before run-system, the
 // firmware download with its reset and restart, the loss of the receiver, and the retry rules of its requests.
+#include "run_apart.h"
 #include "satweather_fixture.h"
 #include "view/buffers.h"
 
 namespace {
+
+// Each test starts the weather data task with its own state and clock.
+TEST_RUN_APART(SatWeatherTest);
+TEST_RUN_APART(SatWeatherDownloadTest);
 
 bool isDownloadStart(const MSG_SEND_2_ACCESSORY *pMsg) {
   return pMsg->private1 == RESPONSE_PROGRAMMING && pMsg->pu8Transmit[1] == 16 && pMsg->pu8Transmit[3] == 5;

@@ -3,6 +3,7 @@
 // status record the replies fill.
 #include <cstring>
 
+#include "run_apart.h"
 #include "kernel/mutex.h"
 #include "satweather_fixture.h"
 #include "util/convert.h"
@@ -10,6 +11,9 @@
 #include "weather/satweather_blocks_standin.h"
 
 namespace {
+
+// Each test starts the weather data task with its own state and clock.
+TEST_RUN_APART(SatWeatherPollTest);
 
 constexpr FOURCHARID kSWXA = FCID("SWXA");
 
