@@ -25,7 +25,9 @@ void GATEWAY_SENSOR_vTickDepth(void) {}
 void GATEWAY_SENSOR_vChooseGps(U16 *) {}
 
 void GATEWAY_SENSOR_vHandleData(GATEWAY_DATA_MESSAGE *pMsg) {
-  log_me("gateway stand-in: sensor data %u not shared", static_cast<unsigned>(pMsg->datatype));
+  const unsigned uFirst = pMsg->gwdata != nullptr ? *static_cast<const U8 *>(pMsg->gwdata) : 0u;
+  log_me("gateway stand-in: sensor data %u (first byte %u) not shared", static_cast<unsigned>(pMsg->datatype),
+         uFirst);
   record("data " + std::to_string(pMsg->datatype));
   GATEWAY_DATA_vDispose(pMsg);
 }

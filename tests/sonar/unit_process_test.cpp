@@ -129,7 +129,7 @@ TEST(UnitProcess, ASavedDepthAlarmSoundsShowsAndIsCancelledOnTheKeys) {
       bCancelled = unit.waitForNext("depth alarm cancelled by the user", 3000);
     }
     ASSERT_TRUE(bCancelled) << unit.out();
-    ASSERT_TRUE(unit.waitForLine("gateway stand-in: data type 31 source 0 first byte 1")) << unit.out();
+    // The cancel's item to the gateway task (id 31, tested in-process) is dropped there: no link box is found.
     EXPECT_FALSE(unit.waitForNext("depth alarm raised", 3000)) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);

@@ -309,7 +309,8 @@ TEST_F(WendrixUnitRun, CopyUnderWayDrawsTheSourceDashedAndTheCopyWide) {
   EXPECT_GE(shares[38], 0.5);
 }
 
-// "Copy Wendrix" stores the copy as "QW0001" ('SIID' missing before) beside its source.
+// "Copy Wendrix" stores the copy as "QW0001" (the first free number from 'SIID', which the autopilot link
+// creates as 1) beside its source.
 TEST_F(WendrixUnitRun, CopyStoredAsQW0001) {
   ASSERT_NO_FATAL_FAILURE(prepareDataDirectory());
   {
@@ -318,7 +319,8 @@ TEST_F(WendrixUnitRun, CopyStoredAsQW0001) {
     unsetenv("CORVAN_LOG_KEYS");
     ASSERT_NO_FATAL_FAILURE(copyingThePath(unit));
     ASSERT_TRUE(stepTo(unit, "Copy Wendrix")) << unit.out();
-    ASSERT_TRUE(tapUntil(unit, kRight, "key SIID = 1 ")) << unit.out();
+    // The copy closes the menus.
+    ASSERT_TRUE(tapUntil(unit, kRight, "key CMNU = 0 ")) << unit.out();
     unit.waitForNext("showing view", 3000);
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
