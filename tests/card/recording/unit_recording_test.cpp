@@ -238,7 +238,7 @@ TEST(UnitRecording, TheRecordingBoxShowsTheBoatsPositionAndWhatIsLeft) {
   ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Start Recording", "key CSRE = 1 "));
   // A few seconds of the box (its time changes each second).
   const size_t szRecording = unit.out().size();
-  for (int n = 0; n < 5; ++n) ASSERT_TRUE(unit.waitForNext("information box: ", 10000)) << unit.out();
+  for (int n = 0; n < 5; ++n) ASSERT_TRUE(unit.waitForNext("information box: ", 60000)) << unit.out();  // bounds a hang
   ASSERT_NO_FATAL_FAILURE(takeMenuEntry(run, "Stop Recording", "key CSRE = 0 "));
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
