@@ -61,15 +61,7 @@ TEST(EthbcastNamespaces, TheGatewaysWholeDatagramsAreStoredAndDamagedOnesDropped
   char acDir[] = "/tmp/ethbcast-namespaces-XXXXXX";
   ASSERT_NE(mkdtemp(acDir), nullptr);
   const std::string sFile = std::string(acDir) + "/capture.pcap";
-  struct Folder {
-    const char *pcDir;
-    std::string sFile;
-    ~Folder() {
-      std::remove(sFile.c_str());
-      std::remove((sFile + ".log").c_str());
-      rmdir(pcDir);
-    }
-  } folder{acDir, sFile};
+  CaptureFolder folder{acDir, sFile};
   Capture capture(spaces, 0, sFile, "udp port 60000", 0);
   ASSERT_TRUE(capture.running()) << "tshark does not capture: " << capture.log();
   ASSERT_TRUE(capture.awaitProbe(spaces, 1, "198.18.0.2", ETHBCAST_PORT)) << capture.log();

@@ -116,15 +116,7 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   ASSERT_NE(mkdtemp(acDir), nullptr);
   const std::string sFile = std::string(acDir) + "/capture.pcap";
   // The capture's folder goes also when an assertion ends the test early.
-  struct Folder {
-    const char *pcDir;
-    std::string sFile;
-    ~Folder() {
-      std::remove(sFile.c_str());
-      std::remove((sFile + ".log").c_str());
-      rmdir(pcDir);
-    }
-  } folder{acDir, sFile};
+  CaptureFolder folder{acDir, sFile};
   Capture capture(spaces, 1, sFile, kPort);
   ASSERT_TRUE(capture.running()) << "tshark does not capture: " << capture.log();
   ASSERT_TRUE(capture.awaitProbe(spaces, 0, kGroup, kPort)) << capture.log();

@@ -264,6 +264,17 @@ inline std::string contents(const std::string &sFile) {
 // tshark on the end in one namespace, writing the packets its capture filter passes to a file: by default the
 // first bytes of the SYNs of the TCP connections and of the stream datagrams of the port. The file is read once
 // the capture has stopped.
+// A capture's file and its log in a folder of their own, removed when the test ends, early or not.
+struct CaptureFolder {
+  const char *pcDir;
+  std::string sFile;
+  ~CaptureFolder() {
+    std::remove(sFile.c_str());
+    std::remove((sFile + ".log").c_str());
+    rmdir(pcDir);
+  }
+};
+
 class Capture {
  public:
   Capture(NetNamespaces &spaces, int n, const std::string &sFile, unsigned uPort)
