@@ -1,19 +1,20 @@
-// The 3-D chart task's frames under Mesa over a scripted dataset (the terrain library's double of the chart
-// tests): a frame of 16 tiles drawn from the cache, and a frame that builds one new tile (texture, mesh,
+// The 3-D chart task's frames under Mesa over a generated dataset (the chart tests' generator, read by the
+// terrain library): a frame of 16 tiles drawn from the cache, and a frame that builds one new tile (texture, mesh,
 // upload). The task's view services belong to task 39, so the benchmarks run in that task.
 #include <benchmark/benchmark.h>
 #include <EGL/egl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_data_dir.h"
 #include "chart/chart3d/chart3d.h"
 #include "chart/chart3d/chart3d_display.h"
 #include "chart/gl3d/ts_tile_cache.h"
-#include "dam_lib_standin.h"
+#include "imaging/terrain/dam_lib.h"
 #include "kernel/sema.h"
 #include "kernel/task.h"
 #include "kernel/task_table.h"
@@ -36,14 +37,10 @@ NAV_VIEW_INFO *setUp() {
   const std::string sFolder = std::string(pc) + "DARAVAZO/CHARTS/";
   H_MEMORY_vFree(pc);
   std::filesystem::create_directories(sFolder);
-  DAM_STANDIN_DATASET d;
-  d.sHeaderPath = sFolder + "BENCH.DDS";
-  std::ofstream(d.sHeaderPath) << "DDS";
-  d.dOriginX = kX;
-  d.dOriginY = kY;
-  d.nTilesX = d.nTilesY = 4;
-  DAM_STANDIN_vReset();
-  DAM_STANDIN_vAddDataset(d);
+  const std::string sMake = std::string("/usr/bin/python3 '") + CORVAN_CHART3D_GENERATOR + "' '" + sFolder + "' " +
+                            std::to_string(static_cast<long>(kX)) + " " + std::to_string(static_cast<long>(kY)) +
+                            " BENCH --tiles 4";
+  if (std::system(sMake.c_str()) != 0) std::abort();
   H_DATABASE_bUpdateEverythingBoolean(FCID("CSD0"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingBoolean(FCID("SP3E"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingU32(FCID("CVEW"), BIRDS_EYE_VIEW_PRIORITY, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -69,17 +66,20 @@ BENCHMARK(BM_FrameOf16CachedTiles)->Unit(benchmark::kMillisecond);
 void BM_FrameThatBuildsATile(benchmark::State &state) {
   NAV_VIEW_INFO *pNVI = setUp();
   for (int n = 0; n < 20; ++n) T_CHART_3D_vRenderFrame(pNVI);
-  DAM_STANDIN_vTakeCalls();
   const std::vector<U32> list = T_CHART_3D_stateForTest().drawList;
   const i32 last = static_cast<i32>(list.back());
+  std::vector<int> loaded(64);
+  double dBuilt = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    tsDisplay_KickTiles(T_CHART_3D_pDisplay(), &last, 1);
+    tsDisplay_KickTiles(T_CHART_3D_pDisplay(), &last, 1);  // released in the library too
+    const int nBefore = GetLoadedTiles(loaded.data(), 64);
     state.ResumeTiming();
     T_CHART_3D_vRenderFrame(pNVI);  // the cached tiles, then the one new tile
+    state.PauseTiming();
+    dBuilt += GetLoadedTiles(loaded.data(), 64) - nBefore;
+    state.ResumeTiming();
   }
-  double dBuilt = 0;
-  for (const std::string &s : DAM_STANDIN_vTakeCalls()) dBuilt += s.rfind("LoadTile", 0) == 0 ? 1 : 0;
   state.counters["built_per_frame"] = dBuilt / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameThatBuildsATile)->Unit(benchmark::kMillisecond);
@@ -101,6 +101,7 @@ int main(int argc, char **argv) {
   s_argc = argc;
   s_argv = argv;
   H_DATABASE_vInit();
+  T_CHART_3D_vInitImageToolkit();  // the terrain library's allocations
   TASK_PARAM tParam = {32768, 100, runInTask};
   TASK_vSetParamForTest(CHART3DTASK, &tParam);
   L_TASK_Start(CHART3DTASK);

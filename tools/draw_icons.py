@@ -799,6 +799,32 @@ def main(out):
     c = Canvas(21, 18); c.rect(0, 0, 21, 18, GREY); c.poly([(4, 5), (17, 5), (10.5, 14)], BLACK)
     icons['scroll_down_arrow_icon'] = (c, 4)
 
+    # The pilot-book page frame: scroll arrows in three looks (plain, selected while scrolling, unavailable at an
+    # end), the scroll thumb's ends and middle row, and the three navigation buttons plain, selected and unavailable.
+    for name, col, fg in (('sel', AMBER, BLACK), ('unavailable', LIGHT, GREY)):
+        c = Canvas(21, 18); c.rect(0, 0, 21, 18, col); c.poly([(4, 13), (17, 13), (10.5, 4)], fg)
+        icons['scroll_up_arrow_%s_icon' % name] = (c, 4)
+        c = Canvas(21, 18); c.rect(0, 0, 21, 18, col); c.poly([(4, 5), (17, 5), (10.5, 14)], fg)
+        icons['scroll_down_arrow_%s_icon' % name] = (c, 4)
+    for suffix, col in (('', DARK), ('_sel', ORANGE)):
+        c = Canvas(21, 5); c.rect(2, 0, 18, 2, col); c.rect(3, 3, 17, 3, col); c.rect(5, 4, 15, 4, col)
+        icons['scroll_indicator_top%s_icon' % suffix] = (c, 4)
+        c = Canvas(21, 1); c.rect(2, 0, 18, 1, col)
+        icons['scroll_indicator_middle%s_icon' % suffix] = (c, 4)
+        c = Canvas(21, 5); c.rect(5, 0, 15, 0, col); c.rect(3, 1, 17, 1, col); c.rect(2, 2, 18, 4, col)
+        icons['scroll_indicator_bottom%s_icon' % suffix] = (c, 4)
+    for suffix, bg, fg in (('_icon', LIGHT, NAVY), ('_sel_icon', AMBER, BLACK), ('_unavail_icon', LIGHT, GREY)):
+        c = Canvas(34, 28); c.rect(0, 0, 34, 28, bg); c.poly([(5, 14), (17, 3), (17, 9), (29, 9), (29, 19), (17, 19),
+                                                                (17, 25)], fg)
+        icons['previous_arrow' + suffix] = (c, 4)
+        c = Canvas(34, 28); c.rect(0, 0, 34, 28, bg); c.poly([(29, 14), (17, 3), (17, 9), (5, 9), (5, 19), (17, 19),
+                                                                (17, 25)], fg)
+        icons['next_arrow' + suffix] = (c, 4)
+        c = Canvas(34, 28); c.rect(0, 0, 34, 28, bg); c.poly([(17, 3), (30, 14), (26, 14), (26, 25), (8, 25), (8, 14),
+                                                                (4, 14)], fg)
+        c.rect(14, 17, 19, 25, bg)
+        icons['Home' + suffix] = (c, 4)
+
     # North-up indicator: a plate whose left part holds the orientation label, and the arrow drawn on its right.
     c = Canvas(72, 26); c.rect(0, 0, 72, 26, DARK); c.rect(1, 1, 71, 25, LIGHT); c.rect(46, 3, 69, 23, WHITE)
     icons['NupBox'] = (c, 4)
@@ -922,6 +948,97 @@ def main(out):
     for name, h in (('PostLrg_icon', 18), ('PostSm_icon', 8)):
         c = Canvas(6, h); c.rect(1, 0, 4, h, BLACK); c.rect(2, 1, 3, h - 1, WHITE)
         icons[name] = (c, 4)
+
+    # Radar: hot items, the bearing scale, the EBL marks and the instruction arrows.
+    c = Canvas(24, 24); c.circle(12, 12, 11, GREEN); tri_right(c, 9, 6, 19, 18, WHITE); icons['RadarStart_icon'] = (c, 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, RED); c.rect(7, 7, 17, 17, WHITE); icons['RadarStop_icon'] = (c, 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, NAVY)
+    for y in (8, 12, 16):
+        c.line(5, y + 1, 19, y - 1, 1.5, SKY)
+    icons['RadarSTC_icon'] = (c, 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, NAVY); c.rect(11, 5, 13, 19, WHITE); c.rect(5, 11, 19, 13, WHITE)
+    icons['RadarGain_icon'] = (c, 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, NAVY)
+    for x in (7, 12, 17):
+        c.line(x + 2, 5, x - 2, 19, 1.5, SKY)
+    icons['RadarFTC_icon'] = (c, 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, NAVY); c.ring(12, 12, 8, 1.2, YELLOW); c.ring(12, 12, 4, 1.2, YELLOW)
+    icons['RadarRange_icon'] = (c, 4)
+    c = Canvas(21, 21); c.ring(10.5, 10.5, 9.5, 1.5, GREEN); c.poly([(10.5, 3), (14, 12), (7, 12)], GREEN)
+    icons['RadarBearingScale_icon'] = (c, 5)
+    for n, col in (('1', SKY), ('2', BLUE)):
+        c = Canvas(16, 16); c.line(2, 14, 14, 2, 2, col); c.ring(2.5, 13.5, 2, 1, col)
+        icons['RadarEbl%s_icon' % n] = (c, 4)
+    c = Canvas(16, 16); tri_left(c, 3, 3, 13, 13, NAVY); icons['RadarLeft_icon'] = (c, 4)
+    c = Canvas(16, 16); tri_right(c, 3, 3, 13, 13, NAVY); icons['RadarRight_icon'] = (c, 4)
+    c = Canvas(16, 16); c.poly([(8, 3), (13, 13), (3, 13)], NAVY); icons['RadarUp_icon'] = (c, 4)
+    c = Canvas(16, 16); c.poly([(3, 3), (13, 3), (8, 13)], NAVY); icons['RadarDown_icon'] = (c, 4)
+
+    # Downriggers: a weight per number and state, the marks beside the sonar picture, the link-grid cells and the
+    # quick-menu items.
+    digits = {'1': ['010', '110', '010', '010', '111'], '2': ['111', '001', '111', '100', '111'],
+              '3': ['111', '001', '011', '001', '111'], '4': ['101', '101', '111', '001', '001'],
+              '5': ['111', '100', '111', '001', '111'], '6': ['111', '100', '111', '101', '111']}
+
+    def digit(c, d, x0, y0, col):
+        for r, row in enumerate(digits[d]):
+            for k, bit in enumerate(row):
+                if bit == '1':
+                    c.rect(x0 + 2 * k, y0 + 2 * r, x0 + 2 * k + 1, y0 + 2 * r + 1, col)
+
+    for n in '123456':
+        for state, col in (('active', GREEN), ('stopped', GREY), ('error', RED)):
+            for hl in ('Highlighted', 'NonHighlighted'):
+                c = Canvas(24, 30)
+                c.rect(11, 0, 12, 5, DARK)
+                c.poly([(4, 6), (19, 6), (22, 26), (12, 29), (1, 26)], YELLOW if hl == 'Highlighted' else BLACK)
+                c.poly([(6, 8), (17, 8), (20, 25), (12, 27), (3, 25)], col)
+                digit(c, n, 9, 12, BLACK if state != 'error' else WHITE)
+                icons['downrigger_%s_%s%s_icon' % (n, state, hl)] = (c, 4)
+    c = Canvas(12, 12); c.poly([(0, 6), (11, 0), (11, 11)], ORANGE); icons['downrigger_actual_icon'] = (c, 4)
+    c = Canvas(12, 6); c.poly([(0, 0), (11, 0), (6, 5)], SKY); icons['downrigger_cycle_top_icon'] = (c, 4)
+    c = Canvas(12, 2); c.rect(5, 0, 6, 1, SKY); icons['downrigger_cycle_line_icon'] = (c, 4)
+    c = Canvas(12, 6); c.poly([(0, 5), (11, 5), (6, 0)], SKY); icons['downrigger_cycle_bottom_icon'] = (c, 4)
+    c = Canvas(12, 12); c.rect(0, 4, 11, 7, AMBER); c.rect(4, 0, 7, 11, AMBER); icons['downrigger_mode_manual_icon'] = (c, 4)
+    c = Canvas(12, 12); c.rect(0, 9, 11, 11, AMBER); c.poly([(2, 0), (9, 0), (6, 7)], AMBER)
+    icons['downrigger_mode_offset_icon'] = (c, 4)
+    c = Canvas(8, 16); tri_left(c, 0, 0, 7, 15, YELLOW); icons['downrigger_left_column_arrow_icon'] = (c, 4)
+    c = Canvas(8, 16); tri_right(c, 0, 0, 7, 15, YELLOW); icons['downrigger_right_column_arrow_icon'] = (c, 4)
+
+    def cell(fill, check, selected):
+        c = Canvas(18, 18)
+        c.rect(0, 0, 17, 17, YELLOW if selected else BLACK)
+        c.rect(2, 2, 15, 15, fill)
+        if check:
+            c.line(4, 9, 8, 13, 2, DGREEN); c.line(8, 13, 14, 4, 2, DGREEN)
+        return c
+    icons['downrigger_empty_icon'] = (cell(WHITE, False, False), 4)
+    icons['downrigger_check_icon'] = (cell(WHITE, True, False), 4)
+    icons['downrigger_selected_icon'] = (cell(WHITE, False, True), 4)
+    icons['downrigger_check_selected_icon'] = (cell(WHITE, True, True), 4)
+    c = cell(GREY, False, False); c.line(3, 3, 14, 14, 2, DARK); icons['downrigger_unavailable_icon'] = (c, 4)
+    c = Canvas(20, 12); c.rect(0, 1, 17, 10, BLACK); c.rect(18, 4, 19, 7, BLACK); c.rect(2, 3, 15, 8, GREEN)
+    icons['GoodBattery'] = (c, 4)
+    c = Canvas(20, 12); c.rect(0, 1, 17, 10, BLACK); c.rect(18, 4, 19, 7, BLACK); c.rect(2, 3, 5, 8, RED)
+    icons['BadBattery'] = (c, 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, RED); c.rect(7, 7, 17, 17, WHITE); icons['zephrin_stop_all'] = (c, 4)
+
+    def weights(bg, mark, single):
+        c = Canvas(24, 24); c.circle(12, 12, 11, bg)
+        for x in ((12,) if single else (7, 12, 17)):
+            c.rect(x - 1, 4, x, 12, WHITE); c.rect(x - 2, 12, x + 1, 15, WHITE)
+        mark(c)
+        return c
+    up = lambda c: c.poly([(12, 17), (17, 21), (7, 21)], YELLOW)
+    down = lambda c: c.poly([(7, 17), (17, 17), (12, 21)], YELLOW)
+    icons['zephrin_park_all_icon'] = (weights(NAVY, up, False), 4)
+    icons['zephrin_activate_all_icon'] = (weights(DGREEN, down, False), 4)
+    icons['zephrin_park_single_icon'] = (weights(NAVY, up, True), 4)
+    icons['zephrin_activate_single_icon'] = (weights(DGREEN, down, True), 4)
+    c = Canvas(24, 24); c.circle(12, 12, 11, NAVY); c.ring(12, 12, 6, 2, WHITE); c.rect(11, 2, 12, 22, WHITE)
+    icons['zephrin_downrigger_setup_icon'] = (c, 4)
+    c = Canvas(16, 16); c.rect(0, 0, 15, 15, GREY); c.line(2, 2, 13, 13, 2, RED); c.line(2, 13, 13, 2, 2, RED)
+    icons['missing_icon_icon1'] = (c, 4)
 
     for name in WAYPOINT_ICON_NAMES:
         c = draw_waypoint_icon(name)

@@ -292,8 +292,9 @@ HT_BOOL ht_parseFile(const char *url, HT_CONTEXT *context)
   std::memcpy(context->url, url, std::strlen(url) + 1);
   s_refused = 0;
   char local[1024];
+  bool readFailed = false;
   if (ht_urlToLocal(expanded, local, sizeof local)) {
-    ht_saxReadFile(local, context);
+    ht_saxReadFile(local, context, &readFailed);
   } else {
     ht_log("page reader: \"%.200s\" is not a page file of the unit", expanded);
   }
@@ -302,6 +303,8 @@ HT_BOOL ht_parseFile(const char *url, HT_CONTEXT *context)
   }
   context->tag_list.last_tag = context->tag_list.current_tag;
   context->tag_list.current_tag = 0;
+  // Last: the unit's handler may throw, and the context is complete by now.
+  if (readFailed && ht_services().pfReadFailed != nullptr) ht_services().pfReadFailed(local);
   return 1;
 }
 

@@ -226,7 +226,7 @@ void ht_saxInit() { xmlInitParser(); }
 
 void ht_saxShutdown() {}
 
-bool ht_saxReadFile(const char *localFile, HT_CONTEXT *context)
+bool ht_saxReadFile(const char *localFile, HT_CONTEXT *context, bool *readFailed)
 {
   HT_FILE file{};
   if (pb_fileopen(localFile, &file) != 0) {
@@ -247,6 +247,8 @@ bool ht_saxReadFile(const char *localFile, HT_CONTEXT *context)
     for (int n; (n = fillBuffer(block, BLOCK, &file)) > 0;) addText(context, (const char *)block, n);
   }
   if (pb_fileclose(&file) != 0) ht_log("page reader: closing %s failed", localFile);
+  if (file.error != 0) ht_log("page reader: reading %s failed", localFile);
+  *readFailed = file.error != 0;
   return true;
 }
 

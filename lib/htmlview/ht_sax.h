@@ -12,7 +12,8 @@ int ht_saxOptions();  // htmlParserOption bits
 void ht_saxInit();
 void ht_saxShutdown();
 // Reads the local file into the context; false when it could not be opened.
-bool ht_saxReadFile(const char *localFile, HT_CONTEXT *context);
+// readFailed: set when a read of the open file failed.
+bool ht_saxReadFile(const char *localFile, HT_CONTEXT *context, bool *readFailed);
 // Parses a page held in memory (tests and the benchmark feed it the same way, in 512-byte blocks).
 void ht_saxReadMemory(const char *bytes, int length, HT_CONTEXT *context);
 

@@ -11,6 +11,7 @@ const HT_SERVICES kDefaults = {
     .pfFeof = std::feof,
     .pfFclose = std::fclose,
     .pfLog = nullptr,
+    .pfReadFailed = nullptr,
 };
 
 const HT_SERVICES *s_services = &kDefaults;

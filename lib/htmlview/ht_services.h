@@ -11,6 +11,9 @@ struct HT_SERVICES {
   int (*pfFeof)(FILE *file);   // end-of-file test of an open page file
   int (*pfFclose)(FILE *file); // closes a page file (the unit also has its file systems flushed)
   void (*pfLog)(const char *text); // one line of the unit's log, or nullptr
+  // A read of a page file failed (a card pulled under the load); called once the file is closed, and may throw
+  // to the caller's recovery point. nullptr: the page keeps what was read.
+  void (*pfReadFailed)(const char *file);
 };
 
 // Installs the table (nullptr: the defaults). The table must stay alive.

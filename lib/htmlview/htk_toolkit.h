@@ -161,3 +161,18 @@ HTK_RESULT htk_loadPage(const PIXELDIM *dim, const char *file, HTML_PAGE_INFO *p
 HTK_RESULT htk_drawPage(HTML_PAGE_INFO *page, GR_CONTEXT *gc, const PIXELPOS *origin, const PIXELPOS *limit,
                         BOOL highlight);
 HTK_RESULT htk_drawTextOnGc(HTML_PAGE_INFO *page, SINT index, GR_CONTEXT *gc, BOOL highlight);
+
+// Hyperlinks, comments and search on a laid-out page.
+constexpr int HTK_LINK_TARGET = 512;
+struct HYPER_LINK_INFO {
+  UCHAR hyper_link[HTK_LINK_TARGET];
+  PIXELPOS pos; // x of the link's first element - 3, top of its line part (page coordinates)
+};
+enum { HTML_START = 0, HTML_UP = 1, HTML_DOWN = 2, HTML_END = 3 };
+
+HTK_RESULT htk_activateHyperLink(HTML_PAGE_INFO *page, int direction, HYPER_LINK_INFO *out);
+HTK_RESULT htk_deactivateHyperLink(HTML_PAGE_INFO *page);
+// point in window coordinates, y upward; target needs HTK_LINK_TARGET bytes.
+HTK_RESULT htk_getHyperLinkAtPos(HTML_PAGE_INFO *page, const PIXELPOS *point, UCHAR *target);
+HTK_RESULT htk_getCommentPos(HTML_PAGE_INFO *page, int direction, const char *text, PIXELPOS *out);
+HTK_RESULT htk_searchString(HTML_PAGE_INFO *page, int direction, const char *text, PIXELPOS *out);

@@ -15,6 +15,7 @@ void readAt(HT_FILE *fp, unsigned char *buffer, unsigned *size)
   unsigned got = 0;
   if (fp->fileid != nullptr && std::fseek(fp->fileid, (long)fp->offset, SEEK_SET) == 0) {
     got = (unsigned)std::fread(buffer, 1, wanted, fp->fileid);
+    if (got < wanted && std::ferror(fp->fileid)) fp->error = 1;
   }
   *size = got;
   if (fp->fileid == nullptr) {
@@ -36,9 +37,11 @@ int pb_fileopen(const char *filename, HT_FILE *fp)
     fp->fileid = nullptr;
     fp->start = fp->end = 0;
     fp->offset = 0;
+    fp->error = 0;
     return -1;
   }
   fp->fileid = f;
+  fp->error = 0;
   const long pos = std::ftell(f);
   fp->offset = pos < 0 ? 0 : (unsigned long)pos;
   fp->start = 1;

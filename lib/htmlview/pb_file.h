@@ -8,6 +8,7 @@ struct HT_FILE {
   unsigned start;       // 1 while the read position is 0
   unsigned end;         // 1 once the end of the file has been reached
   unsigned long offset; // where the next read starts
+  unsigned error;       // 1 once a read failed (not the end of the file)
 };
 
 int pb_fileopen(const char *filename, HT_FILE *fp);

@@ -204,6 +204,8 @@ bool ReadSymbols(const char *pcFolder, const char *pcFile, bool bWide) {
 
 }  // namespace
 
+S16 LittleS16(const U8 *puc) { return static_cast<S16>(puc[0] | puc[1] << 8); }
+
 S32 LittleS32(const U8 *puc) {
   return static_cast<S32>(static_cast<U32>(puc[0]) | static_cast<U32>(puc[1]) << 8 | static_cast<U32>(puc[2]) << 16 |
                           static_cast<U32>(puc[3]) << 24);
@@ -334,6 +336,7 @@ size_t db_fread(void *pvBuffer, S32 nTag, size_t length, FILE *pf) {
   if (nFile >= 0 && nFile < MAX_CACHED_FILES) {
     s_stats.au32FileBytes[nFile] += static_cast<U32>(got);
     s_stats.au32FileMs[nFile] += u32Ms;
+    ++s_stats.au32FileReads[nFile];
   }
   return got;
 }
@@ -353,6 +356,7 @@ S32 db_fseek(FILE *pf, long lOffset, S32 whence) {
   }
   const U32 u32Start = GetClockTicks();
   const S32 n = std::fseek(pf, lOffset, whence);
+  ++s_stats.u32Seeks;
   s_stats.u32LongestSeekMs = std::max(s_stats.u32LongestSeekMs, GetClockTicks() - u32Start);
   return n;
 }
@@ -389,21 +393,52 @@ double cl_freadF64(FILE *pf) {
   return d;
 }
 
-BOOLEAN LoadQVParms(const char *pcFolder) {
-  char acPath[160];
-  if (!Join(acPath, sizeof acPath, pcFolder, "QVParm.txt")) return FALSE;
+S32 ClReadTextFile(const char *pcFolder, const char *pcName, char **ppcText, U32 *pu32Bytes) {
+  *ppcText = nullptr;
+  *pu32Bytes = 0;
+  char acPath[128];
+  if (!Join(acPath, sizeof acPath, pcFolder, pcName)) {
+    LAKE_vLog("Lake chart: path of %s%s is too long", pcFolder, pcName);
+    return CL_TEXT_FILE_IO;
+  }
   FILE *pf = db_fopen(acPath, "rb");
-  if (pf == nullptr) return FALSE;
+  if (pf == nullptr) return CL_TEXT_FILE_MISSING;
   const long lSize = FileSize(pf);
-  char *pcText = lSize >= 0 && lSize < 0x7FFFFFFF ? static_cast<char *>(cl_malloc(static_cast<U32>(lSize) + 1)) : nullptr;
-  if (pcText == nullptr) {
-    LAKE_vLog("Lake chart: no memory to read %s (%ld bytes), tuning values kept", acPath, lSize);
+  if (lSize < 0 || lSize >= 0x7FFFFFFF) {
+    LAKE_vLog("Lake chart: %s cannot be sized", acPath);
     std::fclose(pf);
-    return FALSE;
+    return CL_TEXT_FILE_IO;
+  }
+  if (lSize == 0) {
+    std::fclose(pf);
+    return CL_TEXT_FILE_OK;
+  }
+  char *pcText = static_cast<char *>(cl_malloc(static_cast<U32>(lSize) + 1));
+  if (pcText == nullptr) {
+    LAKE_vLog("Lake chart: no memory to read %s (%ld bytes)", acPath, lSize);
+    std::fclose(pf);
+    return CL_TEXT_FILE_NO_MEMORY;
   }
   const size_t got = std::fread(pcText, 1, static_cast<size_t>(lSize), pf);
   std::fclose(pf);
+  if (got != static_cast<size_t>(lSize)) {
+    LAKE_vLog("Lake chart: %s gave %zu of its %ld bytes", acPath, got, lSize);
+    cl_free(pcText);
+    return CL_TEXT_FILE_IO;
+  }
   pcText[got] = '\0';
+  *ppcText = pcText;
+  *pu32Bytes = static_cast<U32>(got);
+  return CL_TEXT_FILE_OK;
+}
+
+BOOLEAN LoadQVParms(const char *pcFolder) {
+  char *pcText = nullptr;
+  U32 u32Bytes = 0;
+  const S32 nRead = ClReadTextFile(pcFolder, "QVParm.txt", &pcText, &u32Bytes);
+  if (nRead == CL_TEXT_FILE_NO_MEMORY) LAKE_vLog("Lake chart: QVParm.txt not read, tuning values kept");
+  if (nRead != CL_TEXT_FILE_OK) return FALSE;
+  if (pcText == nullptr) return TRUE;
   // Numbers are in the table's order, then the colours.
   const struct {
     const char *pcKey;
@@ -547,3 +582,4 @@ S32 TRQToQVInit(const char *pcFolder, char *pcName) {
 const LAKE_FILE_STATS &LAKE_rFileStats(void) { return s_stats; }
 S32 LAKE_s32CurrentOpenFile(void) { return CurrentOpenFile; }
 S32 LAKE_s32NumOpenedFiles(void) { return NumOpenedFiles; }
+const char *LAKE_pcOpenedFile(S32 nFile) { return nFile >= 0 && nFile < NumOpenedFiles ? OpenedFiles[nFile] : ""; }

@@ -43,6 +43,11 @@ void TRQSelectMap(const char *pcPrefix);
 BOOLEAN LoadQVParms(const char *pcFolder);
 BOOLEAN LoadQVSymList(const char *pcFolder);
 
+// A text file of the folder read whole into a zero-terminated buffer from the library heap (null for an empty file,
+// which is then read); the caller frees it.
+enum { CL_TEXT_FILE_OK, CL_TEXT_FILE_MISSING, CL_TEXT_FILE_IO, CL_TEXT_FILE_NO_MEMORY };
+S32 ClReadTextFile(const char *pcFolder, const char *pcName, char **ppcText, U32 *pu32Bytes);
+
 FILE *db_fopen2(const char *pcPath, const char *pcMode);
 size_t db_fread(void *pvBuffer, S32 nTag, size_t length, FILE *pf);
 BOOLEAN db_fread2(void *pvBuffer, S32 nTag, size_t length, FILE *pf, BOOLEAN bThroughCache);
@@ -50,6 +55,7 @@ S32 db_fseek(FILE *pf, long lOffset, S32 whence);
 long db_ftell(FILE *pf);
 S32 db_fclose(FILE *pf);
 // A little-endian 32-bit field of a card file.
+S16 LittleS16(const U8 *puc);
 S32 LittleS32(const U8 *puc);
 S16 cl_freadS16(FILE *pf);
 S32 cl_freadS32(FILE *pf);
@@ -63,13 +69,15 @@ void TRQErrorTrace(const char *pcText);
 
 constexpr S32 READ_TAGS = 36;
 struct LAKE_FILE_STATS {
-  U32 u32Opens, u32OpenFiles, u32LongestOpenMs, u32LongestSeekMs;
+  U32 u32Opens, u32OpenFiles, u32LongestOpenMs, u32LongestSeekMs, u32Seeks;
   U32 u32BytesRequested, u32BytesFromCache, u32CacheHits, u32Reads, u32BytesRead, u32ReadMs;
   U32 au32TagReads[READ_TAGS], au32TagBytes[READ_TAGS];
-  U32 au32FileBytes[MAX_CACHED_FILES], au32FileMs[MAX_CACHED_FILES];
+  U32 au32FileBytes[MAX_CACHED_FILES], au32FileMs[MAX_CACHED_FILES], au32FileReads[MAX_CACHED_FILES];
   char acLastOpened[128];
 };
 const LAKE_FILE_STATS &LAKE_rFileStats(void);
 // Tests: the cached file number of the file reads go through (-1 none) and how many names the table holds.
 S32 LAKE_s32CurrentOpenFile(void);
 S32 LAKE_s32NumOpenedFiles(void);
+// The name the read cache keeps for a file number ("" for none).
+const char *LAKE_pcOpenedFile(S32 nFile);

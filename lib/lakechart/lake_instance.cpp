@@ -10,6 +10,7 @@
 #include "lakechart/lake_coords.h"
 #include "lakechart/lake_dataset.h"
 #include "lakechart/lake_files.h"
+#include "lakechart/lake_list.h"
 #include "lakechart/lake_services.h"
 #include "lakechart/trq_standin.h"
 
@@ -50,8 +51,7 @@ S32 ClCreatePath(ClInstance hInstance, const char *pcRootFolder, S32, S32) {
   auto *p = static_cast<CL_INSTANCE *>(hInstance);
   // A failed re-path leaves the instance allocated with nothing open: its caller destroys it.
   p->nZone = ClFormFolder(pcRootFolder, p->acFolder) ? TRQToQVInit(p->acFolder, nullptr) : 0;
-  p->nLakeListLoaded = 0;
-  p->nLakes = 0;
+  ClLakeListRelease(p);
   if (p->nZone == 0) {
     TRQToQVClose();
     BmDestroy(&p->image);
@@ -66,7 +66,7 @@ void ClDestroyInstance(ClInstance hInstance) {
   auto *p = static_cast<CL_INSTANCE *>(hInstance);
   TRQToQVClose();
   BmDestroy(&p->image);
-  // The lake list's buffers go with the heap, which the caller releases next.
+  ClLakeListRelease(p);
   cl_free(p);
 }
 

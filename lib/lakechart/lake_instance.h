@@ -3,6 +3,7 @@
 #pragma once
 #include "corvan/types.h"
 #include "lakechart/lake_lib.h"
+#include "lakechart/lake_text.h"
 
 // An 8-bit library image: its palette, its size and width x height pixels from the library heap, bottom row first.
 struct ClIndexedBitmap {
@@ -25,6 +26,7 @@ struct CL_INSTANCE {
   S32 nLakes;
   char *pcLakeText;
   void *pLakes;
+  TextImages text;  // the data set's fonts, loaded for each render
 };
 
 // The longest root folder taken: the folder text with "Torvalin/" and the final zero fills 128 characters.

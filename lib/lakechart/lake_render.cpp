@@ -125,7 +125,7 @@ S32 ClRenderChart(ClInstance hInstance, ClRenderChartParams *pParams, ClBitmap *
   ctx.centreY = n;
   ctx.rotation = r;
   BmInit(&ctx.symbol);
-  const S32 nFontError = TextImagesInit(p, 18);
+  const S32 nFontError = TextImagesInit(&p->text, p, 18);
   const S32 nDone = PostRotationProcessing(&ctx, p->image.iWidth, p->image.iHeight, e, n, scale,
                                            pParams->iLakeLevelOffset, pParams->iHighLightLMLakes,
                                            pParams->iWantDepthColors, pParams->iWantContourLines,
@@ -137,10 +137,18 @@ S32 ClRenderChart(ClInstance hInstance, ClRenderChartParams *pParams, ClBitmap *
   else if (ctx.nFontSizeError != 0) nResult = ctx.nFontSizeError;
   else if (ctx.nSymbolError != 0) nResult = ctx.nSymbolError;
   BmDestroy(&ctx.symbol);
-  TextImagesRelease(p);
+  TextImagesDestroy(&p->text);
   PaletteCopy(&p->image.palette, &ctx.output.palette);
   if (nResult != clError_Success) p->bImageValid = 0;
   return nResult;
+}
+
+S32 RenderLevelForScale(double scale) {
+  if (NumGrids < 2) return 0;
+  for (S32 i = 1; i < NumGrids && i < MAX_GRID_DEFS; ++i) {
+    if (GridDefs[i].dMetersPerPixel <= scale) return i;
+  }
+  return std::min(NumGrids, MAX_GRID_DEFS) - 1;
 }
 
 S32 TorvalinToQuorvalentImage(CL_INSTANCE *pInstance, S32 width, S32 height, S32 easting, S32 northing, double scale,
@@ -148,6 +156,8 @@ S32 TorvalinToQuorvalentImage(CL_INSTANCE *pInstance, S32 width, S32 height, S32
                               S32 contourLines, S32 highlightDepth, S32 highlightRange, S32 safetyOn,
                               S32 safetyDepth, ClAbortCallback pfnAbort, void *pUser, S32 *pDataError) {
   DepthOffset = lakeLevelOffset;
+  // An offset of -1 also turns the statistics and their lines on, where the tuning file allows it.
+  Dbug = lakeLevelOffset == -1 && AllowDbug != 0 ? 1 : 0;
   // No contour following is selected until that part of the library exists.
   return TorvalinToQuorvalentImage_internal(pInstance, width, height, easting, northing, scale, lakeLevelOffset,
                                             highlightLakes, seamless, rotation, depthColors, contourLines,
@@ -166,16 +176,7 @@ S32 TorvalinToQuorvalentImage_internal(CL_INSTANCE *pInstance, S32 width, S32 he
   S32 contour = contourLines;
   if (contour != 0 && scale > MAX_CONTOURLINE_SCALE) contour = scale <= 2.0 * MAX_CONTOURLINE_SCALE ? 5 : 0;
   DisplayContourText = contour != 0 && scale <= MAX_CONTOURTEXT_SCALE ? 1 : 0;
-  S32 level = 0;
-  if (NumGrids >= 2) {
-    level = std::min(NumGrids, MAX_GRID_DEFS) - 1;
-    for (S32 i = 1; i < NumGrids && i < MAX_GRID_DEFS; ++i) {
-      if (GridDefs[i].dMetersPerPixel <= scale) {
-        level = i;
-        break;
-      }
-    }
-  }
+  S32 level = RenderLevelForScale(scale);
   SetGridVals(level);
   PixelsPerScreen = width * height;
   for (;;) {

@@ -45,9 +45,9 @@ void SetHighlightDepth(S32 n);
 void SetTRQImageMode(S32 mode);
 BOOLEAN TilePointOnScreen(S32 x, S32 y, const ImageTile *pTile);
 
-// The post-rotation drawing of labels, symbols and names and the font images it draws with.
-S32 TextImagesInit(CL_INSTANCE *pInstance, S32 size);
-void TextImagesRelease(CL_INSTANCE *pInstance);
+// The level whose tiles make the picture at that scale.
+S32 RenderLevelForScale(double scale);
+// The post-rotation drawing of labels, symbols and names.
 // 1 when done, 0 when the abort callback stopped it.
 S32 PostRotationProcessing(PostRotationContext *pContext, S32 width, S32 height, S32 easting, S32 northing,
                            double scale, S32 lakeLevelOffset, S32 highlightLakes, S32 depthColors, S32 contourLines,

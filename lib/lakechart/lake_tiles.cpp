@@ -14,6 +14,7 @@
 #include "lakechart/lake_files.h"
 #include "lakechart/lake_lib.h"
 #include "lakechart/lake_services.h"
+#include "lakechart/lake_tilefile.h"
 
 S32 ShowContourLines = 1, ShowDepthColors = 1, HighlightDepth = 0, HighlightDepthRange = 0;
 S32 ImageWidth = 0, ImageHeight = 0;
@@ -31,44 +32,14 @@ S32 nTextInImage = 0;
 
 namespace {
 
-constexpr S32 kTagIndex = 10, kTagRecord = 11, kTagTile = 12, kTagBounds = 13, kTagText = 14;
+constexpr S32 kTagIndex = TILE_TAG_INDEX, kTagTile = 12, kTagBounds = 13, kTagText = TILE_TAG_TEXT;
 constexpr S32 kMaxTileSide = 4096;
-
-// A tile or chart-text file open for reading, through the read cache or directly.
-struct TileFile {
-  FILE *pf = nullptr;
-  bool bCached = false;
-  long lSize = 0;
-  S32 width = 0, height = 0, count = 0, depth = 0, root = -1;
-
-  bool Read(long lOffset, void *pv, size_t n, S32 nTag) const {
-    if (pf == nullptr || lOffset < 0 || lOffset > lSize || static_cast<long>(n) > lSize - lOffset) return false;
-    if (bCached) {
-      if (db_fseek(pf, lOffset, SEEK_SET) != 0) return false;
-      return db_fread(pv, nTag, n, pf) == n;
-    }
-    return std::fseek(pf, lOffset, SEEK_SET) == 0 && std::fread(pv, 1, n, pf) == n;
-  }
-};
 
 TileFile s_image;  // FidIndex
 TileFile s_text;   // FidIndexCT
 S32 s_nLastLevel = -1;
 S32 s_nTextLevel = -1;
 U8 s_imageLetter = 0;
-
-long SizeOf(FILE *pf, bool bCached) {
-  if (bCached) {
-    if (db_fseek(pf, 0, SEEK_END) != 0) return -1;
-    const long l = db_ftell(pf);
-    db_fseek(pf, 0, SEEK_SET);
-    return l;
-  }
-  if (std::fseek(pf, 0, SEEK_END) != 0) return -1;
-  const long l = std::ftell(pf);
-  std::fseek(pf, 0, SEEK_SET);
-  return l;
-}
 
 // Reads the 24-byte tile header 292 bytes before the end; false (logged) for a file that cannot be walked.
 bool ReadTileHeader(TileFile *pFile, const char *pcPath) {
@@ -88,88 +59,6 @@ bool ReadTileHeader(TileFile *pFile, const char *pcPath) {
     return false;
   }
   return true;
-}
-
-constexpr long kAbsent = -1, kJump = -2;
-
-// The offset of the record run that may hold the cell, kAbsent, or kJump with the first present cell above it.
-long FindRun(const TileFile &f, S32 wanted, S32 *pJump) {
-  long off = f.root;
-  U8 auc[(MAX_INDEX_KEYS + 1) * 8];
-  const size_t n = static_cast<size_t>(f.count + 1) * 8;
-  // At most index-depth levels, so an offset that points back cannot loop.
-  for (S32 lvl = 0; lvl < f.depth; ++lvl) {
-    if (off < 0 || !f.Read(off, auc, n, kTagIndex)) return kAbsent;
-    if (wanted < LittleS32(auc)) {
-      *pJump = LittleS32(auc);
-      return kJump;
-    }
-    long next = kAbsent;
-    for (S32 k = 0; k < f.count; ++k) {
-      const S32 key = LittleS32(auc + 8 * k);
-      if (key > wanted) break;
-      const S32 o = LittleS32(auc + 8 * k + 4);
-      if (o >= 0) next = o;
-    }
-    off = next >= 0 && next < f.lSize ? next : kAbsent;
-  }
-  return off;
-}
-
-// Finds the cell's record in the run: its payload offset and length. A negative length, the end of the file or a
-// short read ends the run.
-bool FindRecord(const TileFile &f, long off, S32 wanted, long *pData, S32 *pLength) {
-  U8 auc[8];
-  while (off >= 0 && f.Read(off, auc, sizeof auc, kTagRecord)) {
-    const S32 id = LittleS32(auc), len = LittleS32(auc + 4);
-    if (len < 0) return false;
-    if (id == wanted) {
-      if (static_cast<long>(len) > f.lSize - off - 8) return false;
-      *pData = off + 8;
-      *pLength = len;
-      return true;
-    }
-    off += 8 + static_cast<long>(len);
-  }
-  return false;
-}
-
-S32 WestStart() { return GridMinX + std::max(0, (QVImageBounds.minx - GridMinX) / GridWidth) * GridWidth; }
-S32 SouthStart() { return GridMinY + std::max(0, (QVImageBounds.miny - GridMinY) / GridHeight) * GridHeight; }
-
-// One cell east, or the next row's west end; false past the image or the grid on the north.
-bool Advance(CL_POINT *pCursor) {
-  pCursor->x += GridWidth;
-  if (pCursor->x > QVImageBounds.maxx || pCursor->x >= GridMaxX) {
-    pCursor->y += GridHeight;
-    pCursor->x = WestStart();
-  }
-  return pCursor->y <= QVImageBounds.maxy && pCursor->y < GridMaxY;
-}
-
-// The next cell of the image with a record: its payload, or false at the end.
-bool NextCell(const TileFile &f, CL_POINT *pCursor, S32 *pCell, long *pData, S32 *pLength) {
-  if (GridWidth <= 0 || GridHeight <= 0) return false;
-  while (Advance(pCursor)) {
-    const S32 cell = GridCellID(*pCursor);
-    MnMxL b;
-    if (cell < 0 || GetGridBounds(cell, &b) == 0 || !BoundsInBound(&b, &QVImageBounds, 1)) continue;
-    S32 jump = 0;
-    const long run = FindRun(f, cell, &jump);
-    if (run == kJump) {
-      // The cells before the node's first key are absent.
-      if (jump >= nGridCol * nGridRow) return false;
-      *pCursor = GetGridPoint(jump);
-      pCursor->x -= GridWidth;
-      continue;
-    }
-    if (run == kAbsent) return false;
-    if (FindRecord(f, run, cell, pData, pLength)) {
-      *pCell = cell;
-      return true;
-    }
-  }
-  return false;
 }
 
 S32 DecodeBytes(U8 *pDest, S32 destinationSize, const U8 *pSource, S32 sourceLength) {
@@ -292,7 +181,7 @@ S32 GetTRQImageInit(S32 imageWidth, S32 imageHeight, S32 centreX, S32 centreY, d
     s_nLastLevel = p;
   }
   SetGridVals(p);
-  *pCursor = {WestStart() - GridWidth, SouthStart()};
+  *pCursor = {WestStart(QVImageBounds) - GridWidth, SouthStart(QVImageBounds)};
   LevUsed = GridDefs[p].id;
   s_imageLetter = subFileLetter;
   char acPath[192];
@@ -313,7 +202,7 @@ ImageTile *GetTRQImageTile(CL_POINT *pCursor, S32 level, void *pContour, S32 *pS
   if (FidIndex == nullptr || nGridCol <= 0) return nullptr;
   S32 cell = 0, length = 0;
   long lData = 0;
-  if (!NextCell(s_image, pCursor, &cell, &lData, &length)) return nullptr;
+  if (!NextCell(s_image, QVImageBounds, pCursor, &cell, &lData, &length)) return nullptr;
   ImageTile *pTile = LoadTile(s_image, lData, length, cell, level, s_imageLetter, pContour, pStatus);
   if (pTile == nullptr) return nullptr;
   pTile->cursorX = pCursor->x;
@@ -503,25 +392,11 @@ S32 GetTRQCTextInit(S32 imageWidth, S32 imageHeight, S32 centreX, S32 centreY, d
   s_text = TileFile{};
   s_text.pf = FidIndexCT;
   s_text.bCached = true;
-  s_text.lSize = SizeOf(FidIndexCT, true);
-  U8 auc[20];
-  if (!s_text.Read(s_text.lSize - CTEXT_FILE_HEADER_FROM_END, auc, sizeof auc, kTagText)) return 0;
-  s_text.count = LittleS32(auc + 4);
-  s_text.depth = LittleS32(auc + 8);
-  s_text.root = LittleS32(auc + 12);
-  s_nTextLevel = -1;
-  for (S32 k = 0; k < NumGrids && k < MAX_GRID_DEFS; ++k) {
-    if (GridDefs[k].id == LittleS32(auc)) s_nTextLevel = k;
-  }
+  s_nTextLevel = ReadLevelHeader(&s_text, CTEXT_FILE_HEADER_FROM_END, acPath, kTagText);
   if (s_nTextLevel < 0) return 0;
-  if (s_text.count < 1 || s_text.count > MAX_INDEX_KEYS || s_text.depth < 1) {
-    LAKE_vLog("Lake chart: %s refused: %d keys per index node, index depth %d", acPath, s_text.count, s_text.depth);
-    return 0;
-  }
-  SetGridVals(s_nTextLevel);
   const S32 hx = static_cast<S32>(metresPerPixel * imageWidth / 2), hy = static_cast<S32>(metresPerPixel * imageHeight / 2);
   QVImageBounds = {centreX - hx - 1, centreY - hy - 1, centreX + hx + 1, centreY + hy + 1};
-  *pCursor = {WestStart() - GridWidth, SouthStart()};
+  *pCursor = {WestStart(QVImageBounds) - GridWidth, SouthStart(QVImageBounds)};
   TextInImageBuffer = static_cast<U8 *>(cl_malloc(TEXT_IN_IMAGE_BYTES));
   nTextInImage = 0;
   return 1;
@@ -531,7 +406,7 @@ ChartTextTile *GetTRQCTextTile(CL_POINT *pCursor) {
   if (FidIndexCT == nullptr || nGridCol <= 0) return nullptr;
   S32 cell = 0, length = 0;
   long lData = 0;
-  if (!NextCell(s_text, pCursor, &cell, &lData, &length)) return nullptr;
+  if (!NextCell(s_text, QVImageBounds, pCursor, &cell, &lData, &length)) return nullptr;
   auto *pTile = static_cast<ChartTextTile *>(cl_malloc(static_cast<U32>(sizeof(ChartTextTile)) + static_cast<U32>(length)));
   if (pTile == nullptr) return nullptr;
   if (length > 0 && !s_text.Read(lData, ChartTextRecords(pTile), static_cast<size_t>(length), kTagText)) {

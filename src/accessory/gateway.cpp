@@ -8,11 +8,12 @@
 #include "accessory/acc_task.h"
 #include "accessory/barometer.h"
 #include "accessory/gateway_data.h"
-#include "accessory/gateway_nav_standin.h"
+#include "accessory/gateway_nav.h"
+#include "accessory/gateway_nav_view_standin.h"
 #include "accessory/gateway_regs.h"
-#include "accessory/gateway_standin.h"
+#include "accessory/gateway_sensor.h"
 #include "accessory/ravendor_standin.h"
-#include "downrigger/downrigger_standin.h"
+#include "downrigger/dr_menu.h"
 #include "draw/fonts.h"
 #include "kernel/error.h"
 #include "kernel/log.h"
@@ -74,8 +75,7 @@ struct STATE {
   U16 u16DeviceChange = 0;
   bool bLocalBarometer = false, bLocalDownrigger = false, bLocalTemperature = false, bLocalAuxTemperature = false,
        bLocalDepth = false;
-  U32 u32GpsSources = 0;
-  U16 u16RemoteTempAttn = 0, u16RemoteDepthAttn = 0, u16DownriggerAttn = 0;
+  GATEWAY_SENSOR_FLAGS flags{};
   U16 u16AttnPoll = 0;
   U32 u32TimerCtr = 0;
   U32 u32SystemState = 1;
@@ -356,12 +356,12 @@ void remoteDataRequest(U16 u16New) {
   if ((u16New & (GW_REQ_EXTERNAL_GPS | GW_REQ_INTERNAL_GPS)) && ((u16New ^ u16Old) & GW_REQ_SATELLITES)) {
     T_NMEA_vConfigureGPS((u16New & GW_REQ_SATELLITES) ? static_cast<S32>(kDiagnosticGpsView) : kGpsViewOff);
   }
-  if (u16Set & GW_REQ_WATER_TEMPERATURE) s.u16RemoteTempAttn |= 0x0100;
-  if (u16Set & GW_REQ_AUX_TEMPERATURE) s.u16RemoteTempAttn |= 0x1000;
-  if (u16Set & GW_REQ_DEPTH) s.u16RemoteDepthAttn |= 0x1000;
+  if (u16Set & GW_REQ_WATER_TEMPERATURE) s.flags.u16RemoteTempAttn |= 0x0100;
+  if (u16Set & GW_REQ_AUX_TEMPERATURE) s.flags.u16RemoteTempAttn |= 0x1000;
+  if (u16Set & GW_REQ_DEPTH) s.flags.u16RemoteDepthAttn |= 0x1000;
   if (u16Set & GW_REQ_DOWNRIGGER) {
     T_DOWNRIGGER_vSyncConfig2Ravendor();
-    s.u16DownriggerAttn |= 0x1000;
+    s.flags.u16DownriggerAttn |= 0x1000;
   }
   s.u16RemoteDataRequest = u16New;
 }
@@ -392,7 +392,7 @@ void sendStartupLocalHostStatus() {
   watch(kGPSE);
   if (validTrue(kGPSE)) {
     s.u16LocalHostStatus |= GW_HOST_EXTERNAL_GPS;
-    s.u32GpsSources |= 0x40;
+    s.flags.u32GpsSources |= 0x40;
   }
   watch(kSGPP);
   GATEWAY_SENSOR_vChooseGps(&s.u16LocalDataRequest);
@@ -576,7 +576,7 @@ void removeRavendor(bool bSendStatusChange) {
   s.bRemoteLockedOut = false;
   H_DATABASE_vUnregisterMailbox(kGPSG, M_GATEWAY);
   writeU32(kGPSG, 0);
-  s.u32GpsSources &= ~0x20u;
+  s.flags.u32GpsSources &= ~0x20u;
   H_DATABASE_vUnregisterMailbox(kCNLC, M_GATEWAY);
   s.u16LocalHostStatus = GW_HOST_NO_UNIT;
   if (bSendStatusChange) sendConnectStatus(RESPONSE_SEND_HOSTSTATUS_DATAREQ);
@@ -772,14 +772,14 @@ void tick() {
     if (s.u16DeviceChange & GW_HOST_WATER_TEMPERATURE) announceBit(GW_HOST_WATER_TEMPERATURE, s.bLocalTemperature);
     if (s.u16DeviceChange & GW_HOST_DEPTH) {
       announceBit(GW_HOST_DEPTH, s.bLocalDepth);
-      if (s.bLocalDepth) s.u16RemoteDepthAttn |= 0x1000;
+      if (s.bLocalDepth) s.flags.u16RemoteDepthAttn |= 0x1000;
     }
     const bool bLinkedWithout = s.bRemoteOnLine;
     if (s.u16DeviceChange & GW_HOST_DOWNRIGGER) {
       announceBit(GW_HOST_DOWNRIGGER, s.bLocalDownrigger);
       if (s.bLocalDownrigger && bLinkedWithout && (s.u16RemoteHostStatus & GW_HOST_DOWNRIGGER) == 0) {
         T_DOWNRIGGER_vSyncConfig2Ravendor();
-        s.u16DownriggerAttn |= 0x1000;
+        s.flags.u16DownriggerAttn |= 0x1000;
       }
     } else if (s.u16DeviceChange & GW_HOST_BAROMETER) {
       announceBit(GW_HOST_BAROMETER, s.bLocalBarometer);
@@ -837,6 +837,19 @@ void fatal(U32 u32Line, const char *pcText) {
 
 BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void) { return FALSE; }
 BOOLEAN T_GATEWAY_bRemoteSupportGroupNavData(void) { return FALSE; }
+
+GATEWAY_SENSOR_FLAGS *T_GATEWAY_pSensorFlags(void) { return &s.flags; }
+void T_GATEWAY_vWriteRegisters(U32 u32Code, U32 u32Private2, U16 u16Start, const U16 *pu16Values, int nCount) {
+  writeRegisters(u32Code, u32Private2, u16Start, pu16Values, nCount);
+}
+void T_GATEWAY_vReadRegisters(U32 u32Code, U32 u32Private2, U16 u16Start, int nCount) {
+  readRegisters(u32Code, u32Private2, u16Start, nCount);
+}
+void T_GATEWAY_vSetDataRequest(U16 u16Request) {
+  if (u16Request == s.u16LocalDataRequest) return;
+  s.u16LocalDataRequest = u16Request;
+  if (s_bUnitFound) sendDataRequest(0);
+}
 
 void T_GATEWAY_vRequestAttnPoll(void) { readRegisters(REQUEST_ATTENTION_POLL, 0, GW_REG_ATTENTION, 1); }
 
@@ -904,6 +917,9 @@ GATEWAY_STATE_FOR_TEST T_GATEWAY_StateForTest(void) {
   t.u16RemoteDataRequest = s.u16RemoteDataRequest;
   t.u16DeviceChange = s.u16DeviceChange;
   t.u32TimerCtr = s.u32TimerCtr;
+  t.bLocalBarometer = s.bLocalBarometer;
+  t.bLocalDownrigger = s.bLocalDownrigger;
+  t.u32SystemState = s.u32SystemState;
   return t;
 }
 
@@ -912,6 +928,7 @@ BOOLEAN T_GATEWAY_bRunningForTest(void) { return s_bSetUp ? TRUE : FALSE; }
 void T_GATEWAY_vMain(void) {
   s_bSetUp = false;
   s = STATE{};
+  GATEWAY_SENSOR_vReset();
   s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
   s_bUnitFound = false;
   if (H_DATABASE_bUpdateEverythingU32(kTX03, M_GATEWAY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT)) {

@@ -52,12 +52,27 @@ void T_GATEWAY_vRequestAttnPoll(void);
 // The image the program carries: its version word first.
 const U8 *GATEWAY_pu8CarriedImage(void);
 
-// Tests.
+// The link as the task sees it (the sensor exchange reads it in the task; tests read it from outside).
 typedef struct {
   ACCESSORY_STATUS eStatus;
   BOOLEAN bUnitFound, bFirstReset, bRemoteLockedOut, bRemoteOnLine, bSyncInProgress;
   U16 u16LocalHostStatus, u16RemoteHostStatus, u16LocalDataRequest, u16RemoteDataRequest, u16DeviceChange;
   U32 u32TimerCtr;
+  BOOLEAN bLocalBarometer, bLocalDownrigger;
+  U32 u32SystemState;
 } GATEWAY_STATE_FOR_TEST;
 GATEWAY_STATE_FOR_TEST T_GATEWAY_StateForTest(void);
+
+// The sensor exchange's flag words that the task's own steps set too (gateway task only).
+typedef struct {
+  U16 u16RemoteTempAttn, u16RemoteDepthAttn, u16DownriggerAttn;
+  U32 u32GpsSources;  // bit n for GPS_SOURCE_ID n
+} GATEWAY_SENSOR_FLAGS;
+GATEWAY_SENSOR_FLAGS *T_GATEWAY_pSensorFlags(void);
+
+// Requests at the link box's address, their replies to the task (gateway task only).
+void T_GATEWAY_vWriteRegisters(U32 u32Code, U32 u32Private2, U16 u16Start, const U16 *pu16Values, int nCount);
+void T_GATEWAY_vReadRegisters(U32 u32Code, U32 u32Private2, U16 u16Start, int nCount);
+// This unit's data request: register 66 is written when it changes.
+void T_GATEWAY_vSetDataRequest(U16 u16Request);
 BOOLEAN T_GATEWAY_bRunningForTest(void);

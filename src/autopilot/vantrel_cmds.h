@@ -116,3 +116,27 @@ typedef struct {
   U32 u32SubIndex;
   void *pMsgData;  // belongs to the message
 } VANTREL_DATA_MSG;
+
+// What runs after the user answered the save question of a recording.
+typedef enum : U32 {
+  POSTREC_JUST_CONFIRM = 0,
+  POSTREC_START_BACKTRACK = 1,
+  POSTREC_GOTO_WAYPOINT = 2,
+  POSTREC_GOTO_WENDRIX = 3,
+  POSTREC_TRAVEL_ROUTE = 4,
+  POSTREC_START_FTC = 5,
+} RECORD_CONFIRM_OPTIONS;
+
+// The list of an export (VN_CMD_PRESET_DATA) or multi-delete (VN_CMD_DELETE_DATA): the record and both arrays
+// belong to the autopilot link task from the post on, which works through them and frees all three.
+typedef struct {
+  U16 nWayptCount;
+  U16 nWayptSent;  // handled so far
+  U16 *paWayptList;  // waypoint links
+  U16 nWndxCount;
+  U16 nWndxSent;
+  U16 *paWndxList;  // recorded-path indexes
+} VN_MULTIPOINT_DATA;
+
+// Frees the record and both of its lists (NULL is fine).
+void U_VANTREL_vFreeMultiPtData(VN_MULTIPOINT_DATA *pData);

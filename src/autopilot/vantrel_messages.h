@@ -166,6 +166,12 @@ typedef struct {
   G_DYNAMIC_ARRAY daData;  // bytes
 } tag_MSG_VANTREL_SCREENSHOT;
 
+// The items of a configuration list to read: as many as it names, never past those it holds.
+inline U32 VANTREL_u32ListItems(const tag_MSG_VANTREL_CFGLIST *pList) {
+  const U32 u32Held = pList->daConfigItems.nCount > 0 ? static_cast<U32>(pList->daConfigItems.nCount) : 0;
+  return pList->nNumberConfig < u32Held ? pList->nNumberConfig : u32Held;
+}
+
 extern const G_DATA_TYPE DT_VANTREL_REGISTER;
 extern const G_DATA_TYPE DT_VANTREL_QUERY;
 extern const G_DATA_TYPE DT_VNTL_U_WAYPOINT;

@@ -4,9 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
+#include "autopilot/vantrel_config.h"
+#include "autopilot/vantrel_effects.h"
+#include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_link_standin.h"
+#include "autopilot/vantrel_record.h"
+#include "autopilot/vantrel_waypoint.h"
+#include "autopilot/vantrel_wendrix.h"
+#include "autopilot/vantrel_status.h"
 #include "autopilot/vantrel_messages.h"
+#include "autopilot/vantrel_state.h"
 #include "autopilot/vncrypt.h"
 #include "kernel/error.h"
 #include "kernel/log.h"
@@ -18,45 +27,27 @@
 #include "net/ethernet_address.h"
 #include "settings/database.h"
 #include "slp/slp.h"
+#include "ui/menu/menu.h"
+#include "ui/menu/menu_priority.h"
 #include "util/convert.h"
 
 namespace {
 
 const ARRAY_OF_STRING_PTRS Vantrel_Connected = SAME22("Vantrel Connected");
 const ARRAY_OF_STRING_PTRS Vantrel_Disconnected = SAME22("Vantrel Disconnected");
+const ARRAY_OF_STRING_PTRS Vantrel_Menu = SAME22("Vantrel");
+const ARRAY_OF_STRING_PTRS Vantrel_Navigation = SAME22("Vantrel Navigation");
+const ARRAY_OF_STRING_PTRS Auto_upload_Data = SAME22("Auto upload Data");
+const ARRAY_OF_STRING_PTRS Vantrel_Off = SAME22("Off");
+const ARRAY_OF_STRING_PTRS Vantrel_On = SAME22("On");
+const ARRAY_OF_STRING_PTRS *const kOffOn[2] = {&Vantrel_Off, &Vantrel_On};
+const U32 kZeroOne[2] = {0, 1};
 
 constexpr U32 kTickMs = 1000;
 constexpr U32 kSilenceLimit = 19;  // the 20th silent second ends the session
 constexpr U32 kUrlBuffer = 256;
 
-struct STATE {
-  // Connection and session.
-  BOOLEAN bUnitFound = FALSE;
-  BOOLEAN bPreviouslyFound = FALSE;
-  BOOLEAN bFirstTimeFound = FALSE;
-  BOOLEAN bStartUp = FALSE;
-  BOOLEAN bNavEnabled = FALSE;
-  BOOLEAN bNavAllowed = FALSE;
-  BOOLEAN bNavSyncRequested = FALSE;
-  U32 u32TimeoutCounter = 0;
-  BOOLEAN bServiceRegistered = FALSE;
-  U32 u32RegisteredIP = 0;
-  BOOLEAN bAddressKnown = FALSE;
-  GMSG_ADDRESS sVantrelAddress{};
-  TIMER_INFO *pVantrelTimer = nullptr;
-  U32 u32SystemState = 0;
-  char acActiveNameStr[12]{};
-  // Live autopilot state, kept by the handlers.
-  BOOLEAN bNavigationActive = FALSE, bNavigationPaused = FALSE, bRecordActive = FALSE, bFFrecord = FALSE;
-  BOOLEAN bStrelloqActive = FALSE, bFTContourActive = FALSE;
-  POINT tNavOriginPt{}, tWendrixStartPt{}, tWendrixCurrentPt{}, tWendrixTargetPt{}, tWendrixEndPt{};
-  U16 u16WendrixTargetIndex = 0;
-  U16 u16LastSavedWaypt = 0xFFFF;
-  U32 u32TotalDist = 0, u32DistTraveled = 0, u32DistRemaining = 0, u32Bearing = 0;
-  U32 u32ActiveStartTime = 0;
-  U16 u16VantrelSwVersion = 0, u16RemoteSwVersion = 0;
-};
-STATE s;
+VANTREL_STATE s;
 
 int slpRegistrar(const char *pcLanguage, const char *pcUrl, U16 u16Lifetime, const char *pcAttributes) {
   SLPHandle hSlp = nullptr;
@@ -107,7 +98,11 @@ FOURCHARID key(const char *pc) {
   return FCID(acKey);
 }
 
+FOURCHARID s_aCreatedForTest[std::size(kSettings)];
+U32 s_u32CreatedForTest = 0;
+
 void createSettings() {
+  s_u32CreatedForTest = 0;
   for (const SETTING &setting : kSettings) {
     DB_DATA_TYPE value{};
     if (setting.eKind == SETTING::DISTANCE_FT) {
@@ -119,6 +114,7 @@ void createSettings() {
     }
     const DB_ATTRIBUTES attributes = {setting.eType, nullptr, DB_NO_TIMEOUT};
     H_DATABASE_vReadOrSetDefault(key(setting.pcKey), &value, P_NORMAL, &attributes);
+    s_aCreatedForTest[s_u32CreatedForTest++] = key(setting.pcKey);
   }
 }
 
@@ -153,6 +149,26 @@ void announceService() {
   H_MEMORY_vFree(pcUrl);
 }
 
+// The "Vantrel" sub-menu: it and "Vantrel Navigation" come with the first motor ever seen and stay after it is
+// lost; "Auto upload Data" only while one is connected.
+void registerVantrelSubMenu(BOOLEAN bConnected) {
+  static const ARRAY_OF_STRING_PTRS *const names[1] = {&Vantrel_Menu};
+  U_MENU_bRegisterMainSubMenu(&Vantrel_Menu, &Accessories, MENU_VANTREL, names, names, nullptr, 1, M_BASIC);
+  U_MENU_bRegisterSubMenuSelectorMenu(&Vantrel_Navigation, &Vantrel_Menu, nullptr, MENU_VANTREL_NAVIGATION,
+                                      FCID("SINE"), 2, kOffOn, kZeroOne, M_BASIC);
+  if (bConnected) {
+    U_MENU_bRegisterSubMenuSelectorMenu(&Auto_upload_Data, &Vantrel_Menu, nullptr, MENU_VANTREL_AUTO_UPLOAD,
+                                        FCID("SIAU"), 2, kOffOn, kZeroOne, M_BASIC);
+  } else {
+    U_MENU_bUnregisterSubMenuItem(&Vantrel_Menu, &Auto_upload_Data);
+  }
+}
+
+void unregisterVantrelSubMenu() {
+  U_MENU_bUnregisterSubMenuItem(&Vantrel_Menu, &Vantrel_Navigation);
+  U_MENU_bUnregisterMainMenuItem(&Vantrel_Menu, &Accessories);
+}
+
 U32 lowByteSignExtended(U32 u32) { return static_cast<U32>(static_cast<S32>(static_cast<S8>(u32 & 0xFF))); }
 
 void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
@@ -172,7 +188,7 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
       if (s.bNavAllowed) {
         T_VANTREL_bSendCommand(VN_CMD_SYNC_NAVIGATION, 1, 0);
       } else {
-        T_VANTREL_vApplyStatusChange(VANTREL_STATUS_NAVIGATION_CANCELLED);
+        T_VANTREL_vStatusChange(VANTREL_STATUS_NAVIGATION_CANCELLED, 0);
       }
     }
   } else if (id == FCID("SIAA") || id == FCID("SINC") || id == FCID("SIOC") || id == FCID("SIAP")) {
@@ -195,22 +211,127 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
   }
 }
 
+// A go-to, route or contour start asked for while a path is recorded waits for the answer to the save question;
+// the contour's buffer is kept until then. TRUE when held back.
+bool holdBackWhileRecording(VANTREL_DATA_MSG *pMsg) {
+  if (!s.bRecordActive) return false;
+  RECORD_CONFIRM_OPTIONS eThen;
+  switch (pMsg->eVantrelCmd) {
+    case VN_CMD_GOTO_WAYPOINT: eThen = POSTREC_GOTO_WAYPOINT; break;
+    case VN_CMD_GOTO_WENDRIX: eThen = POSTREC_GOTO_WENDRIX; break;
+    case VN_CMD_GOTO_ROUTE: eThen = POSTREC_TRAVEL_ROUTE; break;
+    case VN_CMD_START_FTC: eThen = POSTREC_START_FTC; break;
+    default: return false;
+  }
+  if (eThen == POSTREC_START_FTC) {
+    H_MEMORY_vFree(s.pvConfirmContour);  // an earlier contour still waiting is replaced
+    s.pvConfirmContour = pMsg->pMsgData;
+    pMsg->pMsgData = nullptr;
+  } else {
+    s.u32ConfirmFlags = pMsg->u32flags;
+    s.u32ConfirmIndex = pMsg->u32ItemIndex;
+    if (eThen == POSTREC_TRAVEL_ROUTE) s.u32ConfirmSubIndex = pMsg->u32SubIndex;
+  }
+  T_VANTREL_vRecordConfirmation(eThen, FALSE);
+  return true;
+}
+
+// The requests that need navigation allowed.
+void carryOut(VANTREL_DATA_MSG *pMsg) {
+  const U32 u32Request = pMsg->eVantrelCmd;
+  const auto *pContour = static_cast<const WENDRIX *>(pMsg->pMsgData);
+  switch (u32Request) {
+    case VN_CMD_GOTO_WAYPOINT:
+      T_VANTREL_vGotoWaypointIndex(pMsg->u32ItemIndex, pMsg->u32flags);
+      break;
+    case VN_CMD_GOTO_WENDRIX:
+      T_VANTREL_vGotoWendrixIndex(pMsg->u32ItemIndex, pMsg->u32flags);
+      break;
+    case VN_CMD_GOTO_ROUTE:
+      T_VANTREL_vFollowRouteIndex(pMsg->u32ItemIndex, pMsg->u32SubIndex, pMsg->u32flags != 0 ? TRUE : FALSE);
+      break;
+    case VN_CMD_START_FTC:
+      T_VANTREL_vStartFollowContourData(pContour);
+      break;
+    case VN_CMD_EXTEND_FTC:
+      T_VANTREL_vUpdateFollowContour(pContour, 32);
+      s.bExtendInProgress = FALSE;
+      break;
+    case VN_CMD_OFFSET_FTC:
+      T_VANTREL_vUpdateFollowContour(pContour, 64);
+      break;
+    case VN_CMD_GOTO_BACKTRACK:
+      T_VANTREL_vGotoBackTrack(pMsg->u32ItemIndex);
+      break;
+    case VN_CMD_SKIP_NEXT_ROUTEPT:
+    case VN_CMD_REVERSE_NAV:
+    case VN_CMD_STOP_GOTO:
+    case VN_CMD_ERASE_TWR:
+      T_VANTREL_bSendCommand(u32Request, 0, 0);
+      break;
+    case VN_CMD_ADJUST_AUTOPILOT:
+      T_VANTREL_bSendCommand(u32Request, pMsg->u32ItemIndex, 0);
+      break;
+    case VN_CMD_PRESET_DATA:
+      T_VANTREL_vStartExport(static_cast<VN_MULTIPOINT_DATA *>(pMsg->pMsgData));
+      pMsg->pMsgData = nullptr;
+      break;
+    case VN_CMD_DELETE_WAYPOINT:
+      if (pMsg->pMsgData != nullptr) T_VANTREL_vDeleteWaypointOnMotor(static_cast<const WAYPOINT *>(pMsg->pMsgData));
+      break;
+    case VN_CMD_DELETE_WENDRIX:
+      if (pContour != nullptr) T_VANTREL_vDeleteWendrixOnMotor(pContour);
+      break;
+    case VN_CMD_DELETE_DATA:
+      T_VANTREL_vTakeMultiPtData(static_cast<VN_MULTIPOINT_DATA *>(pMsg->pMsgData));
+      pMsg->pMsgData = nullptr;
+      s.bPreloadActive = FALSE;  // the export's list is gone
+      s.bMultiDeleteActive = TRUE;
+      T_VANTREL_vMarkMultiple();
+      break;
+    case VN_CMD_SEND_CMD_NOPARAM:
+      T_VANTREL_bSendCommand(pMsg->u32ItemIndex, 0, 0);
+      break;
+    case VN_CMD_SEND_CMD_ONEPARAM:
+      T_VANTREL_bSendCommand(pMsg->u32ItemIndex, pMsg->u32flags, 0);
+      // Saving the route and ending: the go-to's temporary waypoint and the anchor to restore are gone.
+      if (pMsg->u32ItemIndex == VN_CMD_CLR_ROUTE_CONFIRM && (pMsg->u32flags & 0x80000) != 0) {
+        s.u16TempWaypt = 0xFFFF;
+        s.u32StrelloqStatusRestore = 0;
+      }
+      break;
+    default:  // the stop of the anchor among them: no effect
+      break;
+  }
+}
+
 // Requests of other tasks: recording always, the motor's software and stow/deploy/pause whenever connected,
-// everything else only while navigation is allowed.
+// everything else only while navigation is allowed. The buffer that travels with a request is freed here unless
+// a handler kept it.
 void handleRequest(VANTREL_DATA_MSG *pMsg) {
   const U32 u32Request = pMsg->eVantrelCmd;
   if (u32Request == VN_CMD_START_RECORD) {
-    T_VANTREL_vHandleRequest(pMsg);
+    T_VANTREL_vRecord(pMsg->u32flags);
   } else if (!s.bUnitFound) {
     // Dropped without a motor.
   } else if (u32Request == VN_CMD_STOW_MOTOR || u32Request == VN_CMD_DEPLOY_MOTOR ||
              u32Request == VN_CMD_PAUSE_STOWDEPLOY) {
     T_VANTREL_bSendCommand(u32Request, 0, 0);
-  } else if (u32Request == VN_CMD_UPDATE_SW || u32Request == VN_CMD_QUERY_SW || s.bNavAllowed) {
-    T_VANTREL_vHandleRequest(pMsg);
+  } else if (u32Request == VN_CMD_UPDATE_SW) {
+    T_VANTREL_vRequestSwUpdate(pMsg->u32ItemIndex, static_cast<U16>(pMsg->u32flags));
+  } else if (u32Request == VN_CMD_QUERY_SW) {
+    T_VANTREL_vQuerySwVersions(pMsg->u32flags);
+  } else if (!s.bNavAllowed) {
+    // Dropped while navigation is not allowed.
+  } else if (!holdBackWhileRecording(pMsg)) {
+    carryOut(pMsg);
   }
   if (pMsg->pMsgData != nullptr) {
-    H_MEMORY_vFree(pMsg->pMsgData);
+    if (u32Request == VN_CMD_PRESET_DATA || u32Request == VN_CMD_DELETE_DATA) {
+      U_VANTREL_vFreeMultiPtData(static_cast<VN_MULTIPOINT_DATA *>(pMsg->pMsgData));
+    } else {
+      H_MEMORY_vFree(pMsg->pMsgData);
+    }
     pMsg->pMsgData = nullptr;
   }
 }
@@ -255,6 +376,48 @@ BOOLEAN T_VANTREL_bIsStartUp(void) { return s.bStartUp; }
 void T_VANTREL_vSetStartUp(BOOLEAN bStartUp) { s.bStartUp = bStartUp; }
 void T_VANTREL_vResetTimeout(void) { s.u32TimeoutCounter = 0; }
 
+BOOLEAN T_VANTREL_bIsInPropLockout(void) { return s.bInPropLockout; }
+BOOLEAN T_VANTREL_bIsInCmdLockout(void) { return s.bInCmdLockout; }
+
+// Either lockout shows as "IPPL": the propeller counts as locked out while commands are.
+void T_VANTREL_vSetPropLockout(BOOLEAN bLockout) {
+  if ((bLockout != 0) == (s.bInPropLockout != 0)) return;
+  s.bInPropLockout = bLockout ? TRUE : FALSE;
+  writeU32("IPPL", s.bInPropLockout);
+  T_VANTREL_bCheckNavAllowed();
+}
+void T_VANTREL_vSetCmdLockout(BOOLEAN bLockout) {
+  if ((bLockout != 0) == (s.bInCmdLockout != 0)) return;
+  s.bInCmdLockout = bLockout ? TRUE : FALSE;
+  writeU32("IPPL", s.bInCmdLockout ? TRUE : s.bInPropLockout);
+  T_VANTREL_bCheckNavAllowed();
+}
+void T_VANTREL_vSetMotor(U32 eType, BOOLEAN bResetLockouts) {
+  s.eMotorType = eType;
+  if (bResetLockouts) s.bInPropLockout = s.bInCmdLockout = FALSE;
+}
+void T_VANTREL_vSetMotorState(U32 eState) {
+  s.eMotorState = eState;
+  writeU32("IPMS", eState);
+}
+void T_VANTREL_vSetTrimLockout(U8 u8Percent) { s.u8TrimLockoutPercent = u8Percent; }
+U32 T_VANTREL_u32GetMotorType(void) { return s.eMotorType; }
+
+void T_VANTREL_vSetSwVersion(U8 u8FileId, U16 u16Version) {
+  if (u8FileId == 'C') {
+    s.u16VantrelSwVersion = u16Version;
+  } else if (u8FileId == 'R') {
+    // A remote that is there never reads as unknown.
+    s.u16RemoteSwVersion = u16Version != 0 ? u16Version : 1;
+  }
+}
+
+void T_VANTREL_vSetActiveName(const char *pcName) {
+  // At most 12 characters, not necessarily terminated.
+  std::memset(s.acActiveNameStr, 0, sizeof s.acActiveNameStr);
+  std::memcpy(s.acActiveNameStr, pcName, strnlen(pcName, sizeof s.acActiveNameStr));
+}
+
 void T_VANTREL_vSetVantrelAddress(const GMSG_ADDRESS *pAddress) {
   s.sVantrelAddress = *pAddress;
   s.bAddressKnown = TRUE;
@@ -297,7 +460,7 @@ void T_VANTREL_vSetDefaults(BOOLEAN bForceFactoryDefaults) {
   H_DATABASE_bUpdateEverythingFloat(FCID("SIBT"), feet(528), u32Priority, D_DISTANCE, nullptr, DB_NO_TIMEOUT);
   if (bForceFactoryDefaults && s.u32SystemState != 6 && !s.bUnitFound) {
     H_DATABASE_bUpdateValueU32(FCID("SIUF"), 0, P_NORMAL);
-    if (s.bPreviouslyFound) T_VANTREL_vUpdateMenus(FALSE, FALSE);
+    if (s.bPreviouslyFound) unregisterVantrelSubMenu();
     s.bPreviouslyFound = FALSE;
   }
   H_DATABASE_bUpdateValueU32(FCID("SICT"), fetchU32("IDTM"), u32Priority);
@@ -324,7 +487,7 @@ void T_VANTREL_vHandleUnitFound(BOOLEAN bFound) {
   } else {
     log_me("autopilot: Vantrel disconnected");
     T_NAV_vSetNavUINoteWithTimeout(&Vantrel_Disconnected, nullptr, 5, FALSE);
-    T_VANTREL_vApplyStatusChange(VANTREL_STATUS_DISCONNECTED);
+    T_VANTREL_vStatusChange(VANTREL_STATUS_DISCONNECTED, 0);
     writeU32("IPMS", 0);
     s.u16VantrelSwVersion = 0;
     s.u16RemoteSwVersion = 0;
@@ -332,7 +495,8 @@ void T_VANTREL_vHandleUnitFound(BOOLEAN bFound) {
     // The session ends with the motor: a next peer is not served under this one's key.
     U_VNCRYPT_vEndSession();
   }
-  T_VANTREL_vUpdateMenus(s.bUnitFound, s.bPreviouslyFound);
+  if (s.bPreviouslyFound) registerVantrelSubMenu(s.bUnitFound);
+  T_VANTREL_vSetupDynamicMenuItems();
   writeU32("IPUF", s.bUnitFound);
   if (bFound && s.bNavEnabled) {
     T_VANTREL_vVantrelConfigSync();
@@ -483,8 +647,14 @@ void T_VANTREL_vResetForTest(void) {
     L_TIMER_Stop(s.pVantrelTimer);
     L_TIMER_Release(s.pVantrelTimer);
   }
-  s = STATE{};
+  U_VANTREL_vFreeMultiPtData(s.pMultiPtData);
+  H_MEMORY_vFree(s.pvConfirmContour);
+  T_VANTREL_vResetWaypointsForTest();
+  s = VANTREL_STATE{};
   s_bShutDown = false;
+  T_VANTREL_vResetConfigForTest();
+  T_VANTREL_vResetStatusForTest();
+  T_VANTREL_vResetEffectsForTest();
   U_VNCRYPT_vEndSession();
 }
 
@@ -496,6 +666,11 @@ void T_VANTREL_vSetPathForTest(POINT ptCurrent, POINT ptTarget, POINT ptOrigin, 
   s.u32DistRemaining = u32RemainFt;
 }
 U32 T_VANTREL_u32StepsForTest(void) { return s_u32Steps; }
+VANTREL_STATE &T_VANTREL_rState(void) { return s; }
+U32 T_VANTREL_u32CreatedSettingsForTest(const FOURCHARID **ppKeys) {
+  *ppKeys = s_aCreatedForTest;
+  return s_u32CreatedForTest;
+}
 void T_VANTREL_vSetEndPtForTest(POINT ptEnd) { s.tWendrixEndPt = ptEnd; }
 void T_VANTREL_vSetRecordActiveForTest(BOOLEAN bRecording) { s.bRecordActive = bRecording; }
 void T_VANTREL_vSetTargetIndexForTest(U16 u16Index) { s.u16WendrixTargetIndex = u16Index; }

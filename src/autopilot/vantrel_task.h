@@ -42,6 +42,24 @@ BOOLEAN T_VANTREL_bIsNavAllowed(void);
 void T_VANTREL_vSetNavAllowed(BOOLEAN bAllowed);
 BOOLEAN T_VANTREL_bIsStartUp(void);
 void T_VANTREL_vSetStartUp(BOOLEAN bStartUp);
+// The motor's lockouts: a change writes "IPPL" and re-evaluates navigation allowed.
+BOOLEAN T_VANTREL_bIsInPropLockout(void);
+BOOLEAN T_VANTREL_bIsInCmdLockout(void);
+void T_VANTREL_vSetPropLockout(BOOLEAN bLockout);
+void T_VANTREL_vSetCmdLockout(BOOLEAN bLockout);
+// The motor's type (an older motor: unknown, lockouts off without notice), state ("IPMS") and trim lockout.
+void T_VANTREL_vSetMotor(U32 eType, BOOLEAN bResetLockouts);
+void T_VANTREL_vSetMotorState(U32 eState);
+void T_VANTREL_vSetTrimLockout(U8 u8Percent);
+U32 T_VANTREL_u32GetMotorType(void);
+// A version the motor reported for its controller ('C') or remote ('R').
+void T_VANTREL_vSetSwVersion(U8 u8FileId, U16 u16Version);
+// The active item's name, kept without sending it.
+void T_VANTREL_vSetActiveName(const char *pcName);
+// The task's session flags the start-up exchange reads and sets.
+BOOLEAN T_VANTREL_bConsumeFirstTimeFound(void);
+void T_VANTREL_vSetNavSyncRequested(BOOLEAN bRequested);
+BOOLEAN T_VANTREL_bIsNavSyncRequested(void);
 // A status report, an extended status or the connection itself: the silence watch starts again.
 void T_VANTREL_vResetTimeout(void);
 // The motor's address for unsolicited messages, set by its registration; ends any session of an earlier motor.
@@ -79,6 +97,8 @@ void T_VANTREL_vTick(void);
 void T_VANTREL_vResetForTest(void);
 // Tests: ticks and mails handled so far.
 U32 T_VANTREL_u32StepsForTest(void);
+// Tests: the keys the start-up created, in the order it created them.
+U32 T_VANTREL_u32CreatedSettingsForTest(const FOURCHARID **ppKeys);
 // Tests: the live state that later handlers keep.
 void T_VANTREL_vSetPathForTest(POINT ptCurrent, POINT ptTarget, POINT ptOrigin, U32 u32BearingDeg, U32 u32RemainFt);
 void T_VANTREL_vSetEndPtForTest(POINT ptEnd);

@@ -62,13 +62,7 @@ struct StandIn {
 
 // clang-format off
 const StandIn kStandIns[] = {
-    {DOWNRIGGERTASK,     {FCID("TX04")}, {M_DOWNRIGGER},     {SEMA_MBOX_DOWNRIGGER},     "Somebody else registered the Downrigger Task Mailbox"},
-    {HTMLTASK,           {FCID("THTM")}, {M_HTML},           {SEMA_MBOX_HTML},           "Somebody else registered the HTML Task Mailbox"},
-    {GATEWAYNAVTASK,     {FCID("TGWN")}, {M_GATEWAY_NAV},    {SEMA_MBOX_GATEWAY_NAV},    "Somebody else registered the Gateway Nav Task Mailbox"},
-    {SATWEATHERTASK,     {FCID("TX05")}, {M_SATWEATHER},     {SEMA_MBOX_SATWEATHER},     "Somebody else registered the Sat Weather Task Mailbox"},
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
-    {RADARTASK,          {FCID("TRDR")}, {M_RADAR},          {SEMA_MBOX_RADAR},          "Somebody else registered the Radar Task Mailbox"},
-    {RADARCLIENTTASK,    {FCID("TRDC")}, {M_RADAR_CLIENT},   {SEMA_MBOX_RADAR_CLIENT},   "Somebody else registered the Radar Client Task Mailbox"},
     {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
 };
 // clang-format on
@@ -82,19 +76,6 @@ const StandIn kStandIns[] = {
   for (int i = 0; i < 2 && pStandIn->keys[i] != 0; ++i) {
     STANDIN_vPublishMailbox(pStandIn->keys[i], pStandIn->mboxes[i], u32Priority, pStandIn->pcFatalText);
   }
-  // The weather task names the weather data task as the driver of bus address 5.
-  if (task == SATWEATHERTASK) {
-    static const char *const kSatWeather[22] = {
-        "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather",
-        "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather",
-        "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather", "Sat Weather",
-        "Sat Weather"};
-    if (H_DATABASE_bUpdateEverythingU32(FCID("XX05"), M_SATWEATHER_DATA, u32Priority, D_MAILBOX, kSatWeather,
-                                        DB_NO_TIMEOUT)) {
-      ERROR_error(__FILE__, __LINE__, "Somebody else registered the SatWeather Accessory");
-      U_RESET_vReset();
-    }
-  }
   log_me("stand-in running");
   STANDIN_vServe(pStandIn->semas, pStandIn->mboxes);
 }
@@ -104,11 +85,5 @@ const StandIn kStandIns[] = {
 #define STANDIN_ENTRY(entry, task) \
   void entry(void) { runStandIn(task); }
 
-STANDIN_ENTRY(T_DOWNRIGGER_vMain, DOWNRIGGERTASK)
-STANDIN_ENTRY(T_HTML_vMain, HTMLTASK)
-STANDIN_ENTRY(T_GATEWAY_NAV_vMain, GATEWAYNAVTASK)
-STANDIN_ENTRY(T_SATWEATHER_vMain, SATWEATHERTASK)
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
-STANDIN_ENTRY(T_RADAR_vMain, RADARTASK)
-STANDIN_ENTRY(T_RADAR_CLIENT_vMain, RADARCLIENTTASK)
 STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)

@@ -14,3 +14,4 @@ void GUI_pGetCurrentItemName(U32, const ARRAY_OF_STRING_PTRS **ppTitle) {
 }
 void GUI_vUpdateReadoutMenuItems(void) {}
 void GUI_vRegisterReadoutSubMenuItems(U32) {}
+void GUI_unRegisterALLReadoutSubMenuItems(U32) {}

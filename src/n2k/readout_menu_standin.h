@@ -9,3 +9,4 @@ BOOLEAN GUI_vGetReadoutSubMenuStatus(void);
 void GUI_pGetCurrentItemName(U32 u32Slot, const ARRAY_OF_STRING_PTRS **ppTitle);
 void GUI_vUpdateReadoutMenuItems(void);
 void GUI_vRegisterReadoutSubMenuItems(U32 u32Slot);
+void GUI_unRegisterALLReadoutSubMenuItems(U32 u32View);

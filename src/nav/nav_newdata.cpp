@@ -3,8 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "autopilot/vantrel_ftc_standin.h"
-#include "chart/chart_view_standin.h"
+#include "autopilot/vantrel_request.h"
+#include "chart/info/nav_info.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/view/chart_task_state.h"
+#include "chart/views/chart_view.h"
+#include "chart/chart3d/chart3d.h"
+#include "html/html_view.h"
 #include "draw/icon_data.h"
 #include "kernel/mutex.h"
 #include "kernel/log.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "autopilot/vantrel_ftc_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/error.h"
 #include "kernel/log.h"
 #include "kernel/mbox.h"
@@ -33,6 +33,7 @@
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
@@ -123,16 +124,7 @@ void registerChangeAndUpdate(const char (&acKey)[5]) {
   H_DATABASE_bRegisterForDataWithConditions(FCID(acKey), M_NAV, TRUE, FALSE, TRUE);
 }
 
-// The boat position when 'ILAT' and 'ILON' both exist and are valid.
-bool boatPosition(POINT *pPoint) {
-  S32 s32Lat = 0, s32Lon = 0;
-  BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
-  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) || !bLatValid) return false;
-  if (!H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) || !bLonValid) return false;
-  pPoint->x = s32Lon;
-  pPoint->y = s32Lat;
-  return true;
-}
+bool boatPosition(POINT *pPoint) { return T_NAV_bBoatPosition(pPoint) == TRUE; }
 
 // ---- Run-system menus ----
 
@@ -290,7 +282,7 @@ void wendrixNotice(S32 eSubCmd, void *pData) {
       w.pWendrix = pWendrix;
       w.u32ClosestTP = kNoLink;
       w.eWndxType = WENDRIX_TYPE_RECORDING;
-      return;  // the start point stays the sender's
+      break;
     }
     case NAV_VN_WNDX_REC_ADD_POINT: {
       if (pData == nullptr || w.pWendrix == nullptr || w.eWndxType != WENDRIX_TYPE_RECORDING) break;
@@ -322,9 +314,11 @@ void wendrixNotice(S32 eSubCmd, void *pData) {
     default:
       return;  // a body of an unknown notice is not known to be the task's
   }
-  // Bodies of notices 0, 1, 4 and 6 are the task's once sent; the path inside stays when held.
+  // Bodies of notices 0, 1, 3, 4 and 6 are the task's once sent (the sender posts a copy of the recording's start
+  // point too, which nothing else would release); the path inside stays when held.
   if (pData != nullptr && (eSubCmd == NAV_VN_WNDX_NAV_STARTED || eSubCmd == NAV_VN_WNDX_NAV_REVERSED ||
-                           eSubCmd == NAV_VN_WNDX_REC_ADD_POINT || eSubCmd == NAV_VN_WNDX_REC_SYNC)) {
+                           eSubCmd == NAV_VN_WNDX_REC_STARTED || eSubCmd == NAV_VN_WNDX_REC_ADD_POINT ||
+                           eSubCmd == NAV_VN_WNDX_REC_SYNC)) {
     if ((eSubCmd == NAV_VN_WNDX_NAV_STARTED || eSubCmd == NAV_VN_WNDX_REC_SYNC) && pStart->pWendrix != nullptr &&
         pStart->pWendrix != w.pWendrix) {
       // A path that was not taken (a failed join already released it) is not left behind.
@@ -663,4 +657,14 @@ void T_NAV_vUpdateVantrelOWT(POINT *ptNew, BOOLEAN bInitStartTime) {
   s_state.ptOWT = *ptNew;
   H_DATABASE_bFetchU32(FCID("IDTM"), &s_state.u32TimeOWT, nullptr, nullptr);
   if (bInitStartTime) s_state.u32NavStartTime = s_state.u32TimeOWT;
+}
+
+BOOLEAN T_NAV_bBoatPosition(POINT *pPoint) {
+  S32 s32Lat = 0, s32Lon = 0;
+  BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &s32Lat, &bLatValid, nullptr) || !bLatValid) return FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("ILON"), &s32Lon, &bLonValid, nullptr) || !bLonValid) return FALSE;
+  pPoint->x = s32Lon;
+  pPoint->y = s32Lat;
+  return TRUE;
 }

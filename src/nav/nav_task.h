@@ -88,3 +88,5 @@ U32 T_NAV_nCursorWaypoint(void);
 U32 T_NAV_nCursorWendrix(void);
 BOOLEAN T_NAV_VANTREL_bIsTorvalinFTCActive(void);
 void T_NAV_vUpdateVantrelOWT(POINT *ptNew, BOOLEAN bInitStartTime);
+// The boat position (Mercator metres) when 'ILAT' and 'ILON' both exist and are valid.
+BOOLEAN T_NAV_bBoatPosition(POINT *pPoint);

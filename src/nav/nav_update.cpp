@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "autopilot/vantrel_task.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"

@@ -4,7 +4,11 @@
 #include <cstdio>
 
 #include "draw/icon_data.h"
-#include "chart/chart_view_standin.h"
+#include "chart/info/nav_info.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/view/chart_task_state.h"
+#include "chart/views/chart_view.h"
+#include "chart/chart3d/chart3d.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -15,10 +17,11 @@
 #include "kernel/task.h"
 #include "kernel/tick.h"
 #include "kernel/timer.h"
-#include "n2k/nmea2k_source_standin.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea2k_source.h"
+#include "n2k/nmea_adaptor.h"
 #include "net/ethernet_address.h"
 #include "net/ethernet_standin.h"
+#include "net/netsource_lists.h"
 #include "nmea/nmea_task.h"
 #include "settings/database.h"
 #include "util/crc16.h"
@@ -130,6 +133,65 @@ void processItem(const U8 *pu8Work) {
   }
   NMEA2kSource_bDataRefresh(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
   if (u32DataId == DI_POSITION_1) updatePresence(acSource);
+}
+
+// ---- dropped datagrams ----
+
+// Whether an item of the data type carries a float (the settings store's format table leaves out some integer
+// types, and fails on them).
+bool floatItem(U32 u32Type) {
+  switch (u32Type) {
+    case D_POSITION:
+    case D_WAYPOINT:
+    case D_UNSIGNED32:
+    case D_FIXED_POINT:
+      return false;
+    default:
+      return H_DATABASE_DataType(static_cast<DATA_TYPE>(u32Type)) == DF_FLOAT;
+  }
+}
+
+// A damaged stream must not flood the log: one line per fault in ten seconds, counting the ones left out.
+struct DropLog {
+  const char *pcFault;
+  U32 u32LastMs;
+  U32 u32LeftOut;
+};
+std::mutex s_dropLock;
+DropLog s_drops[12];
+
+void logDrop(const char *pcFault, S32 n, const U8 *pu8Item) {
+  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  U32 u32LeftOut = 0;
+  {
+    std::lock_guard<std::mutex> guard(s_dropLock);
+    DropLog *pEntry = nullptr;
+    for (DropLog &d : s_drops) {
+      if (d.pcFault == pcFault || d.pcFault == nullptr) {
+        pEntry = &d;
+        break;
+      }
+    }
+    if (pEntry == nullptr) return;  // every fault has its own entry; the table is larger than their number
+    if (pEntry->pcFault != nullptr && H_TICK_u32ElapsedTime(pEntry->u32LastMs, u32Now) < 10000) {
+      ++pEntry->u32LeftOut;
+      return;
+    }
+    u32LeftOut = pEntry->u32LeftOut;
+    *pEntry = {pcFault, u32Now, 0};
+  }
+  char acItem[48] = "";
+  if (pu8Item != nullptr) {
+    std::snprintf(acItem, sizeof acItem, " (data id %u, type %u, value 0x%08X)",
+                  readU32(pu8Item + ETHBCAST_OFFSET_DATAID), pu8Item[ETHBCAST_OFFSET_DATATYPE],
+                  readU32(pu8Item + ETHBCAST_OFFSET_VALUE));
+  }
+  if (u32LeftOut == 0) {
+    log_me("NMEA2k gateway: datagram of %d bytes dropped: %s%s", n, pcFault, acItem);
+  } else {
+    log_me("NMEA2k gateway: datagram of %d bytes dropped: %s%s; %u more like it since the last line", n, pcFault,
+           acItem, u32LeftOut);
+  }
 }
 
 // ---- broadcast sender ----
@@ -337,16 +399,32 @@ void runSimulation() {
 
 }  // namespace
 
-BOOLEAN T_ETHBCAST_bCheckDatagram(const U8 *pu8Work, S32 n) {
-  if (n < 32 || n % 4 != 0 || n > static_cast<S32>(ETHBCAST_WORK_SIZE)) return FALSE;
-  if (readU32(pu8Work) != ETHBCAST_START_TAG || readU32(pu8Work + n - 4) != ETHBCAST_END_TAG) return FALSE;
+const char *T_ETHBCAST_pcDatagramFault(const U8 *pu8Work, S32 n) {
+  if (n < 32 || n % 4 != 0 || n > static_cast<S32>(ETHBCAST_WORK_SIZE)) return "wrong length";
+  if (readU32(pu8Work) != ETHBCAST_START_TAG) return "no start tag";
+  if (readU32(pu8Work + n - 4) != ETHBCAST_END_TAG) return "no end tag at its end";
   U16 u16Crc = 0;
   U_CRC16_vCrc16(&u16Crc, pu8Work + ETHBCAST_OFFSET_LEN, static_cast<U16>(n - 10), TRUE);
-  if (u16Crc != readU16(pu8Work + ETHBCAST_OFFSET_CRC)) return FALSE;
-  if (pu8Work[ETHBCAST_OFFSET_VERSION] != 1 || readU16(pu8Work + ETHBCAST_OFFSET_LEN) != ETHBCAST_CRC_LENGTH) {
-    return FALSE;
-  }
-  return readU32(pu8Work + ETHBCAST_OFFSET_DATAID) <= DI_MAX ? TRUE : FALSE;
+  if (u16Crc != readU16(pu8Work + ETHBCAST_OFFSET_CRC)) return "checksum mismatch";
+  if (pu8Work[ETHBCAST_OFFSET_VERSION] != 1) return "unknown version";
+  if (readU16(pu8Work + ETHBCAST_OFFSET_LEN) != ETHBCAST_CRC_LENGTH) return "wrong length field";
+  if (readU32(pu8Work + ETHBCAST_OFFSET_DATAID) > DI_MAX) return "data id beyond 333";
+  return nullptr;
+}
+
+BOOLEAN T_ETHBCAST_bCheckDatagram(const U8 *pu8Work, S32 n) {
+  return T_ETHBCAST_pcDatagramFault(pu8Work, n) == nullptr ? TRUE : FALSE;
+}
+
+const char *T_ETHBCAST_pcItemFault(const U8 *pu8Work) {
+  const U32 u32DataId = readU32(pu8Work + ETHBCAST_OFFSET_DATAID);
+  const U32 u32Value = readU32(pu8Work + ETHBCAST_OFFSET_VALUE);
+  const U32 u32Type = pu8Work[ETHBCAST_OFFSET_DATATYPE];
+  if (u32DataId == DI_MAX && u32Value != N2K_HEARTBEAT_VALUE) return "data id 333 without the heartbeat value";
+  if (u32DataId == DI_MAX) return nullptr;
+  if (u32Type >= NUMBER_OF_DATA_TYPES) return "unknown data type";
+  if (floatItem(u32Type) && !std::isfinite(asFloat(u32Value))) return "value not a number";
+  return nullptr;
 }
 
 void T_ETHBCAST_vHandleDatagram(const U8 *pu8Datagram, S32 n) {
@@ -354,7 +432,15 @@ void T_ETHBCAST_vHandleDatagram(const U8 *pu8Datagram, S32 n) {
   U8 au8Work[ETHBCAST_WORK_SIZE] = {};
   if (n <= 0 || n > static_cast<S32>(ETHBCAST_WORK_SIZE)) return;
   std::memcpy(au8Work, pu8Datagram, static_cast<size_t>(n));
-  if (T_ETHBCAST_bCheckDatagram(au8Work, n)) processItem(au8Work);
+  if (const char *pcFault = T_ETHBCAST_pcDatagramFault(au8Work, n)) {
+    logDrop(pcFault, n, nullptr);
+    return;
+  }
+  if (const char *pcFault = T_ETHBCAST_pcItemFault(au8Work)) {
+    logDrop(pcFault, n, au8Work);
+    return;
+  }
+  processItem(au8Work);
 }
 
 int T_ETHBCAST_nOpenReceiver(void) {

@@ -45,7 +45,13 @@ enum : U32 { ETHBCAST_MODE_NONE = 0, ETHBCAST_MODE_NETWORK = 1, ETHBCAST_MODE_SI
 U32 T_ETHBCAST_u32ChooseMode(void);
 // Whether a datagram of n bytes (copied into the zero-filled work buffer) passes the five checks.
 BOOLEAN T_ETHBCAST_bCheckDatagram(const U8 *pu8Work, S32 n);
-// Copies a received datagram into the work buffer, checks it and hands an accepted item on.
+// The check a datagram fails, as the log names it; nullptr when it passes them all.
+const char *T_ETHBCAST_pcDatagramFault(const U8 *pu8Work, S32 n);
+// The fault of a checked datagram's item no receiver can use (id 333 that is no heartbeat, a data type the unit
+// does not know, a float that is not a finite number); nullptr for a usable item.
+const char *T_ETHBCAST_pcItemFault(const U8 *pu8Work);
+// Copies a received datagram into the work buffer, checks it and hands an accepted item on; a dropped one is
+// logged with its fault, at most one line per fault in ten seconds.
 void T_ETHBCAST_vHandleDatagram(const U8 *pu8Datagram, S32 n);
 // The port-60000 socket, bound on all addresses; -1 when it cannot be made.
 int T_ETHBCAST_nOpenReceiver(void);

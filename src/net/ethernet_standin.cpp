@@ -16,6 +16,7 @@
 #include "kernel/sema.h"
 #include "kernel/tasks_standin.h"
 #include "net/ethernet_names.h"
+#include "net/netsource_lists.h"
 #include "settings/database.h"
 
 namespace {
@@ -60,54 +61,40 @@ void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask) {
   log_me("stand-in: no saved sonar source, local ping mask stays 0x%x", *pu32LocalPingMask);
 }
 
-void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac) {
-  log_me("stand-in: source list of key 0x%08x not updated for unit 0x%x", u32Fcid, u32Mac);
-}
-
 namespace {
-std::mutex s_statusLock;
-std::vector<std::string> s_asStatus;
-}  // namespace
-
-void T_ETHERNET_vHandleNMEA2kNetSourceStatus(BOOLEAN bConnected, U8 u8Col4) {
-  log_me("stand-in: NMEA 2000 source of instance %u %s; no source list to update", u8Col4,
-         bConnected ? "connected" : "lost");
-  std::lock_guard<std::mutex> guard(s_statusLock);
-  s_asStatus.push_back(std::string(bConnected ? "connected " : "lost ") + std::to_string(u8Col4));
-}
-
-std::vector<std::string> ETHERNET_STANDIN_asTakeNMEA2kStatus(void) {
-  std::lock_guard<std::mutex> guard(s_statusLock);
-  std::vector<std::string> asOut;
-  asOut.swap(s_asStatus);
-  return asOut;
-}
-
-namespace {
+std::mutex s_callLock;
 std::vector<std::string> s_asSourceCalls;
-void keepSourceCall(const char *pcText) {
-  log_me("stand-in: no source lists; %s not applied", pcText);
-  std::lock_guard<std::mutex> guard(s_statusLock);
-  if (s_asSourceCalls.size() < 256) s_asSourceCalls.emplace_back(pcText);  // a running unit never takes them
+void keepSourceCall(const std::string &sText) {
+  log_me("stand-in: no source selection or questions; %s not done", sText.c_str());
+  std::lock_guard<std::mutex> guard(s_callLock);
+  if (s_asSourceCalls.size() < 256) s_asSourceCalls.push_back(sText);  // a running unit never takes them
 }
 }  // namespace
 
-void T_ETHERNET_vAddNetSource(const char *pcName, U32 u32ModelName, U32 u32Col3Val, U32 u32Col4Val, U32 u32UniqueID,
-                              U32 eType, BOOLEAN bSaved) {
-  char ac[160];
-  std::snprintf(ac, sizeof ac, "add %s model %u col3 %u col4 %u id 0x%08x type %u%s", pcName, u32ModelName, u32Col3Val,
-                u32Col4Val, u32UniqueID, eType, bSaved ? " saved" : "");
+void T_ETHERNET_vSaveNetSource(U8 tab) { keepSourceCall("save " + std::to_string(tab)); }
+
+void T_ETHERNET_vHandleNetworkSource(struct netSource_item *pSource) {
+  keepSourceCall(std::string("first start ") + pSource->sourceName + " type " + std::to_string(pSource->eType));
+}
+
+void T_ETHERNET_vSetDefaultTemp(U8 u8Index) { keepSourceCall("default temperature " + std::to_string(u8Index)); }
+
+void T_ETHERNET_vClearAssignedTemps(void) {}
+
+void T_ETHERNET_vShowDialog(U32 eDialogType, U32 u32FaultedMacAddress) {
+  log_me("[%d]: T_ETHERNET_vShowDialog - message %d, faulted mac = %d\n", __LINE__, static_cast<int>(eDialogType),
+         static_cast<int>(u32FaultedMacAddress));
+  char ac[48];
+  std::snprintf(ac, sizeof ac, "show %u 0x%08x", eDialogType, u32FaultedMacAddress);
   keepSourceCall(ac);
 }
 
-void T_ETHERNET_vDeleteNetSource(U32 u32UniqueId, U32 u32IntExt, U32 eType) {
-  char ac[80];
-  std::snprintf(ac, sizeof ac, "delete id 0x%08x col3 %u type %u", u32UniqueId, u32IntExt, eType);
-  keepSourceCall(ac);
+void T_ETHERNET_vDismissDialogByMessage(U32 eDialogEnumLost) {
+  keepSourceCall("dismiss " + std::to_string(eDialogEnumLost));
 }
 
 std::vector<std::string> ETHERNET_STANDIN_asTakeSourceCalls(void) {
-  std::lock_guard<std::mutex> guard(s_statusLock);
+  std::lock_guard<std::mutex> guard(s_callLock);
   std::vector<std::string> asOut;
   asOut.swap(s_asSourceCalls);
   return asOut;

@@ -17,18 +17,17 @@ void ETHERNET_STANDIN_vSetInterface(U32 u32Address, BOOLEAN bRunning, BOOLEAN bO
 void ETHERNET_STANDIN_vUseSystemInterfaces(void);
 // Restores the saved sonar source selection into the local ping mask; the stand-in keeps the mask and logs it.
 void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32LocalPingMask);
-// The source chosen under a selection key ('SN2D', 'SNZP', ...) is present again (0xFFFFFFFF: this unit's); the
-// stand-in only logs it.
-void T_ETHERNET_vNetsourceConnected(U32 u32Fcid, U32 u32Mac);
-// The NMEA 2000 network source of an instance (255: every one) connected or lost; the stand-in has no source
-// lists: it logs and keeps the report for tests ("connected <instance>" or "lost <instance>").
-void T_ETHERNET_vHandleNMEA2kNetSourceStatus(BOOLEAN bConnected, U8 u8Col4);
-std::vector<std::string> ETHERNET_STANDIN_asTakeNMEA2kStatus(void);
-// The source lists' add and grey of a discovered source; the stand-in has no lists: it logs and keeps each call
-// for tests ("add <name> model <n> col3 <n> col4 <n> id 0x%08x type <n>", "delete id 0x%08x col3 <n> type <n>").
-void T_ETHERNET_vAddNetSource(const char *pcName, U32 u32ModelName, U32 u32Col3Val, U32 u32Col4Val, U32 u32UniqueID,
-                              U32 eType, BOOLEAN bSaved);
-void T_ETHERNET_vDeleteNetSource(U32 u32UniqueId, U32 u32IntExt, U32 eType);
+// Stand-ins of the source selection and the source questions, which the source lists and the source
+// connections call: saving a tab's choice, the first-start choice of a new source, a temperature tab's default,
+// raising and withdrawing a question. Each logs that it did nothing and is kept for tests ("save <tab>",
+// "first start <name> type <n>", "default temperature <tab>", "show <question> 0x%08x", "dismiss <question>").
+struct netSource_item;
+void T_ETHERNET_vSaveNetSource(U8 tab);
+void T_ETHERNET_vHandleNetworkSource(struct netSource_item *pSource);
+void T_ETHERNET_vSetDefaultTemp(U8 u8Index);
+void T_ETHERNET_vClearAssignedTemps(void);
+void T_ETHERNET_vShowDialog(U32 eDialogType, U32 u32FaultedMacAddress);
+void T_ETHERNET_vDismissDialogByMessage(U32 eDialogEnumLost);
 std::vector<std::string> ETHERNET_STANDIN_asTakeSourceCalls(void);
 // The low 24 bits of the MAC address the stand-in gives the unit at an address (first octet in the lowest
 // byte): its last three octets.

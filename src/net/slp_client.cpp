@@ -393,6 +393,7 @@ bool registrationAndDiscovery() {
   if (bReregister || !servicesRegistered) registerAll();
   if (servicesRegistered) {
     T_SLP_CLIENT_updateServicesFSM();
+    SOURCE_SELECTION_STANDIN_vChooseNamedSources();
     for (U32 r = 0; r < 9; ++r) T_SLP_CLIENT_bManageNetworkConnection(r);
     if (T_NMEA_u32GetExternalDataTimeout() <= 12) T_SLP_CLIENT_vSetLocalSourceAvailable(kGpsRow, TRUE);
   }
@@ -682,6 +683,8 @@ void T_SLP_CLIENT_vSetNavigationSharing(BOOLEAN bEnabled) {
 BOOLEAN T_SLP_CLIENT_bIsNavigationSharingOn(void) { return s_bNavigationSharingEnabled; }
 
 BOOLEAN T_SLP_CLIENT_bIsNetworkUp(void) { return networkIsUp; }
+
+void T_SLP_CLIENT_vSetNetworkUpForTest(BOOLEAN bUp) { networkIsUp = bUp; }
 
 // ---- functions of other tasks ----
 

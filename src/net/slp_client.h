@@ -61,5 +61,7 @@ void T_SLP_CLIENT_vSetNavigationSharing(BOOLEAN bEnabled);
 BOOLEAN T_SLP_CLIENT_bIsNavigationSharingOn(void);
 // The unit's network is up (its interface runs with an address).
 BOOLEAN T_SLP_CLIENT_bIsNetworkUp(void);
+// Tests: the network up or down without the interface edge.
+void T_SLP_CLIENT_vSetNetworkUpForTest(BOOLEAN bUp);
 // Tests: the interface the radar-master role follows (default "eth0:serv").
 void T_SLP_CLIENT_vSetRadarInterfaceForTest(const char *pcInterface);

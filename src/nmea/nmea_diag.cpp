@@ -12,7 +12,7 @@
 #include "draw/color.h"
 #include "draw/line.h"
 #include "draw/string.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/menus/nav_menus.h"

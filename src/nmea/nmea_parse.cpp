@@ -16,7 +16,7 @@
 #include "kernel/queue.h"
 #include "kernel/sema.h"
 #include "kernel/tick.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/menus/nav_menus.h"

@@ -9,7 +9,7 @@
 #include "net/datatype.h"
 #include "net/gmsg_id.h"
 #include "net/gmsg_standin.h"
-#include "net/source_selection_standin.h"
+#include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
 #include "nmea/nmea_internal.h"
@@ -273,10 +273,7 @@ BOOLEAN T_NMEA_bHandlePeerDisconnect(const MSG_GMSG_DISCONNECT *pMsg, BOOLEAN bC
 void T_NMEA_SetupNetworkInterface(void) {
   if (s_bNetworkSetUp || !T_ETHERNET_bIsAddressReady()) return;
   s_bNetworkSetUp = true;
-  // The source selection (a stand-in for now) chooses the GPS server once the mailbox can talk.
-  if (U_GMSG_bRegisterMailbox(M_NMEA, RES_NMEA, SEMA_GMSG_NMEA, s_NMEA_MsgMapInfo, kNmeaPort)) {
-    SOURCE_SELECTION_STANDIN_vMailboxRegistered(M_NMEA);
-  }
+  U_GMSG_bRegisterMailbox(M_NMEA, RES_NMEA, SEMA_GMSG_NMEA, s_NMEA_MsgMapInfo, kNmeaPort);
   s_pvNetworkDestinations = U_NETWORKDEST_pvNew();
   if (s_s32ServerMonitorHandle == SERVER_MONITOR_NONE) s_s32ServerMonitorHandle = U_SERVER_MONITOR_u32Allocate();
   U_SERVER_MONITOR_vSetUserName(s_s32ServerMonitorHandle, "T_NMEA");

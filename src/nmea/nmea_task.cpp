@@ -20,7 +20,7 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "kernel/timer.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
 #include "net/gmsg_standin.h"
 #include "nmea/ais/ais_nmea.h"
@@ -302,9 +302,12 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
     FOURCHARID key;
     U32 u32DataId;
     FOURCHARID n2kKey;
-  } kToN2k[] = {{FCID("ITME"), N2K_DATA_LOCAL_TIME, FCID("NM03")}, {FCID("IHDG"), N2K_DATA_COG_TRUE, FCID("NM01")},
-                {FCID("ISOG"), N2K_DATA_SOG_GPS, FCID("NM02")},    {FCID("IDTM"), N2K_DATA_LOCAL_DATE, FCID("NM04")},
-                {FCID("IPOS"), N2K_DATA_POSITION, FCID("IPOS")},   {FCID("IALT"), N2K_DATA_ALTITUDE, FCID("NM05")}};
+  } kToN2k[] = {{FCID("ITME"), DI_CURRENT_LOCAL_TIME, FCID("NM03")},
+                {FCID("IHDG"), DI_COURSE_OVER_GROUND_TRUE, FCID("NM01")},
+                {FCID("ISOG"), DI_SPEED_OVER_GROUND_GPS_SPEED, FCID("NM02")},
+                {FCID("IDTM"), DI_CURRENT_LOCAL_DATE, FCID("NM04")},
+                {FCID("IPOS"), DI_POSITION_1, FCID("IPOS")},
+                {FCID("IALT"), DI_ALTITUDE, FCID("NM05")}};
   for (const auto &row : kToN2k) {
     if (row.key != key) continue;
     DB_DATA_TYPE value = pMsg->dbValue;

@@ -21,8 +21,8 @@
 #include "platform/datadir.h"
 #include "radar/radar_data.h"
 #include "radar/radar_protocol.h"
-#include "radar/radar_server_client_standin.h"
-#include "radar/radar_transmit_standin.h"
+#include "radar/radar_server_client.h"
+#include "radar/radar.h"
 #include "settings/database.h"
 #include "ui/startup/startup_state.h"
 #include "view/view.h"
@@ -128,11 +128,6 @@ namespace {
 
 void writeU32(FOURCHARID key, U32 u32) { H_DATABASE_bUpdateValueU32(key, u32, P_NORMAL); }
 
-FOURCHARID tableKey(char cTable, U32 u32Index) {
-  const char ac[5] = {'S', cTable, static_cast<char>('0' + u32Index / 10), static_cast<char>('0' + u32Index % 10), 0};
-  return FCID(ac);
-}
-
 void writeGainAndStcAtRange() {
   writeU32(FCID("CRGN"), s.au32Gain[s.u32RangeIdx]);
   writeU32(FCID("CRSC"), s.au32Stc[s.u32RangeIdx]);
@@ -151,8 +146,8 @@ void resetLocalItems() {
   if (s.u32RangeIdx >= RADAR_RANGE_COUNT) s.u32RangeIdx = RADAR_RANGE_COUNT - 1;
   s.u32Model = fetchU32(FCID("SRMC"), 0);
   for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i) {
-    s.au32Gain[i] = fetchU32(tableKey('G', i), s.au32Gain[i]);
-    s.au32Stc[i] = fetchU32(tableKey('S', i), s.au32Stc[i]);
+    s.au32Gain[i] = fetchU32(U_RADAR_TableKey('G', i), s.au32Gain[i]);
+    s.au32Stc[i] = fetchU32(U_RADAR_TableKey('S', i), s.au32Stc[i]);
   }
   s.u32TimedOn = fetchU32(FCID("SRTR"), 30);
   s.u32TimedPause = fetchU32(FCID("SRTP"), 30);
@@ -177,75 +172,11 @@ void resetLocalItems() {
 }
 
 void setDefaults(BOOLEAN bReset) {
-  const U32 u32Priority = bReset ? P_NORMAL : P_DEFAULT_SETTING;
-  auto u32 = [u32Priority](FOURCHARID key, U32 v) {
-    H_DATABASE_bUpdateEverythingU32(key, v, u32Priority, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  };
-  auto f = [u32Priority](FOURCHARID key, float v) {
-    H_DATABASE_bUpdateEverythingFloat(key, v, u32Priority, D_FLOAT, nullptr, DB_NO_TIMEOUT);
-  };
-  static const struct {
-    FOURCHARID key;
-    U32 u32Value;
-  } kKeys[] = {{FCID("CRXM"), 0}, {FCID("CRXT"), 0}, {FCID("SRTR"), 30}, {FCID("SRTP"), 30},  {FCID("SRTD"), 166},
-               {FCID("SRMB"), 221}, {FCID("CRGN"), 128}, {FCID("SRHA"), 0}, {FCID("CRAT"), 0}, {FCID("CRMT"), 0},
-               {FCID("SRCT"), 0}, {FCID("SRFT"), 0}, {FCID("SRSB"), 0}, {FCID("SRSE"), 0}, {FCID("SRIR"), 0},
-               {FCID("CRSC"), 128}, {FCID("SRFC"), 0}, {FCID("SRRI"), 0}, {FCID("SRMC"), 0}, {FCID("IRDR"), 0}};
-  for (const auto &k : kKeys) u32(k.key, k.u32Value);
-  f(FCID("SRPP"), 0.0f);
-  f(FCID("CRRG"), 0.125f);
-  for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i) {
-    u32(tableKey('G', i), s.au32Gain[i]);
-    u32(tableKey('S', i), s.au32Stc[i]);
-  }
+  U_RADAR_vWriteDefaults(bReset, s.au32Gain, s.au32Stc);
   resetLocalItems();
 }
 
 void sectorFrame() { U_RADAR_SERVER_vOnSectorTransmissionOff(s.u32SectorStart, s.u32SectorEnd, 1024 - s.u32Heading); }
-
-void sendSectorBlank(U32 u32Start, U32 u32End) {
-  auto *pMsg = static_cast<MSG_SECTOR_BLANK_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SECTOR_BLANK_DATA)));
-  pMsg->header.Cmd = CMD_ID_SECTOR_BLANK_DATA;
-  pMsg->u32SectorBlankStart = u32Start;
-  pMsg->u32SectorBlankEnd = u32End;
-  L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
-}
-
-// A fresh message for the data task with the fields of head and its data length of bytes.
-void postRadarData(const MSG_RADAR_DATA &head, const U8 *pu8Data) {
-  auto *pMsg = static_cast<MSG_RADAR_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_RADAR_DATA)));
-  pMsg->header.Cmd = CMD_ID_RADAR_DATA;
-  pMsg->u32Step = head.u32Step;
-  pMsg->u32SweepPosition = head.u32SweepPosition;
-  pMsg->u32DataLen = head.u32DataLen;
-  pMsg->u32SweepsPerRevolution = head.u32SweepsPerRevolution;
-  pMsg->u32SweepsPerPacket = head.u32SweepsPerPacket;
-  pMsg->u32RangeIdx = head.u32RangeIdx;
-  pMsg->u32Gain = head.u32Gain;
-  std::memcpy(pMsg->u32Data, pu8Data, head.u32DataLen);
-  L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
-}
-
-// A message for the data task; FALSE (logged, nothing sent) when the packet's own data length is more than
-// the datagram or the data area holds.
-BOOLEAN sendToRadarData(const U8 *pu8Packet, U32 u32Received, const RADAR_IMAGE_HEADER &h) {
-  const U32 u32DataLen = h.u32Sweeps * (h.u32Samples / 2) + RADAR_IMAGE_HEADER_BYTES;
-  if (u32DataLen > u32Received || u32DataLen > RADAR_DATA_AREA) {
-    log_me("T_RADAR_SERVER_vSendToRadarData: data length %u beyond the packet (%u) or the data area, dropped",
-           static_cast<unsigned>(u32DataLen), static_cast<unsigned>(u32Received));
-    return FALSE;
-  }
-  MSG_RADAR_DATA head{};
-  head.u32Step = 4096 / h.u32SweepsPerRotation;
-  head.u32SweepPosition = h.u32SweepNumber;
-  head.u32DataLen = u32DataLen;
-  head.u32SweepsPerRevolution = h.u32SweepsPerRotation;
-  head.u32SweepsPerPacket = h.u32Sweeps;
-  head.u32RangeIdx = s.u32RangeIdx;
-  head.u32Gain = s.u32Gain;
-  postRadarData(head, pu8Packet);
-  return TRUE;
-}
 
 // Standby, then the scanner is configured and made ready.
 void scannerFound() {
@@ -309,8 +240,8 @@ void modelCode(U32 m) {
   for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i) {
     s.au32Gain[i] = m == 10 ? 200 : 128;
     s.au32Stc[i] = kDefaultStc[i];
-    writeU32(tableKey('G', i), s.au32Gain[i]);
-    writeU32(tableKey('S', i), s.au32Stc[i]);
+    writeU32(U_RADAR_TableKey('G', i), s.au32Gain[i]);
+    writeU32(U_RADAR_TableKey('S', i), s.au32Stc[i]);
   }
   writeGainAndStcAtRange();
 }
@@ -346,7 +277,7 @@ void imagePacket(const U8 *p, U32 n) {
   s.u8ImageErrors = h.u8ImageErrorMask;
   // A packet dropped for its length does not count as the last one passed on.
   if (h.u32SweepNumber < h.u32SweepsPerRotation && static_cast<S32>(h.u32SweepNumber) != s.s32LastSweep &&
-      sendToRadarData(p, n, h)) {
+      U_RADAR_bSendImageToRadarData(p, n, h, s.u32RangeIdx, s.u32Gain)) {
     s.s32LastSweep = static_cast<S32>(h.u32SweepNumber);
   }
 }
@@ -380,14 +311,10 @@ void hashFrame(const U8 *p, U32 n) {
       break;
     case 0x9C: {
       if (n < 6) break;
-      U32 limits[2];
-      for (U32 i = 0; i < 2; ++i) {
-        const S32 l = static_cast<S32>(p[2 + 2 * i] << 8 | p[3 + 2 * i]) + 2 * static_cast<S32>(s.u32Heading) - 2048;
-        limits[i] = static_cast<U32>(l) & 0x3FF;
-      }
+      const U32 limits[2] = {U_RADAR_u32SectorLimit(p + 2, s.u32Heading), U_RADAR_u32SectorLimit(p + 4, s.u32Heading)};
       log_me("Radar sector without transmission %u to %u", static_cast<unsigned>(limits[0]),
              static_cast<unsigned>(limits[1]));
-      sendSectorBlank(limits[0], limits[1]);
+      U_RADAR_vSendSectorBlankToRadarData(limits[0], limits[1]);
       T_RADAR_SERVER_vSendRadarMessageMulticast(p, n);
       break;
     }
@@ -444,6 +371,8 @@ void notificationFrame(const U8 *p, U32 n) {
 
 const GMSG_MAP_INFO s_RADAR_SERVER_MsgMapInfo[] = {
     {GMSG_ID_RADAR_RECEIVE_DATA, T_RADAR_SERVER_bHandleDataRecieve, nullptr, nullptr, nullptr},
+    {GMSG_ID_RADAR_REQUEST_DATA, T_RADAR_SERVER_bHandleNewRegisterRequest, &DT_RADAR_REQUEST_DATA, nullptr, nullptr},
+    {GMSG_ID_RADAR_SETTING_CHANGE, T_RADAR_SERVER_bHandleSettingChange, &DT_RADAR_SETTING_CHANGE, nullptr, nullptr},
     {static_cast<GMSG_ID_TYPE>(0), nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -458,7 +387,7 @@ void sectorLimit(BOOLEAN bStart, U32 u32Value) {
   if (s.bStartSet && s.bEndSet) {
     sectorFrame();
     s.bStartSet = s.bEndSet = FALSE;
-    sendSectorBlank(s.u32SectorStart, s.u32SectorEnd);
+    U_RADAR_vSendSectorBlankToRadarData(s.u32SectorStart, s.u32SectorEnd);
   }
   T_RADAR_SERVER_vSendSettingsAll(FCID(bStart ? "SRSB" : "SRSE"));
 }
@@ -475,8 +404,8 @@ void tableSetting(char cTable, U32 u32Value) {
   T_RADAR_SERVER_vSendSettingsAll(FCID(cTable == 'G' ? "CRGN" : "CRSC"));
   if (s.u32RangeIdx < RADAR_RANGE_COUNT) {
     (cTable == 'G' ? s.au32Gain : s.au32Stc)[s.u32RangeIdx] = u32Value;
-    writeU32(tableKey(cTable, s.u32RangeIdx), u32Value);
-    T_RADAR_SERVER_vSendSettingsAll(tableKey(cTable, s.u32RangeIdx));
+    writeU32(U_RADAR_TableKey(cTable, s.u32RangeIdx), u32Value);
+    T_RADAR_SERVER_vSendSettingsAll(U_RADAR_TableKey(cTable, s.u32RangeIdx));
   }
 }
 
@@ -668,7 +597,7 @@ void playback() {
       writeU32(FCID("CRGN"), record.u32Gain);
       T_RADAR_SERVER_vSendRadarMessageMulticast(reinterpret_cast<const U8 *>(record.u32Data), record.u32DataLen);
       record.u32RangeIdx = u32Index;
-      postRadarData(record, reinterpret_cast<const U8 *>(record.u32Data));
+      U_RADAR_vPostRadarData(record, reinterpret_cast<const U8 *>(record.u32Data));
       return;
     }
   } else if (n == 4) {
@@ -708,6 +637,54 @@ void dispatch(MSG_GMSG_RECEIVE *pReceive, BOOLEAN bHandle) {
 }
 
 }  // namespace
+
+void U_RADAR_vSendSectorBlankToRadarData(U32 u32Start, U32 u32End) {
+  auto *pMsg = static_cast<MSG_SECTOR_BLANK_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SECTOR_BLANK_DATA)));
+  pMsg->header.Cmd = CMD_ID_SECTOR_BLANK_DATA;
+  pMsg->u32SectorBlankStart = u32Start;
+  pMsg->u32SectorBlankEnd = u32End;
+  L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
+}
+
+void U_RADAR_vPostRadarData(const MSG_RADAR_DATA &head, const U8 *pu8Data) {
+  auto *pMsg = static_cast<MSG_RADAR_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MSG_RADAR_DATA)));
+  pMsg->header.Cmd = CMD_ID_RADAR_DATA;
+  pMsg->u32Step = head.u32Step;
+  pMsg->u32SweepPosition = head.u32SweepPosition;
+  pMsg->u32DataLen = head.u32DataLen;
+  pMsg->u32SweepsPerRevolution = head.u32SweepsPerRevolution;
+  pMsg->u32SweepsPerPacket = head.u32SweepsPerPacket;
+  pMsg->u32RangeIdx = head.u32RangeIdx;
+  pMsg->u32Gain = head.u32Gain;
+  std::memcpy(pMsg->u32Data, pu8Data, head.u32DataLen);
+  L_MBOX_Send(M_RADAR_DATA, pMsg, NORMAL_PRIORITY, 0);
+}
+
+BOOLEAN U_RADAR_bSendImageToRadarData(const U8 *pu8Packet, U32 u32Received, const RADAR_IMAGE_HEADER &h,
+                                      U32 u32RangeIdx, U32 u32Gain) {
+  const U32 u32DataLen = h.u32Sweeps * (h.u32Samples / 2) + RADAR_IMAGE_HEADER_BYTES;
+  // The packet's own header is not trusted: a length past the datagram or the data area is never copied.
+  if (u32DataLen > u32Received || u32DataLen > RADAR_DATA_AREA) {
+    log_me("T_RADAR_SERVER_vSendToRadarData: data length %u beyond the packet (%u) or the data area, dropped",
+           static_cast<unsigned>(u32DataLen), static_cast<unsigned>(u32Received));
+    return FALSE;
+  }
+  MSG_RADAR_DATA head{};
+  head.u32Step = 4096 / h.u32SweepsPerRotation;
+  head.u32SweepPosition = h.u32SweepNumber;
+  head.u32DataLen = u32DataLen;
+  head.u32SweepsPerRevolution = h.u32SweepsPerRotation;
+  head.u32SweepsPerPacket = h.u32Sweeps;
+  head.u32RangeIdx = u32RangeIdx;
+  head.u32Gain = u32Gain;
+  U_RADAR_vPostRadarData(head, pu8Packet);
+  return TRUE;
+}
+
+U32 U_RADAR_u32SectorLimit(const U8 *pu8BigEndian, U32 u32Heading) {
+  const S32 l = static_cast<S32>(pu8BigEndian[0] << 8 | pu8BigEndian[1]) + 2 * static_cast<S32>(u32Heading) - 2048;
+  return static_cast<U32>(l) & 0x3FF;
+}
 
 void T_RADAR_SERVER_vSetRadarState(RADAR_STATE eState) {
   s.eState = eState;
@@ -791,6 +768,7 @@ BOOLEAN T_RADAR_SERVER_bHandleRunSystem(void) {
     if (U_GMSG_bRegisterMailboxAll(M_RADAR_SERVER, RES_RADAR_SERVER, SEMA_GMSG_RADAR_SERVER,
                                    s_RADAR_SERVER_MsgMapInfo, static_cast<U16>(U_RADAR_u32ServerPort()), TRUE)) {
       T_ETHERNET_vGetMulticastIpAddress(RADAR_SOURCE, &s.u32Multicast);
+      T_RADAR_SERVER_vCreateClientList(s.u32Multicast);
       s.bNetworkSetUp = TRUE;
       log_me("Radar server: network interface set up");
       U_GMSG_bRegisterMailboxAll(M_RADAR_SERVER_TCP, RES_RADAR_SERVER_TCP, SEMA_GMSG_RADAR_SERVER_TCP,
@@ -847,14 +825,7 @@ void T_RADAR_SERVER_vInit(void) {
   }
   setDefaults(FALSE);
   s.bRunSystem = FALSE;
-  static const FOURCHARID kNotified[] = {
-      FCID("CVEW"), FCID("CRXM"), FCID("CRXT"), FCID("SRTR"), FCID("SRTP"), FCID("SRTD"), FCID("SRMB"),
-      FCID("CRGN"), FCID("SRHA"), FCID("CRAT"), FCID("CRMT"), FCID("SRCT"), FCID("SRFT"), FCID("SRSB"),
-      FCID("SRSE"), FCID("SRPP"), FCID("SRIR"), FCID("CRSC"), FCID("SRFC"), FCID("CRRG")};
-  for (FOURCHARID key : kNotified) {
-    const BOOLEAN bEveryWrite = key == FCID("SRSB") || key == FCID("SRSE");
-    H_DATABASE_bRegisterForDataWithConditions(key, M_RADAR_SERVER, TRUE, FALSE, bEveryWrite);
-  }
+  U_RADAR_vRegisterForSettings(M_RADAR_SERVER);
   L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
   s.bRunning = TRUE;
 }
@@ -957,10 +928,50 @@ void T_RADAR_SERVER_vMain(void) {
   }
 }
 
+RADAR_SETTING_VALUE T_RADAR_SERVER_HeldValue(FOURCHARID key) {
+  RADAR_SETTING_VALUE v = {};
+  if (const int i = U_RADAR_nTableIndex(key, 'G'); i >= 0) {
+    v.u32Val = s.au32Gain[i];
+    return v;
+  }
+  if (const int i = U_RADAR_nTableIndex(key, 'S'); i >= 0) {
+    v.u32Val = s.au32Stc[i];
+    return v;
+  }
+  switch (key) {
+    case FCID("CRSE"): v.u32Val = s.eState; break;
+    case FCID("SRMC"): v.u32Val = s.u32Model; break;
+    case FCID("CRXM"): v.u32Val = s.bTransmit; break;
+    case FCID("CRXT"): v.u32Val = s.bTimed; break;
+    case FCID("SRIR"): v.u32Val = s.u32Ir; break;
+    case FCID("SRHA"): v.u32Val = s.u32Heading; break;
+    case FCID("SRPP"): v.fVal = s.fParkAngle; break;
+    case FCID("CRSC"): v.u32Val = s.u32Stc; break;
+    case FCID("SRFC"): v.u32Val = s.u32Ftc; break;
+    case FCID("CRRG"): v.fVal = s.fRange; break;
+    case FCID("SRRI"): v.u32Val = s.u32RangeIdx; break;
+    case FCID("SRCT"): v.u32Val = s.u32CoarseTune; break;
+    case FCID("SRFT"): v.u32Val = s.u32FineTune; break;
+    case FCID("SRSB"): v.u32Val = s.u32SectorStart; break;
+    case FCID("SRSE"): v.u32Val = s.u32SectorEnd; break;
+    case FCID("SRTR"): v.u32Val = s.u32TimedOn; break;
+    case FCID("SRTP"): v.u32Val = s.u32TimedPause; break;
+    case FCID("SRTD"): v.u32Val = s.u32TriggerDelay; break;
+    case FCID("SRMB"): v.u32Val = s.u32MainBang; break;
+    case FCID("CRGN"): v.u32Val = s.u32Gain; break;
+    default:
+      // Keys the task only passes on ('CRAT', 'CRMT'): the stored value.
+      v.u32Val = fetchU32(key, 0);
+      break;
+  }
+  return v;
+}
+
 RADAR_STATE T_RADAR_SERVER_eStateForTest(void) { return s.eState; }
 U32 T_RADAR_SERVER_u32TimerDelayForTest(SEMA sema) { return timer(sema)->p != nullptr ? timer(sema)->u32DelayMs : 0; }
 void T_RADAR_SERVER_vResetForTest(void) {
   for (Timer &t : s.timers) T_RADAR_SERVER_vCancelTimer(t.sema);
   if (s.pPlayback != nullptr) std::fclose(s.pPlayback);
+  T_RADAR_SERVER_vFreeClientList();
   s = State{};
 }

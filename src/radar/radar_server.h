@@ -5,6 +5,8 @@
 #include "corvan/types.h"
 #include "kernel/kernel_defs.h"
 #include "net/gmsg.h"
+#include "radar/radar_data.h"
+#include "radar/radar_protocol.h"
 
 typedef enum : U32 {
   RADAR_STATE_NOT_PRESENT = 0,
@@ -34,6 +36,15 @@ BOOLEAN T_RADAR_SERVER_bHandleRunSystem(void);
 void T_RADAR_SERVER_vSetDefaultValues(void);
 void T_RADAR_SERVER_vSetupForTransmission(void);
 BOOLEAN T_RADAR_SERVER_bHandleDataRecieve(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
+
+// The data task's messages, shared by the server and the client. The image is dropped (logged, FALSE) when the
+// header's data length exceeds the datagram or the data area.
+void U_RADAR_vSendSectorBlankToRadarData(U32 u32Start, U32 u32End);
+void U_RADAR_vPostRadarData(const MSG_RADAR_DATA &head, const U8 *pu8Data);
+BOOLEAN U_RADAR_bSendImageToRadarData(const U8 *pu8Packet, U32 u32Received, const RADAR_IMAGE_HEADER &h,
+                                      U32 u32RangeIdx, U32 u32Gain);
+// A sector limit of a 0x9C report (two bytes, big-endian) with twice the heading adjustment, modulo 1,024.
+U32 U_RADAR_u32SectorLimit(const U8 *pu8BigEndian, U32 u32Heading);
 
 // Tests.
 RADAR_STATE T_RADAR_SERVER_eStateForTest(void);

@@ -4,6 +4,7 @@
 #pragma once
 #include "corvan/types.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 
 // The ping task's command 122: registers with (or unregisters from) the server named by the message, whose user
 // word is the class's source key ('SN2D', 'SNZP', 'SNZF', 'S360'). FALSE when nothing was sent.

@@ -12,6 +12,7 @@
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
 #include "net/slp_client.h"
+#include "net/source_connections.h"
 #include "settings/model.h"
 #include "sonar/history/add_columns.h"
 #include "sonar/history/history_task.h"

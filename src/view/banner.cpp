@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "draw/fonts.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
 #include "view/view_task.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "ui/menu/menu_priority.h"
 #include "ui/menu/dialog.h"
 #include "ui/menu/menu.h"

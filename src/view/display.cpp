@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "autopilot/vantrel_motor_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "draw/box.h"
 #include "view/buffers.h"
 #include "draw/color.h"

@@ -18,7 +18,7 @@
 #include "kernel/sema.h"
 #include "kernel/task.h"
 #include "kernel/timer.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "platform/lcd.h"
 #include "ui/info/info.h"
 

@@ -9,7 +9,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_priority.h"
 

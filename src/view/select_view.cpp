@@ -6,6 +6,11 @@
 #include "kernel/sema.h"
 #include "ui/menu/menu.h"
 
+const ARRAY_OF_STRING_PTRS One_Engine_View = SAME22("NMEA2K One Engine View");
+const ARRAY_OF_STRING_PTRS Engine_View = SAME22("NMEA2K Two Engine View");
+const ARRAY_OF_STRING_PTRS Data_Box = SAME22("NMEA2K Data Box");
+const ARRAY_OF_STRING_PTRS Gauge_View = SAME22("NMEA2K Gauge View");
+
 namespace {
 
 const ARRAY_OF_STRING_PTRS View_Sonar = SAME22("Sonar");
@@ -34,10 +39,6 @@ const ARRAY_OF_STRING_PTRS GPS_Diagnostic_View = SAME22("GPS Diagnostic View");
 const ARRAY_OF_STRING_PTRS Snapshot_and_Recording_View = SAME22("Snapshot and Recording View");
 const ARRAY_OF_STRING_PTRS Downrigger_View = SAME22("Downrigger View");
 const ARRAY_OF_STRING_PTRS SatWeather_View = SAME22("Sat Weather View");
-const ARRAY_OF_STRING_PTRS One_Engine_View = SAME22("NMEA2K One Engine View");
-const ARRAY_OF_STRING_PTRS Engine_View = SAME22("NMEA2K Two Engine View");
-const ARRAY_OF_STRING_PTRS Data_Box = SAME22("NMEA2K Data Box");
-const ARRAY_OF_STRING_PTRS Gauge_View = SAME22("NMEA2K Gauge View");
 
 constexpr LAYER_ID kMenuView = VIRTUAL_DISPLAY_VIEW_LAYER;
 

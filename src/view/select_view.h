@@ -8,6 +8,12 @@
 #include "settings/language.h"
 #include "ui/menu/menu_priority.h"
 
+// The titles of the four NMEA 2000 views.
+extern const ARRAY_OF_STRING_PTRS One_Engine_View;
+extern const ARRAY_OF_STRING_PTRS Engine_View;
+extern const ARRAY_OF_STRING_PTRS Data_Box;
+extern const ARRAY_OF_STRING_PTRS Gauge_View;
+
 class CViewSelectMenu {
  public:
   typedef void (*pFun)(void);

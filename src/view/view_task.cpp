@@ -8,6 +8,7 @@
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "kernel/task.h"
+#include "n2k/gui.h"
 #include "n2k/gui_standin.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "nav/snapshot/nav_snapshot.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The weather data task: receiver link, firmware download, the one-second poll and the reply dispatch.
 #include "weather/satweather_data.h"
+#include "weather/satweather_task.h"
 
 #include <array>
 #include <atomic>
@@ -22,7 +23,9 @@
 #include "ui/menu/dialog.h"
 #include "ui/startup/startup_state.h"
 #include "util/convert.h"
-#include "weather/satweather_blocks_standin.h"
+#include "weather/satweather_blocks.h"
+#include "weather/satweather_cities.h"
+#include "weather/satweather_lock.h"
 #include "weather/satweather_status.h"
 
 namespace {
@@ -36,15 +39,6 @@ constexpr U32 kMessageUnits = 15000;  // 3 s of 200-µs units
 constexpr U32 kDownloadBytes = SATWEATHER_CODE_BYTES - SATWEATHER_CODE_SKIPPED;
 constexpr U16 kDialogMargin = 190;
 constexpr U16 kDataAgeBoxWidth = 750;
-
-typedef enum {
-  SATALERT_NONE = 0,
-  SATALERT_CHECK_ANTENNA = 1,
-  SATALERT_SIGNAL = 2,
-  SATALERT_LOADING = 3,
-  SATALERT_CH_UNAVAILABLE = 4,
-  SATALERT_CH_UNAUTHORIZED = 5,
-} SATWEATHER_SATALERT_MSG_TYPE;
 
 const ARRAY_OF_STRING_PTRS Reprogramming_Skyvane = SAME22("Reprogramming Skyvane");
 const ARRAY_OF_STRING_PTRS Reprogramming_Skyvane_Failed = SAME22("Reprogramming Skyvane Failed");
@@ -97,15 +91,6 @@ std::atomic<bool> s_bPollTimerRunning{false};
 std::atomic<float> s_fAlertRadius{0.0f};
 std::atomic<int> s_nDataAgeTicks{0};
 std::atomic<bool> s_bDataAgeLayersSeen{false};
-
-// Under RES_SATWEATHER_DATA.
-SATWEATHER_BLOCK_STATE s_aBlocks[SATWEATHER_BLOCKS];
-U8 s_au8Cities[SATWEATHER_CITIES][SATWEATHER_CITY_BYTES];
-
-struct DataLock {
-  DataLock() { L_MUTEX_LockWait(RES_SATWEATHER_DATA); }
-  ~DataLock() { L_MUTEX_Unlock(RES_SATWEATHER_DATA); }
-};
 
 ACCESSORY_STATUS linkState() { return static_cast<ACCESSORY_STATUS>(s_eAccesoryStatus.load()); }
 void setLinkState(ACCESSORY_STATUS eState) { s_eAccesoryStatus = eState; }
@@ -162,32 +147,6 @@ void showDataAge() {
   registerDataAgeLayers();
 }
 
-// ---- Blocks ----
-
-void resetBlocks(bool bAborted) {
-  DataLock lock;
-  for (SATWEATHER_BLOCK_STATE &block : s_aBlocks) {
-    block = SATWEATHER_BLOCK_STATE{};
-    block.bAbort = bAborted ? TRUE : FALSE;
-  }
-}
-
-// The stale block with the highest index, -1 when none.
-int scanStaleBlocks() {
-  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-  int nCandidate = -1;
-  DataLock lock;
-  for (int i = 0; i < SATWEATHER_BLOCKS; ++i) {
-    SATWEATHER_BLOCK_STATE &block = s_aBlocks[i];
-    if (block.u8Resolution == 0) continue;
-    if (!block.bUpdate && H_TICK_u32ElapsedTime(block.u32TimeStampMs, u32Now) > SATWEATHER_STALE_BLOCK_MS) {
-      block.bUpdate = TRUE;
-    }
-    if (block.bUpdate) nCandidate = i;
-  }
-  return nCandidate;
-}
-
 // ---- Link ----
 
 void registerPositionNotices() {
@@ -219,7 +178,7 @@ void startDownload() {
 bool acceptedVersion(U16 u16Version) { return u16Version <= 3 || u16Version == 1020; }
 
 void handleUnitFound(MSG_UNIT_FOUND *pMsg) {
-  resetBlocks(true);
+  T_SATWEATHER_DATA_vResetBlocks(TRUE);
   if (pMsg->state) {
     setLinkState(ACCESSORY_FOUND);
     s.u16SoftwareVersion = pMsg->versionSoftware;
@@ -353,9 +312,17 @@ void followEnhSignal(U32) { T_SATWEATHER_DATA_vProcessEnhancedSignalQuality(s.pR
 void followSwVersion(U32) { T_SATWEATHER_DATA_vProcessSoftwareVersion(s.pReply); }
 void followHwVersion(U32) { T_SATWEATHER_DATA_vProcessHardwareVersion(s.pReply); }
 void followSwModule(U32) { T_SATWEATHER_DATA_vProcessSoftwareModuleVersion(s.pReply); }
-void followCities(U32) { T_SATWEATHER_DATA_vProcessCityData(s.pReply); }
-void followSegment(U32) { T_SATWEATHER_DATA_vProcessSegment(s.pReply); }
+void followCities(U32) { T_SATWEATHER_DATA_vProcessSelectedPlacesData(s.pReply); }
+void followSegment(U32) { T_SATWEATHER_DATA_vProcessBlockData(s.pReply); }
 void followPoint(U32) { T_SATWEATHER_DATA_vProcessPointData(s.pReply); }
+
+// A good reply that holds fewer registers than were read is a failed transaction: retried, then given up.
+void refuseShortReply(MSG_SEND_2_ACCESSORY *pMsg, int nRegisters) {
+  if (!U_ACCESSORY_bTransmitGood(pMsg) || pMsg->pu8Receive[2] == 2 * nRegisters) return;
+  log_me("weather receiver: reply %u holds %u bytes, %d expected; failed", static_cast<unsigned>(pMsg->private1),
+         static_cast<unsigned>(pMsg->pu8Receive[2]), 2 * nRegisters);
+  pMsg->error = ERROR_INTERNAL_ERROR;
+}
 
 // Codes 8 to 14: the request and the reply's processor.
 const struct {
@@ -440,24 +407,32 @@ void dispatchReply(MSG_SEND_2_ACCESSORY *pMsg) {
     }
     case REQUEST_LOAD_WEATHER_DATA_BLOCK:
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestLoadWeatherDataBlock, 0,
-                                        &T_SATWEATHER_DATA_pBlockRead()->u32RetryCount,
-                                        T_SATWEATHER_DATA_vRequestTileData, 1, T_SATWEATHER_DATA_vBlockFailure, 0);
+                                        &T_SATWEATHER_DATA_pReadBlockControl()->u32Retries,
+                                        T_SATWEATHER_DATA_vRequestTileData, 1, T_SATWEATHER_DATA_vRequestTileFailure, 0);
       break;
     case REQUEST_READ_WEATHER_DATA_SEGMENT:
+      refuseShortReply(pMsg, SATREG_SEGMENT_COUNT);
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestTileData, 0,
-                                        &T_SATWEATHER_DATA_pBlockRead()->u32RetryCount, followSegment, 0,
-                                        T_SATWEATHER_DATA_vBlockFailure, 0);
+                                        &T_SATWEATHER_DATA_pReadBlockControl()->u32Retries, followSegment, 0,
+                                        T_SATWEATHER_DATA_vRequestTileFailure, 0);
       break;
-    case REQUEST_LOAD_POINT_DATA:
+    case REQUEST_LOAD_POINT_DATA: {
+      // The weather task starts point requests: the count is shared with it.
+      SatWeatherDataLock lock;
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestLoadPointData, 0,
-                                        &T_SATWEATHER_DATA_pPointRead()->u32RetryCount,
-                                        T_SATWEATHER_DATA_vRequestPointData, 1, T_SATWEATHER_DATA_vPointFailure, 0);
+                                        &T_SATWEATHER_DATA_pReadPointControl()->u32Retries,
+                                        T_SATWEATHER_DATA_vRequestPointData, 1, T_SATWEATHER_DATA_vRequestPointFailure,
+                                        0);
       break;
-    case REQUEST_READ_POINT_DATA:
+    }
+    case REQUEST_READ_POINT_DATA: {
+      refuseShortReply(pMsg, SATREG_POINT_READ_COUNT);
+      SatWeatherDataLock lock;
       T_SATWEATHER_DATA_bHandleResponse(pMsg, T_SATWEATHER_DATA_vRequestPointData, 0,
-                                        &T_SATWEATHER_DATA_pPointRead()->u32RetryCount, followPoint, 0,
-                                        T_SATWEATHER_DATA_vPointFailure, 0);
+                                        &T_SATWEATHER_DATA_pReadPointControl()->u32Retries, followPoint, 0,
+                                        T_SATWEATHER_DATA_vRequestPointFailure, 0);
       break;
+    }
     default: U_ACCESSORY_vReleaseReply(pMsg); break;
   }
   s.pReply = nullptr;
@@ -493,11 +468,6 @@ void newData(const MESSAGE_NEW_DATA *pMsg) {
   }
 }
 
-void replaceCities(const MSG_SATWEATHER_PLACE_DATA *pMsg) {
-  DataLock lock;
-  std::memcpy(s_au8Cities, pMsg->Data, sizeof(s_au8Cities));
-}
-
 void handleMessage(void *pvMsg) {
   auto *pHeader = static_cast<GENERIC_MESSAGE *>(pvMsg);
   switch (pHeader->Cmd) {
@@ -509,9 +479,15 @@ void handleMessage(void *pvMsg) {
     case CMD_ID_SHUTDOWN: stopPollTimer(); break;
     case CMD_ID_NEW_DATA: newData(static_cast<MESSAGE_NEW_DATA *>(pvMsg)); break;
     case CMD_ID_RUN_SYSTEM: runSystem(); break;
-    case CMD_ID_SATWEATHER_PLACE_DATA: replaceCities(static_cast<MSG_SATWEATHER_PLACE_DATA *>(pvMsg)); break;
-    case CMD_ID_SATWEATHER_OVERLAY_NEW_DATA_REQUEST: T_SATWEATHER_DATA_vBuildRequestedTiles(pvMsg); break;
-    case CMD_ID_SATWEATHER_OVERLAY_DATA_REQUEST: T_SATWEATHER_DATA_vRequestWeatherDataOverlay(pvMsg); break;
+    case CMD_ID_SATWEATHER_PLACE_DATA:
+      T_SATWEATHER_DATA_vReplaceCities(static_cast<MSG_SATWEATHER_PLACE_DATA *>(pvMsg));
+      break;
+    case CMD_ID_SATWEATHER_OVERLAY_NEW_DATA_REQUEST:
+      T_SATWEATHER_DATA_vBuildRequestedTiles(static_cast<MSG_SATWEATHER_OVERLAY_NEW_DATA_REQUEST *>(pvMsg));
+      break;
+    case CMD_ID_SATWEATHER_OVERLAY_DATA_REQUEST:
+      T_SATWEATHER_DATA_vRequestWeatherDataOverlay(static_cast<MSG_SATWEATHER_OVERLAY_DATA_REQUEST *>(pvMsg));
+      break;
     case CMD_ID_SATWEATHER_DIAGNOSTIC_DEBUG: {
       const BOOLEAN bMode = static_cast<MSG_SATWEATHER_DEBUG *>(pvMsg)->bDebugMode;
       s.nSatWeatherRetry = 0;
@@ -538,8 +514,8 @@ void tick() {
   }
   T_SATWEATHER_DATA_vSendPoll(2);
   T_SATWEATHER_DATA_vFetchNextCityData(2);
-  const int nStale = scanStaleBlocks();
-  if (nStale >= 0) T_SATWEATHER_DATA_vStartBlockRead(nStale);
+  const int nStale = T_SATWEATHER_DATA_nScanStaleBlocks();
+  if (nStale >= 0) T_SATWEATHER_DATA_bStartReadDataBlock(T_SATWEATHER_DATA_pCurrentBlock(static_cast<U32>(nStale)));
 }
 
 void startUp() {
@@ -561,7 +537,7 @@ void startUp() {
   }
   T_SATWEATHER_DATA_vClearStatus();
   T_SATWEATHER_DATA_vInitOverlayState();
-  resetBlocks(false);
+  T_SATWEATHER_DATA_vResetBlocks(FALSE);
 }
 
 }  // namespace
@@ -633,13 +609,8 @@ void T_SATWEATHER_DATA_vDrawDataAge(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
 U16 T_SATWEATHER_u16FetchSoftwareVersionx1000(void) { return s_u16SatCodeVersionx1000; }
 ACCESSORY_STATUS T_SATWEATHER_DATA_eLinkState(void) { return linkState(); }
 const U8 *T_SATWEATHER_DATA_pu8Code(void) { return s_u8SatWeather_code.data(); }
-SATWEATHER_BLOCK_STATE *T_SATWEATHER_DATA_pBlockStates(void) { return s_aBlocks; }
-
-void T_SATWEATHER_DATA_vCopyCity(U32 u32Index, U8 au8Record[SATWEATHER_CITY_BYTES]) {
-  if (u32Index >= SATWEATHER_CITIES) return;
-  DataLock lock;
-  std::memcpy(au8Record, s_au8Cities[u32Index], SATWEATHER_CITY_BYTES);
-}
+S32 T_SATWEATHER_DATA_s32ChartScale(void) { return s_s32PixelsPerMM; }
+float T_SATWEATHER_DATA_fAlertRadius(void) { return s_fAlertRadius; }
 
 void T_SATWEATHER_DATA_vMain(void) {
   s_bSetUp = false;

@@ -8,28 +8,9 @@
 #include "view/view.h"
 
 enum {
-  SATWEATHER_BLOCKS = 77,
-  SATWEATHER_CITIES = 512,
-  SATWEATHER_CITY_BYTES = 28,
   SATWEATHER_CODE_BYTES = 88464,  // the firmware image the program carries
   SATWEATHER_CODE_SKIPPED = 4,    // its first bytes are not sent
-  SATWEATHER_STALE_BLOCK_MS = 90000,
 };
-
-// What the stale-block scan reads of a data block.
-typedef struct {
-  U8 u8Resolution;  // 0: not in use
-  BOOLEAN bUpdate;
-  BOOLEAN bAbort;
-  BOOLEAN bValid;
-  U32 u32TimeStampMs;  // free-running milliseconds of its last read
-} SATWEATHER_BLOCK_STATE;
-
-// Message 98: the whole city store.
-typedef struct {
-  GENERIC_MESSAGE header;  // CMD_ID_SATWEATHER_PLACE_DATA
-  U8 Data[SATWEATHER_CITIES][SATWEATHER_CITY_BYTES];
-} MSG_SATWEATHER_PLACE_DATA;
 
 // Message 108 from the diagnostics screen.
 typedef struct {
@@ -58,10 +39,9 @@ void T_SATWEATHER_DATA_vRestartAfterReset(U32 u32Unused);
 
 // The firmware image (SATWEATHER_CODE_BYTES).
 const U8 *T_SATWEATHER_DATA_pu8Code(void);
-// The data blocks' scan state, under RES_SATWEATHER_DATA.
-SATWEATHER_BLOCK_STATE *T_SATWEATHER_DATA_pBlockStates(void);
-// A copy of city record n (0..511) under RES_SATWEATHER_DATA.
-void T_SATWEATHER_DATA_vCopyCity(U32 u32Index, U8 au8Record[SATWEATHER_CITY_BYTES]);
+// The chart scale ('IWPM') and the alert radius in metres, as this task last took them.
+S32 T_SATWEATHER_DATA_s32ChartScale(void);
+float T_SATWEATHER_DATA_fAlertRadius(void);
 
 // Tests.
 BOOLEAN T_SATWEATHER_DATA_bRunningForTest(void);

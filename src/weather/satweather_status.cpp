@@ -10,7 +10,9 @@
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "kernel/tick.h"
-#include "weather/satweather_blocks_standin.h"
+#include "weather/satweather_blocks.h"
+#include "weather/satweather_cities.h"
+#include "weather/satweather_lock.h"
 
 namespace {
 
@@ -97,39 +99,51 @@ void T_SATWEATHER_DATA_vFetchNextCityData(U32 u32Retries) {
   read(REQUEST_SELECTED_PLACES_DATA, static_cast<U16>(SATREG_CITY + 14 * nIndex), SATREG_CITY_COUNT, u32Retries);
 }
 
+int T_SATWEATHER_DATA_nCityIndex(void) { return s_nCurrentFetchCityIndex; }
+
 void T_SATWEATHER_DATA_vSetCityIndex(int nIndex) {
   s_nCurrentFetchCityIndex = nIndex >= 0 && nIndex <= SAT_LAST_CITY_PAIR ? nIndex : 0;
 }
 
 void T_SATWEATHER_DATA_vRequestLoadWeatherDataBlock(U32) {
-  const SATWEATHER_BLOCK_READ *pRead = T_SATWEATHER_DATA_pBlockRead();
-  if (pRead->u8Resolution == 0 || pRead->u8Resolution > 32) {
-    log_me("weather receiver: block of %u cells per degree not selected", static_cast<unsigned>(pRead->u8Resolution));
-    return;
+  U16 au16Values[3];
+  {
+    SatWeatherDataLock lock;
+    const READ_BLOCK_CONTROL *pRead = T_SATWEATHER_DATA_pReadBlockControl();
+    au16Values[0] = static_cast<U16>(pRead->s16Long);
+    au16Values[1] = static_cast<U16>(pRead->s16Lat);
+    au16Values[2] = pRead->u16ResolutionCode;
   }
-  // Whole degrees toward zero.
-  const U16 au16Values[3] = {static_cast<U16>(static_cast<S16>(pRead->dWestDeg)),
-                             static_cast<U16>(static_cast<S16>(pRead->dNorthDeg)),
-                             static_cast<U16>(32 / pRead->u8Resolution)};
   write(REQUEST_LOAD_WEATHER_DATA_BLOCK, SATREG_BLOCK_SELECT, au16Values, 3, 0);
 }
 
 void T_SATWEATHER_DATA_vRequestTileData(U32 u32Restart) {
-  SATWEATHER_BLOCK_READ *pRead = T_SATWEATHER_DATA_pBlockRead();
-  if (u32Restart != 0) pRead->u32RetryCount = 0;
-  const U16 u16Register = static_cast<U16>((pRead->u16Sequence % 64 + 256) * 32);
+  U16 u16Register = 0;
+  {
+    SatWeatherDataLock lock;
+    READ_BLOCK_CONTROL *pRead = T_SATWEATHER_DATA_pReadBlockControl();
+    if (u32Restart != 0) pRead->u32Retries = 0;
+    u16Register = static_cast<U16>(SATREG_SEGMENT + SATREG_SEGMENT_COUNT * (pRead->u16ReadSequence % 64));
+  }
   read(REQUEST_READ_WEATHER_DATA_SEGMENT, u16Register, SATREG_SEGMENT_COUNT, 0);
 }
 
 void T_SATWEATHER_DATA_vRequestLoadPointData(U32) {
-  const SATWEATHER_POINT_READ *pRead = T_SATWEATHER_DATA_pPointRead();
-  const U16 au16Values[2] = {static_cast<U16>(static_cast<S16>(pRead->dLonDeg * 16.0)),
-                             static_cast<U16>(static_cast<S16>(pRead->dLatDeg * 16.0))};
+  U16 au16Values[2];
+  {
+    SatWeatherDataLock lock;
+    const READ_POINT_CONTROL *pRead = T_SATWEATHER_DATA_pReadPointControl();
+    au16Values[0] = static_cast<U16>(pRead->s16Longx16);
+    au16Values[1] = static_cast<U16>(pRead->s16Latx16);
+  }
   write(REQUEST_LOAD_POINT_DATA, SATREG_POINT, au16Values, 2, 0);
 }
 
 void T_SATWEATHER_DATA_vRequestPointData(U32 u32Restart) {
-  if (u32Restart != 0) T_SATWEATHER_DATA_pPointRead()->u32RetryCount = 2;
+  if (u32Restart != 0) {
+    SatWeatherDataLock lock;
+    T_SATWEATHER_DATA_pReadPointControl()->u32Retries = 2;
+  }
   read(REQUEST_READ_POINT_DATA, SATREG_POINT, SATREG_POINT_READ_COUNT, 0);
 }
 

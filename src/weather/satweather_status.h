@@ -169,7 +169,8 @@ void T_SATWEATHER_DATA_vRequestSoftwareVersionInfo(U32 u32Retries);
 void T_SATWEATHER_DATA_vRequestHardwareVersionInfo(U32 u32Retries);
 void T_SATWEATHER_DATA_vRequestSoftwareModuleVersionInfo(U32 u32Retries);
 void T_SATWEATHER_DATA_vFetchNextCityData(U32 u32Retries);
-// The next pair of city records the walk reads (0..154; others start it over).
+// The first of the next pair of city records the walk reads (0..154; others start it over).
+int T_SATWEATHER_DATA_nCityIndex(void);
 void T_SATWEATHER_DATA_vSetCityIndex(int nIndex);
 void T_SATWEATHER_DATA_vRequestLoadWeatherDataBlock(U32 u32Unused);
 void T_SATWEATHER_DATA_vRequestTileData(U32 u32Restart);

@@ -7,18 +7,10 @@ Usage: barometer_slave.py --device PATH | --fd N [--unit 1] REG=VALUE...   (REG=
 A value "s:TEXT" puts the text into the registers from REG on, two characters each, high byte first.
 """
 import argparse
-import os
 import signal
 import sys
-import termios
-import time
-import tty
 
-from pymodbus.factory import ServerDecoder
-from pymodbus.framer.ascii_framer import ModbusAsciiFramer
-from pymodbus.pdu import ExceptionResponse
-from pymodbus.register_read_message import ReadHoldingRegistersResponse
-from pymodbus.register_write_message import WriteMultipleRegistersResponse
+from bus_slave import exception_reply, open_line, registers_reply, requests, send, write_reply
 
 REGISTERS = 40
 
@@ -33,39 +25,6 @@ def preset(registers, item):
             registers[address + i // 2] = text[i] << 8 | text[i + 1]
     else:
         registers[address] = int(value, 0)
-
-
-def open_line(path):
-    # The unit makes the link when it starts; wait for it.
-    for _ in range(600):
-        if os.path.exists(path):
-            break
-        time.sleep(0.1)
-    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
-    tty.setraw(fd)
-    attrs = termios.tcgetattr(fd)
-    attrs[3] &= ~termios.ECHO
-    termios.tcsetattr(fd, termios.TCSANOW, attrs)
-    return fd
-
-
-def requests(fd):
-    """The requests of the line's frames as pymodbus's ASCII framer decodes them, until the line ends."""
-    framer = ModbusAsciiFramer(ServerDecoder())
-    pending = b""
-    while True:
-        chunk = os.read(fd, 256)
-        if not chunk:
-            return
-        pending += chunk
-        while b"\n" in pending:
-            frame, pending = pending.split(b"\n", 1)
-            start = frame.rfind(b":")
-            if start < 0:
-                continue
-            found = []
-            framer.processIncomingPacket(frame[start:] + b"\n", found.append, unit=0, single=True)
-            yield from found
 
 
 def main():
@@ -86,17 +45,16 @@ def main():
             continue
         address = request.address
         if request.function_code == 3 and address + request.count <= REGISTERS:
-            reply = ReadHoldingRegistersResponse(registers[address:address + request.count])
+            reply = registers_reply(registers[address:address + request.count])
             print("read %d %d" % (address, request.count), flush=True)
         elif request.function_code == 16 and address + len(request.values) <= REGISTERS:
             for i, value in enumerate(request.values):
                 registers[address + i] = value
                 print("write %d %d" % (address + i, value), flush=True)
-            reply = WriteMultipleRegistersResponse(address, len(request.values))
+            reply = write_reply(request)
         else:
-            reply = ExceptionResponse(request.function_code, 2)
-        reply.unit_id = args.unit
-        os.write(fd, ModbusAsciiFramer(ServerDecoder()).buildPacket(reply))
+            reply = exception_reply(request, 2)
+        send(fd, args.unit, reply)
         if request.function_code == 16:
             for i in range(len(request.values)):
                 print("register %d = %d" % (address + i, registers[address + i]), flush=True)

@@ -6,7 +6,8 @@
 #include "acc_task_fixture.h"
 #include "accessory/gateway.h"
 #include "accessory/gateway_data.h"
-#include "accessory/gateway_nav_standin.h"
+#include "accessory/gateway_nav.h"
+#include "accessory/gateway_nav_view_standin.h"
 #include "accessory/gateway_regs.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
@@ -23,7 +24,7 @@ class GatewayTest : public FakeBusTest {
     drain(M_ACCESSORY);
     drain(M_GATEWAY_NAV);
     GATEWAY_NAV_STANDIN_TakeAlarms();
-    for (FOURCHARID key : {FCID("SFEF"), FCID("NLSS"), FCID("NLUF"), FCID("SSEN"), FCID("GPSE")}) H_DATABASE_vDeleteEntry(key);
+    for (FOURCHARID key : {FCID("SFEF"), FCID("NLEF"), FCID("NLSS"), FCID("NLUF"), FCID("SSEN"), FCID("GPSE")}) H_DATABASE_vDeleteEntry(key);
     H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), MODEL_DEFAULT, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
   void TearDown() override {
@@ -351,6 +352,34 @@ TEST_F(GatewayTest, DataMessagesAreDisposedOfAndOnlyPresenceIsTakenWithoutTheBox
   MSG_SEND_2_ACCESSORY *pMsg = nextRequest();
   EXPECT_EQ(describe(pMsg), "16:16:65:1=" + std::to_string(0x8000 | 0x0080 | 5 << 1 | 1));
   answerWrite(pMsg);
+}
+
+TEST_F(GatewayTest, OnANetworkTheLinkBoxInUseIsDroppedAndALaterReportIgnored) {
+  startUp();
+  notice(FCID("SFEF"), 1);
+  settle();
+  EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);
+  GATEWAY_STATE_FOR_TEST state = T_GATEWAY_StateForTest();
+  EXPECT_EQ(state.eStatus, ACCESSORY_NOT_FOUND);
+  EXPECT_FALSE(state.bUnitFound);
+  EXPECT_EQ(state.u16LocalHostStatus, GW_HOST_NO_UNIT);
+  EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("NLEF"), 0), 1u);
+  EXPECT_FALSE(nluf());
+  EXPECT_EQ(GATEWAY_NAV_STANDIN_TakeAlarms(),
+            std::vector<std::string>{"The Ravendor Accessory cannot be used on an Ethernet network.  No further "
+                                     "messages will be sent to the Ravendor Accessory."});
+  // No tick follows.
+  advanceMs(5000);
+  settle();
+  EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);
+
+  // Reported again while on the network: nothing is written and nothing shown.
+  found(TRUE, 0, GW_CARRIED_VERSION);
+  settle();
+  EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);
+  EXPECT_TRUE(GATEWAY_NAV_STANDIN_TakeAlarms().empty());
+  EXPECT_EQ(T_GATEWAY_StateForTest().eStatus, ACCESSORY_NOT_FOUND);
+  EXPECT_FALSE(nluf());
 }
 
 TEST_F(GatewayTest, TheTaskSharesNoGroupedNavigationData) {

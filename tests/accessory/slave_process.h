@@ -42,12 +42,15 @@ class Slave {
   ~Slave() { stop(); }
   Slave(const Slave &) = delete;
   Slave &operator=(const Slave &) = delete;
+  // Ends the slave; what it printed before it ended is kept in out().
   void stop() {
     if (m_pid > 0) {
       kill(m_pid, SIGTERM);
       waitpid(m_pid, nullptr, 0);
       m_pid = -1;
     }
+    char acLine[256];
+    while (m_pPipe != nullptr && std::fgets(acLine, sizeof(acLine), m_pPipe) != nullptr) m_sOut += acLine;
     if (m_pPipe != nullptr) fclose(m_pPipe);
     m_pPipe = nullptr;
     if (m_nInput >= 0) close(m_nInput);

@@ -1,124 +1,19 @@
 // The autopilot link task running as task 68 on the test clock, with the routing double and a fake interface:
 // its settings, the silence watch, the service announcement and the notices that become motor commands.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
-#include "autopilot/vantrel_cmds.h"
-#include "autopilot/vantrel_messages.h"
-#include "autopilot/vantrel_task.h"
-#include "kernel/memory.h"
-#include "kernel/sema.h"
-#include "kernel/task.h"
-#include "kernel/timer.h"
-#include "kernel_test_util.h"
-#include "net/ethernet_standin.h"
-#include "platform/clock.h"
-#include "run_apart.h"
-#include "settings/database.h"
-#include "util/convert.h"
-#include "vantrel_support.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_state.h"
+#include "chartlib/nav/nv_navig.h"
+#include "nav/alarm/nav_alarm.h"
+#include "navdata/records/nav_records.h"
+#include "vantrel_task_fixture.h"
 
 namespace {
 
 TEST_RUN_APART(VantrelTask);
-
-struct Announcement {
-  std::string sLanguage, sUrl, sAttributes;
-  U16 u16Lifetime;
-};
-std::vector<Announcement> s_announcements;
-
-int recordAnnouncement(const char *pcLanguage, const char *pcUrl, U16 u16Lifetime, const char *pcAttributes) {
-  s_announcements.push_back({pcLanguage, pcUrl, pcAttributes, u16Lifetime});
-  return 0;
-}
-
-constexpr U32 kMotor = 0x0700A8C0u;  // 192.168.0.7
-
-class VantrelTask : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!PLATFORM_CLOCK_bUseTestClock(864000ull * 1000000000ull) && !PLATFORM_CLOCK_bIsTestClock()) {
-      GTEST_SKIP() << "needs the test clock";
-    }
-    // Death-test children write FATAL.LOG where the parent reads it.
-    if (const char *pcDir = getenv("CORVAN_VANTREL_TEST_DIR")) {
-      m_sDataDir = pcDir;
-    } else {
-      m_sDataDir = TEST_dataDirectory();
-      setenv("CORVAN_VANTREL_TEST_DIR", m_sDataDir.c_str(), 1);
-    }
-    setenv("CORVAN_CWD", m_sDataDir.c_str(), 1);
-    H_DATABASE_vInit();
-    T_VANTREL_vResetForTest();
-    s_announcements.clear();
-    T_VANTREL_vSetServiceRegistrar(recordAnnouncement);
-    TEST_vInstallVantrelTestKey();
-    ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
-    H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 777000, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  }
-  void TearDown() override {
-    if (m_bStarted) {
-      L_TASK_Terminate(VANTRELTASK);
-      TEST_vWaitFor([] { return L_TASK_WaitEnd(VANTRELTASK, 0) == 0; });
-      while (void *pv = L_MBOX_Receive(M_VANTREL)) H_MEMORY_vDumpMail(pv);
-      L_SEMA_SetPending(SEMA_MBOX_VANTREL);
-      L_SEMA_SetPending(SEMA_TIMER_VANTREL);
-    }
-    T_VANTREL_vResetForTest();
-    T_VANTREL_vSetServiceRegistrar(nullptr);
-    TEST_takeSent();
-  }
-  void start() {
-    m_bStarted = true;
-    ERC erc;
-    while ((erc = L_TASK_Start(VANTRELTASK)) == -lsTASK_START) usleep(200);
-    ASSERT_EQ(erc, 0);
-    MBOX mbox = 0;
-    TEST_vWaitFor([&] { return H_DATABASE_bFetchMailbox(FCID("TVN2"), &mbox) == TRUE; });
-    post(CMD_ID_RUN_SYSTEM);
-  }
-  // Waits until the task has handled everything sent so far.
-  static void settle(U32 u32Steps) {
-    TEST_vWaitFor([&] { return T_VANTREL_u32StepsForTest() >= u32Steps; });
-  }
-  void post(CMD_ID cmd) {
-    auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
-    pMsg->Cmd = cmd;
-    const U32 u32Before = T_VANTREL_u32StepsForTest();
-    ASSERT_EQ(L_MBOX_Send(M_VANTREL, pMsg, NORMAL_PRIORITY, 0), 0);
-    settle(u32Before + 1);
-  }
-  // Seconds of the 1 s tick, each handled before the next.
-  static void seconds(int n) {
-    for (int i = 0; i < n; ++i) {
-      const U32 u32Before = T_VANTREL_u32StepsForTest();
-      PLATFORM_CLOCK_vAdvanceTestClockMs(1000);
-      TIMER_vSyncForTest();
-      settle(u32Before + 1);
-    }
-  }
-  static void receive(GMSG_ID_TYPE id, const void *pv, U32 u32Size) {
-    GMSG_ADDRESS motor;
-    GMSG_vMakeSocketAddress(&motor, kMotor, 50945);
-    const U32 u32Before = T_VANTREL_u32StepsForTest();
-    GMSG_DOUBLE_vInjectReceive(M_VANTREL, &motor, id, pv, u32Size);
-    settle(u32Before + 1);
-  }
-  void connectMotor() {
-    ETHERNET_STANDIN_vSetInterface(0x0200A8C0u, TRUE, FALSE);
-    seconds(1);  // announced: the map is registered
-    const tag_GMSG_VANTREL_REGISTER reg = {0x02010000, 50945};
-    receive(GMSG_ID_VANTREL_REGISTER, &reg, sizeof reg);
-    ASSERT_TRUE(T_VANTREL_bIsUnitFound());
-    TEST_takeSent();
-  }
-  bool m_bStarted = false;
-  std::string m_sDataDir;
-};
 
 TEST_F(VantrelTask, StartUpCreatesTheSettingsWithTheirDefaults) {
   start();
@@ -260,7 +155,9 @@ TEST_F(VantrelTask, SettingChangesBecomeConfigurationItems) {
     H_DATABASE_bUpdateValue(FCID(acKey), c.value, P_NORMAL);
     settle(u32Before + 1);
     const auto sent = TEST_takeSent();
-    ASSERT_EQ(sent.size(), 1u) << c.pcKey;
+    ASSERT_FALSE(sent.empty()) << c.pcKey;
+    // Switching the automatic upload on also starts one.
+    EXPECT_EQ(sent.back().MsgId, FCID(acKey) == FCID("SIAU") ? GMSG_ID_VANTREL_COMMAND : GMSG_ID_VANTREL_CONFIG_ITEM);
     const auto *pItem = reinterpret_cast<const tag_MSG_VANTREL_CFGITEM *>(sent[0].aBody);
     EXPECT_EQ(sent[0].MsgId, GMSG_ID_VANTREL_CONFIG_ITEM);
     EXPECT_EQ(pItem->u32TimeStamp, 888000u);
@@ -280,15 +177,6 @@ namespace {
 // freed); with one, stow, deploy and pause go out as commands without parameter.
 TEST_F(VantrelTask, RequestsAreGatedByTheConnection) {
   start();
-  auto request = [](U32 u32Command) {
-    auto *pMsg = static_cast<VANTREL_DATA_MSG *>(H_MEMORY_pvCalloc(1, sizeof(VANTREL_DATA_MSG)));
-    pMsg->msg.Cmd = CMD_ID_VANTREL;
-    pMsg->eVantrelCmd = u32Command;
-    pMsg->pMsgData = H_MEMORY_pvMalloc(32);
-    const U32 u32Before = T_VANTREL_u32StepsForTest();
-    ASSERT_EQ(L_MBOX_Send(M_VANTREL, pMsg, NORMAL_PRIORITY, 0), 0);
-    settle(u32Before + 1);
-  };
   for (U32 u32Command : {U32{VN_CMD_GOTO_WAYPOINT}, U32{VN_CMD_STOW_MOTOR}, U32{VN_CMD_QUERY_SW}}) {
     request(u32Command);
     EXPECT_TRUE(TEST_takeSent().empty()) << u32Command;
@@ -306,6 +194,325 @@ TEST_F(VantrelTask, RequestsAreGatedByTheConnection) {
     EXPECT_EQ(pCommand->u32CmdParam1, 0u);
     DT_VANTREL_COMMAND.pfDeallocate(pCommand, TRUE, &DT_VANTREL_COMMAND);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The settings come in the order of the autopilot's table, each with its data type.
+TEST_F(VantrelTask, SettingsAreCreatedInTableOrderWithTheirDataTypes) {
+  start();
+  static const char *const kOrder[] = {"IDWP", "IPSL", "ITRK", "IPAH", "IPAO", "IPCA", "IPFO", "IPNE", "IPMD", "IPMS",
+                                       "IPNO", "IPPL", "IPPT", "IPRA", "IPRP", "IPUF", "SATO", "SICT", "SIAU", "SIHL",
+                                       "SIID", "SINC", "SINE", "SIUF", "SIAA", "SIOC", "SIAP", "SIBT"};
+  const FOURCHARID *pKeys = nullptr;
+  const U32 u32Count = T_VANTREL_u32CreatedSettingsForTest(&pKeys);
+  std::vector<std::string> created;
+  for (U32 i = 0; i < u32Count; ++i) created.push_back(std::string(reinterpret_cast<const char *>(&pKeys[i]), 4));
+  EXPECT_EQ(created, std::vector<std::string>(std::begin(kOrder), std::end(kOrder)));
+  for (const char *pcKey : kOrder) {
+    const char acKey[5] = {pcKey[0], pcKey[1], pcKey[2], pcKey[3], 0};
+    DB_ATTRIBUTES attributes{};
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID(acKey), nullptr, nullptr, &attributes)) << pcKey;
+    const std::string sKey = pcKey;
+    const DATA_TYPE eExpected = sKey == "ITRK" ? D_HEADING
+                                : (sKey == "IPFO" || sKey == "SIAA" || sKey == "SIOC" || sKey == "SIBT") ? D_DISTANCE
+                                                                                                          : D_UNKNOWN;
+    EXPECT_EQ(attributes.DataType, eExpected) << pcKey;
+  }
+}
+
+// The "Vantrel" sub-menu comes with the first motor and stays after it; "Auto upload Data" only while connected;
+// a factory reset without a motor takes the sub-menu away.
+TEST_F(VantrelTask, TheVantrelSubMenuFollowsTheMotor) {
+  constexpr MBOX kMenuBox = M_FENWISP;
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), kMenuBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  auto menus = [&] {
+    auto text = [](MENU_TITLE p) { return std::string(p == nullptr ? "-" : (*p)[0]); };
+    std::vector<std::string> out;
+    while (void *pv = L_MBOX_Receive(kMenuBox)) {
+      const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
+      if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
+        const auto *p = static_cast<const MSG_ADD_MENU_ITEM *>(pv);
+        std::string s = "+" + text(p->descriptor.pMenuName) + " in " +
+                        text(p->pSubMenuName != nullptr ? p->pSubMenuName : p->pTabName) +
+                        " p=" + std::to_string(p->descriptor.menuPriority);
+        if (p->descriptor.control == M_SELECTION_BOX) {
+          const M_SELECTION_BOX_PARAMETERS &sel = p->descriptor.parameters.selector;
+          s += " k=" + std::string(reinterpret_cast<const char *>(&sel.FourCharId), 4);
+          for (U32 i = 0; i < sel.numberSelections; ++i) {
+            s += " " + text(sel.pSelectionList[i]) + "=" + std::to_string(sel.pSelectionValueArray[i]);
+          }
+        }
+        out.push_back(s);
+      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
+        const auto *p = static_cast<const MSG_REMOVE_MENU *>(pv);
+        out.push_back("-" + text(p->pMenuName) + " in " +
+                      text(p->pSubMenuName != nullptr ? p->pSubMenuName : p->pTabName));
+      }
+      H_MEMORY_vDumpMail(pv);
+    }
+    return out;
+  };
+  start();
+  EXPECT_TRUE(menus().empty()) << "no motor seen yet";
+  connectMotor();
+  const std::string sSubMenu = "+Vantrel in Accessories p=235";
+  const std::string sNavigation = "+Vantrel Navigation in Vantrel p=236 k=SINE Off=0 On=1";
+  EXPECT_EQ(menus(), (std::vector<std::string>{sSubMenu, sNavigation,
+                                               "+Auto upload Data in Vantrel p=237 k=SIAU Off=0 On=1"}));
+  seconds(20);
+  ASSERT_FALSE(T_VANTREL_bIsUnitFound());
+  EXPECT_EQ(menus(), (std::vector<std::string>{sSubMenu, sNavigation, "-Auto upload Data in Vantrel"}));
+  post(CMD_ID_RESET_POS);
+  EXPECT_EQ(menus(), (std::vector<std::string>{"-Vantrel Navigation in Vantrel", "-Vantrel in Accessories"}));
+  U32 u32 = 1;
+  H_DATABASE_bFetchU32(FCID("SIUF"), &u32, nullptr, nullptr);
+  EXPECT_EQ(u32, 0u);
+  H_DATABASE_vDeleteEntry(FCID("TMNU"));
+}
+
+}  // namespace
+
+namespace {
+
+// Requests that are motor commands go out while navigation is allowed; saving and ending a route forgets the
+// go-to's temporary waypoint; the stop of the anchor has no effect.
+TEST_F(VantrelTask, CommandRequestsBecomeMotorCommands) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {5};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  ASSERT_TRUE(T_VANTREL_bIsNavAllowed());
+  struct Case {
+    U32 u32Request, u32Item, u32Flags;
+    std::vector<std::vector<U32>> sent;
+  } cases[] = {{VN_CMD_SKIP_NEXT_ROUTEPT, 0, 0, {{6, 0, 0}}},
+               {VN_CMD_REVERSE_NAV, 0, 0, {{11, 0, 0}}},
+               {VN_CMD_STOP_GOTO, 0, 0, {{12, 0, 0}}},
+               {VN_CMD_ADJUST_AUTOPILOT, 271, 0, {{25, 271, 0}}},
+               {VN_CMD_ERASE_TWR, 0, 0, {{27, 0, 0}}},
+               {VN_CMD_SEND_CMD_NOPARAM, 33, 9, {{33, 0, 0}}},
+               {VN_CMD_SEND_CMD_ONEPARAM, VN_CMD_CLR_ROUTE_CONFIRM, 0, {{45, 0, 0}}},
+               {VN_CMD_STOP_STRELLOQ, 0, 0, {}},
+               {VN_CMD_SET_THRUST, 0, 0, {}}};
+  VANTREL_STATE &state = T_VANTREL_rState();
+  state.u16TempWaypt = 0x0123;
+  for (const Case &c : cases) {
+    request(c.u32Request, c.u32Item, c.u32Flags);
+    EXPECT_EQ(commands(), c.sent) << c.u32Request;
+  }
+  EXPECT_EQ(state.u16TempWaypt, 0x0123);
+  request(VN_CMD_SEND_CMD_ONEPARAM, VN_CMD_CLR_ROUTE_CONFIRM, 0x80000);
+  EXPECT_EQ(commands(), (std::vector<std::vector<U32>>{{45, 0x80000, 0}}));
+  EXPECT_EQ(state.u16TempWaypt, 0xFFFF);
+  // Not while navigation is not allowed.
+  const U32 u32Before = T_VANTREL_u32StepsForTest();
+  H_DATABASE_bUpdateValueU32(FCID("SINE"), 0, P_NORMAL);
+  settle(u32Before + 1);
+  request(VN_CMD_STOP_GOTO);
+  EXPECT_TRUE(commands().empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<GMSG_ID_TYPE> sentIds(const std::vector<GMSG_DOUBLE_SENT> &sent) {
+  std::vector<GMSG_ID_TYPE> ids;
+  for (const GMSG_DOUBLE_SENT &s : sent) ids.push_back(s.MsgId);
+  return ids;
+}
+
+U16 *listOf(std::initializer_list<U16> values) {
+  auto *pu16 = static_cast<U16 *>(H_MEMORY_pvMalloc(static_cast<U32>(values.size() * sizeof(U16))));
+  std::copy(values.begin(), values.end(), pu16);
+  return pu16;
+}
+
+// An export erases the motor's data, then sends one item per acknowledgement: waypoints first, passing over one
+// that is gone at once (it draws no acknowledgement), then the paths, then the success note.
+TEST_F(VantrelTask, AnExportSendsOneItemPerAcknowledgement) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {7};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  POINT ptAt{};
+  const POSITION pos = {45.0, -93.0};
+  ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &ptAt)));
+  for (U16 u16Slot : {U16{5}, U16{6}}) {
+    WAYPOINT &w = *T_NAV_pGetWaypoint(u16Slot);
+    w = WAYPOINT{};
+    w.u8Status = WP_STATUS_NORMAL;
+    w.u8Icon = 9;
+    w.pt = ptAt;
+    std::snprintf(w.sName, sizeof w.sName, "WP%u", u16Slot);
+  }
+  *T_NAV_pGetWaypoint(7) = WAYPOINT{};  // gone
+  WENDRIX &path = *T_NAV_pGetWendrix(3);
+  std::memset(static_cast<void *>(&path), 0, sizeof path);
+  path.tHeader.nCount = 2;
+  path.aTrackPoints[0] = path.aTrackPoints[1] = ptAt;
+
+  const U32 u32Before = T_VANTREL_u32StepsForTest();
+  U_VANTREL_vExportToVantrel(3, listOf({5, 7, 6}), 1, listOf({3}));
+  settle(u32Before + 1);
+  EXPECT_EQ(commands(), (std::vector<std::vector<U32>>{{VN_CMD_ERASE_TWR, 0, 0}}));
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Exporting nav data to Vantrel. Please wait.");
+
+  const U32 u32Erased = VANTREL_STATUS_TWR_ERASED << 16;
+  receive(GMSG_ID_VANTREL_STATUS_CHANGE, &u32Erased, sizeof u32Erased);
+  std::vector<GMSG_DOUBLE_SENT> sent = TEST_takeSent();
+  std::erase_if(sent, [](const GMSG_DOUBLE_SENT &s) { return s.MsgId == GMSG_ID_VANTREL_ACK; });
+  ASSERT_EQ(sentIds(sent), std::vector<GMSG_ID_TYPE>{GMSG_ID_VNTL_U_STORE_WAYPOINT});
+  const auto *pBody = reinterpret_cast<const tag_GMSG_VNTL_U_WAYPOINT *>(sent[0].aBody);
+  EXPECT_EQ(pBody->uName[0], 'W');
+  EXPECT_EQ(pBody->uName[2], '5');
+  EXPECT_EQ(pBody->u8icon, 9);
+  EXPECT_EQ(pBody->u8status, WP_STATUS_NORMAL);
+  EXPECT_NEAR(pBody->s32coordX, -93 * 6000000, 60);  // longitude as X, within the metre of the store
+  EXPECT_NEAR(pBody->s32coordY, 45 * 6000000, 60);
+
+  tag_GMSG_VNTL_U_WAYPOINT ack{};
+  receive(GMSG_ID_VNTL_U_STORE_WP_ACK, &ack, sizeof ack);
+  sent = TEST_takeSent();
+  ASSERT_EQ(sentIds(sent), std::vector<GMSG_ID_TYPE>{GMSG_ID_VNTL_U_STORE_WAYPOINT});
+  EXPECT_EQ(reinterpret_cast<const tag_GMSG_VNTL_U_WAYPOINT *>(sent[0].aBody)->uName[2], '6');
+  receive(GMSG_ID_VNTL_U_STORE_WP_ACK, &ack, sizeof ack);
+  EXPECT_EQ(sentIds(TEST_takeSent()), std::vector<GMSG_ID_TYPE>{GMSG_ID_VNTL_U_STORE_WENDRIX});
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Exporting nav data to Vantrel. Please wait.");
+  receive(GMSG_ID_VNTL_U_STORE_WP_ACK, &ack, sizeof ack);
+  EXPECT_TRUE(TEST_takeSent().empty());
+  EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Nav data successfully exported to Vantrel.");
+  EXPECT_EQ(T_VANTREL_rState().pMultiPtData, nullptr);
+  // A later acknowledgement sends nothing.
+  receive(GMSG_ID_VNTL_U_STORE_WP_ACK, &ack, sizeof ack);
+  EXPECT_TRUE(TEST_takeSent().empty());
+  for (U16 u16Slot : {U16{5}, U16{6}}) *T_NAV_pGetWaypoint(u16Slot) = WAYPOINT{};
+  std::memset(static_cast<void *>(&path), 0, sizeof path);
+}
+
+// A multi-delete's list becomes the task's and replaces a running export's; a held request waits for the answer to
+// the save question of a recording; a record request is carried out without a motor.
+TEST_F(VantrelTask, ListsAndRecordingHoldRequests) {
+  start();
+  // Without a motor the unit records itself.
+  VANTREL_STATE &state = T_VANTREL_rState();
+  U32 u32Before = T_VANTREL_u32StepsForTest();
+  U_VANTREL_vRecord(TRUE);
+  settle(u32Before + 1);
+  EXPECT_TRUE(state.bRecordActive && state.bFFrecord);
+  state.bRecordActive = state.bFFrecord = FALSE;
+  connectMotor();
+  u32Before = T_VANTREL_u32StepsForTest();
+  U_VANTREL_vExportToVantrel(1, listOf({5}), 0, nullptr);
+  settle(u32Before + 1);
+  ASSERT_NE(state.pMultiPtData, nullptr);
+  EXPECT_TRUE(state.bPreloadActive);
+  // The multi-delete marks each item on the motor and deletes it here, one per acknowledgement, passing over what
+  // is gone; then the motor hears the end.
+  const U8 au8Key[16] = {4};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  TEST_takeSent();
+  WAYPOINT &w = *T_NAV_pGetWaypoint(8);
+  w = WAYPOINT{};
+  w.u8Status = WP_STATUS_NORMAL;
+  std::snprintf(w.sName, sizeof w.sName, "GONE SOON");
+  WENDRIX &path = *T_NAV_pGetWendrix(2);
+  std::memset(static_cast<void *>(&path), 0, sizeof path);
+  path.tHeader.nCount = 1;
+  path.tHeader.u64UID = 0x1122334455667788ull;
+  u32Before = T_VANTREL_u32StepsForTest();
+  U_VANTREL_vDeleteWptsWndxs(2, listOf({9, 8}), 2, listOf({1, 2}));
+  settle(u32Before + 1);
+  EXPECT_FALSE(state.bPreloadActive);
+  std::vector<GMSG_DOUBLE_SENT> sent = TEST_takeSent();
+  ASSERT_EQ(sentIds(sent), std::vector<GMSG_ID_TYPE>{GMSG_ID_VNTL_U_MARKFOR_WAYPOINT});
+  EXPECT_EQ(w.u8Status, WP_STATUS_FREE);
+  const U64 u64Ack = 0;
+  receive(GMSG_ID_VANTREL_MARKFOR_UID_ACK, &u64Ack, sizeof u64Ack);
+  sent = TEST_takeSent();
+  ASSERT_EQ(sentIds(sent), std::vector<GMSG_ID_TYPE>{GMSG_ID_VANTREL_MARKFOR_QW_UID});
+  U64 u64Sent = 0;
+  std::memcpy(&u64Sent, sent[0].aBody, sizeof u64Sent);
+  EXPECT_EQ(u64Sent, 0x1122334455667788ull);
+  EXPECT_EQ(path.tHeader.nCount, 0u);
+  receive(GMSG_ID_VANTREL_MARKFOR_UID_ACK, &u64Ack, sizeof u64Ack);
+  EXPECT_EQ(commands(), (std::vector<std::vector<U32>>{{VN_CMD_DELETE_DATA, 0, 0}}));
+  EXPECT_EQ(state.pMultiPtData, nullptr);
+  receive(GMSG_ID_VANTREL_MARKFOR_UID_ACK, &u64Ack, sizeof u64Ack);
+  EXPECT_TRUE(TEST_takeSent().empty());
+  // Recording: the go-to is remembered, not sent.
+  T_VANTREL_vSetRecordActiveForTest(TRUE);
+  request(VN_CMD_GOTO_ROUTE, 4, 1);
+  EXPECT_EQ(state.u32ConfirmIndex, 4u);
+  EXPECT_EQ(state.u32ConfirmFlags, 1u);
+  u32Before = T_VANTREL_u32StepsForTest();
+  U_VANTREL_vFollowContour(nullptr, 0, "C");
+  settle(u32Before + 1);
+  EXPECT_NE(state.pvConfirmContour, nullptr);
+  EXPECT_TRUE(TEST_takeSent().empty());
+  T_VANTREL_vSetRecordActiveForTest(FALSE);
+}
+
+// A go-to goes out with its flags and 0x8000, not for a waypoint that is gone, and waits while a path is recorded;
+// a deleted waypoint goes out from the copy that travelled with the request; paths are followed either way.
+TEST_F(VantrelTask, GoToAndDeleteRequestsSendTheWaypoint) {
+  start();
+  connectMotor();
+  POINT ptAt{};
+  const POSITION pos = {45.0, -93.0};
+  ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &ptAt)));
+  WAYPOINT &w = *T_NAV_pGetWaypoint(5);
+  w = WAYPOINT{};
+  w.u8Status = WP_STATUS_NORMAL;
+  w.pt = ptAt;
+  std::snprintf(w.sName, sizeof w.sName, "HOME");
+  *T_NAV_pGetWaypoint(6) = WAYPOINT{};
+  auto sent = [] {
+    std::vector<std::pair<GMSG_ID_TYPE, U32>> out;
+    for (const GMSG_DOUBLE_SENT &s : TEST_takeSent()) {
+      if (s.MsgId != GMSG_ID_VNTL_U_FOLLOW_WENDRIX) {
+        out.emplace_back(s.MsgId, reinterpret_cast<const tag_GMSG_VNTL_U_WAYPOINT *>(s.aBody)->u32commFlags);
+        continue;
+      }
+      auto *p = static_cast<tag_GMSG_VNTL_U_WENDRIX *>(GMSG_DOUBLE_pvRebuild(&DT_VNTL_U_WENDRIX, s.whole));
+      out.emplace_back(s.MsgId, p == nullptr ? 0xDEAD : p->u32commFlags);
+      if (p != nullptr) DT_VNTL_U_WENDRIX.pfDeallocate(p, TRUE, &DT_VNTL_U_WENDRIX);
+    }
+    return out;
+  };
+  using S = std::vector<std::pair<GMSG_ID_TYPE, U32>>;
+  auto post = [](auto fn) {
+    const U32 u32Before = T_VANTREL_u32StepsForTest();
+    fn();
+    settle(u32Before + 1);
+  };
+  post([] { U_VANTREL_vGotoWaypoint(5, TRUE); });
+  EXPECT_EQ(sent(), (S{{GMSG_ID_VNTL_U_GOTO_WAYPOINT, 0x8100}}));
+  post([] { U_VANTREL_vGotoWaypoint(6, FALSE); });
+  EXPECT_EQ(sent(), S{});
+  post([&] { U_VANTREL_vDeleteWaypoint(&w); });
+  EXPECT_EQ(sent(), (S{{GMSG_ID_VNTL_U_DELETE_WAYPOINT, 0}}));
+  // A path toward its start, then as a back-track; the path gets its points' hash on the first follow.
+  const U8 au8Key[16] = {9};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  WENDRIX &path = *T_NAV_pGetWendrix(3);
+  std::memset(static_cast<void *>(&path), 0, sizeof path);
+  path.tHeader.nCount = 2;
+  path.aTrackPoints[0] = path.aTrackPoints[1] = ptAt;
+  post([] { U_VANTREL_vFollowWendrix(3, TRUE); });
+  post([] { U_VANTREL_vFollowBackTrack(3); });
+  EXPECT_EQ(sent(), (S{{GMSG_ID_VNTL_U_FOLLOW_WENDRIX, 1}, {GMSG_ID_VNTL_U_FOLLOW_WENDRIX, 8}}));
+  EXPECT_NE(path.tHeader.u32PointsHash, 0u);
+  std::memset(static_cast<void *>(&path), 0, sizeof path);
+  T_VANTREL_vSetRecordActiveForTest(TRUE);
+  post([] { U_VANTREL_vGotoWaypoint(5, FALSE); });
+  EXPECT_EQ(sent(), S{});
+  EXPECT_EQ(T_VANTREL_rState().u32ConfirmIndex, 5u);
+  T_VANTREL_vSetRecordActiveForTest(FALSE);
+  w = WAYPOINT{};
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "namespaces.h"
 #include "oracle.h"
 #include "test_paths.h"
+#include "unit_card.h"
 
 namespace {
 
@@ -53,12 +54,15 @@ TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
   ASSERT_TRUE(capture.running()) << capture.log();
   ASSERT_TRUE(capture.awaitProbe(spaces, 1, kUnit, 427));
 
-  const std::string sData = sDir + "/unit";
+  const std::string sData = sDir + "/unit", sDevRoot = sDir + "/devroot";
   mkdir(sData.c_str(), 0755);
+  TEST_vInsertCard(sDevRoot);  // the motor's screen picture goes to the card
   const std::map<std::string, std::string> env = {{"CORVAN_CWD", sData},
                                                   {"CORVAN_HEADLESS", "1"},
                                                   {"CORVAN_NET_ADDRESS", kUnit},
-                                                  {"CORVAN_VANTREL_KEY_FILE", sKey}};
+                                                  {"CORVAN_DEVROOT", sDevRoot},
+                                                  {"CORVAN_VANTREL_KEY_FILE", sKey},
+                                                  {"CORVAN_LOG_KEYS", "IPUF,IPMS,IPRP,IPPT"}};
   for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
   Child unit{spaces.start(0, {TEST_buildPath(CORVAN_BINARY_IN_BUILD), "nodisclaimer"}, sDir + "/unit.out",
                           sDir + "/unit.err")};
@@ -83,15 +87,37 @@ TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
   ASSERT_TRUE(awaitText(sDir + "/motor.out", "motor sent status and command", motor.pid, &sMotor, 120))
       << sMotor << contents(sDir + "/motor.err") << contents(sDir + "/unit.out");
   for (const char *pcLine : {"motor registered", "motor start-up configuration of 17 items",
-                             "motor navigation synchronisation 1", "motor authenticated"}) {
+                             "motor navigation synchronisation 1", "motor authenticated",  // accepted bit:
+                             "motor status acknowledged 0x8"}) {
     EXPECT_NE(sMotor.find(pcLine), std::string::npos) << pcLine << "\n" << sMotor;
   }
-  // The unit refused the command before the authentication and took the status report and the command after it.
+  // The unit refused the command before the authentication and took the status report and the command after it
+  // (the motor had their acknowledgements); the motor's state came with its initialisation list, the propeller's
+  // with its status (thrust 4 half steps).
   for (const char *pcLine : {"enciphered body refused before the session is authenticated", "session authenticated",
-                             "message 0x1c0022 taken", "message 0x1c0027 taken"}) {
+                             "key IPMS = 2", "key IPUF = 1", "key IPRP = 1", "key IPPT = 1073741824"}) {
     EXPECT_TRUE(awaitText(sDir + "/unit.out", pcLine, unit.pid, &sUnit, 60)) << pcLine << "\n" << sUnit;
   }
   EXPECT_LT(sUnit.find("enciphered body refused"), sUnit.find("session authenticated"));
+
+  // The motor's screen picture lands on the card byte for byte.
+  ASSERT_TRUE(awaitText(sDir + "/motor.out", "motor sent a picture of 3072 bytes", motor.pid, &sMotor, 60)) << sMotor;
+  std::string sPicture;
+  const std::string sPng = sDevRoot + "/slot0/VANTREL/S00001.PNG";
+  for (int i = 0; i < 600 && sPicture.size() < 3072; ++i) {  // up to a minute for the card task
+    std::ifstream in(sPng, std::ios::binary);
+    sPicture.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (sPicture.size() < 3072) usleep(100000);
+  }
+  std::string sExpected;
+  for (int i = 0; i < 3072; ++i) sExpected += static_cast<char>(i & 0xFF);
+  EXPECT_TRUE(sPicture == sExpected) << sPng << " holds " << sPicture.size() << " bytes\n"
+                                     << contents(sDir + "/unit.out");
+
+  // The motor's waypoint and path are stored by the unit: both answered with success, the path kept in its file.
+  EXPECT_TRUE(awaitText(sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1", motor.pid, &sMotor, 60))
+      << sMotor << contents(sDir + "/motor.err") << contents(sDir + "/unit.out");
+  EXPECT_TRUE(std::filesystem::exists(sData + "/wendrixs/0")) << contents(sDir + "/unit.out");
 
   ASSERT_TRUE(capture.awaitPackets("tcp.port == 50944 && tcp.len > 0", 8)) << capture.log();
   kill(motor.pid, SIGTERM);

@@ -1,6 +1,7 @@
-// The 3-D chart task on the test clock over generated terrain datasets (the terrain library's stand-in) and
-// Mesa: its mailbox, the freeze message, the card scan, frames of at most one new tile, cursor activity, the
-// camera's reload distance, the photo links, the layer and the picture read back from the graphics plane.
+// The 3-D chart task on the test clock over generated terrain datasets (data/make_chart3d_dataset.py of the
+// imaging tests, read by the terrain library) and Mesa: its mailbox, the freeze message, the card scan, frames
+// of at most one new tile, cursor activity, the camera's reload distance, the photo links, the layer and the
+// picture read back from the graphics plane.
 #include <EGL/egl.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@
 #include "chart/persp/chart_perspective.h"
 #include "chart_fixture.h"
 #include "draw/color.h"
-#include "dam_lib_standin.h"
+#include "imaging/terrain/dam_lib.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
@@ -32,6 +34,7 @@
 #include "run_apart.h"
 #include "settings/database.h"
 #include "task_runner.h"
+#include "test_paths.h"
 #include "view/buffers.h"
 
 TEST_RUN_APART(Chart3DTaskTest);
@@ -65,12 +68,13 @@ class Chart3DTaskTest : public ChartTest {
  protected:
   void SetUp() override {
     ChartTest::SetUp();
-    DAM_STANDIN_vReset();
     T_CHART_3D_vResetForTest();
+    // The terrain library allocates through the image toolkit's services, which the platform's start sets.
+    T_CHART_3D_vInitImageToolkit();
   }
   void TearDown() override {
     T_CHART_3D_vResetForTest();
-    DAM_STANDIN_vReset();
+    ShutDownDamLib();
     ChartTest::TearDown();
   }
 
@@ -80,16 +84,17 @@ class Chart3DTaskTest : public ChartTest {
     std::filesystem::create_directories(s);
     return s;
   }
-  // A dataset header on the card, scripted in the terrain library's stand-in.
-  DAM_STANDIN_DATASET dataset(U32 u32Slot, const std::string &sName, double dX = kOriginX, double dY = kOriginY) {
-    DAM_STANDIN_DATASET d;
-    d.sHeaderPath = chartsFolder(u32Slot) + sName + ".DDS";
-    std::ofstream(d.sHeaderPath) << "DDS";
-    d.dOriginX = dX;
-    d.dOriginY = dY;
-    d.nTilesX = d.nTilesY = kTiles;
-    d.nTileSize = kTileSize;
-    return d;
+  // A generated dataset of kTiles x kTiles tiles of kTileSize metres on the card; its header's path.
+  std::string dataset(U32 u32Slot, const std::string &sName, double dX = kOriginX, double dY = kOriginY,
+                      const std::string &sOptions = "") {
+    const std::string sHeader = chartsFolder(u32Slot) + sName + ".DDS";
+    const std::string sMake = "/usr/bin/python3 '" +
+                              TEST_sourcePath("tests/imaging/data/make_chart3d_dataset.py") + "' '" +
+                              chartsFolder(u32Slot) + "' " + std::to_string(static_cast<long>(dX)) + " " +
+                              std::to_string(static_cast<long>(dY)) + " " + sName + " --tiles " +
+                              std::to_string(kTiles) + " " + sOptions;
+    EXPECT_EQ(std::system(sMake.c_str()), 0) << sMake;
+    return sHeader;
   }
   static void cardsIn(bool bLeft, bool bRight) {
     putBool("CSD0", bLeft ? TRUE : FALSE);
@@ -130,12 +135,11 @@ class Chart3DTaskTest : public ChartTest {
   static void complete(NAV_VIEW_INFO *pNVI) {
     for (size_t n = 0; n <= T_CHART_3D_stateForTest().drawList.size(); ++n) T_CHART_3D_vRenderFrame(pNVI);
   }
-  static std::vector<std::string> loads() {
-    std::vector<std::string> got;
-    for (const std::string &s : DAM_STANDIN_vTakeCalls()) {
-      if (s.rfind("LoadTile", 0) == 0) got.push_back(s);
-    }
-    return got;
+  // The tiles the library holds loaded.
+  static std::set<int> loaded() {
+    std::vector<int> list(kTiles * kTiles);
+    const int n = GetLoadedTiles(list.data(), static_cast<int>(list.size()));
+    return {list.begin(), list.begin() + std::clamp(n, 0, static_cast<int>(list.size()))};
   }
   static void drain() {
     while (void *pv = L_MBOX_Receive(M_CHART3D)) H_MEMORY_vDumpMail(pv);
@@ -171,7 +175,7 @@ TEST_F(Chart3DTaskDeathTest, ASecondOwnerOfTheMailboxIsFatal) {
 
 TEST_F(Chart3DTaskTest, FreezeBlocksItsSenderUntilTakenAndStopsFrames) {
   cardsIn(true, false);
-  DAM_STANDIN_vAddDataset(dataset(0, "A"));
+  dataset(0, "A");
   birdsEye();
   std::atomic<bool> bReturned{false};
   pthread_t tSender = 0;
@@ -195,10 +199,28 @@ TEST_F(Chart3DTaskTest, FreezeBlocksItsSenderUntilTakenAndStopsFrames) {
   pthread_join(tSender, nullptr);
 }
 
+// Two chart set-ups (the start-up's and a card's) may both end before the task sets up twice: the second set-up
+// waits a while for a signal that never comes, then scans all the same.
+TEST_F(Chart3DTaskTest, ASetUpWhoseChartSetUpSignalWasTakenStillScans) {
+  cardsIn(true, false);
+  dataset(0, "A");
+  CaptureStdout();
+  inTask([] {
+    L_SEMA_Signal(SEMA_CHART3D_SETUP);
+    L_SEMA_Signal(SEMA_CHART3D_SETUP);
+    T_CHART_3D_vSetup3dCharts();
+    T_CHART_3D_vSetup3dCharts();
+    EXPECT_EQ(T_CHART_3D_stateForTest().u32Num3dCharts, 1u);
+  });
+  const std::string sLog = GetCapturedStdout();
+  EXPECT_NE(sLog.find("3-D charts: no chart set-up signalled within 5000 ms; scanning the cards"), std::string::npos)
+      << sLog;
+}
+
 TEST_F(Chart3DTaskTest, TheCardsScannedFollowTheChartSource) {
   cardsIn(true, true);
-  DAM_STANDIN_vAddDataset(dataset(0, "LEFT"));
-  DAM_STANDIN_vAddDataset(dataset(1, "RIGHT", kOriginX + 100000));
+  dataset(0, "LEFT");
+  dataset(1, "RIGHT", kOriginX + 100000);
   std::ofstream(chartsFolder(1) + "NOTES.TXT") << "not a dataset";
   struct Case {
     U32 source;
@@ -225,8 +247,7 @@ TEST_F(Chart3DTaskTest, TheCardsScannedFollowTheChartSource) {
 
 TEST_F(Chart3DTaskTest, ACentreOnTheBoundsBelongsToNoDatasetAndAFailedLoadForgetsTheCurrent) {
   cardsIn(true, false);
-  DAM_STANDIN_DATASET a = dataset(0, "A");
-  DAM_STANDIN_vAddDataset(a);
+  dataset(0, "A");
   inTask([&] {
     scan();
     birdsEye(static_cast<S32>(kOriginX), kBoatY);  // exactly on the west bound
@@ -246,7 +267,7 @@ TEST_F(Chart3DTaskTest, ACentreOnTheBoundsBelongsToNoDatasetAndAFailedLoadForget
 
 TEST_F(Chart3DTaskTest, ScaleAndExaggerationDecideWhetherThereIsAPicture) {
   cardsIn(true, false);
-  DAM_STANDIN_vAddDataset(dataset(0, "A"));
+  dataset(0, "A");
   inTask([] {
     scan();
     for (S32 nScale : {15, 16, 21, 22}) {
@@ -259,7 +280,7 @@ TEST_F(Chart3DTaskTest, ScaleAndExaggerationDecideWhetherThereIsAPicture) {
 
 TEST_F(Chart3DTaskTest, FramesBuildAtMostOneNewTileNearestFirstAndNoneDuringCursorActivity) {
   cardsIn(true, false);
-  DAM_STANDIN_vAddDataset(dataset(0, "A"));
+  dataset(0, "A");
   birdsEye();
   inTask([] {
     scan();
@@ -273,17 +294,21 @@ TEST_F(Chart3DTaskTest, FramesBuildAtMostOneNewTileNearestFirstAndNoneDuringCurs
     // The rectangle reaches 12,288 m west and south and 16,384 m east and north of the centre tile's middle.
     EXPECT_EQ(pNVI->nNumTiles, 64);
     EXPECT_LE(list.size(), static_cast<size_t>(pNVI->nNumTiles));
-    loads();
-    std::vector<std::string> order;
+    // Only the centre tile is loaded before the frames, for its water height.
+    std::set<int> before = loaded();
+    EXPECT_EQ(before, std::set<int>{pNVI->nCenterTile});
     for (size_t n = 0; n < list.size(); ++n) {
       T_CHART_3D_vRenderFrame(pNVI);
-      const std::vector<std::string> got = loads();
-      ASSERT_EQ(got.size(), 1u) << "frame " << n;
-      order.push_back(got[0]);
+      const std::set<int> now = loaded();
+      std::set<int> fresh = now;
+      for (int t : before) fresh.erase(t);
+      const int nTile = static_cast<int>(list[n]);
+      EXPECT_EQ(fresh, nTile == pNVI->nCenterTile ? std::set<int>{} : std::set<int>{nTile}) << "frame " << n;
+      before = now;
     }
-    for (size_t n = 0; n < list.size(); ++n) EXPECT_EQ(order[n], "LoadTile " + std::to_string(list[n]));
     T_CHART_3D_vRenderFrame(pNVI);
-    EXPECT_TRUE(loads().empty());
+    EXPECT_EQ(loaded(), before);
+    EXPECT_EQ(before.size(), list.size());
     EXPECT_FALSE(T_CHART_3D_stateForTest().bReload);
 
     // A cursor move in this cursor view: cheap frames at a raised priority until 500 ms of quiet.
@@ -294,8 +319,9 @@ TEST_F(Chart3DTaskTest, FramesBuildAtMostOneNewTileNearestFirstAndNoneDuringCurs
     const S32 nLast = static_cast<S32>(list.back());
     const std::vector<int> kick = {nLast};
     tsDisplay_KickTiles(T_CHART_3D_pDisplay(), kick.data(), 1);
+    EXPECT_EQ(loaded().count(nLast), 0u);  // the kick released it
     for (int n = 0; n < 3; ++n) T_CHART_3D_vRenderFrame(pNVI);
-    EXPECT_TRUE(loads().empty());
+    EXPECT_EQ(loaded().count(nLast), 0u);
     static const SEMA kCursor[] = {SEMA_TIMER_CHART3D_CURSOR, 0};
     EXPECT_EQ(L_SEMA_WaitMultiple(kCursor), SEMA_TIMER_CHART3D_CURSOR);
   });
@@ -303,7 +329,7 @@ TEST_F(Chart3DTaskTest, FramesBuildAtMostOneNewTileNearestFirstAndNoneDuringCurs
 
 TEST_F(Chart3DTaskTest, ACameraMoveBeyond1024MetresResendsEveryVisibleTile) {
   cardsIn(true, false);
-  DAM_STANDIN_vAddDataset(dataset(0, "A"));
+  dataset(0, "A");
   birdsEye(kBoatX - 600);
   inTask([] {
     scan();
@@ -334,22 +360,16 @@ TEST_F(Chart3DTaskTest, ACameraMoveBeyond1024MetresResendsEveryVisibleTile) {
 
 TEST_F(Chart3DTaskTest, PhotoLinksAbove512AreRefusedAndTheTileIsShadedAlone) {
   cardsIn(true, false);
-  DAM_STANDIN_DATASET d = dataset(0, "A");
-  d.nTilesX = d.nTilesY = 1;
-  d.tiles.resize(1);
-  d.tiles[0].sPhoto = "PHOTO";
-  const std::string sTopDown = chartsFolder(0) + "TopDown/";
-  std::filesystem::create_directories(sTopDown);
-  std::ofstream(sTopDown + "PHOTO.tpg") << "tpg";
   putBool("SP3O", TRUE);
   struct Case {
     int size;
     U32 reads;
   } const cases[] = {{256, 1}, {512, 1}, {300, 1}, {513, 0}, {4096, 0}};
   for (const Case &c : cases) {
-    DAM_STANDIN_vReset();
-    d.tiles[0].nPhotoSize = c.size;
-    DAM_STANDIN_vAddDataset(d);
+    ShutDownDamLib();
+    // One tile whose photo link is of the case's size.
+    dataset(0, "A", kOriginX, kOriginY, "--tiles 1 --link-size " + std::to_string(c.size));
+    std::ofstream(chartsFolder(0) + "TopDown/PHOTO.tpg", std::ios::trunc) << "tpg";
     T_CHART_3D_vResetForTest();
     birdsEye(static_cast<S32>(kOriginX) + 1024, static_cast<S32>(kOriginY) + 1024);
     CaptureStdout();
@@ -390,7 +410,7 @@ BOOLEAN shown() {
 
 TEST_F(Chart3DTaskTest, TheLayerShowsTheFrameOrTheLoadingNoticeOrTheHighwayView) {
   cardsIn(true, false);
-  DAM_STANDIN_vAddDataset(dataset(0, "A"));
+  dataset(0, "A");
   birdsEye();
   Screen screen;
   T_CHART_3D_vDrawSummit(&screen.bitmap, &screen.window);
@@ -433,14 +453,9 @@ TEST_F(Chart3DTaskTest, TheLayerShowsTheFrameOrTheLoadingNoticeOrTheHighwayView)
 
 TEST_F(Chart3DTaskTest, TheRenderedTilesShowInTheGraphicsPlaneWhereTheProjectionPutsThem) {
   cardsIn(true, false);
-  DAM_STANDIN_DATASET d = dataset(0, "A");
-  d.tiles.resize(kTiles * kTiles);
-  const unsigned char heights[2] = {60, 200};  // water and land
-  for (int t = 0; t < kTiles * kTiles; ++t) {
-    d.tiles[static_cast<size_t>(t)].u8Height = heights[(t % kTiles + t / kTiles) % 2];
-    d.tiles[static_cast<size_t>(t)].u8Shade = 255;
-  }
-  DAM_STANDIN_vAddDataset(d);
+  // Level tiles in full shading, water and land in a chequer.
+  dataset(0, "A", kOriginX, kOriginY, "--flat");
+  const unsigned char heights[2] = {60, 200};
   birdsEye();
   std::vector<COLOR> colorMap(CHART_3D_COLOR_MAP_ENTRIES);
   T_CHART_3D_vCreateColorMap(colorMap.data(), s_ElevationMap);
@@ -514,9 +529,7 @@ TEST_F(Chart3DTaskTest, TheViewTasksCopyAndTheFramesKeepTheLockOrder) {
   // The view task's order, counted too, shows the check watched its copies.
   ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_NAV_DATA, RES_CHART3D));
   cardsIn(true, false);
-  DAM_STANDIN_DATASET d = dataset(0, "A");
-  d.nTilesX = d.nTilesY = 2;
-  DAM_STANDIN_vAddDataset(d);
+  dataset(0, "A", kOriginX, kOriginY, "--tiles 2");
   birdsEye(static_cast<S32>(kOriginX) + 1024, static_cast<S32>(kOriginY) + 1024);
   std::atomic<bool> bStop{false};
   std::atomic<int> nCopies{0}, nWrongOrder{0};

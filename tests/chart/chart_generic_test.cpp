@@ -3,6 +3,7 @@
 // object texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "kernel/mutex.h"
 #include "lakechart/cl_heap.h"
 #include "lakechart/lake_colors.h"
+#include "lakechart/lake_coords.h"
 #include "lakechart/lake_tiles.h"
 #include "nav/track.h"
 #include "settings/database.h"
@@ -60,22 +62,22 @@ class ChartGenericTest : public ChartTest {
 
 TEST_F(ChartGenericTest, LakeListAnswers) {
   LAKE_STANDIN_DATASET d = lakeCard(0);
-  d.lakes = {
-      {"Big", "Polk", "Natural", 250, 4000, 2400, 45.5, -93.25, true},
-      {"Tiny", "Polk", "", 0, 10, 10, 0, 0, false},
-      {"Nameless", "", "Reservoir", 250, 0, 0, 0, 0, true},
-      {"Plain", "Polk", "Natural", 250, 0, 0, 0, 0, false},
-      {"Long", std::string(200, 'c'), std::string(200, 't'), 1e300, 0, 0, 0, 0, true},
-  };
-  d.hiDefCode = "HD";
+  {
+    std::ofstream list(HOST_CARD_sSlotDir(0) + "/" + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir +
+                       "Torvalin/lakelist.txt");
+    list << "Name\tCounty\tLat\tLon\tWidth\tHeight\tAcres\tType\n"
+         << "big\tPolk\t45.5\t-93.25\t4000\t2400\t250\tQD1\n"
+         << "tiny\tPolk\t0\t0\t10\t10\t0\tN\n"
+         << "plain\tPolk\t0\t0\t0\t0\t250\tN\n"
+         << "long\t" << std::string(200, 'c') << "\t0\t0\t0\t0\t2147483647\tQD";
+  }
   struct Case {
     S32 n, scale;
     const char *info1, *info2;
   } const cases[] = {
-      {0, 15, "Polk County", "Natural, 250 Acres"},
+      {0, 15, "Polk County", "Hi-Def Detrivo, 250 Acres"},
       {1, 8, "Polk", ""},
-      {2, 8, "", "Reservoir, 250 Acres"},
-      {3, 8, "Polk County", "250 Acres"},
+      {2, 8, "Polk County", "250 Acres"},
   };
   // Without an instance every answer is empty.
   for (const Case &c : cases) {
@@ -90,7 +92,7 @@ TEST_F(ChartGenericTest, LakeListAnswers) {
 
   openLakeChart(0, d);
   ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
-  EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 5);
+  EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 4);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.n);
     EXPECT_EQ(U_CHART_GENERIC_fLakeListGetChartScale(c.n), c.scale);
@@ -102,8 +104,8 @@ TEST_F(ChartGenericTest, LakeListAnswers) {
   EXPECT_DOUBLE_EQ(U_CHART_GENERIC_fLakeListGetLongitude(0), -93.25);
   EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetHiDefCode(), "HD");
   // Card texts of any length are cut to the line's 79 characters.
-  EXPECT_EQ(std::string(U_CHART_GENERIC_pcLakeListGetInfo1(4)), std::string(79, 'c'));
-  EXPECT_EQ(std::string(U_CHART_GENERIC_pcLakeListGetInfo2(4)), std::string(79, 't'));
+  EXPECT_EQ(std::string(U_CHART_GENERIC_pcLakeListGetInfo1(3)), std::string(79, 'c'));
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo2(3), "Hi-Def Detrivo, 2147483647 Acres");
 }
 
 TEST_F(ChartGenericTest, PathsAndFolderScan) {
@@ -289,20 +291,26 @@ TEST_F(ChartGenericRenderTest, PointOfSaleAsksTheCardTaskForItsPicture) {
 }
 
 TEST_F(ChartGenericTest, ObjectTextsSplitIntoLinesWithinTheirRange) {
-  LAKE_STANDIN_DATASET d = lakeCard(0);
-  d.texts = {"Buoy\tRed\nLit", "Depth 4 m\r junk\tLast", "Rock"};
-  openLakeChart(0, d);
+  openLakeChart(0, lakeCard(0));
+  // The sample's buoy and rock (whose class name holds a tab) in its 10-15 foot area, and a spot 60 m east of them.
+  const auto lines = [](double dEasting) {
+    DPOINT pt{dEasting, 4982800};
+    ConvertUTMtoLatLon(&pt, 15, 1);
+    std::vector<std::string> got;
+    EXPECT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(pt.y, pt.x));
+    while (const char *pc = U_CHART_GENERIC_pcEnumChartInfoNext()) got.emplace_back(pc);
+    U_CHART_GENERIC_pcEnumChartInfoEnd();
+    return got;
+  };
   H_DATABASE_vDeleteEntry(FCID("ICPM"));
-  ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(0, 0));
-  EXPECT_DOUBLE_EQ(LAKE_STANDIN_rRecord().dLastRadius, 20.0);
-  std::vector<std::string> lines;
-  while (const char *pc = U_CHART_GENERIC_pcEnumChartInfoNext()) lines.emplace_back(pc);
-  U_CHART_GENERIC_pcEnumChartInfoEnd();
-  EXPECT_EQ(lines, (std::vector<std::string>{"Buoy", "Red", "Lit", "Depth 4 m", "Last", "Rock"}));
+  EXPECT_EQ(lines(500200), (std::vector<std::string>{"10 to 15 feet ", "Buoy", "Rock", "Submerged"}));
+  EXPECT_EQ(lines(500260), (std::vector<std::string>{"10 to 15 feet "})) << "20 m reach no object";
+  H_DATABASE_bUpdateEverythingS32(FCID("ICPM"), 40960, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  const std::vector<std::string> wide = lines(500260);
+  EXPECT_NE(std::find(wide.begin(), wide.end(), "Buoy"), wide.end()) << "the display's 25 pixels reach them: " << ::testing::PrintToString(wide);
+  // Far out the radius covers the lake and its most important name is all there is.
   H_DATABASE_bUpdateEverythingS32(FCID("ICPM"), 4096, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(0, 0));
-  EXPECT_DOUBLE_EQ(LAKE_STANDIN_rRecord().dLastRadius, 1024.0 / U_NAV_u16ScalingMMPerKm(0) * 25 * 1048576 / 4096);
-  U_CHART_GENERIC_pcEnumChartInfoEnd();
+  EXPECT_EQ(lines(500260), (std::vector<std::string>{"SAMPLE LAKE"}));
   H_DATABASE_vDeleteEntry(FCID("ICPM"));
 }
 

@@ -14,6 +14,7 @@
 #include "chart/chart_images.h"
 #include "chart/info/chart_info_task.h"
 #include "chart/info/nav_info.h"
+#include "html/html_task.h"
 #include "chartlib/reader/ch2_read.h"
 #include "chart/setup/chart_setup.h"
 #include "chart/setup/chart_sources.h"
@@ -32,6 +33,7 @@
 #include "settings/database.h"
 #include "ui/menu/fonts.h"
 #include "ui/menu/menu.h"
+#include "util/filename.h"
 
 TEST_RUN_APART(ChartInfoTaskTest);
 TEST_RUN_APART(ChartInfoTaskDeathTest);
@@ -715,6 +717,20 @@ TEST_F(ChartInfoTaskTest, AReadFailureEndsOnlyItsRequest) {
   }
 }
 
+// The page loads posted to the HTML task's mailbox ("T_HTML_vLoadURL <url> <comment>"), taken out.
+Calls htmlLoads() {
+  Calls calls;
+  while (void *pv = L_MBOX_Receive(M_HTML)) {
+    auto *pMsg = static_cast<MSG_HTML_LOAD_URL *>(pv);
+    calls.push_back(std::string("T_HTML_vLoadURL ") + (pMsg->pURL != nullptr ? pMsg->pURL : "") + " " +
+                    (pMsg->pSearchComment != nullptr ? pMsg->pSearchComment : ""));
+    H_MEMORY_vFree(pMsg->pURL);
+    H_MEMORY_vFree(pMsg->pSearchComment);
+    H_MEMORY_vDumpMail(pv);
+  }
+  return calls;
+}
+
 // The window's own port lookup behind the task: the INFO key on a port whose port-services file lists a
 // pilot-book page offers the page, and choosing it loads the page; the path keeps the longest file name the
 // port services give (126 characters) whole.
@@ -758,7 +774,7 @@ TEST_F(ChartInfoTaskTest, PilotBookOfAPortThroughTheWindow) {
     }
     ASSERT_GE(nChart, 0);
     putS32("SNCS", T_CHART_pnBestChartScales(nChart)[0]);
-    NAV_INFO_STANDIN_vTakeHtmlCalls();
+    htmlLoads();
     POSITION pos{};
     nv_MeterToDegr(&kBoat, &pos);
     inTask([&] { T_CHART_INFO_vHandlePortInfoMenu(&kBoat, &pos); });
@@ -766,8 +782,10 @@ TEST_F(ChartInfoTaskTest, PilotBookOfAPortThroughTheWindow) {
     putS32("ICLT", kBoat.y);
     putS32("ICLN", kBoat.x);
     inTask([] { T_CHART_INFO_vHandlePortInfoMenuSelection(PORT_INFO_MENU_PILOT_BOOK); });
-    EXPECT_EQ(NAV_INFO_STANDIN_vTakeHtmlCalls(),
-              Calls{"T_HTML_vLoadURL file:///mnt/mmc0/daravazo/charts/pb" + c.sPath + " MARINA"});
+    char *pcRoot = U_FILE_psCreateDeviceName("mmc", 0);
+    const std::string sRoot = pcRoot;
+    H_MEMORY_vFree(pcRoot);
+    EXPECT_EQ(htmlLoads(), Calls{"T_HTML_vLoadURL file://" + sRoot + "daravazo/charts/pb" + c.sPath + " MARINA"});
     EXPECT_EQ(clicks(), "G");
   }
 }

@@ -25,6 +25,7 @@
 #include "lakechart/trq_standin.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
+#include "autopilot/vantrel_request.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "port/port_writer.h"
 #include "run_apart.h"
@@ -518,11 +519,11 @@ TEST_F(ChartSourcesTest, ReloadTellsTheNavigationTaskTheLakeChartIsReopened) {
   static int s_followed;
   NAV_state().tFTCData.pVantrelStructAddr = &s_followed;
   H_DATABASE_bUpdateEverythingU32(FCID("IPMD"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  NAVDATA_STANDIN_vTakeCalls();
+  U_VANTREL_vTakeRequestsForTest();
   TRQ_STANDIN_vTake();
   reload(LANGUAGE_ENGLISH);
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "U_VANTREL_vStopGoto"), 1);
+  const std::vector<VANTREL_REQUEST_FOR_TEST> requests = U_VANTREL_vTakeRequestsForTest();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(), VANTREL_REQUEST_FOR_TEST{VN_CMD_STOP_GOTO, 0, 0, 0}), 1);
   const std::vector<std::string> trq = TRQ_STANDIN_vTake();
   EXPECT_EQ(std::count(trq.begin(), trq.end(), "TRQVantrelClear"), 1);
   EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);

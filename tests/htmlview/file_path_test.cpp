@@ -47,10 +47,10 @@ TEST(PageFile, PositionAndNumbersFollowTheOffset)
 
 TEST(PageFile, MissingFileClearsTheRecord)
 {
-  HT_FILE f{reinterpret_cast<FILE *>(1), 1, 1, 9};
+  HT_FILE f{reinterpret_cast<FILE *>(1), 1, 1, 9, 1};
   EXPECT_EQ(pb_fileopen((htScratch() + "/none.pbp").c_str(), &f), -1);
   EXPECT_EQ(f.fileid, nullptr);
-  EXPECT_EQ(f.start + f.end + f.offset, 0ul);
+  EXPECT_EQ(f.start + f.end + f.offset + f.error, 0ul);
 }
 
 TEST(PageFile, SuffixDecidesHowThePageIsRead)

@@ -271,4 +271,30 @@ TEST(HtmlReader, FaultsOfAPageAreLogged)
   EXPECT_EQ(g_lines[2], "page reader: URL of 308 characters refused (at most 255)");
 }
 
+// A read that fails (here: a folder in place of the page) is logged and handed to the unit after the file is closed,
+// with the element list complete, so the handler may throw past the reader.
+TEST(HtmlReader, FailedReadReachesTheUnitsHandler)
+{
+  struct Failed {};
+  static const HT_SERVICES services = {
+      .pfMalloc = std::malloc,
+      .pfFree = std::free,
+      .pfFeof = std::feof,
+      .pfFclose = std::fclose,
+      .pfLog = [](const char *line) { g_lines.emplace_back(line); },
+      .pfReadFailed = [](const char *file) { g_lines.emplace_back(std::string("failed ") + file); throw Failed{}; },
+  };
+  const std::string dir = htScratch() + "/folder.pbp";
+  std::filesystem::create_directories(dir);
+  ht_setServices(&services);
+  g_lines.clear();
+  {
+    ParsedPage page;
+    EXPECT_THROW(ht_parseFile(("file://" + dir).c_str(), page.ctx.get()), Failed);
+    EXPECT_EQ(page.count(), 0);
+  }
+  ht_setServices(nullptr);
+  EXPECT_EQ(g_lines, (std::vector<std::string>{"page reader: reading " + dir + " failed", "failed " + dir}));
+}
+
 } // namespace

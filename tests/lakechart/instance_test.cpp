@@ -40,7 +40,8 @@ TEST_F(LakeInstanceTest, TheCommittedSampleOpensThroughAnInstance) {
   EXPECT_EQ(pPalette, &Of(h)->image.palette);
   EXPECT_DOUBLE_EQ(ClAdjustToClosestScale(40), 32);
   EXPECT_DOUBLE_EQ(ClAdjustToClosestScale(0.3), 0.25);
-  EXPECT_EQ(ClLakeListGetNumberOfRecords(h), 0) << "no lake list is read yet";
+  EXPECT_EQ(ClLakeListGetNumberOfRecords(h), 3);
+  EXPECT_STREQ(ClLakeListGetLakeName(h, 1), "Mill Pond");
   ClDestroyInstance(h);
   EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_);
   EXPECT_EQ(UTMZone, 15) << "the globals stay; the instance's zone said it was open";

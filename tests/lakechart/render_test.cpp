@@ -13,6 +13,7 @@
 #include "lakechart/lake_coords.h"
 #include "lakechart/lake_dataset.h"
 #include "lakechart/lake_instance.h"
+#include "lakechart/lake_post.h"
 #include "lakechart/lake_render.h"
 #include "lakechart/lake_tiles.h"
 #include "test_paths.h"
@@ -74,6 +75,8 @@ TEST_F(LakeRenderTest, GoldenPicturesOfTheSampleLake) {
       {"render_1m", 1, -1, 0, 0, 0, FALSE},         {"render_4m", 4, -1, 0, 0, 0, FALSE},
       {"render_8m", 8, -1, 0, 0, 0, FALSE},         {"render_1m_heading30", 1, 30, 0, 0, 0, FALSE},
       {"render_1m_highlight10", 1, -1, 10, 2, 0, FALSE}, {"render_1m_overlay2", 1, -1, 0, 0, 2, TRUE},
+      {"render_2m", 2, -1, 0, 0, 0, FALSE},         {"render_2m_heading30", 2, 30, 0, 0, 0, FALSE},
+      {"render_24m", 24, -1, 0, 0, 0, FALSE},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,22 +269,103 @@ TEST_F(LakeRenderTest, AnUnterminatedRecordRunEndsTheSearch) {
 
 TEST_F(LakeRenderTest, AllocationFailuresEndInTheRendersFailureResults) {
   Open();
-  for (U32 k = 1; k <= 12; ++k) {
-    ClRenderChartParams p = Params(kLakeX, kLakeY, 2, 200, 120);
+  // A labelled render (depth labels, symbols and a chart text): every allocation up to the last fails once.
+  bool bPending = false;
+  for (U32 k = 1; !bPending && k <= 2000; ++k) {
+    ClRenderChartParams p = Params(kLakeX, kLakeY, 2, 400, 240);
     BmDestroy(&Inst()->image);
     cl_heap_vFailAllocation(k);
     const S32 n = Render(&p);
-    const bool bPending = cl_heap_bFailurePending() != 0;
+    bPending = cl_heap_bFailurePending() != 0;
     cl_heap_vFailAllocation(0);
-    EXPECT_TRUE(n == clError_Success || n == clError_ChartMemAlloc || n == clError_ChartDbAccess) << k << ": " << n;
-    if (n != clError_Success) EXPECT_EQ(pixels_, std::vector<U8>(pixels_.size(), 0xEE)) << k;
+    const bool bBeforeCopy = n == clError_ChartMemAlloc || n == clError_ChartDbAccess;
+    const bool bAfterCopy = n == clError_TextMemAlloc || n == clError_FontFileIo || n == clError_FontFileMissing ||
+                            n == clError_MemAlloc || n == clError_FileIo;
+    EXPECT_TRUE(n == clError_Success || bBeforeCopy || bAfterCopy) << k << ": " << n;
+    if (bBeforeCopy) EXPECT_EQ(pixels_, std::vector<U8>(pixels_.size(), 0xEE)) << k;
     if (bPending) EXPECT_EQ(n, clError_Success) << "no allocation failed";
     ASSERT_EQ(Render(&p), clError_Success) << "and the next render draws, " << k;
   }
+  EXPECT_TRUE(bPending) << "the sweep reached the render's last allocation";
   ClDestroyInstance(h_);
   h_ = nullptr;
   TRQToQVClose();
   EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_) << "nothing lost";
+}
+
+TEST_F(LakeRenderTest, TheNameListCoversTheTurnedSquare) {
+  Open();
+  const struct {
+    S32 w, h, side, names;
+  } cases[] = {{720, 480, 865, 299}, {800, 480, 932, 347}};
+  for (const auto &c : cases) {
+    ClRenderChartParams p = Params(kLakeX, kLakeY, 24, c.w, c.h);
+    ASSERT_EQ(Render(&p), clError_Success);
+    EXPECT_EQ(Inst()->image.iWidth, c.side);
+    EXPECT_EQ(MaxNamesOnScreen, c.names);
+  }
+}
+
+// Pixels of that colour (red in the low byte) in the last render.
+size_t PixelsOf(const ClBitmap &bitmap, ClInstance h, U32 colour) {
+  ClPalette *pPal = nullptr;
+  ClGetChartPalette(h, &pPal);
+  const std::vector<U8> rgb = LAKE_PNG_vRgb(bitmap, *pPal);
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    n += rgb[i] == (colour & 0xFF) && rgb[i + 1] == (colour >> 8 & 0xFF) && rgb[i + 2] == (colour >> 16 & 0xFF);
+  }
+  return n;
+}
+
+TEST_F(LakeRenderTest, AnUnlistedFontSizeStopsLaterTextsButNotSymbols) {
+  Open();
+  ClRenderChartParams p = Params(kLakeX, kLakeY, 2);
+  ASSERT_EQ(Render(&p), clError_Success);
+  const size_t symbols = PixelsOf(bitmap_, h_, 0x0000C0);
+  EXPECT_GT(symbols, 0u);
+  const S32 saved = ChartTextSize;
+  ChartTextSize = 15;
+  EXPECT_EQ(Render(&p), clError_FontFileMissing);
+  ChartTextSize = saved;
+  EXPECT_GE(PixelsOf(bitmap_, h_, 0x0000C0), symbols) << "the symbols, no more under the chart text";
+}
+
+TEST_F(LakeRenderTest, DebugLinesOnlyWithTheOffsetMinusOneWhereTheTuningAllowsThem) {
+  Open();
+  constexpr U32 kDebugColour = 164;
+  const S32 saved = AllowDbug;
+  struct Case {
+    S32 allow, offset;
+    bool bLines;
+  } const cases[] = {{1, -1, true}, {0, -1, false}, {1, 0, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.allow) + " " + std::to_string(c.offset));
+    AllowDbug = c.allow;
+    ClRenderChartParams p = Params(kLakeX, kLakeY, 24);
+    p.iLakeLevelOffset = c.offset;
+    ASSERT_EQ(Render(&p), clError_Success);
+    EXPECT_EQ(PixelsOf(bitmap_, h_, kDebugColour) > 100, c.bLines);
+  }
+  AllowDbug = saved;
+  Dbug = 0;
+}
+
+S32 g_nCalls = 0, g_nAbortAt = 0;
+BOOLEAN CountAndAbort(ClInstance, void *) { return ++g_nCalls == g_nAbortAt ? TRUE : FALSE; }
+
+TEST_F(LakeRenderTest, AnAbortInTheNamesPassDrawsNoNames) {
+  Open();
+  ClRenderChartParams p = Params(kLakeX, kLakeY, 24);
+  g_nCalls = 0;
+  g_nAbortAt = -1;
+  ASSERT_EQ(Render(&p, CountAndAbort), clError_Success);
+  EXPECT_GT(PixelsOf(bitmap_, h_, LakeTextColor), 0u) << "the lake name is drawn";
+  // The last call comes after the last name.
+  g_nAbortAt = g_nCalls;
+  g_nCalls = 0;
+  EXPECT_EQ(Render(&p, CountAndAbort), clError_ChartRenderAbort);
+  EXPECT_EQ(PixelsOf(bitmap_, h_, LakeTextColor), 0u);
 }
 
 }  // namespace

@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "autopilot/vantrel_ftc_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "card/movinand.h"
-#include "chart/chart_view_standin.h"
+#include "chart/info/nav_info.h"
+#include "chart/setup/chart_sources.h"
+#include "chart/view/chart_task_state.h"
+#include "chart/views/chart_view.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/lake/chart_generic.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -44,6 +48,7 @@
 #include "nav/nav_task.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "settings/language.h"
 #include "view/view.h"
@@ -502,8 +507,9 @@ TEST_F(NavTaskTest, MovingARecordedPathMovesThePreviewOnly) {
 
 TEST_F(NavTaskTest, RecordingHoldsAtMost352PointsAndReleasesEveryBody) {
   start();
-  POINT start = {100, 200};
-  postNotice(NAV_VN_WNDX_REC_STARTED, &start);  // the sender's point
+  auto *pStartPoint = static_cast<POINT *>(H_MEMORY_pvMalloc(sizeof(POINT)));  // a copy, released by the task
+  *pStartPoint = POINT{100, 200};
+  postNotice(NAV_VN_WNDX_REC_STARTED, pStartPoint);
   drainNav();
   WENDRIX *pHeld = T_NAV_VANTREL_vGetRecordedWndx();
   ASSERT_NE(pHeld, nullptr);
@@ -797,13 +803,18 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
                           [](const std::string &s) { return s.rfind("TRQVantrelRequestTrack(handle,5,", 0) == 0; }),
             1);
   EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, &s_offsetTrack);
-  VANTREL_FTC_STANDIN_vTakeOffsets();
+  U_VANTREL_vTakeRequestsForTest();
+  const auto offsetsSent = [] {
+    const std::vector<VANTREL_REQUEST_FOR_TEST> taken = U_VANTREL_vTakeRequestsForTest();
+    return std::count_if(taken.begin(), taken.end(),
+                         [](const VANTREL_REQUEST_FOR_TEST &r) { return r.eVantrelCmd == VN_CMD_OFFSET_FTC; });
+  };
   while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
   static const S32 kDepths[] = {60, 49, 80};  // one below 50: the water-depth alarm
   FTC_STANDIN_vSetDepths(kDepths, 3);
   for (int tick = 1; tick <= 3; ++tick) {
     NAV_vHandleSemaphore(SEMA_TIMER_NAV);
-    EXPECT_EQ(VANTREL_FTC_STANDIN_vTakeOffsets().size(), tick == 3 ? 1u : 0u) << tick;
+    EXPECT_EQ(offsetsSent(), tick == 3 ? 1 : 0) << tick;
   }
   auto *pAlarm = static_cast<GENERIC_MESSAGE *>(L_MBOX_Receive(M_DUMMY));
   ASSERT_NE(pAlarm, nullptr);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_environment.h"
 #include "unit_keypad.h"
@@ -78,6 +80,22 @@ class NavUnitFixture : public ::testing::Test, public Keypad {
       if (TEST_stepMenuTo(unit, [&] { tap(kFixtureDown); }, sTitle)) return true;
     }
     return false;
+  }
+  // The view the view task shows last; -1 before any.
+  static int lastView(const UnitProcess &unit) {
+    const size_t at = unit.out().rfind("showing view ");
+    return at == std::string::npos ? -1 : atoi(unit.out().c_str() + at + 13);
+  }
+  // Presses VIEW until one of the views shows. Each press waits for its own answer: a press sent before a slow unit
+  // answered the last one would step past the view before it could be seen.
+  bool viewUntil(UnitProcess &unit, const std::vector<int> &views) {
+    auto shown = [&] { return std::find(views.begin(), views.end(), lastView(unit)) != views.end(); };
+    for (int n = 0; n < 40 && !shown(); ++n) {
+      const size_t before = unit.lines("showing view ");
+      tap(kFixtureView);
+      unit.waitForLines("showing view ", before + 1, TEST_scaledMs(5000));
+    }
+    return shown();
   }
   // The simulator from the start-up menu, its quick set-up closed, the chart view at the scale.
   void startOnTheChart(UnitProcess &unit, long nScale) {

@@ -108,22 +108,6 @@ class NavUnitRun : public NavUnitFixture {
     }
     return false;
   }
-  // The view the view task shows last; -1 before any.
-  int lastView(const UnitProcess &unit) {
-    const size_t at = unit.out().rfind("showing view ");
-    return at == std::string::npos ? -1 : atoi(unit.out().c_str() + at + 13);
-  }
-  // Presses VIEW until one of the views shows.
-  bool viewUntil(UnitProcess &unit, const std::vector<int> &views) {
-    for (int n = 0; n < 40; ++n) {
-      for (int v : views) {
-        if (lastView(unit) == v) return true;
-      }
-      tap(kView);
-      unit.waitForNext("showing view", 1500);
-    }
-    return false;
-  }
   // The unit started with its picture and key log, booted, past the quick set-up, in a chart view (EXIT steps
   // back through the views, VIEW on).
   void startInChartView(const std::string &sShot, const char *pcLogKeys, const std::string &sDir,
@@ -163,22 +147,18 @@ TEST_F(NavUnitRun, SimulatorReachesGPSDetectionAndTheUpdateTimer) {
 }
 
 // "NMEA 0183 Output" switched on: a row of the Setup tab below the navigation task's "Format Nav Directories", the
-// sonar's "Depth Offset" and the temperature rows, the fourth tab right of the one the main menu opens on.
+// sonar's "Depth Offset" and the temperature rows. The tab the main menu opens on depends on the view shown, which
+// depends on how start-up's views settled: the tab is found by its name.
 void switchOutputOn(NavUnitRun &run, UnitProcess &unit) {
   ASSERT_TRUE(unit.waitForLine("NMEA: output menu item registered")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();  // the fresh unit's quick set-up
-  for (int n = 0; n < 6 && !unit.waitForNext("key CMNU = 0 ", 3000); ++n) run.tap(kExit);
-  run.tap(kMenu);
-  ASSERT_TRUE(unit.waitForNext("key CMNU = 2 ", 60000)) << unit.out();
-  run.tap(kMenu);
-  ASSERT_TRUE(unit.waitForNext("key CMNU = 3 ", 60000)) << unit.out();
   // The sonar's "Depth Offset" row sits above it; it comes with the transducer's items, and again when the
   // transducer selection settles two seconds later: rows counted before then land on another item.
   const std::string sDepthOffset = "sonar menus: depth offset item registered";
   ASSERT_TRUE(unit.waitForLine(sDepthOffset)) << unit.out();
   if (unit.out().find(sDepthOffset) == unit.out().rfind(sDepthOffset)) unit.waitForNext(sDepthOffset, 5000);
   ASSERT_TRUE(unit.waitForLine("water temperature task started")) << unit.out();
-  for (int i = 0; i < 4; ++i) run.tap(kRight);
+  ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.tap(u16Key); }, "Setup")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, "NMEA 0183 Output")) << unit.out();
   ASSERT_TRUE(run.tapUntil(unit, kRight, "key SNOE = 1 ", 8000, 6)) << unit.out();
   run.tap(kExit);
@@ -470,7 +450,16 @@ TEST_P(NavMenuShot, MainMenuTabShowsTheNavigationItems) {
     ASSERT_TRUE(keyUntilScreen(unit, kMenu, MAIN_MENU_LAYER)) << unit.out();
     ASSERT_TRUE(unit.waitForLine("main menu drawn: ")) << unit.out();
     for (const char *pc = shot.pcKeys; *pc != '\0'; ++pc) {
-      ASSERT_TRUE(keyUntilDrawn(unit, *pc)) << *pc << " in " << shot.pcKeys << "\n" << unit.out();
+      if (*pc == 'S') {  // DOWN to "User Mode": rows of other tasks (units of attached instruments) come before it
+        ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, "User Mode")) << unit.out();
+      } else if (*pc == 'T') {  // UP until the tab bar
+        for (int n = 0; n < 40 && lastMenuDrawn(unit).size() >= 3 && lastMenuDrawn(unit)[2].rfind("tab bar", 0) != 0;
+             ++n) {
+          ASSERT_TRUE(keyUntilDrawn(unit, 'U')) << unit.out();
+        }
+      } else {
+        ASSERT_TRUE(keyUntilDrawn(unit, *pc)) << *pc << " in " << shot.pcKeys << "\n" << unit.out();
+      }
     }
     EXPECT_TRUE(lastScreenHas(unit, MAIN_MENU_LAYER)) << unit.out();
     unit.signal(SIGTERM);
@@ -498,8 +487,8 @@ std::vector<const char *> join(std::vector<const char *> a, const std::vector<co
   return a;
 }
 
-// A fresh unit runs at the advanced user level; "User Mode" (fifth row of "Setup", after the depth, temperature,
-// distance and speed units) set to "Normal" gives the basic one; distances show in the international default,
+// A fresh unit runs at the advanced user level; "User Mode" (a row of "Setup" after the units; S steps to it, T
+// goes up to the tab bar) set to "Normal" gives the basic one; distances show in the international default,
 // metres. The main menu opens on "Alarms"; "Sonar" is the next tab, then "Nav", and "Setup" the second after it;
 // UP from the tab bar shows the last rows of a list.
 INSTANTIATE_TEST_SUITE_P(
@@ -515,8 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Track Min Distance", "Track Color Range", "Map Datum", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  {}, {}},
-        MenuShot{"NavBasicFirst", "RRRRDDDDDHUUUUULL", kNavFirstRows, kAdvancedOnly, {}},
-        MenuShot{"NavBasicLast", "RRRRDDDDDHUUUUULLU",
+        MenuShot{"NavBasicFirst", "RRRRSHTLL", kNavFirstRows, kAdvancedOnly, {}},
+        MenuShot{"NavBasicLast", "RRRRSHTLLU",
                  {"Trolling Grid Rotation", "Trackpoint Interval", "Track Color Range", "North Up Indicator",
                   "Course Projection Line", "3D View Outline", "Continuous Navigation Mode"},
                  kAdvancedOnly, {}}),

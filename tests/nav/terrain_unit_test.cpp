@@ -7,23 +7,35 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../sonar/unit_picture.h"
 #include "nav_unit_fixture.h"
+#include "platform/lcd_gles.h"
 #include "test_paths.h"
 #include "unit_card.h"
 #include "unit_screen.h"
 
 namespace {
 
-constexpr unsigned short kView = 28;
+constexpr unsigned short kView = 28, kZoomIn = 106;
 // The simulator's start in Mercator metres: the dataset's 4,096 m square is centred on it.
 constexpr long kStartX = -117220, kStartY = 6532084;
 
-class TerrainUnitRun : public NavUnitFixture {};
+class TerrainUnitRun : public NavUnitFixture {
+ protected:
+  void SetUp() override {
+    // The unit renders the 3-D chart through EGL: without it there is no terrain to see.
+    DD_LCD_vInitGraphicsLib();
+    const bool bEgl = gEglContext != EGL_NO_CONTEXT;
+    DD_LCD_vTerminateGraphicsLibForTest();
+    if (!bEgl) GTEST_SKIP() << "no EGL with OpenGL ES 2 on this machine";
+    NavUnitFixture::SetUp();
+  }
+};
 
 // Share of each colour, quantised to 3 bits a channel, in the view's pane right of the data boxes.
 std::map<unsigned, double> histogramOf(const std::vector<COLOR> &pixels) {
@@ -63,6 +75,7 @@ TEST_F(TerrainUnitRun, TheBirdsEyeViewDrawsTheCardsTexturedTerrain) {
   ASSERT_EQ(system(sMake.c_str()), 0) << sMake;
   TEST_vInsertCard(m_sDir + "/devroot");
   const std::string sShot = m_sDir + "/terrain.png";
+  std::string sOut;
   {
     setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
     setenv("CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,SNBS,IDTM", 1);
@@ -71,17 +84,25 @@ TEST_F(TerrainUnitRun, TheBirdsEyeViewDrawsTheCardsTexturedTerrain) {
     unsetenv("CORVAN_LOG_KEYS");
     ASSERT_NO_FATAL_FAILURE(startOnTheChart(unit, 12));
     ASSERT_TRUE(keyUntilLogged(unit, kView, "CVEW", BIRDS_EYE_VIEW_PRIORITY)) << unit.out();
-    const long nNow = lastLogged(unit, "IDTM");
+    long nNow = lastLogged(unit, "IDTM");
     ASSERT_GE(clockAt(unit, nNow + 8), nNow + 8) << unit.out();
+    // One step in: the view moves closer and the terrain is drawn again.
+    const long nScale = lastLogged(unit, "SNBS");
+    ASSERT_TRUE(keyUntilLogged(unit, kZoomIn, "SNBS", nScale - 1)) << unit.out();
+    nNow = lastLogged(unit, "IDTM");
+    ASSERT_GE(clockAt(unit, nNow + 8), nNow + 8) << unit.out();
+    EXPECT_EQ(lastLogged(unit, "SNBS"), nScale - 1) << unit.out();
     unit.signal(SIGTERM);
     EXPECT_EQ(unit.wait(), 2);
     EXPECT_EQ(unit.out().find("3-D dataset"), std::string::npos) << unit.out();
     EXPECT_EQ(unit.out().find("3-D tile"), std::string::npos) << unit.out();
+    sOut = unit.out();
   }
   ASSERT_EQ(system(("pngcheck -q " + sShot + " > /dev/null").c_str()), 0) << sShot;
   compareWithReference(sShot, std::string(CORVAN_TEST_DATA) + "/terrain_birdseye.png");
   // A failing picture is kept beside the test, as the golden tests keep theirs.
   if (HasFailure()) {
+    std::cout << "the unit's last lines:\n" << sOut.substr(sOut.size() > 6000 ? sOut.size() - 6000 : 0) << "\n";
     std::filesystem::copy_file(sShot, "terrain_unit.actual.png", std::filesystem::copy_options::overwrite_existing);
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/vantrel_request.h"
 #include "group_fixture.h"
 #include "kernel/memory.h"
 #include "navdata/files/nav_nvram.h"
@@ -81,11 +82,9 @@ TEST_F(CollectTest, UnreachedItemsGoAndTemporaryOnesStay) {
     if (bAutopilot) {
       ASSERT_EQ(nWaypoints, 1u);
       EXPECT_EQ(pWaypoints[0], lost);
-      NAVDATA_STANDIN_vTakeCalls();
+      U_VANTREL_vTakeRequestsForTest();
       T_NAV_GROUP_vSendNavDataBeingDeletedToVantrel();
-      const auto calls = NAVDATA_STANDIN_vTakeCalls();
-      EXPECT_NE(std::find(calls.begin(), calls.end(), "U_VANTREL_vDeleteWptsWndxs " + std::to_string(lost) + " /"),
-                calls.end());
+      EXPECT_EQ(U_VANTREL_vTakeListRequestsForTest(), std::vector<std::string>{"35 " + std::to_string(lost) + " /"});
       NAV_GROUP_vGetVantrelDeleteData(&pWaypoints, &nWaypoints, &pWendrixs, &nWendrixs);
       EXPECT_EQ(nWaypoints, 0u);
     }

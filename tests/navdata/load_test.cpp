@@ -4,10 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "nav_fixture.h"
-#include "autopilot/vantrel_uid_standin.h"
+#include "autopilot/vantrel_uid.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/records/nav_hash.h"
 #include "navdata/groups/nav_group_tree.h"
@@ -100,7 +101,6 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   writeFile(path("wendrixs/5"), wendrixFile(5, 3, "TwelveLetter"));
 
   const U32 u32Loads = NAV_tLastLoadSummary().u32Loads;
-  const U32 u32Uids = VANTREL_UID_STANDIN_u32CallsForTest();
   testing::internal::CaptureStdout();
   T_NAV_vInitTracksWaypointsRoutes();
   std::string sLog = testing::internal::GetCapturedStdout();
@@ -138,7 +138,11 @@ TEST_F(LoadTest, StartUpLoadReplacesTheTablesWithTheFlashRecords) {
   const U64 u64UID = T_NAV_pGetWendrixHeader(5)->u64UID;
   EXPECT_EQ((u64UID >> 44) & 0xF, 6u);
   EXPECT_NE(u64UID, 0x0000600000000001ull);
-  EXPECT_EQ(VANTREL_UID_STANDIN_u32CallsForTest(), u32Uids + 1);
+  {
+    auto pCopy = std::make_unique<WENDRIX>(*T_NAV_pGetWendrix(5));
+    U_VANTREL_COMMON_vGenerateWendrixUID(pCopy.get());
+    EXPECT_EQ(pCopy->tHeader.u64UID, u64UID);  // the identity of the cut name
+  }
   auto pathFile = readFile(path("wendrixs/5"));
   ASSERT_EQ(pathFile.size(), 3080u);
   EXPECT_EQ(NAV_u32Get(&pathFile[8 + 64], false) | (U64{NAV_u32Get(&pathFile[8 + 68], false)} << 32), u64UID);

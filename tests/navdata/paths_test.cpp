@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_request.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/nav_task.h"
 #include "nav_fixture.h"
@@ -190,6 +192,7 @@ class BackTrackTest : public PathsTest {
     PathsTest::SetUp();
     m_pTrack = T_NAV_pGetCurrentTrackPtr();  // the navigation task's own track
     U_NAV_vClearTrack(&m_pTrack->sHeader);
+    U_VANTREL_vTakeRequestsForTest();
   }
   // Near 10 degrees north, where 10 Mercator metres are 9.9 m on the ground.
   static constexpr S32 kBase = 1110000;
@@ -220,7 +223,8 @@ TEST_F(BackTrackTest, EverySixthPointNamedFromTheCounter) {
   EXPECT_GT(w.tHeader.u32TotalLengthFt, 0u);
   EXPECT_EQ(w.tHeader.u32Style, WENDRIX_STYLE_WIDE_LINE);
   EXPECT_NE(w.tHeader.u64UID, 0u);
-  EXPECT_EQ(AUTOPILOT_STANDIN_u16LastFollowBackTrack(), 0);
+  EXPECT_EQ(U_VANTREL_vTakeRequestsForTest(),
+            (std::vector<VANTREL_REQUEST_FOR_TEST>{{VN_CMD_GOTO_BACKTRACK, 0, 0, 0}}));
 }
 
 TEST_F(BackTrackTest, AJumpEndsItAtThePointBeforeTheJump) {

@@ -23,10 +23,10 @@ class RoutePartitionTest : public NavStoreTest {
  protected:
   void SetUp() override {
     NavStoreTest::SetUp();
-    RAVENDOR_STANDIN_vSetPlaces(-1, -1, -1);
+    GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
     H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 4242, P_NORMAL, D_DATETIME, nullptr, DB_NO_TIMEOUT);
   }
-  void TearDown() override { RAVENDOR_STANDIN_vSetPlaces(-1, -1, -1); }
+  void TearDown() override { GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1); }
 
   static WAYPOINT &slot(U32 n) { return NAV_pWaypointTable()[0][n]; }
 

@@ -17,6 +17,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
+#include "nav_link_recorder.h"
 
 namespace {
 
@@ -24,14 +25,13 @@ class RouteTableTest : public NavStoreTest {
  protected:
   void SetUp() override {
     NavStoreTest::SetUp();
-    RAVENDOR_STANDIN_vSetPlaces(-1, -1, -1);
+    GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
     H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 4242, P_NORMAL, D_DATETIME, nullptr, DB_NO_TIMEOUT);
     T_NAV_TWR_vStatisticWaypointStore(FALSE);
     NAVDATA_STANDIN_vTakeCalls();
   }
   void TearDown() override {
-    RAVENDOR_STANDIN_vSetPlaces(-1, -1, -1);
-    RAVENDOR_STANDIN_vSetRouteAddProbe(nullptr);
+    GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
   }
   static ROUTE route(const char *pcName, std::initializer_list<U16> points, bool bLocked = false) {
     ROUTE r{};
@@ -86,15 +86,14 @@ TEST_F(RouteTableTest, AddSharesWaypointsAndReportsWithoutHoldingTheMutex) {
   ASSERT_EQ(nWaypoint, 2998);
   static std::atomic<int> s_nFree{0};
   s_nFree = 0;
-  RAVENDOR_STANDIN_vSetRouteAddProbe([] {
-    // The gateway task takes the store's mutex while the report waits for it.
-    std::thread gateway([] {
-      if (L_MUTEX_Lock(RES_NAV_DATA) == 0) {
-        ++s_nFree;
-        L_MUTEX_Unlock(RES_NAV_DATA);
-      }
-    });
-    gateway.join();
+  NavLinkRecorder link;
+  link.setProbe([](U32 u32DataId) {
+    if (u32DataId != GW_RT_Add_Route) return;
+    // The gateway nav-data task takes the store's mutex while the report waits for it.
+    if (L_MUTEX_Lock(RES_NAV_DATA) == 0) {
+      ++s_nFree;
+      L_MUTEX_Unlock(RES_NAV_DATA);
+    }
   });
   ROUTE r = route("TRIP", {nWaypoint});
   testing::internal::CaptureStdout();
@@ -103,22 +102,23 @@ TEST_F(RouteTableTest, AddSharesWaypointsAndReportsWithoutHoldingTheMutex) {
   ASSERT_NE(nSlot, NAV_LINK_NONE);
   EXPECT_NE(sLog.find("T_NAV_nAddRoute: CLRT updated to " + std::to_string(nSlot)), std::string::npos) << sLog;
   EXPECT_EQ(NAV_pWaypointTable()[0][nWaypoint].bWpNotShared, 0);  // shared with the route
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(has(calls, "U_RAVENDOR_u16SendWayPointEdit 2998 LOCKED"));
-  EXPECT_TRUE(has(calls, "U_RAVENDOR_u16SendRouteAdd TRIP"));
+  const auto items = link.take();
+  EXPECT_TRUE(has(items, "GW_WP_Add_Waypoint LOCKED")) << testing::PrintToString(items);  // now shared
+  EXPECT_TRUE(has(items, "GW_RT_Add_Route TRIP")) << testing::PrintToString(items);
   ROUTE fromAutopilot = route("VANTREL", {nWaypoint});
   const U16 nAutopilot = T_NAV_u16SaveRouteFromVantrel(&fromAutopilot);
   EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(static_cast<U16>(NAV_LINK_ROUTE | nAutopilot)));  // no tree yet
+  link.settle();
   EXPECT_EQ(s_nFree, 2) << "the route report was sent with RES_NAV_DATA held";
   EXPECT_NE(nAutopilot, NAV_LINK_NONE);
 }
 
 TEST_F(RouteTableTest, LinkedUnitWithoutRouteRoom) {
-  RAVENDOR_STANDIN_vSetPlaces(-1, 0, -1);
+  GATEWAY_NAV_vSetPlacesForTest(-1, 0, -1);
   WAYPOINT w = waypoint("LOCKED", 5, 6);
   w.bWpNotShared = 1;
   const U16 nWaypoint = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
-  NAVDATA_STANDIN_vTakeCalls();
+  NavLinkRecorder link;
   ROUTE r = route("FULL", {nWaypoint});
   const U16 nSlot = T_NAV_nAddRoute(&r);
   ASSERT_EQ(nSlot, 0);  // the slot of the side it asked for
@@ -126,9 +126,9 @@ TEST_F(RouteTableTest, LinkedUnitWithoutRouteRoom) {
   EXPECT_EQ(NAV_pRouteTable()[nSlot].bRtNotShared, 1);
   EXPECT_EQ(NAV_pRouteState()->nNumberLockedRoutes, 1);
   EXPECT_EQ(NAV_pWaypointTable()[0][nWaypoint].bWpNotShared, 1);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_FALSE(has(calls, "U_RAVENDOR_u16SendRouteAdd"));
-  EXPECT_FALSE(has(calls, "U_RAVENDOR_u16SendWayPointEdit"));
+  const auto items = link.take();
+  EXPECT_FALSE(has(items, "GW_RT_")) << testing::PrintToString(items);
+  EXPECT_FALSE(has(items, "GW_WP_")) << testing::PrintToString(items);
   // Unlocking through a store without the gateway keeps the bit in slot and record.
   ROUTE unlocked = NAV_pRouteTable()[nSlot];
   unlocked.bRtNotShared = 0;
@@ -150,6 +150,7 @@ TEST_F(RouteTableTest, SaveResolvesPeerPoints) {
   NAV_pWaypointTable()[2][4] = NAV_pWaypointTable()[0][7];
   NAV_pWaypointTable()[2][5] = waypoint("PEERONLY", 9, 9);
   ROUTE r = route("PEERS", {3, 0x2004, 0x2005});
+  NavLinkRecorder link;
   ASSERT_TRUE(T_NAV_bSaveRoute(2, &r, FALSE));
   EXPECT_EQ(r.anWaypoint[1], 7);
   const U16 nCopy = r.anWaypoint[2];
@@ -159,11 +160,10 @@ TEST_F(RouteTableTest, SaveResolvesPeerPoints) {
   EXPECT_EQ(NAV_pRouteTable()[2].anWaypoint[1], 7);
   EXPECT_EQ(T_NAV_pGetOldRoute(2)->anWaypoint[1], 7);
   EXPECT_EQ(NAV_pDerivedTables()->au16RouteHash[2], T_NAV_TWR_u16HashRoute(&NAV_pRouteTable()[2]));
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string &s) { return s.rfind("U_RAVENDOR_u16SendWayPointAdd", 0) == 0; }),
-            1);
-  EXPECT_TRUE(has(calls, "U_RAVENDOR_u16SendRouteSave 2 PEERS"));
+  // The temporary copy stays off the link; the route goes as saved.
+  const auto items = link.take();
+  EXPECT_FALSE(has(items, "GW_WP_Add_Waypoint")) << testing::PrintToString(items);
+  EXPECT_TRUE(has(items, "GW_RT_Add_Route PEERS")) << testing::PrintToString(items);
   ROUTE broken = route("BROKEN", {3, NAV_LINK_NONE});
   EXPECT_FALSE(T_NAV_bSaveRoute(3, &broken, FALSE));
   EXPECT_FALSE(T_NAV_bSaveRoute(NAV_LINK_NONE, &broken, FALSE));
@@ -293,7 +293,7 @@ TEST_F(RouteTableTest, DataSpaceVariantsTouchOnlyTheSpace) {
   EXPECT_EQ(T_NAV_pGetRouteEX(&space, 3), nullptr);
   // A locked entry stays locked when the unit may add no more routes.
   aRoutes[1].bRtNotShared = 1;
-  RAVENDOR_STANDIN_vSetPlaces(-1, -1, 0);
+  GATEWAY_NAV_vSetPlacesForTest(-1, -1, 0);
   ROUTE shared = r;
   T_NAV_vRouteStoreEX(&space, 1, &shared, FALSE);
   EXPECT_EQ(aRoutes[1].bRtNotShared, 1);

@@ -186,6 +186,7 @@ TEST_F(SharingTest, DeletingSharedDataKeepsLockedRoutePointsAndTemporaryWaypoint
   NAV_pRouteTable()[45] = locked;
   NAV_pRouteTable()[0] = makeRoute("SHARED", false);
   ASSERT_NE(u16InLockedRoute, NAV_LINK_NONE);
+  H_DATABASE_bUpdateEverythingU32(FCID("SGNC"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   T_NAV_TWR_vDeleteSharedNavData();
   EXPECT_EQ(slot(u16InLockedRoute).u8Status, WP_STATUS_NORMAL);
   EXPECT_TRUE(slot(u16InLockedRoute).bWpNotShared);
@@ -194,6 +195,5 @@ TEST_F(SharingTest, DeletingSharedDataKeepsLockedRoutePointsAndTemporaryWaypoint
   EXPECT_EQ(NAV_pRouteTable()[0].u32DateTime, 0u);
   EXPECT_STREQ(NAV_pRouteTable()[45].sName, "LOCKED");
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "All shared waypoints and routes have been deleted.  All locked data remain.");
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), "U_RAVENDOR_vIncOfflineOperation"), 2);
+  EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SGNC"), 99), 2u);  // two offline changes counted
 }

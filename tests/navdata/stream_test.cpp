@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "task_runner.h"
+#include "autopilot/vantrel_request.h"
 #include "group_fixture.h"
+#include "nav_link_recorder.h"
 #include "kernel/mutex.h"
 #include "navdata/files/nav_card.h"
 #include "navdata/groups/nav_group_collect.h"
@@ -341,14 +343,14 @@ TEST_F(StreamInTest, AFailedReceiveChangesNothingAndAnEmptyGoodOneEmptiesTheStor
   const U16 w = addWaypoint("Mine", 10);
   ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, w));
   NAVDATA_STANDIN_vTakeCalls();
+  U_VANTREL_vTakeRequestsForTest();
+  NavLinkRecorder link;
   receive(waypointRecord(w, waypoint("Theirs", 1, 1)), {1024}, false);
   EXPECT_STREQ(slot(w).sName, "Mine");
   EXPECT_EQ(T_NAV_GROUP_DATA_nGetRootGroup(), u16Root);
   EXPECT_EQ(readFile(path("wpts/" + std::to_string(w))).size(), 36u);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  for (const char *pcWipe : {"U_VANTREL_vDeleteAllTWR", "U_RAVENDOR_u16SendDeleteSharedNavData"}) {
-    EXPECT_EQ(std::find(calls.begin(), calls.end(), pcWipe), calls.end()) << pcWipe;
-  }
+  EXPECT_TRUE(link.take().empty());  // no delete of the shared data went to the link
+  EXPECT_FALSE(U_VANTREL_bTakeRequestForTest({VN_CMD_ERASE_TWR, 0, 0, 0}));
   EXPECT_FALSE(fs::exists(path("nav_stage/incoming")));
 
   receive({}, {1024}, true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
+#include "nav_link_recorder.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class WaypointTableTest : public NavStoreTest {
  protected:
   void SetUp() override {
     NavStoreTest::SetUp();
-    RAVENDOR_STANDIN_vSetPlaces(-1, -1, -1);
+    GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
     H_DATABASE_bUpdateEverythingU32(FCID("SWID"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 777, P_NORMAL, D_DATETIME, nullptr, DB_NO_TIMEOUT);
     for (FOURCHARID fcid : {FCID("ICWP"), FCID("CLWC"), FCID("ITWP"), FCID("IGWP")}) {
@@ -32,7 +34,7 @@ class WaypointTableTest : public NavStoreTest {
     T_NAV_TWR_vStatisticWaypointStore(FALSE);
     NAVDATA_STANDIN_vTakeCalls();
   }
-  void TearDown() override { RAVENDOR_STANDIN_vSetPlaces(-1, -1, -1); }
+  void TearDown() override { GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1); }
 
   static WAYPOINT unnamed(U8 u8Status = WP_STATUS_NORMAL) {
     WAYPOINT w = waypoint("", 100, 200);
@@ -91,16 +93,17 @@ TEST_F(WaypointTableTest, AddNamesDatesStoresAndReportsInOrder) {
   EXPECT_EQ(T_NAV_u16WaypointAdd(&bad, FALSE, FALSE), NAV_LINK_NONE);
   // The default-name counter stops at 99,999.
   H_DATABASE_bUpdateEverythingU32(FCID("SWID"), 99999, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  NavLinkRecorder link;
   EXPECT_EQ(T_NAV_nAddWaypoint(&w, FALSE), 4);
   EXPECT_EQ(std::string(NAV_pWaypointTable()[0][4].sName), "WP99999");
   U32 u32Counter = 0;
   H_DATABASE_bFetchU32(FCID("SWID"), &u32Counter, nullptr, nullptr);
   EXPECT_EQ(u32Counter, 99999u);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_RAVENDOR_u16SendWayPointAdd WP99999"));
+  EXPECT_TRUE(journalHas(link.take(), "GW_WP_Add_Waypoint WP99999"));
 }
 
 TEST_F(WaypointTableTest, LinkedUnitWithoutRoomLocksUnlessFromTheGateway) {
-  RAVENDOR_STANDIN_vSetPlaces(0, -1, -1);
+  GATEWAY_NAV_vSetPlacesForTest(0, -1, -1);
   WAYPOINT w = waypoint("A", 1, 2);
   const U16 nLocked = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
   EXPECT_EQ(nLocked, 2998);  // locked ones fill the bank from the top
@@ -147,6 +150,7 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   EXPECT_TRUE(T_NAV_bDeleteWaypoint(1, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteWaypoint(1, FALSE));  // already free
   NAVDATA_STANDIN_vTakeCalls();
+  NavLinkRecorder link;
   EXPECT_TRUE(T_NAV_bDeleteWaypoint(2, FALSE));
   EXPECT_EQ(T_NAV_TWR_nGetMaxUsedWaypointIndex(0), 2);  // exactly one lower, although slot 1 is free
   EXPECT_FALSE(fileExists(2));
@@ -154,15 +158,15 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   H_DATABASE_bFetchU32(FCID("ITWP"), &u32Target, nullptr, nullptr);
   EXPECT_EQ(u32Target, 0xFFFFu);
   const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(calls, "U_RAVENDOR_u16SendWayPointDel D"));
+  const auto items = link.take();
+  EXPECT_TRUE(journalHas(items, "GW_WP_Delete_Waypoint D"));
   EXPECT_TRUE(journalHas(calls, "peer 00000000 2 1 2"));
-  EXPECT_FALSE(journalHas(calls, "U_RAVENDOR_u16SendTargetCancel"));
+  EXPECT_FALSE(journalHas(items, "GW_ND_NavData_Command 3"));  // no target cancel
   EXPECT_EQ(NAV_pOwnBankState()->nNumberSharedWaypoints, 1);
   // A removal takes it out of the groups and tells the unit link nothing of the deletion.
   T_NAV_vRemoveWaypoint(0, TRUE);
-  const auto removal = NAVDATA_STANDIN_vTakeCalls();
   EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(0));
-  EXPECT_FALSE(journalHas(removal, "U_RAVENDOR_u16SendWayPointDel D"));
+  EXPECT_FALSE(journalHas(link.take(), "GW_WP_Delete_Waypoint D"));
   EXPECT_EQ(NAV_pWaypointTable()[0][0].u8Status, WP_STATUS_FREE);
   // A peer link never deletes the own slot of the same number.
   ASSERT_EQ(T_NAV_u16WaypointAdd(&w, FALSE, FALSE), 0);
@@ -256,6 +260,30 @@ TEST_F(WaypointTableTest, RoomForAWaypoint) {
   EXPECT_FALSE(T_NAV_bThereIsMoreRoomForWP(FALSE));
   EXPECT_FALSE(T_NAV_bThereIsMoreRoomForWP(TRUE));
   L_MUTEX_Unlock(RES_NAV_DATA);
+}
+
+TEST_F(WaypointTableTest, RenamedWaypointKeepsNoStaleNameBytes) {
+  // Renamed from 11 characters to 5 in place, as an editor overwrites the name: the old tail must not stay.
+  WAYPOINT w = waypoint("ELEVENCHARS", 7, 8);
+  const U16 nSlot = T_NAV_u16WaypointAdd(&w, TRUE, FALSE);
+  ASSERT_NE(nSlot, NAV_LINK_NONE);
+  std::memcpy(w.sName, "SHORT", 6);  // "SHORT\0ARS" and a zero
+  T_NAV_vSaveWaypoint(nSlot, &w, FALSE, FALSE);
+  const WAYPOINT &stored = NAV_pWaypointTable()[0][nSlot];
+  const char acExpect[12] = {'S', 'H', 'O', 'R', 'T'};
+  EXPECT_EQ(std::memcmp(stored.sName, acExpect, sizeof acExpect), 0);
+  WAYPOINT fresh = waypoint("SHORT", 7, 8);
+  fresh.u8Status = stored.u8Status;
+  fresh.bWpNotShared = stored.bWpNotShared;
+  fresh.bHide = stored.bHide;
+  EXPECT_EQ(T_NAV_TWR_u16HashWaypoint(&stored), T_NAV_TWR_u16HashWaypoint(&fresh));
+  // Added with stale bytes behind the terminator: stored without them.
+  WAYPOINT stale = waypoint("AB", 9, 9);
+  std::memcpy(stale.sName + 3, "JUNK", 4);
+  const U16 nOther = T_NAV_u16WaypointAdd(&stale, TRUE, FALSE);
+  ASSERT_NE(nOther, NAV_LINK_NONE);
+  const char acAb[12] = {'A', 'B'};
+  EXPECT_EQ(std::memcmp(NAV_pWaypointTable()[0][nOther].sName, acAb, sizeof acAb), 0);
 }
 
 }  // namespace

@@ -19,24 +19,21 @@ namespace {
 
 const char *const kSource = "GATEWAY\nPVK,SPD2000,Instance 0\n1011020060";
 
-// The stored values, once one with the value is among them (the deadline only bounds a hang).
-std::vector<std::string> awaitUpdate(U32 u32Value) {
-  std::vector<std::string> asUpdates;
+// The stored ground-truth speed once it reads the value (the deadline only bounds a hang).
+U32 awaitSpeed(U32 u32Value) {
+  DB_DATA_TYPE value = {};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string &s : N2K_SOURCE_STANDIN_asTake()) {
-      if (s.rfind("update", 0) == 0 || s.rfind("check", 0) == 0) asUpdates.push_back(s);
-    }
-    if (!asUpdates.empty() && asUpdates.back().find(" " + std::to_string(u32Value)) != std::string::npos) break;
+    if (DataMgr_bGetData(DI_SPEED_THROUGH_WATER, &value, nullptr) && value.u32Val == u32Value) break;
     usleep(10000);
   }
-  return asUpdates;
+  return value.u32Val;
 }
 
 TEST(EthbcastNamespaces, TheGatewaysWholeDatagramsAreStoredAndDamagedOnesDropped) {
   ETHERNET_STANDIN_vUseSystemInterfaces();
   H_DATABASE_vEmptyForTest();
-  N2K_SOURCE_STANDIN_vReset();
+  n2kStoreReset();
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   ASSERT_TRUE(spaces.ready()) << spaces.error();
@@ -74,9 +71,10 @@ TEST(EthbcastNamespaces, TheGatewaysWholeDatagramsAreStoredAndDamagedOnesDropped
   ASSERT_TRUE(spaces.run(1, {"/usr/bin/python3", sScript, "--id", "1", "--value", "77", "--type", "30", "--source",
                              kSource}))
       << spaces.error();
-  const std::vector<std::string> asSeen = awaitUpdate(77);
-  EXPECT_EQ(asSeen, (std::vector<std::string>{"check 1 12", "update 0 1 1 30 12", "check 333 2857739610",
-                                              "check 1 77", "update 0 1 1 30 77"}));
+  EXPECT_EQ(awaitSpeed(77), 77u);
+  // One speed sender beside "None": no damaged description made a second; the heartbeat made none.
+  EXPECT_EQ(NMEA2kSource_u32GetSourceCount(e_NMEA2kSourceSpeed), 2u);
+  EXPECT_TRUE(NMEA2kSource_bIsNMEA2kGatewayConnected());
 
   // A broadcast of 256 bytes leaves the other namespace; the receiver drops it.
   std::vector<U8> a256(256, 0x5A);

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ethbcast_datagram.h"
-#include "n2k/nmea2k_source_standin.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea2k_source.h"
+#include "n2k/nmea_adaptor.h"
+#include "kernel/memory.h"
 #include "net/ethbcast.h"
-#include "net/ethernet_standin.h"
+#include "nmea/nmea_task.h"
+#include "net/netsource_lists.h"
 #include "platform/clock.h"
 #include "run_apart.h"
 #include "settings/database.h"
@@ -24,12 +27,23 @@ const std::string kGpsC = "GATEWAY\nPVK,GPS4000,Instance 2\n1011020099";
 
 void feed(const std::vector<U8> &a) { T_ETHBCAST_vHandleDatagram(a.data(), static_cast<S32>(a.size())); }
 
-std::vector<std::string> records(const char *pcKind) {
-  std::vector<std::string> asOut;
-  for (const std::string &s : N2K_SOURCE_STANDIN_asTake()) {
-    if (s.rfind(pcKind, 0) == 0) asOut.push_back(s);
+// The ground-truth speed the store answers; N2K_INVALID_VALUE when none was stored.
+U32 storedSpeed() {
+  DB_DATA_TYPE value = {};
+  value.u32Val = N2K_INVALID_VALUE;
+  DataMgr_bGetData(DI_SPEED_THROUGH_WATER, &value, nullptr);
+  return value.u32Val;
+}
+
+// The instances of the greyed NMEA 2000 GPS entries.
+std::vector<U32> greyedGps() {
+  NETSOURCE_ITEM aItems[16];
+  std::vector<U32> au32;
+  const U32 n = T_ETHERNET_u32CopyList(NET_GPS_TAB, aItems, 16);
+  for (U32 i = 0; i < n; ++i) {
+    if (aItems[i].eModel == NET_MODEL_NMEA2K && aItems[i].bGrayed) au32.push_back(aItems[i].eCol4Val);
   }
-  return asOut;
+  return au32;
 }
 
 void addGps(const std::string &sName, U32 u32Serial, U8 u8Slot) {
@@ -42,8 +56,8 @@ class EthbcastTest : public ::testing::Test {
  protected:
   void SetUp() override {
     T_ETHBCAST_vRestoreDefault();
-    N2K_SOURCE_STANDIN_vReset();
-    ETHERNET_STANDIN_asTakeNMEA2kStatus();
+    n2kStoreReset();
+    T_ETHERNET_vResetSourcesForTest();
   }
 };
 
@@ -85,18 +99,19 @@ TEST_F(EthbcastTest, OnlyAWholeCheckedDatagramIsStoredAndTheHeartbeatIsOnlyCheck
   U16 u16Crc = 0;
   U_CRC16_vCrc16(&u16Crc, wrongLength.data() + 6, 86, TRUE);
   ethbcastPut(wrongLength, 4, u16Crc, 2);
+  // Each dropped one is logged with its fault (one line per fault in ten seconds: the second of a fault is left out).
   const struct {
     const char *pcWhat;
     std::vector<U8> datagram;
-    size_t szChecks, szUpdates;
+    const char *pcFault;  // nullptr: stored
   } kCases[] = {
-      {"whole", good, 1, 1},
-      {"one payload byte changed", changed(40), 0, 0},
-      {"crc changed", changed(4), 0, 0},
-      {"start tag changed", changed(0), 0, 0},
-      {"95 bytes", std::vector<U8>(good.begin(), good.begin() + 95), 0, 0},
-      {"28 bytes", std::vector<U8>(good.begin(), good.begin() + 28), 0, 0},
-      {"end tag not last", endTagInside, 0, 0},
+      {"whole", good, nullptr},
+      {"one payload byte changed", changed(40), "dropped: checksum mismatch"},
+      {"crc changed", changed(4), "dropped: checksum mismatch"},
+      {"start tag changed", changed(0), "dropped: no start tag"},
+      {"95 bytes", std::vector<U8>(good.begin(), good.begin() + 95), "95 bytes dropped: wrong length"},
+      {"28 bytes", std::vector<U8>(good.begin(), good.begin() + 28), "dropped: wrong length"},
+      {"end tag not last", endTagInside, "dropped: no end tag at its end"},
       {"version 2", [&] {
          std::vector<U8> a = good;
          a[ETHBCAST_OFFSET_VERSION] = 2;
@@ -104,26 +119,49 @@ TEST_F(EthbcastTest, OnlyAWholeCheckedDatagramIsStoredAndTheHeartbeatIsOnlyCheck
          U_CRC16_vCrc16(&u16, a.data() + 6, 86, TRUE);
          ethbcastPut(a, 4, u16, 2);
          return a;
-       }(), 0, 0},
-      {"length 85", wrongLength, 0, 0},
-      {"heartbeat", ethbcastDatagram(DI_MAX, 0xAA55A55Au, kGpsA, 30), 1, 0},
-      {"id 333 without the heartbeat value", ethbcastDatagram(DI_MAX, 7, kGpsA, 30), 1, 1},
-      {"id 334", ethbcastDatagram(334, 1, kGpsA), 0, 0},
+       }(), "dropped: unknown version"},
+      {"length 85", wrongLength, "dropped: wrong length field"},
+      {"id 333 without the heartbeat value", ethbcastDatagram(DI_MAX, 7, kGpsA, 30),
+       "dropped: data id 333 without the heartbeat value (data id 333, type 30, value 0x00000007)"},
+      {"id 334", ethbcastDatagram(334, 1, kGpsA), "dropped: data id beyond 333"},
+      {"data type 99", ethbcastDatagram(DI_SPEED_THROUGH_WATER, ethbcastFloat(12.5f), kGpsA, 99),
+       "dropped: unknown data type (data id 1, type 99"},
+      {"a float NaN", ethbcastDatagram(DI_SPEED_THROUGH_WATER, 0x7FC00000u, kGpsA, D_SPEED),
+       "dropped: value not a number (data id 1, type 4, value 0x7FC00000)"},
+      {"a float infinity", ethbcastDatagram(DI_SPEED_THROUGH_WATER, 0xFF800000u, kGpsA, D_FLOAT),
+       "dropped: value not a number"},
   };
+  testing::internal::CaptureStdout();
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.pcWhat);
+    n2kStoreReset();
     feed(c.datagram);
-    const std::vector<std::string> asAll = N2K_SOURCE_STANDIN_asTake();
-    auto count = [&](const char *pcKind) {
-      return static_cast<size_t>(std::count_if(asAll.begin(), asAll.end(),
-                                               [&](const std::string &s) { return s.rfind(pcKind, 0) == 0; }));
-    };
-    EXPECT_EQ(count("check"), c.szChecks);
-    EXPECT_EQ(count("update"), c.szUpdates);
-    EXPECT_EQ(count("refresh"), c.szUpdates);
+    EXPECT_EQ(storedSpeed(), c.pcFault == nullptr ? ethbcastFloat(12.5f) : N2K_INVALID_VALUE);
+    // Nothing dropped makes a source.
+    if (c.pcFault != nullptr) {
+      EXPECT_EQ(NMEA2kSource_u32GetSourceCount(e_NMEA2kSourceSpeed), 1u);
+    }
   }
-  feed(good);
-  EXPECT_EQ(records("update"), std::vector<std::string>{"update 0 1 1 28 " + std::to_string(ethbcastFloat(12.5f))});
+  // The same word in an integer item is a number.
+  n2kStoreReset();
+  feed(ethbcastDatagram(DI_ENGINE_HOURS, 0x7FC00000u, "GATEWAY\nPVK,ENG500,Instance 0\n1", D_UNSIGNED32));
+  DB_DATA_TYPE hours = {};
+  EXPECT_TRUE(DataMgr_bGetData(DI_ENGINE_HOURS, &hours, nullptr));
+  EXPECT_EQ(hours.u32Val, 0x7FC00000u);
+  const std::string sLog = testing::internal::GetCapturedStdout();
+  for (const auto &c : kCases) {
+    if (c.pcFault != nullptr) {
+      EXPECT_NE(sLog.find(c.pcFault), std::string::npos) << c.pcWhat << "\n" << sLog;
+    }
+  }
+  EXPECT_EQ(sLog.find("dropped: unknown data type (data id 1, type 30"), std::string::npos) << sLog;
+  // The heartbeat marks the gateway and is neither a source nor a value.
+  n2kStoreReset();
+  feed(ethbcastDatagram(DI_MAX, 0xAA55A55Au, kGpsA, 30));
+  EXPECT_TRUE(NMEA2kSource_bIsNMEA2kGatewayConnected());
+  for (U32 t = 0; t < e_NMEA2kSourceMAX; ++t) {
+    EXPECT_EQ(NMEA2kSource_u32GetSourceCount(static_cast<E_SOURCE_TYPE>(t)), t <= e_NMEA2kSourceWind ? 1u : 0u) << t;
+  }
 }
 
 TEST_F(EthbcastTest, OnlyTheSelectedGpsMovesThePositionAndGoesToTheAdaptor) {
@@ -133,17 +171,20 @@ TEST_F(EthbcastTest, OnlyTheSelectedGpsMovesThePositionAndGoesToTheAdaptor) {
   ASSERT_TRUE(T_ETHBCAST_bFetctNMEA2kPosition(&fLat, &fLon));
   EXPECT_EQ(fLat, -43.5f);
   EXPECT_EQ(fLon, 170.25f);
-  N2K_STANDIN_vTakeAdapted();
+  n2kTakeNmeaMessages();
+  // B is new to the store, which offers it to the GPS tab; the unit's own NMEA 2000 GPS stays chosen.
+  U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_GPS_DEVICE);
   feed(ethbcastDatagram(DI_POSITION_1, ethbcastFloat(10.0f), kGpsB, 19));
   ASSERT_TRUE(T_ETHBCAST_bFetctNMEA2kPosition(&fLat, &fLon));
   EXPECT_EQ(fLat, -43.5f);
-  EXPECT_TRUE(N2K_STANDIN_vTakeAdapted().empty());
+  EXPECT_TRUE(n2kTakeNmeaMessages().empty());
   ethbcastFeedPosition(-44.0f, 170.0f);
-  const std::vector<N2K_ADAPT_RECORD> aAdapted = N2K_STANDIN_vTakeAdapted();
-  ASSERT_EQ(aAdapted.size(), 2u);
-  EXPECT_FALSE(aAdapted[0].bToNMEA2k);
-  EXPECT_EQ(aAdapted[0].u32DataId, DI_POSITION_1);
-  EXPECT_EQ(aAdapted[1].dbValue.u32Val, ethbcastFloat(170.0f));
+  const std::vector<NMEA2K_MESSAGE> aSent = n2kTakeNmeaMessages();
+  ASSERT_EQ(aSent.size(), 2u);
+  EXPECT_EQ(aSent[0].FourCharId, FCID("ILTD"));
+  EXPECT_EQ(aSent[1].FourCharId, FCID("ILND"));
+  EXPECT_EQ(aSent[1].dbValue.u32Val, ethbcastFloat(170.0f));
+  U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_GPS_DEVICE, EXTERNAL_NMEA0183_DEVICE);
 }
 
 TEST_F(EthbcastTest, WithNoneSelectedTheGreaterSerialWinsAndOnEqualSerialsTheFirstAdded) {
@@ -170,11 +211,14 @@ TEST_F(EthbcastTest, WithNoneSelectedTheGreaterSerialWinsAndOnEqualSerialsTheFir
   addGps(kGpsA, 100, 0);
   char ac[N2K_SOURCE_INFO] = {};
   std::memcpy(ac, kGpsA.data(), kGpsA.size());
+  U32 u32Index = 0;
+  U8 u8Instance = 0;
+  NMEA2kSource_bSaveSource(DI_POSITION_1, ac, &u32Index, &u8Instance);
   NMEA2kSource_vSelectNMEA2kGPS(ac, TRUE);
-  N2K_STANDIN_vSetGPSSelected(TRUE);
+  U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_GPS_DEVICE);
   T_ETHBCAST_vSwtichGPS();
   EXPECT_EQ(T_ETHBCAST_u32SelectedGPSForTest(), 1u);
-  N2K_STANDIN_vSetGPSSelected(FALSE);
+  U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_GPS_DEVICE, EXTERNAL_NMEA0183_DEVICE);
 }
 
 TEST_F(EthbcastTest, AnEleventhReceiverIsRefusedAndTheTableKept) {
@@ -192,42 +236,49 @@ TEST(EthbcastClock, ASilentReceiverIsLostAfterMoreThanFiveSecondsAtTheNextLatitu
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
   const struct {
     U64 u64SilentMs;
-    std::vector<std::string> asReports;
+    std::vector<U32> au32Greyed;
   } kCases[] = {
       {5000, {}},
-      {5100, {"lost 1"}},
+      {5100, {0}},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.u64SilentMs);
     T_ETHBCAST_vRestoreDefault();
-    N2K_SOURCE_STANDIN_vReset();
-    ETHERNET_STANDIN_asTakeNMEA2kStatus();
-    addGps(kGpsB, 100, 1);
-    addGps(kGpsC, 200, 2);
+    n2kStoreReset();
+    T_ETHERNET_vResetSourcesForTest();
+    // The store lists each GPS when it first sends: B in slot 0, C in slot 1.
     feed(ethbcastDatagram(DI_POSITION_1, ethbcastFloat(1.0f), kGpsB, 19));
     PLATFORM_CLOCK_vAdvanceTestClockMs(c.u64SilentMs);
     feed(ethbcastDatagram(DI_POSITION_2, 0, kGpsC, 19));  // no latitude: no presence check
-    EXPECT_TRUE(ETHERNET_STANDIN_asTakeNMEA2kStatus().empty());
+    EXPECT_TRUE(greyedGps().empty());
     feed(ethbcastDatagram(DI_POSITION_1, ethbcastFloat(2.0f), kGpsC, 19));
     // C sent its latitude just now; B has been silent for the whole advance.
-    EXPECT_EQ(ETHERNET_STANDIN_asTakeNMEA2kStatus(), c.asReports);
+    EXPECT_EQ(greyedGps(), c.au32Greyed);
   }
   // A lost receiver that sends again is connected again.
   feed(ethbcastDatagram(DI_POSITION_1, ethbcastFloat(3.0f), kGpsB, 19));
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeNMEA2kStatus(), std::vector<std::string>{"connected 1"});
+  EXPECT_TRUE(greyedGps().empty());
 }
 
 TEST(EthbcastClock, SimulatedItemsRampBetweenTheirBoundsAtTheirInterval) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
   T_SIMULATION_vClearIDMAP();
-  N2K_SOURCE_STANDIN_vReset();
+  n2kStoreReset();
   EXPECT_FALSE(T_SIMULATION_bGetSimulationMode());
   // Row 1: step 1 from 10 to 30 every 10 ticks; row 56: from 5 down to -5.
   std::vector<float> afRise, afFall;
   std::vector<std::string> asFirst;
   for (U32 u32Tick = 1; u32Tick <= 500; ++u32Tick) {
     T_SIMULATION_vStep();
-    if (u32Tick == 1) asFirst = N2K_SOURCE_STANDIN_asTake();
+    if (u32Tick == 1) {
+      char aac[2][N2K_SOURCE_INFO] = {};
+      NMEA2kSource_u32GetSourceInfo(e_NMEA2kSourceSpeed, 1, aac);
+      asFirst.push_back(aac[0]);
+      EXPECT_EQ(NMEA2kSource_u32GetSourceCount(e_NMEA2kSourceGPS), 1u);
+      NMEA2kSource_u32GetSourceInfo(e_NMEA2kSourceGPS, 1, aac);
+      asFirst.push_back(aac[0]);
+      EXPECT_EQ(NMEA2kSource_u32GetSourceIndex(e_NMEA2kSourceGPS, 1), 0u);
+    }
     afRise.push_back(T_SIMULATION_fValueForTest(1));
     afFall.push_back(T_SIMULATION_fValueForTest(56));
   }
@@ -246,12 +297,10 @@ TEST(EthbcastClock, SimulatedItemsRampBetweenTheirBoundsAtTheirInterval) {
     EXPECT_FLOAT_EQ(afRise[c.u32Tick - 1], c.fRise);
     EXPECT_FLOAT_EQ(afFall[c.u32Tick - 1], c.fFall);
   }
-  // Every published row goes to the source manager; the first ground speed chooses the simulated GPS.
-  const std::vector<std::string> &asAll = asFirst;
-  EXPECT_EQ(std::count(asAll.begin(), asAll.end(), "select SIMUDATA|PVK,GPS2000,Instance 0|1011020060 0"), 1);
-  EXPECT_NE(std::find(asAll.begin(), asAll.end(), "save 1 SIMUDATA|PVK,SPD2000,Instance 0|1011020060"), asAll.end());
-  EXPECT_EQ(std::count_if(asAll.begin(), asAll.end(), [](const std::string &s) { return s.rfind("save 333", 0) == 0; }),
-            0);
+  // Every published row goes to the store: the speed sender (one source, its instance field dropped) and the
+  // simulated GPS, chosen by the first ground speed.
+  EXPECT_EQ(asFirst, (std::vector<std::string>{"SIMUDATA\nPVK,SPD2000\n1011020060",
+                                                "SIMUDATA\nPVK,GPS2000,Instance 0\n1011020060"}));
 }
 
 }  // namespace

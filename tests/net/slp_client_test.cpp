@@ -22,7 +22,7 @@
 #include "net/service_directory.h"
 #include "net/slp_client.h"
 #include "net/source_connections.h"
-#include "net/source_selection_standin.h"
+#include "net/source_connections.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "slp/slp.h"

@@ -2,13 +2,23 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "net/ethernet_standin.h"
+#include "net/netsource_lists.h"
+#include "settings/database.h"
 #include "net/source_connections.h"
 #include "sonar/transducer.h"
 #include "kernel/memory.h"
+#include "kernel/tick.h"
+#include "net/gmsg_standin.h"
+#include "net/slp_client.h"
+#include "platform/clock.h"
+#include "run_apart.h"
+#include "test_environment.h"
+#include "ui/editors/ipedit.h"
 
 namespace {
 
@@ -62,25 +72,236 @@ TEST(SourceConnections, AppearedAndVanishedItemsAddAndGreyTheSourceListEntries) 
   };
   ServiceDirectoryType pDirectory = U_SERVICE_DIRECTORY_pNew();
   for (const std::string &s : items) U_SERVICE_DIRECTORY_bAddElement(pDirectory, U_UTILS_strdup(s.c_str()));
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  T_ETHERNET_vResetSourcesForTest();
+  H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), 0x000002, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   T_SLP_CLIENT_vUpdateMenus(pDirectory, TRUE);
-  const std::vector<std::string> added = {
-      "add A model 11 col3 1 col4 " + sBeam + " id 0x00120003 type 0",
-      "add B model 11 col3 2 col4 " + sBeam + " id 0x00120004 type 1",
-      "add C model 11 col3 5 col4 " + sBeam + " id 0x00120005 type 2",
-      "add D model 24 col3 0 col4 0 id 0x00120006 type 5",
-      "add F model 11 col3 1 col4 1 id 0x01120008 type 5",
-      "add Unknown model 11 col3 1 col4 0 id 0x01000000 type 4",
+  const struct {
+    U32 u32Tab;
+    std::vector<std::string> asEntries;  // name, identifier, column 3, grey after the vanishing
+  } kLists[] = {
+      {0, {"A 0x00120003 1 grey"}},
+      {1, {"B 0x00120004 2 grey"}},
+      {2, {"C 0x00120005 5 grey"}},
+      {3, {}},
+      {4, {"Unknown 0x01000000 1 grey"}},
+      {7, {"Unknown 0xc1000000 1 grey"}},
+      {8, {"D 0x00120006 0 ", "F 0x01120008 1 grey"}},
   };
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), added);
+  auto entries = [](U32 u32Tab) {
+    NETSOURCE_ITEM a[8];
+    std::vector<std::string> as;
+    for (U32 i = 0, n = T_ETHERNET_u32CopyList(u32Tab, a, 8); i < n; ++i) {
+      char ac[64];
+      std::snprintf(ac, sizeof ac, "%s 0x%08x %u %s", a[i].sourceName, a[i].id, a[i].eCol3Val, a[i].bGrayed ? "grey" : "");
+      as.push_back(ac);
+    }
+    return as;
+  };
+  for (const auto &l : kLists) {
+    std::vector<std::string> asAdded;
+    for (const std::string &sEntry : l.asEntries) asAdded.push_back(sEntry.substr(0, sEntry.rfind(' ') + 1));
+    EXPECT_EQ(entries(l.u32Tab), asAdded) << l.u32Tab;
+  }
   T_SLP_CLIENT_vUpdateMenus(pDirectory, FALSE);
-  const std::vector<std::string> greyed = {
-      "delete id 0x00120003 col3 1 type 0", "delete id 0x00120007 col3 1 type 0",
-      "delete id 0x00120004 col3 2 type 1", "delete id 0x00120005 col3 5 type 2",
-      "delete id 0x01120008 col3 1 type 5", "delete id 0x01000000 col3 1 type 4",
-  };
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), greyed);
+  for (const auto &l : kLists) EXPECT_EQ(entries(l.u32Tab), l.asEntries) << l.u32Tab;
   U_SERVICE_DIRECTORY_vFree(pDirectory);
 }
 
 }  // namespace
+
+// ---- the connection manager, on the test clock ----
+
+namespace {
+
+constexpr U32 kOwnMac = 0x000002;
+constexpr U32 kUnitA = 0x120003;  // at 198.18.0.3
+
+void writeKey(FOURCHARID key, U32 u32) {
+  H_DATABASE_bUpdateEverythingU32(key, u32, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+}
+
+void setGlobal(const std::vector<std::string> &items) {
+  ServiceDirectoryType p = U_SERVICE_DIRECTORY_pNew();
+  for (const std::string &s : items) U_SERVICE_DIRECTORY_bAddElement(p, U_UTILS_strdup(s.c_str()));
+  U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(p);
+}
+
+std::string unitA(const char *pcService, const char *pcInstance, const char *pcPort, const char *pcMore = "") {
+  char acMac[18];
+  T_STARTUP_EDIT_vFormatMACValue(kUnitA, acMac);
+  return std::string("(service=") + pcService + "),(instance=" + pcInstance + "),(address=198.18.0.3),(port=" +
+         pcPort + "),(unitname=A),(unitmodel=11),(macaddress=" + acMac + ")" + pcMore;
+}
+
+// The requests and joins sent since the last call: "register <ip> <port> <userData> <userDataLocal>" (ip as
+// dotted text) to the mailbox, "join <group> <port>" / "leave ..." to the multicast receiver.
+std::vector<std::string> sent(MBOX mailbox) {
+  std::vector<std::string> as;
+  while (void *pv = L_MBOX_Receive(mailbox)) {
+    const auto *p = static_cast<const NETWORK_REGISTER_4DATA_MESSAGE *>(pv);
+    in_addr a = {};
+    a.s_addr = p->ip;
+    char ac[96];
+    std::snprintf(ac, sizeof ac, "%s %s %u 0x%x %u", p->bRegister ? "register" : "unregister", inet_ntoa(a), p->port,
+                  p->userData, p->userDataLocal);
+    as.push_back(ac);
+    H_MEMORY_vDumpMail(pv);
+  }
+  while (void *pv = L_MBOX_Receive(M_SUDPIN)) {
+    const auto *p = static_cast<const MSG_SUDP_IN_REGISTER *>(pv);
+    as.push_back(std::string(p->doRegister ? "join " : "leave ") + p->mcastAddress + " " + std::to_string(p->port));
+    H_MEMORY_vDumpMail(pv);
+  }
+  return as;
+}
+
+void message(CMD_ID eCmd, U32 u32Row, U32 u32Reason = 0) {
+  if (eCmd == CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE) {
+    NETWORK_SERVER_CONNECT_MESSAGE m = {};
+    m.header.Cmd = eCmd;
+    m.eService = u32Row;
+    T_SLP_CLIENT_vHandleSourceMessage(&m);
+  } else {
+    NETWORK_SERVER_CONNECTION_LOST_MESSAGE m = {};
+    m.header.Cmd = eCmd;
+    m.u32SourceEnum = DIA_SONAR_2D_SOURCE_LOST + u32Row;
+    GMSG_vMakeSocketAddress(&m.sServerAddress, inet_addr("198.18.0.3"), 50688);
+    m.eConnectionLostReason = u32Reason;
+    T_SLP_CLIENT_vHandleSourceMessage(&m);
+  }
+}
+
+const std::string kSonarA = "register 198.18.0.3 50688 0x" + [] {
+  char ac[16];
+  std::snprintf(ac, sizeof ac, "%x", FCID("SN2D"));
+  return std::string(ac);
+}();
+
+}  // namespace
+
+TEST_RUN_APART(SourceConnectionsClock);
+
+TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndIsReleasedForThisUnit) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
+  writeKey(FCID("SMAC"), kOwnMac);
+  writeKey(FCID("SN2D"), 0xFFFFFFFF);
+  setGlobal({unitA("sonar2DStream", "base", "50688", ",(transducer=1),(multicastaddress=239.0.0.3)")});
+  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
+  T_SLP_CLIENT_vLoadSourceSelection();
+  ETHERNET_STANDIN_asTakeSourceCalls();
+  // Nothing chosen before: the release carries address 0 and port 0; once settled nothing more is sent.
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  EXPECT_EQ(sent(M_PING), std::vector<std::string>{"unregister 0.0.0.0 0 0x" + kSonarA.substr(kSonarA.rfind('x') + 1) + " 255"});
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_UNSELECTED);
+
+  writeKey(FCID("SN2D"), kUnitA);
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  const std::vector<std::string> asRegister = {kSonarA + " 0", "leave 239.0.0.3 50880", "join 239.0.0.3 50880"};
+  EXPECT_EQ(sent(M_PING), asRegister);
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_REGISTER);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(5000);
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  EXPECT_TRUE(sent(M_PING).empty());
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1);  // 5,001 ms unanswered: sent again
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  EXPECT_EQ(sent(M_PING), asRegister);
+
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_CONNECTED);
+  EXPECT_TRUE(T_SLP_CLIENT_bIsConnected(FCID("SN2D")));
+  EXPECT_EQ(sent(M_PING), (std::vector<std::string>{"leave 239.0.0.3 50880", "join 239.0.0.3 50880"}));
+  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"dismiss 10"});
+  // A second connect changes nothing but dismisses the question again.
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
+  EXPECT_TRUE(sent(M_PING).empty());
+  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"dismiss 10"});
+
+  message(CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, 0, CONNECTION_LOST_DISCONNECT);
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_TIMEOUT);
+  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"show 10 0x00120003"});
+  T_SLP_CLIENT_bManageNetworkConnection(0);  // lost less than 60 s ago: registering while timed out
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_TIMEOUT_REGISTER);
+  EXPECT_EQ(sent(M_PING), asRegister);
+
+  // This unit's own sonar: unregister from A, leave its group, local.
+  writeKey(FCID("SN2D"), kOwnMac);
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  EXPECT_EQ(sent(M_PING), (std::vector<std::string>{"unregister 198.18.0.3 50688 0x" +
+                                                        kSonarA.substr(kSonarA.rfind('x') + 1) + " 0",
+                                                    "leave 239.0.0.3 50880"}));
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_LOCAL);
+  U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
+}
+
+TEST(SourceConnectionsClock, TheAuxGpsAfterTheBaseReRegistersAndAGpsWithLocalDataStaysConnected) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
+  writeKey(FCID("SMAC"), kOwnMac);
+  writeKey(FCID("SNGP"), kUnitA);
+  setGlobal({unitA("gpsStream", "base", "50560"), unitA("gpsStream", "aux", "50560")});
+  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
+  T_SLP_CLIENT_vLoadSourceSelection();
+  T_SLP_CLIENT_bManageNetworkConnection(4);
+  EXPECT_EQ(sent(M_NMEA), std::vector<std::string>{"register 198.18.0.3 50560 0x0 0"});
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 4);
+  writeKey(FCID("SNGP"), 0x01000000u | kUnitA);
+  T_SLP_CLIENT_bManageNetworkConnection(4);
+  EXPECT_EQ(sent(M_NMEA), (std::vector<std::string>{"unregister 198.18.0.3 50560 0x0 1",
+                                                    "register 198.18.0.3 50560 0x1 0"}));
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 4);
+  ETHERNET_STANDIN_asTakeSourceCalls();
+  T_SLP_CLIENT_vSetLocalSourceAvailable(4, TRUE);
+  NETWORK_SERVER_CONNECTION_LOST_MESSAGE m = {};
+  m.header.Cmd = CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE;
+  m.u32SourceEnum = DIA_GPS_SOURCE_LOST;
+  m.eConnectionLostReason = CONNECTION_LOST_DISCONNECT;
+  T_SLP_CLIENT_vHandleSourceMessage(&m);
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(4), CLIENT_STATE_REMOTE_CONNECTED);
+  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
+}
+
+TEST(SourceConnectionsClock, AChoiceOfAUnitNeverFoundShowsTheNotFoundQuestion75sAfterStartOnce) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  writeKey(FCID("SMAC"), kOwnMac);
+  writeKey(FCID("SNT1"), 0x00450006);
+  for (const char *pc : {"SN2D", "SNZP", "SNZF", "S360", "SNGP", "SNT2", "SNT3", "SNT4"}) {
+    writeKey(static_cast<U32>(pc[0]) | static_cast<U32>(pc[1]) << 8 | static_cast<U32>(pc[2]) << 16 |
+                 static_cast<U32>(pc[3]) << 24,
+             0xFFFFFFFF);
+  }
+  setGlobal({unitA("temperatureStream", "base", "50624", ",(source=0)")});
+  T_SLP_CLIENT_vLoadSourceSelection();
+  T_SLP_CLIENT_vRestartSourceCheckForTest(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
+  ETHERNET_STANDIN_asTakeSourceCalls();
+  PLATFORM_CLOCK_vAdvanceTestClockMs(74999);
+  T_SLP_CLIENT_vCheckForPeersAndWarn();
+  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1);
+  T_SLP_CLIENT_vCheckForPeersAndWarn();
+  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"show 6 0xffffffff"});
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(5), CLIENT_STATE_REMOTE_DISCONNECTED);
+  PLATFORM_CLOCK_vAdvanceTestClockMs(10000);
+  T_SLP_CLIENT_vCheckForPeersAndWarn();
+  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
+}
+
+TEST(SourceConnectionsClock, A360ChoiceSendsNoRegisterRequestAndJoinsOnlyOnAConnect) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
+  writeKey(FCID("SMAC"), kOwnMac);
+  writeKey(FCID("S360"), kUnitA);
+  setGlobal({unitA("sonar360Stream", "base", "50688", ",(transducer=16),(multicastaddress=239.4.0.3)")});
+  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
+  T_SLP_CLIENT_vLoadSourceSelection();
+  T_SLP_CLIENT_bManageNetworkConnection(3);
+  EXPECT_TRUE(sent(M_PING).empty());
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(3), CLIENT_STATE_REMOTE_REGISTER);
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 3);
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(3), CLIENT_STATE_REMOTE_CONNECTED);
+  EXPECT_EQ(sent(M_PING), (std::vector<std::string>{"leave 239.4.0.3 50883", "join 239.4.0.3 50883"}));
+  U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
+}

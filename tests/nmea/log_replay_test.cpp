@@ -19,7 +19,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/menus/nav_menus.h"

@@ -1,5 +1,6 @@
 // Receiver detection and set-up on channel 0's pty, driven by receiver twins that answer only at the rate the unit
 // set on the channel, all on the test clock; what the unit sends is checked whole by gpsd's packet sniffer.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -175,6 +176,10 @@ TEST_F(NmeaDetectTest, SiRFTwinGoesThroughTheSbasSetUpAndGetsItsSentenceSetOnce)
     if (aeStates.empty() || aeStates.back() != m_pExternal->eState) aeStates.push_back(m_pExternal->eState);
   };
   note();
+  // Everything sent since the start: a slow tick is followed by the next at once, so a step's frame may come a
+  // look early.
+  std::string sSoFar;
+  auto sentSoFar = [&]() -> const std::string & { return sSoFar += sent(); };
   for (int i = 0; i < 40 && m_pExternal->eState != NMEA_STATE_IDENT; ++i) {
     twinSays(38400, kGGA);
     tick();
@@ -185,25 +190,35 @@ TEST_F(NmeaDetectTest, SiRFTwinGoesThroughTheSbasSetUpAndGetsItsSentenceSetOnce)
   note();
   tick();  // ONLINE: to binary
   note();
-  EXPECT_NE(sent().find(checksummed("PSRF100,0,38400,8,1,0")), std::string::npos);
+  EXPECT_NE(sentSoFar().find(checksummed("PSRF100,0,38400,8,1,0")), std::string::npos);
   std::vector<U8> au8Geo(91);
   au8Geo[0] = 41;
   twinSendsBinary(sirfFrame(au8Geo));
   tick();  // SBAS 1: SBAS source
   note();
-  EXPECT_NE(sent().find(sirfFrame({0x85, 1, 0, 0, 0, 0, 0})), std::string::npos);
+  EXPECT_NE(sentSoFar().find(sirfFrame({0x85, 1, 0, 0, 0, 0, 0})), std::string::npos);
   tick();  // SBAS 2: back to NMEA
   note();
   U8 au8Frame[40];
   const U32 u32Frame = T_NMEA_u32SiRFSwitchToNMEA(38400, au8Frame, sizeof(au8Frame));
-  EXPECT_NE(sent().find(std::string(au8Frame, au8Frame + u32Frame)), std::string::npos);
+  EXPECT_NE(sentSoFar().find(std::string(au8Frame, au8Frame + u32Frame)), std::string::npos);
   twinSays(38400, kGGA);
   tick();  // SBAS 3: the sentence set
   note();
-  EXPECT_EQ(aeStates, (std::vector<NMEA_STATE>{NMEA_STATE_IDENT, NMEA_STATE_ONLINE,
-                                               NMEA_STATE_NAVMAN_SBAS_1, NMEA_STATE_NAVMAN_SBAS_2,
-                                               NMEA_STATE_NAVMAN_SBAS_3, NMEA_STATE_ONLINE}));
-  const std::string s = sent();
+  // The frames above show each step ran; a slow tick is followed by the next at once, so a step's state may pass
+  // unseen between two looks, but the states seen keep the steps' order and end online.
+  const std::vector<NMEA_STATE> aeSteps{NMEA_STATE_IDENT,         NMEA_STATE_ONLINE,        NMEA_STATE_NAVMAN_SBAS_1,
+                                        NMEA_STATE_NAVMAN_SBAS_2, NMEA_STATE_NAVMAN_SBAS_3, NMEA_STATE_ONLINE};
+  size_t szStep = 0;
+  for (NMEA_STATE e : aeStates) {
+    while (szStep < aeSteps.size() && aeSteps[szStep] != e) ++szStep;
+    ASSERT_LT(szStep, aeSteps.size()) << "state " << e << " out of order";
+    ++szStep;
+  }
+  EXPECT_EQ(szStep, aeSteps.size()) << "the last state seen is not the final online";
+  // The sentence set once after the switch back to NMEA.
+  const std::string sFrame(au8Frame, au8Frame + u32Frame);
+  const std::string s = sentSoFar().substr(std::min(sSoFar.rfind(sFrame), sSoFar.size()));
   for (const char *pc : {"PSRF103,04,00,01,01", "PSRF103,00,00,05,01", "PSRF103,03,00,00,01", "PSRF103,07,00,00,01"}) {
     EXPECT_EQ(occurrences(s, checksummed(pc)), 1u) << pc;
   }

@@ -17,7 +17,7 @@
 #include "kernel/queue.h"
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "nav/menus/nav_menus.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
@@ -27,7 +27,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "view/view.h"
 #include "nav_store_hooks.h"
-#include "radar/radar_ais_standin.h"
+#include "radar/radar.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/uart_task.h"
 #include "task_runner.h"
@@ -395,6 +395,35 @@ TEST_F(NmeaParseTest, HeadingAverageStaysContinuousAcrossNorth) {
   EXPECT_NEAR(f, 14.0f, 1e-3);
 }
 
+// The NMEA 2000 GPS adaptor's sentences: GNSS PRN 1 is written "01", not the slot number "00" that would end
+// the used list at its first entry (a deliberate departure from numbering by table slot), so every used
+// satellite after it stays used.
+TEST_F(NmeaParseTest, TheNmea2000AdaptorsUsedSatellitesAllStayUsed) {
+  advance(6000);
+  for (U32 u32Slot : {0u, 4u, 32u}) {  // GNSS PRN 1 and 5, WAAS PRN 1
+    DB_DATA_TYPE v = {};
+    v.u32Val = 0x80000000u | 90u << 16 | 30u << 8;
+    U_NMEA_Adaptor_vDataAdapt(FALSE, DI_GNSS_PRN_1_STATUS + u32Slot, 0, v);
+    v.fVal = 40;
+    U_NMEA_Adaptor_vDataAdapt(FALSE, DI_GNSS_SNR_1 + u32Slot, 0, v);
+  }
+  char acGSA[N2K_SENTENCE_TEXT] = "";
+  char aacGSV[5][N2K_SENTENCE_TEXT] = {};
+  ASSERT_TRUE(U_NMEA_Adaptor_bFetchSatellites(acGSA, aacGSV));
+  parse(acGSA);
+  parse(aacGSV[0]);
+  const struct {
+    const char *pcKey;
+    U32 u32Sat;
+  } kSlots[] = {{"ISA1", 1}, {"ISA2", 5}, {"ISA3", 33}};
+  for (const auto &c : kSlots) {
+    U32 u = 0;
+    ASSERT_TRUE(fetchU32(key(c.pcKey), &u)) << c.pcKey;
+    EXPECT_EQ(u & 0xFFu, c.u32Sat) << c.pcKey;
+    EXPECT_TRUE(u & 0x80000000u) << c.pcKey << " not in use";
+  }
+}
+
 TEST_F(NmeaParseTest, SatelliteSlots) {
   U32 u = 0;
   // Before the first GSA the port has no list of used satellites: none is in use.
@@ -456,11 +485,11 @@ TEST_F(NmeaParseTest, ReceiverKindSentences) {
   // Remote-control sentences go nowhere else; the first AIS sentence registers the menus once.
   parse("ZODI101,1,2");
   EXPECT_EQ(m_pExternal->eGPSType, GPS_TYPE_UBLOX);
-  RADAR_AIS_STANDIN_u32TakeCalls(nullptr);
+  T_RADAR_vSetAisConnected(0);
   parse("AIVDO,1,1,,A,x,0", PORT_INDEX_EXTERNAL_AIS);
   parse("AIVDM,1,1,,A,x,0", PORT_INDEX_EXTERNAL_AIS);
   EXPECT_TRUE(T_NAV_bAISMenusRegistered());
-  EXPECT_EQ(RADAR_AIS_STANDIN_u32TakeCalls(nullptr), 1u);
+  EXPECT_TRUE(T_RADAR_bAisConnectedForTest());
   EXPECT_TRUE(T_NMEA_pGetPortInfo(ID_EXTERNAL_AIS)->bChannelIsAIS);
   EXPECT_FALSE(m_pExternal->bChannelIsAIS);
 }

@@ -8,6 +8,7 @@
 #include "binary_frames.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "nmea/nmea_internal.h"
 #include "nmea_task_fixture.h"
 #include "ui/info/alarm.h"

@@ -13,7 +13,8 @@
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/server_monitor.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/gui_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/nmea_task.h"
@@ -41,7 +42,9 @@ class NmeaTaskTest : public SerialTest {
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     ETHERNET_STANDIN_vSetInterface(kUnitAddress, TRUE, FALSE);
     T_NMEA_vRecordParsedForTest(TRUE);
-    N2K_STANDIN_vSetSatellites("", {});
+    // No satellites of an earlier test (slots 1-32 cleared), the NMEA 2000 GPS not the unit's.
+    U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_GPS_DEVICE);
+    U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_GPS_DEVICE, EXTERNAL_NMEA0183_DEVICE);
     ethbcastForgetPosition();
   }
   void TearDown() override {
@@ -50,7 +53,7 @@ class NmeaTaskTest : public SerialTest {
     NMEA_vResetSharingForTest();
     T_NMEA_vRecordParsedForTest(FALSE);
     drainMenu();
-    N2K_STANDIN_vTakeAdapted();
+    GUI_STANDIN_aTakeUpdates();
     SerialTest::TearDown();
   }
   void startNmea() {

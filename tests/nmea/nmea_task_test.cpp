@@ -8,7 +8,7 @@
 
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/sema.h"
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
@@ -519,16 +519,22 @@ TEST_F(NmeaTaskTest, Nmea2000PiecesMakeSentencesOnlyWhenAllAreFreshAndValuesGoTo
   ASSERT_EQ(asFirst.size(), 2u);
   EXPECT_EQ(asFirst[0], "NMGGA,114405,4330.0000,S,17015.0000,E,1,00,0.0,0.0,M,,,0,0000*55");
   EXPECT_EQ(asFirst[1], "NMRMC,114405,A,4330.0000,S,17015.0000,E,5.5,123.4,111225,,*55");
-  // Satellites from the adaptor, parsed when they start with 'N'.
-  N2K_STANDIN_vSetSatellites("NMGSA,A,3", {"NMGSV,1,1,00", "", "XMGSV"});
+  // A satellite the NMEA 2000 GPS reports (GNSS PRN 3, used, elevation 45, azimuth 200, SNR 38) comes back as
+  // the adaptor's sentences once their 1.5 s have passed.
+  PLATFORM_CLOCK_vAdvanceTestClockMs(1500);
+  TIMER_vSyncForTest();
+  DB_DATA_TYPE sat = {};
+  sat.u32Val = 0x80000000u | 200u << 16 | 45u << 8;
+  U_NMEA_Adaptor_vDataAdapt(FALSE, DI_GNSS_PRN_3_STATUS, 0, sat);
+  sat.fVal = 38.6f;
+  U_NMEA_Adaptor_vDataAdapt(FALSE, DI_GNSS_SNR_3, 0, sat);
   v.fVal = 2.0f;
   send("IHDP", v);
   const std::vector<std::string> asSecond = parsed();
   ASSERT_EQ(asSecond.size(), 4u);
   EXPECT_EQ(asSecond[0], "NMGGA,114405,4330.0000,S,17015.0000,E,2,00,2.0,0.0,M,,,0,0000*55");
-  EXPECT_EQ(asSecond[2], "NMGSA,A,3");
-  EXPECT_EQ(asSecond[3], "NMGSV,1,1,00");
-  N2K_STANDIN_vSetSatellites("", {});
+  EXPECT_EQ(asSecond[2], "NMGSA,A,1,03,,,,,,,,,,,,0.0,0.0,0.0*55");  // twelve satellite fields
+  EXPECT_EQ(asSecond[3], "NMGSV,1,1,1,03,45,200,38,*55");
   // The position stops: 4 s later the heading alone makes no sentence.
   PLATFORM_CLOCK_vAdvanceTestClockMs(4001);
   TIMER_vSyncForTest();
@@ -540,25 +546,25 @@ TEST_F(NmeaTaskTest, Nmea2000PiecesMakeSentencesOnlyWhenAllAreFreshAndValuesGoTo
   EXPECT_TRUE(parsed().empty());
   v = {};
   send("ILTD", v);
-  EXPECT_EQ(parsed().size(), 2u);
+  EXPECT_EQ(parsed().size(), 4u);  // the satellite, 4 s old, is still in view
   // Values of the store go to the NMEA 2000 side, speed in km/h.
-  N2K_STANDIN_vTakeAdapted();
+  GUI_STANDIN_aTakeUpdates();
   H_DATABASE_bRegisterForDataWithConditions(FCID("ISOG"), M_NMEA, TRUE, FALSE, TRUE);
   H_DATABASE_bUpdateValueFloat(FCID("ISOG"), 10.0f, P_NORMAL);
   sync();
-  const std::vector<N2K_ADAPT_RECORD> aAdapted = N2K_STANDIN_vTakeAdapted();
+  const std::vector<GUI_STANDIN_UPDATE> aAdapted = GUI_STANDIN_aTakeUpdates();
   ASSERT_EQ(aAdapted.size(), 1u);
-  EXPECT_TRUE(aAdapted[0].bToNMEA2k);
-  EXPECT_EQ(aAdapted[0].u32DataId, N2K_DATA_SOG_GPS);
   EXPECT_EQ(aAdapted[0].FourCharId, FCID("NM02"));
-  EXPECT_FLOAT_EQ(aAdapted[0].dbValue.fVal, 36.0f);
+  float f = 0;
+  std::memcpy(&f, &aAdapted[0].u32Value, 4);
+  EXPECT_FLOAT_EQ(f, 36.0f);
 }
 
 // The store values the NMEA 2000 side registers for reach it under its own keys, the speed in km/h; other keys
 // do not.
 TEST_F(NmeaTaskTest, StoreValuesGoToTheNmea2000SideUnderItsKeys) {
   startNmea();
-  N2K_STANDIN_vTakeAdapted();
+  GUI_STANDIN_aTakeUpdates();
   struct Case {
     const char *pcKey;
     bool bFloat;
@@ -567,9 +573,12 @@ TEST_F(NmeaTaskTest, StoreValuesGoToTheNmea2000SideUnderItsKeys) {
     const char *pcN2kKey;
     float fAdapted;
   } const kCases[] = {
-      {"ITME", false, 0, N2K_DATA_LOCAL_TIME, "NM03", 0},    {"IHDG", true, 123.5f, N2K_DATA_COG_TRUE, "NM01", 123.5f},
-      {"ISOG", true, 2.5f, N2K_DATA_SOG_GPS, "NM02", 9.0f},  {"IDTM", false, 0, N2K_DATA_LOCAL_DATE, "NM04", 0},
-      {"IPOS", false, 0, N2K_DATA_POSITION, "IPOS", 0},      {"IALT", true, -7.25f, N2K_DATA_ALTITUDE, "NM05", -7.25f},
+      {"ITME", false, 0, DI_CURRENT_LOCAL_TIME, "NM03", 0},
+      {"IHDG", true, 123.5f, DI_COURSE_OVER_GROUND_TRUE, "NM01", 123.5f},
+      {"ISOG", true, 2.5f, DI_SPEED_OVER_GROUND_GPS_SPEED, "NM02", 9.0f},
+      {"IDTM", false, 0, DI_CURRENT_LOCAL_DATE, "NM04", 0},
+      {"IPOS", false, 0, DI_POSITION_1, "IPOS", 0},
+      {"IALT", true, -7.25f, DI_ALTITUDE, "NM05", -7.25f},
       {"ILAT", false, 0, 0, "", 0},
   };
   U32 u32Value = 1765453445;
@@ -584,19 +593,19 @@ TEST_F(NmeaTaskTest, StoreValuesGoToTheNmea2000SideUnderItsKeys) {
       H_DATABASE_bUpdateEverythingU32(key, ++u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     }
     sync();
-    const std::vector<N2K_ADAPT_RECORD> aAdapted = N2K_STANDIN_vTakeAdapted();
+    const std::vector<GUI_STANDIN_UPDATE> aAdapted = GUI_STANDIN_aTakeUpdates();
     if (c.u32DataId == 0) {
       EXPECT_TRUE(aAdapted.empty());
       continue;
     }
     ASSERT_EQ(aAdapted.size(), 1u);
-    EXPECT_TRUE(aAdapted[0].bToNMEA2k);
-    EXPECT_EQ(aAdapted[0].u32DataId, c.u32DataId);
     EXPECT_EQ(aAdapted[0].FourCharId, fcid(c.pcN2kKey));
     if (c.bFloat) {
-      EXPECT_FLOAT_EQ(aAdapted[0].dbValue.fVal, c.fAdapted);
+      float f = 0;
+      std::memcpy(&f, &aAdapted[0].u32Value, 4);
+      EXPECT_FLOAT_EQ(f, c.fAdapted);
     } else {
-      EXPECT_EQ(aAdapted[0].dbValue.u32Val, u32Value);
+      EXPECT_EQ(aAdapted[0].u32Value, u32Value);
     }
   }
 }

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include "n2k/nmea_adaptor_standin.h"
+#include "n2k/nmea_adaptor.h"
 #include "chartlib/chartlib_types.h"
 #include "draw/icon.h"
 #include "nav/menus/nav_menus.h"
@@ -29,7 +29,7 @@ inline bool TEST_bFreshParsers(bool bCourseFromVelocity = false) {
   U_CONVERT_vInitialiseConversionUtility();
   T_NMEA_vResetParsersForTest();
   TEST_NAV_vResetStore();
-  N2K_STANDIN_vSetGPSSelected(FALSE);
+  U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_GPS_DEVICE, EXTERNAL_NMEA0183_DEVICE);
   if (bCourseFromVelocity) {
     H_DATABASE_bUpdateEverythingBoolean(FCID("SCCG"), TRUE, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }

@@ -2,7 +2,7 @@
 """Our own stand-in for the radar scanner: it speaks the scanner's UDP frames to a unit.
 
 It answers the status request with standby, the preset requests with an address, a mask, a MAC address and the
-chosen model code, the heartbeat with '#' 0xAB, a transmission switch with '#' 't', and an automatic tuning with
+chosen model code, the heartbeat with '#' 0xAB while not transmitting, a transmission switch with '#' 't', and an automatic tuning with
 '$' 'A' '3' after a chosen delay (or never). While transmitting it sends 1,068-byte image packets (4 sweeps of 256
 bytes, 256 packets per turn) of a scripted picture: rings at chosen cells, a bright block of spokes, noise.
 It can also fall silent, report warm-up seconds first, and send damaged or oversized packets.
@@ -88,7 +88,9 @@ class Scanner:
             elif cmd == ord("r"):
                 self.send(b"#r" + bytes([self.args.model]))
             elif cmd == 0xAB:
-                self.send(b"#\xab")
+                # A transmitting scanner answers with its pictures: the answer tells the unit it stands by.
+                if not self.transmitting:
+                    self.send(b"#\xab")
             elif cmd == ord("t"):
                 with self.lock:
                     self.transmitting = value == 0x11

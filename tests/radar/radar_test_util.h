@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "corvan/types.h"
 #include "gmsg_double.h"
 
 // The raw datagrams sent since the last call, in order.
@@ -33,4 +34,15 @@ inline U32 RADAR_TEST_u32Count(const std::string &text, const std::string &what)
   U32 n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+// A scanner image packet of four sweeps of 256 bytes from the first sweep.
+inline std::vector<U8> RADAR_TEST_Image(U32 u32Sweep, U32 u32SweepsPerRotation = 1024, U32 u32Length = 1068) {
+  std::vector<U8> b(u32Length, 0x35);
+  b[0] = '{';
+  b[37] = 4;
+  b[38] = 0x00, b[39] = 0x02;
+  b[40] = static_cast<U8>(u32SweepsPerRotation), b[41] = static_cast<U8>(u32SweepsPerRotation >> 8);
+  b[42] = static_cast<U8>(u32Sweep), b[43] = static_cast<U8>(u32Sweep >> 8);
+  return b;
 }

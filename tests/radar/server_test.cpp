@@ -19,7 +19,9 @@
 #include "radar/radar_data.h"
 #include "radar/radar_protocol.h"
 #include "radar/radar_server.h"
-#include "radar/radar_transmit_standin.h"
+#include "radar/radar_server_client.h"
+#include "net/network_dest.h"
+#include "radar/radar.h"
 #include "radar_test_util.h"
 #include "settings/database.h"
 #include "test_environment.h"
@@ -65,20 +67,10 @@ std::vector<Bytes> setup(U8 u8Gain, U8 u8Stc) {
   return v;
 }
 
-// An image packet of four sweeps of 256 bytes.
-Bytes image(U32 u32Sweep, U32 u32SweepsPerRotation = 1024, U32 u32Length = 1068) {
-  Bytes b(u32Length, 0x35);
-  b[0] = '{';
-  b[37] = 4;
-  b[38] = 0x00, b[39] = 0x02;
-  b[40] = static_cast<U8>(u32SweepsPerRotation), b[41] = static_cast<U8>(u32SweepsPerRotation >> 8);
-  b[42] = static_cast<U8>(u32Sweep), b[43] = static_cast<U8>(u32Sweep >> 8);
-  return b;
-}
 
 // A packet whose header promises 20 sweeps of 256 bytes: more than a message's data area holds.
 Bytes oversized() {
-  Bytes b = image(8, 1024, 6000);
+  Bytes b = RADAR_TEST_Image(8, 1024, 6000);
   b[37] = 20;
   return b;
 }
@@ -204,7 +196,7 @@ TEST_F(RadarServer, StatusReplyConfiguresTheScannerAndTheFirstImageMakesItActive
   EXPECT_EQ(get("CRSE"), RADAR_STATE_READY);
   EXPECT_EQ(get("IRDR"), RADAR_STATE_READY);
 
-  EXPECT_EQ(states([&] { scanner(image(0)); }), (Names{"Active"}));
+  EXPECT_EQ(states([&] { scanner(RADAR_TEST_Image(0)); }), (Names{"Active"}));
   EXPECT_EQ(get("CRSE"), RADAR_STATE_ACTIVE);
   EXPECT_EQ(get("IRDR"), RADAR_STATE_ACTIVE);
   // A second status reply while present changes nothing.
@@ -214,7 +206,7 @@ TEST_F(RadarServer, StatusReplyConfiguresTheScannerAndTheFirstImageMakesItActive
 TEST_F(RadarServer, SilentScannerIsLostOnceOnTheFirstTickAfter31Seconds) {
   found();
   set("CRXM", 1);
-  scanner(image(0));
+  scanner(RADAR_TEST_Image(0));
   ASSERT_EQ(T_RADAR_SERVER_eStateForTest(), RADAR_STATE_ACTIVE);
   advance(30);
   EXPECT_TRUE(states([&] { tick(SEMA_TIMER_RADAR_HEARTBEAT); }).empty());
@@ -237,7 +229,7 @@ TEST_F(RadarServer, AutoTuneWithoutAnswerFailsAt21SecondsUnlessImagesCome) {
     set("CRAT", 1);
     ASSERT_EQ(T_RADAR_SERVER_eStateForTest(), RADAR_STATE_AUTO_TUNE);
     EXPECT_EQ(RADAR_TEST_vTakeFrames(), (std::vector<Bytes>{f({0x26, 'M', 0x00, 0x0D})}));
-    if (bImage) scanner(image(0));
+    if (bImage) scanner(RADAR_TEST_Image(0));
     advance(20);
     scanner({'#', 0xAB});
     EXPECT_EQ(T_RADAR_SERVER_eStateForTest(), RADAR_STATE_AUTO_TUNE);
@@ -291,13 +283,13 @@ TEST_F(RadarServer, OnlyNewSweepNumbersWithinTheTurnReachTheDataTask) {
     Bytes packet;
     bool bPassed;
   } cases[] = {
-      {image(0), true},
-      {image(0), false},
-      {image(4), true},
-      {image(1024), false},
-      {image(8, 1024, 1000), false},  // data length beyond the datagram
+      {RADAR_TEST_Image(0), true},
+      {RADAR_TEST_Image(0), false},
+      {RADAR_TEST_Image(4), true},
+      {RADAR_TEST_Image(1024), false},
+      {RADAR_TEST_Image(8, 1024, 1000), false},  // data length beyond the datagram
       {oversized(), false},           // data length beyond the data area
-      {image(8), true},
+      {RADAR_TEST_Image(8), true},
   };
   for (const Case &c : cases) {
     const size_t before = dataMessages.size();
@@ -313,7 +305,7 @@ TEST_F(RadarServer, OnlyNewSweepNumbersWithinTheTurnReachTheDataTask) {
   EXPECT_EQ(reinterpret_cast<const U8 *>(m.u32Data)[0], '{');
   // Outside a radar view nothing goes to the data task.
   set("CVEW", 1);
-  scanner(image(12));
+  scanner(RADAR_TEST_Image(12));
   EXPECT_EQ(dataMessages.size(), 3u);
 }
 
@@ -337,9 +329,7 @@ TEST_F(RadarServer, TimedTransmissionAlternatesTransmitAndPause) {
     tick(SEMA_TIMER_RADAR_XMIT);
     EXPECT_EQ(RADAR_TEST_vTakeFrames(), (std::vector<Bytes>{step.frame}));
     EXPECT_EQ(T_RADAR_SERVER_u32TimerDelayForTest(SEMA_TIMER_RADAR_XMIT), step.u32Next);
-    BOOLEAN bLast = FALSE;
-    RADAR_TRANSMIT_STANDIN_u32StandbyCalls(&bLast);
-    EXPECT_EQ(bLast, step.bStandby);
+    EXPECT_EQ(T_RADAR_bStandbyBoxShownForTest(), step.bStandby);
   }
   set("CRXT", 0);
   EXPECT_EQ(T_RADAR_SERVER_u32TimerDelayForTest(SEMA_TIMER_RADAR_XMIT), 0u);
@@ -397,7 +387,7 @@ TEST_F(RadarServer, SimulationPlaysTheRecordingEvery20MsAndLoops) {
 
 // A scripted turn: rings at cells 100 and 300, a bright block of spokes 40 to 59, a pattern elsewhere.
 Bytes scripted(U32 u32Sweep) {
-  Bytes b = image(u32Sweep);
+  Bytes b = RADAR_TEST_Image(u32Sweep);
   for (U32 i = 0; i < 4; ++i) {
     const U32 spoke = u32Sweep + i;
     for (U32 j = 0; j < 256; ++j) {
@@ -444,6 +434,168 @@ TEST_F(RadarServer, RecordingOfALiveSessionPlaysBackToTheSamePicture) {
   ASSERT_TRUE(T_RADAR_DATA_bCopyRadarData(played.get()));
   EXPECT_EQ(std::memcmp(live.get(), played.get(), sizeof *live), 0);
   std::remove((dir + "/RadarRecording").c_str());
+}
+
+
+// The service to client units: what they receive on port 50113 and over the radar group.
+class RadarClientService : public RadarServer {
+ protected:
+  struct Push {
+    U32 u32Address, u32Port;
+    std::string key;
+    U32 u32Value;
+    bool operator==(const Push &) const = default;
+  };
+  static constexpr U32 kClientA = 0x1401A8C0;  // 192.168.1.20
+  static constexpr U32 kClientB = 0x1501A8C0;  // 192.168.1.21
+  static GMSG_ADDRESS from(U32 u32Address, U32 u32Port) {
+    GMSG_ADDRESS a;
+    GMSG_vMakeSocketAddress(&a, u32Address, u32Port);
+    return a;
+  }
+  void request(U32 u32Address, U32 u32Port, U32 u32Flag, U32 u32Mac) {
+    const radarRequestDataType r = {u32Flag, u32Mac};
+    const GMSG_ADDRESS a = from(u32Address, u32Port);
+    GMSG_DOUBLE_vInjectSerialised(M_RADAR_SERVER_TCP, &a, GMSG_ID_RADAR_REQUEST_DATA,
+                                  GMSG_DOUBLE_vSerialise(&DT_RADAR_REQUEST_DATA, &r));
+    pump();
+  }
+  void change(const char (&acKey)[5], U32 u32Value) {
+    const RADAR_SETTING_CHANGE c = {CMD_ID_RADAR_SETTING_CHANGE, FCID(acKey), {u32Value}, FALSE};
+    const GMSG_ADDRESS a = from(kClientA, 40000);
+    GMSG_DOUBLE_vInjectSerialised(M_RADAR_SERVER_TCP, &a, GMSG_ID_RADAR_SETTING_CHANGE,
+                                  GMSG_DOUBLE_vSerialise(&DT_RADAR_SETTING_CHANGE, &c));
+    pump();
+  }
+  // The settings sent since the last call.
+  static std::vector<Push> pushes() {
+    std::vector<Push> v;
+    GMSG_DOUBLE_SENT a[64];
+    for (U32 n; (n = GMSG_DOUBLE_u32TakeSent(a, 64)) != 0;) {
+      for (U32 i = 0; i < n; ++i) {
+        if (a[i].MsgId != GMSG_ID_RADAR_SETTING_CHANGE) continue;
+        RADAR_SETTING_CHANGE c;
+        std::memcpy(&c, a[i].aBody, sizeof c);
+        char ac[5] = {};
+        std::memcpy(ac, &c.FourCharId, 4);
+        v.push_back({a[i].Address.uAddr.SocketAddress.u32Address, a[i].Address.uAddr.SocketAddress.u32Port, ac,
+                     c.dbValue.u32Val});
+      }
+    }
+    return v;
+  }
+  static std::vector<GMSG_DOUBLE_SEGMENTED> multicast() {
+    std::vector<GMSG_DOUBLE_SEGMENTED> v(16);
+    v.resize(GMSG_DOUBLE_u32TakeSegmented(v.data(), 16));
+    return v;
+  }
+};
+
+TEST_F(RadarClientService, RegistrationSendsEverySettingInOrderToPort50113) {
+  found();
+  pushes();
+  request(kClientA, 40000, 1, 0x111);
+  const auto sent = pushes();
+  std::vector<std::string> keys;
+  for (const char *k : {"CRSE", "SRMC", "CRXM", "CRXT", "SRIR", "SRHA", "SRPP", "CRSC"}) keys.push_back(k);
+  for (int i = 0; i < 17; ++i) keys.push_back("SS" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  for (const char *k : {"SRFC", "CRRG", "SRRI", "SRCT", "SRFT", "SRSB", "SRSE", "SRTR", "SRTP", "SRTD", "SRMB",
+                        "CRGN"}) {
+    keys.push_back(k);
+  }
+  for (int i = 0; i < 17; ++i) keys.push_back("SG" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  ASSERT_EQ(sent.size(), keys.size());
+  for (size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(sent[i].key, keys[i]);
+    EXPECT_EQ(sent[i].u32Address, kClientA);
+    EXPECT_EQ(sent[i].u32Port, RADAR_CLIENT_TCP_PORT);
+  }
+  EXPECT_EQ(sent[0].u32Value, static_cast<U32>(RADAR_STATE_READY));
+  float fRange;
+  std::memcpy(&fRange, &sent[26].u32Value, 4);
+  EXPECT_EQ(sent[26].key, "CRRG");
+  EXPECT_FLOAT_EQ(fRange, 0.125f);
+}
+
+TEST_F(RadarClientService, SameMacFromANewAddressKeepsOneEntryAndUnknownUnregisterIsRefused) {
+  found();
+  request(kClientA, 40000, 1, 0x111);
+  request(kClientB, 40001, 1, 0x111);
+  pushes();
+  set("SRTD", 100);
+  EXPECT_EQ(pushes(), (std::vector<Push>{{kClientB, RADAR_CLIENT_TCP_PORT, "SRTD", 100}}));
+
+  const GMSG_ADDRESS unknown = from(kClientA, 40000);
+  EXPECT_FALSE(T_RADAR_SERVER_bRegisterNetworkDestination(T_RADAR_SERVER_pvClientListForTest(), &unknown, FALSE,
+                                                          0xFFFFFFFF));
+  request(kClientB, 40001, 0, 0x111);
+  set("SRTD", 101);
+  EXPECT_TRUE(pushes().empty());
+  EXPECT_TRUE(multicast().empty());
+}
+
+TEST_F(RadarClientService, NoClientNothingSentAndWithOneThePacketsGoToTheRadarGroup) {
+  found();
+  set("CRXM", 1);
+  scanner(RADAR_TEST_Image(0));
+  scanner({'#', 0x9C, 0x01, 0x00, 0x02, 0x00});
+  EXPECT_TRUE(multicast().empty());
+  EXPECT_TRUE(pushes().empty());
+
+  request(kClientA, 40000, 1, 0x111);
+  pushes();
+  const Bytes picture = RADAR_TEST_Image(4);
+  scanner(picture);
+  scanner({'#', 0x9C, 0x01, 0x00, 0x02, 0x00});
+  const auto sent = multicast();
+  ASSERT_EQ(sent.size(), 2u);
+  U32 u32Group = 0;
+  T_ETHERNET_vGetMulticastIpAddress(RADAR_SOURCE, &u32Group);
+  for (const auto &m : sent) {
+    EXPECT_EQ(m.Address.uAddr.SocketAddress.u32Address, u32Group);
+    EXPECT_EQ(m.Address.uAddr.SocketAddress.u32Port, RADAR_MULTICAST_PORT);
+  }
+  EXPECT_EQ(sent[0].u32Length, picture.size());
+  EXPECT_EQ(std::memcmp(sent[0].aData, picture.data(), sizeof sent[0].aData), 0);
+  EXPECT_EQ(sent[1].u32Length, 6u);
+}
+
+TEST_F(RadarClientService, ClientChangesActLikeTheLocalMenu) {
+  found();
+  request(kClientA, 40000, 1, 0x111);
+  change("CRXM", 1);
+  EXPECT_EQ(get("CRXM"), 1u);
+  change("CRXT", 0);
+  EXPECT_EQ(get("CRXM"), 1u);
+  EXPECT_EQ(get("CRXT"), 0u);
+  change("CRXM", 0);
+  EXPECT_EQ(get("CRXM"), 0u);
+  pushes();
+  change("SRTD", 120);
+  EXPECT_EQ(get("SRTD"), 120u);
+  EXPECT_EQ(pushes(), (std::vector<Push>{{kClientA, RADAR_CLIENT_TCP_PORT, "SRTD", 120}}));
+  RADAR_SETTING_VALUE range;
+  range.fVal = 0.25f;
+  change("CRRG", range.u32Val);
+  EXPECT_FLOAT_EQ(H_DATABASE_fValidOr(FCID("CRRG"), 0), 0.25f);
+}
+
+TEST_F(RadarClientService, TwentyFirstClientIsSynchronisedButGetsNoPushes) {
+  found();
+  for (U32 i = 0; i < RADAR_CLIENTS; ++i) request(kClientA + (i << 24), 40000, 1, 0x100 + i);
+  pushes();
+  const U32 u32Extra = 0xC801A8C0;  // 192.168.1.200
+  request(u32Extra, 40000, 1, 0x999);
+  EXPECT_EQ(pushes().size(), 54u);
+  set("SRTD", 99);
+  const auto sent = pushes();
+  EXPECT_EQ(sent.size(), RADAR_CLIENTS);
+  for (const Push &p : sent) EXPECT_NE(p.u32Address, u32Extra);
+  // Once a client leaves, it takes the free slot.
+  request(kClientA, 40000, 0, 0);
+  request(u32Extra, 40000, 1, 0x999);
+  set("SRTD", 98);
+  EXPECT_EQ(pushes().size(), 54u + RADAR_CLIENTS);
 }
 
 }  // namespace

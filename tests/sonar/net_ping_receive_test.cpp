@@ -16,6 +16,7 @@
 #include "kernel/tick.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "ping_test_util.h"
 #include "run_apart.h"
 #include "settings/database.h"

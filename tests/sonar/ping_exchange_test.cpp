@@ -22,6 +22,7 @@
 #include "kernel_test_util.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
 #include "platform/coproc.h"

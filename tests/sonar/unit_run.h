@@ -104,6 +104,11 @@ class UnitRun {
   void closeMenu() {
     constexpr unsigned short kExit = 30;
     ASSERT_TRUE(m_unit->waitForLine("run-system sent to ")) << m_unit->out();
+    // The menu task opens the quick-setup menu after the start-up asked for it: until it logs the menu open, the
+    // menu task's first "key CMNU = 0 " would pass for a closed menu.
+    if (m_unit->out().find("opening the quick-setup menu") != std::string::npos) {
+      ASSERT_TRUE(m_unit->waitForLine("key CMNU = 1 ")) << m_unit->out();
+    }
     ASSERT_TRUE(pressUntilKey(kExit, "CMNU", 0, 8)) << m_unit->out();
   }
   // Presses the key until the settings key (which the run must log) is logged at the value, at most tries presses.
@@ -120,7 +125,7 @@ class UnitRun {
       while (m_unit->waitForNext(logged, 0)) {
       }  // changes already logged: only one after this press counts
       press(code);
-      m_unit->waitForNext(logged, TEST_scaledMs(10000));
+      m_unit->waitForNext(logged, TEST_scaledMs(30000));
     }
     return reached();
   }

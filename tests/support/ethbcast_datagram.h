@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "n2k/nmea2k_source_standin.h"
+#include "kernel/memory.h"
+#include "n2k/nmea2k_source.h"
 #include "net/ethbcast.h"
+#include "nmea/nmea_task.h"
 #include "util/crc16.h"
 
 inline void ethbcastPut(std::vector<U8> &a, size_t szAt, U32 u32, size_t szBytes) {
@@ -40,6 +42,9 @@ inline U32 ethbcastFloat(float f) {
 // The gateway's GPS, saved as the NMEA 2000 GPS, sends a latitude and a longitude.
 inline void ethbcastFeedPosition(float fLat, float fLon) {
   char acName[N2K_SOURCE_INFO] = "GATEWAY\nPVK,GPS2000,Instance 0\n1011020060";
+  U32 u32Index = 0;
+  U8 u8Instance = 0;
+  NMEA2kSource_bSaveSource(DI_POSITION_1, acName, &u32Index, &u8Instance);
   NMEA2kSource_vSelectNMEA2kGPS(acName, TRUE);
   if (T_ETHBCAST_u32GPSCountForTest() == 0) T_ETHBCAST_vAddGPSinfo(acName, 1011020060, 0);
   T_ETHBCAST_vSwtichGPS();
@@ -49,8 +54,27 @@ inline void ethbcastFeedPosition(float fLat, float fLon) {
   }
 }
 
+// The NMEA 2000 store as after a restore of defaults: no sources, no values, no saved GPS.
+inline void n2kStoreReset() {
+  NMEA2kSource_vRemoveAllSouceList();
+  DataMgr_vRemoveAllData();
+  NMEA2kSource_bInit();
+}
+
 // No receiver, no saved NMEA 2000 GPS: the position query answers FALSE.
 inline void ethbcastForgetPosition() {
   T_ETHBCAST_vRestoreDefault();
-  N2K_SOURCE_STANDIN_vReset();
+  n2kStoreReset();
+}
+
+// What the NMEA 2000 GPS adaptor sent the NMEA 0183 task's mailbox (no task drains it in these tests).
+inline std::vector<NMEA2K_MESSAGE> n2kTakeNmeaMessages() {
+  std::vector<NMEA2K_MESSAGE> a;
+  while (void *pv = L_MBOX_Receive(M_NMEA)) {
+    if (static_cast<GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_NMEA2K_MESSAGE) {
+      a.push_back(*static_cast<NMEA2K_MESSAGE *>(pv));
+    }
+    H_MEMORY_vFree(pv);
+  }
+  return a;
 }

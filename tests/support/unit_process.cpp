@@ -281,9 +281,14 @@ bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned s
     unit.waitForNext("main menu drawn: tab ", 5000);
   }
   if (!onTabBar(unit)) return false;
+  // Each RIGHT waits for the tab to change: a redraw of the same tab (another task adding a row) is not its answer,
+  // and a second RIGHT sent before the first was taken would step past the tab.
   for (int n = 0; n < 10 && lastTab(unit) != tab; ++n) {
+    const std::string before = lastTab(unit);
     press(kRight);
-    unit.waitForNext("main menu drawn: tab ", 5000);
+    for (int k = 0; k < 4 && lastTab(unit) == before; ++k) {
+      if (!unit.waitForNext("main menu drawn: tab ", TEST_scaledMs(5000))) break;
+    }
   }
   return lastTab(unit) == tab;
 }

@@ -5,6 +5,7 @@
 #include "menu_test_env.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
+#include "autopilot/vantrel_request.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "ui/menu/menu_internal.h"
 
@@ -341,10 +342,9 @@ TEST_F(MenuKeysTest, InfoMenuShowsTheChosenItemsAndGoToStartsNavigation) {
   // With the autopilot navigating, the go-to to the cursor waypoint is handed to the autopilot link.
   H_DATABASE_bUpdateEverythingBoolean(FCID("IPNE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), 5, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  NAVDATA_STANDIN_vTakeCalls();
+  U_VANTREL_vTakeRequestsForTest();
   key(KEY_BIT_GOTO);
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "U_VANTREL_vGotoWaypoint 0005 0"), calls.end());
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 5, 0}));
   H_DATABASE_vDeleteEntry(FCID("IPNE"));
   H_DATABASE_vDeleteEntry(FCID("ICWP"));
   EXPECT_FALSE(UI_bTakeSignal(SEMA_KEYCLICK_BAD));

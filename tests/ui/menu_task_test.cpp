@@ -5,7 +5,7 @@
 #include "menu_test_env.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
-#include "radar/radar_menu_standin.h"
+#include "radar/radar.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(MenuTaskTest, RadarSubMenusActWhenOpened) {
   } cases[] = {{"installation outside the radar view", 0, false},
                {"trigger delays", 1, true},
                {"manual tune", 2, true}};
-  const U32 u32TunesBefore = RADAR_STANDIN_u32ManualTuneCount();
+  T_RADAR_vResetForTest();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     key(KEY_BIT_MENU);
@@ -124,7 +124,9 @@ TEST_F(MenuTaskTest, RadarSubMenusActWhenOpened) {
     key(KEY_BIT_MENU);
     PLATFORM_CLOCK_vAdvanceTestClockMs(500);
   }
-  EXPECT_EQ(RADAR_STANDIN_u32ManualTuneCount(), u32TunesBefore + 1);
+  U32 u32ManualTune = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("CRMT"), &u32ManualTune, nullptr, nullptr));
+  EXPECT_EQ(u32ManualTune, 1u);  // opened once
 }
 
 TEST_F(MenuTaskTest, AtMostSixtyRowsAreShown) {

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "../accessory/acc_task_fixture.h"
+#include "chartlib/nav/nv_navig.h"
 #include "kernel/tick.h"
 #include "task_runner.h"
 #include "ui/info/alarm.h"
 #include "util/convert.h"
-#include "weather/satweather_blocks_standin.h"
+#include "weather/satweather_blocks.h"
+#include "weather/satweather_cities.h"
 #include "weather/satweather_data.h"
 #include "weather/satweather_status.h"
 
@@ -125,12 +127,12 @@ class SatWeatherTest : public FakeBusTest {
     for (void *pvMsg : messages) H_MEMORY_vDumpMail(pvMsg);
     return messages.size();
   }
-  // The boat's position moved: the block set around it rebuilt (counted by its stand-in).
+  // The boat's position moved: the block set around it rebuilt.
   static U32 positionNoticesHandled(S32 s32Lat) {
-    const U32 u32Before = T_SATWEATHER_DATA_u32StandInCallsForTest();
+    const U32 u32Before = T_SATWEATHER_DATA_u32BlockSetRebuildsForTest();
     H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), s32Lat, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     settle();
-    return T_SATWEATHER_DATA_u32StandInCallsForTest() - u32Before;
+    return T_SATWEATHER_DATA_u32BlockSetRebuildsForTest() - u32Before;
   }
 
   static void answerWith(MSG_SEND_2_ACCESSORY *pMsg, Answer eAnswer) {
@@ -151,3 +153,38 @@ class SatWeatherTest : public FakeBusTest {
 
   static constexpr MBOX kOutboxes[] = {M_SATWEATHER, M_ALARM, M_ACCESSORY};
 };
+
+// A receiver on line and polled, nothing sent to the weather task yet; the boat placed through its position keys.
+class SatWeatherRunningTest : public SatWeatherTest {
+ protected:
+  void SetUp() override {
+    SatWeatherTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    runWith(3);
+    drain(M_SATWEATHER);
+  }
+  static POINT meters(double dLat, double dLon) {
+    const POSITION pos{dLat, dLon};
+    POINT pt{0, 0};
+    nv_DegrToMeter(&pos, &pt);
+    return pt;
+  }
+  // Both keys are written, the latitude last; the task may see the new longitude with the old latitude first.
+  static void boatAt(double dLat, double dLon) {
+    const POINT pt = meters(dLat, dLon);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pt.x, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pt.y, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    settle();
+  }
+};
+
+// The receiver's packing of a city location into bytes 0 to 2 of its record: whole degrees and thirty-seconds of
+// column and row, truncated.
+inline void TEST_vPackCityLocation(const POSITION &pos, U8 *pu8Record) {
+  const double dColumn = pos.lon + 180.0, dRow = 73.0 - pos.lat;
+  const int nColumn = static_cast<int>(dColumn), nRow = static_cast<int>(dRow);
+  const int nLon32 = static_cast<int>((dColumn - nColumn) * 32.0), nLat32 = static_cast<int>((dRow - nRow) * 32.0);
+  pu8Record[0] = static_cast<U8>(nColumn & 0x7F);
+  pu8Record[1] = static_cast<U8>((nLon32 & 0x1F) | ((nLat32 >> 2) << 5));
+  pu8Record[2] = static_cast<U8>((nRow & 0x3F) | ((nLat32 & 3) << 6));
+}

@@ -5,7 +5,8 @@
 #include <random>
 
 #include "../accessory/twin_fixture.h"
-#include "weather/satweather_blocks_standin.h"
+#include "weather/satweather_blocks.h"
+#include "weather/satweather_cities.h"
 #include "weather/satweather_status.h"
 
 namespace {
@@ -21,10 +22,10 @@ class SatWeatherFramesTest : public AccessoryTwinTest {
 };
 
 TEST_F(SatWeatherFramesTest, EveryBuilderSendsTheRegistersOfTheMap) {
-  SATWEATHER_BLOCK_READ *pBlock = T_SATWEATHER_DATA_pBlockRead();
-  *pBlock = {45.7, -89.3, 16, 3, 5};
-  SATWEATHER_POINT_READ *pPoint = T_SATWEATHER_DATA_pPointRead();
-  *pPoint = {45.5, -89.25, 0};
+  READ_BLOCK_CONTROL *pBlock = T_SATWEATHER_DATA_pReadBlockControl();
+  *pBlock = {45, -89, 2, 5, 3, nullptr, TRUE};
+  READ_POINT_CONTROL *pPoint = T_SATWEATHER_DATA_pReadPointControl();
+  *pPoint = {728, -1428, 0, 0, 0, ACTION_NONE, 0, {45.5, -89.25}};
   const struct {
     void (*pfnBuild)(U32);
     U32 u32Parameter;
@@ -80,8 +81,8 @@ TEST_F(SatWeatherFramesTest, EveryBuilderSendsTheRegistersOfTheMap) {
     advanceMs(5);
   }
   // The restarts set the block read's count to 0 and the point read's to 2.
-  EXPECT_EQ(pBlock->u32RetryCount, 0u);
-  EXPECT_EQ(pPoint->u32RetryCount, 2u);
+  EXPECT_EQ(pBlock->u32Retries, 0u);
+  EXPECT_EQ(pPoint->u32Retries, 2u);
 }
 
 TEST(SatWeatherLrc, MatchesPymodbus) {

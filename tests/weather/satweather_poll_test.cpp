@@ -8,7 +8,7 @@
 #include "satweather_fixture.h"
 #include "util/convert.h"
 #include "view/buffers.h"
-#include "weather/satweather_blocks_standin.h"
+#include "weather/satweather_blocks.h"
 
 namespace {
 
@@ -17,14 +17,8 @@ TEST_RUN_APART(SatWeatherPollTest);
 
 constexpr FOURCHARID kSWXA = FCID("SWXA");
 
-class SatWeatherPollTest : public SatWeatherTest {
+class SatWeatherPollTest : public SatWeatherRunningTest {
  protected:
-  void SetUp() override {
-    SatWeatherTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    runWith(3);
-    drain(M_SATWEATHER);
-  }
   // 'SWXA' writes noticed since the last call (the weather task's mailbox stands in for a reader).
   static std::vector<U32> swxaWrites() {
     std::vector<U32> values;
@@ -190,19 +184,35 @@ TEST_F(SatWeatherPollTest, TheAlertRadiusIsNeverBelowSixtyStatuteMiles) {
 
 TEST_F(SatWeatherPollTest, TheTickStartsTheReadOfTheHighestStaleBlock) {
   const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  const struct {
+    U32 u32Slot;
+    U8 u8Resolution;
+    bool bUpdate;
+    U32 u32Age;
+  } kSlots[] = {{3, 16, true, 0}, {10, 16, false, 90001}, {20, 16, false, 1000}, {30, 0, true, 0}};
   {
     L_MUTEX_LockWait(RES_SATWEATHER_DATA);
-    SATWEATHER_BLOCK_STATE *pBlocks = T_SATWEATHER_DATA_pBlockStates();
-    pBlocks[3] = {16, TRUE, FALSE, TRUE, u32Now};
-    pBlocks[10] = {16, FALSE, FALSE, TRUE, u32Now - 90001};
-    pBlocks[20] = {16, FALSE, FALSE, TRUE, u32Now - 1000};
-    pBlocks[30] = {0, TRUE, FALSE, FALSE, 0};
+    for (const auto &c : kSlots) {
+      DATA_TILE *pSlot = T_SATWEATHER_DATA_pCurrentBlock(c.u32Slot);
+      pSlot->u8Resolution = c.u8Resolution;
+      pSlot->bUpdate = c.bUpdate ? 1 : 0;
+      pSlot->bValid = 1;
+      pSlot->u16Index = static_cast<U16>(c.u32Slot);
+      pSlot->posStart = {28, -82};
+      pSlot->u32Timestamp = u32Now - c.u32Age;
+    }
     L_MUTEX_Unlock(RES_SATWEATHER_DATA);
   }
-  poll(0, 3, 1, 0);
-  EXPECT_EQ(T_SATWEATHER_DATA_nLastBlockStartForTest(), 10);
-  EXPECT_TRUE(T_SATWEATHER_DATA_pBlockStates()[10].bUpdate);
-  EXPECT_FALSE(T_SATWEATHER_DATA_pBlockStates()[20].bUpdate);
+  tick();
+  MSG_SEND_2_ACCESSORY *pPoll = expect(REQUEST_MISC_REGISTERS);
+  MSG_SEND_2_ACCESSORY *pCity = expect(REQUEST_SELECTED_PLACES_DATA);
+  // Slot 10 is read: its update flag set by the age and cleared by the start, its time stamp new.
+  MSG_SEND_2_ACCESSORY *pLoad = expect(REQUEST_LOAD_WEATHER_DATA_BLOCK);
+  EXPECT_EQ(T_SATWEATHER_DATA_pReadBlockControl()->psStorePointer, T_SATWEATHER_DATA_pCurrentBlock(10));
+  EXPECT_FALSE(T_SATWEATHER_DATA_CopyBlockForTest(3, 10).bUpdate);
+  EXPECT_FALSE(T_SATWEATHER_DATA_CopyBlockForTest(3, 20).bUpdate);
+  EXPECT_TRUE(T_SATWEATHER_DATA_CopyBlockForTest(3, 3).bUpdate);
+  for (MSG_SEND_2_ACCESSORY *pMsg : {pPoll, pCity, pLoad}) release(pMsg);
 }
 
 TEST_F(SatWeatherPollTest, MessagesOfTheDiagnosticsAndTheWeatherTask) {

@@ -124,7 +124,17 @@ void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze) {
 
 void T_CHART_3D_vDumpActiveDisplayBuffer(U32 *pu32Buffer) {
   const COLOR *pcolPlane = FB_pGetSurfaceOps()->pcolMapGraphicsPlane();
-  if (pcolPlane != nullptr) std::memcpy(pu32Buffer, pcolPlane, LCD_SCREEN_BYTES);
+  if (pcolPlane == nullptr) return;
+  // The 3-D task's swap reads each frame back into the plane under RES_CHART3D: the copy takes it too, so that
+  // it holds one whole frame. A frame that does not end (the process leaving from inside one) does not hold the
+  // dump up.
+  const ERC er = L_MUTEX_LockTime(RES_CHART3D, 1000);
+  if (er != lsSUCCESS && er != -lsMUTEX_NESTED) {
+    log_me("3-D plane left out of the screen dump: a frame holds it");
+    return;
+  }
+  std::memcpy(pu32Buffer, pcolPlane, LCD_SCREEN_BYTES);
+  L_MUTEX_Unlock(RES_CHART3D);
 }
 
 void T_CHART_3D_vInitImageToolkit(void) {

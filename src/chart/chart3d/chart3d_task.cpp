@@ -47,7 +47,7 @@ namespace {
 
 constexpr int kMeshLimit = 12384;
 constexpr int kPhotoSide = 512;
-constexpr U32 kRenderMs = 1000, kCursorMs = 500;
+constexpr U32 kRenderMs = 1000, kCursorMs = 500, kSetupWaitMs = 5000;
 constexpr S32 kMaxY = 15433198;
 constexpr S32 kHalfSouthWest = 12288, kHalfNorthEast = 16384;
 
@@ -548,7 +548,10 @@ void T_CHART_3D_vRenderFrame(NAV_VIEW_INFO *pNVI) {
     break;
   }
   tsDisplay_DrawColorKey(m);
+  // The swap reads the frame back into the graphics plane, which the screen dump copies under the same lock.
+  L_MUTEX_LockWait(RES_CHART3D);
   tsDisplay_EndScene(m);
+  L_MUTEX_Unlock(RES_CHART3D);
   pNVI->pBitmap = G_BUFFERS_pCreateBitmap(TS_MAX_WIDTH, TS_MAX_HEIGHT, &s_OverlayBitmap, m->BackBuffer);
   T_CHART_vDrawSummitHighwayViewOverlay(pNVI, U_VIEW_eCurrentView());
   L_MUTEX_LockWait(RES_CHART3D);
@@ -583,7 +586,11 @@ void T_CHART_3D_vHandleMail(void) {
 }
 
 void T_CHART_3D_vSetup3dCharts(void) {
-  L_SEMA_Wait(SEMA_CHART3D_SETUP);
+  // The chart task signals the end of each chart set-up once, and the start-up and a card's arrival may both set
+  // up before this task waits: the second wait would then hold the task for ever. Bounded, it scans regardless.
+  if (L_SEMA_WaitTicks(SEMA_CHART3D_SETUP, kSetupWaitMs) != 0) {
+    log_me("3-D charts: no chart set-up signalled within %u ms; scanning the cards", kSetupWaitMs);
+  }
   L_SEMA_SetPending(SEMA_CHART3D_SETUP);
   s_u32Num3dCharts = 0;
   forgetDataset();

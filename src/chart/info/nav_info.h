@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/info/nav_info_standin.h"
+#include "html/html_task.h"
 #include "chartlib/chartlib_types.h"
 #include "chartlib/describe/xp_objlist.h"
 #include "chartlib/reader/ch2_feature.h"
@@ -27,7 +27,7 @@ constexpr S32 NAV_INFO_PHOTO_WIDTH = 640, NAV_INFO_PHOTO_HEIGHT = 480;
 constexpr ERRORCODE NAV_INFO_WINDOW_FULL = 0x1000811Fu;
 
 // Forecast rows of the satellite-weather task: u32LineCount rows of 44 characters and the six icons.
-constexpr U32 SAT_WEATHER_MAX_LINES = 64;
+constexpr U32 SAT_WEATHER_MAX_LINES = 256;
 typedef struct {
   U32 u32LineCount;
   char sWeatherInfo[SAT_WEATHER_MAX_LINES][44];

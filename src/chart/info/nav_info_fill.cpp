@@ -508,6 +508,7 @@ void T_NAV_INFO_vFill(const POINT *pptMM, const POSITION *ppos) {
       while (const char *pc = U_CHART_GENERIC_pcEnumChartInfoNext()) {
         char ac[44];
         std::snprintf(ac, sizeof ac, "%s", pc);
+        log_me("lake text: %s\n", ac);  // what the window is given, in the run's log
         if (!addText(ac, 0)) {
           bFull = true;
           break;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "autopilot/vantrel_waypoint_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "card/mmc_thumbnails.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"

@@ -1,6 +1,6 @@
 #include "nav/cursor/nav_target_grid.h"
 
-#include "accessory/ravendor_marks_standin.h"
+#include "accessory/u_ravendor.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/sema.h"

@@ -4,9 +4,12 @@
 
 #include <cstring>
 
-#include "accessory/ravendor_route_standin.h"
-#include "autopilot/vantrel_goto_standin.h"
-#include "chart/chart_view_standin.h"
+#include "accessory/u_ravendor.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
+#include "chart/view/chart_task_state.h"
+#include "chart/views/chart_view.h"
+#include "chart/chart3d/chart3d.h"
 #include "chart/info/nav_info.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/setup/chart_sources.h"
@@ -19,7 +22,9 @@
 #include "nav/keys/nav_key_settings.h"
 #include "lakechart/trq_standin.h"
 #include "nav/alarm/nav_alarm.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/nav_view_info.h"
+#include "nav/u_nav.h"
+#include "weather/satweather_nav.h"
 #include <string>
 #include <vector>
 #include "nav/cursor/nav_cursor_menus.h"
@@ -55,7 +60,7 @@
 #include "navdata/routes/nav_route_queries.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "radar/radar_standin.h"
+#include "radar/radar.h"
 #include "settings/database.h"
 #include "sonar/history/sonar_cursor.h"
 #include "ui/info/info.h"

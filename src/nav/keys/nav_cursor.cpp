@@ -11,7 +11,9 @@
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/keys/nav_key_settings.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "weather/satweather_nav.h"
 #include <string>
 #include <vector>
 #include "nav/alarm/nav_alarm.h"

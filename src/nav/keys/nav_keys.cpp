@@ -11,7 +11,10 @@
 #include "kernel/tick.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_cursor.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
+#include "weather/satweather_nav.h"
 #include "nav/marks/nav_mark.h"
 #include <string>
 #include <vector>

@@ -34,7 +34,7 @@
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navmgr/manager/nav_group_later.h"
-#include "radar/radar_standin.h"
+#include "radar/radar.h"
 #include "settings/database.h"
 #include "sonar/history/sonar_cursor.h"
 

@@ -9,7 +9,7 @@
 #include "chart/info/chart_info_task.h"
 #include "chart/lake/chart_generic.h"
 #include "chart/layers/chart_layer.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/nav_vantrel.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
@@ -47,7 +47,7 @@
 #include "navmgr/dialogs/nav_lake_picker.h"
 #include "navmgr/dialogs/nav_point_picker.h"
 #include "navmgr/nav_wpt_picker.h"
-#include "radar/radar_ais_standin.h"
+#include "radar/radar.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
 

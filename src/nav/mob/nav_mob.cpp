@@ -6,9 +6,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "accessory/ravendor_route_standin.h"
+#include "accessory/u_ravendor.h"
 #include "accessory/ravendor_standin.h"
-#include "autopilot/vantrel_goto_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"

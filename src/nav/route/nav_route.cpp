@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "accessory/ravendor_standin.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "accessory/ravendor_standin.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

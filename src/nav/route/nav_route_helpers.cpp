@@ -1,10 +1,12 @@
 // Settings, geometry and click helpers of the current route.
 #include <cmath>
 
+#include "nav/nav_task.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
+#include "nav/nav_task.h"
 #include "nav/nav_task_internal.h"
 #include "nav/route/nav_route_internal.h"
 
@@ -18,14 +20,7 @@ bool isTrue(FOURCHARID fcid) {
   return H_DATABASE_bFetchBoolean(fcid, &b, nullptr, nullptr) == TRUE && b;
 }
 
-bool boatPosition(POINT *ppt) {
-  BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
-  S32 nLat = 0, nLon = 0;
-  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &nLat, &bLatValid, nullptr) || !bLatValid) return false;
-  if (!H_DATABASE_bFetchS32(FCID("ILON"), &nLon, &bLonValid, nullptr) || !bLonValid) return false;
-  *ppt = POINT{nLon, nLat};
-  return true;
-}
+bool boatPosition(POINT *ppt) { return T_NAV_bBoatPosition(ppt) == TRUE; }
 
 void putU32(FOURCHARID fcid, U32 u32Value, DATA_TYPE eType) {
   H_DATABASE_bUpdateEverythingU32(fcid, u32Value, P_NORMAL, eType, nullptr, DB_NO_TIMEOUT);

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "accessory/ravendor_route_standin.h"
-#include "autopilot/vantrel_goto_standin.h"
+#include "accessory/u_ravendor.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"

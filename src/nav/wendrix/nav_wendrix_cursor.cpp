@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "autopilot/vantrel_goto_standin.h"
-#include "autopilot/vantrel_path_link_standin.h"
-#include "autopilot/vantrel_uid_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_uid.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/fonts.h"
@@ -18,7 +18,14 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/alarm/nav_save_note.h"
 #include "nav/goto/nav_goto.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
+#include "ui/keys/keyboard.h"
+#include "weather/satweather_nav.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/render/nav_draw.h"

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accessory/ravendor_route_standin.h"
-#include "autopilot/vantrel_goto_standin.h"
-#include "autopilot/vantrel_path_link_standin.h"
+#include "accessory/u_ravendor.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_task.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/view/chart_task_state.h"
 #include "chartlib/nav/nv_navig.h"

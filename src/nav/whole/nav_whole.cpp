@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "accessory/gateway_nav_standin.h"
-#include "accessory/ravendor_route_standin.h"
-#include "autopilot/vantrel_wendrix_standin.h"
+#include "accessory/gateway_nav.h"
+#include "accessory/u_ravendor.h"
+#include "autopilot/nav_vantrel.h"
 #include "chart/info/chart_info_task.h"
 #include "chart/view/chart_task_state.h"
 #include "kernel/error.h"
@@ -17,7 +17,10 @@
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/conf/nav_conf.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
+#include "weather/satweather_nav.h"
 #include "nav/menus/nav_menus.h"
 #include <string>
 #include <vector>

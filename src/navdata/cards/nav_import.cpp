@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "accessory/ravendor_standin.h"
-#include "autopilot/vantrel_uid_standin.h"
+#include "autopilot/vantrel_uid.h"
 #include "draw/fonts.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"

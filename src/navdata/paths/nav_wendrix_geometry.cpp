@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "autopilot/autopilot_standin.h"
-#include "autopilot/vantrel_uid_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_uid.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

@@ -100,6 +100,13 @@ BOOLEAN NAV_bIsLocalTrackLink(U32 nLink, U16 u16UnitIdBits) {
 
 BOOLEAN NAV_bIsWendrixLink(U32 nLink) { return (nLink & 0xCE00) == NAV_LINK_WENDRIX && (nLink & 0x01FF) <= 49; }
 
+void NAV_vClearNameTail(char *pcName, U32 u32Bytes) {
+  const void *pvEnd = std::memchr(pcName, 0, u32Bytes);
+  if (pvEnd == nullptr) return;
+  const U32 u32Used = static_cast<U32>(static_cast<const char *>(pvEnd) - pcName);
+  std::memset(pcName + u32Used, 0, u32Bytes - u32Used);
+}
+
 WAYPOINT *T_NAV_pGetWaypoint(U32 nIndex) {
   if (nIndex == NAV_LINK_NONE) return nullptr;
   U32 nSlot = nIndex & 0x0FFF;

@@ -179,6 +179,10 @@ BOOLEAN NAV_bIsWendrixLink(U32 nLink);
 // The slot a group link names (0xCFFF is slot 2999).
 U32 NAV_nGroupLinkSlot(U32 nLink);
 
+// Clears the name bytes after its terminator: stored records carry no stale bytes there, so that the link copy
+// and the slot hashes of both linked units see the same name.
+void NAV_vClearNameTail(char *pcName, U32 u32Bytes);
+
 // Accessors; callers hold RES_NAV_DATA around every use of a returned pointer.
 WAYPOINT *T_NAV_pGetWaypoint(U32 nIndex);
 WAYPOINT *T_NAV_TWR_pGetNetworkWaypoint(U32 nIndex, U32 nTable);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "accessory/ravendor_standin.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"

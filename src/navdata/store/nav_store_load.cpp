@@ -7,7 +7,7 @@
 #include <mutex>
 #include <string>
 
-#include "autopilot/vantrel_uid_standin.h"
+#include "autopilot/vantrel_uid.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"

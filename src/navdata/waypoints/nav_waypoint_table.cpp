@@ -171,6 +171,7 @@ U16 T_NAV_u16WaypointAdd(const WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN bFr
   // Locked before the slot is chosen, so that it lands on the locked side: a locked waypoint among the shared
   // ones would close the shared side until the next recompute.
   WAYPOINT record = *pWaypoint;
+  NAV_vClearNameTail(record.sName, sizeof record.sName);
   if (!bFromGateway && record.u8Status != WP_STATUS_TEMPORARY && T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints() < 1) {
     record.bWpNotShared = 1;
   }
@@ -242,6 +243,7 @@ void T_NAV_vSaveWaypoint(U32 nIndex, const WAYPOINT *pWaypoint, BOOLEAN bOverrid
   NAV_OWN_BANK_STATE &s = state();
   WAYPOINT &slot = own()[nIndex];
   WAYPOINT record = *pWaypoint;
+  NAV_vClearNameTail(record.sName, sizeof record.sName);
   const bool bMayShare = bFromGateway || bLinkedUnitHasRoom();
   if (slot.u8Status != WP_STATUS_FREE) {
     if (!slot.bWpNotShared && record.bWpNotShared) {

@@ -97,7 +97,10 @@ BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(NAV_SELECT_CALLBACK *pSelect, const ARRA
   sel.eSortByLakeList = NAV_LAKELIST_SORT_BY_A_F;
   sel.au16SortedIndexes = NAV_EDIT_pu16SortedIndexes();
   T_NAV_EDIT_vGetSortedLakeLists(sel.eSortByLakeList, &sel.nCount, sel.au16SortedIndexes);
-  if (sel.nCount != 0) NAV_PICKER_vOpenListState(pSelect, pConfirmation, pTitle);
+  if (sel.nCount != 0) {
+    NAV_PICKER_vOpenListState(pSelect, pConfirmation, pTitle);
+    log_me("navmgr: lake list open, %u lakes in its first order\n", sel.nCount);
+  }
   L_MUTEX_Unlock(RES_NAV_EDIT);
   return sel.nCount != 0 ? TRUE : FALSE;
 }
@@ -129,6 +132,8 @@ void NAV_LAKE_vDrawDetails(BITMAP *pBitmap, U16 u16Lake, const NAV_WPT_SEL &sel)
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
   char acLine[80];
   std::snprintf(acLine, sizeof acLine, "%s", s_pSource->pcInfo2(u16Lake));
+  // What the details show, in the run's log.
+  log_me("navmgr: lake %u details \"%s\" \"%s\"\n", u16Lake, acLine, s_pSource->pcInfo1(u16Lake));
   POINT at{306, 22};
   G_STRING_vPut(pBitmap, navdlg::entry(131), &at, pFont, acLine);
   std::snprintf(acLine, sizeof acLine, "%s", s_pSource->pcInfo1(u16Lake));

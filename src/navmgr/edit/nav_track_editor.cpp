@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "nav/wendrix/nav_wendrix_cursor.h"
-#include "autopilot/vantrel_record_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

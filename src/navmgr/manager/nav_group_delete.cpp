@@ -8,7 +8,7 @@
 
 #include "accessory/gateway.h"
 #include "accessory/ravendor_standin.h"
-#include "autopilot/vantrel_wendrix_standin.h"
+#include "autopilot/nav_vantrel.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"

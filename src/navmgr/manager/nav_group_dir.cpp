@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/nav_vantrel.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/sema.h"
 #include "navdata/groups/nav_group_links.h"

@@ -8,7 +8,7 @@
 
 #include "accessory/gateway.h"
 #include "accessory/ravendor_standin.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "accessory/ravendor_standin.h"
-#include "autopilot/autopilot_standin.h"
 #include "draw/string.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

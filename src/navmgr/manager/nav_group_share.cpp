@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "accessory/gateway.h"
-#include "accessory/gateway_nav_standin.h"
+#include "accessory/gateway_nav.h"
 #include "accessory/ravendor_standin.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

@@ -1,11 +1,15 @@
 // The item actions of the menus that act on the chart and the navigation.
-#include "autopilot/vantrel_goto_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
+#include "weather/satweather_nav.h"
 #include <string>
 #include <vector>
 #include "nav/cursor/nav_cursor_menus.h"

@@ -1,6 +1,7 @@
 // Which menu opens in which context, with the conditional items re-linked at each opening.
 #include "accessory/ravendor_standin.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_task.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"

@@ -22,10 +22,12 @@
 #include "sonar/history/total_update.h"
 #include "sonar/history/windows.h"
 #include "sonar/ping_plan.h"
+#include "sonar/ping_state.h"
 #include "sonar/process/process.h"
 #include "sonar/transducer.h"
 #include "sonar/transducer_enable.h"
 #include "net/ethernet_standin.h"
+#include "net/netsource_lists.h"
 #include "draw/icon_data.h"
 #include "ui/menu/menu.h"
 #include "ui/menu/menu_priority.h"
@@ -47,6 +49,16 @@ BOOLEAN s_bQuadBeamChange = FALSE;
 U32 s_u32SupportedBeams = 0;
 U32 s_u32SupportedBeamsLast2D = 0;
 U32 s_db_TransducerSelectArray[3] = {};
+// What the transducer functions were last switched on for.
+struct SourcesOn {
+  U32 u32Mask;
+  U32 au32Transducer[3];
+  U32 u32SideSetting;
+  NETWORK_CLIENT_STATE e360State;
+  bool operator==(const SourcesOn &) const = default;
+};
+BOOLEAN s_bSourcesOn = FALSE;
+SourcesOn s_SourcesOn{};
 U32 s_db_SonarElementSelect = 0;
 U32 s_u32LocalPingMask = 0;
 U32 s_u32NetworkPingMask = 0;
@@ -197,6 +209,33 @@ void vEnableSources(U32 u32Mask) {
     S_TRANSDUCER_vImagingEnable(static_cast<U8>(u32Imaging));
   }
   S_TRANSDUCER_vCompositeEnable(static_cast<U8>(u32Imaging), u32Mask);
+}
+
+SourcesOn sourcesFor(U32 u32Mask) {
+  U32 u32Side = 0;
+  H_DATABASE_bFetchU32(FCID("YST3"), &u32Side, nullptr, nullptr);
+  return {u32Mask,
+          {s_db_TransducerSelectArray[0], s_db_TransducerSelectArray[1], s_db_TransducerSelectArray[2]},
+          u32Side,
+          U_PING_eGetNetworkClientState(3)};
+}
+
+BOOLEAN bSourcesAreOn(U32 u32Mask) { return s_bSourcesOn && sourcesFor(u32Mask) == s_SourcesOn; }
+
+// Switching the functions off and on again unregisters the sonar views, and the view task leaves the one shown:
+// a notice that repeats the sources and transducers already on (the factory reset resends every mask) does nothing.
+void vSwitchSourcesOn(U32 u32Mask) {
+  const SourcesOn now = sourcesFor(u32Mask);
+  if (s_bSourcesOn && now == s_SourcesOn) return;
+  S_TRANSDUCER_vEnable(TRUE);
+  vEnableSources(u32Mask);
+  s_SourcesOn = now;
+  s_bSourcesOn = TRUE;
+}
+
+void vSwitchSourcesOff(void) {
+  S_TRANSDUCER_vEnable(FALSE);
+  s_bSourcesOn = FALSE;
 }
 
 U32 u32SelectedSources(void) {
@@ -354,11 +393,10 @@ void vIsen(BOOLEAN bOn) {
   db_SonarEnabled = bOn;
   s_db_SonarElementSelect = bOn ? (s_u32LocalPingMask | s_u32NetworkPingMask) : s_u32NetworkPingMask;
   if (s_db_SonarElementSelect == 0) {
-    S_TRANSDUCER_vEnable(FALSE);
+    vSwitchSourcesOff();
     return;
   }
-  S_TRANSDUCER_vEnable(TRUE);
-  vEnableSources(s_db_SonarElementSelect);
+  vSwitchSourcesOn(s_db_SonarElementSelect);
 }
 
 void vYsld(float fLower) {
@@ -680,10 +718,9 @@ void T_N_HISTORY_vUpdateAllViews(void) {
     for (U32 &rSel : s_db_TransducerSelectArray) rSel = u32Transducer;
   }
   if (u32Mask == 0) {
-    S_TRANSDUCER_vEnable(FALSE);
+    vSwitchSourcesOff();
   } else if (!s_bInitTransducer) {
-    S_TRANSDUCER_vEnable(TRUE);
-    vEnableSources(u32Mask);
+    vSwitchSourcesOn(u32Mask);
     s_bInitTransducer = TRUE;
   } else {
     vStartTransducerTimer();
@@ -697,12 +734,10 @@ void T_N_HISTORY_vTransducerSelectionTimeout(void) {
   const U32 u32Mask = u32SelectedSources();
   log_me("s_bTransducerChanged = %d, u32SonarElementSelect = %u", s_bTransducerChanged, u32Mask);
   HistoryLock lock(RES_S_INFO);
-  if (s_b2DBeamChange || s_bQuadBeamChange) {
-    S_TRANSDUCER_vEnable(FALSE);
-    s_b2DBeamChange = s_bQuadBeamChange = FALSE;
-  }
-  S_TRANSDUCER_vEnable(TRUE);
-  vEnableSources(u32Mask);
+  // A beam change already taken in by an enable for these transducers needs no switching off.
+  if ((s_b2DBeamChange || s_bQuadBeamChange) && !bSourcesAreOn(u32Mask)) vSwitchSourcesOff();
+  s_b2DBeamChange = s_bQuadBeamChange = FALSE;
+  vSwitchSourcesOn(u32Mask);
   s_bTransducerChanged = FALSE;
   log_me("s_bTransducerChanged = %d", s_bTransducerChanged);
 }

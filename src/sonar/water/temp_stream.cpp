@@ -9,6 +9,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
 #include "sonar/water/water_temp_internal.h"

@@ -396,8 +396,9 @@ void T_STARTUP_EDIT_vFormatAddressLinux(FOURCHARID fcid, char *sAddress) {
   formatAddress(fetchAddress(fcid), "%d.%d.%d.%d", sAddress);
 }
 
-void T_STARTUP_EDIT_vFormatMACAddress(char *sAddress) {
-  const U32 u32Mac = fetchAddress(FCID("SMAC"));
+void T_STARTUP_EDIT_vFormatMACAddress(char *sAddress) { T_STARTUP_EDIT_vFormatMACValue(fetchAddress(FCID("SMAC")), sAddress); }
+
+void T_STARTUP_EDIT_vFormatMACValue(U32 u32Mac, char *sAddress) {
   std::snprintf(sAddress, 18, "%02x:%02x:%02x:%02x:%02x:%02x", kMacPrefix[0], kMacPrefix[1], kMacPrefix[2],
                 static_cast<unsigned>((u32Mac >> 16) & 0xFF), static_cast<unsigned>((u32Mac >> 8) & 0xFF),
                 static_cast<unsigned>(u32Mac & 0xFF));

@@ -83,6 +83,8 @@ void T_STARTUP_EDIT_vFormatAddress(FOURCHARID fcid, char *sAddress);
 void T_STARTUP_EDIT_vFormatAddressLinux(FOURCHARID fcid, char *sAddress);
 // The unit's hardware address (sAddress: at least 18 bytes): a fixed prefix, then the low 24 bits of 'SMAC'.
 void T_STARTUP_EDIT_vFormatMACAddress(char *sAddress);
+// The same text of any 24-bit MAC value (another unit's).
+void T_STARTUP_EDIT_vFormatMACValue(U32 u32Mac, char *sAddress);
 
 void T_STARTUP_EDIT_vRenderIPAddressSetup(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);
 void T_STARTUP_EDIT_vRenderConf(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pWindow);

@@ -2,13 +2,9 @@
 // has been seen or in the simulation and demonstration states, and the factory defaults.
 #include "settings/database.h"
 #include "ui/info/alarm_task.h"
+#include "ui/info/alarm_texts.h"
 #include "ui/menu/menu.h"
 
-namespace {
-
-const ARRAY_OF_STRING_PTRS NMEA2K_Engine = SAME22("NMEA2K Engine");
-const ARRAY_OF_STRING_PTRS NMEA2K_Environment = SAME22("NMEA2K Environment");
-const ARRAY_OF_STRING_PTRS NMEA2K_Depth = SAME22("NMEA2K Depth");
 const ARRAY_OF_STRING_PTRS NMEA2K_Shallow_Water_Alarm = SAME22("NMEA2K Shallow Water Alarm");
 const ARRAY_OF_STRING_PTRS NMEA2K_Deep_Water_Alarm = SAME22("NMEA2K Deep Water Alarm");
 const ARRAY_OF_STRING_PTRS NMEA2K_Temperature_Alarm_Air = SAME22("NMEA2K Temperature Alarm (Air)");
@@ -23,6 +19,12 @@ const ARRAY_OF_STRING_PTRS Engine_Low_System_Voltage_Alarm = SAME22("Engine Low 
 const ARRAY_OF_STRING_PTRS Engine_Low_Coolant_Level_Alarm = SAME22("Engine Low Coolant Level Alarm");
 const ARRAY_OF_STRING_PTRS Engine_Water_Flow_Alarm = SAME22("Engine Water Flow Alarm");
 const ARRAY_OF_STRING_PTRS Engine_Charge_Indicator_Alarm = SAME22("Engine Charge Indicator Alarm");
+
+namespace {
+
+const ARRAY_OF_STRING_PTRS NMEA2K_Engine = SAME22("NMEA2K Engine");
+const ARRAY_OF_STRING_PTRS NMEA2K_Environment = SAME22("NMEA2K Environment");
+const ARRAY_OF_STRING_PTRS NMEA2K_Depth = SAME22("NMEA2K Depth");
 const ARRAY_OF_STRING_PTRS Alarm_Off = SAME22("Off");
 const ARRAY_OF_STRING_PTRS Alarm_On = SAME22("On");
 const ARRAY_OF_STRING_PTRS Percent_Suffix = SAME22("%");

@@ -5,12 +5,13 @@
 #include <atomic>
 #include <cstring>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_task.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/icon_data.h"
 #include "draw/string.h"
-#include "radar/radar_standin.h"
+#include "radar/radar.h"
 #include "ui/info/info_internal.h"
 #include "ui/menu/palette.h"
 

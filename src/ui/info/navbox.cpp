@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/string.h"
@@ -18,7 +18,7 @@
 #include "settings/database.h"
 #include "view/view.h"
 #include "nav/u_nav.h"
-#include "radar/radar_standin.h"
+#include "radar/radar.h"
 #include "ui/info/info_internal.h"
 #include "ui/info/readout.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_task.h"
 #include "draw/box.h"
 #include "draw/color.h"
 #include "draw/icon_data.h"
@@ -24,7 +24,7 @@
 #include "nav/nav_waypoint_icons.h"
 #include "nav/u_nav.h"
 #include "nav/overlay/nav_view_predicates.h"
-#include "radar/radar_standin.h"
+#include "radar/radar.h"
 #include "sonar/history/sonar_cursor.h"
 #include "ui/info/info_internal.h"
 #include "ui/info/navbox.h"

@@ -14,7 +14,7 @@
 #include "draw/string.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "ui/menu/dialog.h"
 #include "ui/menu/menu_draw_controls.h"
 #include "ui/menu/menu_internal.h"

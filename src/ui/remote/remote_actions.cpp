@@ -11,7 +11,7 @@
 #include "kernel/sema.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/nav_titles.h"
-#include "radar/radar_transmit_standin.h"
+#include "radar/radar.h"
 #include "ui/menu/menu.h"
 #include "ui/remote/remote_internal.h"
 
@@ -30,20 +30,11 @@ const ARRAY_OF_STRING_PTRS Dazzart = SAME22("Dazzart");
 const ARRAY_OF_STRING_PTRS Sonar_Colors = SAME22("Sonar Colors");
 const ARRAY_OF_STRING_PTRS Fish_Symbols = SAME22("Fish Symbols");
 const ARRAY_OF_STRING_PTRS Zoom = SAME22("Zoom");
-const ARRAY_OF_STRING_PTRS Range = SAME22("Range");
-const ARRAY_OF_STRING_PTRS Gain = SAME22("Gain");
-const ARRAY_OF_STRING_PTRS STC = SAME22("STC");
-const ARRAY_OF_STRING_PTRS FTC = SAME22("FTC");
 const ARRAY_OF_STRING_PTRS Transmit = SAME22("Transmit");
 const ARRAY_OF_STRING_PTRS Timed_Transmit = SAME22("Timed Transmit");
-const ARRAY_OF_STRING_PTRS Interference_Rejection = SAME22("Interference Rejection");
-const ARRAY_OF_STRING_PTRS Radar_Colors = SAME22("Radar Colors");
-const ARRAY_OF_STRING_PTRS Range_Rings = SAME22("Range Rings");
 const ARRAY_OF_STRING_PTRS Power_Off = SAME22("Power Off");
 const ARRAY_OF_STRING_PTRS MOB = SAME22("MOB");
 const ARRAY_OF_STRING_PTRS Strelloq = SAME22("Strelloq");
-// A menu location that belongs to a task not written yet.
-const ARRAY_OF_STRING_PTRS Radar = SAME22("Radar");
 // Choices of the single-centred menus that only the remote offers.
 const ARRAY_OF_STRING_PTRS Off = SAME22("Off");
 const ARRAY_OF_STRING_PTRS On = SAME22("On");
@@ -113,10 +104,10 @@ const REMOTE_KEY_ACTION s_KeyActionChartNav_Menu[] = {
     {FALSE, nullptr, FCID("SNWP"), kBox, &Waypoint_Proximity_Flags, &Nav, 9},
 };
 const REMOTE_KEY_ACTION s_KeyActionRadar_PlusMinus[] = {
-    {FALSE, nullptr, FCID("CRRG"), kBox, &Range, nullptr, 0},
-    {FALSE, nullptr, FCID("CRGN"), kMenu, &Gain, nullptr, 0},
-    {FALSE, nullptr, FCID("CRSC"), kMenu, &STC, nullptr, 0},
-    {FALSE, nullptr, FCID("SRFC"), kMenu, &FTC, nullptr, 0},
+    {FALSE, nullptr, FCID("CRRG"), kBox, &Radar_Range, nullptr, 0},
+    {FALSE, nullptr, FCID("CRGN"), kMenu, &Radar_Gain, nullptr, 0},
+    {FALSE, nullptr, FCID("CRSC"), kMenu, &Radar_STC, nullptr, 0},
+    {FALSE, nullptr, FCID("SRFC"), kMenu, &Radar_FTC, nullptr, 0},
 };
 const REMOTE_KEY_ACTION s_KeyActionRadar_Menu[] = {
     {TRUE, T_BTREMOTE_vRadarTransmission, FCID("CRXM"), kBox, &Transmit, nullptr, 1},

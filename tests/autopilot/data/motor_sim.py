@@ -24,8 +24,12 @@ CLASS = 0x1C << 16
 ID = {
     "REGISTER": CLASS | 0x01, "REGISTER_ACK": CLASS | 0x02, "STATUS_REPORT": CLASS | 0x22, "ACK": CLASS | 0x25,
     "COMMAND": CLASS | 0x27, "SWUPDATE": CLASS | 0x29, "AUTH": CLASS | 0x3E, "STARTUP_CONFIG": CLASS | 0x45,
-    "STARTUPCONFIG_ACK": CLASS | 0x46, "MOTOR_INIT": CLASS | 0x64,
+    "STARTUPCONFIG_ACK": CLASS | 0x46, "MOTOR_INIT": CLASS | 0x64, "MOTORINIT_ACK": CLASS | 0x65,
+    "STATUS_ACK": CLASS | 0x23, "SCREENSHOT": CLASS | 0x4001, "UPLOAD_WP_ACK": CLASS | 0x2D,
+    "UPLOAD_WENDRIX": CLASS | 0x2E, "UPLOAD_QW_ACK": CLASS | 0x2F, "UPLOAD_WAYPT": CLASS | 0x50,
 }
+# The screen picture the motor sends: 3,072 known bytes.
+PICTURE = bytes(range(256)) * 12
 VN_CMD_SYNC_NAVIGATION = 36
 ZERO_IV = bytes(16)
 
@@ -46,6 +50,12 @@ def name(text, units):
 def waypoint(i):
     return struct.pack("<II", 1, 0) + name("WP%d" % i, 12) + struct.pack("<IHBBiiIIii", 1000 + i, 250, 3, 5,
                                                                               600000 * i, -300000 * i, 7, 8, 0, 0)
+
+
+def upload_waypoint():
+    """A normal waypoint (status 1, icon 3) at 45 N, 93 W."""
+    return struct.pack("<II", 1, 0) + name("UPLOADED", 12) + struct.pack("<IHBBiiIIii", 2000, 0, 3, 1, -93 * 6000000,
+                                                                          45 * 6000000, 0, 0, 0, 0)
 
 
 def route(points):
@@ -155,11 +165,14 @@ def motor(unit, keyfile):
         auth_key = f.read()
     me = os.environ.get("MOTOR_ADDRESS", "0.0.0.0")
     link = Link(unit, me)
-    link.send(ID["REGISTER"], struct.pack("<III", 1, 0x02010000, 50945))
+    link.send(ID["REGISTER"], struct.pack("<III", 1, 0x02020000, 50945))
     ack = link.receive(ID["REGISTER_ACK"])
     if ack != struct.pack("<I", 0x202):  # a plain word: no version
         fail("register ack " + ack.hex())
     print("motor registered", flush=True)
+    # A newer motor: its initialisation list (motor state 2) before it counts as connected.
+    link.receive(ID["MOTOR_INIT"])
+    link.send(ID["MOTORINIT_ACK"], cfglist(0, [(struct.unpack("<I", b"IIMS")[0], 2)]))
     config = link.receive(ID["STARTUP_CONFIG"])
     count = struct.unpack_from("<I", config, 8)[0]
     print("motor start-up configuration of %d items" % count, flush=True)
@@ -180,10 +193,27 @@ def motor(unit, keyfile):
         fail("authentication reply " + reply.hex())
     print("motor authenticated", flush=True)
     link.send(ID["STATUS_REPORT"], status(2, 270))
+    print("motor status acknowledged 0x%08x" % struct.unpack("<I", link.receive(ID["STATUS_ACK"]))[0], flush=True)
     iv = bytearray(random)
     struct.pack_into("<I", iv, 0, (struct.unpack_from("<I", iv)[0] + 11) & 0xFFFFFFFF)
     link.send(ID["COMMAND"], envelope(key, bytes(iv), command(24, 1, 0)))
+    link.receive(ID["ACK"])  # the refused command before the authentication drew none
     print("motor sent status and command", flush=True)
+    # A screen picture for the unit's card: start with its length, two chunks, end.
+    link.send(ID["SCREENSHOT"], struct.pack("<IIII", 1, 0, len(PICTURE), 0))
+    for at in (0, 1000):
+        piece = PICTURE[at:at + 1000] if at == 0 else PICTURE[at:]
+        link.send(ID["SCREENSHOT"], struct.pack("<IIII", 1, 1, at, len(piece)) + piece)
+    link.send(ID["SCREENSHOT"], struct.pack("<IIII", 1, 2, 0, 0))
+    print("motor sent a picture of %d bytes" % len(PICTURE), flush=True)
+    # Its own waypoint and 10-point path uploaded to the unit; each answer carries the result in its flags.
+    link.send(ID["UPLOAD_WAYPT"], upload_waypoint())
+    wp_flags = struct.unpack_from("<I", link.receive(ID["UPLOAD_WP_ACK"]), 4)[0]
+    iv[0] = (iv[0] + 11) & 0xFF
+    link.send(ID["UPLOAD_WENDRIX"], envelope(key, bytes(iv), wendrix(10)))
+    _, ack = open_envelope(key, link.receive(ID["UPLOAD_QW_ACK"]))
+    print("motor uploads acknowledged: waypoint %d, path %d" % (wp_flags, struct.unpack_from("<I", ack, 4)[0]),
+          flush=True)
     # Stay until the unit has taken them: the test ends the motor.
     try:
         while True:

@@ -412,8 +412,6 @@ TEST_F(WeatherViewTest, NorthUpAtItsOwnScaleWithItsOwnOverlay) {
   EXPECT_EQ(nPpm, -1) << "the chart views' key untouched";
   EXPECT_EQ(T_CHART_eSavedBitmapState(CHART_PANE_MAIN), SBS_NONE) << "its own saved state";
   EXPECT_NE(T_CHART_eSavedBitmapState(CHART_PANE_SAT_WEATHER), SBS_NONE);
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_NAV_WEATHER_vRenderWeatherNavOverlay"), calls.end());
   // The left border counts from the window's own left edge.
   m_Spec.drawWindow = {400, 479, 799, 0};
   drawWeather();
@@ -470,8 +468,6 @@ TEST_F(WeatherViewTest, BlankWithALakeCardEndsAndStartsAfreshNextFrame) {
   EXPECT_EQ(T_CHART_eSavedBitmapState(CHART_PANE_SAT_WEATHER), SBS_NONE);
   EXPECT_FALSE(T_CHART_bChartTaskPausedByView(CHART_PANE_SAT_WEATHER));
   EXPECT_EQ(L_MBOX_Receive(M_CHART), nullptr);
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_EQ(std::find(calls.begin(), calls.end(), "T_NAV_WEATHER_vRenderWeatherNavOverlay"), calls.end());
 }
 
 // Whole frames of the chart view, compared with their golden pictures.

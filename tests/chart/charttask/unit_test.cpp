@@ -171,6 +171,15 @@ class ChartViewRun {
     }
     ASSERT_GT(logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
   }
+  // INFO a step right of the boat: the run ended once the unit logged the line and showed the information window.
+  void infoRightOfTheBoat(UnitProcess &unit, const std::string &sLine) {
+    ASSERT_NO_FATAL_FAILURE(moveCursorRight(unit));
+    tap(kInfo);
+    EXPECT_TRUE(unit.waitForLine(sLine)) << unit.out();
+    for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
+    EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information window is not up";
+    end(unit);
+  }
   // Through the start-up menu, the disclaimer and, on a fresh unit, the quick set-up into the simulator.
   void enterSimulator(UnitProcess &unit, bool bFresh = true) {
     ASSERT_TRUE(unit.waitForLine("waiting for the menu task")) << unit.out();
@@ -566,12 +575,7 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
     run.enterChartView(unit);
-    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
-    run.tap(kInfo);
-    EXPECT_TRUE(unit.waitForLine("chart object 154: ")) << unit.out();
-    for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
-    EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information window is not up";
-    run.end(unit);
+    ASSERT_NO_FATAL_FAILURE(run.infoRightOfTheBoat(unit, "chart object 154: "));
     sOut = unit.out();
   }
   std::map<int, std::string> sentences;
@@ -618,12 +622,7 @@ TEST_P(ChartDescribeLanguageRun, InfoAtTheCursorDescribesTheBuoyInTheLanguage) {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
     ASSERT_TRUE(unit.waitForLine("key SLNG = " + std::to_string(c.u32Language) + " ")) << unit.out();
     run.enterChartView(unit, false);
-    ASSERT_NO_FATAL_FAILURE(run.moveCursorRight(unit));
-    run.tap(kInfo);
-    EXPECT_TRUE(unit.waitForLine("chart object 14: ")) << unit.out();
-    for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
-    EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information window is not up";
-    run.end(unit);
+    ASSERT_NO_FATAL_FAILURE(run.infoRightOfTheBoat(unit, "chart object 14: "));
     sOut = unit.out();
   }
   const std::regex re("chart object 14: ([^\r\n]*)");
@@ -834,8 +833,12 @@ class LakeViewRun : public ChartViewRun {
                                  std::to_string(m_ptLake.y) + " 17 > /dev/null";
     EXPECT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
   }
-  // A first run makes the unit's settings; the simulator's start is then put at the lake's middle.
-  void startAtTheLake() {
+  // A first run makes the unit's settings; the simulator's start is then put at the lake's middle, or east of it.
+  void startAtTheLake(double dLongitudeEast = 0) {
+    if (dLongitudeEast != 0) {
+      const POSITION pos = {45.0, -93.0 + dLongitudeEast};
+      nv_DegrToMeter(&pos, &m_ptLake);
+    }
     {
       UnitProcess unit({"quit_sec", "300"}, sDir);
       ASSERT_NO_FATAL_FAILURE(enterSimulator(unit));
@@ -916,6 +919,85 @@ class LakeViewRun : public ChartViewRun {
 
 // The chart view at the lake shows the lake at the view's centre and scale; ZOOM IN one step draws it twice as
 // large (a finer level), ZOOM OUT two steps from there half as large; each run ends at its scale.
+// INFO with the cursor on the sample lake's 10-foot contour, east of the middle: the window's lake texts start with
+// the contour's depth, and the screenshot shows the window's panel with the position's two lines and the texts.
+TEST(ChartTaskUnitRun, LakeInfoAtAContourGivesItsDepthFirst) {
+  LakeViewRun run("unit-chart-lake-info");
+  // The contour crosses the middle row 369 m east of the middle; the boat 360 m east, the cursor a pixel further.
+  ASSERT_NO_FATAL_FAILURE(run.startAtTheLake(0.0045677));
+  std::string sOut;
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit, false);
+    EXPECT_TRUE(unit.waitForLine("T_CHART: lake-chart source card 0")) << unit.out();
+    ASSERT_NO_FATAL_FAILURE(run.infoRightOfTheBoat(unit, "lake text: "));
+    sOut = unit.out();
+  }
+  std::vector<std::string> texts;
+  const std::regex re("lake text: ([^\r\n]*)");
+  for (auto it = std::sregex_iterator(sOut.begin(), sOut.end(), re); it != std::sregex_iterator(); ++it) {
+    texts.push_back((*it)[1].str());
+  }
+  ASSERT_FALSE(texts.empty()) << sOut;
+  EXPECT_EQ(texts[0], "10 feet ") << sOut;
+  run.expectPngClean();
+  run.expectInfoPanelLines(texts.size() + 2);  // the cursor's latitude and longitude first
+}
+
+// The lake list (Chart > Lake List) of the sample card, in its first order (names A to F): Crane Lake, with its
+// county and acres in the details; picking it puts the cursor on it. The run ends with the list open again, its
+// details in the screenshot.
+TEST(ChartTaskUnitRun, LakeListPickerShowsCountyAndAcresAndPicksALake) {
+  LakeViewRun run("unit-chart-lake-list");
+  const POSITION posCrane = {45.005, -92.99};
+  POINT ptCrane{};
+  nv_DegrToMeter(&posCrane, &ptCrane);
+  const std::string sDetails = "navmgr: lake 2 details \"90 Acres\" \"Itasca County\"";
+  {
+    UnitProcess unit({"quit_sec", "300"}, run.sDir);
+    run.enterChartView(unit);
+    ASSERT_TRUE(unit.waitForLine("T_CHART: lake-chart source card 0")) << unit.out();
+    // The list opened and Crane Lake highlighted (down from the sort row when that is highlighted).
+    auto openList = [&] {
+      ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.tap(u16Key); }, "Chart")) << unit.out();
+      ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.tap(kDown); }, "Lake List")) << unit.out();
+      bool bOpen = false;
+      for (int n = 0; n < 5 && !bOpen; ++n) {
+        // The menu closes before its action runs: the list comes seconds after the key.
+        run.tap(kRight);
+        if (!unit.waitForNext("navmgr: lake list open, 1 lakes", 8000)) continue;
+        bOpen = unit.waitForNext(sDetails, 1500);
+        if (!bOpen) {
+          run.tap(kDown);
+          bOpen = unit.waitForNext(sDetails, 3000);
+        }
+      }
+      ASSERT_TRUE(bOpen) << unit.out();
+    };
+    ASSERT_NO_FATAL_FAILURE(openList());
+    const size_t nBefore = ChartViewRun::logged(unit.out(), "ICLN").size();
+    for (int n = 0; n < 5 && ChartViewRun::logged(unit.out(), "ICLN").size() == nBefore; ++n) {
+      run.tap(kRight);
+      unit.waitForNext("key ICLN = ", 3000);
+    }
+    for (int n = 0; n < 3; ++n) unit.waitForNext("key ICLT = ", 1000);
+    const std::vector<long long> lon = ChartViewRun::logged(unit.out(), "ICLN");
+    const std::vector<long long> lat = ChartViewRun::logged(unit.out(), "ICLT");
+    ASSERT_FALSE(lon.empty() || lat.empty()) << unit.out();
+    EXPECT_NEAR(lon.back(), ptCrane.x, 2) << "the cursor on Crane Lake";
+    EXPECT_NEAR(lat.back(), ptCrane.y, 2) << "the cursor on Crane Lake";
+    ASSERT_NO_FATAL_FAILURE(openList());
+    for (int n = 0; n < 3; ++n) unit.waitForNext("showing view", 1000);
+    run.end(unit);
+  }
+  run.expectPngClean();
+  // The lake's row and its two detail lines, as a run showed them.
+  const std::string sGolden = TEST_sourcePath("tests/chart/charttask/data/unit_lake_list.png");
+  run.expectSameText(sGolden, 362, 124, 500, 141);  // "Crane Lake"
+  run.expectSameText(sGolden, 300, 406, 470, 434);  // "Itasca County"
+  run.expectSameText(sGolden, 300, 436, 420, 464);  // "90 Acres"
+}
+
 TEST(ChartTaskUnitRun, LakeChartCardShowsTheLakeAtEachScale) {
   LakeViewRun run("unit-chart-lake");
   ASSERT_NO_FATAL_FAILURE(run.startAtTheLake());

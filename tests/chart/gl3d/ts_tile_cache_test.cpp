@@ -1,24 +1,39 @@
 // The OpenGL ES tile cache under Mesa: the matrix hand-over, a tile's footprint read back from GL, and the
-// cache's ages, eviction, kicks and reloads on the test clock.
+// cache's ages, eviction, kicks and reloads on the test clock; the tiles it lets go are released in the terrain
+// library, over a generated dataset (data/make_chart3d_dataset.py of the imaging tests).
 #include "chart/gl3d/ts_tile_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "gl3d_fixture.h"
-#include "dam_lib_standin.h"
+#include "imaging/picture/iit_state.h"
+#include "imaging/terrain/dam_lib.h"
 #include "platform/clock.h"
 #include "platform/lcd_gles.h"
 #include "run_apart.h"
+#include "test_paths.h"
 
 TEST_RUN_APART(TsTileCacheTest);
 
 namespace {
 
 constexpr i32 kM = 256;
+constexpr int kDatasetTiles = 64;
+
+unsigned char s_u8LoadBuffer[1 << 20];
+unsigned char s_u8Blocks[1024 * 4096];
 
 class TsTileCacheTest : public ::testing::Test {
  protected:
@@ -28,7 +43,35 @@ class TsTileCacheTest : public ::testing::Test {
     d = std::make_unique<Gl3dDisplay>();
     if (gEglContext == EGL_NO_CONTEXT) GTEST_SKIP() << "no EGL with OpenGL ES 2 on this machine";
     m = d->m;
-    DAM_STANDIN_ClearReleasedTiles();
+  }
+  void TearDown() override {
+    ShutDownDamLib();
+    if (!sFolder.empty()) std::filesystem::remove_all(sFolder);
+  }
+  // The library started over a generated dataset of 8 x 8 tiles, each of them loaded.
+  void loadDataset() {
+    sFolder = ::testing::TempDir() + "tile-cache-dataset-" + std::to_string(getpid());
+    std::filesystem::remove_all(sFolder);
+    const std::string sMake = "/usr/bin/python3 '" + TEST_sourcePath("tests/imaging/data/make_chart3d_dataset.py") +
+                              "' '" + sFolder + "' 1000000 5000000 A --tiles 8";
+    ASSERT_EQ(std::system(sMake.c_str()), 0) << sMake;
+    // The library allocates through the image toolkit's services.
+    static const IitHooks hooks = {[](U32 n) { return std::malloc(n); }, std::free,
+                                   [](const char *pc) { std::fprintf(stderr, "%s\n", pc); }};
+    iitSetHooks(&hooks);
+    ASSERT_EQ(InitDamLib(sizeof(s_u8LoadBuffer), s_u8LoadBuffer, 1024, 4096, s_u8Blocks), 1);
+    ASSERT_EQ(OpenDataset((sFolder + "/A.DDS").c_str()), 1);
+    SetDataPath((sFolder + "/3D/").c_str());
+    for (int t = 0; t < kDatasetTiles; ++t) ASSERT_EQ(LoadTile(t), 1) << t;
+  }
+  // The dataset's tiles released since loadDataset.
+  static std::set<int> released() {
+    std::vector<int> list(kDatasetTiles);
+    const int n = std::clamp(GetLoadedTiles(list.data(), kDatasetTiles), 0, kDatasetTiles);
+    std::set<int> gone;
+    for (int t = 0; t < kDatasetTiles; ++t) gone.insert(t);
+    for (int k = 0; k < n; ++k) gone.erase(list[static_cast<size_t>(k)]);
+    return gone;
   }
   // A flat square on the ground, two triangles, corners in metres (x east, y north).
   struct Mesh {
@@ -105,6 +148,7 @@ class TsTileCacheTest : public ::testing::Test {
 
   std::unique_ptr<Gl3dDisplay> d;
   tsDisplay *m = nullptr;
+  std::string sFolder;
 };
 
 TEST_F(TsTileCacheTest, BeginSceneReportsAChangedMatrix) {
@@ -152,6 +196,7 @@ TEST_F(TsTileCacheTest, TileShowsItsTextureInsideItsProjectedFootprint) {
 }
 
 TEST_F(TsTileCacheTest, AgesEvictionKicksAndReuse) {
+  ASSERT_NO_FATAL_FAILURE(loadDataset());
   d->camera(0, 0, 0, 60 * kM);
   useCombined();
   const auto tex = texture(0xF800);
@@ -160,13 +205,13 @@ TEST_F(TsTileCacheTest, AgesEvictionKicksAndReuse) {
     advance(5);
   }
   for (i32 t = 0; t < 64; t++) ASSERT_EQ(tsDisplay_CheckCache(t), &g_TileCache[t]);
-  EXPECT_TRUE(DAM_STANDIN_ReleasedTiles().empty());
+  EXPECT_TRUE(released().empty());
   // Tile 0 drawn again is no longer the oldest: tile 1 is.
   draw(0, square(0, 100, 10, 110), tex);
   advance(5);
   const GLuint texture1 = g_TileCache[1].TexBuffTag, vbo1 = g_TileCache[1].vbos[0];
   draw(100, square(0, 100, 10, 110), tex);
-  EXPECT_EQ(DAM_STANDIN_ReleasedTiles(), std::vector<int>{1});
+  EXPECT_EQ(released(), std::set<int>{1});
   EXPECT_EQ(tsDisplay_CheckCache(1), nullptr);
   ASSERT_EQ(tsDisplay_CheckCache(100), &g_TileCache[1]);
   EXPECT_EQ(g_TileCache[1].TexBuffTag, texture1);
@@ -176,18 +221,17 @@ TEST_F(TsTileCacheTest, AgesEvictionKicksAndReuse) {
   advance(5);
   for (i32 t = 0; t < 64; t++) g_TileCache[t].tix = 1000;
   draw(101, square(0, 100, 10, 110), tex);
-  EXPECT_EQ(DAM_STANDIN_ReleasedTiles().back(), 0);
+  EXPECT_EQ(released(), (std::set<int>{0, 1}));
   EXPECT_EQ(tsDisplay_CheckCache(101), &g_TileCache[0]);
 
   // Kicks: a tile not cached is ignored; a cached one frees its entry, whose GL objects stay for the next tile.
-  DAM_STANDIN_ClearReleasedTiles();
   const i32 notCached[] = {999, 1};
   tsDisplay_KickTiles(m, notCached, 2);
-  EXPECT_TRUE(DAM_STANDIN_ReleasedTiles().empty());
+  EXPECT_EQ(released(), (std::set<int>{0, 1}));
   const GLuint texture7 = g_TileCache[7].TexBuffTag, vbo7a = g_TileCache[7].vbos[0], vbo7b = g_TileCache[7].vbos[1];
   const i32 kick[] = {7};
   tsDisplay_KickTiles(m, kick, 1);
-  EXPECT_EQ(DAM_STANDIN_ReleasedTiles(), std::vector<int>{7});
+  EXPECT_EQ(released(), (std::set<int>{0, 1, 7}));
   EXPECT_EQ(tsDisplay_CheckCache(7), nullptr);
   EXPECT_TRUE(glIsTexture(texture7));
   EXPECT_TRUE(glIsBuffer(vbo7a));
@@ -196,7 +240,7 @@ TEST_F(TsTileCacheTest, AgesEvictionKicksAndReuse) {
   ASSERT_EQ(tsDisplay_CheckCache(200), &g_TileCache[7]);
   EXPECT_EQ(g_TileCache[7].TexBuffTag, texture7);
   EXPECT_EQ(g_TileCache[7].vbos[0], vbo7a);
-  EXPECT_EQ(DAM_STANDIN_ReleasedTiles().size(), 1u);
+  EXPECT_EQ(released(), (std::set<int>{0, 1, 7}));
 }
 
 TEST_F(TsTileCacheTest, VerticesAreConvertedInPlaceAndEmptyTilesDrawNothing) {

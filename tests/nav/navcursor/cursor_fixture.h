@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../nav_keys.h"
-#include "autopilot/vantrel_waypoint_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -47,6 +47,20 @@
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
 #include "util/convert.h"
+
+// The records that travelled with the autopilot requests of this command (all requests are taken).
+template <typename T>
+std::vector<T> takeRecords(U32 eVantrelCmd) {
+  std::vector<std::vector<U8>> data;
+  const std::vector<VANTREL_REQUEST_FOR_TEST> requests = U_VANTREL_vTakeRequestsForTest(&data);
+  std::vector<T> records;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    if (requests[i].eVantrelCmd != eVantrelCmd || data[i].size() < sizeof(T)) continue;
+    records.emplace_back();
+    std::memcpy(static_cast<void *>(&records.back()), data[i].data(), sizeof(T));
+  }
+  return records;
+}
 
 constexpr MBOX kCursorMenuBox = M_FENWISP;
 constexpr MBOX kCursorKeysBox = M_RADAR;
@@ -97,7 +111,7 @@ class CursorTest : public ::testing::Test, public NavKeys {
     menus();
     keys();
     NAVDATA_STANDIN_vTakeCalls();
-    VANTREL_WAYPOINT_STANDIN_vTakeDeleted();
+    U_VANTREL_vTakeRequestsForTest();
     clicks();
   }
   void TearDown() override {

@@ -170,7 +170,7 @@ TEST_F(CursorMenusTest, AWaypointOfARouteIsNotDeletedAnotherGoesEverywhere) {
     EXPECT_EQ(clicks(), "bad");
     EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Waypoint cannot be deleted because it is used in a route");
     EXPECT_EQ(T_NAV_pGetWaypoint(u16)->u8Status, WP_STATUS_NORMAL);
-    EXPECT_TRUE(VANTREL_WAYPOINT_STANDIN_vTakeDeleted().empty());
+    EXPECT_TRUE(takeRecords<WAYPOINT>(VN_CMD_DELETE_WAYPOINT).empty());
   }
   const WAYPOINT before = *T_NAV_pGetWaypoint(free);
   NAVDATA_STANDIN_vTakeCalls();
@@ -179,7 +179,7 @@ TEST_F(CursorMenusTest, AWaypointOfARouteIsNotDeletedAnotherGoesEverywhere) {
   EXPECT_EQ(clicks(), "good");
   EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(free));
   EXPECT_EQ(T_NAV_pGetWaypoint(free)->u8Status, WP_STATUS_FREE);
-  const std::vector<WAYPOINT> told = VANTREL_WAYPOINT_STANDIN_vTakeDeleted();
+  const std::vector<WAYPOINT> told = takeRecords<WAYPOINT>(VN_CMD_DELETE_WAYPOINT);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].u8Status, WP_STATUS_FREE);
   EXPECT_EQ(told[0].pt.x, before.pt.x);

@@ -32,11 +32,6 @@ constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kLeft
 
 class CursorUnitRun : public NavUnitFixture {
  protected:
-
-  static int lastView(const UnitProcess &unit) {
-    const size_t at = unit.out().rfind("showing view ");
-    return at == std::string::npos ? -1 : atoi(unit.out().c_str() + at + 13);
-  }
   static bool menuOpen(const UnitProcess &unit) {
     const size_t at = unit.out().rfind("key CMNU = ");
     return at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") != 0;
@@ -46,15 +41,6 @@ class CursorUnitRun : public NavUnitFixture {
       tap(kExit);
       unit.waitForNext("key CMNU = 0 ", 3000);
     }
-  }
-  // Presses VIEW until one of the views shows (a tap may step over a view).
-  bool viewUntil(UnitProcess &unit, const std::vector<int> &views) {
-    auto shown = [&] { return std::find(views.begin(), views.end(), lastView(unit)) != views.end(); };
-    for (int n = 0; n < 40 && !shown(); ++n) {
-      tap(kView);
-      unit.waitForNext("showing view", 1500);
-    }
-    return shown();
   }
   // Opens the view's quick menu on the row of this title.
   void quickMenuTo(UnitProcess &unit, const std::string &sTitle) {

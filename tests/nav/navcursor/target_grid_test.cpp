@@ -2,6 +2,7 @@
 // a mark is set, the clicks and what the linked unit is told.
 #include "cursor_fixture.h"
 #include "nav/nav_titles.h"
+#include "nav_link_recorder.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ class TargetGridTest : public CursorTest {
     }
     return s;
   }
-  static std::vector<std::string> linkCalls() {
-    std::vector<std::string> out;
-    for (const std::string &c : NAVDATA_STANDIN_vTakeCalls()) {
-      if (c.rfind("U_RAVENDOR_", 0) == 0) out.push_back(c);
-    }
-    return out;
-  }
 };
 
 TEST_F(TargetGridTest, SettingAMarkReplacesTheOther) {
@@ -50,34 +44,34 @@ TEST_F(TargetGridTest, SettingAMarkReplacesTheOther) {
     U32 u32Target, u32Grid;
     const char *pcMenus;
     const char *pcClicks;
-    std::vector<std::string> link;  // "NAME %04x" takes the mark's waypoint
+    std::vector<std::string> link;  // "ITEM %s" takes the name of the mark's waypoint
   } steps[] = {
       {"target", [](U32 n) { T_NAV_vTargetWaypoint(n); }, w, w, 0xFFFF, "+13 Remove Target", "good",
-       {"U_RAVENDOR_u16SendTargetWaypoint %04x"}},
+       {"GW_WP_Target_Waypoint %s"}},
       {"same target again", [](U32 n) { T_NAV_vTargetWaypoint(n); }, w, w, 0xFFFF, "+13 Remove Target", "good",
-       {"U_RAVENDOR_u16SendTargetWaypoint %04x"}},
+       {"GW_WP_Target_Waypoint %s"}},
       {"grid on the cursor waypoint", [](U32) { T_NAV_vGridCursorWaypoint(); }, 0, 0xFFFF, w,
-       "-13 Remove Target +13 Remove Grid", "", {"U_RAVENDOR_u16SendGridWaypoint %04x"}},
+       "-13 Remove Target +13 Remove Grid", "", {"GW_WP_Grid_Waypoint %s"}},
       {"target on the last waypoint", [](U32) { T_NAV_vTargetLastWaypoint(); }, 0, w2, 0xFFFF,
-       "+13 Remove Target -13 Remove Grid", "", {"U_RAVENDOR_u16SendTargetWaypoint %04x"}},
+       "+13 Remove Target -13 Remove Grid", "", {"GW_WP_Target_Waypoint %s"}},
       {"grid from the linked unit", [](U32 n) { T_NAV_vAddWaypointGrid(n); }, w, 0xFFFF, w,
        "-13 Remove Target +13 Remove Grid", "", {}},
       {"target from the linked unit", [](U32 n) { T_NAV_vAddWaypointTarget(n); }, w2, w2, 0xFFFF,
        "+13 Remove Target -13 Remove Grid", "", {}},
       {"target removed now", [](U32) { T_NAV_vRemoveTargetNow(); }, 0, 0xFFFF, 0xFFFF, "-13 Remove Target", "", {}},
       {"grid on the last waypoint", [](U32) { T_NAV_vGridLastWaypoint(); }, 0, 0xFFFF, w2, "+13 Remove Grid", "good",
-       {"U_RAVENDOR_u16SendGridWaypoint %04x"}},
+       {"GW_WP_Grid_Waypoint %s"}},
       {"grid removed", [](U32) { T_NAV_vRemoveGrid(); }, 0, 0xFFFF, 0xFFFF, "-13 Remove Grid", "good",
-       {"U_RAVENDOR_u16SendGridCancel"}},
+       {"GW_ND_NavData_Command 2"}},
       {"target on the cursor waypoint", [](U32) { T_NAV_vTargetCursorWaypoint(); }, 0, w, 0xFFFF,
-       "+13 Remove Target", "good", {"U_RAVENDOR_u16SendTargetWaypoint %04x"}},
+       "+13 Remove Target", "good", {"GW_WP_Target_Waypoint %s"}},
       {"target removed", [](U32) { T_NAV_vRemoveTarget(); }, 0, 0xFFFF, 0xFFFF, "-13 Remove Target", "good",
-       {"U_RAVENDOR_u16SendTargetCancel"}},
+       {"GW_ND_NavData_Command 3"}},
       {"grid", [](U32 n) { T_NAV_vGridWaypoint(n); }, w2, 0xFFFF, w2, "+13 Remove Grid", "good",
-       {"U_RAVENDOR_u16SendGridWaypoint %04x"}},
+       {"GW_WP_Grid_Waypoint %s"}},
       {"grid removed now", [](U32) { T_NAV_vRemoveGridNow(); }, 0, 0xFFFF, 0xFFFF, "-13 Remove Grid", "", {}},
   };
-  NAVDATA_STANDIN_vTakeCalls();
+  NavLinkRecorder linkBox;
   for (const auto &st : steps) {
     SCOPED_TRACE(st.pcStep);
     st.pfn(st.u32Arg);
@@ -87,14 +81,13 @@ TEST_F(TargetGridTest, SettingAMarkReplacesTheOther) {
     EXPECT_EQ(clicks(), st.pcClicks);
     std::vector<std::string> link;
     for (const std::string &sCall : st.link) {
-      char ac[8];
-      std::snprintf(ac, sizeof ac, "%04x", st.u32Target != 0xFFFF ? st.u32Target : st.u32Grid);
+      const WAYPOINT *pMark = T_NAV_pGetWaypoint(st.u32Target != 0xFFFF ? st.u32Target : st.u32Grid);
       std::string sExpected = sCall;
-      const size_t at = sExpected.find("%04x");
-      if (at != std::string::npos) sExpected.replace(at, 4, ac);
+      const size_t at = sExpected.find("%s");
+      if (at != std::string::npos && pMark != nullptr) sExpected.replace(at, 2, std::string(pMark->sName, strnlen(pMark->sName, 12)));
       link.push_back(sExpected);
     }
-    EXPECT_EQ(linkCalls(), link);
+    EXPECT_EQ(linkBox.take(), link);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "autopilot/vantrel_goto_standin.h"
-#include "autopilot/vantrel_path_link_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"
 #include "cursor_fixture.h"
 #include "nav/alarm/nav_alarm.h"
@@ -23,8 +23,7 @@ class WendrixCursorTest : public CursorTest {
   void SetUp() override {
     CursorTest::SetUp();
     NAV_ALARM_vResetForTest();
-    VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
-    VANTREL_PATH_STANDIN_vTakeDeleted();
+    U_VANTREL_vTakeRequestsForTest();
     putU32("ICIT", 0xFFFF);
     putU32("IDTM", 1700000000);
     // An alarm task to take the notes, so that their count-downs run.
@@ -138,19 +137,23 @@ TEST_F(WendrixCursorTest, NavigatingNeedsTheBoatCloseEnough) {
   T_NAV_vNavigateToCursorWendrix(TRUE);  // no cursor path
   EXPECT_EQ(clicks(), "bad");
   putU32("ICIT", n);
+  // The boat some 1,300 m from the path, then on it.
+  boat({kBoat.x, kBoat.y + 2000});
   T_NAV_vNavigateToStartCursorWendrix();
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Selected location is too far for Vantrel navigation");
   EXPECT_EQ(NAV_ALARM_s32NoteCountdownForTest(), 3);
   EXPECT_EQ(clicks(), "bad");
-  VANTREL_GOTO_STANDIN_vSetClose(FALSE, TRUE);
-  NAVDATA_STANDIN_vTakeCalls();
+  boat(kBoat);
+  U_VANTREL_vTakeRequestsForTest();
   T_NAV_vNavigateToStartCursorWendrix();
   EXPECT_EQ(clicks(), "good");
   T_NAV_vGoToCursorWendrix_NavToEnd();
   EXPECT_EQ(clicks(), "good");
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(calls, "U_VANTREL_vFollowWendrix " + std::to_string(n) + " 1"));
-  EXPECT_TRUE(journalHas(calls, "U_VANTREL_vFollowWendrix " + std::to_string(n) + " 0"));
+  const std::vector<VANTREL_REQUEST_FOR_TEST> requests = U_VANTREL_vTakeRequestsForTest();
+  for (U32 u32ToStart : {1u, 0u}) {
+    const VANTREL_REQUEST_FOR_TEST follow{VN_CMD_GOTO_WENDRIX, u32ToStart, n, 0};
+    EXPECT_NE(std::find(requests.begin(), requests.end(), follow), requests.end()) << u32ToStart;
+  }
 }
 
 TEST_F(WendrixCursorTest, DeletingTellsTheAutopilotAndUnlinksEverywhere) {
@@ -175,7 +178,7 @@ TEST_F(WendrixCursorTest, DeletingTellsTheAutopilotAndUnlinksEverywhere) {
   NAVDATA_STANDIN_vTakeCalls();
   T_NAV_vDeleteCursorWendrix();
   EXPECT_EQ(clicks(), "good");
-  const std::vector<WENDRIX> told = VANTREL_PATH_STANDIN_vTakeDeleted();
+  const std::vector<WENDRIX> told = takeRecords<WENDRIX>(VN_CMD_DELETE_WENDRIX);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(std::string(told[0].tHeader.sName), "GONE");
   EXPECT_EQ(T_NAV_pGetWendrix(n)->tHeader.nCount, 0u);
@@ -237,7 +240,7 @@ TEST_F(WendrixCursorTest, MovingKeepsNameAndIdentityAndLeavingChangesNothing) {
   U32 nStored = 0;
   for (U32 i = 0; i < NAV_WENDRIXS; ++i) nStored += T_NAV_pGetWendrix(i)->tHeader.nCount > 0 ? 1 : 0;
   EXPECT_EQ(nStored, 1u);
-  EXPECT_EQ(VANTREL_PATH_STANDIN_vTakeDeleted().size(), 1u);
+  EXPECT_EQ(takeRecords<WENDRIX>(VN_CMD_DELETE_WENDRIX).size(), 1u);
 }
 
 // The copy's points against the rhumb line of a sphere of 6,366,707.0195 m (one minute a nautical mile).

@@ -9,8 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "autopilot/vantrel_goto_standin.h"
-#include "autopilot/vantrel_path_link_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_task.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/mutex.h"
 #include "cursor_fixture.h"
@@ -24,6 +25,20 @@
 
 namespace {
 
+// The point lists of the contour starts and extensions posted to the autopilot link, taken.
+std::vector<std::vector<POINT>> contoursSent() {
+  std::vector<std::vector<U8>> data;
+  const std::vector<VANTREL_REQUEST_FOR_TEST> taken = U_VANTREL_vTakeRequestsForTest(&data);
+  std::vector<std::vector<POINT>> sent;
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (taken[i].eVantrelCmd != VN_CMD_START_FTC && taken[i].eVantrelCmd != VN_CMD_EXTEND_FTC) continue;
+    if (data[i].size() < sizeof(WENDRIX)) continue;
+    const auto *pContour = reinterpret_cast<const WENDRIX *>(data[i].data());
+    sent.emplace_back(pContour->aTrackPoints, pContour->aTrackPoints + pContour->tHeader.nCount);
+  }
+  return sent;
+}
+
 int s_pick, s_track1, s_track2, s_track3;
 
 class WendrixFtcTest : public CursorTest {
@@ -35,9 +50,8 @@ class WendrixFtcTest : public CursorTest {
     FTC_TRACK_STANDIN_vReset();
     FTC_STANDIN_vSetDepths(nullptr, 0);
     TRQ_STANDIN_vTake();
-    VANTREL_PATH_STANDIN_vTakeSentPoints();
+    contoursSent();
     T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(0));
-    VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     putU32("IDTM", 1700000000);
     NAVDATA_STANDIN_vTakeCalls();
@@ -128,7 +142,7 @@ TEST_F(WendrixFtcTest, StartingSendsTheTrackAndDrawsItInMercatorMetres) {
   const std::vector<std::string> trq = FTC_TRACK_STANDIN_vTake();
   EXPECT_EQ(trq.front(), "TRQVantrelRequestTrack(handle,1,0,0,0,0,10.00,11,0,1)");
   EXPECT_EQ(trq.back(), "TRQVantrelEnableSelectedContourHighlight(handle,0,1)");
-  const std::vector<std::vector<POINT>> sent = VANTREL_PATH_STANDIN_vTakeSentPoints();
+  const std::vector<std::vector<POINT>> sent = contoursSent();
   ASSERT_EQ(sent.size(), 1u);
   const std::vector<S32> t = track(3);
   ASSERT_EQ(sent[0].size(), 3u);
@@ -182,7 +196,7 @@ TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
   FTCDATA_STRUCT &ftc = NAV_state().tFTCData;
   ftc.bReverseFTCData = TRUE;
   FTC_TRACK_STANDIN_vTake();
-  VANTREL_PATH_STANDIN_vTakeSentPoints();
+  contoursSent();
   // Target 1 in travel order is library point 3; the point after it is 4.
   T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(1));
   POSITION pos{};
@@ -199,7 +213,7 @@ TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
                 std::lround(pos.lon * 1e6), std::lround(pos.lat * 1e6));
   EXPECT_EQ(r[0], acExpected);
   EXPECT_FALSE(ftc.bReverseFTCData);
-  EXPECT_EQ(VANTREL_PATH_STANDIN_vTakeSentPoints().size(), 1u) << "the motor gets the extension";
+  EXPECT_EQ(contoursSent().size(), 1u) << "the motor gets the extension";
   // A target not on the path refuses at once and changes nothing.
   for (U32 u32Target : {6u, 0xFFFFu}) {
     ftc.bReverseFTCData = TRUE;
@@ -210,7 +224,7 @@ TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
     EXPECT_TRUE(ftc.bReverseFTCData);
     EXPECT_EQ(NAV_state().nOffsetWndxTimeout, 2);
     EXPECT_TRUE(requests().empty());
-    EXPECT_TRUE(VANTREL_PATH_STANDIN_vTakeSentPoints().empty());
+    EXPECT_TRUE(contoursSent().empty());
     EXPECT_EQ(ftc.pVantrelStructAddr, &s_track2);
   }
 }
@@ -254,9 +268,9 @@ TEST_F(WendrixFtcTest, ShallowWaterWarnsAndNoStopsTheGoTo) {
   // "No" in contour mode stops the go-to.
   putU32("IPMD", 9);
   putBool("IPRP", true);
-  NAVDATA_STANDIN_vTakeCalls();
+  U_VANTREL_vTakeRequestsForTest();
   a[0].pfnLeft();
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vStopGoto"));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_STOP_GOTO, 0, 0, 0}));
   EXPECT_FALSE(b("IPRP"));
   EXPECT_EQ(alarms().size(), 1u) << "the warning cleared";
 }
@@ -266,12 +280,12 @@ TEST_F(WendrixFtcTest, ALakeCardInContourModeEndsTheFollowing) {
     SCOPED_TRACE(u32Mode);
     startOn(3);
     putU32("IPMD", u32Mode);
-    NAVDATA_STANDIN_vTakeCalls();
+    U_VANTREL_vTakeRequestsForTest();
     TRQ_STANDIN_vTake();
     T_NAV_VANTREL_vOnTorvalinCardOpen();
     const bool bEnded = u32Mode == 9;
     EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr == nullptr, bEnded);
-    EXPECT_EQ(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vStopGoto"), bEnded);
+    EXPECT_EQ(U_VANTREL_bTakeRequestForTest({VN_CMD_STOP_GOTO, 0, 0, 0}), bEnded);
     EXPECT_EQ(TRQ_STANDIN_vTake().size(), bEnded ? 1u : 0u);
     EXPECT_EQ(NAV_state().tContourWendrix.tHeader.nCount, bEnded ? 0u : 3u);
     T_NAV_VANTREL_vEndFTC();
@@ -282,8 +296,8 @@ TEST_F(WendrixFtcTest, AnchoringAtWaypoints) {
   const U16 u16Plain = waypoint("PLAIN", POINT{kBoat.x + 100, kBoat.y}, 5);
   const U16 u16Anchor = waypoint("ANCHOR", POINT{kBoat.x + 200, kBoat.y}, 71);
   putBool("IPNE", true);
-  char ac[48];
-  // Out of range: the note, and the bad click only for the cursor waypoint.
+  // Out of range (the boat some 1,300 m away): the note, and the bad click only for the cursor waypoint.
+  boat({kBoat.x, kBoat.y + 2000});
   putU32("ICWP", u16Plain);
   T_NAV_vStrelloqCursorWaypoint();
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Selected location is too far for Vantrel navigation");
@@ -294,19 +308,16 @@ TEST_F(WendrixFtcTest, AnchoringAtWaypoints) {
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Selected location is too far for Vantrel navigation");
   EXPECT_EQ(clicks(), "");
   // In range: the anchor flag for the cursor waypoint always, for the last one only at an anchor icon.
-  VANTREL_GOTO_STANDIN_vSetClose(TRUE, FALSE);
-  NAVDATA_STANDIN_vTakeCalls();
+  boat(kBoat);
+  U_VANTREL_vTakeRequestsForTest();
   T_NAV_vStrelloqCursorWaypoint();
   EXPECT_EQ(clicks(), "good");
-  std::snprintf(ac, sizeof ac, "U_VANTREL_vGotoWaypoint %04x 1", u16Plain);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), ac));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0x100, u16Plain, 0}));
   T_NAV_vStrelloqLastWaypoint();
-  std::snprintf(ac, sizeof ac, "U_VANTREL_vGotoWaypoint %04x 0", u16Plain);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), ac));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, u16Plain, 0}));
   putU32("CLWC", u16Anchor);
   T_NAV_vStrelloqLastWaypoint();
-  std::snprintf(ac, sizeof ac, "U_VANTREL_vGotoWaypoint %04x 1", u16Anchor);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), ac));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0x100, u16Anchor, 0}));
   EXPECT_EQ(clicks(), "");
 }
 
@@ -336,8 +347,7 @@ TEST_F(WendrixFtcTest, NoticesTakeTheMotorsPath) {
     return p;
   };
   startOn(3);
-  putS32("ILAT", kBoat.y);
-  putS32("ILON", kBoat.x);
+  boat(kBoat);
   // Extended: the boat is the segment start, point 0 the closest.
   command(NAV_VN_FTC_NOTIFY_EXTEND, record(4, 0));
   const ST_NAV_WENDRIX_DATA &nav = NAV_state().tNavWndxData;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "keys_fixture.h"
+#include "nav_link_recorder.h"
 #include "navdata/routes/nav_route_table.h"
 
 namespace {
@@ -45,6 +46,7 @@ class GoToTest : public KeysTest {
 };
 
 TEST_F(GoToTest, EmptyWaterMakesATemporaryWaypointAndGoesThere) {
+  NavLinkRecorder link;
   key(KEY_BIT_GOTO);
   ASSERT_EQ(route().nCount, 2u);
   const WAYPOINT &dest = wp(route().anWaypoint[1]);
@@ -56,12 +58,7 @@ TEST_F(GoToTest, EmptyWaterMakesATemporaryWaypointAndGoesThere) {
   EXPECT_EQ(u("ICWP"), route().anWaypoint[1]);
   EXPECT_EQ(u("INIP"), 1u);
   EXPECT_EQ(clicks(), "G");
-  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(),
-                     "U_RAVENDOR_u16SendAddToTravelRoute " + [] {
-                       char ac[8];
-                       snprintf(ac, sizeof ac, "%04x", route().anWaypoint[1]);
-                       return std::string(ac);
-                     }()));
+  EXPECT_TRUE(called(link.take(), "GW_WP_Add_Waypoint2_Current WP001"));
 }
 
 TEST_F(GoToTest, SonarCursorLeavesTheCursorWaypointAndOffersNoPath) {
@@ -119,7 +116,7 @@ TEST_F(GoToTest, AutopilotLimitsAndTheManOverboardBlock) {
   key(KEY_BIT_GOTO);
   EXPECT_EQ(clicks(), "G");
   EXPECT_EQ(waypointsStored(), 1);
-  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vGotoWaypoint 0000 0"));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 0, 0}));
   EXPECT_EQ(route().nCount, 0u);
   // The autopilot present with its navigation off: a path under the cursor is refused, even over a waypoint.
   putBool("IPNE", false);
@@ -164,7 +161,7 @@ TEST_F(GoToTest, NoContourAtTheCursorGoesToTheCursorPosition) {
   EXPECT_TRUE(called(trq, "IsFTCCompatible"));
   EXPECT_EQ(NAV_state().pContourAddr, nullptr);
   EXPECT_EQ(waypointsStored(), 1);
-  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vGotoWaypoint 0000 0"));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 0, 0}));
   EXPECT_EQ(clicks(), "G");
   EXPECT_TRUE(opened().empty());
 }
@@ -252,22 +249,29 @@ TEST_F(GoToTest, LastWaypointAndThePointChoosersAnswer) {
   struct {
     bool bAutopilot;
     U32 u32StartEnd;
-    std::string sCall;
-  } cases[] = {
-      {false, TWR_END, "U_RAVENDOR_u16SendTravelRoute 7 0"},
-      {false, TWR_START, "U_RAVENDOR_u16SendTravelRoute 7 1"},
-      {true, TWR_END, "U_VANTREL_vFollowRoute 7 0"},
-      {true, TWR_START, "U_VANTREL_vFollowRoute 7 1"},
-  };
+    U32 u32ToStart;
+  } cases[] = {{false, TWR_END, 0}, {false, TWR_START, 1}, {true, TWR_END, 0}, {true, TWR_START, 1}};
+  NavLinkRecorder link;
   for (const auto &c : cases) {
     putBool("IPNE", c.bAutopilot);
     ST_POINT_TYPE_INDEX t{};
     t.nIndex = 7;
     t.nType = TWR_POINT_TYPE_ROUTE;
     t.nRouteStartEnd = c.u32StartEnd;
-    NAVDATA_STANDIN_vTakeCalls();
+    link.take();
+    U_VANTREL_vTakeRequestsForTest();
     T_NAV_vGoToPoint(&t);
-    EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), c.sCall)) << c.sCall;
+    // Route 7 to travel, reversed (0x10000 in its count) when started from its end.
+    const std::string sName(T_NAV_pGetRoute(7)->sName, strnlen(T_NAV_pGetRoute(7)->sName, 20));
+    char acCount[16];
+    std::snprintf(acCount, sizeof acCount, "0x%x", static_cast<unsigned>(T_NAV_pGetRoute(7)->nCount + 0x10000 * c.u32ToStart));
+    const std::vector<std::string> items = link.take();
+    const bool bLinked = std::any_of(items.begin(), items.end(), [&](const std::string &s) {
+      return s.rfind("GW_RT_Travel_Route " + sName + " count " + acCount + " ", 0) == 0;
+    });
+    const bool bAutopilot = U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_ROUTE, c.u32ToStart, 7, 0});
+    EXPECT_EQ(bLinked, !c.bAutopilot) << c.u32ToStart;
+    EXPECT_EQ(bAutopilot, c.bAutopilot) << c.u32ToStart;
   }
   // A path too far for the autopilot.
   ST_POINT_TYPE_INDEX t{};

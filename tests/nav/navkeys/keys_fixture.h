@@ -5,7 +5,8 @@
 #include <string>
 
 #include "../navroute/route_fixture.h"
-#include "autopilot/vantrel_goto_standin.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
 #include "chart/chart_images.h"
 #include "chart/info/nav_info.h"
 #include "chart/lake/chart_generic.h"
@@ -16,7 +17,14 @@
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_cursor.h"
 #include "nav/keys/nav_keys.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/conf/nav_conf.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/menus/nav_menus.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
+#include "ui/keys/keyboard.h"
+#include "weather/satweather_nav.h"
 #include "nav/marks/nav_mark.h"
 #include "nav/cursor/nav_cursor_menus.h"
 #include "nav/snapshot/nav_snapshot.h"
@@ -39,7 +47,6 @@ class KeysTest : public RouteTest {
     T_NAV_INFO_vReset(P_NORMAL);
     NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     T_NAV_vUnRegisterSnapshotPreviewLayer();
-    VANTREL_GOTO_STANDIN_vSetClose(FALSE, FALSE);
     TRQ_STANDIN_vSetCompatible(FALSE);
     TRQ_STANDIN_vSetPicks({});
     TRQ_STANDIN_vTake();

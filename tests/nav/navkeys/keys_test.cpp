@@ -9,7 +9,19 @@
 
 namespace {
 
-class HandlerTest : public KeysTest {};
+class HandlerTest : public KeysTest {
+ protected:
+  // The title of the info menu the menu task was last asked to open ("" for none).
+  static std::string infoMenuOpened() {
+    std::string sOpened;
+    while (void *pv = L_MBOX_Receive(kRouteMenuBox)) {
+      const auto *pMsg = static_cast<const MSG_ACTIVATE_INFO_MENU *>(pv);
+      if (pMsg->header.Cmd == CMD_ID_ACTIVATE_INFO_MENU) sOpened = (*pMsg->pInfoMenuName)[0];
+      H_MEMORY_vDumpMail(pv);
+    }
+    return sOpened;
+  }
+};
 
 TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
   // The confirmation box, the group manager, the navigation editor and the information window in that order:
@@ -132,21 +144,17 @@ TEST_F(HandlerTest, ExitMarkInfoAndOtherKeys) {
   key(KEY_BIT_INFO);
   EXPECT_EQ(clicks(), "B");
   putU32("CCST", 3);
-  key(KEY_BIT_INFO);
-  EXPECT_TRUE(called(NAVDATA_STANDIN_vTakeCalls(), "T_NAV_WEATHER_vHandleSatWeatherInfo"));
+  menus();
+  key(KEY_BIT_INFO);  // no cursor: the weather info menu
+  EXPECT_EQ(clicks(), "G");
+  EXPECT_EQ(infoMenuOpened(), "Weather Info");
   // In a chart view without the cursor: the chart's info menu.
   view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   boat({1000, 5000000});
   menus();
   key(KEY_BIT_INFO);
   EXPECT_EQ(clicks(), "G");
-  std::string sOpened;
-  while (void *pv = L_MBOX_Receive(kRouteMenuBox)) {
-    const auto *pMsg = static_cast<const MSG_ACTIVATE_INFO_MENU *>(pv);
-    if (pMsg->header.Cmd == CMD_ID_ACTIVATE_INFO_MENU) sOpened = (*pMsg->pInfoMenuName)[0];
-    H_MEMORY_vDumpMail(pv);
-  }
-  EXPECT_EQ(sOpened, "Chart Info");
+  EXPECT_EQ(infoMenuOpened(), "Chart Info");
   // With a snapshot thumbnail: the info menu with its two items.
   static THUMBNAIL_HEADER_TYPE s_entry{};
   NAV_CURSORMENU_vSetSnapshotPreviewForTest(&s_entry, FALSE);
@@ -217,7 +225,7 @@ TEST_F(ZoomTest, BriefPressChangesThePaneScaleWithinItsLimits) {
     U_CHART_GENERIC_vChartCardClose();
     if (c.bChartCard) {
       lakeDataSet(MAPPELIN_BASE);
-      U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 16, 16);
+      U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 64, 64);  // the lent heap holds an instance with its fonts
       ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
     }
     view(c.eView, c.eSplit);

@@ -2,6 +2,8 @@
 // detail level, AIS, alarm distances, the cursor-to item, the go-to chooser and the chart-plus-sonar panes.
 #include "menus_fixture.h"
 
+#include <filesystem>
+
 #include "chart/chart_readb.h"
 #include "chart/layers/chart_layer.h"
 #include "chart/lake/chart_generic.h"
@@ -13,7 +15,7 @@
 #include "nav/nav_task.h"
 #include "navmgr/dialogs/nav_point_picker.h"
 #include "navmgr/nav_edit.h"
-#include "radar/radar_ais_standin.h"
+#include "radar/radar.h"
 #include "ui/menu/menu_store.h"
 #include "ui/menu/menu_task.h"
 #include "ui/remote/remote.h"
@@ -153,11 +155,13 @@ TEST_F(MenusTest, ChartDetailLevelOnALakeChartHasNoCustomChoice) {
                          "+Chart Detail Level" + kMain + " p=229 k=SCDL [Basic=0,Navigation=1,Underwater=2,All=3]"}));
   LAKE_STANDIN_vReset();
   putBool("CSD0", false);
+  // The card's files go too: the remote's view reads the card for a lake chart in later tests.
+  std::filesystem::remove_all(lake.root);
   T_CHART_READB_nInitCharts(s_aList, apDir);
 }
 
 TEST_F(MenusTest, AisSubmenuComesInTheTablesOrderThenTheChartInfoAndRadarThenTheFlag) {
-  RADAR_AIS_STANDIN_u32TakeCalls(nullptr);
+  T_RADAR_vSetAisConnected(0);
   EXPECT_FALSE(T_NAV_bAISMenusRegistered());
   T_NAV_vSetupAISMenuItems();
   const std::vector<std::string> expected = {
@@ -170,9 +174,7 @@ TEST_F(MenusTest, AisSubmenuComesInTheTablesOrderThenTheChartInfoAndRadarThenThe
       "+Nearest Target Vessel@-1/1 in - p=" + std::to_string(MENU_NEAREST_VESSEL),
   };
   EXPECT_EQ(menus(), expected);
-  U32 u32Last = 0;
-  EXPECT_EQ(RADAR_AIS_STANDIN_u32TakeCalls(&u32Last), 1u);
-  EXPECT_EQ(u32Last, 1u);
+  EXPECT_TRUE(T_RADAR_bAisConnectedForTest());
   EXPECT_TRUE(T_NAV_bAISMenusRegistered());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nav_conf_answer.h"
+#include "nav_link_recorder.h"
 #include "../layer_requests.h"
 #include "../../navdata/nav_fixture.h"
 #include "kernel_test_util.h"
@@ -52,11 +53,12 @@ TEST_F(EndNavigationTest, CancellingAGoToEndsAtOnceDeletingItsTemporaryLegs) {
   putU32("ITWP", d[0]);
   putU32("IGWP", 0xFFFF);
   putU32("CCRT", 4);
+  NavLinkRecorder link;
   T_NAV_vCancelNavigation();
   expectEnded();
   EXPECT_TRUE(NAV_CONF_vQueued().empty());
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_RAVENDOR_u16SendStopNavigation"));
+  EXPECT_TRUE(journalHas(link.take(), "GW_ND_NavData_Command 4"));  // navigation cancelled
   EXPECT_EQ(wp(d[0]).u8Status, WP_STATUS_FREE);
   EXPECT_EQ(wp(u16Start).u8Status, WP_STATUS_FREE);
   EXPECT_EQ(u("ITWP"), 0xFFFFu);
@@ -112,9 +114,8 @@ TEST_F(EndNavigationTest, TheQuestionsAnswers) {
   struct {
     bool bYes;
     bool bIpne;
-    const char *pcCommand;
-  } cases[] = {{false, false, nullptr}, {true, false, nullptr}, {false, true, "cmd 45 0"},
-               {true, true, "cmd 45 524288"}};
+    int nParam;  // of the end-navigation command to the motor, -1 for none
+  } cases[] = {{false, false, -1}, {true, false, -1}, {false, true, 0}, {true, true, 0x80000}};
   for (const auto &c : cases) {
     SetUp();
     NAVTEST_u16BuildRoot();
@@ -126,8 +127,9 @@ TEST_F(EndNavigationTest, TheQuestionsAnswers) {
     EXPECT_EQ(u("INIP"), 1u);  // navigation goes on while the box waits
     ASSERT_TRUE(NAV_CONF_TEST_bAnswerFront(c.bYes ? TRUE : FALSE));
     expectEnded();
-    const std::vector<std::string> commands = AUTOPILOT_STANDIN_vTakeCommands();
-    EXPECT_EQ(commands, c.pcCommand ? std::vector<std::string>{c.pcCommand} : std::vector<std::string>{});
+    std::vector<VANTREL_REQUEST_FOR_TEST> expected;
+    if (c.nParam >= 0) expected.push_back({VN_CMD_SEND_CMD_ONEPARAM, static_cast<U32>(c.nParam), VN_CMD_CLR_ROUTE_CONFIRM, 0});
+    EXPECT_EQ(U_VANTREL_vTakeRequestsForTest(), expected);
     const ROUTE *pStored = T_NAV_pGetRoute(0);
     if (!c.bYes) {
       EXPECT_EQ(NAV_pRouteTable()[0].nCount, 0u);
@@ -232,7 +234,7 @@ TEST_F(EndNavigationTest, DeletingAllWritesTheCountersBehindTheBusyNotice) {
   EXPECT_NE(wp(u16Old).u8Status, WP_STATUS_NORMAL);  // the slot is free or given to the rebuilt root group
   for (const char *k : {"SGID", "SWCN", "SRCN"}) EXPECT_EQ(s(k), 1) << k;
   EXPECT_EQ(s("SWID"), 0);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_VANTREL_vDeleteAllTWR"));  // the store's wipe ran
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_ERASE_TWR, 0, 0, 0}));  // the store's wipe ran
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
 }
 

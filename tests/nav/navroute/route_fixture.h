@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "../nav_keys.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
@@ -77,7 +78,7 @@ class RouteTest : public ::testing::Test, public NavKeys {
     putU32("IDTM", 1000000);
     menus();
     NAVDATA_STANDIN_vTakeCalls();
-    AUTOPILOT_STANDIN_vTakeCommands();
+    U_VANTREL_vTakeRequestsForTest();
     takeSignal(SEMA_KEYCLICK_GOOD);
     takeSignal(SEMA_KEYCLICK_BAD);
   }

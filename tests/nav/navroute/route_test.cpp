@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "nav_conf_answer.h"
+#include "nav_link_recorder.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nav/travel/nav_travel.h"
 #include "navdata/routes/nav_route_table.h"
@@ -170,6 +171,7 @@ TEST_F(CurrentRouteTest, SkippingAMiddleLegKeepsTheLegIndex) {
   const std::vector<U16> d = travel(3);
   const POINT ptHere{kBoat.x + 300, kBoat.y + 200};
   boat(ptHere);
+  NavLinkRecorder link;
   T_NAV_vSkipNextWaypoint();
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_GOOD));
   EXPECT_EQ(u("INIP"), 1u);
@@ -179,7 +181,7 @@ TEST_F(CurrentRouteTest, SkippingAMiddleLegKeepsTheLegIndex) {
   EXPECT_EQ(NAV_pDrawnRoute()->aPoints[1].y, ptHere.y);
   EXPECT_TRUE(NAV_pDrawnRoute()->bRecalc);
   EXPECT_NEAR(f("ITRK"), courseOf(ptHere, wp(d[1]).pt), 1e-3);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_RAVENDOR_u16SendSkipWaypoint"));
+  EXPECT_TRUE(journalHas(link.take(), "GW_ND_NavData_Command 5"));  // waypoint skipped
   // The last leg: stopped as with confirmation (3 legs: the question).
   putU32("INIP", 2);
   T_NAV_vSkipCurrentRouteWaypoint();
@@ -187,7 +189,8 @@ TEST_F(CurrentRouteTest, SkippingAMiddleLegKeepsTheLegIndex) {
   // With the autopilot, the skip is its own; nothing is told to the linked unit.
   putBool("IPNE", true);
   T_NAV_vSkipNextWaypoint();
-  EXPECT_EQ(AUTOPILOT_STANDIN_vTakeCommands(), std::vector<std::string>{"skip"});
+  EXPECT_EQ(U_VANTREL_vTakeRequestsForTest(),
+            (std::vector<VANTREL_REQUEST_FOR_TEST>{{VN_CMD_SKIP_NEXT_ROUTEPT, 0, 0, 0}}));
   putU32("INIP", 0);
   T_NAV_vSkipNextWaypoint();
   EXPECT_TRUE(takeSignal(SEMA_KEYCLICK_BAD));

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "travel_fixture.h"
+#include "nav_link_recorder.h"
+#include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/mob/nav_mob.h"
@@ -115,6 +117,7 @@ TEST_F(MobTest, HoldingGotoMarksTheBoatAndSteersBackToIt) {
   const U16 u16Goto = waypoint("G", POINT{kBoat.x + 900, kBoat.y});
   ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(u16Goto));
   takeAll();
+  NavLinkRecorder link;
   T_NAV_vStartMOB();
   const U16 m = T_NAV_u16GetMOBWaypoint();
   ASSERT_NE(m, NAV_LINK_NONE);
@@ -143,11 +146,9 @@ TEST_F(MobTest, HoldingGotoMarksTheBoatAndSteersBackToIt) {
   EXPECT_EQ(count(m1, "+Cancel MOB Navigation@-1"), 1u);
   EXPECT_EQ(count(m1, "+Cancel Navigation@"), 0u);
   EXPECT_EQ(count(m1, "+Reset XTE@"), 0u);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(calls, "U_RAVENDOR_u16SendStorageUpdate"));
-  char acStart[48];
-  snprintf(acStart, sizeof acStart, "U_RAVENDOR_u16SendMOBStart %04x", m);
-  EXPECT_TRUE(journalHas(calls, acStart));
+  const auto items = link.take();
+  EXPECT_TRUE(journalHas(items, "GW_ND_Storage_Update")) << testing::PrintToString(items);
+  EXPECT_TRUE(journalHas(items, "GW_WP_MOB_Waypoint " + name(m))) << testing::PrintToString(items);
   EXPECT_EQ(wp(u16Goto).u8Status, WP_STATUS_NORMAL);
   // GOTO is refused while it lasts.
   T_NAV_vHandleGoTo();
@@ -165,7 +166,7 @@ TEST_F(MobTest, HoldingGotoMarksTheBoatAndSteersBackToIt) {
   const auto m2 = menus();
   EXPECT_EQ(count(m2, "-Remove Target@"), 13u);
   EXPECT_EQ(count(m2, "-Cancel MOB Navigation@-1"), 1u);
-  EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), "U_RAVENDOR_u16SendMOBCancel"));
+  EXPECT_TRUE(journalHas(link.take(), "GW_ND_NavData_Command 1"));  // man overboard cancelled
 }
 
 // With the data manager's window open the man overboard closes an open edit dialog, refreshes the manager's list
@@ -236,6 +237,8 @@ TEST_F(MobTest, AFullStoreMakesNoManOverboard) {
   }
   L_MUTEX_Unlock(RES_NAV_DATA);
   takeAll();
+  NavLinkRecorder link;
+  link.take();
   T_NAV_vStartMOB();
   EXPECT_FALSE(T_NAV_bIsMOBInProgress());
   EXPECT_EQ(u("INIP"), 0u);  // the go-to was ended first
@@ -246,9 +249,8 @@ TEST_F(MobTest, AFullStoreMakesNoManOverboard) {
   const auto m1 = menus();
   EXPECT_EQ(count(m1, "+Remove Target@"), 0u);
   EXPECT_EQ(count(m1, "+Cancel MOB Navigation@"), 0u);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(calls, "U_VANTREL_vStopGoto"));
-  for (const std::string &c : calls) EXPECT_EQ(c.rfind("U_RAVENDOR_", 0), std::string::npos) << c;
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_STOP_GOTO, 0, 0, 0}));
+  for (const std::string &c : link.take()) EXPECT_EQ(c.rfind("GW_WP_MOB_Waypoint", 0), std::string::npos) << c;
 }
 
 TEST_F(MobTest, TheLinkedUnitsManOverboardIsFollowedWithoutAnEcho) {

@@ -1,12 +1,15 @@
 // Route travel on the real current route and the real store tables: from a chosen waypoint, from the start, the
 // reversal with its return legs through "BEGIN", the autopilot hand-over and the build from a record.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "nav_conf_answer.h"
 #include "travel_fixture.h"
-#include "autopilot/vantrel_goto_standin.h"
+#include "nav_link_recorder.h"
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_request.h"
 #include "navdata/routes/nav_route_table.h"
 
 namespace {
@@ -40,9 +43,15 @@ class TravelTest : public TravelFixture {
     const std::vector<U16> all = legs();
     return all.empty() ? all : std::vector<U16>(all.begin() + 1, all.end());
   }
-  std::string travelCall(bool bReverse) const {
-    return "U_RAVENDOR_u16SendTravelRoute " + std::to_string(m_u16Route) + (bReverse ? " 1" : " 0");
+  // The route to travel as given to the link, in the direction asked, among the items.
+  bool sentTravel(const std::vector<std::string> &items, bool bReverse) const {
+    const ROUTE *pRoute = T_NAV_pGetRoute(m_u16Route);
+    char acPrefix[64];
+    std::snprintf(acPrefix, sizeof acPrefix, "GW_RT_Travel_Route %.20s count 0x%x ", pRoute->sName,
+                  static_cast<unsigned>(pRoute->nCount + (bReverse ? 0x10000 : 0)));
+    return std::any_of(items.begin(), items.end(), [&](const std::string &s) { return s.rfind(acPrefix, 0) == 0; });
   }
+  NavLinkRecorder m_link;
   std::vector<U16> m_abcd;
   U16 m_u16Route = NAV_LINK_NONE;
 };
@@ -74,7 +83,7 @@ TEST_F(TravelTest, FromPointHeadsForTheCursorWaypoint) {
                         (c.bReverse ? "reverse" : "forward")),
               std::string::npos)
         << sLog;
-    EXPECT_TRUE(journalHas(NAVDATA_STANDIN_vTakeCalls(), travelCall(c.bReverse)));
+    EXPECT_TRUE(sentTravel(m_link.take(), c.bReverse));
     EXPECT_EQ(NAV_routeState().s32MiddleWPIndex, 2);
     EXPECT_EQ(NAV_routeState().s16RouteWPCount, 5);
   }
@@ -129,17 +138,17 @@ TEST_F(TravelTest, ReversingAForwardTrip) {
     T_NAV_vReverseRoute();
     EXPECT_EQ(dests(), c.expected);
     EXPECT_FALSE(NAV_TRAVEL_bReversing());
-    const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
+    const std::vector<std::string> calls = m_link.take();
     if (c.expected.empty()) {
       EXPECT_EQ(u("INIP"), 0u);
       EXPECT_TRUE(NAV_CONF_vQueued().empty());
-      EXPECT_TRUE(journalHas(calls, "U_RAVENDOR_u16SendStopNavigation"));
+      EXPECT_TRUE(journalHas(calls, "GW_ND_NavData_Command 4"));  // navigation cancelled
       continue;
     }
     EXPECT_EQ(u("IDWP"), c.u16Target);
     EXPECT_EQ(route().anWaypoint[u("INIP")], c.u16Target);
     EXPECT_EQ(s("CCRT"), m_u16Route);
-    EXPECT_TRUE(journalHas(calls, travelCall(true)));
+    EXPECT_TRUE(sentTravel(calls, true)) << testing::PrintToString(calls);
     EXPECT_FALSE(NAV_routeState().bShortenedRoute);
     EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "Navigation begun along route R1 in reverse");
   }
@@ -226,13 +235,13 @@ TEST_F(TravelTest, WithTheAutopilotTravelAndReversalOnlyCommandIt) {
   putBool("IPNE", true);
   T_NAV_vTravelSelectedRoute(m_u16Route, 0, TRUE);
   std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_TRUE(journalHas(calls, "U_VANTREL_vFollowRouteFromPt " + std::to_string(m_u16Route) + " 0 1"));
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_ROUTE, 1, m_u16Route, 0}));
   EXPECT_EQ(route().nCount, 0u);
   EXPECT_EQ(s("CCRT"), m_u16Route);
   EXPECT_EQ(clicks(), "G");
   T_NAV_vReverseRoute();
-  calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_EQ(calls, std::vector<std::string>{"U_VANTREL_vReverseRoute"});
+  EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), std::vector<std::string>{});
+  EXPECT_EQ(U_VANTREL_vTakeRequestsForTest(), (std::vector<VANTREL_REQUEST_FOR_TEST>{{VN_CMD_REVERSE_NAV, 0, 0, 0}}));
   EXPECT_EQ(route().nCount, 0u);
   // An empty stored route is refused.
   T_NAV_vTravelSavedRoute(40, 0, FALSE);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "../nav_keys.h"
-#include "accessory/gateway_nav_standin.h"
-#include "autopilot/vantrel_wendrix_standin.h"
+#include "accessory/gateway_nav.h"
+#include "autopilot/nav_vantrel.h"
 #include "chart/info/chart_info_task.h"
 #include "chart/info/nav_info.h"
 #include "chart/view/chart_task_state.h"
@@ -17,13 +17,19 @@
 #include "kernel/mutex.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/conf/nav_conf.h"
-#include "nav/keys/nav_keys_standin.h"
+#include "nav/cursor/nav_cursor_state.h"
+#include "nav/nav_view_info.h"
+#include "nav/overlay/nav_view_predicates.h"
+#include "nav/u_nav.h"
+#include "ui/keys/keyboard.h"
+#include "weather/satweather_nav.h"
 #include "nav/menus/nav_menus.h"
 #include "nav/nav_task.h"
 #include "nav/nav_titles.h"
 #include "nav/route/nav_route.h"
 #include "nav/whole/nav_whole.h"
 #include "nav_conf_answer.h"
+#include "nav_link_recorder.h"
 #include "navdata/neighbours/navdata_calls_standin.h"
 #include "navmgr/manager/nav_route_info.h"
 #include "settings/database.h"
@@ -57,8 +63,9 @@ class WholeTest : public ::testing::Test, public NavKeys {
     H_DATABASE_bUpdateEverythingU32(FCID("TMMC"), kCardBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     NAV_ALARM_vResetForTest();
     T_NAV_CONF_vReset();
-    GATEWAY_NAV_STANDIN_vSetParticipating(FALSE);
-    VANTREL_WENDRIX_STANDIN_vSetActive(FALSE);
+    GATEWAY_NAV_vSetParticipatingForTest(FALSE);
+    H_DATABASE_bUpdateValueU32(FCID("IPNO"), 0, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("IPMD"), 1, P_NORMAL);
     CHART_INFO_vSetPortLookupsForTest(&kNoPorts);
     menu();
     cardCommands();
@@ -202,8 +209,10 @@ TEST_F(WholeTest, DeleteAllAsksOrRefusesAndResetsTheCounters) {
     for (const char *k : {"SGID", "SWCN", "SRCN", "SWID"}) putU32(k, 77);
     putU32("INIP", c.u32Leg);
     putBool("NLUF", c.bLinkedFlag);
-    VANTREL_WENDRIX_STANDIN_vSetActive(c.bWendrixNav);
-    GATEWAY_NAV_STANDIN_vSetParticipating(c.bParticipating);
+    // The autopilot follows a recorded path while it navigates in a path mode.
+    H_DATABASE_bUpdateValueU32(FCID("IPNO"), c.bWendrixNav ? 1 : 0, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("IPMD"), 1, P_NORMAL);
+    GATEWAY_NAV_vSetParticipatingForTest(c.bParticipating);
     NAV_ALARM_vResetForTest();
     T_NAV_vDeleteAllNavData();
     EXPECT_EQ(u("SGID"), 1u);
@@ -322,13 +331,14 @@ TEST_F(WholeTest, RemainingCurrentRoute) {
     std::vector<std::string> sent;
   } const kCases[] = {
       {"forward at leg 3 of 5", 5, 3, FALSE,
-       {"U_RAVENDOR_u16SendCurrentRoute 2 hide 1 unshared 1 reverse 0: 0013 0014"}},
+       {"GW_RT_Travel_Route  count 0x2 hide 1 unshared 1: 0013 0014"}},
       {"reverse at leg 3 of 5", 5, 3, TRUE,
-       {"U_RAVENDOR_u16SendCurrentRoute 2 hide 1 unshared 1 reverse 1: 0014 0013"}},
+       {"GW_RT_Travel_Route  count 0x10002 hide 1 unshared 1: 0014 0013"}},
       {"not navigating", 5, 0, FALSE, {}},
       {"nothing beyond the leg", 3, 3, FALSE, {}},
       {"a leg past the end", 3, 7, FALSE, {}},
   };
+  NavLinkRecorder link;
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.pcName);
     ROUTE *pRoute = T_NAV_pGetCurrentRoute();
@@ -339,9 +349,9 @@ TEST_F(WholeTest, RemainingCurrentRoute) {
     for (U32 i = 0; i < c.u32Points; ++i) pRoute->anWaypoint[i] = static_cast<U16>(0x10 + i);
     NAV_routeState().bCurrentRouteIsInReverse = c.bReverse;
     putU32("INIP", c.u32Leg);
-    NAVDATA_STANDIN_vTakeCalls();
+    link.take();
     T_NAV_vSendRemainingCurrentRoute();
-    EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), c.sent);
+    EXPECT_EQ(link.take(), c.sent);
     EXPECT_EQ(pRoute->nCount, c.u32Points);  // the current route itself is not touched
   }
   *T_NAV_pGetCurrentRoute() = ROUTE{};

@@ -325,7 +325,7 @@ TEST_F(ImportCaseTest, EqualWaypointIsLinkedAndOneDifferingInPositionIsAdded) {
 }
 
 TEST_F(ImportCaseTest, LinkedUnitFullLocksSharedCardWaypoints) {
-  RAVENDOR_STANDIN_vSetPlaces(0, 0, 50);
+  GATEWAY_NAV_vSetPlacesForTest(0, 0, 50);
   vGroupedCard({waypoint("Buoy", 1, 1)}, {});
   testing::internal::CaptureStdout();
   vImport();

@@ -8,7 +8,7 @@
 #include "golden.h"
 #include "kernel/memory.h"
 #include "nav/nav_task_internal.h"
-#include "autopilot/vantrel_record_standin.h"
+#include "autopilot/vantrel_request.h"
 #include "nav/alarm/nav_alarm.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/paths/nav_wendrix.h"
@@ -30,7 +30,7 @@ class ItemEditorsTest : public ManagerTest {
     NAV_GROUP_rBackups() = NAV_EDIT_BACKUPS{};
     NAV_EDITWIN_rRollback() = NAV_EDITWIN_ROLLBACK{};
     NAV_vDropHeldWendrix();
-    AUTOPILOT_STANDIN_vTakeRecordRequests();
+    U_VANTREL_vTakeRequestsForTest();
     H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1700000000, P_NORMAL);
   }
   // The autopilot navigates a copy of stored path n.
@@ -469,7 +469,8 @@ TEST_F(ItemEditorsTest, RecordingRequestsClickNothing) {
   open();
   T_NAV_GROUP_vNewWendrix(0);
   T_NAV_GROUP_vStopWendrixRecording(0);
-  EXPECT_EQ(AUTOPILOT_STANDIN_vTakeRecordRequests(), (std::vector<BOOLEAN>{TRUE, FALSE}));
+  EXPECT_EQ(U_VANTREL_vTakeRequestsForTest(), (std::vector<VANTREL_REQUEST_FOR_TEST>{{VN_CMD_START_RECORD, TRUE, 0, 0},
+                                                                              {VN_CMD_START_RECORD, FALSE, 0, 0}}));
   EXPECT_EQ(clicks(), "");
   EXPECT_EQ(window(), nullptr);
 }

@@ -1,11 +1,12 @@
 // The group manager's deletions: instances, all instances, multi-select and search deletions, their refusals and
 // the protection of the default group.
+#include "autopilot/vantrel_request.h"
 #include "manager_fixture.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_notices.h"
 #include "kernel/memory.h"
 #include "nav/nav_task_internal.h"
-#include "autopilot/vantrel_wendrix_standin.h"
+#include "autopilot/nav_vantrel.h"
 #include "navmgr/manager/nav_group_delete.h"
 #include "navmgr/manager/nav_group_multiselect.h"
 #include "navmgr/manager/nav_group_search.h"
@@ -20,7 +21,8 @@ class DeleteTest : public ManagerTest {
     ManagerTest::SetUp();
     NAV_ALARM_vResetForTest();
     NAV_vDropHeldWendrix();
-    VANTREL_WENDRIX_STANDIN_vSetActive(FALSE);
+    H_DATABASE_bUpdateValueU32(FCID("IPNO"), 0, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("IPMD"), 1, P_NORMAL);
     H_DATABASE_bUpdateValueU32(FCID("INIP"), 0, P_NORMAL);
     H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);  // recorded paths are listed
     H_DATABASE_bUpdateEverythingBoolean(FCID("IPUF"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -39,7 +41,8 @@ class DeleteTest : public ManagerTest {
   }
   void TearDown() override {
     NAV_vDropHeldWendrix();
-    VANTREL_WENDRIX_STANDIN_vSetActive(FALSE);
+    H_DATABASE_bUpdateValueU32(FCID("IPNO"), 0, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("IPMD"), 1, P_NORMAL);
     T_NAV_CONF_vReset();
     ManagerTest::TearDown();
   }
@@ -64,11 +67,7 @@ class DeleteTest : public ManagerTest {
   }
   static bool isFree(U16 w) { return T_NAV_pGetWaypoint(w)->u8Status == WP_STATUS_FREE; }
   static std::vector<std::string> autopilot() {
-    std::vector<std::string> v;
-    for (const std::string &c : NAVDATA_STANDIN_vTakeCalls()) {
-      if (c.rfind("U_VANTREL_vDeleteWptsWndxs", 0) == 0) v.push_back(c);
-    }
-    return v;
+    return U_VANTREL_vTakeListRequestsForTest();
   }
   static void done() {
     s().s_InputState = STATE_OPTIONS_MENU;
@@ -103,7 +102,7 @@ TEST_F(DeleteTest, TheOnlyInstanceGoesWithItsRecordAndReachesTheAutopilotASecond
   T_NAV_GROUP_vDeleteWaypointEX(0);
   answer(true);
   EXPECT_FALSE(T_NAV_GROUP_DATA_bIsInAnyGroup(only));
-  EXPECT_EQ(autopilot(), std::vector<std::string>{"U_VANTREL_vDeleteWptsWndxs " + std::to_string(only) + " /"});
+  EXPECT_EQ(autopilot(), std::vector<std::string>{"35 " + std::to_string(only) + " /"});
   EXPECT_EQ(list(), std::vector<U16>{});
 }
 
@@ -143,7 +142,7 @@ TEST_F(DeleteTest, AllInstancesOfAWaypointRemovesEveryLinkAndTheRecord) {
   const ROUTE *r = T_NAV_pGetRoute(rt & 0x7FF);
   ASSERT_EQ(r->nCount, 1u);
   EXPECT_EQ(r->anWaypoint[0], other);
-  EXPECT_EQ(autopilot(), std::vector<std::string>{"U_VANTREL_vDeleteWptsWndxs " + std::to_string(w) + " /"});
+  EXPECT_EQ(autopilot(), std::vector<std::string>{"35 " + std::to_string(w) + " /"});
 }
 
 TEST_F(DeleteTest, DeletingTheGroupThatHoldsTheDefaultGroupDeepDownResetsItOnce) {
@@ -432,7 +431,9 @@ TEST_F(InUseDeleteTest, EveryDeletionOfWhatHoldsANavigatedItemRefusesAndChangesN
     open();
     MANAGER_vTravelThrough(rt & 0x7FF);
     follow(3);
-    VANTREL_WENDRIX_STANDIN_vSetActive(TRUE);
+    // The autopilot follows a recorded path while it navigates in a path mode.
+    H_DATABASE_bUpdateValueU32(FCID("IPNO"), 1, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("IPMD"), 1, P_NORMAL);
     H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
     NAV_ALARM_vResetForTest();
     const Store before = snapshot();

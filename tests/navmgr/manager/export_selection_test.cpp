@@ -2,7 +2,9 @@
 // its counter check, and the icon given to many waypoints.
 #include <gtest/gtest.h>
 
+#include "autopilot/vantrel_request.h"
 #include "manager_fixture.h"
+#include "nav_link_recorder.h"
 #include "navmgr/edit/nav_edit_window.h"
 #include "navmgr/edit/nav_icon_category.h"
 #include "navmgr/manager/nav_group_export.h"
@@ -95,7 +97,7 @@ TEST_F(ExportSelectionTest, AutopilotExportChecksTheCounters) {
   const U16 p1 = addWendrix(root, 7, "P1", POINT{0, 0}, POINT{1, 1});
   const U16 p2 = addWendrix(root, 2, "P2", POINT{0, 0}, POINT{1, 1});
   const U16 group = addGroup(root, "G");
-  const std::string sSent = "U_VANTREL_vExportToVantrel " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
+  const std::string sSent = "26 " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " +
                             std::to_string(w[2]) + " / 7 2";
   struct Case {
     const char *pcWhat;
@@ -120,11 +122,11 @@ TEST_F(ExportSelectionTest, AutopilotExportChecksTheCounters) {
     EXPECT_STREQ(queued.back().pcStatement, "Overwrite current data on Vantrel with selected data?");
     T_NAV_CONF_vReset();
     clicks();
-    NAVDATA_STANDIN_vTakeCalls();
+    U_VANTREL_vTakeRequestsForTest();
     testing::internal::CaptureStdout();
     T_NAV_GROUP_vDoExportSelectedItemsToVantrel();
     const std::string sLog = testing::internal::GetCapturedStdout();
-    const auto sent = calls("U_VANTREL_vExportToVantrel");
+    const auto sent = U_VANTREL_vTakeListRequestsForTest();
     if (c.bSent) {
       EXPECT_EQ(sent, std::vector<std::string>{sSent});
       EXPECT_EQ(clicks(), "good");
@@ -166,13 +168,18 @@ TEST_F(ExportSelectionTest, IconWindowChangesOnlyTheWaypoints) {
 
   w->pEditFields[1].value_string[0] = 3;  // the fourth icon of the default list
   NAVDATA_STANDIN_vTakeCalls();
+  NavLinkRecorder link;
   T_NAV_GROUP_vEditWindowSaveAndExit();
   const U8 u8Icon = static_cast<U8>(ICONCATEGORY_DEFAULT_ARRAY[3]);
   EXPECT_EQ(T_NAV_pGetWaypoint(a)->u8Icon, u8Icon);
   EXPECT_EQ(T_NAV_pGetWaypoint(b)->u8Icon, u8Icon);
   EXPECT_EQ(T_NAV_pGetWaypoint(mob)->u8Icon, 30);
   EXPECT_EQ(NAV_GROUP_pGroup(group)->u8Icon, u8GroupIcon);
-  EXPECT_EQ(calls("U_RAVENDOR_u16SendWayPointEdit").size(), 2u);
+  const auto items = link.take();
+  EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                          [](const std::string &s) { return s.rfind("GW_WP_Edit_Waypoint", 0) == 0; }),
+            2)
+      << testing::PrintToString(items);
   EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);
   EXPECT_EQ(s().s_u16SelectedCount, 0);
 }

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "autopilot/autopilot_standin.h"
 #include "chart/views/chart_view.h"
 #include "draw/color.h"
 #include "draw/string.h"

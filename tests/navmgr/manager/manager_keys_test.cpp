@@ -3,6 +3,7 @@
 
 #include "nav_conf_answer.h"
 #include "manager_fixture.h"
+#include "nav_link_recorder.h"
 #include "nav/alarm/nav_alarm.h"
 
 namespace {
@@ -116,11 +117,12 @@ TEST_F(ManagerKeysTest, ZoomLimitsAndGoTo) {
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);
   highlight(rows[3]);
+  NavLinkRecorder link;
   EXPECT_TRUE(key(KEY_BIT_GOTO));
-  char acCall[64];
-  std::snprintf(acCall, sizeof acCall, "U_RAVENDOR_u16SendAddToTravelRoute %04x", rows[3]);
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), acCall), calls.end());
+  char acItem[64];
+  std::snprintf(acItem, sizeof acItem, "GW_WP_Add_Waypoint2_Current %.12s", T_NAV_pGetWaypoint(rows[3])->sName);
+  const std::vector<std::string> items = link.take();
+  EXPECT_NE(std::find(items.begin(), items.end(), acItem), items.end()) << testing::PrintToString(items);
   EXPECT_EQ(s().s_InputState, STATE_SLEEP);
 }
 

@@ -75,7 +75,7 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
   // The settings files of a unit that already ran this version with grouped data: the format version, 'SFVR'
   // and equal 'SAGS' and 'SAGE'. Without them the unit treats the store as one from before groups.
   // With a unit identity, the unit's tracks are linked under it ('SUID').
-  void writeRanThisVersion(const std::string &sDir = "", U32 u32UnitId = 0) {
+  void writeRanThisVersion(const std::string &sDir = "", U32 u32UnitId = 0, const std::vector<NVR_ENTRY> &more = {}) {
     const std::string sScratch = TEST_dataDirectory() + "/nvr-scratch";
     H_NVRAM_vSetDirectoriesForTest((sDir.empty() ? m_sDir : sDir).c_str(), sScratch.c_str());
     ASSERT_EQ(H_NVRAM_eInit(), STATE_VIRGIN);
@@ -87,6 +87,7 @@ class ManagerUnitRun : public ManagerTest, public Keypad {
       const NVR_ENTRY e{FCID("SUID"), {u32UnitId}};
       EXPECT_TRUE(H_NVRAM_bWriteFCID(&e));
     }
+    for (const NVR_ENTRY &e : more) EXPECT_TRUE(H_NVRAM_bWriteFCID(&e));
     EXPECT_TRUE(H_NVRAM_bFlashWriteBack());
     H_NVRAM_vSetDirectoriesForTest(nullptr, nullptr);
   }
@@ -1256,6 +1257,101 @@ TEST_F(TwoUnitsCardRun, ExportFromOneUnitImportsIntoAnother) {
 
   // B's store holds A's items, read back from its files by the independent parser.
   EXPECT_EQ(items(m_sB), source);
+}
+
+// A unit that met the motor before ('SIUF') records a path of its own from the boat simulator while the motor is
+// away: the manager's "New Wendrix", about 30 s of the simulator's course, "Stop Recording Wendrix" and "Save" on
+// the question. The path is stored with its points 10 m or more apart, listed by the manager and drawn on the chart.
+class RecordingUnitRun : public ManagerUnitRun {
+ protected:
+  void SetUp() override {
+    ManagerUnitRun::SetUp();
+    for (const char *pcFile : {"nvr_entries.dat", "nvr_statbit.dat"}) std::filesystem::remove(std::filesystem::path(m_sDir) / pcFile);
+    // Past its quick set-up too: a first start restores the factory settings, which forget the motor.
+    ASSERT_NO_FATAL_FAILURE(writeRanThisVersion(m_sDir, 0, {NVR_ENTRY{FCID("SIUF"), {1}}, NVR_ENTRY{FCID("SQCD"), {1}}}));
+    setenv("CORVAN_LOG_KEYS", "CMNU,CVEW,SNCS", 1);
+  }
+  // The setting's last logged value; -1 before any.
+  static long logged(const UnitProcess &unit, const std::string &sKey) {
+    const std::string sMark = "key " + sKey + " = ";
+    const size_t at = unit.out().rfind(sMark);
+    return at == std::string::npos ? -1 : std::atol(unit.out().c_str() + at + sMark.size());
+  }
+  static constexpr unsigned short kView = 28, kZoomIn = 106, kZoomOut = 103;
+};
+
+TEST_F(RecordingUnitRun, TheUnitRecordsAPathFromTheBoatSimulatorAndSavesIt) {
+  const std::string sChart = m_sDir + "/chart.png";
+  setenv("CORVAN_SCREENSHOT", sChart.c_str(), 1);
+  UnitProcess unit({"quit_sec", "300"}, m_sDir);
+  openManager(unit, false);
+  if (HasFatalFailure()) return;
+  // Options, New, down to "New Wendrix" (below Group, Waypoint and Route).
+  ASSERT_NO_FATAL_FAILURE(toOptionsMenu(unit));
+  ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"New\" open at \"New Group\"")) << unit.out();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(tapHeard(unit, kDown)) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"New Wendrix\" chosen")) << unit.out();
+  ASSERT_TRUE(unit.waitForNext("autopilot: the unit records path QW0002", 10000)) << unit.out();
+  // At 2.5 m/s the eighth point comes after about 30 s.
+  ASSERT_TRUE(unit.waitForNext("autopilot: recording holds 8 points", 90000)) << unit.out();
+  // Options again, down past Select Multiple, Search, Select All and Set As Default to the stop.
+  ASSERT_TRUE(tapUntil(unit, kRight, "menu open at \"New\"")) << unit.out();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(tapHeard(unit, kDown)) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "menu: \"Stop Recording Wendrix\" chosen")) << unit.out();
+  ASSERT_TRUE(unit.waitForNext("nav conf: box queued \"Save Current Wendrix?\"", 10000)) << unit.out();
+  ASSERT_TRUE(tapUntil(unit, kRight, "nav conf: yes on \"Save Current Wendrix?\"", 5000)) << unit.out();
+  ASSERT_TRUE(unit.waitForNext("autopilot: recorded path QW0002 saved (", 10000)) << unit.out();
+  // The chart view shows it around the boat: the picture at the end of this run.
+  ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, true)) << unit.out();
+  tap(kExit);  // the focus is still on the options bar
+  ASSERT_TRUE(unit.waitForNext("group manager closed", 10000)) << unit.out();
+  ASSERT_TRUE(waitForScreen(unit, NAV_GROUP_MAIN_LAYER, false)) << unit.out();
+  // VIEW to the chart, zoomed to about a hundred metres.
+  for (int n = 0; n < 40 && logged(unit, "CVEW") != CHART_VIEW_PRIORITY; ++n) {
+    tap(kView);
+    unit.waitForNext("key CVEW = ", 5000);
+  }
+  ASSERT_EQ(logged(unit, "CVEW"), CHART_VIEW_PRIORITY) << unit.out();
+  for (int n = 0; n < 20 && logged(unit, "SNCS") != 12; ++n) {
+    tap(logged(unit, "SNCS") > 12 ? kZoomIn : kZoomOut);
+    unit.waitForNext("key SNCS = ", 5000);
+  }
+  ASSERT_EQ(logged(unit, "SNCS"), 12) << unit.out();
+  unit.waitForNext("showing view", 5000);
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  // The next start loads it from the store and the manager lists it.
+  const std::string sList = m_sDir + "/manager.png";
+  setenv("CORVAN_SCREENSHOT", sList.c_str(), 1);
+  UnitProcess again({"quit_sec", "300"}, m_sDir);
+  openManager(again, false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitForScreen(again, NAV_GROUP_MAIN_LAYER, true)) << again.out();
+  again.signal(SIGTERM);
+  EXPECT_EQ(again.wait(), 2);
+  // Both pictures taken; the chart's holds the path's magenta line.
+  EXPECT_TRUE(std::filesystem::exists(sList));
+  std::vector<COLOR> chart;
+  U32 wPx = 0, hPx = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sChart.c_str(), &chart, &wPx, &hPx)) << sChart;
+  EXPECT_TRUE(std::any_of(chart.begin(), chart.end(), [](COLOR c) {
+    return (c >> 11) >= 24 && ((c >> 5) & 0x3F) <= 16 && (c & 0x1F) >= 16;
+  })) << "no magenta in " << sChart;
+
+  // The stored record, read by the independent parser: named, each point 10 m or more from the one before
+  // (Mercator metres on the unit's sphere, scaled by the latitude's cosine).
+  std::map<std::string, std::string> f = parseRecords({m_sDir + "/wendrixs/0"});
+  ASSERT_EQ(f["0.name"], "QW0002") << f["error"];
+  const int nCount = std::atoi(f["0.count"].c_str());
+  ASSERT_GE(nCount, 8);
+  constexpr double kRadius = 6366707.0195;
+  for (int i = 1; i < nCount; ++i) {
+    long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(f["0.point" + std::to_string(i - 1)].c_str(), "%ld,%ld", &x0, &y0), 2);
+    ASSERT_EQ(std::sscanf(f["0.point" + std::to_string(i)].c_str(), "%ld,%ld", &x1, &y1), 2);
+    const double dLat = 2.0 * std::atan(std::exp((y0 + y1) / 2.0 / kRadius)) - M_PI / 2.0;
+    EXPECT_GE(std::hypot(double(x1 - x0), double(y1 - y0)) * std::cos(dLat), 9.9) << "point " << i;
+  }
 }
 
 }  // namespace

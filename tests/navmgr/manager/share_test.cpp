@@ -3,10 +3,13 @@
 // task while the test clock follows its sleeps.
 #include <gtest/gtest.h>
 
-#include "accessory/gateway_nav_standin.h"
+#include <memory>
+
+#include "accessory/gateway_nav.h"
 #include "accessory/ravendor_standin.h"
 #include "kernel/tick.h"
 #include "manager_fixture.h"
+#include "nav_link_recorder.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "navdata/paths/nav_wendrix.h"
@@ -28,12 +31,13 @@ class ShareTest : public ManagerTest {
     }
     ManagerTest::SetUp();
     NAV_ALARM_vResetForTest();
-    GATEWAY_NAV_STANDIN_vSetParticipating(FALSE);
+    if (!m_link) m_link = std::make_unique<NavLinkRecorder>(false);
+    GATEWAY_NAV_vSetParticipatingForTest(FALSE);
     RAVENDOR_STANDIN_sLastBulkShare();
+    linkCalls();
   }
   void TearDown() override {
-    RAVENDOR_STANDIN_vSetRouteAddProbe(nullptr);
-    GATEWAY_NAV_STANDIN_vSetParticipating(FALSE);
+    m_link.reset();
     ManagerTest::TearDown();
   }
 
@@ -86,14 +90,19 @@ class ShareTest : public ManagerTest {
     return std::find(m.begin(), m.end(), link) != m.end();
   }
   static const WAYPOINT *waypoint(U16 link) { return NAV_GROUP_pWaypoint(link); }
-  // The unit-link calls recorded since the last call, in order.
-  static std::vector<std::string> linkCalls() {
+  // What went to the unit link since the last call: the bulk operations in order, then the items of the
+  // nav-data mailbox in order, then one "offline change" per change counted in "SGNC" (set back to 0).
+  std::vector<std::string> linkCalls() {
     std::vector<std::string> out;
     for (const std::string &c : NAVDATA_STANDIN_vTakeCalls()) {
-      if (c.rfind("U_RAVENDOR_", 0) == 0 || c.rfind("T_GATEWAY_", 0) == 0) out.push_back(c);
+      if (c.rfind("T_GATEWAY_", 0) == 0) out.push_back(c);
     }
+    for (const std::string &c : m_link->take()) out.push_back(c);
+    for (U32 n = H_DATABASE_u32ValidOr(FCID("SGNC"), 0); n > 0; --n) out.push_back("offline change");
+    H_DATABASE_bUpdateEverythingU32(FCID("SGNC"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     return out;
   }
+  std::unique_ptr<NavLinkRecorder> m_link;
   static size_t count(const std::vector<std::string> &calls, const std::string &c) {
     return static_cast<size_t>(std::count(calls.begin(), calls.end(), c));
   }
@@ -125,10 +134,8 @@ TEST_F(ShareTest, SharingALockedWaypointWithASharedTwinRelinksToTheTwin) {
   EXPECT_EQ(find("TWIN", true), 0xFFFF);
   EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "");
   const auto calls = linkCalls();
-  EXPECT_EQ(count(calls, "U_RAVENDOR_vIncOfflineOperation"), 0u);
-  const auto off = std::find(calls.begin(), calls.end(), "U_RAVENDOR_bEnableSingleSend(0)");
-  const auto on = std::find(calls.begin(), calls.end(), "U_RAVENDOR_bEnableSingleSend(1)");
-  EXPECT_TRUE(off < on && on != calls.end());
+  EXPECT_EQ(count(calls, "offline change"), 0u);
+  EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());  // on again after the bulk change
   EXPECT_EQ(s().s_u16SelectedCount, 0);
   EXPECT_EQ(s().s_GroupMgrMode, MODE_BROWSE);
   EXPECT_EQ(s().s_u16CurrentGroupID, root);
@@ -148,12 +155,10 @@ TEST_F(ShareTest, SharingWithoutATwinAddsTheRecordAndReportsItsSlot) {
   EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "waypoint share waypoints " + std::to_string(shared + 1) + " " +
                                                    std::to_string(shared) + "=1");
   const auto calls = linkCalls();
-  EXPECT_EQ(count(calls, "U_RAVENDOR_vIncOfflineOperation"), 1u);
+  EXPECT_EQ(count(calls, "offline change"), 1u);
   EXPECT_EQ(count(calls, "T_GATEWAY_NAV_vStartBulkWayptShare(" + std::to_string(shared + 1) + ")"), 1u);
-  // The storage update goes out before the hand-over.
-  const auto update = std::find(calls.rbegin(), calls.rend(), "U_RAVENDOR_u16SendStorageUpdate");
-  const auto handOver = std::find(calls.rbegin(), calls.rend(), "T_GATEWAY_NAV_vStartBulkWayptShare(" + std::to_string(shared + 1) + ")");
-  EXPECT_TRUE(handOver < update && update != calls.rend());
+  // The storage update goes out with the hand-over.
+  EXPECT_EQ(count(calls, "GW_ND_Storage_Update"), 1u) << testing::PrintToString(calls);
 }
 
 // Locking a route makes locked copies of its shared points; the route list carries 2 at the new route only when
@@ -183,7 +188,7 @@ TEST_F(ShareTest, LockingARouteReportsItOnlyWhenTheSharedRouteIsGone) {
     const U32 nIndex = lockedRoute & 0x7FF;
     EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "route share routes " + std::to_string(nIndex + 1) +
                                                      (bLinkedElsewhere ? "" : " " + std::to_string(nIndex) + "=2"));
-    EXPECT_EQ(count(linkCalls(), "U_RAVENDOR_vIncOfflineOperation"), bLinkedElsewhere ? 0u : 1u);
+    EXPECT_EQ(count(linkCalls(), "offline change"), bLinkedElsewhere ? 0u : 1u);
   }
 }
 
@@ -214,7 +219,7 @@ TEST_F(ShareTest, SharingARouteReportsRouteAndNewPointsInOneTransfer) {
             "share routes " + std::to_string(nIndex + 1) + " " + std::to_string(nIndex) + "=1 waypoints " +
                 std::to_string(hi + 1) + " " + std::to_string(lo) + "=1 " + std::to_string(hi) + "=1");
   const auto calls = linkCalls();
-  EXPECT_EQ(count(calls, "U_RAVENDOR_vIncOfflineOperation"), 3u);
+  EXPECT_EQ(count(calls, "offline change"), 3u);
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("T_GATEWAY_NAV_vStartBulk", 0) == 0; }), 1);
 }
 
@@ -231,8 +236,11 @@ TEST_F(ShareTest, TheMultiSelectWorkHoldsTheStoreLock) {
   ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, route));
   static std::atomic<TASK> s_owner{-1};
   s_owner = -1;
-  // The shared route's report to the unit link comes in the middle of the conversion.
-  RAVENDOR_STANDIN_vSetRouteAddProbe([] { s_owner = L_MUTEX_GetOwnerTaskID(RES_NAV_DATA); });
+  // The shared copy of the route's point is added in the middle of the conversion; its report to the peers
+  // shows who holds the store then (single sends to the unit link are off during the conversion).
+  NAV_vSetPeerCallbackForTest([](U32, U16, U16, const WAYPOINT *, NAV_NETWORK_OP) {
+    if (s_owner.load() == -1) s_owner = L_MUTEX_GetOwnerTaskID(RES_NAV_DATA);
+  }, 0);
   select({{route, root}});
   run(T_NAV_GROUP_vShareSelectedItems);
   EXPECT_EQ(s_owner.load(), TEST_TASK_C);
@@ -269,7 +277,7 @@ TEST_F(ShareTest, OutOfRoomStopsAtTheEntryAndWaitsOnlyWhenParticipating) {
     for (S32 i = 0; T_NAV_u16WaypointAdd(&filler, FALSE, FALSE) != 0xFFFF; ++i) filler.pt.x = -i - 1;
     T_NAV_TWR_bDisableShareLockSeperator(FALSE);
     NAV_ALARM_vResetForTest();
-    GATEWAY_NAV_STANDIN_vSetParticipating(c.bParticipating);
+    GATEWAY_NAV_vSetParticipatingForTest(c.bParticipating);
     linkCalls();
     select({{first, root}, {second, root}});
     EXPECT_EQ(run(c.pfn), c.u64Waited);
@@ -279,8 +287,8 @@ TEST_F(ShareTest, OutOfRoomStopsAtTheEntryAndWaitsOnlyWhenParticipating) {
     EXPECT_TRUE(linked(root, first));
     EXPECT_TRUE(linked(root, second));
     EXPECT_TRUE(waypoint(first)->bWpNotShared);
-    const auto calls = linkCalls();
-    EXPECT_EQ(count(calls, "U_RAVENDOR_bEnableSingleSend(1)"), 1u);
+    linkCalls();
+    EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());
   }
 }
 
@@ -320,8 +328,7 @@ TEST_F(ShareTest, SelectAllLockConvertsTheRootsMembersAndDeletesAllOnTheLink) {
   EXPECT_EQ(waypoint(inGroup), nullptr);
   const auto calls = linkCalls();
   EXPECT_EQ(count(calls, "T_GATEWAY_NAV_vStartBulkDeleteAll"), 1u);
-  EXPECT_EQ(count(calls, "U_RAVENDOR_bEnableSingleSend(0)"), 1u);
-  EXPECT_EQ(count(calls, "U_RAVENDOR_bEnableSingleSend(1)"), 1u);
+  EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());
   EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "");
   EXPECT_EQ(s().s_u16CurrentGroupID, root);
 }
@@ -343,7 +350,7 @@ TEST_F(ShareTest, SelectAllShareHandsListsBuiltFromTheWholeStore) {
   EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(),
             "share routes " + std::to_string(nRoute + 1) + " " + std::to_string(nRoute) + "=1 waypoints " +
                 std::to_string(nWaypoints) + " " + std::to_string(shared[0]) + "=1 " + std::to_string(shared[1]) + "=1");
-  EXPECT_EQ(count(linkCalls(), "U_RAVENDOR_vIncOfflineOperation"), 3u);
+  EXPECT_EQ(count(linkCalls(), "offline change"), 3u);
 }
 
 // "Select All and. . ." "Hide" hides the root's direct members only, without pauses; the visible-group table
@@ -368,7 +375,9 @@ TEST_F(ShareTest, SelectAllHideHidesTheDirectMembersOnly) {
   EXPECT_FALSE(waypoint(point)->bHide);
   EXPECT_FALSE(T_NAV_bGetTrackVisibility(track & 0x3F));
   EXPECT_FALSE(T_NAV_bGetWendrixVisibility(path & 0x3F));
-  EXPECT_EQ(count(linkCalls(), "U_RAVENDOR_u16SendWayPointEdit " + std::to_string(a) + " A"), 1u);
+  const auto hidden = linkCalls();
+  EXPECT_TRUE(hidden.empty()) << testing::PrintToString(hidden);  // single sends are off during the walk
+  EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());
   T_NAV_GROUP_vCheckWaypointInVisibleGroup();
   for (U16 v : {a, inGroup, point}) EXPECT_FALSE(T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(v)) << v;
 
@@ -408,10 +417,10 @@ TEST_F(ShareTest, MultiSelectHideAndShowEachKind) {
     EXPECT_EQ(s().s_u16CurrentGroupID, group);
     EXPECT_EQ(s().s_u16HighlightIndex, highlight);
     EXPECT_EQ(s().s_u16SelectedCount, 0);
-    // Only the shared waypoint's edit goes to the unit link.
+    // Single sends are off while the selection changes: nothing goes to the unit link one by one.
     const auto calls = linkCalls();
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("U_RAVENDOR_u16SendWayPointEdit", 0) == 0; }), 1);
-    EXPECT_EQ(count(calls, "U_RAVENDOR_u16SendWayPointEdit " + std::to_string(a) + " A"), 1u);
+    EXPECT_TRUE(calls.empty()) << testing::PrintToString(calls);
+    EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());
   }
 }
 

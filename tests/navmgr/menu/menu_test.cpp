@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "../manager/manager_fixture.h"
-#include "autopilot/autopilot_standin.h"
+#include "autopilot/vantrel_task.h"
+#include "autopilot/vantrel_request.h"
+#include "autopilot/vantrel_request.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "nav/nav_task_internal.h"
@@ -308,21 +310,21 @@ TEST_F(MenuTest, RecordedPathNavigationShowsTheChart) {
   const U16 p = addWendrix(root, 2, "P", POINT{0, 5000000}, POINT{10, 5000010});
   struct Case {
     int nDown;
-    const char *pcItem, *pcCall;
-  } const kCases[] = {{1, "Navigate to Start", "U_VANTREL_vFollowWendrix 2 1"},
-                      {2, "Navigate to End", "U_VANTREL_vFollowWendrix 2 0"}};
+    const char *pcItem;
+    U32 u32ToStart;
+  } const kCases[] = {{1, "Navigate to Start", 1}, {2, "Navigate to End", 0}};
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.pcItem);
     open();
     T_NAV_GROUP_bEnterGroup(root, p);
     ASSERT_EQ(highlightedLink(), p);
     H_DATABASE_bUpdateValueS32(FCID("CVEW"), 3, P_NORMAL);
-    NAVDATA_STANDIN_vTakeCalls();
+    U_VANTREL_vTakeRequestsForTest();
     NAV_GROUP_vOpenItemMenu(p, POINT{300, 200});
     for (int i = 0; i < c.nDown; ++i) cursor(CURSOR_SOUTH);
     EXPECT_EQ(lit(), c.pcItem);
     cursor(CURSOR_EAST);
-    EXPECT_TRUE(has(NAVDATA_STANDIN_vTakeCalls(), c.pcCall));
+    EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WENDRIX, c.u32ToStart, 2, 0}));
     S32 s32View = 0;
     H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr);
     EXPECT_EQ(s32View, 28);
@@ -352,7 +354,10 @@ TEST_F(MenuTest, BackTrackLogsAndSpacesItsPointsTenMetresApart) {
   EXPECT_NE(sOut.find("BackTrack is called"), std::string::npos) << sOut;
   EXPECT_EQ(menu(), nullptr);
   EXPECT_EQ(s().s_InputState, STATE_OPTIONS_MENU);
-  const U16 u16Slot = AUTOPILOT_STANDIN_u16LastFollowBackTrack();
+  const std::vector<VANTREL_REQUEST_FOR_TEST> requests = U_VANTREL_vTakeRequestsForTest();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].eVantrelCmd, VN_CMD_GOTO_BACKTRACK);
+  const U32 u16Slot = requests[0].u32ItemIndex;
   ASSERT_LT(u16Slot, NAV_WENDRIXS);
   const WENDRIX &w = NAV_pWendrixTable()[u16Slot];
   ASSERT_GT(w.tHeader.nCount, 3u);

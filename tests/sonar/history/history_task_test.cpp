@@ -14,6 +14,16 @@
 
 namespace {
 
+// A change notice handed to the history task as its loop hands it.
+void notify(const char (&acKey)[5], U32 u32Value) {
+  auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+  pMsg->Header.Cmd = CMD_ID_NEW_DATA;
+  pMsg->FourCharId = FCID(acKey);
+  pMsg->dbValue.u32Val = u32Value;
+  pMsg->bValid = TRUE;
+  T_N_HISTORY_bHandleMessage(pMsg);
+}
+
 class HistoryTask : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,14 +34,7 @@ class HistoryTask : public ::testing::Test {
   static void key(U32 u32Key, U32 u32Count = 1, CURSOR_POSITION eDirection = CURSOR_ILLEGAL) {
     HISTORY_TEST_vKey(u32Key, u32Count, eDirection);
   }
-  static void newData(const char (&acKey)[5], U32 u32Value) {
-    auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
-    pMsg->Header.Cmd = CMD_ID_NEW_DATA;
-    pMsg->FourCharId = FCID(acKey);
-    pMsg->dbValue.u32Val = u32Value;
-    pMsg->bValid = TRUE;
-    T_N_HISTORY_bHandleMessage(pMsg);
-  }
+  static void newData(const char (&acKey)[5], U32 u32Value) { notify(acKey, u32Value); }
   static U32 u32(const char (&acKey)[5]) { return HISTORY_TEST_u32(acKey); }
 };
 
@@ -157,6 +160,42 @@ TEST_F(TransducerTables, TheResetDisablesEveryFunctionBeforeAnyIsEnabled) {
   S_TRANSDUCER_vEnable(TRUE);
   ASSERT_EQ(g_calls.size(), 6u + 98u + 3u);
   for (const auto &c : g_calls) EXPECT_FALSE(c.second);
+}
+
+// A mask notice that repeats what is on leaves the sonar views registered; a new 2-D transducer sets them up
+// again.
+TEST_F(TransducerTables, RepeatedMaskNoticesKeepTheSonarViewsAndANewTransducerRebuildsThem) {
+  auto notice = [](const char(&acKey)[5], U32 u32Value) {
+    H_DATABASE_bUpdateValueU32(FCID(acKey), u32Value, P_NORMAL);
+    notify(acKey, u32Value);
+  };
+  // Off first, then on for the 2-D source on transducer 1.
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ISEN"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  notice("ENPM", 0);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ISEN"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  notice("YST1", 1);
+  notice("ELPM", 1);
+  T_N_HISTORY_vTransducerSelectionTimeout();
+  ASSERT_GT(count(vView2D), 0u);
+
+  // The factory reset's notices, as the settings store resends them, then the selection timer.
+  g_calls.clear();
+  notice("ISEN", TRUE);
+  notice("ENPM", 0);
+  notice("ELPM", 1);
+  T_N_HISTORY_vTransducerSelectionTimeout();
+  for (const auto &c : g_calls) EXPECT_FALSE(c.first == vView2D && !c.second);
+
+  g_calls.clear();
+  notice("YST1", 4);
+  T_N_HISTORY_vTransducerSelectionTimeout();
+  std::vector<BOOLEAN> view2D;
+  for (const auto &c : g_calls) {
+    if (c.first == vView2D) view2D.push_back(c.second);
+  }
+  ASSERT_FALSE(view2D.empty());
+  EXPECT_FALSE(view2D.front());
+  EXPECT_TRUE(view2D.back());
 }
 
 TEST_F(TransducerTables, TheSelectionListsTheOptionalTransducers) {

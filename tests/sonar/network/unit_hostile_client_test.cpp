@@ -203,9 +203,9 @@ TEST(HostileClient, ASavedLowerRangeOfNotANumberStillShowsTheBottom) {
               "CMNU,CVEW,SSLD,YSLD,IDEP", data);
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key SSLD = 2143289344 ")) << unit.out();
-  // The quick-setup menu, when it shows, has opened by the end of the start-up.
+  // The quick-setup menu, when it shows, is asked for by the end of the start-up.
   ASSERT_TRUE(unit.waitForLine("run-system sent to ")) << unit.out();
-  if (unit.out().rfind("key CMNU = 1 ") != std::string::npos) run.closeMenu();
+  if (unit.out().find("opening the quick-setup menu") != std::string::npos) run.closeMenu();
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key IDEP = ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();

@@ -325,9 +325,11 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   EXPECT_EQ(a->unit().wait(), 2);
   a.reset();
   // Reported at once when the connection breaks, else after the monitor's 60 s.
-  ASSERT_TRUE(unitB.waitForLine("command 121, source 10, server")) << unitB.out();
+  ASSERT_TRUE(unitB.waitForLine("T_SLP_CLIENT_vServerConnectionLostUI: source 10, server")) << unitB.out();
   const std::string out = unitB.out();
   EXPECT_TRUE(out.find("reason 4") != std::string::npos || out.find("reason 3") != std::string::npos) << out;
+  // The lost question for the 2-D sonar (until the questions exist, their stand-in logs it).
+  EXPECT_TRUE(unitB.waitForLine("T_ETHERNET_vShowDialog - message 10, faulted mac = ")) << out;
   EXPECT_TRUE(unitB.waitForLine("key YST1 = 0 ")) << out;
   unitB.signal(SIGTERM);
   EXPECT_EQ(unitB.wait(), 2);

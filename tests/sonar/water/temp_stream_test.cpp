@@ -12,6 +12,7 @@
 #include "kernel/memory.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
+#include "net/source_connections.h"
 #include "net/ethernet_standin.h"
 #include "net/server_monitor.h"
 #include "platform/clock.h"

@@ -1,0 +1,171 @@
+// Two running units on the link-box twin, both taking part fully in the shared navigation data: a waypoint marked by
+// keys on unit 1 and a route saved there through it reach unit 2's store.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_paths.h"
+#include "unit_link_fixture.h"
+#include "view/view.h"
+
+namespace {
+
+constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kMark = 36, kView = 28;
+
+bool menuOpen(const UnitProcess &unit) {
+  const size_t at = unit.out().rfind("key CMNU = ");
+  return at != std::string::npos && unit.out().compare(at, 13, "key CMNU = 0 ") != 0;
+}
+
+// A unit's stored waypoints (name: position) and routes (name: the names of their points), read from its flash
+// record files by the store's own test parser.
+struct StoredNav {
+  std::map<std::string, std::string> waypoints;
+  std::map<std::string, std::vector<std::string>> routes;
+};
+
+bool readStore(const std::string &sDir, StoredNav *pStore) {
+  std::string sPaths;
+  for (const char *pcFolder : {"/wpts", "/routes"}) {
+    for (const auto &entry : std::filesystem::directory_iterator(sDir + pcFolder)) sPaths += " " + entry.path().string();
+  }
+  FILE *pParser =
+      popen(("/usr/bin/python3 " + CORVAN_TEST_DATA + "/../../navdata/data/nav_records.py flash" + sPaths).c_str(), "r");
+  if (pParser == nullptr) return false;
+  std::vector<std::map<std::string, std::string>> records;
+  char acLine[512];
+  while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
+    std::string sField(acLine);
+    if (!sField.empty() && sField.back() == '\n') sField.pop_back();
+    const size_t szDot = sField.find('.'), szEq = sField.find('=');
+    if (szDot == std::string::npos || szEq == std::string::npos || szEq < szDot) continue;
+    const size_t n = std::stoul(sField.substr(0, szDot));
+    if (records.size() <= n) records.resize(n + 1);
+    records[n][sField.substr(szDot + 1, szEq - szDot - 1)] = sField.substr(szEq + 1);
+  }
+  if (pclose(pParser) != 0) return false;
+  std::map<std::string, std::string> bySlot;
+  for (auto &r : records) {
+    if (r["type"] == "2" && r.count("x") != 0) {
+      bySlot[r["index"]] = r["name"];
+      pStore->waypoints[r["name"]] = r["x"] + "," + r["y"];
+    }
+  }
+  for (auto &r : records) {
+    if (r["type"] != "3") continue;
+    std::vector<std::string> &points = pStore->routes[r["name"]];
+    for (int i = 0; i < std::stoi(r["count"]); ++i) points.push_back(bySlot[r["link" + std::to_string(i)]]);
+  }
+  return true;
+}
+
+class UnitLinkNav : public UnitLinkRun {
+ protected:
+  UnitLinkNav() : UnitLinkRun("CMNU,IDTM") {}
+  // The hot menu open on the row of this title; MENU again only while nothing opened (a second MENU would open
+  // the main menu).
+  static void hotMenuTo(Keypad &keypad, UnitProcess &unit, const std::string &sTitle) {
+    for (int n = 0; n < 6 && menuOpen(unit); ++n) {
+      keypad.tap(kExit);
+      unit.waitForNext("key CMNU = 0 ", 3000);
+    }
+    bool bOpen = false;
+    for (int n = 0; n < 10 && !bOpen; ++n) {
+      keypad.tap(kMenu);
+      bOpen = unit.waitForNext("hot menu drawn: ", 5000);
+      if (!bOpen && menuOpen(unit)) bOpen = unit.waitForNext("hot menu drawn: ", 5000);
+    }
+    ASSERT_TRUE(bOpen) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { keypad.tap(kDown); }, sTitle)) << unit.out();
+  }
+  // VIEW until a chart view shows, whose hot menu has the navigation rows; each press waits for its own answer.
+  static bool chartView(Keypad &keypad, UnitProcess &unit) {
+    auto shown = [&] {
+      const size_t at = unit.out().rfind("showing view ");
+      const int nView = at == std::string::npos ? -1 : atoi(unit.out().c_str() + at + 13);
+      return nView == CHART_VIEW_PRIORITY || nView == CHART_PLUS_2D_VIEW_PRIORITY;
+    };
+    for (int n = 0; n < 40 && !shown(); ++n) {
+      const size_t before = unit.lines("showing view ");
+      keypad.tap(kView);
+      unit.waitForLines("showing view ", before + 1, TEST_scaledMs(5000));
+    }
+    return shown();
+  }
+  // "Go To" of the hot menu's waypoint list, which opens on the newest waypoint.
+  static void goToNewest(Keypad &keypad, UnitProcess &unit, const std::string &sNote) {
+    ASSERT_NO_FATAL_FAILURE(hotMenuTo(keypad, unit, "Waypoint"));
+    ASSERT_TRUE(keypad.tapUntil(unit, kRight, "rows, item Edit")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { keypad.tap(kDown); }, "Go To")) << unit.out();
+    ASSERT_TRUE(keypad.tapUntil(unit, kRight, "navigation note \"" + sNote + "\"")) << unit.out();
+  }
+  // The simulator's clock ('IDTM'), waited for until it has moved on by the seconds: the boat is then away from
+  // where it was.
+  static bool clockOnBy(UnitProcess &unit, long nSeconds) {
+    auto now = [&] {
+      const size_t at = unit.out().rfind("key IDTM = ");
+      return at == std::string::npos ? -1L : atol(unit.out().c_str() + at + 11);
+    };
+    if (!unit.waitForLine("key IDTM = ")) return false;
+    const long nEnd = now() + nSeconds;
+    for (int n = 0; n < 600 && now() < nEnd; ++n) unit.waitForNext("key IDTM = ", 5000);
+    return now() >= nEnd;
+  }
+};
+
+TEST_F(UnitLinkNav, AMarkAndARouteMadeByKeysReachTheLinkedUnit) {
+  LinkBoxTwin twin({"--mode", "1"});
+  ASSERT_TRUE(twin.ready()) << twin.out();
+  Keypad keypad1, keypad2;
+  UnitProcess unit1({}, prepare(twin, 0, keypad1));
+  UnitProcess unit2({}, prepare(twin, 1, keypad2));
+  keypad1.bootToSimulator(unit1);
+  keypad2.bootToSimulator(unit2);
+  for (UnitProcess *pUnit : {&unit1, &unit2}) {
+    ASSERT_TRUE(pUnit->waitForLine("link: nav data shared with the linked unit")) << pUnit->out();
+  }
+  ASSERT_TRUE(unit1.waitForLine("key CMNU = 1 ")) << unit1.out();
+  ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kExit, "key CMNU = 0 ")) << unit1.out();
+  ASSERT_TRUE(unit1.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit1.out();
+
+  ASSERT_TRUE(chartView(keypad1, unit1)) << unit1.out();
+  ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit1.out();
+  EXPECT_TRUE(unit2.waitForLine("link: waypoint \"WP001\" from the linked unit")) << unit2.out();
+
+  // A route of two marks, the first travelled to from away, the second added to it, saved.
+  ASSERT_TRUE(clockOnBy(unit1, 60)) << unit1.out();
+  ASSERT_NO_FATAL_FAILURE(goToNewest(keypad1, unit1, "Navigation started toward waypoint WP001"));
+  for (int n = 0; n < 6 && menuOpen(unit1); ++n) {
+    keypad1.tap(kExit);
+    unit1.waitForNext("key CMNU = 0 ", 3000);
+  }
+  ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit1.out();
+  ASSERT_NO_FATAL_FAILURE(goToNewest(keypad1, unit1, "Waypoint WP002 added to the current route"));
+  ASSERT_NO_FATAL_FAILURE(hotMenuTo(keypad1, unit1, "Save Current Route"));
+  ASSERT_TRUE(keypad1.tapUntil(unit1, kRight, "navigation note \"Route RT001 Saved\"")) << unit1.out();
+  EXPECT_TRUE(unit2.waitForLine("link: waypoint \"WP002\" from the linked unit")) << unit2.out();
+  EXPECT_TRUE(unit2.waitForLine("link: route \"RT001\" of 2 points from the linked unit")) << unit2.out();
+
+  unit1.signal(SIGTERM);
+  unit2.signal(SIGTERM);
+  unit1.wait();
+  unit2.wait();
+  // Unit 2 holds both marks where unit 1 made them and the route through them in the same order.
+  StoredNav one, two;
+  ASSERT_TRUE(readStore(m_sDir + "/unit0", &one));
+  ASSERT_TRUE(readStore(m_sDir + "/unit1", &two));
+  for (const char *pcName : {"WP001", "WP002"}) {
+    ASSERT_EQ(one.waypoints.count(pcName), 1u) << pcName;
+    EXPECT_EQ(two.waypoints[pcName], one.waypoints[pcName]) << pcName;
+  }
+  EXPECT_EQ(one.routes["RT001"], (std::vector<std::string>{"WP001", "WP002"}));
+  EXPECT_EQ(two.routes["RT001"], one.routes["RT001"]);
+}
+
+}  // namespace
