@@ -27,7 +27,7 @@
 #include "run_apart.h"
 #include "sample_chart_fixture.h"
 #include "settings/database.h"
-#include "test_pictures.h"
+#include "toolkit_pictures.h"
 #include "view/buffers.h"
 
 TEST_RUN_APART(ChartPhotoTest);

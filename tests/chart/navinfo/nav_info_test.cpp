@@ -24,7 +24,7 @@
 #include "kernel/sema.h"
 #include "port_double.h"
 #include "settings/database.h"
-#include "test_pictures.h"
+#include "toolkit_pictures.h"
 #include "util/convert.h"
 
 namespace {
