@@ -770,6 +770,8 @@ void gatewayFound(bool bFound) {
     resetEverythingGateway();
     return;
   }
+  // The link box found at start-up may be reported again by the notice already queued: one start-up only.
+  if (s_bGatewayFound) return;
   s_bGatewayFound = TRUE;
   startTimer(kFirstTickMs, kTickMs);
   requestUnitType(0);

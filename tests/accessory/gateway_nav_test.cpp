@@ -202,6 +202,18 @@ TEST_F(GatewayNavTest, StartUpTakesTheBoxsModeAndCountsAndResumesOnlyWhenNothing
   }
 }
 
+// The link box can be seen by the task's first look and again by the notice of the same report.
+TEST_F(GatewayNavTest, ALinkBoxReportedAgainWhileFoundStartsNoSecondStartUp) {
+  startUp();
+  auto *pMsg = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+  pMsg->Header.Cmd = CMD_ID_NEW_DATA;
+  pMsg->FourCharId = FCID("NLUF");
+  pMsg->dbValue.u32Val = 1;
+  pMsg->bValid = TRUE;
+  ASSERT_EQ(L_MBOX_Send(M_GATEWAY_NAV, pMsg, NORMAL_PRIORITY, 0), 0);
+  expectQuiet();
+}
+
 TEST_F(GatewayNavTest, TwoLocalItemsAreWrittenOneAfterTheOtherAndEachTakesOneOffTheOfflineCount) {
   startUp();
   setU32(FCID("SGNC"), 2);
