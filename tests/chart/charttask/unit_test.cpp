@@ -171,13 +171,19 @@ class ChartViewRun {
     }
     ASSERT_GT(logged(unit.out(), "ICLN").size(), nBefore) << unit.out();
   }
-  // INFO a step right of the boat: the run ended once the unit logged the line and showed the information window.
-  void infoRightOfTheBoat(UnitProcess &unit, const std::string &sLine) {
+  // INFO a step right of the boat: the run ended once the unit logged the line and showed the information window,
+  // and, when nLines is given, once a picture shows that many lines in it (the window is filled while it shows: a
+  // loaded unit showed its first lines only in the frame that first held the window).
+  void infoRightOfTheBoat(UnitProcess &unit, const std::string &sLine, size_t nLines = 0) {
     ASSERT_NO_FATAL_FAILURE(moveCursorRight(unit));
     tap(kInfo);
     EXPECT_TRUE(unit.waitForLine(sLine)) << unit.out();
     for (int n = 0; n < 5 && !TEST_bLastScreenHas(unit.out(), 291); ++n) unit.waitForNext("showing view", 2000);
     EXPECT_TRUE(TEST_bLastScreenHas(unit.out(), 291)) << "the information window is not up";
+    for (int n = 0; n < 20 && nLines > 0; ++n) {
+      const std::string sPicture = unit.picture();
+      if (sPicture.empty() || infoPanelBands(sPicture) >= nLines) break;
+    }
     end(unit);
   }
   // Through the start-up menu, the disclaimer and, on a fresh unit, the quick set-up into the simulator.
@@ -360,15 +366,29 @@ class ChartViewRun {
       nFrame += shot[y * w + 296] == shot[80 * w + 296] && shot[y * w + 296] != fill->first;
     }
     EXPECT_EQ(nFrame, 285 - 80 + 1) << "no frame at the panel's left edge; see " << sShot;
+    EXPECT_GE(infoPanelBands(sShot), nLines) << "lines of text in the information window; see " << sShot;
+  }
+  // Bands of rows holding a colour other than the panel's fill: its lines of text.
+  static size_t infoPanelBands(const std::string &sPicture) {
+    std::vector<COLOR> shot;
+    U32 w = 0, h = 0;
+    if (!PNG_bReadRgb565(sPicture.c_str(), &shot, &w, &h) || w != 800u || h != 480u) return 0;
+    std::map<COLOR, int> count;
+    for (U32 y = 76; y <= 290; ++y) {
+      for (U32 x = 300; x <= 655; ++x) ++count[shot[y * w + x]];
+    }
+    const COLOR fill = std::max_element(count.begin(), count.end(), [](const auto &a, const auto &b) {
+                         return a.second < b.second;
+                       })->first;
     size_t nBands = 0;
     bool bInText = false;
     for (U32 y = 76; y <= 290; ++y) {
       bool bText = false;
-      for (U32 x = 300; x <= 655 && !bText; ++x) bText = shot[y * w + x] != fill->first;
+      for (U32 x = 300; x <= 655 && !bText; ++x) bText = shot[y * w + x] != fill;
       nBands += bText && !bInText;
       bInText = bText;
     }
-    EXPECT_GE(nBands, nLines) << "lines of text in the information window; see " << sShot;
+    return nBands;
   }
   // The upper right corner's text (the chart view's corner texts: "Overzoom", "No Chart", ...).
   void expectCornerText(const char *pcGolden) {
@@ -575,7 +595,7 @@ TEST(ChartTaskUnitRun, InfoAtTheCursorDescribesTheChartObjectsInEnglish) {
   {
     UnitProcess unit({"quit_sec", "300"}, run.sDir);
     run.enterChartView(unit);
-    ASSERT_NO_FATAL_FAILURE(run.infoRightOfTheBoat(unit, "chart object 154: "));
+    ASSERT_NO_FATAL_FAILURE(run.infoRightOfTheBoat(unit, "chart object 154: ", 6));  // as checked below
     sOut = unit.out();
   }
   std::map<int, std::string> sentences;
@@ -1012,4 +1032,5 @@ TEST(ChartTaskUnitRun, LakeChartCardShowsTheLakeAtEachScale) {
   EXPECT_NEAR(nAt16, 2 * nAt17, 0.1 * nAt17) << "zoomed in";
   EXPECT_NEAR(nAt18, nAt17 / 2.0, 0.1 * nAt17) << "zoomed out";
 }
+
 
