@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -28,6 +29,12 @@
 #include "test_paths.h"
 #include "unit_settings.h"
 #include "view/view.h"
+#include "navmgr/nav_edit_draw.h"
+#include "settings/database.h"
+#include "ui/info/navbox.h"
+#include "weather/satweather_boxes.h"
+#include "weather/satweather_diagnostics.h"
+#include "weather/satweather_status.h"
 #include "weather/satweather_task.h"
 #include "weather/satweather_view.h"
 
@@ -49,6 +56,20 @@ class UnitWeather : public AccessoryUnitRun {
     m_keypad.bootToSimulator(unit);
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
     ASSERT_TRUE(tapUntilSlow(m_keypad, unit, kExit, "key CMNU = 0 ")) << unit.out();
+  }
+  // Booted (unless it has been), the receiver found, the item of the "Sat Weather" sub-menu of "Accessories"
+  // opened: the unit logs the line.
+  void openFromWeatherMenu(UnitProcess &unit, const std::string &sItem, const std::string &sOpened,
+                           bool bBoot = true) {
+    if (bBoot) boot(unit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(unit.waitForLine("weather menus registered")) << unit.out();
+    const auto press = [&](unsigned short u16Key) { m_keypad.tap(u16Key); };
+    ASSERT_TRUE(TEST_openMainMenuTab(unit, press, "Accessories")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { m_keypad.tap(kDown); }, "Sat Weather")) << unit.out();
+    ASSERT_TRUE(m_keypad.tapUntil(unit, kRight, "submenu drawn: ", 3000, 4)) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { m_keypad.tap(kDown); }, sItem)) << unit.out();
+    ASSERT_TRUE(m_keypad.tapUntil(unit, kRight, sOpened, 3000, 4)) << unit.out();
   }
   // The layer was among those of a screen shown since the line was seen.
   static bool shown(UnitProcess &unit, int nLayer) {
@@ -134,14 +155,6 @@ TEST_F(UnitWeather, AfterTheDownloadTheSuccessIsShownAndTheReceiverFoundAgain) {
   unit.wait();
 }
 
-// Two pictures differ in a pixel.
-bool PngDiffers(const std::string &sA, const std::string &sB) {
-  std::vector<COLOR> a, b;
-  U32 w = 0, h = 0;
-  if (!PNG_bReadRgb565(sA.c_str(), &a, &w, &h) || !PNG_bReadRgb565(sB.c_str(), &b, &w, &h)) return false;
-  return a != b;
-}
-
 // The colour-table entry's pixels in a picture.
 size_t pixelsOf(const std::string &sPng, U32 u32Colour) {
   std::vector<COLOR> pixels;
@@ -150,36 +163,106 @@ size_t pixelsOf(const std::string &sPng, U32 u32Colour) {
   return static_cast<size_t>(std::count(pixels.begin(), pixels.end(), gCOLOR_pcolColorTable[u32Colour]));
 }
 
+// Every pixel the drawing puts down whatever lies under it, in columns xMin to xMax and rows yMin to yMax of the
+// bitmap (y up), is so in the picture, and there are at least szMin of them: what the drawing shows is there.
+bool drawnIn(const std::string &sPng, const std::function<void(BITMAP *)> &draw, size_t szMin = 1, PIXEL xMin = 0,
+             PIXEL xMax = 799, PIXEL yMin = 0, PIXEL yMax = 479) {
+  TestBitmap a(800, 480, 0x0841), b(800, 480, 0xF81F);
+  draw(a.p());
+  draw(b.p());
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  if (!PNG_bReadRgb565(sPng.c_str(), &pixels, &u32W, &u32H) || u32W * u32H != 800u * 480u) return false;
+  size_t szDrawn = 0;
+  for (PIXEL y = yMin; y <= yMax; ++y) {
+    for (PIXEL x = xMin; x <= xMax; ++x) {
+      const COLOR c = a.at(x, y);
+      if (c != b.at(x, y)) continue;  // not drawn, or blended with what lies under it
+      if (pixels[static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x)] != c) return false;
+      ++szDrawn;
+    }
+  }
+  return szDrawn >= szMin;
+}
+
+// A register reply of the receiver as the bus task hands it over: address, function, byte count, the words.
+std::vector<U8> registerReply(const std::vector<U16> &words) {
+  std::vector<U8> bytes = {5, 3, static_cast<U8>(2 * words.size())};
+  for (U16 u16 : words) bytes.insert(bytes.end(), {static_cast<U8>(u16 >> 8), static_cast<U8>(u16)});
+  return bytes;
+}
+
+// This process's receiver status as the unit's receiver reports it: the poll's connection status and debug byte.
+void receiverPolled(U16 u16Connection, U16 u16Debug) {
+  T_SATWEATHER_DATA_vStorePoll(registerReply({0, u16Connection, 0, u16Debug, 1, 0}).data());
+}
+
+// The diagnostics screen as the unit draws it with this top line and item, the receiver's debug byte given.
+void drawDiagnostics(BITMAP *pBitmap, U8 u8Top, U32 u32Item, U16 u16Debug) {
+  T_SATWEATHER_vResetStateForTest();
+  g_SatWeather.u8TopLine = u8Top;
+  g_SatWeather.eDiagnosticInfo = u32Item;
+  receiverPolled(0, u16Debug);
+  WINDOW_SPECIFICATION window{};
+  T_SATWEATHER_vDrawDiagnostics(pBitmap, &window);
+}
+
+// The debug line (the last of page 2) with the item highlighted shows the receiver's debug byte.
+bool debugLineShows(const std::string &sPng, U16 u16Debug) {
+  const S32 y = 47;  // screen row 14
+  return drawnIn(
+      sPng, [&](BITMAP *p) { drawDiagnostics(p, 15, SATD_DEBUG_VALUE, u16Debug); }, 100, 242, 557, y - 5, y + 18);
+}
+
+// A diagnostics page as a run ended on it shows it: the scroll tab with only its own arrow (down on page 1, up on
+// page 2) and the top line's label, highlighted when it is the item.
+void expectDiagnosticsPage(const std::string &sShot, U8 u8Top, U32 u32Item, const char *pcTopLabel) {
+  const auto tab = [](BOOLEAN bUp, BOOLEAN bDown) {
+    return [=](BITMAP *p) { T_NAV_vDrawScrollTab(p, POINT{559, 40}, bUp, bDown); };
+  };
+  const BOOLEAN bFirst = u8Top == 0 ? TRUE : FALSE;
+  EXPECT_TRUE(drawnIn(sShot, tab(!bFirst, bFirst))) << int(u8Top);
+  EXPECT_FALSE(drawnIn(sShot, tab(bFirst, !bFirst))) << int(u8Top);
+  U32 u32LineItem = 0;
+  char acValue[64];
+  EXPECT_STREQ(T_SATWEATHER_pcDiagnosticLine(u8Top, &u32LineItem, acValue, sizeof acValue), pcTopLabel);
+  const S32 nLabel = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr.load(), pcTopLabel));
+  const S32 y = 24 * 14 + 47;  // screen row 0
+  EXPECT_TRUE(drawnIn(
+      sShot, [&](BITMAP *p) { drawDiagnostics(p, u8Top, u32Item, 0); }, 20, 242, 250 + nLabel + 10, y - 5, y + 18))
+      << pcTopLabel;
+}
+
 // "Sat Diagnostic" from the "Sat Weather" sub-menu of "Accessories": its second page, the debug toggle written to
-// the receiver, and the memory-clear question answered Yes, its success reported by the receiver's alert status.
+// the receiver and shown once the next poll reports it, and the memory-clear question answered Yes, its success
+// reported by the receiver's alert status. The run ends on page 2.
 TEST_F(UnitWeather, TheDiagnosticsScreenTogglesDebugAndClearsTheReceiversMemory) {
   UnitProcess unit({}, m_sDir);
   std::unique_ptr<Slave> pReceiver = receiver({"2=2"});
-  boot(unit);
+  openFromWeatherMenu(unit, "Sat Diagnostic", "weather diagnostics opened");
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(unit.waitForLine("weather menus registered")) << unit.out();
-  const auto press = [&](unsigned short u16Key) { m_keypad.tap(u16Key); };
-  ASSERT_TRUE(TEST_openMainMenuTab(unit, press, "Accessories")) << unit.out();
-  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { m_keypad.tap(kDown); }, "Sat Weather")) << unit.out();
-  ASSERT_TRUE(m_keypad.tapUntil(unit, kRight, "submenu drawn: ", 3000, 4)) << unit.out();
-  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { m_keypad.tap(kDown); }, "Sat Diagnostic")) << unit.out();
-  ASSERT_TRUE(m_keypad.tapUntil(unit, kRight, "weather diagnostics opened", 3000, 4)) << unit.out();
   ASSERT_TRUE(shown(unit, SATWEATHER_INFO_LAYER)) << unit.out();
   const std::string sPage1 = unit.picture();
   ASSERT_FALSE(sPage1.empty()) << unit.out();
   EXPECT_GT(pixelsOf(sPage1, 129), 80000u);  // the panel's inner fill
   // Down from "Signal Strength:" past "SYNC:" turns to the second page, on to "DEBUG", each step a click.
   for (int i = 0; i < 17; ++i) ASSERT_TRUE(m_keypad.tapHeard(unit, kDown)) << i << unit.out();
+  unit.waitForNext("showing view", 5000);
+  const std::string sOff = unit.picture();
+  EXPECT_TRUE(debugLineShows(sOff, 0)) << unit.out();
+  EXPECT_FALSE(debugLineShows(sOff, 1));
   ASSERT_TRUE(m_keypad.tapHeard(unit, kRight)) << unit.out();
-  ASSERT_TRUE(pReceiver->waitFor("write 35 ")) << pReceiver->out();
-  std::string sPage2;
-  for (int i = 0; i < 10; ++i) {
-    sPage2 = unit.picture();
-    if (PngDiffers(sPage1, sPage2)) break;
-    pReceiver->waitFor("read 32 6");  // the next poll
+  ASSERT_TRUE(pReceiver->waitFor("write 35 1")) << pReceiver->out();
+  // The receiver keeps the new mode; the next poll reads it back and the line follows (a few polls bound a slow
+  // unit's redraw).
+  std::string sOn;
+  for (int i = 0; i < 10 && !debugLineShows(sOn, 1); ++i) {
+    ASSERT_TRUE(pReceiver->waitFor("read 32 6")) << pReceiver->out();
+    unit.waitForNext("showing view", 2000);
+    sOn = unit.picture();
   }
-  EXPECT_TRUE(PngDiffers(sPage1, sPage2));
-  EXPECT_GT(pixelsOf(sPage2, 129), 80000u);
+  EXPECT_TRUE(debugLineShows(sOn, 1)) << unit.out();
+  EXPECT_FALSE(debugLineShows(sOn, 0));
   // Up to "CLEAR NVM", right: the question; right again answers Yes.
   ASSERT_TRUE(m_keypad.tapHeard(unit, kUp)) << unit.out();
   ASSERT_TRUE(m_keypad.tapHeard(unit, kRight)) << unit.out();
@@ -194,6 +277,48 @@ TEST_F(UnitWeather, TheDiagnosticsScreenTogglesDebugAndClearsTheReceiversMemory)
   int nClears = 0;
   for (std::string sLine; std::getline(writes, sLine);) nClears += sLine.rfind("write 40 ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(nClears, 1);
+  expectDiagnosticsPage(m_sShot, 15, SATD_CLEAR_NVM, "AUD:");
+}
+
+TEST_F(UnitWeather, ARunEndedOnTheFirstDiagnosticsPageShowsIt) {
+  UnitProcess unit({}, m_sDir);
+  std::unique_ptr<Slave> pReceiver = receiver({"2=2"});
+  openFromWeatherMenu(unit, "Sat Diagnostic", "weather diagnostics opened");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(shown(unit, SATWEATHER_INFO_LAYER)) << unit.out();
+  unit.signal(SIGTERM);
+  unit.wait();
+  expectDiagnosticsPage(m_sShot, 0, SATD_SIGNAL_STRENGTH, "Signal Strength:");
+}
+
+// "Sat Info": the receiver's hardware id from its power-up record and its subscription state, under the title box.
+TEST_F(UnitWeather, ARunEndedOnTheRadioIdScreenShowsTheReceiversIdAndSubscription) {
+  UnitProcess unit({}, m_sDir);
+  // Attention: the power-up record waits; its id "SV4K2Q7P" in registers 57 to 60; connected.
+  std::unique_ptr<Slave> pReceiver =
+      receiver({"2=2", "32=5", "33=3", "56=8", "57=0x5356", "58=0x344B", "59=0x3251", "60=0x3750"});
+  boot(unit);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(pReceiver->waitFor("read 48 13")) << pReceiver->out();
+  openFromWeatherMenu(unit, "Sat Info", "weather radio id opened", false);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(shown(unit, SATWEATHER_INFO_LAYER)) << unit.out();
+  unit.signal(SIGTERM);
+  unit.wait();
+  receiverPolled(3, 0);
+  std::vector<U16> record(13, 0);
+  record[8] = 8;
+  record[9] = 0x5356, record[10] = 0x344B, record[11] = 0x3251, record[12] = 0x3750;
+  std::vector<U8> bytes = registerReply(record);
+  MSG_SEND_2_ACCESSORY msg{};
+  msg.pu8Receive = bytes.data();
+  T_SATWEATHER_DATA_vProcessPowerUpConfirm(&msg);
+  WINDOW_SPECIFICATION window{};
+  EXPECT_TRUE(drawnIn(m_sShot, [&](BITMAP *p) { T_SATWEATHER_vDrawRadioID(p, &window); }, 5000));
+  // Drawn with another id, the picture no longer matches: the id's own pixels were compared.
+  bytes[3 + 2 * 12] = 'X';
+  T_SATWEATHER_DATA_vProcessPowerUpConfirm(&msg);
+  EXPECT_FALSE(drawnIn(m_sShot, [&](BITMAP *p) { T_SATWEATHER_vDrawRadioID(p, &window); }));
 }
 
 class UnitWeatherPicture : public UnitWeather {
@@ -492,6 +617,39 @@ bool labelShown(const std::string &sPng, bool bLegend) {
   return nPixels > 0;
 }
 
+// The last value the unit logged for the key, -1 when it logged none.
+long loggedValue(const std::string &sOut, const char *pcKey) {
+  const std::string sMark = std::string("key ") + pcKey + " = ";
+  const size_t at = sOut.rfind(sMark);
+  return at == std::string::npos ? -1 : std::strtol(sOut.c_str() + at + sMark.size(), nullptr, 10);
+}
+
+// The two weather readout boxes in the first and third slots of the readout column, as drawn from the weather near
+// the boat that the unit logged: their titles and icons in place.
+bool readoutBoxesShown(const std::string &sPng, const std::string &sOut) {
+  H_DATABASE_vEmptyForTest();
+  const struct {
+    FOURCHARID fcid;
+    const char *pcName;
+  } kKeys[] = {{FCID("IXCC"), "IXCC"}, {FCID("IXCL"), "IXCL"}, {FCID("IXCV"), "IXCV"},
+               {FCID("IXCW"), "IXCW"}, {FCID("IXFW"), "IXFW"}, {FCID("IXFS"), "IXFS"}};
+  for (const auto &key : kKeys) {
+    const long nValue = loggedValue(sOut, key.pcName);
+    if (nValue >= 0) {
+      H_DATABASE_bUpdateEverythingU32(key.fcid, static_cast<U32>(nValue), P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    }
+  }
+  const auto box = [](INFOBOX_RENDER_FUNCTION *pfnRender, S32 y) {
+    return [=](BITMAP *p) {
+      POINT pt{0, y};
+      pfnRender(p, &pt, VIBD_DOWN, 0);
+    };
+  };
+  // Past the semi-transparent bar, the title and at least an icon are drawn whatever lies under them.
+  return drawnIn(sPng, box(&T_SATWEATHER_vRenderSatWeatherCurrentInfoBox, 385), 400) &&
+         drawnIn(sPng, box(&T_SATWEATHER_vRenderSatWeatherForecastInfoBox, 193), 400);
+}
+
 TEST_F(UnitWeatherView, WithoutTheLegendTheLabelSitsLowerAndPlaybackWithoutCapturedFramesShowsTheLivePicture) {
   {
     UnitProcess unit({"nodisclaimer"}, m_sDir);
@@ -506,6 +664,9 @@ TEST_F(UnitWeatherView, WithoutTheLegendTheLabelSitsLowerAndPlaybackWithoutCaptu
   }
   ASSERT_TRUE(TEST_bWriteSavedKey(m_sDir, FCID("SWLL"), 0));
   ASSERT_TRUE(TEST_bWriteSavedKey(m_sDir, FCID("SWLP"), 1));
+  // The weather readouts in the first and third slots of the column.
+  ASSERT_TRUE(TEST_bWriteSavedKey(m_sDir, FCID("SIS1"), FCID("BWLC")));
+  ASSERT_TRUE(TEST_bWriteSavedKey(m_sDir, FCID("SIS3"), FCID("BWLF")));
   UnitProcess unit({"nodisclaimer"}, m_sDir);
   showWeather(unit, false);
   if (HasFatalFailure()) return;
@@ -519,6 +680,10 @@ TEST_F(UnitWeatherView, WithoutTheLegendTheLabelSitsLowerAndPlaybackWithoutCaptu
     EXPECT_TRUE(Placement(sPicture).alertCorner(&nX, &nY)) << i;
     EXPECT_TRUE(labelShown(sPicture, false)) << i;
   }
+  // The readouts follow the weather near the boat as it is logged: looked at again after a redraw.
+  bool bBoxes = false;
+  for (int i = 0; i < 5 && !(bBoxes = readoutBoxesShown(unit.picture(), unit.out())); ++i) waitForRedraw(unit);
+  EXPECT_TRUE(bBoxes) << unit.out();
   unit.signal(SIGTERM);
   unit.wait();
 }
