@@ -511,6 +511,19 @@ class UnitWeatherView : public UnitWeatherPicture {
     }
     return spot;
   }
+  // The weather in the pictures from column x0 on, looked at again after each answer until it is all there; bounded
+  // by time like the placement (a loaded unit filled the tiles after 12 looks). The last picture is kept.
+  template <typename Done>
+  WeatherPixels filled(UnitProcess &unit, U32 x0, Done done) {
+    WeatherPixels pixels;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(90000));
+    for (int i = 0; !done(pixels) && std::chrono::steady_clock::now() < tEnd; ++i) {
+      if (i > 0) waitForRedraw(unit);
+      m_sLastPicture = unit.picture();
+      pixels = weatherPixels(m_sLastPicture, x0, 799);
+    }
+    return pixels;
+  }
   std::unique_ptr<Slave> m_pReceiver;
   std::unique_ptr<TEST_GpsTalker> m_pGps;
 };
@@ -519,12 +532,9 @@ TEST_F(UnitWeatherView, TheWeatherViewsShowTheColouredCellsSymbolsAndHatch) {
   UnitProcess unit({"nodisclaimer"}, m_sDir);
   showWeather(unit);
   if (HasFatalFailure()) return;
-  WeatherPixels full;
-  for (int i = 0; i < 12 && (full.nRain < 1000 || full.nLightning == 0 || full.nHatch < 500); ++i) {
-    if (i > 0) waitForRedraw(unit);
-    const std::string sPicture = unit.picture();
-    full = weatherPixels(sPicture, 0, 799);
-  }
+  const WeatherPixels full = filled(unit, 0, [](const WeatherPixels &p) {
+    return p.nRain >= 1000 && p.nLightning > 0 && p.nHatch >= 500;
+  });
   EXPECT_GE(full.nRain, 1000);
   EXPECT_GT(full.nLightning, 0);
   EXPECT_GE(full.nHatch, 500);
@@ -536,13 +546,9 @@ TEST_F(UnitWeatherView, TheWeatherViewsShowTheColouredCellsSymbolsAndHatch) {
   EXPECT_NEAR(spot.anRain[0], spot.nX, 2);
   EXPECT_NEAR(spot.anRain[1], spot.nX, 2);
   ASSERT_TRUE(view(unit, 106)) << unit.out();
-  WeatherPixels right;
-  for (int i = 0; i < 12 && (right.nRain < 1000 || right.nHatch < 500); ++i) {
-    if (i > 0) waitForRedraw(unit);
-    const std::string sPicture = unit.picture();
-    right = weatherPixels(sPicture, 400, 799);
-    m_sLastPicture = sPicture;
-  }
+  const WeatherPixels right = filled(unit, 400, [](const WeatherPixels &p) {
+    return p.nRain >= 1000 && p.nHatch >= 500;
+  });
   EXPECT_GE(right.nRain, 1000);
   EXPECT_GE(right.nHatch, 500);
   // The current legend's frame along the bottom from x 160 to the right edge.
