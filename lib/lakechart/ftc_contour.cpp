@@ -395,6 +395,9 @@ S32 RunCommand(FTCHandle *h) {
   const S32 savedOffset = DepthOffset;
   const MnMxL savedBounds = QVImageBounds;
   DepthOffset = 0;
+  // Tiles buffered by an earlier pick or trace carry its repainted pixels: every walk starts from fresh ones.
+  ClearTileBuffer();
+  s_nLastMode = h->mode;
   s_pWorking = h;
   s_bGap = false;
   const S32 n = ProcessVantrelCommand(h, GridDefs[level].dMetersPerPixel);

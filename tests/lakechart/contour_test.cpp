@@ -1,6 +1,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,26 +69,416 @@ class LakeContourTest : public LakeFixture {
   S32 depth_ = -1, azimuths_[2] = {}, deeper_[2] = {}, user_[2] = {};
 };
 
-TEST_F(LakeContourTest, Explore) {
+// The largest offset-track point's distance from the traced contour, and the smallest.
+void OffsetSpread(const FTCHandle *p, double *pLo, double *pHi) {
+  *pLo = 1e9;
+  *pHi = 0;
+  for (S32 k = 0; k < p->track.nOffset; ++k) {
+    double d = 1e9;
+    for (S32 j = 0; j + 1 < p->track.nTraced; ++j) {
+      // Distance to the traced segment j.
+      const DPOINT a = p->track.pTraced[j], b = p->track.pTraced[j + 1], q = p->track.pOffset[k];
+      const double vx = b.x - a.x, vy = b.y - a.y, l2 = vx * vx + vy * vy;
+      const double t = l2 > 0 ? std::clamp(((q.x - a.x) * vx + (q.y - a.y) * vy) / l2, 0.0, 1.0) : 0;
+      d = std::min(d, std::hypot(q.x - a.x - t * vx, q.y - a.y - t * vy));
+    }
+    *pLo = std::min(*pLo, d);
+    *pHi = std::max(*pHi, d);
+  }
+}
+
+// An 11 x 11 square of that entry around the pixel.
+bool Square(const ImageTile *t, CL_POINT c, U8 entry) {
+  for (S32 y = c.y - 5; y <= c.y + 5; ++y) {
+    for (S32 x = c.x - 5; x <= c.x + 5; ++x) {
+      if (x < 0 || y < 0 || x >= t->width || y >= t->height) return false;
+      if (t->pPixels[static_cast<size_t>(y) * t->width + x] != entry) return false;
+    }
+  }
+  return true;
+}
+
+// The decoded tile of the level holding the world point, marked for the handle (freed with cl_free).
+ImageTile *DecodedTile(FTCHandle *h, CL_POINT w) {
+  SetGridVals(h->level);
+  const S32 cell = GridCellID(w);
+  GetGridBounds(cell, &QVImageBounds);
+  S32 status = 0;
+  return GetTRQImageTileFromScaleAndID(h->level, cell, h, &status, FALSE);
+}
+
+std::vector<std::string> RunTool(const std::string &command, const std::string &input) {
+  const std::string in = ::testing::TempDir() + "contour_tool_in.txt";
+  {
+    std::ofstream f(in);
+    f << input;
+  }
+  std::vector<std::string> lines;
+  FILE *pf = popen((command + " < " + in).c_str(), "r");
+  if (pf == nullptr) return lines;
+  char ac[256];
+  while (std::fgets(ac, sizeof ac, pf) != nullptr) lines.emplace_back(ac);
+  pclose(pf);
+  return lines;
+}
+
+TEST_F(LakeContourTest, WorkLevelIsTheValidLevelNearestTheWantedScale) {
+  Open();
+  struct Case {
+    double m;
+    S32 level;
+  } const cases[] = {{0.5, 7}, {1.0, 6}, {0.4, 7}, {0.3, 8}, {0.1, 8}, {100, 1}, {26, 1}, {12, 3}};
+  for (const Case &c : cases) EXPECT_EQ(FtcLevelNearest(c.m), c.level) << c.m;
+}
+
+TEST_F(LakeContourTest, PickFindsTheContourWithinReachOnly) {
   Open();
   const double y = SouthContour(10);
-  FTCHandle *p = Pick(kLakeX, y + 8);
+  // View scale 20 at 0.5 m per pixel: a radius of 21 m, the contour searched 10 m each way.
+  struct Case {
+    double dy;
+    bool bFound;
+  } const cases[] = {{8, true}, {-8, true}, {15, false}, {-15, false}};
+  S32 deeperNorth[2] = {}, userNorth[2] = {};
+  for (const Case &c : cases) {
+    FTCHandle *p = Pick(kLakeX, y + c.dy);
+    ASSERT_EQ(p != nullptr, c.bFound) << c.dy;
+    if (p == nullptr) continue;
+    EXPECT_STREQ(acText_, "10 feet") << c.dy;
+    EXPECT_EQ(depth_, 10);
+    EXPECT_EQ(p->mode, FTC_SELECTION);
+    EXPECT_EQ(p->busy, 0);
+    EXPECT_NEAR(Rho(p->start), 1 - 10.0 / 26, 0.005);
+    // The two directions run opposite ways along the contour (west and east here).
+    EXPECT_NEAR(std::abs(DeltaAZ(azimuths_[0] * M_PI / 180, azimuths_[1] * M_PI / 180)), M_PI, 0.6) << c.dy;
+    // Deeper water (north, the lake's middle) lies on opposite sides of the two directions.
+    EXPECT_EQ(deeper_[0], -deeper_[1]);
+    if (c.dy > 0) {
+      std::memcpy(deeperNorth, deeper_, sizeof deeperNorth);
+      std::memcpy(userNorth, user_, sizeof userNorth);
+      // Picked on the deeper side: the user's side is the deeper one.
+      EXPECT_EQ(user_[0], deeper_[0]);
+      EXPECT_EQ(user_[1], deeper_[1]);
+    } else {
+      // From the other side the user's sides turn over; the deeper sides stay.
+      EXPECT_EQ(deeper_[0], deeperNorth[0]);
+      EXPECT_EQ(user_[0], -userNorth[0]);
+      EXPECT_EQ(user_[1], -userNorth[1]);
+    }
+  }
+}
+
+TEST_F(LakeContourTest, APointObjectNearThePickLeavesTheContoursDepth) {
+  // A buoy 5 m from the pick point, listed by its class name.
+  const double y = SouthContour(10);
+  char acLine[80];
+  std::snprintf(acLine, sizeof acLine, "point %d %d 5 0 0\n", static_cast<int>(kLakeX) + 5, static_cast<int>(y + 6));
+  LAKEGEN_SCENARIO s = LAKE_SAMPLE_scenario(acLine);
+  Open(&s);
+  FTCHandle *p = Pick(kLakeX, y + 6);
   ASSERT_NE(p, nullptr);
-  std::printf("text %s depth %d az %d %d deeper %d %d user %d %d list %d split %d closed %d start %.1f %.1f\n", acText_,
-              depth_, azimuths_[0], azimuths_[1], deeper_[0], deeper_[1], user_[0], user_[1], p->listCount, p->split,
-              p->closed, p->start.x - kLakeX, p->start.y - kLakeY);
-  FTCHandle *t = Request(p, 1, 5);
+  EXPECT_STREQ(acText_, "10 feet");
+  EXPECT_EQ(depth_, 10);
+}
+
+TEST_F(LakeContourTest, AnIslandIsClosedAndItsListGoesRoundBothHalves) {
+  Open();
+  FTCHandle *p = Pick(kIslandX + 80 * (1 + 5.0 / 14) - 4, kIslandY, 100);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(acText_, "5 feet");
+  EXPECT_EQ(p->closed, 1);
+  ASSERT_GT(p->split, 1);
+  ASSERT_GT(p->listCount, p->split + 2);
+  const CL_POINT s = DPOINTtoCL_POINT(p->start);
+  const auto same = [](CL_POINT a, CL_POINT b) { return a.x == b.x && a.y == b.y; };
+  // Start, (crossings), quarter 1, start, (crossings), quarter 2, start.
+  EXPECT_TRUE(same(p->pList[0], s));
+  EXPECT_TRUE(same(p->pList[p->split], s));
+  EXPECT_TRUE(same(p->pList[p->listCount - 1], s));
+  const DPOINT q1 = CL_POINTtoDPOINT(p->pList[p->split - 1]), q2 = CL_POINTtoDPOINT(p->pList[p->listCount - 2]);
+  // The quarter points lie on the island's contour on opposite sides (north and south of its middle).
+  EXPECT_NEAR(IslandRho(q1), 1 + 5.0 / 14, 0.03);
+  EXPECT_NEAR(IslandRho(q2), 1 + 5.0 / 14, 0.03);
+  EXPECT_LT((q1.y - kIslandY) * (q2.y - kIslandY), 0);
+  // Traced with room for more than its length, the track is continuous; a short piece of it is not.
+  EXPECT_EQ(IsFTCTrackContinuous(Request(p, 1)), 1);
+  FTCHandle *shortTrack = Keep(FtcPick(p->picked.x, p->picked.y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_NE(shortTrack, nullptr);
+  EXPECT_EQ(IsFTCTrackContinuous(Request(shortTrack, 1)), 0);
+  EXPECT_EQ(IsFTCTrackContinuous(nullptr), 0);
+}
+
+TEST_F(LakeContourTest, ATraceStopsAtItsPointsOrItsLengthAndFollowsTheContour) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  for (S32 kind : {1, 2}) {
+    FTCHandle *t = Request(p, kind);
+    ASSERT_NE(t, nullptr) << kind;
+    EXPECT_EQ(t->mode, FTC_HIGHLIGHT);
+    EXPECT_LE(t->track.nTraced, 60);
+    double sum = 0;
+    for (S32 k = 0; k + 1 < t->track.nTraced; ++k) {
+      const double d = distpd(t->track.pTraced[k], t->track.pTraced[k + 1]);
+      EXPECT_GE(d, 8);
+      EXPECT_LT(d, 10);
+      sum += d;
+    }
+    EXPECT_GT(sum, 440) << kind;
+    EXPECT_LT(sum, 490) << kind;
+    for (S32 k = 0; k < t->track.nTraced; ++k) EXPECT_NEAR(Rho(t->track.pTraced[k]), 1 - 10.0 / 26, 0.005) << k;
+    S32 n = 0;
+    const S32 *pTrack = FtcTrackPoints(t, &n);
+    ASSERT_NE(pTrack, nullptr);
+    EXPECT_GT(n, 50);
+    EXPECT_LE(n, 60);
+    // Direction 1 runs west, direction 2 east.
+    const double dx = t->track.pTraced[t->track.nTraced - 1].x - t->start.x;
+    EXPECT_EQ(dx < 0, kind == 1) << dx;
+    // The selection handle is the caller's still.
+    EXPECT_EQ(p->mode, FTC_SELECTION);
+  }
+}
+
+TEST_F(LakeContourTest, OffsetTracksLieBesideTheContourOnTheAskedSide) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  // Direction 1 runs west along the south shore: its right is north, towards the deeper middle.
+  struct Case {
+    double offset;
+    double rhoSign;  // -1 nearer the middle than the contour
+  } const cases[] = {{5, -1}, {-5, 1}, {0, 0}};
+  for (const Case &c : cases) {
+    FTCHandle *t = Request(p, 1, c.offset);
+    ASSERT_NE(t, nullptr);
+    double lo = 0, hi = 0;
+    OffsetSpread(t, &lo, &hi);
+    EXPECT_NEAR(lo, std::fabs(c.offset), 0.6) << c.offset;
+    EXPECT_NEAR(hi, std::fabs(c.offset), 0.6) << c.offset;
+    for (S32 k = 0; k < t->track.nOffset && c.rhoSign != 0; ++k) {
+      EXPECT_EQ(Rho(t->track.pOffset[k]) < 1 - 10.0 / 26, c.rhoSign < 0) << c.offset << " " << k;
+    }
+  }
+}
+
+TEST_F(LakeContourTest, HandedOutPointsAreTheOffsetTrackInDegrees) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  for (double offset : {0.0, 5.0, -5.0}) {
+    FTCHandle *t = Request(p, 2, offset);
+    ASSERT_NE(t, nullptr);
+    S32 n = 0;
+    const S32 *pTrack = FtcTrackPoints(t, &n);
+    ASSERT_EQ(n, t->track.nOffset);
+    std::ostringstream in;
+    in.precision(12);
+    for (S32 k = 0; k < n; ++k) in << t->track.pOffset[k].x << ' ' << t->track.pOffset[k].y << " 0 0\n";
+    const auto lines = RunTool("cct -d 9 -I +proj=utm +zone=15 +ellps=WGS84", in.str());
+    ASSERT_EQ(static_cast<S32>(lines.size()), n);
+    for (S32 k = 0; k < n; ++k) {
+      double lon = 0, lat = 0;
+      std::istringstream(lines[static_cast<size_t>(k)]) >> lon >> lat;
+      EXPECT_NEAR(pTrack[2 * k], lon * 1000000, 2) << offset << " " << k;
+      EXPECT_NEAR(pTrack[2 * k + 1], lat * 1000000, 2) << offset << " " << k;
+    }
+  }
+}
+
+TEST_F(LakeContourTest, FollowOnRequestsStartWhereTheOldTrackSays) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  // East along the south shore: west of the start the lake's and the island's 10-foot contours meet.
+  FTCHandle *t = Request(p, 2, 5);
   ASSERT_NE(t, nullptr);
-  S32 n = 0;
-  FtcTrackPoints(t, &n);
-  std::printf("traced %d offset %d count %d list %d\n", t->track.nTraced, t->track.nOffset, n, t->listCount);
-  for (S32 k = 0; k < t->track.nTraced; k += 10) std::printf(" %.3f", Rho(t->track.pTraced[k]));
-  std::printf("\n");
-  FTCHandle *i = Pick(kIslandX + 80 * (1 + 5.0 / 14) - 4, kIslandY);
-  ASSERT_NE(i, nullptr);
-  std::printf("island %s closed %d list %d split %d\n", acText_, i->closed, i->listCount, i->split);
-  for (S32 k = 0; k < i->listCount; ++k) std::printf(" (%d %d)", i->pList[k].x - static_cast<S32>(kIslandX), i->pList[k].y - static_cast<S32>(kIslandY));
-  std::printf("\n");
+  const DPOINT *old = t->track.pTraced;
+  const S32 nOld = t->track.nTraced;
+  // Reverse: from the old end back towards the old start, the offset on the other side.
+  FTCHandle *back = Keep(FtcRequestTrack(t, 4, 0, nullptr));
+  ASSERT_NE(back, nullptr);
+  EXPECT_LT(distpd(back->start, old[nOld - 1]), 3);
+  EXPECT_LT(distpd(back->track.pTraced[back->track.nTraced - 1], old[0]), 10);
+  EXPECT_EQ(back->track.dOffset, -5);
+  // Extend: on from the old end, away from the old track.
+  FTCHandle *on = Keep(FtcRequestTrack(t, 3, 0, nullptr));
+  ASSERT_NE(on, nullptr);
+  EXPECT_EQ(on->track.dOffset, 5);
+  EXPECT_LT(distpd(on->start, old[nOld - 1]), 3);
+  EXPECT_GT(distpd(on->track.pTraced[3], old[nOld - 5]), distpd(on->start, old[nOld - 5]) + 20);
+  EXPECT_GT(distpd(on->track.pTraced[on->track.nTraced - 1], old[nOld - 1]), 300);
+  // Continue from the track point nearest a position, in the old direction or against it.
+  DPOINT at = old[20];
+  ConvertUTMtoLatLon(&at, 15, 1);
+  FTCHandle *cont = Request(t, 6, 2, at.x, at.y);
+  ASSERT_NE(cont, nullptr);
+  EXPECT_LT(distpd(cont->start, old[20]), 3);
+  EXPECT_LT(distpd(cont->track.pTraced[2], old[22]), 3);
+  EXPECT_EQ(cont->track.dOffset, 2);
+  FTCHandle *against = Request(t, 7, 2, at.x, at.y);
+  ASSERT_NE(against, nullptr);
+  EXPECT_LT(distpd(against->track.pTraced[2], old[18]), 3);
+  // Re-offset without tracing: the same traced points, the new offset.
+  FTCHandle *re = Request(t, 5, -3);
+  ASSERT_NE(re, nullptr);
+  ASSERT_EQ(re->track.nTraced, nOld);
+  EXPECT_EQ(std::memcmp(re->track.pTraced, old, sizeof(DPOINT) * static_cast<size_t>(nOld)), 0);
+  double lo = 0, hi = 0;
+  OffsetSpread(re, &lo, &hi);
+  EXPECT_NEAR(lo, 3, 0.6);
+}
+
+TEST_F(LakeContourTest, RequestsWithoutWhatTheyNeedGiveNull) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  for (S32 kind : {5, 6, 7, 8, 0, -1}) EXPECT_EQ(Request(p, kind), nullptr) << kind;
+  EXPECT_EQ(Request(nullptr, 1), nullptr);
+  S32 n = 5;
+  EXPECT_EQ(FtcTrackPoints(nullptr, &n), nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(FtcTrackDepths(nullptr, &n), nullptr);
+  EXPECT_EQ(FtcEnableSelection(nullptr, nullptr, 1, 0), 0);
+  FtcClear(nullptr);
+}
+
+TEST_F(LakeContourTest, DepthsTakeTheLakeLevelOffsetWhenHandedOut) {
+  for (const bool bMetric : {false, true}) {
+    SCOPED_TRACE(bMetric);
+    LAKEGEN_SCENARIO s = LAKE_SAMPLE_scenario(bMetric ? "markers 8C1B3C 7F73E4C3\n" : "");
+    Open(&s);
+    FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+    ASSERT_NE(p, nullptr);
+    // A metric data set gives the same numbers, its text in metres.
+    EXPECT_STREQ(acText_, bMetric ? "2.5 m" : "10 feet");
+    EXPECT_EQ(depth_, 10);
+    FTCHandle *t = Request(p, 1);
+    ASSERT_NE(t, nullptr);
+    S32 n = 0;
+    const S32 *pDepths = FtcTrackDepths(t, &n);
+    ASSERT_EQ(n, t->trackCount);
+    ASSERT_NE(pDepths, nullptr);
+    // On the contour at 1 m per pixel: its depth or the mean of an area beside it.
+    for (S32 k = 0; k < n; ++k) EXPECT_TRUE(pDepths[k] == 100 || pDepths[k] == 75 || pDepths[k] == 125) << pDepths[k];
+    t->pDepths[0] = 15;
+    DepthOffset = -2;
+    pDepths = FtcTrackDepths(t, &n);
+    EXPECT_EQ(pDepths[0], 0);
+    EXPECT_EQ(pDepths[1], std::max(0, t->pDepths[1] - 20));
+    DepthOffset = 0;
+    for (FTCHandle *h : handles_) FtcClear(h);
+    handles_.clear();
+    ClearVantrelTileBuffer();
+    ClDestroyInstance(h_);
+    h_ = nullptr;
+  }
+}
+
+TEST_F(LakeContourTest, AHighlightMarksItsEndsWithSquaresOnlyWithoutAWidth) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  FTCHandle *t = Request(p, 1);
+  ASSERT_NE(t, nullptr);
+  for (S32 width : {0, 1}) {
+    FtcEnableHighlight(t, 0x00123456, width);
+    EXPECT_EQ(VantrelCreateSelectionImage, t);
+    for (S32 end : {0, t->listCount - 1}) {
+      const CL_POINT w = t->pList[end];
+      ImageTile *tile = DecodedTile(t, w);
+      ASSERT_NE(tile, nullptr);
+      const U8 a = static_cast<U8>(tile->leastUsed[0]);
+      EXPECT_EQ(tile->palette[4 * a], 0x56);
+      EXPECT_EQ(tile->palette[4 * a + 2], 0x12);
+      const CL_POINT c = WorldPointToTilePoint(CL_POINTtoDPOINT(w), &tile->bounds, tile->width, tile->height);
+      EXPECT_EQ(Square(tile, c, a), width == 0) << width << " " << end;
+      // The walked contour reaches the end either way.
+      S32 marked = 0;
+      for (S32 y = c.y - 6; y <= c.y + 6; ++y) {
+        for (S32 x = c.x - 6; x <= c.x + 6; ++x) {
+          if (x >= 0 && y >= 0 && x < tile->width && y < tile->height) marked += tile->pPixels[static_cast<size_t>(y) * tile->width + x] == a;
+        }
+      }
+      EXPECT_GT(marked, 0) << width << " " << end;
+      cl_free(tile);
+    }
+  }
+  // Highlighting off: the tile comes as it is.
+  t->highlight = 0;
+  ImageTile *tile = DecodedTile(t, t->pList[0]);
+  ASSERT_NE(tile, nullptr);
+  const CL_POINT c = WorldPointToTilePoint(CL_POINTtoDPOINT(t->pList[0]), &tile->bounds, tile->width, tile->height);
+  EXPECT_NE(tile->pPixels[static_cast<size_t>(c.y) * tile->width + c.x], tile->leastUsed[0]);
+  cl_free(tile);
+  FtcClear(t);
+  handles_.erase(std::find(handles_.begin(), handles_.end(), t));
+  EXPECT_EQ(VantrelCreateSelectionImage, nullptr);
+}
+
+TEST_F(LakeContourTest, ASelectionPaintsItsDirectionsInTwoColoursDashedOrNot) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  ASSERT_GT(p->listCount, p->split + 1);
+  const U8 colours[8] = {82, 124, 255, 0, 255, 255, 0, 0};
+  S32 counts[2][2] = {};  // [dashed][entry A, B]
+  for (S32 dashed : {0, 1}) {
+    EXPECT_EQ(FtcEnableSelection(p, colours, 1, dashed), 1);
+    // Every tile the list passes through.
+    std::vector<S32> cells, firstPoint;
+    SetGridVals(p->level);
+    for (S32 k = 0; k < p->listCount; ++k) {
+      const S32 cell = GridCellID(p->pList[k]);
+      if (std::find(cells.begin(), cells.end(), cell) != cells.end()) continue;
+      cells.push_back(cell);
+      firstPoint.push_back(k);
+    }
+    for (S32 k : firstPoint) {
+      ImageTile *tile = DecodedTile(p, p->pList[k]);
+      ASSERT_NE(tile, nullptr);
+      const size_t n = static_cast<size_t>(tile->width) * tile->height;
+      for (size_t k = 0; k < n; ++k) {
+        if (tile->pPixels[k] == tile->leastUsed[0]) ++counts[dashed][0];
+        if (tile->pPixels[k] == tile->leastUsed[1]) ++counts[dashed][1];
+      }
+      cl_free(tile);
+      SetGridVals(p->level);
+    }
+  }
+  EXPECT_GT(counts[0][0], 0);
+  EXPECT_GT(counts[0][1], 0);
+  // Dashed: direction 2 loses the dots of every other run of eight pixels; direction 1 keeps its own.
+  EXPECT_LT(counts[1][1], counts[0][1]);
+  EXPECT_EQ(counts[1][0], counts[0][0]);
+}
+
+TEST_F(LakeContourTest, HeapFailuresEndInNoContour) {
+  Open();
+  const double y = SouthContour(10) + 8;
+  const U32 u32Free = ClFreeMemorySize();
+  // Every allocation of a pick, a trace and each request kind refused in turn: null or a whole track, no leak.
+  for (U32 k = 1;; ++k) {
+    cl_heap_vFailAllocation(k);
+    FTCHandle *p = FtcPick(kLakeX, y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::vector<FTCHandle *> made;
+    FTCHandle *t = p != nullptr ? FtcRequestTrack(p, 1, 0, nullptr) : nullptr;
+    for (S32 kind = 2; kind <= 7 && t != nullptr; ++kind) {
+      FTCHandle *u = FtcRequestTrack(t, kind, 0, nullptr);
+      if (u == nullptr) continue;
+      S32 n = 0;
+      EXPECT_NE(FtcTrackPoints(u, &n), nullptr) << k;
+      made.push_back(u);
+    }
+    const bool bPending = cl_heap_bFailurePending();
+    cl_heap_vFailAllocation(0);
+    for (FTCHandle *h : made) FtcClear(h);
+    FtcClear(t);
+    FtcClear(p);
+    ClearVantrelTileBuffer();
+    EXPECT_EQ(ClFreeMemorySize(), u32Free) << k;
+    if (bPending) break;
+  }
 }
 
 }  // namespace
