@@ -240,6 +240,31 @@ TEST_F(LakeContourTest, ATraceStopsAtItsPointsOrItsLengthAndFollowsTheContour) {
   }
 }
 
+TEST_F(LakeContourTest, AContourAlongATileSeamIsTracedOnce) {
+  Open();
+  // The shelf east of the middle holds the 20-foot contour in the last column west of the seam x = 500000.
+  FTCHandle *p = Pick(kLakeX - 3, kLakeY + 40);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(acText_, "20 feet");
+  EXPECT_LT(std::fabs(p->start.x - kLakeX), 1);
+  for (S32 kind : {1, 2}) {
+    FTCHandle *t = Request(p, kind);
+    ASSERT_NE(t, nullptr);
+    const DPOINT *pt = t->track.pTraced;
+    S32 onSeam = 0;
+    for (S32 k = 0; k < t->track.nTraced; ++k) {
+      // The 20-foot contour is a loop: the seam is its east side.
+      if (std::fabs(pt[k].y - kLakeY) < 85 && pt[k].x > kLakeX - 30) {
+        ++onSeam;
+        EXPECT_LT(std::fabs(pt[k].x - kLakeX), 1) << kind << " " << k;
+      }
+      // Walked once: no later point comes back to an earlier one.
+      for (S32 j = 0; j + 1 < k; ++j) EXPECT_GT(distpd(pt[j], pt[k]), 7) << kind << " " << j << " " << k;
+    }
+    EXPECT_GT(onSeam, 3) << kind;
+  }
+}
+
 TEST_F(LakeContourTest, OffsetTracksLieBesideTheContourOnTheAskedSide) {
   Open();
   FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
