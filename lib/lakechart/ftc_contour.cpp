@@ -20,7 +20,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTraceBounds = 200000;
-constexpr S32 kPickImage = 2048;
 constexpr S32 kClosedPixels = 9;
 constexpr S32 kAhead = 4;
 
