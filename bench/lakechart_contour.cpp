@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bench_lake.h"
 #include "lakechart/cl_heap.h"
 #include "lakechart/ftc_contour.h"
 #include "lakechart/lake_instance.h"
@@ -13,23 +14,8 @@ namespace {
 
 constexpr double kPickX = 500000, kPickY = 4982950 - 400 * (1 - 10.0 / 26) + 8;
 
-struct Lake {
-  std::vector<U8> heap = std::vector<U8>(16 << 20);
-  ClInstance h = nullptr;
-  Lake() {
-    ClSetHeap(heap.data(), static_cast<U32>(heap.size()));
-    h = ClCreateInstance(CORVAN_LAKE_SAMPLE);
-  }
-  ~Lake() {
-    ClearVantrelTileBuffer();
-    ClDestroyInstance(h);
-    U8 *p = nullptr;
-    ClReleaseHeap(&p);
-  }
-};
-
 void BM_Pick(benchmark::State &state) {
-  Lake lake;
+  BenchLake lake;
   const U32 u32Start = TilesDecoded;
   for (auto _ : state) {
     FTCHandle *p = FtcPick(kPickX, kPickY, 20, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -41,7 +27,7 @@ void BM_Pick(benchmark::State &state) {
 BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 
 void BM_Trace60(benchmark::State &state) {
-  Lake lake;
+  BenchLake lake;
   FTCHandle *p = FtcPick(kPickX, kPickY, 20, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (p == nullptr) {
     state.SkipWithError("no contour picked");

@@ -28,12 +28,7 @@ double IslandRho(DPOINT p) { return std::hypot((p.x - kIslandX) / 80, (p.y - kIs
 class LakeContourTest : public LakeFixture {
  protected:
   void Open(const LAKEGEN_SCENARIO *pScenario = nullptr) {
-    std::string root = CORVAN_TEST_DATA + "/sample/";
-    if (pScenario != nullptr) {
-      root = root_.string() + "/";
-      ASSERT_TRUE(LAKEGEN_bWrite(*pScenario, root + "Torvalin/"));
-    }
-    h_ = ClCreateInstance(root.c_str());
+    h_ = ClCreateInstance(SampleRoot(pScenario).c_str());
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
