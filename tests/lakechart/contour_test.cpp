@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lake_fixture.h"
+#include "lake_png.h"
 #include "lake_sample.h"
 #include "lakechart/cl_heap.h"
 #include "lakechart/ftc_contour.h"
@@ -471,6 +472,49 @@ TEST_F(LakeContourTest, ASelectionPaintsItsDirectionsInTwoColoursDashedOrNot) {
   // Dashed: direction 2 loses the dots of every other run of eight pixels; direction 1 keeps its own.
   EXPECT_LT(counts[1][1], counts[0][1]);
   EXPECT_EQ(counts[1][0], counts[0][0]);
+}
+
+TEST_F(LakeContourTest, GoldenPicturesOfASelectionAndAHighlight) {
+  Open();
+  ClSetLayerType(0);
+  SetOverlayInProgressQT(FALSE);
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8, 10);
+  ASSERT_NE(p, nullptr);
+  FTCHandle *t = Request(p, 1);
+  ASSERT_NE(t, nullptr);
+  const U8 colours[8] = {82, 124, 255, 0, 255, 255, 0, 0};
+  struct Case {
+    const char *name;
+    FTCHandle *h;
+    S32 width, dashed;
+  } const cases[] = {
+      {"render_contour_highlight_w0", t, 0, 0},
+      {"render_contour_highlight_w1", t, 1, 0},
+      {"render_contour_selection", p, 1, 0},
+      {"render_contour_selection_dashed", p, 1, 1},
+  };
+  std::vector<U8> pixels(400 * 240);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.h == t) FtcEnableHighlight(t, 0, c.width);
+    else FtcEnableSelection(p, colours, c.width, c.dashed);
+    ClRenderChartParams r = {};
+    r.clBitmap = {400, 240, pixels.data()};
+    DPOINT centre{kLakeX - 40, SouthContour(10) + 10};
+    ConvertUTMtoLatLon(&centre, 15, 1);
+    r.dblLatitude = centre.y;
+    r.dblLongitude = centre.x;
+    r.dblScale = 0.5;
+    r.bIsNorthUp = TRUE;
+    r.iWantDepthColors = 4;
+    r.iWantContourLines = 1;
+    ClBitmap bitmap = r.clBitmap;
+    ASSERT_EQ(ClRenderChart(h_, &r, &bitmap, nullptr), clError_Success);
+    ClPalette *pPal = nullptr;
+    ClGetChartPalette(h_, &pPal);
+    LAKE_PNG_vExpectGolden(bitmap, *pPal, c.name);
+  }
+  FtcEnableHighlight(nullptr, 0, 0);
 }
 
 TEST_F(LakeContourTest, HeapFailuresEndInNoContour) {
