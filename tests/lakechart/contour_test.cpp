@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -520,28 +521,34 @@ TEST_F(LakeContourTest, GoldenPicturesOfASelectionAndAHighlight) {
 TEST_F(LakeContourTest, HeapFailuresEndInNoContour) {
   Open();
   const double y = SouthContour(10) + 8;
-  const U32 u32Free = ClFreeMemorySize();
-  // Every allocation of a pick, a trace and each request kind refused in turn: null or a whole track, no leak.
-  for (U32 k = 1;; ++k) {
-    cl_heap_vFailAllocation(k);
-    FTCHandle *p = FtcPick(kLakeX, y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
-    std::vector<FTCHandle *> made;
-    FTCHandle *t = p != nullptr ? FtcRequestTrack(p, 1, 0, nullptr) : nullptr;
-    for (S32 kind = 2; kind <= 7 && t != nullptr; ++kind) {
-      FTCHandle *u = FtcRequestTrack(t, kind, 0, nullptr);
-      if (u == nullptr) continue;
-      S32 n = 0;
-      EXPECT_NE(FtcTrackPoints(u, &n), nullptr) << k;
-      made.push_back(u);
-    }
-    const bool bPending = cl_heap_bFailurePending();
-    cl_heap_vFailAllocation(0);
-    for (FTCHandle *h : made) FtcClear(h);
-    FtcClear(t);
-    FtcClear(p);
+  const auto pick = [&] { return FtcPick(kLakeX, y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr); };
+  // Every allocation of the call refused in turn: null or a whole result, and nothing left behind.
+  const auto sweep = [&](const char *pcWhat, const std::function<FTCHandle *()> &call) {
     ClearVantrelTileBuffer();
-    EXPECT_EQ(ClFreeMemorySize(), u32Free) << k;
-    if (bPending) break;
+    const U32 u32Free = ClFreeMemorySize();
+    for (U32 k = 1;; ++k) {
+      cl_heap_vFailAllocation(k);
+      FTCHandle *h = call();
+      const bool bPending = cl_heap_bFailurePending();
+      cl_heap_vFailAllocation(0);
+      if (h != nullptr) {
+        S32 n = 0;
+        EXPECT_TRUE(h->mode == FTC_SELECTION || FtcTrackPoints(h, &n) != nullptr) << pcWhat << " " << k;
+      }
+      FtcClear(h);
+      ClearVantrelTileBuffer();
+      EXPECT_EQ(ClFreeMemorySize(), u32Free) << pcWhat << " " << k;
+      if (bPending) break;
+    }
+  };
+  sweep("pick", pick);
+  FTCHandle *p = Keep(pick());
+  ASSERT_NE(p, nullptr);
+  FTCHandle *t = Request(p, 1);
+  ASSERT_NE(t, nullptr);
+  for (S32 kind = 1; kind <= 7; ++kind) {
+    const std::string what = "kind " + std::to_string(kind);
+    sweep(what.c_str(), [&] { return FtcRequestTrack(kind <= 2 ? p : t, kind, 0, nullptr); });
   }
 }
 
