@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "bench_lake.h"
 #include "lakechart/cl_heap.h"
 #include "lakechart/lake_bitmap.h"
 #include "lakechart/lake_coords.h"
@@ -23,22 +24,8 @@ namespace {
 
 constexpr S32 kLakeX = 500000, kLakeY = 4982950;
 
-struct Lake {
-  std::vector<U8> heap = std::vector<U8>(16 << 20);
-  ClInstance h = nullptr;
-  Lake() {
-    ClSetHeap(heap.data(), static_cast<U32>(heap.size()));
-    h = ClCreateInstance(CORVAN_LAKE_SAMPLE);
-  }
-  ~Lake() {
-    ClDestroyInstance(h);
-    U8 *p = nullptr;
-    ClReleaseHeap(&p);
-  }
-};
-
 void BM_Render(benchmark::State &state) {
-  Lake lake;
+  BenchLake lake;
   if (lake.h == nullptr) {
     state.SkipWithError("the sample lake does not open");
     return;
@@ -92,7 +79,7 @@ struct Payloads {
 };
 
 void BM_DecodeTile(benchmark::State &state) {
-  Lake lake;
+  BenchLake lake;
   Payloads p;
   const S32 size = static_cast<S32>(ImageTileBytes(256, 256)) - IMAGE_TILE_HEAD;
   std::vector<U8> dest(static_cast<size_t>(size));
@@ -127,7 +114,7 @@ void BM_LzopDecode(benchmark::State &state) {
 BENCHMARK(BM_LzopDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RotateCopy(benchmark::State &state) {
-  Lake lake;
+  BenchLake lake;
   ClIndexedBitmap image;
   BmCreate(&image, 932, 932, nullptr);
   for (S32 k = 0; k < 932 * 932; ++k) image.pPixels[k] = static_cast<U8>(k * 7);

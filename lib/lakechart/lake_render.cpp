@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
+#include "lakechart/ftc_contour.h"
 #include "lakechart/lake_colors.h"
 #include "lakechart/lake_coords.h"
 #include "lakechart/lake_dataset.h"
@@ -158,11 +159,10 @@ S32 TorvalinToQuorvalentImage(CL_INSTANCE *pInstance, S32 width, S32 height, S32
   DepthOffset = lakeLevelOffset;
   // An offset of -1 also turns the statistics and their lines on, where the tuning file allows it.
   Dbug = lakeLevelOffset == -1 && AllowDbug != 0 ? 1 : 0;
-  // No contour following is selected until that part of the library exists.
   return TorvalinToQuorvalentImage_internal(pInstance, width, height, easting, northing, scale, lakeLevelOffset,
                                             highlightLakes, seamless, rotation, depthColors, contourLines,
                                             highlightDepth, highlightRange, safetyOn, safetyDepth, pfnAbort, pUser,
-                                            pDataError, nullptr);
+                                            pDataError, VantrelCreateSelectionImage);
 }
 
 S32 TorvalinToQuorvalentImage_internal(CL_INSTANCE *pInstance, S32 width, S32 height, S32 easting, S32 northing,

@@ -23,6 +23,7 @@ FILE *FidIndex = nullptr;
 FILE *FidIndexCT = nullptr;
 S32 LZOerror = 0;
 U32 totdecomptime = 0;
+U32 TilesDecoded = 0;
 ImageTile *pTRQTileBuffer[TRQ_TILE_CACHE_SLOTS];
 U32 lastUse = 0;
 MnMxL SubFileBounds[32];
@@ -131,6 +132,7 @@ ImageTile *LoadTile(const TileFile &f, long lData, S32 length, S32 cell, S32 lev
   std::memcpy(pTile->palette, pImage + 54, sizeof pTile->palette);
   pTile->pPixels = pImage + BMP_PIXEL_OFFSET;
   pTile->colourCount = GetLeastUsedPaletteEntry(pTile);
+  ++TilesDecoded;
   ProcessVantrelCrossingPoints(pTile, pContour);
   return pTile;
 }

@@ -59,6 +59,7 @@ extern FILE *FidIndex;
 extern FILE *FidIndexCT;
 extern S32 LZOerror;
 extern U32 totdecomptime;
+extern U32 TilesDecoded;  // a running count, for the benchmarks' figures
 extern ImageTile *pTRQTileBuffer[TRQ_TILE_CACHE_SLOTS];
 extern U32 lastUse;
 extern MnMxL SubFileBounds[32];

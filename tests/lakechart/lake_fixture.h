@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "test_paths.h"
 #include "lakechart/cl_heap.h"
 #include "lakechart/lake_files.h"
 #include "lakechart/lake_services.h"
@@ -58,6 +59,13 @@ class LakeFixture : public ::testing::Test {
     const std::string folder = (root_ / name).string() + "/";
     EXPECT_TRUE(LAKEGEN_bWrite(s, folder));
     return folder;
+  }
+  // The root of the committed sample, or of the scenario written below the scratch folder.
+  std::string SampleRoot(const LAKEGEN_SCENARIO *pScenario) {
+    if (pScenario == nullptr) return CORVAN_TEST_DATA + "/sample/";
+    const std::string root = root_.string() + "/";
+    EXPECT_TRUE(LAKEGEN_bWrite(*pScenario, root + "Torvalin/"));
+    return root;
   }
   static LAKEGEN_SCENARIO Sample() {
     LAKEGEN_SCENARIO s;

@@ -18,12 +18,7 @@ class LakeObjectsTest : public LakeFixture {
  protected:
   // Opens the sample (or the scenario) as the chart display does.
   void Open(const LAKEGEN_SCENARIO *pScenario = nullptr) {
-    std::string root = CORVAN_TEST_DATA + "/sample/";
-    if (pScenario != nullptr) {
-      root = root_.string() + "/";
-      ASSERT_TRUE(LAKEGEN_bWrite(*pScenario, root + "Torvalin/"));
-    }
-    h_ = ClCreateInstance(root.c_str());
+    h_ = ClCreateInstance(SampleRoot(pScenario).c_str());
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
