@@ -1,6 +1,7 @@
 #include "accessory/gateway_sensor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -1040,13 +1041,14 @@ Failure failureOf(const MSG_SEND_2_ACCESSORY *pMsg) {
 }
 void logFailure(const Failure &f) {
   const Request &r = f.request;
+  char acWhy[32];
   if (f.eError != ERROR_NO_ERROR) {
-    log_me("gateway: %s of %d registers at %u failed for good (code %u): bus error %d", r.values.empty() ? "read" : "write",
-           r.nCount, static_cast<unsigned>(r.u16Start), static_cast<unsigned>(f.u32Code), static_cast<int>(f.eError));
+    std::snprintf(acWhy, sizeof acWhy, "bus error %d", static_cast<int>(f.eError));
   } else {
-    log_me("gateway: %s of %d registers at %u failed for good (code %u): exception %u", r.values.empty() ? "read" : "write",
-           r.nCount, static_cast<unsigned>(r.u16Start), static_cast<unsigned>(f.u32Code), static_cast<unsigned>(f.u8Exception));
+    std::snprintf(acWhy, sizeof acWhy, "exception %u", static_cast<unsigned>(f.u8Exception));
   }
+  log_me("gateway: %s of %d registers at %u failed for good (code %u): %s", r.values.empty() ? "read" : "write",
+         r.nCount, static_cast<unsigned>(r.u16Start), static_cast<unsigned>(f.u32Code), acWhy);
 }
 
 const Row *s_pRow = nullptr;

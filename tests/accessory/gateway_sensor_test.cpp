@@ -643,7 +643,9 @@ TEST_F(SensorExchange, AConfigurationWriteThatFailsForGoodIsLoggedAndSentAgainLa
   for (const Row &row : kRows) {
     SCOPED_TRACE(row.pcName);
     int nLeft = row.nRefusals;
-    m_fnRefuse = [&](const Req &r) { return r.u32Code == RESPONSE_SEND_DR_CONFIG && r.u16Start == row.u16Refused && nLeft-- > 0; };
+    m_fnRefuse = [&](const Req &r) {
+      return r.u32Code == RESPONSE_SEND_DR_CONFIG && r.u16Start == row.u16Refused && nLeft-- > 0;
+    };
     testing::internal::CaptureStdout();
     const std::vector<Req> reqs = tickUntil(RESPONSE_SEND_DR_CONFIG, GW_REG_DOWNRIGGER_CONFIG);
     const std::string sLog = testing::internal::GetCapturedStdout();
@@ -661,7 +663,9 @@ TEST_F(SensorExchange, AConfigurationWriteThatFailsForGoodIsLoggedAndSentAgainLa
     for (size_t at = sLog.find(sFailed); at != std::string::npos; at = sLog.find(sFailed, at + 1)) ++szFailures;
     EXPECT_EQ(szFailures, static_cast<size_t>(row.nFailures)) << sLog;
     EXPECT_EQ((T_GATEWAY_pSensorFlags()->u16DownriggerAttn & 0x1000) != 0, row.bFlagAfter);
-    for (int n = 0; n < kDownriggers; ++n) EXPECT_EQ(s_dr.s_aDownrigger[n].bSyncPending != FALSE, row.pendingAfter[n]) << n;
+    for (int n = 0; n < kDownriggers; ++n) {
+      EXPECT_EQ(s_dr.s_aDownrigger[n].bSyncPending != FALSE, row.pendingAfter[n]) << n;
+    }
   }
   // The configurations gone, the command follows.
   const std::vector<Req> reqs = tickUntil(RESPONSE_SEND_DR_COMMAND, GW_REG_DOWNRIGGER_COMMAND);
