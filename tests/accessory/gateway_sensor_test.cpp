@@ -8,9 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acc_task_fixture.h"
@@ -475,6 +477,29 @@ TEST_F(SensorExchange, BarometerAttentionIsServedOneBitAtATime) {
     const std::vector<Req> later = tick();
     EXPECT_EQ(find(later, RESPONSE_NEW_BAROMETER_DATA), nullptr);
   }
+}
+
+// A barometer read the link box leaves unanswered is dropped at once and logged; its attention bit, not
+// acknowledged, brings the read again.
+TEST_F(SensorExchange, AnUnansweredBarometerReadIsLoggedAndServedAtALaterAttention) {
+  linkedUnit(kOnLine | GW_HOST_BAROMETER, 0);
+  startUp();
+  writeFloatB(322, 1.5f);  // altitude offset
+  bool bRefused = false;
+  m_fnRefuse = [&](const Req &r) { return r.u32Code == 51 && !std::exchange(bRefused, true); };
+  testing::internal::CaptureStdout();
+  std::vector<Req> reqs = tickUntil(51, 322);
+  const std::string sLog = testing::internal::GetCapturedStdout();
+  ASSERT_NE(find(reqs, 51), nullptr);
+  EXPECT_EQ(std::count_if(reqs.begin(), reqs.end(), [](const Req &r) { return r.u32Code == 51; }), 1);
+  EXPECT_EQ(find(reqs, RESPONSE_CLEAR_BP_ATTENTION), nullptr);
+  EXPECT_NE(sLog.find("gateway: read of 2 registers at 322 failed for good"), std::string::npos) << sLog;
+  EXPECT_FLOAT_EQ(getFloat("SBAO"), -1.0f);  // not taken
+  reqs = tickUntil(51, 322);
+  const Req *pAck = find(reqs, RESPONSE_CLEAR_BP_ATTENTION);
+  ASSERT_NE(pAck, nullptr);
+  EXPECT_EQ(pAck->values, std::vector<U16>{0x0004});
+  EXPECT_FLOAT_EQ(getFloat("SBAO"), 1.5f);
 }
 
 TEST_F(SensorExchange, DownriggerAttentionReadsEachFlaggedConfigurationThenAcknowledges) {
