@@ -484,6 +484,8 @@ TEST_F(SensorExchange, BarometerAttentionIsServedOneBitAtATime) {
 TEST_F(SensorExchange, AnUnansweredBarometerReadIsLoggedAndServedAtALaterAttention) {
   linkedUnit(kOnLine | GW_HOST_BAROMETER, 0);
   startUp();
+  const float fBefore = getFloat("SBAO");
+  ASSERT_NE(fBefore, 1.5f);
   writeFloatB(322, 1.5f);  // altitude offset
   bool bRefused = false;
   m_fnRefuse = [&](const Req &r) { return r.u32Code == 51 && !std::exchange(bRefused, true); };
@@ -494,7 +496,7 @@ TEST_F(SensorExchange, AnUnansweredBarometerReadIsLoggedAndServedAtALaterAttenti
   EXPECT_EQ(std::count_if(reqs.begin(), reqs.end(), [](const Req &r) { return r.u32Code == 51; }), 1);
   EXPECT_EQ(find(reqs, RESPONSE_CLEAR_BP_ATTENTION), nullptr);
   EXPECT_NE(sLog.find("gateway: read of 2 registers at 322 failed for good"), std::string::npos) << sLog;
-  EXPECT_FLOAT_EQ(getFloat("SBAO"), -1.0f);  // not taken
+  EXPECT_EQ(getFloat("SBAO"), fBefore);  // not taken
   reqs = tickUntil(51, 322);
   const Req *pAck = find(reqs, RESPONSE_CLEAR_BP_ATTENTION);
   ASSERT_NE(pAck, nullptr);
