@@ -937,8 +937,11 @@ void T_GATEWAY_vMain(void) {
   if (H_DATABASE_bUpdateEverythingU32(kXX03, M_GATEWAY, P_NORMAL, D_MAILBOX, NMEA_Gateway, DB_NO_TIMEOUT)) {
     fatal(__LINE__, "Somebody else registered the Gateway Accessory");
   }
-  s.pTimer = L_TIMER_Allocate();
+  // A task started again takes its own timer back instead of one more of the kernel's few.
+  static TIMER_INFO *const s_pTickTimer = L_TIMER_Allocate();
+  s.pTimer = s_pTickTimer;
   if (s.pTimer == nullptr) fatal(__LINE__, "No Timers");
+  L_TIMER_Stop(s.pTimer);
   {
     DB_DATA_TYPE value{};
     value.u32Val = 5;

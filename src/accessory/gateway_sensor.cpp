@@ -1,6 +1,7 @@
 #include "accessory/gateway_sensor.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -1025,6 +1026,31 @@ bool downriggerReply(MSG_SEND_2_ACCESSORY *pMsg) {
   }
 }
 
+// A request the link box failed for good; what follows it has gone on already.
+struct Failure {
+  U32 u32Code;
+  Request request;
+  ACC_COMM_ERROR eError;
+  U8 u8Exception;
+};
+Failure failureOf(const MSG_SEND_2_ACCESSORY *pMsg) {
+  const auto it = g.last.find(pMsg->private1);
+  Failure f{pMsg->private1, it != g.last.end() ? it->second : Request{}, pMsg->error, 0};
+  if (pMsg->error == ERROR_NO_ERROR) f.u8Exception = pMsg->pu8Receive[2];
+  return f;
+}
+void logFailure(const Failure &f) {
+  const Request &r = f.request;
+  char acWhy[32];
+  if (f.eError != ERROR_NO_ERROR) {
+    std::snprintf(acWhy, sizeof acWhy, "bus error %d", static_cast<int>(f.eError));
+  } else {
+    std::snprintf(acWhy, sizeof acWhy, "exception %u", static_cast<unsigned>(f.u8Exception));
+  }
+  log_me("gateway: %s of %d registers at %u failed for good (code %u): %s", r.values.empty() ? "read" : "write",
+         r.nCount, static_cast<unsigned>(r.u16Start), static_cast<unsigned>(f.u32Code), acWhy);
+}
+
 const Row *s_pRow = nullptr;
 void good(U32 u32Private2) {
   if (s_pRow->pfnGood != nullptr) s_pRow->pfnGood(u32Private2);
@@ -1249,7 +1275,11 @@ BOOLEAN GATEWAY_SENSOR_bHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
     }
     const bool bGood = !g.reply.empty();
     const U32 u32Bit = pMsg->private2;
+    // Without a retry function a read that is not answered well is dropped at once.
+    const Failure failure = failureOf(pMsg);
+    const bool bAnswered = U_ACCESSORY_bTransmitGood(pMsg) != FALSE;
     U_ACCESSORY_bHandleResponse(&ACC_RULES_GATEWAY, pMsg, nullptr, 0, &g.u32BarometerRetry, nullptr, 0, nullptr, 0);
+    if (!bAnswered) logFailure(failure);
     if (bGood) processBarometerRead(u32Code, u32Bit);
     return TRUE;
   }
@@ -1265,8 +1295,12 @@ BOOLEAN GATEWAY_SENSOR_bHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
   }
   s_pRow = pRow;
   const U32 u32P2 = pMsg->private2;
-  U_ACCESSORY_bHandleResponse(&ACC_RULES_GATEWAY, pMsg, pRow->pfnRetry, u32Code,
-                              &(g.*(pRow->pu32Counter)), good, u32P2, fail, u32P2);
+  const Failure failure = failureOf(pMsg);
+  const bool bAnswered = U_ACCESSORY_bTransmitGood(pMsg) != FALSE;
+  const bool bGoesOn = U_ACCESSORY_bHandleResponse(&ACC_RULES_GATEWAY, pMsg, pRow->pfnRetry, u32Code,
+                                                   &(g.*(pRow->pu32Counter)), good, u32P2, fail, u32P2) != FALSE;
+  // Without a retry function (the barometer's single writes) the first bad answer is final.
+  if (!bAnswered && (!bGoesOn || pRow->pfnRetry == nullptr)) logFailure(failure);
   return TRUE;
 }
 

@@ -53,6 +53,14 @@ class BarometerTest : public FakeBusTest {
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
   void TearDown() override {
+    // The read timer outlives the task: a loss stops it, or its period would step a later test's history too.
+    if (!m_started.empty()) {
+      auto *pLost = static_cast<MSG_UNIT_FOUND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_UNIT_FOUND)));
+      pLost->header.Cmd = CMD_ID_UNIT_FOUND;
+      pLost->state = FALSE;
+      EXPECT_EQ(L_MBOX_Send(M_BAROMETER, pLost, NORMAL_PRIORITY, 0), 0);
+      settle();
+    }
     FakeBusTest::TearDown();
     drain(kAlarm);
     gatewayData();

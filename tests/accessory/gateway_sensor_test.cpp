@@ -8,8 +8,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "acc_task_fixture.h"
@@ -24,6 +27,7 @@
 #include "nmea/nmea_task.h"
 #include "platform/shell.h"
 #include "settings/model.h"
+#include "task_runner.h"
 
 namespace {
 
@@ -125,8 +129,10 @@ class SensorExchange : public FakeBusTest {
 
   // ---- This unit's task ----
 
+  // Until the task waits for its mailbox with nothing in it; the test clock is carried through the task's pause
+  // before a retry, which would otherwise never end.
   static void settle() {
-    TEST_vWaitFor([] {
+    TEST_vRunClockUntil(GATEWAYTASK, [] {
       return L_MBOX_u32Count(M_GATEWAY) == 0 && L_SEMA_GetWaitingTaskID(SEMA_MBOX_GATEWAY) == GATEWAYTASK;
     });
   }
@@ -144,6 +150,10 @@ class SensorExchange : public FakeBusTest {
         for (int i = 0; i < r.nCount; ++i) r.values.push_back(static_cast<U16>(p[7 + 2 * i] << 8 | p[8 + 2 * i]));
       }
       served.push_back(r);
+      if (m_fnRefuse && m_fnRefuse(r)) {
+        answer(pMsg, {}, ERROR_TIMEOUT);  // the link box did not answer
+        continue;
+      }
       const U32 u32Bytes = r.bWrite ? 7u + 2u * r.nCount : 6u;
       answer(pMsg, transact(0, p, u32Bytes));
     }
@@ -236,6 +246,8 @@ class SensorExchange : public FakeBusTest {
   }
 
   std::unique_ptr<LinkBoxTwin> m_pTwin;
+  // Requests the link box leaves unanswered, as the test decides; the others go to the twin.
+  std::function<bool(const Req &)> m_fnRefuse;
   int m_anFd[2] = {-1, -1};
   bool m_bStarted = false;
   bool m_bFirstTick = true;
@@ -467,6 +479,31 @@ TEST_F(SensorExchange, BarometerAttentionIsServedOneBitAtATime) {
   }
 }
 
+// A barometer read the link box leaves unanswered is dropped at once and logged; its attention bit, not
+// acknowledged, brings the read again.
+TEST_F(SensorExchange, AnUnansweredBarometerReadIsLoggedAndServedAtALaterAttention) {
+  linkedUnit(kOnLine | GW_HOST_BAROMETER, 0);
+  startUp();
+  const float fBefore = getFloat("SBAO");
+  ASSERT_NE(fBefore, 1.5f);
+  writeFloatB(322, 1.5f);  // altitude offset
+  bool bRefused = false;
+  m_fnRefuse = [&](const Req &r) { return r.u32Code == 51 && !std::exchange(bRefused, true); };
+  testing::internal::CaptureStdout();
+  std::vector<Req> reqs = tickUntil(51, 322);
+  const std::string sLog = testing::internal::GetCapturedStdout();
+  ASSERT_NE(find(reqs, 51), nullptr);
+  EXPECT_EQ(std::count_if(reqs.begin(), reqs.end(), [](const Req &r) { return r.u32Code == 51; }), 1);
+  EXPECT_EQ(find(reqs, RESPONSE_CLEAR_BP_ATTENTION), nullptr);
+  EXPECT_NE(sLog.find("gateway: read of 2 registers at 322 failed for good"), std::string::npos) << sLog;
+  EXPECT_EQ(getFloat("SBAO"), fBefore);  // not taken
+  reqs = tickUntil(51, 322);
+  const Req *pAck = find(reqs, RESPONSE_CLEAR_BP_ATTENTION);
+  ASSERT_NE(pAck, nullptr);
+  EXPECT_EQ(pAck->values, std::vector<U16>{0x0004});
+  EXPECT_FLOAT_EQ(getFloat("SBAO"), 1.5f);
+}
+
 TEST_F(SensorExchange, DownriggerAttentionReadsEachFlaggedConfigurationThenAcknowledges) {
   linkedUnit(kOnLine, 0);
   startUp();
@@ -603,6 +640,66 @@ TEST_F(SensorExchange, DownriggerConfigurationsGoAcrossFirstRecordAlwaysThenTheM
     T_DOWNRIGGER_vProcessRemoteConfigData(n, reply.data());
     EXPECT_TRUE(sameConfig(s_dr.s_aDownrigger[n], sent));
   }
+}
+
+// The link box leaves configuration writes unanswered: each write that fails for good is logged, the cycle goes on
+// to the attention poll, the record stays marked and the flag set, and a later cycle sends it again, the command
+// queued meanwhile after it.
+TEST_F(SensorExchange, AConfigurationWriteThatFailsForGoodIsLoggedAndSentAgainLater) {
+  constexpr int kDownriggers = 2;
+  s_dr.s_u8NumDownRiggers = kDownriggers;
+  for (int n = 0; n < kDownriggers; ++n) s_dr.s_aDownrigger[n] = drRecord(n);
+  linkedUnit(kOnLine, GW_REQ_DOWNRIGGER);  // every record marked, the configurations due
+  startUp();
+  const U16 u16Command = 0x0042;
+  item(GW_DL_Command, &u16Command, sizeof u16Command);
+  settle();
+  struct Row {
+    const char *pcName;
+    U16 u16Refused;  // the register whose next writes go unanswered
+    int nRefusals;
+    std::vector<U16> writes;  // the configuration writes of the cycle
+    int nFailures;           // of those, failed for good
+    bool bFlagAfter;
+    std::vector<bool> pendingAfter;
+  } const kRows[] = {
+      {"the first record never acknowledged", 562, 100, {562, 562, 562}, 1, true, {true, true}},
+      {"the second record never acknowledged", 579, 100, {562, 579, 579, 579}, 1, true, {false, true}},
+      {"one answer lost, then good", 562, 1, {562, 562, 579}, 0, false, {false, false}},
+  };
+  for (const Row &row : kRows) {
+    SCOPED_TRACE(row.pcName);
+    int nLeft = row.nRefusals;
+    m_fnRefuse = [&](const Req &r) {
+      return r.u32Code == RESPONSE_SEND_DR_CONFIG && r.u16Start == row.u16Refused && nLeft-- > 0;
+    };
+    testing::internal::CaptureStdout();
+    const std::vector<Req> reqs = tickUntil(RESPONSE_SEND_DR_CONFIG, GW_REG_DOWNRIGGER_CONFIG);
+    const std::string sLog = testing::internal::GetCapturedStdout();
+    m_fnRefuse = nullptr;
+    std::vector<U16> writes;
+    for (const Req &r : reqs) {
+      if (r.u32Code == RESPONSE_SEND_DR_CONFIG) writes.push_back(r.u16Start);
+    }
+    EXPECT_EQ(writes, row.writes);
+    EXPECT_EQ(find(reqs, RESPONSE_SEND_DR_COMMAND), nullptr);  // the configurations go first
+    ASSERT_FALSE(reqs.empty());
+    EXPECT_EQ(reqs.back().u32Code, static_cast<U32>(REQUEST_ATTENTION_POLL));  // the cycle went on to its end
+    const std::string sFailed = "gateway: write of 17 registers at " + std::to_string(row.u16Refused) + " failed";
+    size_t szFailures = 0;
+    for (size_t at = sLog.find(sFailed); at != std::string::npos; at = sLog.find(sFailed, at + 1)) ++szFailures;
+    EXPECT_EQ(szFailures, static_cast<size_t>(row.nFailures)) << sLog;
+    EXPECT_EQ((T_GATEWAY_pSensorFlags()->u16DownriggerAttn & 0x1000) != 0, row.bFlagAfter);
+    for (int n = 0; n < kDownriggers; ++n) {
+      EXPECT_EQ(s_dr.s_aDownrigger[n].bSyncPending != FALSE, row.pendingAfter[n]) << n;
+    }
+  }
+  // The configurations gone, the command follows.
+  const std::vector<Req> reqs = tickUntil(RESPONSE_SEND_DR_COMMAND, GW_REG_DOWNRIGGER_COMMAND);
+  const Req *pCommand = find(reqs, RESPONSE_SEND_DR_COMMAND);
+  ASSERT_NE(pCommand, nullptr);
+  EXPECT_EQ(pCommand->values, std::vector<U16>{u16Command});
+  EXPECT_EQ(readB(GW_REG_DOWNRIGGER_COMMAND, 1), std::vector<U16>{u16Command});
 }
 
 TEST_F(SensorExchange, OperatingDataGoAcrossWithTheSensorModuleOnlyWhenThereIsOne) {
