@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,16 +261,21 @@ TEST(NvramKill, EveryKillLeavesFilesThatLoad) {
   std::map<U32, FOURCHARID> allowed = {{static_cast<U32>(H_NVRAM_s32SlotOfKey(FCID("NVER"))), FCID("NVER")}};
   for (FOURCHARID id : SETTINGS_CHILD_writerKeys()) allowed[static_cast<U32>(H_NVRAM_s32SlotOfKey(id))] = id;
 
-  // A run without a kill counts the file operations of a whole run: the kills fall among them.
-  const ChildRun whole = runChild({sDir, "write", "1", "0"});
-  ASSERT_EQ(whole.nStatus, 0) << whole.sOut;
-  const size_t at = whole.sOut.find("file operations: ");
-  ASSERT_NE(at, std::string::npos);
-  const long lOps = std::atol(whole.sOut.c_str() + at + 17);
-  ASSERT_GT(lOps, 100);
-  std::error_code ec;
-  fs::remove_all(sDir, ec);
-  fs::create_directory(sDir);
+  // Runs without a kill count the file operations of a whole run, and the kills fall among the fewest of them: how
+  // many saves a run makes follows the machine's pace (from under 100 to over 1,000 here).
+  long lOps = 0;
+  for (int nRun = 0; nRun < 3; nRun++) {
+    const ChildRun whole = runChild({sDir, "write", "1", "0"});
+    ASSERT_EQ(whole.nStatus, 0) << whole.sOut;
+    const size_t at = whole.sOut.find("file operations: ");
+    ASSERT_NE(at, std::string::npos);
+    const long lRun = std::atol(whole.sOut.c_str() + at + 17);
+    lOps = nRun == 0 ? lRun : std::min(lOps, lRun);
+    std::error_code ec;
+    fs::remove_all(sDir, ec);
+    fs::create_directory(sDir);
+  }
+  ASSERT_GT(lOps, 20);
 
   std::mt19937 rng(20261211);
   int nKilled = 0;
@@ -299,6 +305,7 @@ TEST(NvramKill, EveryKillLeavesFilesThatLoad) {
     }
   }
   EXPECT_GT(nKilled, nRounds / 2);
+  std::error_code ec;
   fs::remove_all(sDir, ec);
 }
 
