@@ -461,6 +461,18 @@ struct Spot {
   bool inPlace() const { return nX >= 0 && std::abs(anRain[0] - nX) <= 2 && std::abs(anRain[1] - nX) <= 2; }
 };
 
+// Screens shown with the alert banner among their layers.
+size_t bannerScreens(const std::string &sOut) {
+  const std::string sLayer = " " + std::to_string(SATWEATHER_ALERT_BANNER_LAYER);
+  size_t n = 0;
+  for (size_t at = sOut.find("showing view "); at != std::string::npos; at = sOut.find("showing view ", at + 1)) {
+    std::string sLine = sOut.substr(at, sOut.find('\n', at) - at);
+    if (!sLine.empty() && sLine.back() == '\r') sLine.pop_back();
+    if ((sLine + " ").find(sLayer + " ") != std::string::npos) ++n;
+  }
+  return n;
+}
+
 class UnitWeatherView : public UnitWeatherPicture {
  protected:
   // Around the boat, cells of 1/16 degree: heavy rain with lightning to the east, snow to the north-west and no
@@ -474,14 +486,22 @@ class UnitWeatherView : public UnitWeatherPicture {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(unit.waitForLines("weather data: block ", 9, 40000)) << unit.out();
     // The weather alert banner holds the keys until EXIT takes it down. It may come with the first block.
+    // A first-start EXIT tapped again on a loaded unit may come after the banner and take it down at once: a
+    // banner already shown and gone is not waited for.
+    const auto bannerGone = [&] {
+      return bannerScreens(unit.out()) > 0 && !TEST_bLastScreenHas(unit.out(), SATWEATHER_ALERT_BANNER_LAYER);
+    };
     bool bBanner = TEST_bLastScreenHas(unit.out(), SATWEATHER_ALERT_BANNER_LAYER);
-    for (int i = 0; i < 30 && !bBanner; ++i) {
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(30000));
+    while (!bBanner && !bannerGone() && std::chrono::steady_clock::now() < tEnd) {
       if (unit.waitForNext("showing view", 1000)) bBanner = TEST_bLastScreenHas(unit.out(), SATWEATHER_ALERT_BANNER_LAYER);
     }
-    ASSERT_TRUE(bBanner) << unit.out();
+    ASSERT_TRUE(bBanner || bannerGone()) << unit.out();
     // "Weather Alert: %s" in a dialog 426 pixels wide: a frame row at least 420 long (without the legend the
     // weather label may cover the other).
-    EXPECT_GE(frameRows(unit.picture(), 420), 1);
+    if (bBanner) {
+      EXPECT_GE(frameRows(unit.picture(), 420), 1);
+    }
     // A tap that comes before the banner has taken the keys is lost without a click: tapped again.
     for (int i = 0; i < 5 && TEST_bLastScreenHas(unit.out(), SATWEATHER_ALERT_BANNER_LAYER); ++i) {
       for (int n = 0; n < 5 && !m_keypad.tapHeard(unit, kExit); ++n) {
