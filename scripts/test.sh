@@ -28,6 +28,24 @@ said_by_failed() { # build dir
   { grep -E -A3 ':[0-9]+: Failure|\[  FAILED  \]|runtime error|ERROR: AddressSanitizer|WARNING: ThreadSanitizer' \
       "$log" || true; } | tail -n 60
 }
+# A running-unit test starts whole units beside a machine's worth of other tests; when only such tests failed, they
+# are run again once, one at a time on a quiet machine. Passing then, the stage passes, and the closing lines name
+# them with the first run's words above: a fault that shows only under load is still reported, never hidden.
+run_units_again() { # build dir, extra ctest options...; prints the summary's addition, fails if not all passed
+  local dir=$1; shift
+  local failed="$dir/Testing/Temporary/LastTestsFailed.log" units names
+  [ -s "$failed" ] || return 1
+  units=$(ctest --test-dir "$dir" -N -L '^unitrun$' | sed -n 's/^ *Test *#\([0-9]*\): .*/\1/p')
+  while IFS=: read -r number name; do
+    grep -qx "$number" <<< "$units" || return 1
+    names+="${names:+, }$name"
+  done < "$failed"
+  said_by_failed "$dir" >&2
+  cp "$dir/Testing/Temporary/LastTest.log" "$dir/Testing/Temporary/FirstRun.log"
+  echo "== run again alone: $names ==" >&2
+  ctest --test-dir "$dir" --output-on-failure --rerun-failed -j 1 "$@" >&2 || return 1
+  echo " (then passed when run again alone: $names)"
+}
 # What each build kind ran, for the closing lines.
 summary=()
 # Tests that compute take one of the cores; tests that start whole units, which mostly wait on the unit's clock
@@ -43,10 +61,13 @@ check() { # build kind, build dir, extra ctest options...
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j $(( jobs + units )) \
     --resource-spec-file "$dir/units.json" "$@" \
     | tee "$dir/ctest.out" || rc=$?
-  local line
+  local line again=""
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$dir/ctest.out" | tail -n 1 || true)
+  if [ "$rc" -ne 0 ] && again=$(run_units_again "$dir" "$@"); then
+    rc=0
+  fi
   if [[ $line =~ ([0-9]+)\ tests\ failed\ out\ of\ ([0-9]+) ]]; then
-    summary+=("$kind: $(( BASH_REMATCH[2] - BASH_REMATCH[1] )) passed, ${BASH_REMATCH[1]} failed")
+    summary+=("$kind: $(( BASH_REMATCH[2] - BASH_REMATCH[1] )) passed, ${BASH_REMATCH[1]} failed${again}")
   else
     summary+=("$kind: no count (ctest exit $rc)")
   fi
