@@ -23,6 +23,8 @@
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/store/nav_store_load.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "nav/route/nav_route.h"
 #include "platform/datadir.h"
 #include "navdata/records/nav_records.h"
 #include "vantrel_task_fixture.h"
@@ -524,3 +526,45 @@ TEST_F(VantrelPaths, TheMotorFollowsDeletesAndAsksForItems) {
   }
   EXPECT_EQ(types, (std::vector<U8>{0xFF, 0xFF}));
 }
+
+namespace {
+
+// The motor's command 50 moves the navigation task's route on to its next point; at the last leg, with the
+// followed route no longer stored, navigation ends.
+TEST_F(VantrelPaths, TheMotorsNextPointCommandAdvancesTheRoute) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {6};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  POINT ptBoat{};
+  const POSITION pos = {45.0, -93.0};
+  ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &ptBoat)));
+  putBoat(ptBoat);
+  std::vector<U16> dest;
+  for (int i = 1; i <= 2; ++i) {
+    WAYPOINT w{};
+    w.u8Status = WP_STATUS_NORMAL;
+    w.pt = POINT{ptBoat.x + 500 * i, ptBoat.y};
+    std::snprintf(w.sName, sizeof w.sName, "D%d", i);
+    dest.push_back(T_NAV_nAddWaypoint(&w, TRUE));
+    ASSERT_NE(dest.back(), NAV_LINK_NONE);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(dest.back()));
+  }
+  pumpNav();
+  const ROUTE &r = *T_NAV_vGetCurrentRoute();
+  ASSERT_EQ(r.nCount, 3u);
+  ASSERT_EQ(fetch("INIP"), 1u);
+  T_VANTREL_rState().u16ActiveRouteNdx = 0xFFFF;
+  const tag_MSG_VANTREL_CMD next = {VN_CMD_UNIFIED_NEXT_ROUTEPT, 0, 0};
+  receive(GMSG_ID_VANTREL_COMMAND, &next, sizeof next);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_ACK), 1u);
+  ASSERT_EQ(r.nCount, 2u);
+  EXPECT_EQ(r.anWaypoint[1], dest[1]);
+  EXPECT_EQ(fetch("INIP"), 1u);
+  receive(GMSG_ID_VANTREL_COMMAND, &next, sizeof next);
+  EXPECT_EQ(fetch("INIP"), 0u);
+  EXPECT_EQ(r.nCount, 0u);
+  pumpNav();
+}
+
+}  // namespace
