@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_cmds.h"
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_messages.h"
 #include "autopilot/vantrel_state.h"
+#include "autopilot/vantrel_status.h"
 #include "autopilot/vantrel_task.h"
+#include "autopilot/vantrel_wendrix.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "settings/language.h"
@@ -40,6 +44,20 @@ bool sendContour(const WENDRIX *pContour, U32 u32Flags) {
   return bBody;
 }
 
+// The motor's contour as a new record, its name the active target's (11 characters); null without memory or when
+// the body does not convert.
+WENDRIX *contourRecord(const tag_GMSG_VNTL_U_WENDRIX *pBody) {
+  auto *pWendrix = static_cast<WENDRIX *>(H_MEMORY_pvMallocNoWait(sizeof(WENDRIX)));
+  if (pWendrix == nullptr || !T_VANTREL_bGmsgToWendrix(pBody, pWendrix)) {
+    H_MEMORY_vFree(pWendrix);
+    return nullptr;
+  }
+  char acName[12] = {};
+  std::memcpy(acName, pWendrix->tHeader.sName, 11);
+  T_VANTREL_vSetActiveName(acName);
+  return pWendrix;
+}
+
 }  // namespace
 
 void T_VANTREL_vStartFollowContourData(const WENDRIX *pContour) {
@@ -58,3 +76,57 @@ void T_VANTREL_vStartFollowContourData(const WENDRIX *pContour) {
 }
 
 void T_VANTREL_vUpdateFollowContour(const WENDRIX *pContour, U32 u32Flags) { sendContour(pContour, u32Flags); }
+
+BOOLEAN T_VANTREL_bGmsgFollowContour(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, void *) {
+  const VANTREL_STATE &s = T_VANTREL_rState();
+  const auto *pBody = static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
+  if (pBody == nullptr) return TRUE;
+  if (!s.bNavAllowed) {
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK, VN_STATUS_FAIL);
+    return TRUE;
+  }
+  // The motor goes on with the contour this unit already follows.
+  if ((pBody->u32commFlags & 0x4000) != 0 && s.bFTContourActive) {
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK, VN_STATUS_SUCCESS);
+    return TRUE;
+  }
+  WENDRIX *pWendrix = contourRecord(pBody);
+  if (pWendrix == nullptr) {
+    log_me("autopilot: the motor's contour is refused: no memory, or more points than a path holds");
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK, VN_STATUS_FAIL);
+    return TRUE;
+  }
+  // The record becomes the navigation task's: the target is taken first.
+  T_VANTREL_vTakeFollowedTarget(pWendrix, pBody->u32commFlags);
+  U_NAV_VANTREL_vOnFTCStarted(pWendrix);
+  T_VANTREL_vStatusChange(VANTREL_STATUS_FTCONTOUR, 0);
+  T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK, VN_STATUS_SUCCESS);
+  return TRUE;
+}
+
+BOOLEAN T_VANTREL_bGmsgUpdateContour(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, void *) {
+  const auto *pBody = static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
+  if (pBody == nullptr) return TRUE;
+  if (!T_VANTREL_rState().bNavAllowed) {
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK, VN_STATUS_SUCCESS);
+    return TRUE;
+  }
+  WENDRIX *pWendrix = contourRecord(pBody);
+  if (pWendrix == nullptr) {
+    log_me("autopilot: the motor's contour change is refused: no memory, or more points than a path holds");
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK, VN_STATUS_FAIL);
+    return TRUE;
+  }
+  const U32 u32Flags = pBody->u32commFlags;
+  if ((u32Flags & 0x80) != 0) {
+    U_NAV_VANTREL_vOnFTCReversed(pWendrix);
+  } else if ((u32Flags & 0x20) != 0) {
+    U_NAV_VANTREL_vOnFTCExtended(pWendrix);
+  } else if ((u32Flags & 0x40) != 0) {
+    U_NAV_VANTREL_vOnFTCNewOffset(pWendrix);
+  } else {
+    H_MEMORY_vFree(pWendrix);
+  }
+  T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK, VN_STATUS_SUCCESS);
+  return TRUE;
+}

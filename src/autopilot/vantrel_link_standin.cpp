@@ -68,6 +68,4 @@ NOT_BUILT(T_VANTREL_bGmsgGoToStrelloq)
 NOT_BUILT(T_VANTREL_bGmsgFollowRoute)
 NOT_BUILT(T_VANTREL_bGmsgUpdateRoute)
 NOT_BUILT(T_VANTREL_bGmsgRouteAdd)
-NOT_BUILT(T_VANTREL_bGmsgFollowContour)
-NOT_BUILT(T_VANTREL_bGmsgUpdateContour)
 #undef NOT_BUILT

@@ -1,5 +1,5 @@
-// Stand-ins of the autopilot link's later pieces, until they are built: the handlers of the motor's route, contour
-// and anchor messages; the navigation-allowed rule without its configuration item and menus; the quick-menu
+// Stand-ins of the autopilot link's later pieces, until they are built: the handlers of the motor's route and
+// anchor messages; the navigation-allowed rule without its configuration item and menus; the quick-menu
 // items of status changes and the session-dependent menu items. Nothing here answers the motor with a success it
 // did not earn.
 #pragma once
@@ -28,6 +28,4 @@ VANTREL_HANDLER(T_VANTREL_bGmsgGoToStrelloq);
 VANTREL_HANDLER(T_VANTREL_bGmsgFollowRoute);
 VANTREL_HANDLER(T_VANTREL_bGmsgUpdateRoute);
 VANTREL_HANDLER(T_VANTREL_bGmsgRouteAdd);
-VANTREL_HANDLER(T_VANTREL_bGmsgFollowContour);
-VANTREL_HANDLER(T_VANTREL_bGmsgUpdateContour);
 #undef VANTREL_HANDLER
