@@ -44,11 +44,12 @@ bool sendContour(const WENDRIX *pContour, U32 u32Flags) {
   return bBody;
 }
 
-// The motor's contour as a new record, its name the active target's (11 characters); null without memory or when
-// the body does not convert.
-WENDRIX *contourRecord(const tag_GMSG_VNTL_U_WENDRIX *pBody) {
+// The motor's contour as a new record, its name the active target's (11 characters); null (logged) without memory
+// or when the body does not convert.
+WENDRIX *contourRecord(const tag_GMSG_VNTL_U_WENDRIX *pBody, const char *pcWhat) {
   auto *pWendrix = static_cast<WENDRIX *>(H_MEMORY_pvMallocNoWait(sizeof(WENDRIX)));
   if (pWendrix == nullptr || !T_VANTREL_bGmsgToWendrix(pBody, pWendrix)) {
+    log_me("autopilot: the motor's %s is refused: no memory, or more points than a path holds", pcWhat);
     H_MEMORY_vFree(pWendrix);
     return nullptr;
   }
@@ -90,9 +91,8 @@ BOOLEAN T_VANTREL_bGmsgFollowContour(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, 
     T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK, VN_STATUS_SUCCESS);
     return TRUE;
   }
-  WENDRIX *pWendrix = contourRecord(pBody);
+  WENDRIX *pWendrix = contourRecord(pBody, "contour");
   if (pWendrix == nullptr) {
-    log_me("autopilot: the motor's contour is refused: no memory, or more points than a path holds");
     T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK, VN_STATUS_FAIL);
     return TRUE;
   }
@@ -111,9 +111,8 @@ BOOLEAN T_VANTREL_bGmsgUpdateContour(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, 
     T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK, VN_STATUS_SUCCESS);
     return TRUE;
   }
-  WENDRIX *pWendrix = contourRecord(pBody);
+  WENDRIX *pWendrix = contourRecord(pBody, "contour change");
   if (pWendrix == nullptr) {
-    log_me("autopilot: the motor's contour change is refused: no memory, or more points than a path holds");
     T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK, VN_STATUS_FAIL);
     return TRUE;
   }
