@@ -47,14 +47,9 @@ U32 wireValue(FOURCHARID Id, DB_DATA_TYPE value) {
   return Id == FCID("SIBT") ? static_cast<U32>(value.fVal * 1000.0f) : value.u32Val;
 }
 
-void sendToMotor(GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType, const void *pvData) {
-  GMSG_ADDRESS motor;
-  if (T_VANTREL_bGetVantrelAddress(&motor)) T_VANTREL_bSend(&motor, eMsgId, pDataType, pvData, 0);
-}
-
 void sendSwUpdate(U8 u8SubCmd, U8 u8FileId, U16 u16Version) {
   const tag_MSG_VANTREL_SWUPD update = {u8SubCmd, u8FileId, u16Version};
-  sendToMotor(GMSG_ID_VANTREL_SWUPDATE, &DT_VANTREL_SWUPD, &update);
+  T_VANTREL_vSendToMotor(GMSG_ID_VANTREL_SWUPDATE, &DT_VANTREL_SWUPD, &update);
 }
 
 void replyAck(MBOX Mailbox, const GMSG_INFO *pMsgInfo) {
@@ -124,7 +119,7 @@ void T_VANTREL_vVantrelConfigSync(void) {
     pItems[i] = {pKeys[i], wireValue(pKeys[i], value)};
   }
   const tag_MSG_VANTREL_CFGLIST list = {u32TimeStamp, u32Count, {static_cast<S32>(u32Count), pItems}};
-  sendToMotor(GMSG_ID_VANTREL_STARTUP_CONFIG, &DT_VANTREL_CFGLIST, &list);
+  T_VANTREL_vSendToMotor(GMSG_ID_VANTREL_STARTUP_CONFIG, &DT_VANTREL_CFGLIST, &list);
   H_MEMORY_vFree(pItems);
 }
 
@@ -136,7 +131,7 @@ void T_VANTREL_vSetActiveStr(const char *pcName) {
   UCHAR16 auName[13] = {};
   U_UNICODE_vFromQV(auName, acName, 13, fetch(FCID("SLNG")));
   std::memcpy(change.uName, auName, sizeof change.uName);
-  sendToMotor(GMSG_ID_VNTL_U_NAME_CHANGE, &DT_VNTL_U_NAME_CHANGE, &change);
+  T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_NAME_CHANGE, &DT_VNTL_U_NAME_CHANGE, &change);
 }
 
 void T_VANTREL_vQuerySwVersions(U32 u32Flags) {

@@ -181,8 +181,11 @@ void T_VANTREL_vMotorCommand(U32 u32Command, U32 u32Param) {
     case VN_CMD_STOP_AUTOUPLOAD:
       T_VANTREL_vStopAutoUpload();
       break;
+    case VN_CMD_UNIFIED_NEXT_ROUTEPT:
+      T_NAV_vUnifiedNextRouteWaypoint(s.u16ActiveRouteNdx);
+      break;
     default:
-      T_VANTREL_vMotorCommandElsewhere(u32Command, u32Param);
+      break;
   }
 }
 

@@ -32,11 +32,6 @@ bool toWire(const POINT &pt, S32 *ps32X, S32 *ps32Y) {
   return true;
 }
 
-void sendToMotor(GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType, const void *pvData) {
-  GMSG_ADDRESS motor;
-  if (T_VANTREL_bGetVantrelAddress(&motor)) T_VANTREL_bSend(&motor, eMsgId, pDataType, pvData, 0);
-}
-
 // The body of the stored waypoint a link names; false when it is gone or has no degrees.
 bool bodyOfLink(U32 u32Link, tag_GMSG_VNTL_U_WAYPOINT *pBody) {
   L_MUTEX_LockWait(RES_NAV_DATA);
@@ -52,7 +47,7 @@ bool sendNextWaypoint(VN_MULTIPOINT_DATA &list) {
     const U16 u16Link = list.paWayptList[list.nWayptSent++];
     tag_GMSG_VNTL_U_WAYPOINT body;
     if (bodyOfLink(u16Link, &body)) {
-      sendToMotor(GMSG_ID_VNTL_U_STORE_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
+      T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_STORE_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
       return true;
     }
     log_me("autopilot: export passes over waypoint %u (gone or without a position)", u16Link);
@@ -69,7 +64,7 @@ bool sendNextWendrix(VN_MULTIPOINT_DATA &list) {
     const bool bBody = pWendrix != nullptr && pWendrix->tHeader.nCount != 0 &&
                        T_VANTREL_bWendrixToGmsg(&body, pWendrix, TRUE, TRUE);
     L_MUTEX_Unlock(RES_NAV_DATA);
-    if (bBody) sendToMotor(GMSG_ID_VNTL_U_STORE_WENDRIX, &DT_VNTL_U_WENDRIX, &body);
+    if (bBody) T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_STORE_WENDRIX, &DT_VNTL_U_WENDRIX, &body);
     H_MEMORY_vFree(body.daPoints.pvElements);
     if (bBody) return true;
     log_me("autopilot: export passes over path %u (gone or without a position)", u16Index);
@@ -92,7 +87,7 @@ void followWendrix(U32 u32Index, U32 u32CommFlags, bool bHash) {
   L_MUTEX_Unlock(RES_NAV_DATA);
   if (bBody) {
     body.u32commFlags = u32CommFlags;
-    sendToMotor(GMSG_ID_VNTL_U_FOLLOW_WENDRIX, &DT_VNTL_U_WENDRIX, &body);
+    T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_FOLLOW_WENDRIX, &DT_VNTL_U_WENDRIX, &body);
   } else {
     log_me("autopilot: path %u not followed: gone or without a position", u32Index);
   }
@@ -101,13 +96,20 @@ void followWendrix(U32 u32Index, U32 u32CommFlags, bool bHash) {
 
 }  // namespace
 
-void T_VANTREL_vNameToUnicode(U16 (&auName)[12], const char *pcName) {
-  char acName[13] = {};
-  std::memcpy(acName, pcName, 12);
-  UCHAR16 auFull[13] = {};
-  U_UNICODE_vFromQV(auFull, acName, 13, nCurrentLanguage());
-  std::memcpy(auName, auFull, sizeof auName);
+namespace {
+
+// At most nUnits characters of the name (no terminator when all are used).
+void nameToUnicode(U16 *puName, size_t nUnits, const char *pcName) {
+  char acName[21] = {};
+  std::memcpy(acName, pcName, nUnits);
+  UCHAR16 auFull[21] = {};
+  U_UNICODE_vFromQV(auFull, acName, static_cast<int>(nUnits + 1), nCurrentLanguage());
+  std::memcpy(puName, auFull, nUnits * sizeof(U16));
 }
+
+}  // namespace
+
+void T_VANTREL_vNameToUnicode(U16 (&auName)[12], const char *pcName) { nameToUnicode(auName, 12, pcName); }
 
 BOOLEAN T_VANTREL_bWaypointToGmsg(const WAYPOINT *pWaypt, tag_GMSG_VNTL_U_WAYPOINT *pGmsg) {
   *pGmsg = tag_GMSG_VNTL_U_WAYPOINT{};
@@ -157,7 +159,7 @@ void T_VANTREL_vGotoWaypointIndex(U32 u32WayptIndex, U32 u32WayptFlags) {
     return;
   }
   body.u32commFlags = u32WayptFlags | 0x8000;
-  sendToMotor(GMSG_ID_VNTL_U_GOTO_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
+  T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_GOTO_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
 }
 
 void T_VANTREL_vGotoWendrixIndex(U32 u32WendrixIndex, U32 u32WendrixFlags) {
@@ -165,15 +167,55 @@ void T_VANTREL_vGotoWendrixIndex(U32 u32WendrixIndex, U32 u32WendrixFlags) {
 }
 void T_VANTREL_vGotoBackTrack(U32 u32WendrixIndex) { followWendrix(u32WendrixIndex, 8, false); }
 
+BOOLEAN T_VANTREL_bRouteToGmsg(tag_GMSG_VNTL_U_ROUTE *pGmsg, const ROUTE *pRoute) {
+  *pGmsg = tag_GMSG_VNTL_U_ROUTE{};
+  const U32 u32Points = pRoute->nCount < NAV_ROUTE_POINTS ? pRoute->nCount : NAV_ROUTE_POINTS;
+  if (u32Points == 0) return FALSE;
+  auto *pBodies = static_cast<tag_GMSG_VNTL_U_WAYPOINT *>(
+      H_MEMORY_pvMallocNoWait(u32Points * sizeof(tag_GMSG_VNTL_U_WAYPOINT)));
+  if (pBodies == nullptr) return FALSE;
+  pGmsg->daWaypts.pvElements = pBodies;
+  pGmsg->daWaypts.nCount = static_cast<S32>(u32Points);
+  nameToUnicode(pGmsg->uName, 20, pRoute->sName);
+  pGmsg->u32DateTime = pRoute->u32DateTime;
+  pGmsg->u32LastUsed = pRoute->u32DateTime;
+  pGmsg->u32Count = u32Points;
+  for (U32 i = 0; i < u32Points; ++i) {
+    // A link whose waypoint is gone would send a point that is nowhere: the route is not sent.
+    const WAYPOINT *pWaypt = T_NAV_pGetWaypoint(pRoute->anWaypoint[i]);
+    if (pWaypt == nullptr || pWaypt->u8Status == WP_STATUS_FREE || !T_VANTREL_bWaypointToGmsg(pWaypt, &pBodies[i])) {
+      log_me("autopilot: route point %u (waypoint %u) is gone or has no position", i, pRoute->anWaypoint[i]);
+      return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+void T_VANTREL_vFollowRouteIndex(U32 u32RouteIndex, U32 u32PointIndex, BOOLEAN bToStart) {
+  tag_GMSG_VNTL_U_ROUTE body{};
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  const ROUTE *pRoute = T_NAV_pGetRoute(u32RouteIndex);
+  const bool bBody = pRoute != nullptr && T_VANTREL_bRouteToGmsg(&body, pRoute);
+  L_MUTEX_Unlock(RES_NAV_DATA);
+  if (bBody) {
+    body.u32commFlags = bToStart ? 1 : 0;
+    body.u32TargetPt = u32PointIndex != 0 ? u32PointIndex + 1 : 0;
+    T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_FOLLOW_ROUTE, &DT_VNTL_U_ROUTE, &body);
+  } else {
+    log_me("autopilot: route %u not followed: gone, empty or without a position", u32RouteIndex);
+  }
+  H_MEMORY_vFree(body.daWaypts.pvElements);
+}
+
 void T_VANTREL_vDeleteWaypointOnMotor(const WAYPOINT *pWaypt) {
   tag_GMSG_VNTL_U_WAYPOINT body;
-  if (T_VANTREL_bWaypointToGmsg(pWaypt, &body)) sendToMotor(GMSG_ID_VNTL_U_DELETE_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
+  if (T_VANTREL_bWaypointToGmsg(pWaypt, &body)) T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_DELETE_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
 }
 
 void T_VANTREL_vDeleteWendrixOnMotor(const WENDRIX *pWendrix) {
   tag_GMSG_VNTL_U_WENDRIX body{};
   if (T_VANTREL_bWendrixToGmsg(&body, pWendrix, TRUE, TRUE)) {
-    sendToMotor(GMSG_ID_VNTL_U_DELETE_WENDRIX, &DT_VNTL_U_WENDRIX, &body);
+    T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_DELETE_WENDRIX, &DT_VNTL_U_WENDRIX, &body);
   }
   H_MEMORY_vFree(body.daPoints.pvElements);
 }
@@ -227,7 +269,7 @@ void T_VANTREL_vMarkMultiple(void) {
     if (bThere) T_NAV_bDeleteWaypoint(u16Link, FALSE);
     L_MUTEX_Unlock(RES_NAV_DATA);
     if (bBody) {
-      sendToMotor(GMSG_ID_VNTL_U_MARKFOR_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
+      T_VANTREL_vSendToMotor(GMSG_ID_VNTL_U_MARKFOR_WAYPOINT, &DT_VNTL_U_WAYPOINT, &body);
       return;
     }
   }
@@ -240,7 +282,7 @@ void T_VANTREL_vMarkMultiple(void) {
     if (bThere) T_NAV_bDeleteWendrix(u16Index, FALSE);
     L_MUTEX_Unlock(RES_NAV_DATA);
     if (bThere) {
-      sendToMotor(GMSG_ID_VANTREL_MARKFOR_QW_UID, &DT_UNSIGNED64, &u64UID);
+      T_VANTREL_vSendToMotor(GMSG_ID_VANTREL_MARKFOR_QW_UID, &DT_UNSIGNED64, &u64UID);
       return;
     }
   }

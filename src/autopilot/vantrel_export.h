@@ -1,5 +1,5 @@
-// Waypoints and recorded paths sent to the motor: their message bodies, the export of a list (erase, then one
-// item per acknowledgement) and the one list an export or a multi-delete holds.
+// Waypoints, routes and recorded paths sent to the motor: their message bodies, the follow requests, the export of a
+// list (erase, then one item per acknowledgement) and the one list an export or a multi-delete holds.
 #pragma once
 #include "autopilot/vantrel_cmds.h"
 #include "autopilot/vantrel_messages.h"
@@ -16,6 +16,10 @@ BOOLEAN T_VANTREL_bWaypointToGmsg(const WAYPOINT *pWaypt, tag_GMSG_VNTL_U_WAYPOI
 // frees daPoints.pvElements in every case.
 BOOLEAN T_VANTREL_bWendrixToGmsg(tag_GMSG_VNTL_U_WENDRIX *pGmsg, const WENDRIX *pWendrix, BOOLEAN bIncludeCoords,
                                  BOOLEAN bConvertFromMM);
+// A stored route as the motor's route body (zeroed first): name, date and one waypoint body per point. FALSE for a
+// route without points, when the array cannot be had, or when a point's waypoint is gone or has no degrees; the
+// caller frees daWaypts.pvElements in every case. The caller holds the navigation data.
+BOOLEAN T_VANTREL_bRouteToGmsg(tag_GMSG_VNTL_U_ROUTE *pGmsg, const ROUTE *pRoute);
 
 // Requests: the motor goes to the stored waypoint (flags 0x100: anchor on arrival; nothing when the link names no
 // waypoint or its position has no degrees), or drops its copy of the waypoint or path (nothing when a position has
@@ -25,6 +29,9 @@ void T_VANTREL_vGotoWaypointIndex(U32 u32WayptIndex, U32 u32WayptFlags);
 // nothing when the index names no path or a point has no degrees.
 void T_VANTREL_vGotoWendrixIndex(U32 u32WendrixIndex, U32 u32WendrixFlags);
 void T_VANTREL_vGotoBackTrack(U32 u32WendrixIndex);
+// The motor follows the stored route toward its start or end, from route point u32PointIndex when non-zero;
+// nothing when the index names no route or the route has no body.
+void T_VANTREL_vFollowRouteIndex(U32 u32RouteIndex, U32 u32PointIndex, BOOLEAN bToStart);
 void T_VANTREL_vDeleteWaypointOnMotor(const WAYPOINT *pWaypt);
 void T_VANTREL_vDeleteWendrixOnMotor(const WENDRIX *pWendrix);
 

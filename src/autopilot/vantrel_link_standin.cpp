@@ -53,26 +53,10 @@ void T_VANTREL_vStatusMenusElsewhere(U32 u32Code, U32 u32Param) {
       log_me("autopilot: status change %u (%u): the quick menus are not told yet", u32Code, u32Param);
   }
 }
-void T_VANTREL_vMotorCommandElsewhere(U32 u32Command, U32 u32Param) {
-  if (u32Command == VN_CMD_UNIFIED_NEXT_ROUTEPT) {
-    log_me("autopilot: motor command %u (0x%x) not carried out; its handling is not built yet", u32Command, u32Param);
-  }
-}
 void T_VANTREL_vSetupDynamicMenuItems(void) {}
 void T_VANTREL_vMenuNotice(FOURCHARID, U32) {}
-namespace {
-void notCarriedOut(U32 u32Request, U32 u32Item) {
-  log_me("autopilot: request %u (%u) not carried out; its handling is not built yet", u32Request, u32Item);
-}
-}  // namespace
-void T_VANTREL_vFollowRouteIndex(U32 u32RouteIndex, U32, BOOLEAN) { notCarriedOut(VN_CMD_GOTO_ROUTE, u32RouteIndex); }
-void T_VANTREL_vStartFollowContourData(const WENDRIX *pContour) {
-  notCarriedOut(VN_CMD_START_FTC, pContour != nullptr ? pContour->tHeader.nCount : 0);
-}
-void T_VANTREL_vUpdateFollowContour(const WENDRIX *pContour, U32 u32Flags) {
-  notCarriedOut(u32Flags == 32 ? VN_CMD_EXTEND_FTC : VN_CMD_OFFSET_FTC, pContour != nullptr ? pContour->tHeader.nCount : 0);
-}
 void T_VANTREL_vRemoveSaveStrelloqItems(void) {}
+void T_VANTREL_vRemoveBackTrackItems(void) {}
 
 #define NOT_BUILT(name)                                 \
   BOOLEAN name(MBOX, GMSG_INFO *pMsgInfo, void *, void *) { \
@@ -84,6 +68,4 @@ NOT_BUILT(T_VANTREL_bGmsgGoToStrelloq)
 NOT_BUILT(T_VANTREL_bGmsgFollowRoute)
 NOT_BUILT(T_VANTREL_bGmsgUpdateRoute)
 NOT_BUILT(T_VANTREL_bGmsgRouteAdd)
-NOT_BUILT(T_VANTREL_bGmsgFollowContour)
-NOT_BUILT(T_VANTREL_bGmsgUpdateContour)
 #undef NOT_BUILT

@@ -1,7 +1,7 @@
-// Stand-ins of the autopilot link's later pieces, until they are built: the handlers of the motor's route, contour
-// and anchor messages; the navigation-allowed rule without its configuration item and menus; the quick-menu
-// items of status changes, the session-dependent menu items, the route and contour requests logged only. Nothing
-// here answers the motor with a success it did not earn.
+// Stand-ins of the autopilot link's later pieces, until they are built: the handlers of the motor's route and
+// anchor messages; the navigation-allowed rule without its configuration item and menus; the quick-menu
+// items of status changes and the session-dependent menu items. Nothing here answers the motor with a success it
+// did not earn.
 #pragma once
 #include "autopilot/vantrel_cmds.h"
 #include "corvan/types.h"
@@ -13,18 +13,13 @@
 BOOLEAN T_VANTREL_bCheckNavAllowed(void);
 // A status change's quick and main-menu items: logged only.
 void T_VANTREL_vStatusMenusElsewhere(U32 u32Code, U32 u32Param);
-// The motor's next point of the unified route (50): logged only.
-void T_VANTREL_vMotorCommandElsewhere(U32 u32Command, U32 u32Param);
 // The session-dependent menu entries (quick items, the navigation settings of the "Vantrel" sub-menu).
 void T_VANTREL_vSetupDynamicMenuItems(void);
 void T_VANTREL_vMenuNotice(FOURCHARID Id, U32 u32Value);
 // The quick items "Save Strelloq" of the chart views: there are none yet, so nothing is removed.
 void T_VANTREL_vRemoveSaveStrelloqItems(void);
-// Requests carried out by later pieces (routes, contours): each logs that it was not carried out. Buffers stay
-// the caller's.
-void T_VANTREL_vFollowRouteIndex(U32 u32RouteIndex, U32 u32PointIndex, BOOLEAN bToStart);
-void T_VANTREL_vStartFollowContourData(const WENDRIX *pContour);
-void T_VANTREL_vUpdateFollowContour(const WENDRIX *pContour, U32 u32Flags);
+// The quick items "BackTrack" of the chart views, which a contour's start takes away: there are none yet either.
+void T_VANTREL_vRemoveBackTrackItems(void);
 
 
 #define VANTREL_HANDLER(name) BOOLEAN name(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2)
@@ -33,6 +28,4 @@ VANTREL_HANDLER(T_VANTREL_bGmsgGoToStrelloq);
 VANTREL_HANDLER(T_VANTREL_bGmsgFollowRoute);
 VANTREL_HANDLER(T_VANTREL_bGmsgUpdateRoute);
 VANTREL_HANDLER(T_VANTREL_bGmsgRouteAdd);
-VANTREL_HANDLER(T_VANTREL_bGmsgFollowContour);
-VANTREL_HANDLER(T_VANTREL_bGmsgUpdateContour);
 #undef VANTREL_HANDLER

@@ -2,6 +2,7 @@
 // outside it (deprecated and unused numbers) are not handled.
 #include "autopilot/vantrel_config.h"
 #include "autopilot/vantrel_effects.h"
+#include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_record.h"

@@ -5,6 +5,7 @@
 
 #include "autopilot/nav_vantrel.h"
 #include "autopilot/vantrel_cmds.h"
+#include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_messages.h"
@@ -45,17 +46,11 @@ bool motorRecords() {
   return s.bNavEnabled && s.bUnitFound && !s.bInCmdLockout;
 }
 
-void setActiveName(const char *pcName) {
-  VANTREL_STATE &s = T_VANTREL_rState();
-  std::memset(s.acActiveNameStr, 0, sizeof s.acActiveNameStr);
-  std::memcpy(s.acActiveNameStr, pcName, strnlen(pcName, sizeof s.acActiveNameStr));
-}
-
 void startOwnRecording() {
   VANTREL_STATE &s = T_VANTREL_rState();
   char acName[16];
   std::snprintf(acName, sizeof acName, "QW%04u", static_cast<unsigned>(fetchU32(FCID("SIID")) + 1));
-  setActiveName(acName);
+  T_VANTREL_vSetActiveName(acName);
   POINT ptBoat{};
   if (boatPosition(&ptBoat)) s.tNavOriginPt = ptBoat;  // without a position the origin stays
   s.tWendrixStartPt = s.tWendrixCurrentPt = s.tWendrixLastPt = s.tNavOriginPt;
@@ -217,7 +212,7 @@ BOOLEAN T_VANTREL_bGmsgRecordWendrix(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, 
     if (T_VANTREL_bConvertLL2MM(&ptStart, pHdr->s32Lat, pHdr->s32Lon)) s.tWendrixStartPt = ptStart;
     char acName[12];
     T_VANTREL_vNameFromUnicode(acName, pHdr->uName);
-    setActiveName(acName);
+    T_VANTREL_vSetActiveName(acName);
     U_NAV_VANTREL_vWndxRecordingStarted(&s.tWendrixStartPt);
     T_VANTREL_vStatusChange(VANTREL_STATUS_RECORDING, 1);
   }

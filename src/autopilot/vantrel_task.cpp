@@ -8,6 +8,7 @@
 
 #include "autopilot/vantrel_config.h"
 #include "autopilot/vantrel_effects.h"
+#include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_record.h"
@@ -435,6 +436,10 @@ BOOLEAN T_VANTREL_bGetVantrelAddress(GMSG_ADDRESS *pAddress) {
 BOOLEAN T_VANTREL_bSend(const GMSG_ADDRESS *pAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
                         const void *pvData, U64 u64Token) {
   return U_GMSG_bSendMsgNoReply(M_VANTREL, pAddress, eMsgId, pDataType, pvData, u64Token);
+}
+
+void T_VANTREL_vSendToMotor(GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType, const void *pvData) {
+  if (s.bAddressKnown) T_VANTREL_bSend(&s.sVantrelAddress, eMsgId, pDataType, pvData, 0);
 }
 
 BOOLEAN T_VANTREL_bSendCommand(U32 u32Command, U32 u32Param1, U32 u32Param2) {

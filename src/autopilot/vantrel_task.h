@@ -72,6 +72,8 @@ BOOLEAN T_VANTREL_bSendCommand(U32 u32Command, U32 u32Param1, U32 u32Param2);
 void T_VANTREL_vSetConfigItem(FOURCHARID Id, U32 u32Value);
 BOOLEAN T_VANTREL_bSend(const GMSG_ADDRESS *pAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
                         const void *pvData, U64 u64Token);
+// A body to the motor's address; nothing while no motor registered.
+void T_VANTREL_vSendToMotor(GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType, const void *pvData);
 // The settings the motor shares, at default priority (FALSE) or as a factory reset (TRUE).
 void T_VANTREL_vSetDefaults(BOOLEAN bForceFactoryDefaults);
 

@@ -37,14 +37,6 @@ void reply(MBOX Mailbox, const GMSG_INFO *pMsgInfo, GMSG_ID_TYPE eId, const G_DA
   U_GMSG_bSendMsgNoReply(Mailbox, &pMsgInfo->pMsgHeader->SrcAddress, eId, pType, pv, pMsgInfo->pMsgHeader->u64Token);
 }
 
-// The request's path body sent back without its points, with the result in its flags.
-void replyWithoutPoints(MBOX Mailbox, const GMSG_INFO *pMsgInfo, GMSG_ID_TYPE eId, U32 u32Result) {
-  tag_GMSG_VNTL_U_WENDRIX body = *static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
-  body.daPoints = G_DYNAMIC_ARRAY{};
-  body.u32commFlags = u32Result;
-  reply(Mailbox, pMsgInfo, eId, &DT_VNTL_U_WENDRIX, &body);
-}
-
 WENDRIX *newRecord() { return static_cast<WENDRIX *>(H_MEMORY_pvMallocNoWait(sizeof(WENDRIX))); }
 
 // The automatic upload's lists, grown as the motor sends more than they hold.
@@ -97,6 +89,13 @@ bool sameUidOrPointsStored(const WENDRIX *pWendrix) {
 BOOLEAN T_VANTREL_bConvertLL2MM(POINT *pMM, S32 s32Lat, S32 s32Lon) {
   const POSITION pos = {s32Lat / kWireScale, s32Lon / kWireScale};
   return CL_IsError(nv_DegrToMeter(&pos, pMM)) ? FALSE : TRUE;
+}
+
+void T_VANTREL_vReplyWithoutPoints(MBOX Mailbox, const GMSG_INFO *pMsgInfo, GMSG_ID_TYPE eId, U32 u32Result) {
+  tag_GMSG_VNTL_U_WENDRIX body = *static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
+  body.daPoints = G_DYNAMIC_ARRAY{};
+  body.u32commFlags = u32Result;
+  reply(Mailbox, pMsgInfo, eId, &DT_VNTL_U_WENDRIX, &body);
 }
 
 void T_VANTREL_vNameFromUnicode(char (&acName)[12], const U16 (&auName)[12]) {
@@ -220,14 +219,14 @@ BOOLEAN T_VANTREL_bGmsgStoreWendrix(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, v
   const auto *pBody = static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
   if (pBody == nullptr) return TRUE;
   const U32 u32Result = T_VANTREL_rState().bNavEnabled ? storeWendrix(pBody) : VN_STATUS_SUCCESS;
-  replyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_STORE_WENDRIX_ACK, u32Result);
+  T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_STORE_WENDRIX_ACK, u32Result);
   return TRUE;
 }
 
 BOOLEAN T_VANTREL_bGmsgUploadWendrix(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, void *) {
   const auto *pBody = static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
   if (pBody == nullptr) return TRUE;
-  replyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPLOAD_QW_ACK, storeWendrix(pBody));
+  T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VANTREL_UPLOAD_QW_ACK, storeWendrix(pBody));
   return TRUE;
 }
 
@@ -309,12 +308,29 @@ BOOLEAN T_VANTREL_bGmsgQueryWendrixs(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, 
   return TRUE;
 }
 
+void T_VANTREL_vTakeFollowedTarget(const WENDRIX *pWendrix, U32 u32Flags) {
+  VANTREL_STATE &s = T_VANTREL_rState();
+  const WENDRIX_HEADER &h = pWendrix->tHeader;
+  T_VANTREL_bConvertLL2MM(&s.tNavOriginPt, h.ptOriginPt.y, h.ptOriginPt.x);
+  const U32 u32Last = h.nCount != 0 ? h.nCount - 1 : 0;
+  s.u16WendrixTargetIndex = static_cast<U16>(h.u32ClosestTP);
+  // A target index past the last point (the motor's word) stands for the last point.
+  const U32 u32Target = std::min<U32>(s.u16WendrixTargetIndex, u32Last);
+  s.tWendrixTargetPt = pWendrix->aTrackPoints[u32Target];
+  s.tWendrixStartPt = (u32Flags & 0x4000) != 0 && u32Target > 0 ? pWendrix->aTrackPoints[u32Target - 1] : s.tNavOriginPt;
+  s.tWendrixCurrentPt = s.tWendrixStartPt;
+  const float fBearing = static_cast<float>(dConvertToInternal(h.u32ClosestBRG, D_HEADING, U_DEG_TRUE));
+  H_DATABASE_bUpdateEverythingFloat(FCID("IBRG"), fBearing, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingFloat(FCID("ITRK"), fBearing, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IXTE"), 0.0f, P_NORMAL, D_DISTANCE, nullptr, DB_NO_TIMEOUT);
+}
+
 BOOLEAN T_VANTREL_bGmsgFollowWendrix(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, void *) {
   VANTREL_STATE &s = T_VANTREL_rState();
   const auto *pBody = static_cast<const tag_GMSG_VNTL_U_WENDRIX *>(pMsgInfo->pStructMsg);
   if (pBody == nullptr) return TRUE;
   if (!s.bNavAllowed) {
-    replyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK, VN_STATUS_SUCCESS);
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK, VN_STATUS_SUCCESS);
     return TRUE;
   }
   const U32 u32Flags = pBody->u32commFlags;
@@ -322,7 +338,7 @@ BOOLEAN T_VANTREL_bGmsgFollowWendrix(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, 
   const bool bBusy = (u32Flags & 0x4000) != 0 && (s.bPlayBackActive || s.bRecordActive);
   if (pWendrix == nullptr || bBusy || !T_VANTREL_bGmsgToWendrix(pBody, pWendrix)) {
     H_MEMORY_vFree(pWendrix);
-    replyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK, VN_STATUS_FAIL);
+    T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK, VN_STATUS_FAIL);
     return TRUE;
   }
   std::memset(s.acActiveNameStr, 0, sizeof s.acActiveNameStr);
@@ -341,30 +357,20 @@ BOOLEAN T_VANTREL_bGmsgFollowWendrix(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *, 
       }
       H_MEMORY_vFree(pCopy);
     }
-    T_VANTREL_bConvertLL2MM(&s.tNavOriginPt, h.ptOriginPt.y, h.ptOriginPt.x);
+    T_VANTREL_vTakeFollowedTarget(pWendrix, u32Flags);
     h.ptOriginPt = s.tNavOriginPt;
-    const U32 u32Last = h.nCount != 0 ? h.nCount - 1 : 0;
     s.tWendrixFirstPt = pWendrix->aTrackPoints[0];
-    s.tWendrixLastPt = pWendrix->aTrackPoints[u32Last];
-    s.u16WendrixTargetIndex = static_cast<U16>(h.u32ClosestTP);
-    const U32 u32Target = std::min<U32>(s.u16WendrixTargetIndex, u32Last);
-    s.tWendrixTargetPt = pWendrix->aTrackPoints[u32Target];
-    s.tWendrixStartPt = (u32Flags & 0x4000) != 0 && u32Target > 0 ? pWendrix->aTrackPoints[u32Target - 1] : s.tNavOriginPt;
-    s.tWendrixCurrentPt = s.tWendrixStartPt;
+    s.tWendrixLastPt = pWendrix->aTrackPoints[h.nCount != 0 ? h.nCount - 1 : 0];
     s.u32DistRemaining = h.u32TotalLengthFt;
     H_DATABASE_bUpdateEverythingFloat(FCID("IDTG"),
                                       static_cast<float>(dConvertToInternal(s.u32DistRemaining, D_DISTANCE, U_FEET)),
                                       P_NORMAL, D_DISTANCE, nullptr, DB_NO_TIMEOUT);
-    const float fBearing = static_cast<float>(dConvertToInternal(h.u32ClosestBRG, D_HEADING, U_DEG_TRUE));
-    H_DATABASE_bUpdateEverythingFloat(FCID("IBRG"), fBearing, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
-    H_DATABASE_bUpdateEverythingFloat(FCID("ITRK"), fBearing, P_NORMAL, D_HEADING, nullptr, DB_NO_TIMEOUT);
-    H_DATABASE_bUpdateEverythingFloat(FCID("IXTE"), 0.0f, P_NORMAL, D_DISTANCE, nullptr, DB_NO_TIMEOUT);
     T_NAV_vUpdateVantrelOWT(&s.tWendrixStartPt, TRUE);
     const BOOLEAN bToStart = (u32Flags & 1) != 0 ? TRUE : FALSE;
     U_NAV_VANTREL_vWndxNavStarted(pWendrix, bToStart, s.u16WendrixTargetIndex, WENDRIX_TYPE_REGULAR);
     T_VANTREL_vStatusChange(bToStart ? VANTREL_STATUS_WENDRIX_TO_START : VANTREL_STATUS_WENDRIX_TO_END, 0);
   }
-  replyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK, VN_STATUS_SUCCESS);
+  T_VANTREL_vReplyWithoutPoints(Mailbox, pMsgInfo, GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK, VN_STATUS_SUCCESS);
   return TRUE;
 }
 

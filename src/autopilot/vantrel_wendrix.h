@@ -17,6 +17,12 @@ void T_VANTREL_vNameFromUnicode(char (&acName)[12], const U16 (&auName)[12]);
 U32 T_VANTREL_u32PointsHash(const WENDRIX *pWendrix);
 // A path body into the 3,072-byte record (zeroed first); FALSE without a record or with more points than it holds.
 BOOLEAN T_VANTREL_bGmsgToWendrix(const tag_GMSG_VNTL_U_WENDRIX *pGmsgWendrix, WENDRIX *pWendrix);
+// The motor's path message sent back without its points, with the result in its flags.
+void T_VANTREL_vReplyWithoutPoints(MBOX Mailbox, const GMSG_INFO *pMsgInfo, GMSG_ID_TYPE eId, U32 u32Result);
+// The motor's target on a path or contour it follows, taken from the path's header: the origin (degrees x 6,000,000
+// there), the target index and point, the start (the point before the target when the motor goes on, flag 0x4000,
+// else the origin) as the current point; bearing and track the header's closest bearing, cross-track error 0.
+void T_VANTREL_vTakeFollowedTarget(const WENDRIX *pWendrix, U32 u32Flags);
 
 // The automatic upload of the motor's waypoints and paths: started, an item stored or refused, ended by the motor.
 void T_VANTREL_vStartAutoUpload(void);

@@ -23,6 +23,8 @@
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/store/nav_store_load.h"
+#include "navdata/waypoints/nav_waypoint_table.h"
+#include "nav/route/nav_route.h"
 #include "platform/datadir.h"
 #include "navdata/records/nav_records.h"
 #include "vantrel_task_fixture.h"
@@ -106,7 +108,8 @@ class VantrelPaths : public VantrelTask {
     for (const GMSG_DOUBLE_SENT &sent : TEST_takeSent()) {
       if (sent.MsgId != id) continue;
       if (id == GMSG_ID_VNTL_U_STORE_WENDRIX_ACK || id == GMSG_ID_VANTREL_UPLOAD_QW_ACK ||
-          id == GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK) {
+          id == GMSG_ID_VNTL_U_FOLLOW_WENDRIX_ACK || id == GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK ||
+          id == GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK) {
         auto *p = static_cast<tag_GMSG_VNTL_U_WENDRIX *>(GMSG_DOUBLE_pvRebuild(&DT_VNTL_U_WENDRIX, sent.whole));
         if (p == nullptr) return 0xDEAD;
         const U32 u32 = p->u32commFlags;
@@ -524,3 +527,163 @@ TEST_F(VantrelPaths, TheMotorFollowsDeletesAndAsksForItems) {
   }
   EXPECT_EQ(types, (std::vector<U8>{0xFF, 0xFF}));
 }
+
+namespace {
+
+// The motor's command 50 moves the navigation task's route on to its next point; at the last leg, with the
+// followed route no longer stored, navigation ends.
+TEST_F(VantrelPaths, TheMotorsNextPointCommandAdvancesTheRoute) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {6};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  POINT ptBoat{};
+  const POSITION pos = {45.0, -93.0};
+  ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &ptBoat)));
+  putBoat(ptBoat);
+  std::vector<U16> dest;
+  for (int i = 1; i <= 2; ++i) {
+    WAYPOINT w{};
+    w.u8Status = WP_STATUS_NORMAL;
+    w.pt = POINT{ptBoat.x + 500 * i, ptBoat.y};
+    std::snprintf(w.sName, sizeof w.sName, "D%d", i);
+    dest.push_back(T_NAV_nAddWaypoint(&w, TRUE));
+    ASSERT_NE(dest.back(), NAV_LINK_NONE);
+    ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(dest.back()));
+  }
+  pumpNav();
+  const ROUTE &r = *T_NAV_vGetCurrentRoute();
+  ASSERT_EQ(r.nCount, 3u);
+  ASSERT_EQ(fetch("INIP"), 1u);
+  T_VANTREL_rState().u16ActiveRouteNdx = 0xFFFF;
+  const tag_MSG_VANTREL_CMD next = {VN_CMD_UNIFIED_NEXT_ROUTEPT, 0, 0};
+  receive(GMSG_ID_VANTREL_COMMAND, &next, sizeof next);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_ACK), 1u);
+  ASSERT_EQ(r.nCount, 2u);
+  EXPECT_EQ(r.anWaypoint[1], dest[1]);
+  EXPECT_EQ(fetch("INIP"), 1u);
+  receive(GMSG_ID_VANTREL_COMMAND, &next, sizeof next);
+  EXPECT_EQ(fetch("INIP"), 0u);
+  EXPECT_EQ(r.nCount, 0u);
+  pumpNav();
+}
+
+}  // namespace
+
+namespace {
+
+// The motor's contour: refused while navigation is not allowed; followed, its target taken from the header and the
+// record handed to the navigation task; a contour the motor goes on with while one is followed changes nothing; a
+// body of more points than a path holds is refused; changes go on to the navigation task by their flag.
+TEST_F(VantrelPaths, TheMotorsContourGoesToTheNavigationTask) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {2};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  auto notices = [] {
+    std::vector<S32> out;
+    while (void *pv = L_MBOX_Receive(M_NAV)) {
+      const auto *pMsg = static_cast<const NAV_VANTREL_DATA_MSG *>(pv);
+      if (pMsg->header.Cmd == CMD_ID_NAV_VANTREL && pMsg->eVnCmd == NAV_VANTREL_FTC) {
+        out.push_back(pMsg->eVnSubCmd);
+        EXPECT_NE(pMsg->pData, nullptr);
+      }
+      if (pMsg->header.Cmd == CMD_ID_NAV_VANTREL) H_MEMORY_vFree(pMsg->pData);
+      H_MEMORY_vDumpMail(pv);
+    }
+    return out;
+  };
+  notices();
+  std::vector<S32> words = {wire(-93.0), wire(45.0), wire(-92.999), wire(45.0), wire(-92.998), wire(45.001)};
+  tag_GMSG_VNTL_U_WENDRIX body = pathBody("DROP 12FT", words);
+  body.u32ClosestPt = 2;
+  body.u16bearing = 900;  // tenths of a degree
+  body.s32OriginPtX = wire(-93.001);
+  body.s32OriginPtY = wire(44.999);
+  VANTREL_STATE &state = T_VANTREL_rState();
+  auto setting = [](const char (&acKey)[5]) {
+    float f = NAN;
+    H_DATABASE_bFetchFloat(FCID(acKey), &f, nullptr, nullptr);
+    return f;
+  };
+  auto point = [](double dLat, double dLon) {
+    POINT pt{};
+    const POSITION pos = {dLat, dLon};
+    EXPECT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &pt)));
+    return pt;
+  };
+  auto allowed = [](bool bAllowed) {
+    const U32 u32Before = T_VANTREL_u32StepsForTest();
+    H_DATABASE_bUpdateValueU32(FCID("SINE"), bAllowed ? 1 : 0, P_NORMAL);
+    settle(u32Before + 1);
+    ASSERT_EQ(T_VANTREL_bIsNavAllowed(), bAllowed ? TRUE : FALSE);
+  };
+  ASSERT_NO_FATAL_FAILURE(allowed(false));
+  receiveSerialised(GMSG_ID_VNTL_U_FOLLOW_CONTOUR, &DT_VNTL_U_WENDRIX, &body);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK), 2u);
+  body.u32commFlags = 0x20;
+  receiveSerialised(GMSG_ID_VNTL_U_UPDATE_CONTOUR, &DT_VNTL_U_WENDRIX, &body);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK), 1u);
+  EXPECT_EQ(notices(), std::vector<S32>{});
+  ASSERT_NO_FATAL_FAILURE(allowed(true));
+
+  // Followed from its second point on (0x4000, target 2): start and current at point 1, bearing 90 degrees.
+  body.u32commFlags = 0x4000;
+  receiveSerialised(GMSG_ID_VNTL_U_FOLLOW_CONTOUR, &DT_VNTL_U_WENDRIX, &body);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK), 1u);
+  EXPECT_EQ(notices(), std::vector<S32>{NAV_VN_FTC_NOTIFY_START});
+  EXPECT_TRUE(state.bFTContourActive);
+  EXPECT_STREQ(std::string(state.acActiveNameStr, sizeof state.acActiveNameStr).c_str(), "DROP 12FT");
+  EXPECT_EQ(state.u16WendrixTargetIndex, 2u);
+  const POINT pt1 = point(45.0, -92.999), pt2 = point(45.001, -92.998), ptOrigin = point(44.999, -93.001);
+  EXPECT_EQ(state.tWendrixTargetPt.x, pt2.x);
+  EXPECT_EQ(state.tWendrixTargetPt.y, pt2.y);
+  EXPECT_EQ(state.tWendrixStartPt.x, pt1.x);
+  EXPECT_EQ(state.tWendrixCurrentPt.y, pt1.y);
+  EXPECT_EQ(state.tNavOriginPt.x, ptOrigin.x);
+  EXPECT_EQ(state.tNavOriginPt.y, ptOrigin.y);
+  EXPECT_EQ(setting("IXTE"), 0.0f);
+  EXPECT_EQ(setting("IBRG"), static_cast<float>(dConvertToInternal(90, D_HEADING, U_DEG_TRUE)));
+  EXPECT_EQ(setting("ITRK"), setting("IBRG"));
+  // Going on with it again changes nothing.
+  std::vector<S32> other = {wire(10.0), wire(10.0)};
+  tag_GMSG_VNTL_U_WENDRIX again = pathBody("OTHER", other);
+  again.u32commFlags = 0x4000;
+  receiveSerialised(GMSG_ID_VNTL_U_FOLLOW_CONTOUR, &DT_VNTL_U_WENDRIX, &again);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK), 1u);
+  EXPECT_EQ(notices(), std::vector<S32>{});
+  EXPECT_STREQ(std::string(state.acActiveNameStr, sizeof state.acActiveNameStr).c_str(), "DROP 12FT");
+  EXPECT_EQ(state.u16WendrixTargetIndex, 2u);
+  // A new contour from its origin; one of 353 points is refused.
+  again.u32commFlags = 0;
+  receiveSerialised(GMSG_ID_VNTL_U_FOLLOW_CONTOUR, &DT_VNTL_U_WENDRIX, &again);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK), 1u);
+  EXPECT_EQ(notices(), std::vector<S32>{NAV_VN_FTC_NOTIFY_START});
+  EXPECT_STREQ(state.acActiveNameStr, "OTHER");
+  EXPECT_EQ(state.tWendrixStartPt.x, state.tNavOriginPt.x);
+  std::vector<S32> many(2 * 353, wire(10.0));
+  tag_GMSG_VNTL_U_WENDRIX tooLong = pathBody("LONG", many);
+  receiveSerialised(GMSG_ID_VNTL_U_FOLLOW_CONTOUR, &DT_VNTL_U_WENDRIX, &tooLong);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_FOLLOW_CONTOUR_ACK), 2u);
+  EXPECT_EQ(notices(), std::vector<S32>{});
+
+  // Changes by their flag; reversal before extension before offset; none of them: nothing.
+  const struct {
+    U32 u32Flags;
+    std::vector<S32> expected;
+  } changes[] = {{0x80, {NAV_VN_FTC_NOTIFY_REVERSE}},     {0x20, {NAV_VN_FTC_NOTIFY_EXTEND}},
+                 {0x40, {NAV_VN_FTC_NOTIFY_NEW_OFFSET}},  {0xE0, {NAV_VN_FTC_NOTIFY_REVERSE}},
+                 {0x60, {NAV_VN_FTC_NOTIFY_EXTEND}},      {0x4000, {}}};
+  for (const auto &c : changes) {
+    body.u32commFlags = c.u32Flags;
+    receiveSerialised(GMSG_ID_VNTL_U_UPDATE_CONTOUR, &DT_VNTL_U_WENDRIX, &body);
+    EXPECT_EQ(reply(GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK), 1u) << c.u32Flags;
+    EXPECT_EQ(notices(), c.expected) << c.u32Flags;
+  }
+  tooLong.u32commFlags = 0x20;
+  receiveSerialised(GMSG_ID_VNTL_U_UPDATE_CONTOUR, &DT_VNTL_U_WENDRIX, &tooLong);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK), 2u);
+  EXPECT_EQ(notices(), std::vector<S32>{});
+}
+
+}  // namespace

@@ -516,3 +516,142 @@ TEST_F(VantrelTask, GoToAndDeleteRequestsSendTheWaypoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A route follow sends the stored route as its waypoints' bodies, toward the start (flags 1) or end, from a route
+// point (target point + 1); nothing for an empty route or one whose waypoint is gone or off the chart.
+TEST_F(VantrelTask, RouteRequestsSendTheStoredRoutesWaypoints) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {7};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  const POSITION aPos[2] = {{45.0, -93.0}, {45.01, -92.99}};
+  for (U16 i = 0; i < 2; ++i) {
+    WAYPOINT &w = *T_NAV_pGetWaypoint(5 + i);
+    w = WAYPOINT{};
+    w.u8Status = WP_STATUS_NORMAL;
+    w.u8Icon = static_cast<U8>(3 + i);
+    w.u32DateTime = 100 + i;
+    ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&aPos[i], &w.pt)));
+    std::snprintf(w.sName, sizeof w.sName, "WP%u", i);
+  }
+  WAYPOINT &off = *T_NAV_pGetWaypoint(8);  // beyond the chart's latitudes: no degrees
+  off = WAYPOINT{};
+  off.u8Status = WP_STATUS_NORMAL;
+  off.pt = POINT{0, 0x7FFFFFFF};
+  *T_NAV_pGetWaypoint(7) = WAYPOINT{};
+  auto route = [](U32 u32Index, const char *pcName, std::initializer_list<U16> links) {
+    ROUTE &r = *T_NAV_pGetRoute(u32Index);
+    r = ROUTE{};
+    r.nCount = static_cast<U32>(links.size());
+    r.u32DateTime = 4321;
+    std::memcpy(r.sName, pcName, std::min<size_t>(std::strlen(pcName), sizeof r.sName));
+    std::copy(links.begin(), links.end(), r.anWaypoint);
+  };
+  route(2, "TWENTY LETTER ROUTE!", {5, 6, 5});
+  route(3, "GONE", {5, 7});
+  route(4, "EMPTY", {});
+  route(9, "OFF CHART", {5, 8});
+  struct Case {
+    U32 u32Route, u32Point;
+    BOOLEAN bToStart;
+    bool bSent;
+    U32 u32Flags, u32Target;
+  } cases[] = {{2, 0, FALSE, true, 0, 0}, {2, 1, TRUE, true, 1, 2}, {3, 0, FALSE, false, 0, 0},
+               {4, 0, FALSE, false, 0, 0}, {9, 0, TRUE, false, 0, 0}, {30, 0, FALSE, false, 0, 0}};
+  for (const Case &c : cases) {
+    const U32 u32Before = T_VANTREL_u32StepsForTest();
+    if (c.u32Point == 0) {
+      U_VANTREL_vFollowRoute(c.u32Route, c.bToStart);
+    } else {
+      U_VANTREL_vFollowRouteFromPt(c.u32Route, c.u32Point, c.bToStart);
+    }
+    settle(u32Before + 1);
+    const std::vector<GMSG_DOUBLE_SENT> sent = TEST_takeSent();
+    ASSERT_EQ(sent.size(), c.bSent ? 1u : 0u) << c.u32Route;
+    if (!c.bSent) continue;
+    ASSERT_EQ(sent[0].MsgId, GMSG_ID_VNTL_U_FOLLOW_ROUTE);
+    auto *p = static_cast<tag_GMSG_VNTL_U_ROUTE *>(GMSG_DOUBLE_pvRebuild(&DT_VNTL_U_ROUTE, sent[0].whole));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->u32commFlags, c.u32Flags);
+    EXPECT_EQ(p->u32TargetPt, c.u32Target);
+    EXPECT_EQ(p->u32DateTime, 4321u);
+    EXPECT_EQ(p->u32LastUsed, 4321u);
+    EXPECT_EQ(std::string(p->uName, p->uName + 20), "TWENTY LETTER ROUTE!");
+    ASSERT_EQ(p->u32Count, 3u);
+    ASSERT_EQ(p->daWaypts.nCount, 3);
+    const auto *pw = static_cast<const tag_GMSG_VNTL_U_WAYPOINT *>(p->daWaypts.pvElements);
+    for (int i = 0; i < 3; ++i) {
+      const POSITION &pos = aPos[i == 1 ? 1 : 0];
+      EXPECT_EQ(pw[i].u8icon, i == 1 ? 4 : 3);
+      EXPECT_NEAR(pw[i].s32coordY, pos.lat * 6000000.0, 30.0) << i;
+      EXPECT_NEAR(pw[i].s32coordX, pos.lon * 6000000.0, 30.0) << i;
+      EXPECT_EQ(pw[i].u32UID_H | pw[i].u32UID_L | static_cast<U32>(pw[i].s32OriginPtX | pw[i].s32OriginPtY), 0u);
+    }
+    DT_VNTL_U_ROUTE.pfDeallocate(p, TRUE, &DT_VNTL_U_ROUTE);
+  }
+  for (U32 u32Index : {2u, 3u, 4u, 9u}) *T_NAV_pGetRoute(u32Index) = ROUTE{};
+  for (U32 u32Link : {5u, 6u, 8u}) *T_NAV_pGetWaypoint(u32Link) = WAYPOINT{};
+}
+
+}  // namespace
+
+namespace {
+
+// A contour goes out as a path body in degrees x 6,000,000: the start with flags 16, naming the active target
+// "Contour" and the number that starts the contour's name, or its count of points; extensions and offsets with 32
+// and 64, the name left. Nothing goes out for a contour without points.
+TEST_F(VantrelTask, ContourRequestsSendThePointsInTheMotorsUnit) {
+  start();
+  connectMotor();
+  const U8 au8Key[16] = {3};
+  U_VNCRYPT_vSetDataKey(au8Key);
+  std::vector<POINT> points;
+  for (S32 i = 0; i < 40; ++i) points.push_back(POINT{-93000000 + 100 * i, 45000000 - 7 * i});
+  struct Case {
+    U32 u32Request;
+    const char *pcName;
+    U32 u32Count;
+    U32 u32Flags;  // 0: nothing sent
+    const char *pcActive;
+  } cases[] = {{VN_CMD_START_FTC, "12", 40, 16, "Contour 12"},
+               {VN_CMD_START_FTC, "abc", 40, 16, "Contour 40"},
+               {VN_CMD_START_FTC, "7 ft deep", 3, 16, "Contour 7"},
+               // All 12 characters, no terminator: the number is read from them alone, the name cut to 11.
+               {VN_CMD_START_FTC, "123456789012", 2, 16, "Contour 123"},
+               {VN_CMD_EXTEND_FTC, nullptr, 5, 32, "Contour 123"},
+               {VN_CMD_OFFSET_FTC, nullptr, 40, 64, "Contour 123"},
+               {VN_CMD_START_FTC, "EMPTY", 0, 0, "Contour 123"}};
+  VANTREL_STATE &state = T_VANTREL_rState();
+  for (const Case &c : cases) {
+    state.bFTCInitiatedByMe = FALSE;
+    const U32 u32Before = T_VANTREL_u32StepsForTest();
+    if (c.u32Request == VN_CMD_START_FTC) {
+      U_VANTREL_vFollowContour(points.data(), c.u32Count, c.pcName);
+    } else if (c.u32Request == VN_CMD_EXTEND_FTC) {
+      U_VANTREL_vExtendFTContour(points.data(), c.u32Count);
+    } else {
+      U_VANTREL_vOffsetFTContour(points.data(), c.u32Count);
+    }
+    settle(u32Before + 1);
+    const std::vector<GMSG_DOUBLE_SENT> sent = TEST_takeSent();
+    EXPECT_STREQ(std::string(state.acActiveNameStr, sizeof state.acActiveNameStr).c_str(), c.pcActive);
+    EXPECT_EQ(state.bFTCInitiatedByMe, c.u32Flags == 16 ? TRUE : FALSE) << c.u32Count;
+    ASSERT_EQ(sent.size(), c.u32Flags != 0 ? 1u : 0u) << c.u32Count;
+    if (sent.empty()) continue;
+    ASSERT_EQ(sent[0].MsgId, GMSG_ID_VNTL_U_FOLLOW_WENDRIX);
+    auto *p = static_cast<tag_GMSG_VNTL_U_WENDRIX *>(GMSG_DOUBLE_pvRebuild(&DT_VNTL_U_WENDRIX, sent[0].whole));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->u32commFlags, c.u32Flags);
+    ASSERT_EQ(p->daPoints.nCount, static_cast<S32>(2 * c.u32Count));
+    const auto *ps32 = static_cast<const S32 *>(p->daPoints.pvElements);
+    for (U32 i = 0; i < c.u32Count; ++i) {
+      EXPECT_EQ(ps32[2 * i], points[i].x * 6) << i;
+      EXPECT_EQ(ps32[2 * i + 1], points[i].y * 6) << i;
+    }
+    DT_VNTL_U_WENDRIX.pfDeallocate(p, TRUE, &DT_VNTL_U_WENDRIX);
+  }
+}
+
+}  // namespace

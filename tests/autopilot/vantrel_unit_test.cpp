@@ -1,26 +1,40 @@
 // A running unit and the motor simulator in two network namespaces: the simulator finds the unit's autopilot
 // service by SLP, connects to port 50944, goes through the start-up, authenticates and sends a status report and
-// commands; tshark shows the service reply and that every enciphered body is whole blocks.
+// commands; tshark shows the service reply and that every enciphered body is whole blocks. Then a unit on the boat
+// simulator, driven by keys, takes the motor's waypoint and path and shows them on the chart and in the manager.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../nav/nav_unit_fixture.h"
+#include "../nav/unit_screen.h"
+#include "draw/color.h"
 #include "namespaces.h"
 #include "oracle.h"
 #include "test_paths.h"
 #include "unit_card.h"
+#include "view/view.h"
 
 namespace {
 
 const char *const kUnit = "198.18.0.2";
 const char *const kMotor = "198.18.0.3";
+
+// The motor's authentication key, the same for unit and simulator.
+void writeKey(const std::string &sKey) {
+  std::ofstream out(sKey, std::ios::binary);
+  for (int i = 0; i < 32; ++i) out.put(static_cast<char>(0x40 + i));
+}
 
 // The typed messages of a TCP payload in hex that begin at its start: id and body size each.
 std::vector<std::pair<U32, U32>> messages(const std::string &sHex) {
@@ -46,10 +60,7 @@ TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
   ASSERT_NE(mkdtemp(acDir), nullptr);
   const std::string sDir = acDir;
   const std::string sKey = sDir + "/key.bin";
-  {
-    std::ofstream out(sKey, std::ios::binary);
-    for (int i = 0; i < 32; ++i) out.put(static_cast<char>(0x40 + i));
-  }
+  writeKey(sKey);
   Capture capture(spaces, 0, sDir + "/motor.pcap", "tcp port 50944 or udp port 427", 0);
   ASSERT_TRUE(capture.running()) << capture.log();
   ASSERT_TRUE(capture.awaitProbe(spaces, 1, kUnit, 427));
@@ -139,6 +150,101 @@ TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
   ASSERT_FALSE(replies.empty());
   EXPECT_EQ(replies[0], "service:Vantrel.dravemont://198.18.0.2:50944\t65535\ten");
   std::filesystem::remove_all(sDir);
+}
+
+// The unit on the boat simulator in the first namespace, the motor in the second. Once the unit shows the chart,
+// the motor uploads its waypoint "UPLOADED" and its 10-point path "MOTORPATH" (a wide line in the autopilot's
+// colour 17) around the boat: the manager opened from the "Nav" tab lists both (a picture taken then), and the
+// chart shows both (the picture at the run's end).
+class VantrelUploadUnitRun : public NavUnitFixture {
+ protected:
+  // Reads the unit's output while the motor works towards its line: a unit whose pipe fills up stalls.
+  static bool awaitMotor(UnitProcess &unit, const std::string &sFile, const std::string &sText, pid_t &pid,
+                         std::string *psText, int nSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(nSeconds * 1000));
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (awaitText(sFile, sText, pid, psText, 0)) return true;
+      if (pid <= 0) return false;
+      unit.waitForNext("\x01 no such line", 200);
+    }
+    return false;
+  }
+  static bool managerShown(UnitProcess &unit, bool bShown) {
+    for (int n = 0; n < 20 && TEST_bLastScreenHas(unit.out(), NAV_GROUP_MAIN_LAYER) != bShown; ++n) {
+      unit.waitForNext("showing view", 1500);
+    }
+    return TEST_bLastScreenHas(unit.out(), NAV_GROUP_MAIN_LAYER) == bShown;
+  }
+  static constexpr unsigned short kRight = 49, kDown = 108, kExit = 30;
+  static constexpr U32 kPathColour = 17;  // the simulator's UPLOAD_COLOUR
+  static constexpr U32 kListInk = 32;     // the manager's row names
+};
+
+TEST_F(VantrelUploadUnitRun, TheMotorsWaypointAndPathShowOnTheChartAndInTheManager) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(spaces.ready()) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, kUnit)) << spaces.error();
+  ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
+  const std::string sKey = m_sDir + "/key.bin", sChart = m_sDir + "/chart.png";
+  writeKey(sKey);
+  const KeepShotOnFailure keepChart{sChart, "vantrel_upload_chart.actual.png"};
+  const std::map<std::string, std::string> env = {{"CORVAN_NET_ADDRESS", kUnit},
+                                                  {"CORVAN_VANTREL_KEY_FILE", sKey},
+                                                  {"CORVAN_SCREENSHOT", sChart},
+                                                  {"CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,ILTD,ILND,IDTM"}};
+  for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  std::optional<UnitProcess> unit;
+  spaces.in(0, [&] { unit.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "300"}, m_sDir); });
+  for (const auto &entry : env) unsetenv(entry.first.c_str());
+  ASSERT_TRUE(unit.has_value()) << spaces.error();
+  ASSERT_NO_FATAL_FAILURE(startOnTheChart(*unit, 13));
+  unit->waitForNext("key ILND = ", 5000);
+  const double dLat = lastLoggedFloat(*unit, "ILTD"), dLon = lastLoggedFloat(*unit, "ILND");
+  ASSERT_FALSE(std::isnan(dLat) || std::isnan(dLon)) << unit->out();
+
+  setenv("MOTOR_ADDRESS", kMotor, 1);
+  Child motor{spaces.start(1,
+                           {"/usr/bin/python3", CORVAN_TEST_DATA + "/motor_sim.py", "motor", kUnit, sKey,
+                            std::to_string(dLat), std::to_string(dLon)},
+                           m_sDir + "/motor.out", m_sDir + "/motor.err")};
+  unsetenv("MOTOR_ADDRESS");
+  std::string sMotor;
+  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1", motor.pid,
+                         &sMotor, 180))
+      << sMotor << contents(m_sDir + "/motor.err") << unit->out();
+
+  // The manager from the main menu's "Nav" tab lists both in its left column (the path's name shows again in the
+  // item's details on the right).
+  ASSERT_TRUE(TEST_openMainMenuTab(*unit, [&](unsigned short u16Key) { tap(u16Key); }, "Nav")) << unit->out();
+  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Waypoints, Routes, Tracks")) << unit->out();
+  ASSERT_TRUE(tapUntil(*unit, kRight, "group manager open")) << unit->out();
+  ASSERT_TRUE(managerShown(*unit, true)) << unit->out();
+  const std::string sManager = unit->picture();
+  ASSERT_FALSE(sManager.empty()) << unit->out();
+  const KeepShotOnFailure keepManager{sManager, "vantrel_upload_manager.actual.png"};
+  {
+    const Screen list(screen(sManager));
+    for (const char *pcName : {"UPLOADED", "MOTORPATH"}) {
+      std::vector<Pixel> rows = textIn(list, pcName, gCOLOR_pcolColorTable[kListInk]);
+      std::erase_if(rows, [](const Pixel &p) { return p.x >= 480; });
+      EXPECT_EQ(rows.size(), 1u) << pcName;
+    }
+  }
+  // EXIT twice back to the chart; the run ends there once the start-up's notes have gone (a few seconds of the
+  // simulator's clock).
+  ASSERT_TRUE(tapUntil(*unit, kExit, "group manager closed", 3000, 4)) << unit->out();
+  ASSERT_TRUE(managerShown(*unit, false)) << unit->out();
+  ASSERT_TRUE(unit->waitForNext("key IDTM = ", 5000)) << unit->out();
+  clockAt(*unit, lastLogged(*unit, "IDTM") + 8);
+  unit->waitForNext("showing view", 3000);
+  unit->signal(SIGTERM);  // the motor stays connected: its loss would put a note over the chart
+  EXPECT_EQ(unit->wait(), 2);
+  kill(motor.pid, SIGTERM);
+  const Screen shot(screen(sChart));
+  EXPECT_GE(shot.all(COLOR_vGetVantrelColorDef(kPathColour)).size(), 200u) << "no path";
+  EXPECT_EQ(textIn(shot, "MOTORPATH", gCOLOR_pcolColorTable[101]).size(), 1u);
+  EXPECT_EQ(textIn(shot, "UPLOADED", gCOLOR_pcolColorTable[101]).size(), 1u);
 }
 
 }  // namespace

@@ -7,12 +7,16 @@ python3-cryptography, and the start-up exchange it goes through with the unit ov
                                           the enciphered authentication block of those three 16-byte values (hex)
   motor_sim.py check-auth KEYFILE RANDOM KEY CHAL REPLY
                                           exit 0 when REPLY deciphers to random + 1, the key, the challenge under it
-  motor_sim.py motor ADDRESS KEYFILE      connects to port 50944 of ADDRESS and goes through the start-up: register,
+  motor_sim.py motor ADDRESS KEYFILE [LAT LON]
+                                          connects to port 50944 of ADDRESS and goes through the start-up: register,
                                           the start-up configuration and its acknowledgement, the unit's navigation
                                           synchronisation, an enciphered command refused before authentication,
-                                          the authentication, a status report and an enciphered command accepted
+                                          the authentication, a status report and an enciphered command accepted;
+                                          then a screen picture and the uploads of its own waypoint and 10-point path,
+                                          laid out around LAT LON (degrees; 45 N 93 W when not given)
 Each step of "motor" prints one line; the last is "motor done". A failure prints "motor failed: ..." and exits 1.
 """
+import math
 import os
 import socket
 import struct
@@ -52,10 +56,35 @@ def waypoint(i):
                                                                               600000 * i, -300000 * i, 7, 8, 0, 0)
 
 
-def upload_waypoint():
-    """A normal waypoint (status 1, icon 3) at 45 N, 93 W."""
-    return struct.pack("<II", 1, 0) + name("UPLOADED", 12) + struct.pack("<IHBBiiIIii", 2000, 0, 3, 1, -93 * 6000000,
-                                                                          45 * 6000000, 0, 0, 0, 0)
+# Metres on the unit's sphere, where one minute of latitude is one nautical mile.
+METRES_PER_DEGREE = 1852.0 * 60
+
+
+def offset(lat, lon, north, east):
+    """Degrees x 6,000,000 (latitude, longitude) of the point north and east metres from (lat, lon)."""
+    dlat = north / METRES_PER_DEGREE
+    dlon = east / (METRES_PER_DEGREE * math.cos(math.radians(lat)))
+    return round((lat + dlat) * 6000000), round((lon + dlon) * 6000000)
+
+
+def upload_waypoint(lat, lon):
+    """A normal waypoint (status 1, icon 3) 100 m north and 60 m east of (lat, lon)."""
+    y, x = offset(lat, lon, 100, 60)
+    return struct.pack("<II", 1, 0) + name("UPLOADED", 12) + struct.pack("<IHBBiiIIii", 2000, 0, 3, 1, x, y, 0, 0, 0, 0)
+
+
+# The uploaded path's style and colour: a wide line in entry 17 of the autopilot's colour table.
+UPLOAD_STYLE, UPLOAD_COLOUR = 1, 17
+
+
+def upload_wendrix(lat, lon):
+    """A path of 10 points west to east, 300 m long, 40 m south of (lat, lon)."""
+    points = [offset(lat, lon, -40, -150 + 300 * i / 9) for i in range(10)]
+    coords = [v for y, x in points for v in (x, y)]
+    return (struct.pack("<II", 1, 0) + name("MOTORPATH", 12)
+            + struct.pack("<IIIHBBHHIIIIIii", 21, 22, 2000, 0, 1, 2, 0, 0, 300 * 3281 // 1000, 2000, UPLOAD_STYLE,
+                          UPLOAD_COLOUR, 0, 0, 0)
+            + struct.pack("<I%di" % len(coords), len(coords), *coords))
 
 
 def route(points):
@@ -160,7 +189,7 @@ def fail(text):
     sys.exit(1)
 
 
-def motor(unit, keyfile):
+def motor(unit, keyfile, lat, lon):
     with open(keyfile, "rb") as f:
         auth_key = f.read()
     me = os.environ.get("MOTOR_ADDRESS", "0.0.0.0")
@@ -207,10 +236,10 @@ def motor(unit, keyfile):
     link.send(ID["SCREENSHOT"], struct.pack("<IIII", 1, 2, 0, 0))
     print("motor sent a picture of %d bytes" % len(PICTURE), flush=True)
     # Its own waypoint and 10-point path uploaded to the unit; each answer carries the result in its flags.
-    link.send(ID["UPLOAD_WAYPT"], upload_waypoint())
+    link.send(ID["UPLOAD_WAYPT"], upload_waypoint(lat, lon))
     wp_flags = struct.unpack_from("<I", link.receive(ID["UPLOAD_WP_ACK"]), 4)[0]
     iv[0] = (iv[0] + 11) & 0xFF
-    link.send(ID["UPLOAD_WENDRIX"], envelope(key, bytes(iv), wendrix(10)))
+    link.send(ID["UPLOAD_WENDRIX"], envelope(key, bytes(iv), upload_wendrix(lat, lon)))
     _, ack = open_envelope(key, link.receive(ID["UPLOAD_QW_ACK"]))
     print("motor uploads acknowledged: waypoint %d, path %d" % (wp_flags, struct.unpack_from("<I", ack, 4)[0]),
           flush=True)
@@ -240,7 +269,8 @@ def main():
         else:
             sys.exit(0 if auth_reply_ok(auth_key, random, key, chal, bytes.fromhex(sys.argv[6])) else 1)
     elif mode == "motor":
-        motor(sys.argv[2], sys.argv[3])
+        lat, lon = (float(a) for a in sys.argv[4:6]) if len(sys.argv) >= 6 else (45.0, -93.0)
+        motor(sys.argv[2], sys.argv[3], lat, lon)
     else:
         sys.exit("unknown mode " + mode)
 
