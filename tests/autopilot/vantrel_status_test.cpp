@@ -35,7 +35,7 @@ TEST_F(VantrelStatus, TheReportIsAnsweredWithDepthAndTemperatureThroughTheUnitTa
     receive(GMSG_ID_VANTREL_STATUS_REPORT, &status, sizeof status);
     const auto sent = TEST_takeSent();
     EXPECT_EQ(sent.size(), 1u) << "the acknowledgement only: no propeller command echoed";
-    EXPECT_EQ(sent.empty() ? 0 : sent[0].MsgId, GMSG_ID_VANTREL_STATUS_ACK);
+    EXPECT_EQ(sent.empty() ? 0u : static_cast<U32>(sent[0].MsgId), GMSG_ID_VANTREL_STATUS_ACK);
     return sent.empty() ? 0u : *reinterpret_cast<const U32 *>(sent[0].aBody);
   };
   ETHERNET_STANDIN_vSetInterface(0x0200A8C0u, TRUE, FALSE);
@@ -221,7 +221,7 @@ TEST_F(VantrelStatus, OperationStatusMovesTheTargetAndTheReadouts) {
     receive(GMSG_ID_VANTREL_OPERATION_STATUS, &status, sizeof status);
     const auto sent = TEST_takeSent();
     EXPECT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent.empty() ? 0 : sent[0].MsgId, GMSG_ID_VANTREL_ACK);
+    EXPECT_EQ(sent.empty() ? 0u : static_cast<U32>(sent[0].MsgId), GMSG_ID_VANTREL_ACK);
   };
   auto point = [](double dLat, double dLon) {
     POINT pt{};
