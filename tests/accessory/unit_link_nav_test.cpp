@@ -93,6 +93,23 @@ class UnitLinkNav : public UnitLinkRun {
     ASSERT_TRUE(bOpen) << unit.out();
     ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { keypad.tap(kDown); }, sTitle)) << unit.out();
   }
+  // Both units booted into the simulator and taking part fully in the link's navigation data.
+  static void bothSharing(Keypad &keypad1, UnitProcess &unit1, Keypad &keypad2, UnitProcess &unit2) {
+    keypad1.bootToSimulator(unit1);
+    keypad2.bootToSimulator(unit2);
+    for (UnitProcess *pUnit : {&unit1, &unit2}) {
+      ASSERT_TRUE(pUnit->waitForLine("link: nav data shared with the linked unit")) << pUnit->out();
+    }
+  }
+  // WP001 marked on unit 1 and taken by unit 2; 60 s of the simulator's clock later, away from it, unit 1 goes to
+  // it.
+  static void markAndGoTo(Keypad &keypad1, UnitProcess &unit1, UnitProcess &unit2) {
+    ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit1.out();
+    ASSERT_TRUE(unit2.waitForLine("link: waypoint \"WP001\" from the linked unit (0x0001)")) << unit2.out();
+    ASSERT_TRUE(clockOnBy(unit1, 60)) << unit1.out();
+    ASSERT_NO_FATAL_FAILURE(goToNewest(keypad1, unit1, "Navigation started toward waypoint WP001"));
+    closeMenus(keypad1, unit1);
+  }
   // The fresh unit's quick set-up closed, the navigation menus set up once the simulated GPS is seen, and a chart
   // view chosen.
   static void toChart(Keypad &keypad, UnitProcess &unit) {
@@ -142,19 +159,10 @@ TEST_F(UnitLinkNav, AMarkAndARouteMadeByKeysReachTheLinkedUnit) {
   Keypad keypad1, keypad2;
   UnitProcess unit1({}, prepare(twin, 0, keypad1));
   UnitProcess unit2({}, prepare(twin, 1, keypad2));
-  keypad1.bootToSimulator(unit1);
-  keypad2.bootToSimulator(unit2);
-  for (UnitProcess *pUnit : {&unit1, &unit2}) {
-    ASSERT_TRUE(pUnit->waitForLine("link: nav data shared with the linked unit")) << pUnit->out();
-  }
+  ASSERT_NO_FATAL_FAILURE(bothSharing(keypad1, unit1, keypad2, unit2));
   ASSERT_NO_FATAL_FAILURE(toChart(keypad1, unit1));
-  ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit1.out();
-  EXPECT_TRUE(unit2.waitForLine("link: waypoint \"WP001\" from the linked unit")) << unit2.out();
-
   // A route of two marks, the first travelled to from away, the second added to it, saved.
-  ASSERT_TRUE(clockOnBy(unit1, 60)) << unit1.out();
-  ASSERT_NO_FATAL_FAILURE(goToNewest(keypad1, unit1, "Navigation started toward waypoint WP001"));
-  closeMenus(keypad1, unit1);
+  ASSERT_NO_FATAL_FAILURE(markAndGoTo(keypad1, unit1, unit2));
   ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kMark, "navigation note \"Waypoint WP002 Created\"")) << unit1.out();
   ASSERT_NO_FATAL_FAILURE(goToNewest(keypad1, unit1, "Waypoint WP002 added to the current route"));
   ASSERT_NO_FATAL_FAILURE(hotMenuTo(keypad1, unit1, "Save Current Route"));
@@ -191,19 +199,11 @@ TEST_F(UnitLinkNav, AWaypointDeletedOnOneUnitIsLockedWhereTheOtherUnitsRouteUses
   setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);  // written as unit 2 ends
   UnitProcess unit2({}, sDir2);
   unsetenv("CORVAN_SCREENSHOT");
-  keypad1.bootToSimulator(unit1);
-  keypad2.bootToSimulator(unit2);
-  for (UnitProcess *pUnit : {&unit1, &unit2}) {
-    ASSERT_TRUE(pUnit->waitForLine("link: nav data shared with the linked unit")) << pUnit->out();
-  }
+  ASSERT_NO_FATAL_FAILURE(bothSharing(keypad1, unit1, keypad2, unit2));
   ASSERT_NO_FATAL_FAILURE(toChart(keypad1, unit1));
   ASSERT_NO_FATAL_FAILURE(toChart(keypad2, unit2));
 
-  ASSERT_TRUE(tapUntilSlow(keypad1, unit1, kMark, "navigation note \"Waypoint WP001 Created\"")) << unit1.out();
-  ASSERT_TRUE(unit2.waitForLine("link: waypoint \"WP001\" from the linked unit (0x0001)")) << unit2.out();
-  ASSERT_TRUE(clockOnBy(unit1, 60)) << unit1.out();
-  ASSERT_NO_FATAL_FAILURE(goToNewest(keypad1, unit1, "Navigation started toward waypoint WP001"));
-  closeMenus(keypad1, unit1);
+  ASSERT_NO_FATAL_FAILURE(markAndGoTo(keypad1, unit1, unit2));
   ASSERT_TRUE(unit2.waitForLine("link: waypoint \"WP001\" from the linked unit (0x0020)")) << unit2.out();
 
   // Unit 2 navigates toward WP001 already: its own mark joins that route.
@@ -255,6 +255,7 @@ TEST_F(UnitLinkNav, AWaypointDeletedOnOneUnitIsLockedWhereTheOtherUnitsRouteUses
   EXPECT_EQ(one.routes.count("RT001"), 0u);
   EXPECT_EQ(two.waypoints.count("WP001"), 1u);
   EXPECT_EQ(two.routes["RT001"], (std::vector<std::string>{"WP001", "WP002"}));
+  // WP002, in the same route, stays shared: the lock is the deletion's.
   EXPECT_EQ(two.locked, (std::set<std::string>{"WP001", "RT001"}));
   EXPECT_EQ(two.waypoints["WP002"], one.waypoints["WP002"]);
 
