@@ -265,7 +265,8 @@ TEST_F(UnitLinkNav, AWaypointDeletedOnOneUnitIsLockedWhereTheOtherUnitsRouteUses
     EXPECT_EQ(textIn(shot, pcName, gCOLOR_pcolColorTable[101]).size(), 1u) << pcName;
   }
   if (HasFailure()) {
-    std::filesystem::copy_file(sShot, "unit_link_nav_locked.actual.png", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(sShot, "unit_link_nav_locked.actual.png",
+                               std::filesystem::copy_options::overwrite_existing);
   }
 }
 
