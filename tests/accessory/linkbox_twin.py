@@ -9,7 +9,8 @@ What it keeps:
 - the halves each unit writes (identification 32-44, host status 65, data request 66, the data blocks): a read
   returns what the other unit wrote; in the depth and temperature blocks one unit's own half is the other's remote
   half (800 <-> 807, 801-802 <-> 805-806, and so on for 880 and 896);
-- 64, the connection mode held for each unit (--mode, default 5);
+- 64, the connection mode held for each unit (--mode, default 5); 50 and 51, the waypoints and routes the box
+  holds (--routes-held presets the routes, 50 a box whose route room is full);
 - the attention word 4 and the per-kind attention registers 67-72 of each endpoint (a write of 1-bits clears);
   a write of 65 raises 0x0004 at the other endpoint, of 66 0x0008; a write into a block raises there the bit
   of the block's attention register that asks for that part (barometer 68 with word bit 0x0020, downrigger 69
@@ -109,13 +110,13 @@ class Endpoint:
 
 
 class LinkBox:
-    def __init__(self, version, mode):
+    def __init__(self, version, mode, routes_held=0):
         self.version = version
         self.a = Endpoint("A", 0, mode)
         self.b = Endpoint("B", 1, mode)
         self.store = {}
         self.sequence = 0
-        self.held = {"waypoints": 0, "routes": 0}
+        self.held = {"waypoints": 0, "routes": routes_held}
         self.barometer = None  # the registers of a barometer at address 1 on unit 1's line
 
     def other(self, ep):
@@ -130,6 +131,10 @@ class LinkBox:
             return self.sequence >> 16 & 0xFFFF
         if reg == 49:
             return self.sequence & 0xFFFF
+        if reg == 50:
+            return self.held["waypoints"]
+        if reg == 51:
+            return self.held["routes"]
         if reg == 64:
             return ep.mode
         if reg in ep.kinds:
@@ -301,10 +306,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--version", type=int, default=4900)
     parser.add_argument("--mode", type=int, default=5)
+    parser.add_argument("--routes-held", type=int, default=0)
     parser.add_argument("--barometer", nargs="*", help="REG=VALUE presets of a barometer at address 1 on A's line")
     args = parser.parse_args()
     signal.alarm(900)  # bounds a twin its test forgot
-    box = LinkBox(args.version, args.mode)
+    box = LinkBox(args.version, args.mode, args.routes_held)
     if args.barometer is not None:
         box.barometer = [0] * barometer_slave.REGISTERS
         for item in args.barometer:

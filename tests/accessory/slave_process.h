@@ -2,6 +2,7 @@
 // barometer's registers at address 1: name "Climtor" in 8-13, register 15 with bit 7 of its low byte set, samples
 // 10130, 10120, ... in 16-39.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@ class Slave {
     words.insert(words.begin(), {"/usr/bin/python3", sScript});
     int anPipe[2], anInput[2];
     if (pipe(anPipe) != 0 || pipe(anInput) != 0) return;
+    // A slave logs every request and is read only when the test looks: room for a long run's lines, so that it
+    // never stalls in a write.
+    fcntl(anPipe[0], F_SETPIPE_SZ, 1 << 20);
     m_pid = fork();
     if (m_pid == 0) {
       dup2(anPipe[1], 1);
