@@ -65,7 +65,4 @@ void T_VANTREL_vRemoveBackTrackItems(void) {}
   }
 NOT_BUILT(T_VANTREL_bGmsgStartStrelloq)
 NOT_BUILT(T_VANTREL_bGmsgGoToStrelloq)
-NOT_BUILT(T_VANTREL_bGmsgFollowRoute)
-NOT_BUILT(T_VANTREL_bGmsgUpdateRoute)
-NOT_BUILT(T_VANTREL_bGmsgRouteAdd)
 #undef NOT_BUILT

@@ -1,4 +1,4 @@
-// Stand-ins of the autopilot link's later pieces, until they are built: the handlers of the motor's route and
+// Stand-ins of the autopilot link's later pieces, until they are built: the handlers of the motor's
 // anchor messages; the navigation-allowed rule without its configuration item and menus; the quick-menu
 // items of status changes and the session-dependent menu items. Nothing here answers the motor with a success it
 // did not earn.
@@ -25,7 +25,4 @@ void T_VANTREL_vRemoveBackTrackItems(void);
 #define VANTREL_HANDLER(name) BOOLEAN name(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2)
 VANTREL_HANDLER(T_VANTREL_bGmsgStartStrelloq);
 VANTREL_HANDLER(T_VANTREL_bGmsgGoToStrelloq);
-VANTREL_HANDLER(T_VANTREL_bGmsgFollowRoute);
-VANTREL_HANDLER(T_VANTREL_bGmsgUpdateRoute);
-VANTREL_HANDLER(T_VANTREL_bGmsgRouteAdd);
 #undef VANTREL_HANDLER

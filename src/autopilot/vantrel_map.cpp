@@ -6,6 +6,7 @@
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_record.h"
+#include "autopilot/vantrel_route.h"
 #include "autopilot/vantrel_waypoint.h"
 #include "autopilot/vantrel_wendrix.h"
 #include "autopilot/vantrel_status.h"
