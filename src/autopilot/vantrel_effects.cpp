@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_cmds.h"
 #include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_record.h"
@@ -68,11 +69,32 @@ void endAll(bool bContourAndRecording) {
   if (s.bRecordActive) U_NAV_VANTREL_vWndxRecordingEnded();
 }
 
+// The changes after which an anchor's waypoint gets its icon and status back.
+bool endsAnchorOrNavigation(U32 u32Code, U32 u32Param) {
+  const VANTREL_STATE &s = T_VANTREL_rState();
+  switch (u32Code) {
+    case VANTREL_STATUS_STRELLOQ_CANCEL:
+    case VANTREL_STATUS_WENDRIX_CANCEL:
+    case VANTREL_STATUS_ROUTE_CANCEL:
+    case VANTREL_STATUS_FTCONTOUR_CANCEL:
+    case VANTREL_STATUS_NAVIGATION_CANCELLED:
+    case VANTREL_STATUS_DISCONNECTED:
+      return true;
+    case VANTREL_STATUS_RECORDING:
+      return (u32Param & 0xFF) == 0 && s.bRecordActive;
+    case VANTREL_STATUS_AUTOPILOT:
+      return (u32Param & 0xFF) == 0 && s.bAutoPilotActive;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void T_VANTREL_vStatusChangeElsewhere(U32 u32Code, U32 u32Param, BOOLEAN bWasActive) {
   VANTREL_STATE &s = T_VANTREL_rState();
   T_VANTREL_vStatusMenusElsewhere(u32Code, u32Param);
+  if (endsAnchorOrNavigation(u32Code, u32Param)) T_VANTREL_vCancelNavigationPause();
   switch (u32Code) {
     case VANTREL_STATUS_STRELLOQ_SAVE:
       T_VANTREL_vSaveTempWaypoint();

@@ -1,5 +1,6 @@
 // The autopilot link's message map: every id the motor may send, its body and its handler. Ids of class 0x1C
 // outside it (deprecated and unused numbers) are not handled.
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_config.h"
 #include "autopilot/vantrel_effects.h"
 #include "autopilot/vantrel_contour.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_config.h"
 #include "autopilot/vantrel_effects.h"
 #include "autopilot/vantrel_contour.h"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "autopilot/crc32_words.h"
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_record.h"
 #include "autopilot/vantrel_request.h"
@@ -898,6 +899,132 @@ TEST_F(VantrelRoutes, TheMotorAppendsWaypointsToTheRoute) {
   receive(GMSG_ID_VNTL_U_ROUTE_ADD, &nowhere, sizeof nowhere);
   EXPECT_EQ(reply(GMSG_ID_VANTREL_ROUTE_ADD_ACK), 2u);
   EXPECT_EQ(named("L"), 0u);
+}
+
+// The motor's anchor at a waypoint held here: a normal one shows the anchor icon until the anchor ends and then
+// its own again, saved; a temporary one is made permanent for the anchor's time and deleted after it unless the
+// user saved it, while the waypoint the motor targeted last stays when it is one of the user's.
+TEST_F(VantrelRoutes, TheAnchorGivesItsWaypointBackAtItsEnd) {
+  VANTREL_STATE &state = T_VANTREL_rState();
+  auto anchorAt = [](const tag_GMSG_VNTL_U_WAYPOINT &body) {
+    receive(GMSG_ID_VNTL_U_START_STRELLOQ, &body, sizeof body);
+    const U32 u32Answer = reply(GMSG_ID_VANTREL_START_QZ_ACK);
+    pumpNav();
+    return u32Answer;
+  };
+  auto end = [] {
+    const U32 u32Word = VANTREL_STATUS_STRELLOQ_CANCEL << 16;
+    receive(GMSG_ID_VANTREL_STATUS_CHANGE, &u32Word, sizeof u32Word);
+    TEST_takeSent();
+    pumpNav();
+  };
+  tag_GMSG_VNTL_U_WAYPOINT home = at('H');
+  home.u8icon = 5;
+  WAYPOINT w;
+  ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&home, &w));
+  const U16 u16Home = T_NAV_nAddWaypoint(&w, TRUE);
+  tag_GMSG_VNTL_U_WAYPOINT anchor = home;
+  anchor.u8icon = 71;
+  EXPECT_EQ(anchorAt(anchor), 1u);
+  EXPECT_TRUE(state.bStrelloqActive);
+  EXPECT_EQ(fetch("IPSL"), u16Home);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Icon, 71u);
+  end();
+  EXPECT_FALSE(state.bStrelloqActive);
+  EXPECT_EQ(fetch("IPSL"), 0xFFFFu);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Icon, 5u);
+  // Saved: a reload from the store shows icon 5.
+  T_NAV_vInitTracksWaypointsRoutes();
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Icon, 5u);
+
+  tag_GMSG_VNTL_U_WAYPOINT temp = at('T');
+  temp.u8status = WP_STATUS_TEMPORARY;
+  ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&temp, &w));
+  const U16 u16Temp = T_NAV_nAddWaypoint(&w, TRUE);
+  ASSERT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_TEMPORARY);
+  EXPECT_EQ(anchorAt(temp), 1u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_NORMAL);
+  EXPECT_EQ(state.u16TempWaypt, u16Temp);
+  state.u16LastSavedWaypt = u16Home;  // the motor's last target since: one of the user's
+  end();
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_FREE);
+  EXPECT_EQ(named("T"), 0u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Status, WP_STATUS_NORMAL);
+  EXPECT_EQ(named("H"), 1u);
+
+  // Saved by the user: it stays permanent.
+  const U16 u16Again = T_NAV_nAddWaypoint(&w, TRUE);
+  EXPECT_EQ(anchorAt(temp), 1u);
+  T_VANTREL_vSaveStrelloq();
+  end();
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Again)->u8Status, WP_STATUS_NORMAL);
+
+  // A position that has no chart place is refused, the store untouched.
+  const U32 u32Used = usedOwnWaypoints();
+  tag_GMSG_VNTL_U_WAYPOINT nowhere = at('N');
+  nowhere.s32coordY = wire(90.0);
+  EXPECT_EQ(anchorAt(nowhere), 2u);
+  EXPECT_EQ(usedOwnWaypoints(), u32Used);
+}
+
+// The user's navigation commands to the motor, and marking an anchor waypoint: by the motor while it is there
+// and the cursor is off, by the unit without a motor.
+TEST_F(VantrelRoutes, UserActionsSendTheirCommands) {
+  VANTREL_STATE &state = T_VANTREL_rState();
+  const struct {
+    void (*pfAction)(void);
+    bool bAnchor;
+    U32 u32Command;
+  } cases[] = {{T_VANTREL_vStartStrelloq, false, 16},     {T_VANTREL_vCancelAutoPilot, false, 22},
+               {T_VANTREL_vResumeNavigation, false, 34},  {T_VANTREL_vReverseNavigation, false, 11},
+               {T_VANTREL_vCancelNavigation, false, 12},  {T_VANTREL_vCancelNavigation, true, 18},
+               {T_VANTREL_vBluetoothRemoteStrelloq, false, 16}, {T_VANTREL_vBluetoothRemoteStrelloq, true, 18},
+               {T_VANTREL_vStartAutoPilot, false, 20},    {T_VANTREL_vMarkStrelloq, false, 29}};
+  TEST_takeSent();
+  for (const auto &c : cases) {
+    state.bStrelloqActive = c.bAnchor ? TRUE : FALSE;
+    c.pfAction();
+    const auto sent = commands();
+    ASSERT_EQ(sent.size(), 1u) << c.u32Command;
+    EXPECT_EQ(sent[0][0], c.u32Command);
+  }
+  state.bStrelloqActive = FALSE;
+  EXPECT_EQ(usedOwnWaypoints(), 0u);
+  H_DATABASE_bUpdateEverythingU32(FCID("SWID"), 6, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  state.bUnitFound = FALSE;
+  T_VANTREL_vMarkStrelloq();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(named("QZ007"), 1u);
+  EXPECT_EQ(fetch("SWID"), 7u);
+  state.bUnitFound = TRUE;
+}
+
+// Navigation allowed follows the motor and the user's switch: becoming allowed ends the navigation task's own
+// route; losing the motor makes it not allowed.
+TEST_F(VantrelRoutes, NavigationAllowedEndsTheUnitsOwnNavigation) {
+  own('A'), own('B');
+  const U32 u32Before = T_VANTREL_u32StepsForTest();
+  H_DATABASE_bUpdateValueU32(FCID("SINE"), 0, P_NORMAL);
+  settle(u32Before + 1);
+  ASSERT_FALSE(T_VANTREL_bIsNavAllowed());
+  EXPECT_EQ(fetch("SNNE"), 1u);
+  const tag_GMSG_VNTL_U_WAYPOINT a = at('A');
+  WAYPOINT w;
+  ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&a, &w));
+  ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(T_NAV_nFindWaypointAtPosition(w.pt.x, w.pt.y, FALSE)));
+  pumpNav();
+  ASSERT_NE(fetch("INIP"), 0u);
+  const U32 u32Again = T_VANTREL_u32StepsForTest();
+  H_DATABASE_bUpdateValueU32(FCID("SINE"), 1, P_NORMAL);
+  settle(u32Again + 1);
+  pumpNav();
+  EXPECT_TRUE(T_VANTREL_bIsNavAllowed());
+  EXPECT_EQ(fetch("SNNE"), 0u);
+  EXPECT_EQ(fetch("INIP"), 0u);
+  seconds(20);  // the motor falls silent
+  EXPECT_FALSE(T_VANTREL_bIsUnitFound());
+  EXPECT_FALSE(T_VANTREL_bIsNavAllowed());
+  EXPECT_EQ(fetch("SNNE"), 1u);
 }
 
 }  // namespace

@@ -16,14 +16,23 @@ class VantrelStatus : public VantrelTask {
     H_DATABASE_bFetchU32(FCID(acKey), &u32Value, nullptr, nullptr);
     return u32Value;
   }
-  // The status change's reply id.
+  // The status change's reply id; the navigation-allowed items told to the motor beside it go to s_ipne.
   static GMSG_ID_TYPE change(U32 u32Code, U32 u32Param) {
     const U32 u32Word = u32Code << 16 | u32Param;
     receive(GMSG_ID_VANTREL_STATUS_CHANGE, &u32Word, sizeof u32Word);
-    const auto sent = TEST_takeSent();
+    std::vector<GMSG_DOUBLE_SENT> sent;
+    for (GMSG_DOUBLE_SENT &one : TEST_takeSent()) {
+      const auto *pItem = reinterpret_cast<const tag_MSG_VANTREL_CFGITEM *>(one.aBody);
+      if (one.MsgId == GMSG_ID_VANTREL_CONFIG_ITEM && pItem->tConfigId == FCID("IPNE")) {
+        s_ipne.push_back(pItem->u32ConfigValu);
+      } else {
+        sent.push_back(one);
+      }
+    }
     EXPECT_EQ(sent.size(), 1u) << u32Code;
     return sent.empty() ? GMSG_ID_DEFAULT_UNKNOWN : sent[0].MsgId;
   }
+  static inline std::vector<U32> s_ipne;
 };
 
 TEST_RUN_APART(VantrelStatus);
@@ -130,10 +139,18 @@ TEST_F(VantrelStatus, LockoutsAndMotorState) {
                {VANTREL_STATUS_PROP_LOCKOUT, 0x100, 0, 1},
                {VANTREL_STATUS_COMMAND_LOCKOUT, 1, 1, 0},
                {VANTREL_STATUS_COMMAND_LOCKOUT, 0, 0, 1}};
+  // A change of navigation allowed is mirrored, negated, in "SNNE" and told to the motor; while the session's
+  // start-up runs, the motor is not told that navigation is allowed again.
+  ASSERT_TRUE(T_VANTREL_bIsStartUp());
   for (const Case &c : cases) {
+    const U32 u32Before = u32("IPNE");
+    s_ipne.clear();
     change(c.u32Code, c.u32Param);
     EXPECT_EQ(u32("IPPL"), c.u32Ippl) << c.u32Code << " " << c.u32Param;
     EXPECT_EQ(u32("IPNE"), c.u32Ipne) << c.u32Code << " " << c.u32Param;
+    EXPECT_EQ(u32("SNNE"), 1 - c.u32Ipne) << c.u32Code << " " << c.u32Param;
+    EXPECT_EQ(s_ipne, u32Before == 1 && c.u32Ipne == 0 ? std::vector<U32>{0} : std::vector<U32>{})
+        << c.u32Code << " " << c.u32Param;
   }
   change(VANTREL_STATUS_MOTOR_STATE, 4);
   EXPECT_EQ(u32("IPMS"), 4u);
