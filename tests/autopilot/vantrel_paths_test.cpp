@@ -31,6 +31,7 @@
 #include "nav/route/nav_route.h"
 #include "platform/datadir.h"
 #include "navdata/records/nav_records.h"
+#include "menu_model.h"
 #include "vantrel_task_fixture.h"
 
 namespace {
@@ -942,11 +943,21 @@ TEST_F(VantrelRoutes, TheAnchorGivesItsWaypointBackAtItsEnd) {
   ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&temp, &w));
   const U16 u16Temp = T_NAV_nAddWaypoint(&w, TRUE);
   ASSERT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_TEMPORARY);
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_FENWISP, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  MenuModel menus(M_FENWISP);
+  auto saveOffered = [&] {
+    const auto entries = menus.at(MenuModel::view(28, 1));
+    return std::find(entries.begin(), entries.end(), "Save Strelloq") != entries.end();
+  };
   EXPECT_EQ(anchorAt(temp), 1u);
   EXPECT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_NORMAL);
   EXPECT_EQ(state.u16TempWaypt, u16Temp);
+  EXPECT_TRUE(saveOffered());
   state.u16LastSavedWaypt = u16Home;  // the motor's last target since: one of the user's
   end();
+  EXPECT_FALSE(saveOffered());
+  menus.take();
+  H_DATABASE_vDeleteEntry(FCID("TMNU"));
   EXPECT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_FREE);
   EXPECT_EQ(named("T"), 0u);
   EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Status, WP_STATUS_NORMAL);

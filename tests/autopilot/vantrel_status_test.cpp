@@ -283,12 +283,13 @@ TEST_F(VantrelStatus, TheRecordItemsFollowRecordingAndNavigation) {
       if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
         const auto *p = static_cast<const MSG_ADD_MENU_ITEM *>(pv);
         const std::string sName = (*p->descriptor.pMenuName)[0];
-        if (sName.find("Record") != std::string::npos) {
+        if (sName.find("Record") != std::string::npos && p->pTabName != nullptr) {
           out.push_back("+" + sName + " p=" + std::to_string(p->descriptor.menuPriority));
         }
       } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
-        const std::string sName = (*static_cast<const MSG_REMOVE_MENU *>(pv)->pMenuName)[0];
-        if (sName.find("Record") != std::string::npos) out.push_back("-" + sName);
+        const auto *p = static_cast<const MSG_REMOVE_MENU *>(pv);
+        const std::string sName = (*p->pMenuName)[0];
+        if (sName.find("Record") != std::string::npos && p->pTabName != nullptr) out.push_back("-" + sName);
       }
       H_MEMORY_vDumpMail(pv);
     }
@@ -296,10 +297,10 @@ TEST_F(VantrelStatus, TheRecordItemsFollowRecordingAndNavigation) {
   };
   start();
   connectMotor();
-  menus();
   using M = std::vector<std::string>;
+  EXPECT_EQ(menus(), M{"+Record Wendrix p=233"}) << "offered with the motor and navigation allowed";
   change(VANTREL_STATUS_RECORDING, 1);
-  EXPECT_EQ(menus(), M{"+Stop Recording Wendrix p=234"});
+  EXPECT_EQ(menus(), (M{"-Record Wendrix", "+Stop Recording Wendrix p=234"}));
   change(VANTREL_STATUS_RECORDING, 0);
   EXPECT_EQ(menus(), (M{"-Stop Recording Wendrix", "+Record Wendrix p=233"}));
   change(VANTREL_STATUS_none, 7);
