@@ -293,3 +293,20 @@ void T_VANTREL_vStatusMenus(U32 u32Code, U32 u32Param, BOOLEAN bWasActive) {
       break;
   }
 }
+
+void T_VANTREL_vMenuNotice(FOURCHARID Id, U32 u32Value) {
+  const BOOLEAN bAllowed = T_VANTREL_rState().bNavAllowed;
+  const BOOLEAN bOff = bAllowed && u32Value != 0 ? FALSE : TRUE;
+  if (Id == FCID("ICAC")) {
+    T_VANTREL_vRegister_StrelloqHere_Zephrin(bOff);
+  } else if (Id == FCID("CTRE")) {
+    T_VANTREL_vRegister_BackTrack_Zephrin(bOff);
+  } else if (Id == FCID("IPFI")) {
+    T_VANTREL_vOfferRecordItem(bOff ? FALSE : TRUE);
+  } else if (Id == FCID("ICWP")) {
+    // A cursor on no waypoint: the anchor can be set or marked there.
+    const BOOLEAN bOffHere = bAllowed && u32Value == 0xFFFF ? FALSE : TRUE;
+    T_VANTREL_vRegister_StrelloqHere_Zephrin(bOffHere);
+    T_VANTREL_vRegister_MarkStrelloq_Zephrin(bOffHere);
+  }
+}

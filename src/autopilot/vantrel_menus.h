@@ -34,5 +34,8 @@ void T_VANTREL_vRemoveBackTrackItems(void);
 // The session-dependent entries, after a connection change or a change of navigation allowed: no transient entry
 // stays behind.
 void T_VANTREL_vSetupDynamicMenuItems(void);
+// A change of the cursor ("ICAC"), the waypoint under it ("ICWP"), track recording ("CTRE") or the position fix
+// ("IPFI"): the entries that depend on it.
+void T_VANTREL_vMenuNotice(FOURCHARID Id, U32 u32Value);
 // A status change's quick entries.
 void T_VANTREL_vStatusMenus(U32 u32Code, U32 u32Param, BOOLEAN bWasActive);

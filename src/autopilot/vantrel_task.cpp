@@ -11,7 +11,6 @@
 #include "autopilot/vantrel_effects.h"
 #include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
-#include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_menus.h"
 #include "autopilot/vantrel_record.h"
 #include "autopilot/vantrel_waypoint.h"

@@ -75,6 +75,22 @@ TEST_F(VantrelMenus, TheSessionDecidesTheEntries) {
     EXPECT_EQ(m_menus.at(sView), (M{"BackTrack", "Strelloq At Vessel", "Mark Strelloq", "AutoPilot"})) << sView;
   }
 
+  // The cursor on no waypoint offers the anchor there; track recording offers the back-track; a fix the record item.
+  setting("ICWP", 0xFFFF);
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"BackTrack", "Strelloq At Vessel", "AutoPilot", "Strelloq At Cursor",
+                                      "Mark Strelloq"}));
+  setting("ICWP", 3);
+  setting("CTRE", 0);
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"Strelloq At Vessel", "AutoPilot"}));
+  setting("ICAC", 1);
+  setting("CTRE", 1);
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"Strelloq At Vessel", "AutoPilot", "Strelloq At Cursor", "BackTrack"}));
+  setting("ICAC", 0);
+  setting("IPFI", 0);
+  EXPECT_EQ(m_menus.at("Accessories"), M{"Vantrel"});
+  setting("IPFI", 1);
+  EXPECT_EQ(m_menus.at("Accessories"), (M{"Vantrel", "Record Wendrix"}));
+
   // Navigation switched off by the user.
   setting("SINE", 0);
   ASSERT_FALSE(T_VANTREL_bIsNavAllowed());
@@ -83,6 +99,7 @@ TEST_F(VantrelMenus, TheSessionDecidesTheEntries) {
   EXPECT_NE(std::find(nav.begin(), nav.end(), "Continuous Navigation Mode"), nav.end());
   for (const std::string &sView : kViews) EXPECT_EQ(m_menus.at(sView), M{"Mark Strelloq"}) << sView;
   setting("SINE", 1);
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"BackTrack", "AutoPilot", "Strelloq At Vessel", "Mark Strelloq"}));
   EXPECT_EQ(m_menus.at("Vantrel"), full);
   EXPECT_EQ(m_menus.at("Nav"), M{});
 
