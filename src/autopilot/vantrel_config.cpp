@@ -4,7 +4,6 @@
 
 #include "autopilot/unicode.h"
 #include "autopilot/vantrel_cmds.h"
-#include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_record.h"
 #include "autopilot/vantrel_waypoint.h"
 #include "autopilot/vantrel_wendrix.h"

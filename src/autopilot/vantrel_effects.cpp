@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "autopilot/nav_vantrel.h"
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_cmds.h"
-#include "autopilot/vantrel_link_standin.h"
+#include "autopilot/vantrel_menus.h"
 #include "autopilot/vantrel_record.h"
 #include "autopilot/vantrel_waypoint.h"
 #include "autopilot/vantrel_wendrix.h"
@@ -68,11 +69,32 @@ void endAll(bool bContourAndRecording) {
   if (s.bRecordActive) U_NAV_VANTREL_vWndxRecordingEnded();
 }
 
+// The changes after which an anchor's waypoint gets its icon and status back.
+bool endsAnchorOrNavigation(U32 u32Code, U32 u32Param, BOOLEAN bWasActive) {
+  const VANTREL_STATE &s = T_VANTREL_rState();
+  switch (u32Code) {
+    case VANTREL_STATUS_STRELLOQ_CANCEL:
+    case VANTREL_STATUS_WENDRIX_CANCEL:
+    case VANTREL_STATUS_ROUTE_CANCEL:
+    case VANTREL_STATUS_FTCONTOUR_CANCEL:
+    case VANTREL_STATUS_NAVIGATION_CANCELLED:
+    case VANTREL_STATUS_DISCONNECTED:
+      return true;
+    case VANTREL_STATUS_RECORDING:
+      return (u32Param & 0xFF) == 0;
+    case VANTREL_STATUS_AUTOPILOT:  // the heading autopilot taking over a navigation
+      return (u32Param & 0xFF) != 0 && s.bNavAllowed && !s.bAutoPilotActive && bWasActive;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void T_VANTREL_vStatusChangeElsewhere(U32 u32Code, U32 u32Param, BOOLEAN bWasActive) {
   VANTREL_STATE &s = T_VANTREL_rState();
-  T_VANTREL_vStatusMenusElsewhere(u32Code, u32Param);
+  T_VANTREL_vStatusMenus(u32Code, u32Param, bWasActive);
+  if (endsAnchorOrNavigation(u32Code, u32Param, bWasActive)) T_VANTREL_vCancelNavigationPause();
   switch (u32Code) {
     case VANTREL_STATUS_STRELLOQ_SAVE:
       T_VANTREL_vSaveTempWaypoint();
@@ -337,6 +359,16 @@ void T_VANTREL_vUpdateRecordMenuItems(U32 u32Code) {
   } else if (eWanted == RecordItem::stop) {
     U_MENU_bRegisterMainActionMenu(&Stop_Recording_Wendrix, &Accessories, MENU_VANTREL_STOP_RECORD, stopRecording,
                                    FALSE, M_BASIC);
+  }
+  s_eRecordItem = eWanted;
+}
+
+void T_VANTREL_vOfferRecordItem(BOOLEAN bOffer) {
+  const RecordItem eWanted = bOffer ? RecordItem::record : RecordItem::none;
+  if (eWanted == s_eRecordItem) return;
+  removeRecordItem();
+  if (bOffer) {
+    U_MENU_bRegisterMainActionMenu(&Record_Wendrix, &Accessories, MENU_VANTREL_RECORD, startRecording, FALSE, M_BASIC);
   }
   s_eRecordItem = eWanted;
 }

@@ -14,5 +14,7 @@ BOOLEAN T_VANTREL_bGmsgOpStatus(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam
 // After a status change (not code 0): "Record Wendrix" or "Stop Recording Wendrix" in the "Accessories" tab as
 // navigation and recording stand; a lost motor (27) takes both away.
 void T_VANTREL_vUpdateRecordMenuItems(U32 u32Code);
+// The session's rebuild: "Record Wendrix" offered (and "Stop Recording Wendrix" gone), or both gone.
+void T_VANTREL_vOfferRecordItem(BOOLEAN bOffer);
 // Tests: back to no record item registered.
 void T_VANTREL_vResetEffectsForTest(void);

@@ -4,7 +4,6 @@
 
 #include "autopilot/crc32_words.h"
 #include "autopilot/unicode.h"
-#include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_state.h"
 #include "autopilot/vantrel_task.h"
 #include "chartlib/nav/nv_navig.h"

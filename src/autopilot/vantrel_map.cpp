@@ -1,11 +1,13 @@
 // The autopilot link's message map: every id the motor may send, its body and its handler. Ids of class 0x1C
 // outside it (deprecated and unused numbers) are not handled.
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_config.h"
 #include "autopilot/vantrel_effects.h"
 #include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
-#include "autopilot/vantrel_link_standin.h"
+#include "autopilot/vantrel_menus.h"
 #include "autopilot/vantrel_record.h"
+#include "autopilot/vantrel_route.h"
 #include "autopilot/vantrel_waypoint.h"
 #include "autopilot/vantrel_wendrix.h"
 #include "autopilot/vantrel_status.h"

@@ -7,7 +7,6 @@
 #include "autopilot/vantrel_cmds.h"
 #include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
-#include "autopilot/vantrel_link_standin.h"
 #include "autopilot/vantrel_messages.h"
 #include "autopilot/vantrel_state.h"
 #include "autopilot/vantrel_status.h"

@@ -33,7 +33,8 @@ struct VANTREL_STATE {
   U16 u16WendrixTargetIndex = 0;
   U16 u16LastSavedWaypt = 0xFFFF;
   U16 u16TempWaypt = 0xFFFF;  // the go-to's temporary waypoint
-  U32 u32StrelloqStatusRestore = 0;
+  U32 u32StrelloqStatusRestore = 0;  // the anchor waypoint's status before it was made permanent, 0 none
+  U8 u8StrelloqIconRestore = 0;      // its icon + 1 before it was given the anchor icon, 0 none
   U32 u32PercentStored = 0;  // of the motor's recording
   U32 u32TotalDist = 0, u32DistTraveled = 0, u32DistRemaining = 0, u32Bearing = 0;
   U32 u32ActiveStartTime = 0;

@@ -6,11 +6,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_config.h"
 #include "autopilot/vantrel_effects.h"
 #include "autopilot/vantrel_contour.h"
 #include "autopilot/vantrel_export.h"
-#include "autopilot/vantrel_link_standin.h"
+#include "autopilot/vantrel_menus.h"
 #include "autopilot/vantrel_record.h"
 #include "autopilot/vantrel_waypoint.h"
 #include "autopilot/vantrel_wendrix.h"
@@ -36,9 +37,6 @@ namespace {
 
 const ARRAY_OF_STRING_PTRS Vantrel_Connected = SAME22("Vantrel Connected");
 const ARRAY_OF_STRING_PTRS Vantrel_Disconnected = SAME22("Vantrel Disconnected");
-const ARRAY_OF_STRING_PTRS Vantrel_Menu = SAME22("Vantrel");
-const ARRAY_OF_STRING_PTRS Vantrel_Navigation = SAME22("Vantrel Navigation");
-const ARRAY_OF_STRING_PTRS Auto_upload_Data = SAME22("Auto upload Data");
 const ARRAY_OF_STRING_PTRS Vantrel_Off = SAME22("Off");
 const ARRAY_OF_STRING_PTRS Vantrel_On = SAME22("On");
 const ARRAY_OF_STRING_PTRS *const kOffOn[2] = {&Vantrel_Off, &Vantrel_On};

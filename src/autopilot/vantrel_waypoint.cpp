@@ -7,7 +7,7 @@
 #include "autopilot/unicode.h"
 #include "autopilot/vantrel_cmds.h"
 #include "autopilot/vantrel_export.h"
-#include "autopilot/vantrel_link_standin.h"
+#include "autopilot/vantrel_menus.h"
 #include "autopilot/vantrel_state.h"
 #include "autopilot/vantrel_status.h"
 #include "autopilot/vantrel_task.h"

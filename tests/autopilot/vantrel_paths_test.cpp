@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "autopilot/crc32_words.h"
+#include "autopilot/vantrel_anchor.h"
 #include "autopilot/vantrel_export.h"
 #include "autopilot/vantrel_record.h"
 #include "autopilot/vantrel_request.h"
 #include "autopilot/vantrel_state.h"
 #include "autopilot/vantrel_uid.h"
+#include "autopilot/vantrel_waypoint.h"
 #include "autopilot/vantrel_wendrix.h"
 #include "chartlib/nav/nv_navig.h"
 #include "nav/conf/nav_conf.h"
@@ -23,10 +25,13 @@
 #include "navdata/paths/nav_wendrix.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/store/nav_store_load.h"
+#include "navdata/routes/nav_route_table.h"
+#include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "nav/route/nav_route.h"
 #include "platform/datadir.h"
 #include "navdata/records/nav_records.h"
+#include "menu_model.h"
 #include "vantrel_task_fixture.h"
 
 namespace {
@@ -684,6 +689,353 @@ TEST_F(VantrelPaths, TheMotorsContourGoesToTheNavigationTask) {
   receiveSerialised(GMSG_ID_VNTL_U_UPDATE_CONTOUR, &DT_VNTL_U_WENDRIX, &tooLong);
   EXPECT_EQ(reply(GMSG_ID_VANTREL_UPDATE_CONTOUR_ACK), 2u);
   EXPECT_EQ(notices(), std::vector<S32>{});
+}
+
+}  // namespace
+
+namespace {
+
+// The motor's routes: waypoints by name at 45° N, one hundredth of a degree apart eastward per letter.
+class VantrelRoutes : public VantrelPaths {
+ protected:
+  void SetUp() override {
+    VantrelPaths::SetUp();
+    if (IsSkipped()) return;
+    start();
+    connectMotor();
+    const U8 au8Key[16] = {5};
+    U_VNCRYPT_vSetDataKey(au8Key);
+    POINT ptBoat{};
+    const POSITION pos = {44.99, -93.0};
+    ASSERT_FALSE(CL_IsError(nv_DegrToMeter(&pos, &ptBoat)));
+    putBoat(ptBoat);
+  }
+  static tag_GMSG_VNTL_U_WAYPOINT at(char c, double dShift = 0.0) {
+    const char acName[2] = {c, '\0'};
+    return waypointBody(acName, 45.0, -93.0 + 0.01 * (c - 'A') + dShift, 3, WP_STATUS_NORMAL);
+  }
+  // A waypoint of the user, equal to what the motor sends for that letter.
+  static U16 own(char c) {
+    const tag_GMSG_VNTL_U_WAYPOINT body = at(c);
+    WAYPOINT w;
+    EXPECT_TRUE(T_VANTREL_bGmsgToWaypoint(&body, &w));
+    return T_NAV_nAddWaypoint(&w, TRUE);
+  }
+  // Sends a route of the given letters ('x' after a letter: moved east by 0.001°), and returns the answer.
+  static U32 send(GMSG_ID_TYPE id, const std::string &sPoints, U32 u32Flags = 0) {
+    std::vector<tag_GMSG_VNTL_U_WAYPOINT> bodies;
+    for (char c : sPoints) {
+      if (c == 'x') {
+        bodies.back().s32coordX += wire(0.001);
+      } else {
+        bodies.push_back(at(c));
+      }
+    }
+    tag_GMSG_VNTL_U_ROUTE route{};
+    for (int i = 0; i < 5; ++i) route.uName[i] = static_cast<U16>("ROUTE"[i]);
+    route.u32commFlags = u32Flags;
+    route.u32Count = static_cast<U32>(bodies.size());
+    route.u32DateTime = 900;
+    route.u32TotalLengthFt = 4321;
+    route.daWaypts.nCount = static_cast<S32>(bodies.size());
+    route.daWaypts.pvElements = bodies.data();
+    receiveSerialised(id, &DT_VNTL_U_ROUTE, &route);
+    const U32 u32Answer = reply(id == GMSG_ID_VNTL_U_FOLLOW_ROUTE || !T_VANTREL_rState().bRouteActive
+                                    ? GMSG_ID_VANTREL_FOLLOW_ROUTE_ACK
+                                    : GMSG_ID_VANTREL_UPDATE_ROUTE_ACK);
+    TEST_takeSent();
+    pumpNav();
+    return u32Answer;
+  }
+  // A list of links as their names and statuses ("A1" normal, "X2" temporary), an empty name as '-'.
+  static std::string names(const U16 *pau16, U32 u32Count) {
+    std::string s;
+    for (U32 i = 0; i < u32Count; ++i) {
+      const WAYPOINT *p = T_NAV_pGetWaypoint(pau16[i]);
+      if (p == nullptr || p->u8Status == WP_STATUS_FREE) {
+        s += "?";
+        continue;
+      }
+      s += p->sName[0] != 0 ? std::string(p->sName, strnlen(p->sName, sizeof p->sName)) : "-";
+      s += std::to_string(p->u8Status);
+    }
+    return s;
+  }
+  static std::string activeRoute() {
+    const U16 u16Index = T_VANTREL_rState().u16ActiveRouteNdx;
+    const ROUTE *p = T_NAV_pGetRoute(u16Index);
+    return p == nullptr ? "none" : names(p->anWaypoint, p->nCount);
+  }
+  // The navigation task's current route without its origin.
+  static std::string currentRoute() {
+    const ROUTE *p = T_NAV_pGetCurrentRoute();
+    return p->nCount == 0 ? "" : names(p->anWaypoint + 1, p->nCount - 1U);
+  }
+  // Own waypoints of that name (the navigation origin is a waypoint of its own).
+  static U32 named(const char *pcName) {
+    U32 n = 0;
+    for (U32 i = 0; i < 3000; ++i) {
+      const WAYPOINT *p = T_NAV_pGetWaypoint(i);
+      n += p->u8Status != WP_STATUS_FREE && std::strncmp(p->sName, pcName, sizeof p->sName) == 0 ? 1 : 0;
+    }
+    return n;
+  }
+  static U32 routesStored() {
+    U32 n = 0;
+    for (U32 i = 0; i < NAV_ROUTES; ++i) n += T_NAV_pGetRoute(i)->nCount != 0 ? 1 : 0;
+    return n;
+  }
+};
+
+// A route whose waypoints are all held here stores nothing and takes the stored route of those points; one
+// unknown waypoint is stored temporary and makes the route temporary; a route the motor goes on with while one
+// runs, or one of 51 waypoints, changes nothing.
+TEST_F(VantrelRoutes, TheMotorsRouteReusesWhatIsHeldHere) {
+  const U16 a = own('A'), b = own('B'), c = own('C');
+  ROUTE r{};
+  std::strcpy(r.sName, "MINE");
+  r.nCount = 3;
+  r.anWaypoint[0] = a, r.anWaypoint[1] = b, r.anWaypoint[2] = c;
+  const U16 u16Mine = T_NAV_nAddRoute(&r);
+  ASSERT_NE(u16Mine, NAV_LINK_NONE);
+  const VANTREL_STATE &state = T_VANTREL_rState();
+
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_FOLLOW_ROUTE, "ABC"), 1u);
+  const U32 u32Used = usedOwnWaypoints();
+  for (const char *pc : {"A", "B", "C"}) EXPECT_EQ(named(pc), 1u) << pc;
+  EXPECT_EQ(routesStored(), 1u);
+  EXPECT_EQ(state.u16ActiveRouteNdx, u16Mine);
+  EXPECT_FALSE(state.bRouteIsTemporary);
+  EXPECT_TRUE(state.bRouteActive);
+  EXPECT_EQ(state.u32TotalDist, 4321u);
+  EXPECT_EQ(currentRoute(), "A1B1C1");
+  EXPECT_EQ(fetch("IPMD"), 7u);
+
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_FOLLOW_ROUTE, "AD", 0x4000), 1u);
+  EXPECT_EQ(usedOwnWaypoints(), u32Used);
+  EXPECT_EQ(state.u16ActiveRouteNdx, u16Mine);
+
+  std::string sLong(51, 'A');
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_FOLLOW_ROUTE, sLong), 2u);
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_UPDATE_ROUTE, sLong), 2u);
+  EXPECT_EQ(activeRoute(), "A1B1C1");
+  EXPECT_EQ(currentRoute(), "A1B1C1");
+
+  EXPECT_EQ(usedOwnWaypoints(), u32Used);
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_FOLLOW_ROUTE, "ADC", 1), 1u);
+  EXPECT_EQ(named("D"), 1u);
+  EXPECT_EQ(routesStored(), 2u);
+  EXPECT_NE(state.u16ActiveRouteNdx, u16Mine);
+  EXPECT_TRUE(state.bRouteIsTemporary);
+  EXPECT_EQ(activeRoute(), "A1D2C1");
+  EXPECT_EQ(fetch("IPMD"), 8u);
+}
+
+// The motor's change of the route it follows: one waypoint removed, added or moved per message. A removed or
+// replaced waypoint is deleted only when it was made for the motor; a waypoint unknown here is stored, never left
+// as an empty link.
+TEST_F(VantrelRoutes, TheMotorsRouteChangesMergeIntoTheRoute) {
+  own('A'), own('B'), own('C');
+  const struct {
+    const char *pcFollow, *pcUpdate, *pcRoute;
+    bool bHeldAfter;  // a waypoint is still stored where the first one that left the route was
+    char cLeft;
+  } cases[] = {
+      {"ADC", "AC", "A1C1", false, 'D'},      // a temporary one removed: deleted, the rest shifted
+      {"ABC", "AC", "A1C1", true, 'B'},       // the user's own waypoint removed: it stays
+      {"ABC", "EC", "E1C1", true, 'A'},       // removed where an unknown one comes: stored, no empty link
+      {"AFC", "AFxC", "A1F2C1", false, 'F'},  // moved to an empty place: stored, the temporary old one deleted
+      {"ABC", "ABxC", "A1B1C1", true, 'B'},   // the user's own one moved: it stays beside the moved copy
+      {"AC", "AGC", "A1G1C1", true, 'A'},     // one inserted
+  };
+  for (const auto &t : cases) {
+    SCOPED_TRACE(std::string(t.pcFollow) + " -> " + t.pcUpdate);
+    ASSERT_EQ(send(GMSG_ID_VNTL_U_FOLLOW_ROUTE, t.pcFollow), 1u);
+    ASSERT_TRUE(T_VANTREL_rState().bRouteActive);
+    const U16 u16Index = T_VANTREL_rState().u16ActiveRouteNdx;
+    const tag_GMSG_VNTL_U_WAYPOINT left = at(t.cLeft);
+    WAYPOINT w;
+    ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&left, &w));
+    ASSERT_NE(T_NAV_nFindWaypointAtPosition(w.pt.x, w.pt.y, FALSE), NAV_LINK_NONE);
+    EXPECT_EQ(send(GMSG_ID_VNTL_U_UPDATE_ROUTE, t.pcUpdate), 1u);
+    EXPECT_EQ(T_VANTREL_rState().u16ActiveRouteNdx, u16Index);
+    EXPECT_EQ(activeRoute(), t.pcRoute);
+    EXPECT_EQ(currentRoute(), t.pcRoute);
+    EXPECT_EQ(T_NAV_nFindWaypointAtPosition(w.pt.x, w.pt.y, FALSE) != NAV_LINK_NONE, t.bHeldAfter);
+  }
+}
+
+// The change of the navigation task's own route (no stored route): the origin stays its first entry.
+TEST_F(VantrelRoutes, AChangeOfTheCurrentRouteKeepsTheOrigin) {
+  own('A'), own('B'), own('C');
+  ASSERT_EQ(send(GMSG_ID_VNTL_U_FOLLOW_ROUTE, "ABC"), 1u);
+  const ROUTE *pCurrent = T_NAV_pGetCurrentRoute();
+  ASSERT_EQ(pCurrent->nCount, 4u);
+  const U16 u16Origin = pCurrent->anWaypoint[0];
+  T_VANTREL_rState().u16ActiveRouteNdx = 0xFFFF;
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_UPDATE_ROUTE, "AC"), 1u);
+  ASSERT_EQ(pCurrent->nCount, 3u);
+  EXPECT_EQ(pCurrent->anWaypoint[0], u16Origin);
+  EXPECT_EQ(currentRoute(), "A1C1");
+  EXPECT_EQ(send(GMSG_ID_VNTL_U_UPDATE_ROUTE, "AHC"), 1u);
+  EXPECT_EQ(pCurrent->anWaypoint[0], u16Origin);
+  EXPECT_EQ(currentRoute(), "A1H1C1");
+}
+
+// A waypoint the motor appends: stored temporary when unknown, appended to the current route; without a route
+// running it starts one toward the end.
+TEST_F(VantrelRoutes, TheMotorAppendsWaypointsToTheRoute) {
+  own('A');
+  const tag_GMSG_VNTL_U_WAYPOINT a = at('A'), k = at('K');
+  receive(GMSG_ID_VNTL_U_ROUTE_ADD, &a, sizeof a);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_ROUTE_ADD_ACK), 1u);
+  pumpNav();
+  EXPECT_TRUE(T_VANTREL_rState().bRouteActive);
+  receive(GMSG_ID_VNTL_U_ROUTE_ADD, &k, sizeof k);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_ROUTE_ADD_ACK), 1u);
+  pumpNav();
+  EXPECT_EQ(currentRoute(), "A1K2");
+  tag_GMSG_VNTL_U_WAYPOINT nowhere = at('L');
+  nowhere.s32coordY = wire(90.0);
+  receive(GMSG_ID_VNTL_U_ROUTE_ADD, &nowhere, sizeof nowhere);
+  EXPECT_EQ(reply(GMSG_ID_VANTREL_ROUTE_ADD_ACK), 2u);
+  EXPECT_EQ(named("L"), 0u);
+}
+
+// The motor's anchor at a waypoint held here: a normal one shows the anchor icon until the anchor ends and then
+// its own again, saved; a temporary one is made permanent for the anchor's time and deleted after it unless the
+// user saved it, while the waypoint the motor targeted last stays when it is one of the user's.
+TEST_F(VantrelRoutes, TheAnchorGivesItsWaypointBackAtItsEnd) {
+  VANTREL_STATE &state = T_VANTREL_rState();
+  auto anchorAt = [](const tag_GMSG_VNTL_U_WAYPOINT &body) {
+    receive(GMSG_ID_VNTL_U_START_STRELLOQ, &body, sizeof body);
+    const U32 u32Answer = reply(GMSG_ID_VANTREL_START_QZ_ACK);
+    pumpNav();
+    return u32Answer;
+  };
+  auto end = [] {
+    const U32 u32Word = VANTREL_STATUS_STRELLOQ_CANCEL << 16;
+    receive(GMSG_ID_VANTREL_STATUS_CHANGE, &u32Word, sizeof u32Word);
+    TEST_takeSent();
+    pumpNav();
+  };
+  tag_GMSG_VNTL_U_WAYPOINT home = at('H');
+  home.u8icon = 5;
+  WAYPOINT w;
+  ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&home, &w));
+  const U16 u16Home = T_NAV_nAddWaypoint(&w, TRUE);
+  tag_GMSG_VNTL_U_WAYPOINT anchor = home;
+  anchor.u8icon = 71;
+  EXPECT_EQ(anchorAt(anchor), 1u);
+  EXPECT_TRUE(state.bStrelloqActive);
+  EXPECT_EQ(fetch("IPSL"), u16Home);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Icon, 71u);
+  end();
+  EXPECT_FALSE(state.bStrelloqActive);
+  EXPECT_EQ(fetch("IPSL"), 0xFFFFu);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Icon, 5u);
+  // Saved: a reload from the store shows icon 5.
+  T_NAV_vInitTracksWaypointsRoutes();
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Icon, 5u);
+
+  tag_GMSG_VNTL_U_WAYPOINT temp = at('T');
+  temp.u8status = WP_STATUS_TEMPORARY;
+  ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&temp, &w));
+  const U16 u16Temp = T_NAV_nAddWaypoint(&w, TRUE);
+  ASSERT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_TEMPORARY);
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_FENWISP, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+  MenuModel menus(M_FENWISP);
+  auto saveOffered = [&] {
+    const auto entries = menus.at(MenuModel::view(28, 1));
+    return std::find(entries.begin(), entries.end(), "Save Strelloq") != entries.end();
+  };
+  EXPECT_EQ(anchorAt(temp), 1u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_NORMAL);
+  EXPECT_EQ(state.u16TempWaypt, u16Temp);
+  EXPECT_TRUE(saveOffered());
+  state.u16LastSavedWaypt = u16Home;  // the motor's last target since: one of the user's
+  end();
+  EXPECT_FALSE(saveOffered());
+  menus.take();
+  H_DATABASE_vDeleteEntry(FCID("TMNU"));
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Temp)->u8Status, WP_STATUS_FREE);
+  EXPECT_EQ(named("T"), 0u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Home)->u8Status, WP_STATUS_NORMAL);
+  EXPECT_EQ(named("H"), 1u);
+
+  // Saved by the user: it stays permanent.
+  const U16 u16Again = T_NAV_nAddWaypoint(&w, TRUE);
+  EXPECT_EQ(anchorAt(temp), 1u);
+  T_VANTREL_vSaveStrelloq();
+  end();
+  EXPECT_EQ(T_NAV_pGetWaypoint(u16Again)->u8Status, WP_STATUS_NORMAL);
+
+  // A position that has no chart place is refused, the store untouched.
+  const U32 u32Used = usedOwnWaypoints();
+  tag_GMSG_VNTL_U_WAYPOINT nowhere = at('N');
+  nowhere.s32coordY = wire(90.0);
+  EXPECT_EQ(anchorAt(nowhere), 2u);
+  EXPECT_EQ(usedOwnWaypoints(), u32Used);
+}
+
+// The user's navigation commands to the motor, and marking an anchor waypoint: by the motor while it is there
+// and the cursor is off, by the unit without a motor.
+TEST_F(VantrelRoutes, UserActionsSendTheirCommands) {
+  VANTREL_STATE &state = T_VANTREL_rState();
+  const struct {
+    void (*pfAction)(void);
+    bool bAnchor;
+    U32 u32Command;
+  } cases[] = {{T_VANTREL_vStartStrelloq, false, 16},     {T_VANTREL_vCancelAutoPilot, false, 22},
+               {T_VANTREL_vResumeNavigation, false, 34},  {T_VANTREL_vReverseNavigation, false, 11},
+               {T_VANTREL_vCancelNavigation, false, 12},  {T_VANTREL_vCancelNavigation, true, 18},
+               {T_VANTREL_vBluetoothRemoteStrelloq, false, 16}, {T_VANTREL_vBluetoothRemoteStrelloq, true, 18},
+               {T_VANTREL_vStartAutoPilot, false, 20},    {T_VANTREL_vMarkStrelloq, false, 29}};
+  TEST_takeSent();
+  for (const auto &c : cases) {
+    state.bStrelloqActive = c.bAnchor ? TRUE : FALSE;
+    c.pfAction();
+    const auto sent = commands();
+    ASSERT_EQ(sent.size(), 1u) << c.u32Command;
+    EXPECT_EQ(sent[0][0], c.u32Command);
+  }
+  state.bStrelloqActive = FALSE;
+  EXPECT_EQ(usedOwnWaypoints(), 0u);
+  H_DATABASE_bUpdateEverythingU32(FCID("SWID"), 6, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  state.bUnitFound = FALSE;
+  T_VANTREL_vMarkStrelloq();
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(named("QZ007"), 1u);
+  EXPECT_EQ(fetch("SWID"), 7u);
+  state.bUnitFound = TRUE;
+}
+
+// Navigation allowed follows the motor and the user's switch: becoming allowed ends the navigation task's own
+// route; losing the motor makes it not allowed.
+TEST_F(VantrelRoutes, NavigationAllowedEndsTheUnitsOwnNavigation) {
+  own('A'), own('B');
+  const U32 u32Before = T_VANTREL_u32StepsForTest();
+  H_DATABASE_bUpdateValueU32(FCID("SINE"), 0, P_NORMAL);
+  settle(u32Before + 1);
+  ASSERT_FALSE(T_VANTREL_bIsNavAllowed());
+  EXPECT_EQ(fetch("SNNE"), 1u);
+  const tag_GMSG_VNTL_U_WAYPOINT a = at('A');
+  WAYPOINT w;
+  ASSERT_TRUE(T_VANTREL_bGmsgToWaypoint(&a, &w));
+  ASSERT_TRUE(T_NAV_bWaypointToCurrentRoute(T_NAV_nFindWaypointAtPosition(w.pt.x, w.pt.y, FALSE)));
+  pumpNav();
+  ASSERT_NE(fetch("INIP"), 0u);
+  const U32 u32Again = T_VANTREL_u32StepsForTest();
+  H_DATABASE_bUpdateValueU32(FCID("SINE"), 1, P_NORMAL);
+  settle(u32Again + 1);
+  pumpNav();
+  EXPECT_TRUE(T_VANTREL_bIsNavAllowed());
+  EXPECT_EQ(fetch("SNNE"), 0u);
+  EXPECT_EQ(fetch("INIP"), 0u);
+  seconds(20);  // the motor falls silent
+  EXPECT_FALSE(T_VANTREL_bIsUnitFound());
+  EXPECT_FALSE(T_VANTREL_bIsNavAllowed());
+  EXPECT_EQ(fetch("SNNE"), 1u);
 }
 
 }  // namespace

@@ -16,14 +16,23 @@ class VantrelStatus : public VantrelTask {
     H_DATABASE_bFetchU32(FCID(acKey), &u32Value, nullptr, nullptr);
     return u32Value;
   }
-  // The status change's reply id.
+  // The status change's reply id; the navigation-allowed items told to the motor beside it go to s_ipne.
   static GMSG_ID_TYPE change(U32 u32Code, U32 u32Param) {
     const U32 u32Word = u32Code << 16 | u32Param;
     receive(GMSG_ID_VANTREL_STATUS_CHANGE, &u32Word, sizeof u32Word);
-    const auto sent = TEST_takeSent();
+    std::vector<GMSG_DOUBLE_SENT> sent;
+    for (GMSG_DOUBLE_SENT &one : TEST_takeSent()) {
+      const auto *pItem = reinterpret_cast<const tag_MSG_VANTREL_CFGITEM *>(one.aBody);
+      if (one.MsgId == GMSG_ID_VANTREL_CONFIG_ITEM && pItem->tConfigId == FCID("IPNE")) {
+        s_ipne.push_back(pItem->u32ConfigValu);
+      } else {
+        sent.push_back(one);
+      }
+    }
     EXPECT_EQ(sent.size(), 1u) << u32Code;
     return sent.empty() ? GMSG_ID_DEFAULT_UNKNOWN : sent[0].MsgId;
   }
+  static inline std::vector<U32> s_ipne;
 };
 
 TEST_RUN_APART(VantrelStatus);
@@ -130,10 +139,18 @@ TEST_F(VantrelStatus, LockoutsAndMotorState) {
                {VANTREL_STATUS_PROP_LOCKOUT, 0x100, 0, 1},
                {VANTREL_STATUS_COMMAND_LOCKOUT, 1, 1, 0},
                {VANTREL_STATUS_COMMAND_LOCKOUT, 0, 0, 1}};
+  // A change of navigation allowed is mirrored, negated, in "SNNE" and told to the motor; while the session's
+  // start-up runs, the motor is not told that navigation is allowed again.
+  ASSERT_TRUE(T_VANTREL_bIsStartUp());
   for (const Case &c : cases) {
+    const U32 u32Before = u32("IPNE");
+    s_ipne.clear();
     change(c.u32Code, c.u32Param);
     EXPECT_EQ(u32("IPPL"), c.u32Ippl) << c.u32Code << " " << c.u32Param;
     EXPECT_EQ(u32("IPNE"), c.u32Ipne) << c.u32Code << " " << c.u32Param;
+    EXPECT_EQ(u32("SNNE"), 1 - c.u32Ipne) << c.u32Code << " " << c.u32Param;
+    EXPECT_EQ(s_ipne, u32Before == 1 && c.u32Ipne == 0 ? std::vector<U32>{0} : std::vector<U32>{})
+        << c.u32Code << " " << c.u32Param;
   }
   change(VANTREL_STATUS_MOTOR_STATE, 4);
   EXPECT_EQ(u32("IPMS"), 4u);
@@ -266,12 +283,13 @@ TEST_F(VantrelStatus, TheRecordItemsFollowRecordingAndNavigation) {
       if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
         const auto *p = static_cast<const MSG_ADD_MENU_ITEM *>(pv);
         const std::string sName = (*p->descriptor.pMenuName)[0];
-        if (sName.find("Record") != std::string::npos) {
+        if (sName.find("Record") != std::string::npos && p->pTabName != nullptr) {
           out.push_back("+" + sName + " p=" + std::to_string(p->descriptor.menuPriority));
         }
       } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
-        const std::string sName = (*static_cast<const MSG_REMOVE_MENU *>(pv)->pMenuName)[0];
-        if (sName.find("Record") != std::string::npos) out.push_back("-" + sName);
+        const auto *p = static_cast<const MSG_REMOVE_MENU *>(pv);
+        const std::string sName = (*p->pMenuName)[0];
+        if (sName.find("Record") != std::string::npos && p->pTabName != nullptr) out.push_back("-" + sName);
       }
       H_MEMORY_vDumpMail(pv);
     }
@@ -279,10 +297,10 @@ TEST_F(VantrelStatus, TheRecordItemsFollowRecordingAndNavigation) {
   };
   start();
   connectMotor();
-  menus();
   using M = std::vector<std::string>;
+  EXPECT_EQ(menus(), M{"+Record Wendrix p=233"}) << "offered with the motor and navigation allowed";
   change(VANTREL_STATUS_RECORDING, 1);
-  EXPECT_EQ(menus(), M{"+Stop Recording Wendrix p=234"});
+  EXPECT_EQ(menus(), (M{"-Record Wendrix", "+Stop Recording Wendrix p=234"}));
   change(VANTREL_STATUS_RECORDING, 0);
   EXPECT_EQ(menus(), (M{"-Stop Recording Wendrix", "+Record Wendrix p=233"}));
   change(VANTREL_STATUS_none, 7);

@@ -224,16 +224,20 @@ TEST_F(VantrelTask, SettingsAreCreatedInTableOrderWithTheirDataTypes) {
 }
 
 // The "Vantrel" sub-menu comes with the first motor and stays after it; "Auto upload Data" only while connected;
-// a factory reset without a motor takes the sub-menu away.
+// a factory reset without a motor takes the sub-menu away (the session's other entries: VantrelMenus).
 TEST_F(VantrelTask, TheVantrelSubMenuFollowsTheMotor) {
   constexpr MBOX kMenuBox = M_FENWISP;
   H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), kMenuBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   auto menus = [&] {
     auto text = [](MENU_TITLE p) { return std::string(p == nullptr ? "-" : (*p)[0]); };
+    auto ours = [&](MENU_TITLE p) {
+      const std::string s = text(p);
+      return s == "Vantrel" || s == "Vantrel Navigation" || s == "Auto upload Data";
+    };
     std::vector<std::string> out;
     while (void *pv = L_MBOX_Receive(kMenuBox)) {
       const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
-      if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
+      if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM && ours(static_cast<const MSG_ADD_MENU_ITEM *>(pv)->descriptor.pMenuName)) {
         const auto *p = static_cast<const MSG_ADD_MENU_ITEM *>(pv);
         std::string s = "+" + text(p->descriptor.pMenuName) + " in " +
                         text(p->pSubMenuName != nullptr ? p->pSubMenuName : p->pTabName) +
@@ -246,7 +250,7 @@ TEST_F(VantrelTask, TheVantrelSubMenuFollowsTheMotor) {
           }
         }
         out.push_back(s);
-      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
+      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM && ours(static_cast<const MSG_REMOVE_MENU *>(pv)->pMenuName)) {
         const auto *p = static_cast<const MSG_REMOVE_MENU *>(pv);
         out.push_back("-" + text(p->pMenuName) + " in " +
                       text(p->pSubMenuName != nullptr ? p->pSubMenuName : p->pTabName));

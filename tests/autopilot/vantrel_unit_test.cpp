@@ -175,7 +175,40 @@ class VantrelUploadUnitRun : public NavUnitFixture {
     }
     return TEST_bLastScreenHas(unit.out(), NAV_GROUP_MAIN_LAYER) == bShown;
   }
-  static constexpr unsigned short kRight = 49, kDown = 108, kExit = 30;
+  // The unit on the chart in the first namespace (its picture at the run's end in sChart), then the motor in the
+  // second, laid out around the boat, with the simulator's extra word; returns once the motor's uploads are in.
+  void startWithMotor(NetNamespaces &spaces, const std::string &sChart, const std::string &sMotorWord,
+                      std::optional<UnitProcess> &unit) {
+    ASSERT_TRUE(spaces.ready()) << spaces.error();
+    ASSERT_TRUE(spaces.address(0, kUnit)) << spaces.error();
+    ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
+    const std::string sKey = m_sDir + "/key.bin";
+    writeKey(sKey);
+    const std::map<std::string, std::string> env = {{"CORVAN_NET_ADDRESS", kUnit},
+                                                    {"CORVAN_VANTREL_KEY_FILE", sKey},
+                                                    {"CORVAN_SCREENSHOT", sChart},
+                                                    {"CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,ILTD,ILND,IDTM,IPSL"}};
+    for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    spaces.in(0, [&] { unit.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "300"}, m_sDir); });
+    for (const auto &entry : env) unsetenv(entry.first.c_str());
+    ASSERT_TRUE(unit.has_value()) << spaces.error();
+    ASSERT_NO_FATAL_FAILURE(startOnTheChart(*unit, 13));
+    unit->waitForNext("key ILND = ", 5000);
+    const double dLat = lastLoggedFloat(*unit, "ILTD"), dLon = lastLoggedFloat(*unit, "ILND");
+    ASSERT_FALSE(std::isnan(dLat) || std::isnan(dLon)) << unit->out();
+    std::vector<std::string> args = {"/usr/bin/python3", CORVAN_TEST_DATA + "/motor_sim.py", "motor", kUnit, sKey,
+                                     std::to_string(dLat), std::to_string(dLon)};
+    if (!sMotorWord.empty()) args.push_back(sMotorWord);
+    setenv("MOTOR_ADDRESS", kMotor, 1);
+    motor.pid = spaces.start(1, args, m_sDir + "/motor.out", m_sDir + "/motor.err");
+    unsetenv("MOTOR_ADDRESS");
+    std::string sMotor;
+    ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1", motor.pid,
+                           &sMotor, 180))
+        << sMotor << contents(m_sDir + "/motor.err") << unit->out();
+  }
+  Child motor{-1};
+  static constexpr unsigned short kRight = 49, kDown = 108, kExit = 30, kMenu = 50;
   static constexpr U32 kPathColour = 17;  // the simulator's UPLOAD_COLOUR
   static constexpr U32 kListInk = 32;     // the manager's row names
 };
@@ -183,36 +216,11 @@ class VantrelUploadUnitRun : public NavUnitFixture {
 TEST_F(VantrelUploadUnitRun, TheMotorsWaypointAndPathShowOnTheChartAndInTheManager) {
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
-  ASSERT_TRUE(spaces.ready()) << spaces.error();
-  ASSERT_TRUE(spaces.address(0, kUnit)) << spaces.error();
-  ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
-  const std::string sKey = m_sDir + "/key.bin", sChart = m_sDir + "/chart.png";
-  writeKey(sKey);
+  const std::string sChart = m_sDir + "/chart.png";
   const KeepShotOnFailure keepChart{sChart, "vantrel_upload_chart.actual.png"};
-  const std::map<std::string, std::string> env = {{"CORVAN_NET_ADDRESS", kUnit},
-                                                  {"CORVAN_VANTREL_KEY_FILE", sKey},
-                                                  {"CORVAN_SCREENSHOT", sChart},
-                                                  {"CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,ILTD,ILND,IDTM"}};
-  for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
   std::optional<UnitProcess> unit;
-  spaces.in(0, [&] { unit.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "300"}, m_sDir); });
-  for (const auto &entry : env) unsetenv(entry.first.c_str());
-  ASSERT_TRUE(unit.has_value()) << spaces.error();
-  ASSERT_NO_FATAL_FAILURE(startOnTheChart(*unit, 13));
-  unit->waitForNext("key ILND = ", 5000);
-  const double dLat = lastLoggedFloat(*unit, "ILTD"), dLon = lastLoggedFloat(*unit, "ILND");
-  ASSERT_FALSE(std::isnan(dLat) || std::isnan(dLon)) << unit->out();
-
-  setenv("MOTOR_ADDRESS", kMotor, 1);
-  Child motor{spaces.start(1,
-                           {"/usr/bin/python3", CORVAN_TEST_DATA + "/motor_sim.py", "motor", kUnit, sKey,
-                            std::to_string(dLat), std::to_string(dLon)},
-                           m_sDir + "/motor.out", m_sDir + "/motor.err")};
-  unsetenv("MOTOR_ADDRESS");
+  ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "", unit));
   std::string sMotor;
-  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1", motor.pid,
-                         &sMotor, 180))
-      << sMotor << contents(m_sDir + "/motor.err") << unit->out();
 
   // The manager from the main menu's "Nav" tab lists both in its left column (the path's name shows again in the
   // item's details on the right).
@@ -245,6 +253,43 @@ TEST_F(VantrelUploadUnitRun, TheMotorsWaypointAndPathShowOnTheChartAndInTheManag
   EXPECT_GE(shot.all(COLOR_vGetVantrelColorDef(kPathColour)).size(), 200u) << "no path";
   EXPECT_EQ(textIn(shot, "MOTORPATH", gCOLOR_pcolColorTable[101]).size(), 1u);
   EXPECT_EQ(textIn(shot, "UPLOADED", gCOLOR_pcolColorTable[101]).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The motor uploads its items, then the user anchors from the chart view's quick menu: "Strelloq At Vessel" sends
+// the anchor command; the motor anchors at a new spot with a temporary waypoint of the anchor icon, which the unit
+// stores ("IPSL" its link) and offers to keep with "Save Strelloq", the quick menu open on it at the run's end.
+TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  const std::string sChart = m_sDir + "/anchor.png";
+  const KeepShotOnFailure keepChart{sChart, "vantrel_anchor_chart.actual.png"};
+  std::optional<UnitProcess> unit;
+  ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "anchor", unit));
+  std::string sMotor;
+
+  ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
+  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Strelloq At Vessel")) << unit->out();
+  // Right after a step the menu takes no side step: pressed again until the motor has the command.
+  for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 0); ++n) {
+    tap(kRight);
+    awaitMotor(*unit, m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 3);
+  }
+  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor anchored: answer 1", motor.pid, &sMotor, 60))
+      << sMotor << contents(m_sDir + "/motor.err") << unit->out();
+  ASSERT_TRUE(unit->out().find("key IPSL = ") != std::string::npos || unit->waitForNext("key IPSL = ", 10000)) << unit->out();
+  EXPECT_NE(lastLogged(*unit, "IPSL"), 0xFFFF) << unit->out();
+
+  closeMenus(*unit);
+  ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
+  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Save Strelloq")) << unit->out();
+  unit->signal(SIGTERM);  // the motor stays connected: its loss would take the anchor's entries away
+  EXPECT_EQ(unit->wait(), 2);
+  kill(motor.pid, SIGTERM);
+  EXPECT_TRUE(std::filesystem::exists(sChart));
 }
 
 }  // namespace

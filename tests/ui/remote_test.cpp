@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "golden.h"
-#include "autopilot/vantrel_remote_standin.h"
+#include "autopilot/vantrel_anchor.h"
+#include "autopilot/vantrel_messages.h"
+#include "autopilot/vantrel_state.h"
+#include "autopilot/vantrel_task.h"
+#include "autopilot/vncrypt.h"
+#include "gmsg_double.h"
 #include "draw/color.h"
 #include "draw/truetype.h"
 #include "chart/view/chart_task_state.h"
@@ -486,11 +491,32 @@ TEST_F(RemoteTest, MarkHoldOptions) {
   EXPECT_TRUE(commands(M_MENU).empty());
   EXPECT_EQ(state().pConfTimer, nullptr);
 
-  // Option 2: the autopilot anchors.
+  // Option 2: the autopilot anchors, or lets go while it holds: each hold toggles.
   write("SK01", 2);
-  const U32 u32Anchors = VANTREL_STANDIN_u32AnchorRequests();
+  GMSG_ADDRESS motor;
+  GMSG_vMakeSocketAddress(&motor, 0x0700A8C0u, 50945);
+  T_VANTREL_vSetVantrelAddress(&motor);
+  const U8 au8Key[16] = {1};
+  U_VNCRYPT_vSetDataKey(au8Key);  // commands travel enciphered
+  auto anchorCommands = [] {
+    std::vector<U32> out;
+    GMSG_DOUBLE_SENT sent[8];
+    const U32 n = GMSG_DOUBLE_u32TakeSent(sent, 8);
+    for (U32 i = 0; i < n; ++i) {
+      if (sent[i].MsgId != GMSG_ID_VANTREL_COMMAND) continue;
+      auto *p = static_cast<tag_MSG_VANTREL_CMD *>(GMSG_DOUBLE_pvRebuild(&DT_VANTREL_COMMAND, sent[i].whole));
+      out.push_back(p != nullptr ? p->u32Command : 0xDEAD);
+      if (p != nullptr) DT_VANTREL_COMMAND.pfDeallocate(p, TRUE, &DT_VANTREL_COMMAND);
+    }
+    return out;
+  };
+  anchorCommands();
   click(MARK, 1500);
-  EXPECT_EQ(VANTREL_STANDIN_u32AnchorRequests(), u32Anchors + 1);
+  EXPECT_EQ(anchorCommands(), std::vector<U32>{VN_CMD_START_STRELLOQ});
+  T_VANTREL_rState().bStrelloqActive = TRUE;
+  click(MARK, 1500);
+  EXPECT_EQ(anchorCommands(), std::vector<U32>{VN_CMD_STOP_STRELLOQ});
+  T_VANTREL_vResetForTest();
 
   // Option 3: the sonar on/off box, its own menu wrapping, one step.
   write("SK01", 3);

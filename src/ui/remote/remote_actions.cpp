@@ -2,7 +2,7 @@
 // single-centred menus through which the menu task steps the chosen setting.
 #include <cstddef>
 
-#include "autopilot/vantrel_remote_standin.h"
+#include "autopilot/vantrel_anchor.h"
 #include "chart/view/chart_task_state.h"
 #include "chart/lake/chart_generic.h"
 #include "view/capture.h"

@@ -7,17 +7,20 @@ python3-cryptography, and the start-up exchange it goes through with the unit ov
                                           the enciphered authentication block of those three 16-byte values (hex)
   motor_sim.py check-auth KEYFILE RANDOM KEY CHAL REPLY
                                           exit 0 when REPLY deciphers to random + 1, the key, the challenge under it
-  motor_sim.py motor ADDRESS KEYFILE [LAT LON]
+  motor_sim.py motor ADDRESS KEYFILE [LAT LON [anchor]]
                                           connects to port 50944 of ADDRESS and goes through the start-up: register,
                                           the start-up configuration and its acknowledgement, the unit's navigation
                                           synchronisation, an enciphered command refused before authentication,
                                           the authentication, a status report and an enciphered command accepted;
                                           then a screen picture and the uploads of its own waypoint and 10-point path,
-                                          laid out around LAT LON (degrees; 45 N 93 W when not given)
+                                          laid out around LAT LON (degrees; 45 N 93 W when not given); with
+                                          "anchor" it then waits for the unit's anchor command and anchors at
+                                          a new position near LAT LON
 Each step of "motor" prints one line; the last is "motor done". A failure prints "motor failed: ..." and exits 1.
 """
 import math
 import os
+import select
 import socket
 import struct
 import sys
@@ -31,10 +34,13 @@ ID = {
     "STARTUPCONFIG_ACK": CLASS | 0x46, "MOTOR_INIT": CLASS | 0x64, "MOTORINIT_ACK": CLASS | 0x65,
     "STATUS_ACK": CLASS | 0x23, "SCREENSHOT": CLASS | 0x4001, "UPLOAD_WP_ACK": CLASS | 0x2D,
     "UPLOAD_WENDRIX": CLASS | 0x2E, "UPLOAD_QW_ACK": CLASS | 0x2F, "UPLOAD_WAYPT": CLASS | 0x50,
+    "START_STRELLOQ": CLASS | 0x4D, "START_QZ_ACK": CLASS | 0x12,
 }
 # The screen picture the motor sends: 3,072 known bytes.
 PICTURE = bytes(range(256)) * 12
 VN_CMD_SYNC_NAVIGATION = 36
+VN_CMD_START_STRELLOQ = 16
+STRELLOQ_ICON = 71
 ZERO_IV = bytes(16)
 
 
@@ -71,6 +77,14 @@ def upload_waypoint(lat, lon):
     """A normal waypoint (status 1, icon 3) 100 m north and 60 m east of (lat, lon)."""
     y, x = offset(lat, lon, 100, 60)
     return struct.pack("<II", 1, 0) + name("UPLOADED", 12) + struct.pack("<IHBBiiIIii", 2000, 0, 3, 1, x, y, 0, 0, 0, 0)
+
+
+def anchor_waypoint(lat, lon):
+    """The anchor the motor holds: a temporary waypoint (status 2) with the anchor icon, 80 m south and 50 m east
+    of (lat, lon)."""
+    y, x = offset(lat, lon, -80, 50)
+    return struct.pack("<II", 1, 0) + name("ANCHOR", 12) + struct.pack("<IHBBiiIIii", 3000, 0, STRELLOQ_ICON, 2, x, y,
+                                                                        0, 0, 0, 0)
 
 
 # The uploaded path's style and colour: a wide line in entry 17 of the autopilot's colour table.
@@ -162,6 +176,9 @@ class Link:
     def send(self, msg_id, body):
         self.sock.sendall(header(msg_id, len(body), self.me, 50945, self.unit, 50944) + body)
 
+    def readable(self, seconds):
+        return bool(select.select([self.sock], [], [], seconds)[0])
+
     def recv_exact(self, n):
         data = b""
         while len(data) < n:
@@ -189,7 +206,7 @@ def fail(text):
     sys.exit(1)
 
 
-def motor(unit, keyfile, lat, lon):
+def motor(unit, keyfile, lat, lon, anchor=False):
     with open(keyfile, "rb") as f:
         auth_key = f.read()
     me = os.environ.get("MOTOR_ADDRESS", "0.0.0.0")
@@ -243,6 +260,28 @@ def motor(unit, keyfile, lat, lon):
     _, ack = open_envelope(key, link.receive(ID["UPLOAD_QW_ACK"]))
     print("motor uploads acknowledged: waypoint %d, path %d" % (wp_flags, struct.unpack_from("<I", ack, 4)[0]),
           flush=True)
+    if anchor:
+        # A status report every two seconds while it waits: a motor silent for 20 s counts as lost.
+        while True:
+            if not link.readable(2):
+                link.send(ID["STATUS_REPORT"], status(2, 270))
+                continue
+            _, body = open_envelope(key, link.receive(ID["COMMAND"]))
+            cmd = struct.unpack_from("<IIII", body)[1]
+            print("motor command %d" % cmd, flush=True)
+            if cmd == VN_CMD_START_STRELLOQ:
+                break
+        link.send(ID["START_STRELLOQ"], anchor_waypoint(lat, lon))
+        answer = struct.unpack_from("<I", link.receive(ID["START_QZ_ACK"]), 4)[0]
+        print("motor anchored: answer %d" % answer, flush=True)
+        try:
+            while True:  # held, and heard, until the test ends the motor
+                if link.readable(2):
+                    link.receive(0)
+                else:
+                    link.send(ID["STATUS_REPORT"], status(2, 270))
+        except (EOFError, OSError):
+            pass
     # Stay until the unit has taken them: the test ends the motor.
     try:
         while True:
@@ -270,7 +309,7 @@ def main():
             sys.exit(0 if auth_reply_ok(auth_key, random, key, chal, bytes.fromhex(sys.argv[6])) else 1)
     elif mode == "motor":
         lat, lon = (float(a) for a in sys.argv[4:6]) if len(sys.argv) >= 6 else (45.0, -93.0)
-        motor(sys.argv[2], sys.argv[3], lat, lon)
+        motor(sys.argv[2], sys.argv[3], lat, lon, len(sys.argv) >= 7 and sys.argv[6] == "anchor")
     else:
         sys.exit("unknown mode " + mode)
 
