@@ -1,0 +1,150 @@
+// `corvan` updates the accessories played by the update scripts from a second namespace: the gateway finds the
+// offer over SLPv2 and pulls the card's image over TCP 50001 (out-of-bound packet sizes close the connection
+// first), the autopilot fetches its image in 512-byte chunks on 50945; tshark shows what crossed the wire.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "namespaces.h"
+#include "test_paths.h"
+#include "unit_card.h"
+#include "util/crc16.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char *const kUnit = "198.18.0.2";
+const char *const kAccessory = "198.18.0.3";
+
+void putLe32(std::vector<char> &a, size_t at, unsigned u) {
+  for (int i = 0; i < 4; ++i) a[at + i] = static_cast<char>(u >> (8 * i));
+}
+
+// An update file of the kind: bytes that vary, the kind code at 16 and, unless 0, the version marker at 64.
+std::vector<char> updateFile(unsigned uMagic, unsigned uVersion, size_t szSize) {
+  std::vector<char> a(szSize);
+  for (size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>((i * 31 + (i >> 7)) & 0xFF);
+  std::memcpy(a.data() + 16, "XYZZY", 5);
+  putLe32(a, 21, uMagic);
+  if (uVersion != 0) {
+    std::memcpy(a.data() + 64, "@V@e@r@\0", 8);
+    putLe32(a, 72, uVersion);
+  }
+  return a;
+}
+
+class UpdaterRun {
+ public:
+  explicit UpdaterRun(NetNamespaces &spaces) : m_spaces(spaces) {
+    char acDir[] = "/tmp/corvan-updater-XXXXXX";
+    if (mkdtemp(acDir) != nullptr) m_sDir = acDir;
+    fs::create_directories(m_sDir + "/data");
+    fs::create_directories(m_sDir + "/dev/slot0");
+  }
+  ~UpdaterRun() {
+    if (unit.pid > 0) {
+      kill(unit.pid, SIGKILL);
+      waitpid(unit.pid, nullptr, 0);
+      unit.pid = -1;
+    }
+    fs::remove_all(m_sDir);
+  }
+  const std::string &dir() const { return m_sDir; }
+  std::string out() const { return m_sDir + "/out"; }
+
+  bool start() {
+    const std::map<std::string, std::string> env = {{"CORVAN_CWD", m_sDir + "/data"},
+                                                    {"CORVAN_HEADLESS", "1"},
+                                                    {"CORVAN_NET_ADDRESS", kUnit},
+                                                    {"CORVAN_DEVROOT", m_sDir + "/dev"}};
+    for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    unit.pid = m_spaces.start(0, {TEST_buildPath(CORVAN_BINARY_IN_BUILD), "nodisclaimer"}, out(), m_sDir + "/err");
+    for (const auto &entry : env) unsetenv(entry.first.c_str());
+    std::string s;
+    return unit.pid > 0 && awaitText(out(), "updater task running", unit.pid, &s, 60);
+  }
+  // The file on the card in slot 0, then the card put in.
+  void insertCard(const std::string &sName, const std::vector<char> &a) {
+    std::ofstream(m_sDir + "/dev/slot0/" + sName, std::ios::binary).write(a.data(), static_cast<long>(a.size()));
+    TEST_vInsertCard(m_sDir + "/dev");
+  }
+  bool await(const std::string &sText, int nSeconds = 60) {
+    return awaitText(out(), sText, unit.pid, &m_sOut, nSeconds);
+  }
+  const std::string &text() const { return m_sOut; }
+  void stop() {
+    if (unit.pid > 0) kill(unit.pid, SIGTERM);
+    unit.finished();
+  }
+
+  Child unit{-1};
+
+ private:
+  NetNamespaces &m_spaces;
+  std::string m_sDir, m_sOut;
+};
+
+bool prepare(NetNamespaces &spaces) {
+  return spaces.ready() && spaces.address(0, kUnit) && spaces.address(1, kAccessory);
+}
+
+TEST(UpdaterNamespaces, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+  UpdaterRun run(spaces);
+  Capture capture(spaces, 0, run.dir() + "/update.pcap", "udp port 427 or tcp port 50001", 0);
+  ASSERT_TRUE(capture.running()) << capture.log();
+  ASSERT_TRUE(capture.awaitProbe(spaces, 1, kUnit, 427));
+  ASSERT_TRUE(run.start()) << contents(run.out());
+  const std::vector<char> image = updateFile(0x4B324E47u, 1300, 20000);
+  run.insertCard("GATEWAY.BIN", image);
+
+  const std::string sReceived = run.dir() + "/received.bin";
+  Child gateway{spaces.start(1,
+                             {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
+                              kAccessory, "--version", "1200", "--out", sReceived, "--packet-sizes",
+                              "1023,1048576,1024", "--seconds", "55"},
+                             run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
+  ASSERT_GT(gateway.pid, 0);
+  EXPECT_EQ(gateway.finished(), 0) << contents(run.dir() + "/gateway.out") << contents(run.dir() + "/gateway.err")
+                                   << contents(run.out());
+  const std::string sGateway = contents(run.dir() + "/gateway.out");
+  EXPECT_NE(sGateway.find("got WSWU1300"), std::string::npos) << sGateway;
+  EXPECT_NE(sGateway.find("closed after packet size 1023"), std::string::npos) << sGateway;
+  EXPECT_NE(sGateway.find("closed after packet size 1048576"), std::string::npos) << sGateway;
+  EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
+  EXPECT_EQ(system(("cmp -s " + sReceived + " " + run.dir() + "/dev/slot0/GATEWAY.BIN").c_str()), 0);
+  ASSERT_TRUE(run.await("T_ETH_UPDATER_vUnRegisterService: service:ethhost")) << run.text();
+  EXPECT_EQ(run.text().find("T_ETH_UPDATER: question"), std::string::npos) << "a newer file is not asked about";
+  run.stop();
+
+  // The offer as it crossed the wire, and the unit's commands in their order on every connection.
+  U16 u16Crc = 0;
+  for (char c : image) u16Crc = U_CRC16_u16CrcByte(static_cast<U8>(c), u16Crc);
+  char acOffer[128];
+  std::snprintf(acOffer, sizeof acOffer, "service:ethhost.dravemont:1300:00020000:%08x:b7e0193a://198.18.0.2,50001\n",
+                u16Crc);
+  std::string sVerbose;
+  for (const std::string &s : capture.read("-Y srvloc -V")) sVerbose += s + "\n";
+  EXPECT_NE(sVerbose.find(acOffer), std::string::npos) << acOffer << sVerbose;
+  EXPECT_NE(sGateway.find(std::string("offer ") + acOffer), std::string::npos) << sGateway;
+  std::string sCommands;
+  for (const std::string &s : capture.read("-Y 'tcp.srcport == 50001 && tcp.len == 8' -T fields -e tcp.payload")) {
+    for (size_t i = 0; i < 8 && i < s.size(); i += 2) sCommands.push_back(static_cast<char>(std::stoi(s.substr(i, 2), nullptr, 16)));
+    sCommands += " ";
+  }
+  EXPECT_EQ(sCommands, "WSWU RPKS WSWU RPKS WSWU RPKS WSWS WSWS WTIM WSWD RSTA ");
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""Plays the NMEA 2000 gateway being updated: announces "service:ethacc.dravemont:VVVV:" over SLPv2, looks for
+the unit's offer "service:ethhost.dravemont:...", fetches the image over TCP 50001 and stores it.
+
+Usage: update_gateway.py --address A --version VVVV --out FILE [--packet-sizes N,N,...] [--seconds S]
+Each packet size is answered on a connection of its own, in order (the last is used for the transfer): the unit
+is to close a connection whose size is out of bounds. After "DONE" the script waits for the offer to be withdrawn.
+Lines on standard output (flushed): "offer URL", "closed after packet size N", "received N bytes crc 0xCCCC",
+"offer withdrawn"; the exit status is 0 only when all of it happened within the seconds.
+"""
+import argparse
+import socket
+import struct
+import sys
+import time
+
+import slpv2
+
+GATEWAY_TYPE = "service:ethacc.dravemont"
+OFFER_TYPE = "service:ethhost.dravemont"
+
+
+def say(text):
+    print(text, flush=True)
+
+
+def _table():
+    table = []
+    for i in range(256):
+        c = i << 8
+        for _ in range(8):
+            c = ((c << 1) ^ 0x1021) if c & 0x8000 else (c << 1)
+        table.append(c & 0xFFFF)
+    return table
+
+
+TABLE = _table()
+
+
+def crc16(data):
+    """The unit's CRC-16: the register starts at 0 and takes each byte in at its low end, no augmentation."""
+    reg = 0
+    for b in data:
+        reg = (((reg << 8) & 0xFFFF) | b) ^ TABLE[reg >> 8]
+    return reg
+
+
+def read_exact(conn, n):
+    data = b""
+    while len(data) < n:
+        part = conn.recv(n - len(data))
+        if not part:
+            raise ConnectionError("closed after %d of %d bytes" % (len(data), n))
+        data += part
+    return data
+
+
+def expect(conn, command):
+    frame = read_exact(conn, 8)
+    if frame[:4] != command:
+        raise ConnectionError("expected %r, got %r" % (command, frame))
+    return struct.unpack("<I", frame[4:])[0], frame
+
+
+def offer(address, deadline):
+    while time.monotonic() < deadline:
+        for url in slpv2.find(address, OFFER_TYPE):
+            if url.startswith(OFFER_TYPE + ":"):
+                return url
+        time.sleep(0.5)
+    return None
+
+
+def parse_offer(url):
+    fields, host = url[len(OFFER_TYPE) + 1:].split("://")
+    version, size, crc, _token = fields.split(":")
+    address, port = host.split(",")
+    return int(version), int(size), int(crc, 16), address, int(port)
+
+
+def exchange(address, port, size, packet, out):
+    conn = socket.create_connection((address, port), timeout=30)
+    try:
+        _, frame = expect(conn, b"WSWU")
+        say("got %s" % frame.decode(errors="replace"))
+        conn.sendall(b"ACK ")
+        expect(conn, b"RPKS")
+        conn.sendall(struct.pack("<I", packet))
+        if packet < 1024 or packet > 1048575:
+            if conn.recv(8) == b"":
+                say("closed after packet size %d" % packet)
+                return False
+            raise ConnectionError("the unit went on after packet size %d" % packet)
+        for command in (b"WSWS", b"WSWS", b"WTIM", b"WSWD"):
+            value, _ = expect(conn, command)
+            if command == b"WSWS" and value != size:
+                raise ConnectionError("file size %d, offered %d" % (value, size))
+            conn.sendall(b"ACK ")
+        image = b""
+        while len(image) < size:
+            image += read_exact(conn, min(packet, size - len(image)))
+            conn.sendall(b"ACK ")
+        expect(conn, b"RSTA")
+        conn.sendall(b"DONE")
+        with open(out, "wb") as f:
+            f.write(image)
+        say("received %d bytes crc 0x%04x" % (len(image), crc16(image)))
+        return True
+    finally:
+        conn.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--address", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--packet-sizes", default="4096")
+    parser.add_argument("--seconds", type=float, default=120)
+    args = parser.parse_args()
+    deadline = time.monotonic() + args.seconds
+    agent = slpv2.Agent(args.address, GATEWAY_TYPE, "%s:%s://%s" % (GATEWAY_TYPE, args.version, args.address))
+    try:
+        url = offer(args.address, deadline)
+        if url is None:
+            say("no offer")
+            return 1
+        say("offer %s" % url)
+        version, size, crc, host, port = parse_offer(url)
+        sizes = [int(s) for s in args.packet_sizes.split(",")]
+        for packet in sizes:
+            if exchange(host, port, size, packet, args.out):
+                break
+        else:
+            return 1
+        with open(args.out, "rb") as f:
+            if crc16(f.read()) != crc:
+                say("crc differs from the offer's 0x%04x" % crc)
+                return 1
+        while time.monotonic() < deadline:
+            if url not in slpv2.find(args.address, OFFER_TYPE):
+                say("offer withdrawn")
+                return 0
+            time.sleep(0.5)
+        say("offer still registered")
+        return 1
+    finally:
+        agent.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
