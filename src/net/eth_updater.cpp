@@ -390,6 +390,9 @@ void T_ETH_UPDATER_vCheckClientFileReady(int nKind) {
   if ((H_DATABASE_bFetchU32(FCID("CCST"), &u32System, nullptr, nullptr) && u32System == STATE_UPDATING_CODE) ||
       info.pFile == nullptr || info.updateVersion == 0 || s_s8RegisteredIndex != 0 || !info.bClientReady ||
       info.bQueried) {
+    log_me("T_ETH_UPDATER: kind %d not checked: system state %u, file %s, version %u, update %d, ready %d, "
+           "declined %d", nKind, u32System, info.pFile != nullptr ? "open" : "none", info.updateVersion,
+           s_s8RegisteredIndex, info.bClientReady, info.bQueried);
     return;
   }
   s_s8RegisteredIndex = static_cast<S8>(nKind);
@@ -437,7 +440,10 @@ U8 T_ETH_UPDATER_eVantrelGetMsg(U8 *pu8Frame) {
     while (szHave < VANTREL_UPDMSG_BYTES) {
       pollfd fd = {s_nVantrelClientSocket, POLLIN | POLLPRI, 0};
       const int n = poll(&fd, 1, kVantrelWaitMs);
-      if (n == 0) return UPDMSG_TIMEOUT;
+      if (n == 0) {
+        log_me("T_ETH_UPDATER: the autopilot is silent");
+        return UPDMSG_TIMEOUT;
+      }
       if (n < 0) return UPDMSG_INVALID;
       if ((fd.revents & POLLPRI) != 0) return UPDMSG_DONE;
       const ssize_t szRead = recv(s_nVantrelClientSocket, pu8Frame + szHave, VANTREL_UPDMSG_BYTES - szHave, 0);
@@ -552,7 +558,6 @@ void serveVantrel() {
       msg.u8MsgId = UPDMSG_NAK;
       if (!sendFrame(msg)) break;
     } else {
-      if (u8Id == UPDMSG_TIMEOUT) log_me("T_ETH_UPDATER: the autopilot is silent");
       break;
     }
   }
@@ -627,6 +632,7 @@ SLPBoolean T_ETH_UPDATER_bLookForClientsCallback(SLPHandle, const char *pcSrvURL
 }
 
 void T_ETH_UPDATER_vLookForClients() {
+  log_me("T_ETH_UPDATER: looking for clients");
   SLPHandle hSlp = nullptr;
   if (SLPOpen("en", SLP_FALSE, &hSlp) != SLP_OK) {
     if (s_s8RegisteredIndex == 0) restartTimer(kSearchMs);
@@ -687,6 +693,7 @@ void clearFileInformation() {
 }
 
 void cardEvent(int nCard, U32 u32Value) {
+  log_me("T_ETH_UPDATER: card %d %s", nCard, u32Value != 0 ? "in" : "out");
   if (u32Value == 0) {
     clearFileInformation();
     return;

@@ -71,7 +71,9 @@ class UpdaterRun {
     unit.pid = m_spaces.start(0, {TEST_buildPath(CORVAN_BINARY_IN_BUILD), "nodisclaimer"}, out(), m_sDir + "/err");
     for (const auto &entry : env) unsetenv(entry.first.c_str());
     std::string s;
-    return unit.pid > 0 && awaitText(out(), "updater task running", unit.pid, &s, 60);
+    // The start-up's factory reset clears what the updater found: the card comes after it.
+    return unit.pid > 0 && awaitText(out(), "updater task running", unit.pid, &s, 60) &&
+           awaitText(out(), "run-system sent", unit.pid, &s, 90);
   }
   // The file on the card in slot 0, then the card put in.
   void insertCard(const std::string &sName, const std::vector<char> &a) {
@@ -145,6 +147,44 @@ TEST(UpdaterNamespaces, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) 
     sCommands += " ";
   }
   EXPECT_EQ(sCommands, "WSWU RPKS WSWU RPKS WSWU RPKS WSWS WSWS WTIM WSWD RSTA ");
+}
+
+// A remote that reports version 1 counts as version 0, so a file of version 1 is sent. The first fetch falls
+// silent after two chunks: the transfer fails after 3 s and says so for 5 s; the second, with wait frames longer
+// than 3 s before its acknowledgement, gets the whole image.
+TEST(UpdaterNamespaces, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+  UpdaterRun run(spaces);
+  ASSERT_TRUE(run.start()) << contents(run.out());
+  const std::vector<char> image = updateFile(0x52324E56u, 1, 5000);
+  run.insertCard("REMOTE.BIN", image);
+  ASSERT_TRUE(run.await("T_ETH_UPDATER_pfFindUpdateFile:")) << run.text();
+
+  const std::string sReceived = run.dir() + "/received.bin";
+  const auto fetch = [&](const std::vector<std::string> &options, const std::string &sName) {
+    std::vector<std::string> words = {"/usr/bin/python3", TEST_sourcePath("tests/net/update_autopilot.py"),
+                                      "--address", kAccessory, "--file", "R", "--version", "1", "--out", sReceived,
+                                      "--seconds", "50"};
+    words.insert(words.end(), options.begin(), options.end());
+    Child autopilot{spaces.start(1, words, run.dir() + "/" + sName + ".out", run.dir() + "/" + sName + ".err")};
+    return autopilot.finished();
+  };
+  EXPECT_EQ(fetch({"--silent-after", "2"}, "silent"), 0) << contents(run.dir() + "/silent.out")
+                                                          << contents(run.dir() + "/silent.err") << run.text();
+  ASSERT_TRUE(run.await("T_ETH_UPDATER: state 5 Software Download Failed")) << run.text();
+  const size_t szFailed = run.text().find("T_ETH_UPDATER: state 5 Software Download Failed");
+  EXPECT_NE(run.text().find("T_ETH_UPDATER: the autopilot is silent"), std::string::npos) << run.text();
+  ASSERT_TRUE(run.await("T_ETH_UPDATER: state 1 ")) << run.text();
+  EXPECT_GT(run.text().find("T_ETH_UPDATER: state 1 ", szFailed), szFailed) << run.text();
+
+  EXPECT_EQ(fetch({"--wait-frames", "5"}, "whole"), 0) << contents(run.dir() + "/whole.out")
+                                                        << contents(run.dir() + "/whole.err") << run.text();
+  EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
+  ASSERT_TRUE(run.await("T_ETH_UPDATER: state 4 Update Successful!")) << run.text();
+  EXPECT_EQ(run.text().find("T_ETH_UPDATER: question"), std::string::npos) << run.text();
+  run.stop();
 }
 
 }  // namespace
