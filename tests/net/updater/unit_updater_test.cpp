@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,7 +17,9 @@
 
 #include "namespaces.h"
 #include "test_paths.h"
+#include "platform/png.h"
 #include "unit_card.h"
+#include "unit_keypad.h"
 #include "util/crc16.h"
 
 namespace {
@@ -83,6 +86,32 @@ class UpdaterRun {
   bool await(const std::string &sText, int nSeconds = 60) {
     return awaitText(out(), sText, unit.pid, &m_sOut, nSeconds);
   }
+  // How often the unit has logged the text so far.
+  size_t count(const std::string &sText) {
+    m_sOut = contents(out());
+    size_t sz = 0;
+    for (size_t at = m_sOut.find(sText); at != std::string::npos; at = m_sOut.find(sText, at + 1)) ++sz;
+    return sz;
+  }
+  // Until the unit has logged the text nTimes (the deadline only bounds a hang).
+  bool awaitCount(const std::string &sText, size_t szTimes, int nSeconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
+    while (count(sText) < szTimes) {
+      if (std::chrono::steady_clock::now() >= deadline || unit.pid <= 0) return false;
+      usleep(50000);
+    }
+    return true;
+  }
+  // Taps the key until the unit logs the text once more: the real-time keypad poll can miss a tap.
+  bool tapUntil(Keypad &keypad, unsigned short u16Code, const std::string &sText) {
+    const size_t szBefore = count(sText);
+    for (int n = 0; n < 5; ++n) {
+      keypad.tap(u16Code);
+      if (awaitCount(sText, szBefore + 1, 3)) return true;
+    }
+    return false;
+  }
+  void removeCard() { TEST_vRemoveCard(m_sDir + "/dev"); }
   const std::string &text() const { return m_sOut; }
   void stop() {
     if (unit.pid > 0) kill(unit.pid, SIGTERM);
@@ -100,7 +129,7 @@ bool prepare(NetNamespaces &spaces) {
   return spaces.ready() && spaces.address(0, kUnit) && spaces.address(1, kAccessory);
 }
 
-TEST(UpdaterNamespaces, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
+TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   ASSERT_TRUE(prepare(spaces)) << spaces.error();
@@ -152,7 +181,7 @@ TEST(UpdaterNamespaces, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) 
 // A remote that reports version 1 counts as version 0, so a file of version 1 is sent. The first fetch falls
 // silent after two chunks: the transfer fails after 3 s and says so for 5 s; the second, with wait frames longer
 // than 3 s before its acknowledgement, gets the whole image.
-TEST(UpdaterNamespaces, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
+TEST(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   ASSERT_TRUE(prepare(spaces)) << spaces.error();
@@ -184,6 +213,77 @@ TEST(UpdaterNamespaces, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
   EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
   ASSERT_TRUE(run.await("T_ETH_UPDATER: state 4 Update Successful!")) << run.text();
   EXPECT_EQ(run.text().find("T_ETH_UPDATER: question"), std::string::npos) << run.text();
+  run.stop();
+}
+
+constexpr unsigned short kLeft = 23, kRight = 49;
+const char *const kQuestion =
+    "T_ETH_UPDATER: question: Are you sure you want to replace NMEA2K Gateway accessory software version 1.200 with "
+    "version 1.100 from MMC/SD card?";
+
+Child startGateway(NetNamespaces &spaces, UpdaterRun &run, const std::string &sReceived) {
+  return Child{spaces.start(1,
+                            {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
+                             kAccessory, "--version", "1200", "--out", sReceived, "--seconds", "110"},
+                            run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
+}
+
+// An older file than the gateway's is asked about; No holds until the card comes back, and the run ends on the
+// question asked again (its screenshot).
+TEST(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+  UpdaterRun run(spaces);
+  Keypad keypad(run.dir() + "/keys");
+  const std::string sShot = run.dir() + "/question.png";
+  setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  const bool bStarted = run.start();
+  unsetenv("CORVAN_SCREENSHOT");
+  ASSERT_TRUE(bStarted) << contents(run.out());
+  run.insertCard("GATEWAY.BIN", updateFile(0x4B324E47u, 1100, 3000));
+  Child gateway = startGateway(spaces, run, run.dir() + "/received.bin");
+  ASSERT_TRUE(run.await(kQuestion)) << run.text();
+
+  ASSERT_TRUE(run.tapUntil(keypad, kLeft, "T_ETH_UPDATER: No")) << run.text();
+  // Two searches after No (the one at once and the next): no question.
+  const size_t szSearches = run.count("T_ETH_UPDATER: looking for clients");
+  ASSERT_TRUE(run.awaitCount("T_ETH_UPDATER: looking for clients", szSearches + 1)) << run.text();
+  EXPECT_EQ(run.count(kQuestion), 1u) << run.text();
+
+  run.removeCard();
+  ASSERT_TRUE(run.await("T_ETH_UPDATER: card 0 out")) << run.text();
+  TEST_vInsertCard(run.dir() + "/dev");
+  ASSERT_TRUE(run.awaitCount(kQuestion, 2)) << run.text();
+  EXPECT_EQ(run.count("T_ETH_UPDATER_vRegisterService: Registering service:ethhost"), 0u) << run.text();
+  usleep(500000);  // the question's frame drawn
+  run.stop();
+  std::vector<COLOR> pixels;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &pixels, &u32W, &u32H)) << sShot;
+  EXPECT_EQ(u32W, 800u);
+  EXPECT_EQ(u32H, 480u);
+  fs::copy_file(sShot, "/tmp/h106/question.png", fs::copy_options::overwrite_existing);
+}
+
+// Yes offers the file as version 9999 and the gateway fetches it.
+TEST(UnitUpdater, YesOffersTheOlderFileAsVersion9999) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+  UpdaterRun run(spaces);
+  Keypad keypad(run.dir() + "/keys");
+  ASSERT_TRUE(run.start()) << contents(run.out());
+  const std::vector<char> image = updateFile(0x4B324E47u, 1100, 3000);
+  run.insertCard("GATEWAY.BIN", image);
+  const std::string sReceived = run.dir() + "/received.bin";
+  Child gateway = startGateway(spaces, run, sReceived);
+  ASSERT_TRUE(run.await(kQuestion)) << run.text();
+  ASSERT_TRUE(run.tapUntil(keypad, kRight, "T_ETH_UPDATER: Yes")) << run.text();
+  EXPECT_EQ(gateway.finished(), 0) << contents(run.dir() + "/gateway.out") << contents(run.dir() + "/gateway.err")
+                                   << run.text();
+  EXPECT_NE(contents(run.dir() + "/gateway.out").find("got WSWU9999"), std::string::npos);
+  EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
   run.stop();
 }
 
