@@ -111,6 +111,11 @@ class UpdaterRun {
     }
     return false;
   }
+  // The quick-setup menu of the first start closed, so that the screen shows what comes next.
+  bool closeMenu(Keypad &keypad) {
+    if (count("opening the quick-setup menu") > 0 && !await("key CMNU = 1 ")) return false;
+    return tapUntil(keypad, 30, "key CMNU = 0 ");
+  }
   void removeCard() { TEST_vRemoveCard(m_sDir + "/dev"); }
   const std::string &text() const { return m_sOut; }
   void stop() {
@@ -238,9 +243,12 @@ TEST(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
   Keypad keypad(run.dir() + "/keys");
   const std::string sShot = run.dir() + "/question.png";
   setenv("CORVAN_SCREENSHOT", sShot.c_str(), 1);
+  setenv("CORVAN_LOG_KEYS", "CMNU", 1);
   const bool bStarted = run.start();
   unsetenv("CORVAN_SCREENSHOT");
+  unsetenv("CORVAN_LOG_KEYS");
   ASSERT_TRUE(bStarted) << contents(run.out());
+  ASSERT_TRUE(run.closeMenu(keypad)) << run.text();
   run.insertCard("GATEWAY.BIN", updateFile(0x4B324E47u, 1100, 3000));
   Child gateway = startGateway(spaces, run, run.dir() + "/received.bin");
   ASSERT_TRUE(run.await(kQuestion)) << run.text();
@@ -261,9 +269,16 @@ TEST(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
   std::vector<COLOR> pixels;
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &pixels, &u32W, &u32H)) << sShot;
-  EXPECT_EQ(u32W, 800u);
-  EXPECT_EQ(u32H, 480u);
-  fs::copy_file(sShot, "/tmp/h106/question.png", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(u32W, 800u);
+  ASSERT_EQ(u32H, 480u);
+  // The box pixel for pixel as the golden picture has it (the view behind it is not this test's concern).
+  std::vector<COLOR> golden;
+  ASSERT_TRUE(PNG_bReadRgb565((CORVAN_TEST_DATA + "/question.png").c_str(), &golden, &u32W, &u32H));
+  size_t szDiffering = 0;
+  for (U32 y = 150; y < 330; ++y) {
+    for (U32 x = 175; x < 625; ++x) szDiffering += pixels[y * 800 + x] != golden[y * 800 + x] ? 1 : 0;
+  }
+  EXPECT_EQ(szDiffering, 0u) << "the question's box differs from data/question.png";
 }
 
 // Yes offers the file as version 9999 and the gateway fetches it.
