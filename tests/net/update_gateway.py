@@ -2,11 +2,13 @@
 """Plays the NMEA 2000 gateway being updated: announces "service:ethacc.dravemont:VVVV:" over SLPv2, looks for
 the unit's offer "service:ethhost.dravemont:...", fetches the image over TCP 50001 and stores it.
 
-Usage: update_gateway.py --address A --version VVVV --out FILE [--packet-sizes N,N,...] [--seconds S]
-Each packet size is answered on a connection of its own, in order (the last is used for the transfer): the unit
-is to close a connection whose size is out of bounds. After "DONE" the script waits for the offer to be withdrawn.
-Lines on standard output (flushed): "offer URL", "closed after packet size N", "received N bytes crc 0xCCCC",
-"offer withdrawn"; the exit status is 0 only when all of it happened within the seconds.
+Usage: update_gateway.py --address A --version VVVV --out FILE [--connections C,C,...] [--seconds S]
+One connection per item, in order, the last for the transfer: a number is the packet size answered ("RPKS"; the
+unit is to close a connection whose size is out of bounds), "stall" stops answering after "WSWU", "nak" answers
+the first chunk with "NAK " (the unit is to close both). After "DONE" the script waits for the offer to be
+withdrawn. Lines on standard output (flushed): "offer URL", "got WSWUVVVV", "closed after packet size N",
+"closed after stall", "closed after nak", "received N bytes crc 0xCCCC", "offer withdrawn"; the exit status is 0
+only when all of it happened within the seconds.
 """
 import argparse
 import socket
@@ -78,19 +80,27 @@ def parse_offer(url):
     return int(version), int(size), int(crc, 16), address, int(port)
 
 
-def exchange(address, port, size, packet, out):
+def closed(conn, what):
+    """The unit is to close the connection now; anything else ends the script."""
+    if conn.recv(8) == b"":
+        say("closed after %s" % what)
+        return False
+    raise ConnectionError("the unit went on after %s" % what)
+
+
+def exchange(address, port, size, kind, out):
     conn = socket.create_connection((address, port), timeout=30)
     try:
         _, frame = expect(conn, b"WSWU")
         say("got %s" % frame.decode(errors="replace"))
+        if kind == "stall":
+            return closed(conn, "stall")
         conn.sendall(b"ACK ")
         expect(conn, b"RPKS")
+        packet = 1024 if kind == "nak" else int(kind)
         conn.sendall(struct.pack("<I", packet))
         if packet < 1024 or packet > 1048575:
-            if conn.recv(8) == b"":
-                say("closed after packet size %d" % packet)
-                return False
-            raise ConnectionError("the unit went on after packet size %d" % packet)
+            return closed(conn, "packet size %d" % packet)
         for command in (b"WSWS", b"WSWS", b"WTIM", b"WSWD"):
             value, _ = expect(conn, command)
             if command == b"WSWS" and value != size:
@@ -99,6 +109,9 @@ def exchange(address, port, size, packet, out):
         image = b""
         while len(image) < size:
             image += read_exact(conn, min(packet, size - len(image)))
+            if kind == "nak":
+                conn.sendall(b"NAK ")
+                return closed(conn, "nak")
             conn.sendall(b"ACK ")
         expect(conn, b"RSTA")
         conn.sendall(b"DONE")
@@ -115,7 +128,7 @@ def main():
     parser.add_argument("--address", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
-    parser.add_argument("--packet-sizes", default="4096")
+    parser.add_argument("--connections", default="4096")
     parser.add_argument("--seconds", type=float, default=120)
     args = parser.parse_args()
     deadline = time.monotonic() + args.seconds
@@ -127,9 +140,8 @@ def main():
             return 1
         say("offer %s" % url)
         version, size, crc, host, port = parse_offer(url)
-        sizes = [int(s) for s in args.packet_sizes.split(",")]
-        for packet in sizes:
-            if exchange(host, port, size, packet, args.out):
+        for kind in args.connections.split(","):
+            if exchange(host, port, size, kind, args.out):
                 break
         else:
             return 1

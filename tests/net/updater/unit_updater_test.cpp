@@ -1,6 +1,7 @@
 // `corvan` updates the accessories played by the update scripts from a second namespace: the gateway finds the
-// offer over SLPv2 and pulls the card's image over TCP 50001 (out-of-bound packet sizes close the connection
-// first), the autopilot fetches its image in 512-byte chunks on 50945; tshark shows what crossed the wire.
+// offer over SLPv2 and pulls the card's image over TCP 50001 (out-of-bound packet sizes, a silent gateway and a
+// chunk not acknowledged close their connections first), the autopilot fetches its image in 512-byte chunks
+// on 50945, and an older file is asked about; tshark shows what crossed the wire.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -134,7 +135,7 @@ bool prepare(NetNamespaces &spaces) {
   return spaces.ready() && spaces.address(0, kUnit) && spaces.address(1, kAccessory);
 }
 
-TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
+TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   ASSERT_TRUE(prepare(spaces)) << spaces.error();
@@ -149,8 +150,8 @@ TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
   const std::string sReceived = run.dir() + "/received.bin";
   Child gateway{spaces.start(1,
                              {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
-                              kAccessory, "--version", "1200", "--out", sReceived, "--packet-sizes",
-                              "1023,1048576,1024", "--seconds", "55"},
+                              kAccessory, "--version", "1200", "--out", sReceived, "--connections",
+                              "1023,1048576,stall,nak,1024", "--seconds", "55"},
                              run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
   ASSERT_GT(gateway.pid, 0);
   EXPECT_EQ(gateway.finished(), 0) << contents(run.dir() + "/gateway.out") << contents(run.dir() + "/gateway.err")
@@ -159,6 +160,9 @@ TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
   EXPECT_NE(sGateway.find("got WSWU1300"), std::string::npos) << sGateway;
   EXPECT_NE(sGateway.find("closed after packet size 1023"), std::string::npos) << sGateway;
   EXPECT_NE(sGateway.find("closed after packet size 1048576"), std::string::npos) << sGateway;
+  // A gateway silent for 10 s and a chunk not acknowledged each end their connection.
+  EXPECT_NE(sGateway.find("closed after stall"), std::string::npos) << sGateway;
+  EXPECT_NE(sGateway.find("closed after nak"), std::string::npos) << sGateway;
   EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
   EXPECT_EQ(system(("cmp -s " + sReceived + " " + run.dir() + "/dev/slot0/GATEWAY.BIN").c_str()), 0);
   ASSERT_TRUE(run.await("T_ETH_UPDATER_vUnRegisterService: service:ethhost")) << run.text();
@@ -180,7 +184,7 @@ TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterRefusingTwoPacketSizes) {
     for (size_t i = 0; i < 8 && i < s.size(); i += 2) sCommands.push_back(static_cast<char>(std::stoi(s.substr(i, 2), nullptr, 16)));
     sCommands += " ";
   }
-  EXPECT_EQ(sCommands, "WSWU RPKS WSWU RPKS WSWU RPKS WSWS WSWS WTIM WSWD RSTA ");
+  EXPECT_EQ(sCommands, "WSWU RPKS WSWU RPKS WSWU WSWU RPKS WSWS WSWS WTIM WSWD WSWU RPKS WSWS WSWS WTIM WSWD RSTA ");
 }
 
 // A remote that reports version 1 counts as version 0, so a file of version 1 is sent. The first fetch falls
