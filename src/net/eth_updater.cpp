@@ -203,6 +203,23 @@ void T_ETH_UPDATER_vUnRegisterService() {
   SLPClose(hSlp);
 }
 
+// A non-blocking listening socket on the port of all addresses; -1 (logged) when it cannot be opened.
+int openListener(U16 u16Port, int nBacklog) {
+  const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  const int nOne = 1;
+  sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(u16Port);
+  addr.sin_addr.s_addr = htonl(INADDR_ANY);
+  if (nSocket >= 0 && setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne) == 0 &&
+      bind(nSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && listen(nSocket, nBacklog) == 0) {
+    return nSocket;
+  }
+  log_me("T_ETH_UPDATER: port %u not opened: %s", u16Port, std::strerror(errno));
+  if (nSocket >= 0) close(nSocket);
+  return -1;
+}
+
 // ---- the gateway exchange ----
 
 void endGatewayExchange() {
@@ -215,17 +232,8 @@ void startGateway(U32 u32OfferVersion) {
   if (!T_ETH_UPDATER_vRegisterService(s_UpdateInfo[NMEA2K].updateName, u32OfferVersion)) {
     log_me("T_ETH_UPDATER_vRegisterService: offer of version %u not registered", u32OfferVersion);
   }
-  const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  const int nOne = 1;
-  sockaddr_in addr = {};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(ETH_UPDATER_GATEWAY_PORT);
-  addr.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (nSocket < 0 || setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne) != 0 ||
-      bind(nSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || listen(nSocket, 128) != 0) {
-    log_me("T_ETH_UPDATER_vHandleConnection--port %u not opened: %s", ETH_UPDATER_GATEWAY_PORT,
-           std::strerror(errno));
-    if (nSocket >= 0) close(nSocket);
+  const int nSocket = openListener(ETH_UPDATER_GATEWAY_PORT, 128);
+  if (nSocket < 0) {
     T_ETH_UPDATER_vUnRegisterService();
     s_s8RegisteredIndex = 0;
     setState(ERROR_UPDATING, NMEA2K);
@@ -574,19 +582,7 @@ void vantrelSide() {
         std::snprintf(acAddress, sizeof acAddress, "%u.%u.%u.%u", u32Address >> 24, (u32Address >> 16) & 0xFF,
                       (u32Address >> 8) & 0xFF, u32Address & 0xFF) > 0 &&
         T_ETH_UPDATER_bVantrelOfferUrl(acUrl, sizeof acUrl, acAddress) && registerUrl(acUrl)) {
-      const int nSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-      const int nOne = 1;
-      sockaddr_in addr = {};
-      addr.sin_family = AF_INET;
-      addr.sin_port = htons(ETH_UPDATER_VANTREL_PORT);
-      addr.sin_addr.s_addr = htonl(INADDR_ANY);
-      if (nSocket >= 0 && setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne) == 0 &&
-          bind(nSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0 && listen(nSocket, 2) == 0) {
-        s_nVantrelListenSocket = nSocket;
-      } else {
-        log_me("T_ETH_UPDATER: port %u not opened: %s", ETH_UPDATER_VANTREL_PORT, std::strerror(errno));
-        if (nSocket >= 0) close(nSocket);
-      }
+      s_nVantrelListenSocket = openListener(ETH_UPDATER_VANTREL_PORT, 2);
       s_bVantrelSvcRegistered = true;
     }
   }

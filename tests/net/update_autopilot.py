@@ -16,27 +16,14 @@ import sys
 import time
 
 import slpv2
+from update_gateway import read_exact, say
 
 OFFER_TYPE = "service:VantrelUpdate.dravemont"
 ACK, NAK, CONNECT, WAIT, WANT_SW, SEND_SW, END_OF_FILE = b"A", b"B", b"C", b"F", b"G", b"J", b"K"
 
 
-def say(text):
-    print(text, flush=True)
-
-
 def frame(msg_id, letter, version, length=0):
     return b"vNsw" + msg_id + letter + struct.pack("<HI", version, length)
-
-
-def read_exact(conn, n):
-    data = b""
-    while len(data) < n:
-        part = conn.recv(n - len(data))
-        if not part:
-            raise ConnectionError("closed after %d of %d bytes" % (len(data), n))
-        data += part
-    return data
 
 
 def read_frame(conn):

@@ -17,6 +17,7 @@ import sys
 import time
 
 import slpv2
+from gateway import crc16  # the unit's CRC-16
 
 GATEWAY_TYPE = "service:ethacc.dravemont"
 OFFER_TYPE = "service:ethhost.dravemont"
@@ -24,27 +25,6 @@ OFFER_TYPE = "service:ethhost.dravemont"
 
 def say(text):
     print(text, flush=True)
-
-
-def _table():
-    table = []
-    for i in range(256):
-        c = i << 8
-        for _ in range(8):
-            c = ((c << 1) ^ 0x1021) if c & 0x8000 else (c << 1)
-        table.append(c & 0xFFFF)
-    return table
-
-
-TABLE = _table()
-
-
-def crc16(data):
-    """The unit's CRC-16: the register starts at 0 and takes each byte in at its low end, no augmentation."""
-    reg = 0
-    for b in data:
-        reg = (((reg << 8) & 0xFFFF) | b) ^ TABLE[reg >> 8]
-    return reg
 
 
 def read_exact(conn, n):
