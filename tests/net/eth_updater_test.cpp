@@ -37,7 +37,7 @@ void putVersion(std::vector<U8> &a, size_t at, U32 u32Version) {
 
 FILE *fileOf(const std::vector<U8> &a) {
   FILE *p = std::tmpfile();
-  std::fwrite(a.data(), 1, a.size(), p);
+  if (!a.empty()) std::fwrite(a.data(), 1, a.size(), p);
   std::rewind(p);
   return p;
 }

@@ -5,8 +5,8 @@ the unit's offer "service:ethhost.dravemont:...", fetches the image over TCP 500
 Usage: update_gateway.py --address A --version VVVV --out FILE [--connections C,C,...] [--seconds S]
 One connection per item, in order, the last for the transfer: a number is the packet size answered ("RPKS"; the
 unit is to close a connection whose size is out of bounds), "stall" stops answering after "WSWU", "nak" answers
-the first chunk with "NAK " (the unit is to close both). After "DONE" the script waits for the offer to be
-withdrawn. Lines on standard output (flushed): "offer URL", "got WSWUVVVV", "closed after packet size N",
+the first chunk with "NAK " (the unit is to close both); "none" alone connects never. After "DONE" (or at once
+with "none") the script waits for the offer to be withdrawn; with "none" it then says whether the port is closed. Lines on standard output (flushed): "offer URL", "got WSWUVVVV", "closed after packet size N",
 "closed after stall", "closed after nak", "received N bytes crc 0xCCCC", "offer withdrawn"; the exit status is 0
 only when all of it happened within the seconds.
 """
@@ -120,18 +120,25 @@ def main():
             return 1
         say("offer %s" % url)
         version, size, crc, host, port = parse_offer(url)
-        for kind in args.connections.split(","):
-            if exchange(host, port, size, kind, args.out):
-                break
-        else:
-            return 1
-        with open(args.out, "rb") as f:
-            if crc16(f.read()) != crc:
-                say("crc differs from the offer's 0x%04x" % crc)
+        if args.connections != "none":
+            for kind in args.connections.split(","):
+                if exchange(host, port, size, kind, args.out):
+                    break
+            else:
                 return 1
+            with open(args.out, "rb") as f:
+                if crc16(f.read()) != crc:
+                    say("crc differs from the offer's 0x%04x" % crc)
+                    return 1
         while time.monotonic() < deadline:
             if url not in slpv2.find(args.address, OFFER_TYPE):
                 say("offer withdrawn")
+                if args.connections == "none":
+                    try:
+                        socket.create_connection((host, port), timeout=10).close()
+                        say("port open")
+                    except ConnectionRefusedError:
+                        say("port closed")
                 return 0
             time.sleep(0.5)
         say("offer still registered")

@@ -225,6 +225,33 @@ TEST(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
   run.stop();
 }
 
+// A card taken out while the unit waits for the gateway ends the update: the offer is withdrawn and the port
+// closed, so that no gateway is served from a closed file.
+TEST(UnitUpdater, CardPulledWhileTheGatewayIsAwaitedWithdrawsTheOffer) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+  UpdaterRun run(spaces);
+  ASSERT_TRUE(run.start()) << contents(run.out());
+  run.insertCard("GATEWAY.BIN", updateFile(0x4B324E47u, 1300, 2000));
+  Child gateway{spaces.start(1,
+                             {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
+                              kAccessory, "--version", "1200", "--out", run.dir() + "/received.bin", "--connections",
+                              "none", "--seconds", "55"},
+                             run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
+  ASSERT_GT(gateway.pid, 0);
+  std::string sGateway;
+  ASSERT_TRUE(awaitText(run.dir() + "/gateway.out", "offer service:ethhost", gateway.pid, &sGateway, 60))
+      << sGateway << run.text();
+  run.removeCard();
+  ASSERT_TRUE(run.await("T_ETH_UPDATER: the update files are gone; the update ends")) << run.text();
+  EXPECT_EQ(gateway.finished(), 0) << contents(run.dir() + "/gateway.out") << contents(run.dir() + "/gateway.err");
+  sGateway = contents(run.dir() + "/gateway.out");
+  EXPECT_NE(sGateway.find("offer withdrawn"), std::string::npos) << sGateway;
+  EXPECT_NE(sGateway.find("port closed"), std::string::npos) << sGateway;
+  run.stop();
+}
+
 constexpr unsigned short kLeft = 23, kRight = 49;
 const char *const kQuestion =
     "T_ETH_UPDATER: question: Are you sure you want to replace NMEA2K Gateway accessory software version 1.200 with "
