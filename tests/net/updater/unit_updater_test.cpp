@@ -119,9 +119,10 @@ class UpdaterRun {
   }
   void removeCard() { TEST_vRemoveCard(m_sDir + "/dev"); }
   const std::string &text() const { return m_sOut; }
-  void stop() {
+  // Ends the run as a person ends it; the unit's exit status (2 for an orderly end).
+  int stop() {
     if (unit.pid > 0) kill(unit.pid, SIGTERM);
-    unit.finished();
+    return unit.finished();
   }
 
   Child unit{-1};
@@ -131,14 +132,27 @@ class UpdaterRun {
   std::string m_sDir, m_sOut;
 };
 
-bool prepare(NetNamespaces &spaces) {
-  return spaces.ready() && spaces.address(0, kUnit) && spaces.address(1, kAccessory);
+// The unit's namespace and the accessory's, skipped where the machine permits no namespaces.
+class UnitUpdater : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+    ASSERT_TRUE(spaces.ready() && spaces.address(0, kUnit) && spaces.address(1, kAccessory)) << spaces.error();
+  }
+  NetNamespaces spaces;
+};
+
+// The gateway script in the accessory's namespace, its output beside the run's.
+Child startGateway(NetNamespaces &spaces, UpdaterRun &run, const std::string &sReceived,
+                   const std::string &sConnections = "4096", const std::string &sSeconds = "110") {
+  return Child{spaces.start(1,
+                            {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
+                             kAccessory, "--version", "1200", "--out", sReceived, "--connections", sConnections,
+                             "--seconds", sSeconds},
+                            run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
 }
 
-TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
-  NetNamespaces spaces;
-  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
-  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+TEST_F(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
   UpdaterRun run(spaces);
   Capture capture(spaces, 0, run.dir() + "/update.pcap", "udp port 427 or tcp port 50001", 0);
   ASSERT_TRUE(capture.running()) << capture.log();
@@ -148,11 +162,7 @@ TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
   run.insertCard("GATEWAY.BIN", image);
 
   const std::string sReceived = run.dir() + "/received.bin";
-  Child gateway{spaces.start(1,
-                             {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
-                              kAccessory, "--version", "1200", "--out", sReceived, "--connections",
-                              "1023,1048576,stall,nak,1024", "--seconds", "55"},
-                             run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
+  Child gateway = startGateway(spaces, run, sReceived, "1023,1048576,stall,nak,1024", "55");
   ASSERT_GT(gateway.pid, 0);
   EXPECT_EQ(gateway.finished(), 0) << contents(run.dir() + "/gateway.out") << contents(run.dir() + "/gateway.err")
                                    << contents(run.out());
@@ -167,7 +177,7 @@ TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
   EXPECT_EQ(system(("cmp -s " + sReceived + " " + run.dir() + "/dev/slot0/GATEWAY.BIN").c_str()), 0);
   ASSERT_TRUE(run.await("T_ETH_UPDATER_vUnRegisterService: service:ethhost")) << run.text();
   EXPECT_EQ(run.text().find("T_ETH_UPDATER: question"), std::string::npos) << "a newer file is not asked about";
-  run.stop();
+  EXPECT_EQ(run.stop(), 2) << contents(run.dir() + "/err");
 
   // The offer as it crossed the wire, and the unit's commands in their order on every connection.
   U16 u16Crc = 0;
@@ -190,10 +200,7 @@ TEST(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
 // A remote that reports version 1 counts as version 0, so a file of version 1 is sent. The first fetch falls
 // silent after two chunks: the transfer fails after 3 s and says so for 5 s; the second, with wait frames longer
 // than 3 s before its acknowledgement, gets the whole image.
-TEST(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
-  NetNamespaces spaces;
-  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
-  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+TEST_F(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
   UpdaterRun run(spaces);
   ASSERT_TRUE(run.start()) << contents(run.out());
   const std::vector<char> image = updateFile(0x52324E56u, 1, 5000);
@@ -222,23 +229,16 @@ TEST(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
   EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
   ASSERT_TRUE(run.await("T_ETH_UPDATER: state 4 Update Successful!")) << run.text();
   EXPECT_EQ(run.text().find("T_ETH_UPDATER: question"), std::string::npos) << run.text();
-  run.stop();
+  EXPECT_EQ(run.stop(), 2) << contents(run.dir() + "/err");
 }
 
 // A card taken out while the unit waits for the gateway ends the update: the offer is withdrawn and the port
 // closed, so that no gateway is served from a closed file.
-TEST(UnitUpdater, CardPulledWhileTheGatewayIsAwaitedWithdrawsTheOffer) {
-  NetNamespaces spaces;
-  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
-  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+TEST_F(UnitUpdater, CardPulledWhileTheGatewayIsAwaitedWithdrawsTheOffer) {
   UpdaterRun run(spaces);
   ASSERT_TRUE(run.start()) << contents(run.out());
   run.insertCard("GATEWAY.BIN", updateFile(0x4B324E47u, 1300, 2000));
-  Child gateway{spaces.start(1,
-                             {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
-                              kAccessory, "--version", "1200", "--out", run.dir() + "/received.bin", "--connections",
-                              "none", "--seconds", "55"},
-                             run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
+  Child gateway = startGateway(spaces, run, run.dir() + "/received.bin", "none", "55");
   ASSERT_GT(gateway.pid, 0);
   std::string sGateway;
   ASSERT_TRUE(awaitText(run.dir() + "/gateway.out", "offer service:ethhost", gateway.pid, &sGateway, 60))
@@ -249,7 +249,7 @@ TEST(UnitUpdater, CardPulledWhileTheGatewayIsAwaitedWithdrawsTheOffer) {
   sGateway = contents(run.dir() + "/gateway.out");
   EXPECT_NE(sGateway.find("offer withdrawn"), std::string::npos) << sGateway;
   EXPECT_NE(sGateway.find("port closed"), std::string::npos) << sGateway;
-  run.stop();
+  EXPECT_EQ(run.stop(), 2) << contents(run.dir() + "/err");
 }
 
 constexpr unsigned short kLeft = 23, kRight = 49;
@@ -257,19 +257,9 @@ const char *const kQuestion =
     "T_ETH_UPDATER: question: Are you sure you want to replace NMEA2K Gateway accessory software version 1.200 with "
     "version 1.100 from MMC/SD card?";
 
-Child startGateway(NetNamespaces &spaces, UpdaterRun &run, const std::string &sReceived) {
-  return Child{spaces.start(1,
-                            {"/usr/bin/python3", TEST_sourcePath("tests/net/update_gateway.py"), "--address",
-                             kAccessory, "--version", "1200", "--out", sReceived, "--seconds", "110"},
-                            run.dir() + "/gateway.out", run.dir() + "/gateway.err")};
-}
-
 // An older file than the gateway's is asked about; No holds until the card comes back, and the run ends on the
 // question asked again (its screenshot).
-TEST(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
-  NetNamespaces spaces;
-  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
-  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+TEST_F(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
   UpdaterRun run(spaces);
   Keypad keypad(run.dir() + "/keys");
   const std::string sShot = run.dir() + "/question.png";
@@ -296,7 +286,7 @@ TEST(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
   ASSERT_TRUE(run.awaitCount(kQuestion, 2)) << run.text();
   EXPECT_EQ(run.count("T_ETH_UPDATER_vRegisterService: Registering service:ethhost"), 0u) << run.text();
   usleep(500000);  // the question's frame drawn
-  run.stop();
+  EXPECT_EQ(run.stop(), 2) << contents(run.dir() + "/err");
   std::vector<COLOR> pixels;
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &pixels, &u32W, &u32H)) << sShot;
@@ -313,10 +303,7 @@ TEST(UnitUpdater, OlderFileIsAskedAboutAndNoHoldsUntilTheCardReturns) {
 }
 
 // Yes offers the file as version 9999 and the gateway fetches it.
-TEST(UnitUpdater, YesOffersTheOlderFileAsVersion9999) {
-  NetNamespaces spaces;
-  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
-  ASSERT_TRUE(prepare(spaces)) << spaces.error();
+TEST_F(UnitUpdater, YesOffersTheOlderFileAsVersion9999) {
   UpdaterRun run(spaces);
   Keypad keypad(run.dir() + "/keys");
   ASSERT_TRUE(run.start()) << contents(run.out());
@@ -330,7 +317,7 @@ TEST(UnitUpdater, YesOffersTheOlderFileAsVersion9999) {
                                    << run.text();
   EXPECT_NE(contents(run.dir() + "/gateway.out").find("got WSWU9999"), std::string::npos);
   EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
-  run.stop();
+  EXPECT_EQ(run.stop(), 2) << contents(run.dir() + "/err");
 }
 
 }  // namespace
