@@ -111,6 +111,10 @@ def main():
     parser.add_argument("--connections", default="4096")
     parser.add_argument("--seconds", type=float, default=120)
     args = parser.parse_args()
+    # The register rule, not XMODEM (0x9DD6) nor the register with two zero bytes appended (0xC50C).
+    if crc16(b"abc") != 0x1EE4:
+        say("crc16 is not the unit's")
+        return 1
     deadline = time.monotonic() + args.seconds
     agent = slpv2.Agent(args.address, GATEWAY_TYPE, "%s:%s://%s" % (GATEWAY_TYPE, args.version, args.address))
     try:

@@ -189,9 +189,15 @@ TEST_F(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
   for (const std::string &s : capture.read("-Y srvloc -V")) sVerbose += s + "\n";
   EXPECT_NE(sVerbose.find(acOffer), std::string::npos) << acOffer << sVerbose;
   EXPECT_NE(sGateway.find(std::string("offer ") + acOffer), std::string::npos) << sGateway;
+  char acReceived[64];
+  std::snprintf(acReceived, sizeof acReceived, "received 20000 bytes crc 0x%04x\n", u16Crc);
+  EXPECT_NE(sGateway.find(acReceived), std::string::npos) << sGateway;
   std::string sCommands;
   for (const std::string &s : capture.read("-Y 'tcp.srcport == 50001 && tcp.len == 8' -T fields -e tcp.payload")) {
-    for (size_t i = 0; i < 8 && i < s.size(); i += 2) sCommands.push_back(static_cast<char>(std::stoi(s.substr(i, 2), nullptr, 16)));
+    // The command's four characters, from the payload's hex.
+    for (size_t i = 0; i < 8 && i < s.size(); i += 2) {
+      sCommands.push_back(static_cast<char>(std::stoi(s.substr(i, 2), nullptr, 16)));
+    }
     sCommands += " ";
   }
   EXPECT_EQ(sCommands, "WSWU RPKS WSWU RPKS WSWU WSWU RPKS WSWS WSWS WTIM WSWD WSWU RPKS WSWS WSWS WTIM WSWD RSTA ");
