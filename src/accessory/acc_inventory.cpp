@@ -13,7 +13,7 @@
 #include "draw/line.h"
 #include "draw/string.h"
 #include "kernel/log.h"
-#include "net/eth_updater_version_standin.h"
+#include "net/eth_updater.h"
 #include "ui/info/readout.h"
 #include "ui/menu/dialog.h"
 #include "ui/startup/startup_state.h"

@@ -317,9 +317,13 @@ void T_MMC_vDrawConfirmMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
     s_colorBackground =
         colorEntry(s_eReflashState == REFLASH_WAIT_FOR_SECOND_ACKNOWLEDGE ? 36 : 71);
   }
-  const int nLines = s_numLines;
+  T_MMC_vDrawConfirmBox(pBitmap, s_sTextLines, s_numLines, s_colorBackground);
+}
+
+void T_MMC_vDrawConfirmBox(BITMAP *pBitmap, const LINEOFTEXT *pLines, int nLines, COLOR colorBackground) {
+  const FONT_DEF *pFont = std_16x17_font_def_ptr;
   S32 s32Widest = 0;
-  for (int n = 0; n < nLines; n++) s32Widest = std::max<S32>(s32Widest, s_sTextLines[n].u16WidthOfLine);
+  for (int n = 0; n < nLines; n++) s32Widest = std::max<S32>(s32Widest, pLines[n].u16WidthOfLine);
   const S32 t = static_cast<S32>(G_STRING_u32GetWidth(pFont, text(Confirm)));
   const S32 i = static_cast<S32>(G_ICON_u32GetWidth(&confirm_icon));
   const S32 w = std::max(s32Widest + 4, t + 2 * i) + 16;
@@ -330,7 +334,7 @@ void T_MMC_vDrawConfirmMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   const POINT outer = {x, y}, inner = {x + 1, y + 1}, fill = {x + 2, y + 2};
   G_BOX_vDrawRounded(pBitmap, colorEntry(67), &outer, static_cast<U32>(w), static_cast<U32>(h), 5);
   G_BOX_vDrawRounded(pBitmap, colorEntry(67), &inner, static_cast<U32>(w - 2), static_cast<U32>(h - 2), 3);
-  G_BOX_vDrawRoundedFilled(pBitmap, s_colorBackground, &fill, static_cast<U32>(w - 4), static_cast<U32>(h - 4), 3);
+  G_BOX_vDrawRoundedFilled(pBitmap, colorBackground, &fill, static_cast<U32>(w - 4), static_cast<U32>(h - 4), 3);
   const POINT a = {x, top - 36}, b = {x + w - 1, top - 36};
   G_LINE_vDraw(pBitmap, colorEntry(67), &a, &b);
   const COLOR colorText = colorEntry(68);
@@ -340,8 +344,8 @@ void T_MMC_vDrawConfirmMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   G_STRING_vPut(pBitmap, colorText, &title, pFont, text(Confirm));
   for (int n = 0; n < nLines; n++) {
     char acLine[U_DIALOG_LINE_BUFFER];
-    const size_t sz = std::min<size_t>(s_sTextLines[n].u8NumberOfCharsInLine, sizeof acLine - 1);
-    std::memcpy(acLine, s_sTextLines[n].pcStartOfText, sz);
+    const size_t sz = std::min<size_t>(pLines[n].u8NumberOfCharsInLine, sizeof acLine - 1);
+    std::memcpy(acLine, pLines[n].pcStartOfText, sz);
     acLine[sz] = '\0';
     POINT at = {x + 10, top - 60 - 24 * n};
     G_STRING_vPut(pBitmap, colorText, &at, pFont, acLine);

@@ -3,6 +3,7 @@
 // status 20 + slot tells to install it.
 #pragma once
 #include "corvan/types.h"
+#include "ui/menu/dialog.h"
 #include "view/view.h"
 
 typedef enum {
@@ -32,6 +33,8 @@ BOOLEAN bGetUpdateString(const char *pBuffer, const char *strnamePtr, char *outP
 // Waits for the card task's mailbox and handles its messages while a question is shown.
 void T_MMC_vReflashWait(void);
 void T_MMC_vDrawConfirmMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The confirmation box: the wrapped lines under "Confirm:", No at the left and Yes at the right, centred.
+void T_MMC_vDrawConfirmBox(BITMAP *pBitmap, const LINEOFTEXT *pLines, int nLines, COLOR colorBackground);
 void T_MMC_vDrawReflashProgressScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 
 // A version text "D.DDD" in thousandths, read digit by digit (0 for a text that is no version).

@@ -63,7 +63,6 @@ struct StandIn {
 // clang-format off
 const StandIn kStandIns[] = {
     {SLPTESTTASK,        {FCID("TSLT")}, {M_SLPTEST},        {},                         "Somebody else registered the SLP Test Task Mailbox"},
-    {ETHUPDATERTASK,     {FCID("TEUD")}, {M_ETHUPDATE},      {SEMA_MBOX_ETH_UPDATER},    "Somebody else registered the Eth Updater Task Mailbox"},
 };
 // clang-format on
 
@@ -86,4 +85,3 @@ const StandIn kStandIns[] = {
   void entry(void) { runStandIn(task); }
 
 STANDIN_ENTRY(T_SLPTEST_vMain, SLPTESTTASK)
-STANDIN_ENTRY(T_ETH_UPDATER_vMain, ETHUPDATERTASK)

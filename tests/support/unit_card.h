@@ -15,3 +15,11 @@ inline void TEST_vInsertCard(const std::string &sDevRoot) {
   std::ofstream(sDevRoot + "/dev/mmcblk1").close();
   std::ofstream(sDevRoot + "/dev/mmcblk1p1").close();
 }
+
+// The card in slot 0 taken out again: its block devices and its sysfs entry deleted.
+inline void TEST_vRemoveCard(const std::string &sDevRoot) {
+  namespace fs = std::filesystem;
+  fs::remove(sDevRoot + "/dev/mmcblk1p1");
+  fs::remove(sDevRoot + "/dev/mmcblk1");
+  fs::remove_all(sDevRoot + "/sys/class/mmc_host/mmc1/mmc1:0001");
+}
