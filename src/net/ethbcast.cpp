@@ -194,6 +194,15 @@ void logDrop(const char *pcFault, S32 n, const U8 *pu8Item) {
   }
 }
 
+}  // namespace
+
+void T_ETHBCAST_vResetDropLogForTest(void) {
+  std::lock_guard<std::mutex> guard(s_dropLock);
+  for (DropLog &d : s_drops) d = {nullptr, 0, 0};
+}
+
+namespace {
+
 // ---- broadcast sender ----
 
 std::mutex s_broadcastLock;

@@ -58,6 +58,8 @@ class EthbcastTest : public ::testing::Test {
     T_ETHBCAST_vRestoreDefault();
     n2kStoreReset();
     T_ETHERNET_vResetSourcesForTest();
+    // Faults other tests of this program logged lately would be left out of this one's log.
+    T_ETHBCAST_vResetDropLogForTest();
   }
 };
 
