@@ -17,9 +17,7 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
-#include "lakechart/ftc_standin.h"
-#include "lakechart/ftc_track_standin.h"
-#include "lakechart/trq_standin.h"
+#include "lakechart/ftc_contour.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/nav_task_internal.h"
@@ -258,9 +256,13 @@ BOOLEAN T_NAV_VANTREL_bFollowContour(void *pVantrelCntrAddr, S32 nOptionSelected
   }
 
   T_CHART_vSetVantrelPath(s_acFollowedPath);
-  const S32 nWhole = static_cast<S32>(std::fabs(fCountourOffset) + 1.0f);
-  void *pTrack = TRQVantrelRequestTrack(pVantrelCntrAddr, nKind, nKind == 6 ? start.lon : 0.0,
-                                        nKind == 6 ? start.lat : 0.0, 0, 0, fCountourOffset, nWhole, 0, 1);
+  FtcRequest request{};
+  request.latitude = nKind == 6 ? start.lat : 0.0;
+  request.offset = fCountourOffset;
+  request.loopWindow = static_cast<S32>(std::fabs(fCountourOffset) + 1.0f);
+  request.smoothing = 0;
+  request.wantDepths = 1;
+  void *pTrack = TRQVantrelRequestTrack(pVantrelCntrAddr, nKind, nKind == 6 ? start.lon : 0.0, &request);
   // The same handle means nothing new: it stays with its holder rather than being released under it.
   if (pTrack == nullptr || pTrack == pVantrelCntrAddr) return FALSE;
   S32 nPoints = 0;
