@@ -166,6 +166,37 @@ TEST_F(LakeContourTest, PickFindsTheContourWithinReachOnly) {
   }
 }
 
+// The sample with a contour of depth 0 (symbol 11) along its shores.
+LAKEGEN_SCENARIO ShoreScenario() {
+  const std::string depths = " 1 11 10 0 20 0 10 20 0 5 5 10 10 15 15 20 20 25 5 0 15 0 0 0\n";
+  return LAKE_SAMPLE_scenario("symbols2" + depths + "symbols" + depths + "shorecontour 11\n");
+}
+
+TEST_F(LakeContourTest, OnTheShoreContourTheUserSidesAreTheDeeperSides) {
+  LAKEGEN_SCENARIO s = ShoreScenario();
+  Open(&s);
+  // The south shore, picked from the water and from the land: the user's sides do not turn over.
+  const double shoreY = kLakeY - 400;
+  for (const double dy : {6.0, -6.0}) {
+    FTCHandle *p = Pick(kLakeX, shoreY + dy);
+    ASSERT_NE(p, nullptr) << dy;
+    EXPECT_STREQ(acText_, "0 feet");
+    EXPECT_EQ(depth_, 0);
+    EXPECT_NEAR(Rho(p->start), 1, 0.01);
+    EXPECT_EQ(deeper_[0], -deeper_[1]);
+    EXPECT_EQ(user_[0], deeper_[0]) << dy;
+    EXPECT_EQ(user_[1], deeper_[1]) << dy;
+    // Deeper water lies north, the lake's middle: to the right going west.
+    const bool bWestFirst = azimuths_[0] > 90 && azimuths_[0] < 270;
+    EXPECT_EQ(deeper_[0], bWestFirst ? 1 : -1) << azimuths_[0];
+  }
+  // The 10-foot contour of the same data set keeps the picked side.
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) - 8);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(acText_, "10 feet");
+  EXPECT_EQ(user_[0], -deeper_[0]);
+}
+
 TEST_F(LakeContourTest, APointObjectNearThePickLeavesTheContoursDepth) {
   // A buoy 5 m from the pick point, listed by its class name.
   const double y = SouthContour(10);
