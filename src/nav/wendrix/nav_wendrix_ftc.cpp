@@ -350,6 +350,11 @@ void T_NAV_VANTREL_vOnFTCStarted(void) {
   s.tFTCData.nPickDepthActual = pick.nPickDepthActual;
   s.tFTCData.bInitiatedByMe = TRUE;
   L_MUTEX_LockWait(RES_NAV_DATA);
+  const U32 n = s.tFTCData.nCtrPoints;
+  if (n > 0) {
+    const POINT &a = s.tFTCData.astCtrPoints[0], &b = s.tFTCData.astCtrPoints[n - 1];
+    log_me("contour: %u points to the autopilot, (%d, %d) to (%d, %d)", n, a.x, a.y, b.x, b.y);
+  }
   U_VANTREL_vFollowContour(s.tFTCData.astCtrPoints, s.tFTCData.nCtrPoints, s.tFTCData.achPickText);
   L_MUTEX_Unlock(RES_NAV_DATA);
   listenToOffset(TRUE);

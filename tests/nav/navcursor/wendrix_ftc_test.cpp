@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -157,7 +158,13 @@ class WendrixFtcTest : public CursorTest {
 };
 
 TEST_F(WendrixFtcTest, StartingSendsTheTrackAndDrawsItInMercatorMetres) {
-  startOn();
+  pick();
+  ASSERT_NE(NAV_state().pContourAddr, nullptr);
+  putFloat("IPFO", 10.0f);
+  ::testing::internal::CaptureStdout();
+  command(NAV_VN_FTC_START_1);
+  const std::string sLog = ::testing::internal::GetCapturedStdout();
+  ASSERT_NE(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
   EXPECT_EQ(clicks(), "good");
   const FTCDATA_STRUCT &ftc = NAV_state().tFTCData;
   EXPECT_EQ(NAV_state().pContourAddr, nullptr);
@@ -190,6 +197,11 @@ TEST_F(WendrixFtcTest, StartingSendsTheTrackAndDrawsItInMercatorMetres) {
   EXPECT_EQ(w.tHeader.u32Visible, 1u);
   EXPECT_EQ(w.tHeader.u32DateTime, 1700000000u);
   EXPECT_EQ(w.tHeader.nCount, points.size());
+  // The points handed to the autopilot are logged by their count and ends.
+  char acLine[120];
+  std::snprintf(acLine, sizeof acLine, "contour: %zu points to the autopilot, (%d, %d) to (%d, %d)", points.size(),
+                points.front().x, points.front().y, points.back().x, points.back().y);
+  EXPECT_NE(sLog.find(acLine), std::string::npos) << sLog;
   for (size_t i = 0; i < points.size(); ++i) {
     EXPECT_EQ(sent[0][i].x, points[i].x) << i;
     EXPECT_EQ(sent[0][i].y, points[i].y) << i;
