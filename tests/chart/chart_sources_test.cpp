@@ -23,7 +23,7 @@
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
 #include "lakechart/ftc_contour.h"
-#include "lakechart/lake_coords.h"
+#include "lake_contour_pick.h"
 #include "nav/wendrix/nav_wendrix_ftc.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
@@ -528,11 +528,7 @@ TEST_F(ChartSourcesTest, ReloadTellsTheNavigationTaskTheLakeChartIsReopened) {
     SCOPED_TRACE(u32Mode);
     lakeBase(0);
     T_CHART_vSetVantrelPath("0");
-    DPOINT at{500000, 4982950 - 400 * (1 - 10.0 / 26) + 8};
-    ConvertUTMtoLatLon(&at, 15, 1);
-    char acText[32];
-    S32 nDepth = 0, anAzimuths[2], anDeeper[2], anUser[2];
-    void *pPick = U_CHART_GENERIC_vTRQPilotInit(at.y, at.x, 60, 8, acText, &nDepth, anAzimuths, anDeeper, anUser);
+    void *pPick = LAKE_SAMPLE_pvPickContour();
     ASSERT_NE(pPick, nullptr);
     FtcRequest request{};
     request.wantDepths = 1;

@@ -29,7 +29,7 @@
 #include "kernel/timer.h"
 #include "lakechart/ftc_contour.h"
 #include "lakechart/lake_colors.h"
-#include "lakechart/lake_coords.h"
+#include "lake_contour_pick.h"
 #include "lake_sample.h"
 #include "nav/mob/nav_mob.h"
 #include "nav/alarm/nav_alarm.h"
@@ -781,11 +781,7 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
   H_MEMORY_vFree(pcMount);
   LAKE_SAMPLE_vWrite(sRoot, "LAKES");
   U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
-  DPOINT at{500000, 4982950 - 400 * (1 - 10.0 / 26) + 8};
-  ConvertUTMtoLatLon(&at, 15, 1);
-  char acText[32];
-  S32 nDepth = 0, anAzimuths[2], anDeeper[2], anUser[2];
-  void *pPick = U_CHART_GENERIC_vTRQPilotInit(at.y, at.x, 60, 8, acText, &nDepth, anAzimuths, anDeeper, anUser);
+  void *pPick = LAKE_SAMPLE_pvPickContour();
   ASSERT_NE(pPick, nullptr);
   U_CHART_GENERIC_vGetCurrentPathName(NAV_FTC_pcFollowedPath());
   L_MUTEX_LockWait(RES_TRQ_QVIMAGE);

@@ -20,6 +20,7 @@
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/mutex.h"
 #include "cursor_fixture.h"
+#include "lake_contour_pick.h"
 #include "lake_sample.h"
 #include "lakechart/cl_heap.h"
 #include "lakechart/ftc_contour.h"
@@ -47,10 +48,8 @@ std::vector<std::vector<POINT>> contoursSent() {
   return sent;
 }
 
-// The sample lake's middle; its 10-foot contour lies 400 x (1 - 10 / 26) m south of it.
-constexpr double kLakeX = 500000, kLakeY = 4982950;
-constexpr double kContourY = kLakeY - 400 * (1 - 10.0 / 26);
-double Rho(DPOINT p) { return std::hypot((p.x - kLakeX) / 600, (p.y - kLakeY) / 400); }
+// The sample's ellipse radius of a point (its contour of depth d lies at 1 - d / 26).
+double Rho(DPOINT p) { return std::hypot((p.x - kSampleLakeX) / 600, (p.y - kSampleLakeY) / 400); }
 
 // A handed-out point (longitude, latitude x 1,000,000) in the lake's grid.
 DPOINT Grid(POINT ptDeg) {
@@ -114,11 +113,8 @@ class WendrixFtcTest : public CursorTest {
   // Picks the 10-foot contour south of the lake's middle from 8 m inside it, as the go-to does.
   static void pick(S32 nPoints = 60, S32 nSpacing = 8) {
     NAV_GOTO_STATE &g = NAV_GOTO_state();
-    DPOINT at{kLakeX, kContourY + 8};
-    ConvertUTMtoLatLon(&at, 15, 1);
-    NAV_state().pContourAddr = U_CHART_GENERIC_vTRQPilotInit(at.y, at.x, nPoints, nSpacing, g.achPickText,
-                                                             &g.nPickDepthActual, g.anAzimuthFromStart,
-                                                             g.anDeeperFlag, g.anUserPicked);
+    NAV_state().pContourAddr = LAKE_SAMPLE_pvPickContour(nPoints, nSpacing, g.achPickText, &g.nPickDepthActual,
+                                                         g.anAzimuthFromStart, g.anDeeperFlag, g.anUserPicked);
     U_CHART_GENERIC_vGetCurrentPathName(g.sMappelinVantrelPath);
   }
   // Starts on the pick with option 1, 10 m off the contour.

@@ -36,6 +36,14 @@ class GoToTest : public KeysTest {
     }
     return out;
   }
+  // GOTO with the cursor at the point, the autopilot's navigation allowed and contour lines shown.
+  static void goToWithContours(POINT pt) {
+    putBool("IPNE", true);
+    putBool("SCCL", true);
+    putFloat("ICBD", 10.0f);
+    cursorAt(pt);
+    key(KEY_BIT_GOTO);
+  }
   static U16 storedRoute(std::vector<U16> points) {
     ROUTE r{};
     r.nCount = static_cast<U32>(points.size());
@@ -157,9 +165,6 @@ const POINT kOnContour = lakePoint(500000, 4982711);
 const POINT kOffContour = lakePoint(500000, 4982688);
 
 TEST_F(GoToTest, NoContourAtTheCursorGoesToTheCursorPosition) {
-  putBool("IPNE", true);
-  putBool("SCCL", true);
-  putFloat("ICBD", 10.0f);
   // No contour in reach, or a contour in a data set that does not allow following it.
   const struct {
     const char *pcScenario;
@@ -170,8 +175,7 @@ TEST_F(GoToTest, NoContourAtTheCursorGoesToTheCursorPosition) {
     lakeDataSet(MAPPELIN_BASE, c.pcScenario);
     U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
     ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
-    cursorAt(c.pt);
-    key(KEY_BIT_GOTO);
+    goToWithContours(c.pt);
     EXPECT_EQ(NAV_state().pContourAddr, nullptr);
     EXPECT_EQ(waypointsStored(), 1);  // the cursor's waypoint, made once and moved
     EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 0, 0}));
@@ -203,11 +207,7 @@ TEST_F(GoToTest, SecondContourFolderIsTriedWhenTheFirstHasNone) {
   U_CHART_GENERIC_vGetDeviceAndFolderPath(acPaths[0], &nDevice, &nRow);
   ASSERT_EQ(nDevice, 0);
   ASSERT_EQ(nRow, MAPPELIN_QY);
-  putBool("IPNE", true);
-  putBool("SCCL", true);
-  putFloat("ICBD", 10.0f);
-  cursorAt(kOnContour);
-  key(KEY_BIT_GOTO);
+  goToWithContours(kOnContour);
   ASSERT_NE(NAV_state().pContourAddr, nullptr);
   EXPECT_STREQ(NAV_GOTO_state().sMappelinVantrelPath, acPaths[1]);
   EXPECT_STREQ(NAV_GOTO_state().achPickText, "10 feet");
@@ -225,11 +225,7 @@ TEST_F(GoToTest, FollowMenuRoundsTheStartsAndResetsTheOffsetQuietly) {
   EXPECT_EQ(clicks(), "B");  // nothing picked
   lakeDataSet(MAPPELIN_BASE);
   U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
-  putBool("IPNE", true);
-  putBool("SCCL", true);
-  putFloat("ICBD", 10.0f);
-  cursorAt(kOnContour);
-  key(KEY_BIT_GOTO);
+  goToWithContours(kOnContour);
   ASSERT_NE(NAV_state().pContourAddr, nullptr);
   clicks();
   opened();
