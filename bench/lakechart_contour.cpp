@@ -18,9 +18,9 @@ void BM_Pick(benchmark::State &state) {
   BenchLake lake;
   const U32 u32Start = TilesDecoded;
   for (auto _ : state) {
-    FTCHandle *p = FtcPick(kPickX, kPickY, 20, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    void *p = TRQVantrelInit(kPickX, kPickY, 20, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (p == nullptr) state.SkipWithError("no contour picked");
-    FtcClear(p);
+    TRQVantrelClear(p);
   }
   state.counters["tiles"] = benchmark::Counter(TilesDecoded - u32Start, benchmark::Counter::kAvgIterations);
 }
@@ -28,7 +28,7 @@ BENCHMARK(BM_Pick)->Unit(benchmark::kMillisecond);
 
 void BM_Trace60(benchmark::State &state) {
   BenchLake lake;
-  FTCHandle *p = FtcPick(kPickX, kPickY, 20, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
+  void *p = TRQVantrelInit(kPickX, kPickY, 20, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (p == nullptr) {
     state.SkipWithError("no contour picked");
     return;
@@ -39,12 +39,12 @@ void BM_Trace60(benchmark::State &state) {
   r.wantDepths = 1;
   const U32 u32Start = TilesDecoded;
   for (auto _ : state) {
-    FTCHandle *t = FtcRequestTrack(p, 1, 0, &r);
+    void *t = TRQVantrelRequestTrack(p, 1, 0, &r);
     if (t == nullptr) state.SkipWithError("no track");
-    FtcClear(t);
+    TRQVantrelClear(t);
   }
   state.counters["tiles"] = benchmark::Counter(TilesDecoded - u32Start, benchmark::Counter::kAvgIterations);
-  FtcClear(p);
+  TRQVantrelClear(p);
 }
 BENCHMARK(BM_Trace60)->Unit(benchmark::kMillisecond);
 

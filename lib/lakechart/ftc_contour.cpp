@@ -26,6 +26,31 @@ constexpr S32 kAhead = 4;
 S32 s_nLastMode = 0;
 FTCHandle *s_pWorking = nullptr;  // the handle whose marks freshly decoded tiles get back during a pick or trace
 
+// The handles given out and not cleared: a caller's stale handle (its heap gone with the data set) is never used.
+constexpr S32 kMaxHandles = 32;
+FTCHandle *s_apLive[kMaxHandles] = {};
+
+bool Register(FTCHandle *h) {
+  for (FTCHandle *&p : s_apLive) {
+    if (p == nullptr) {
+      p = h;
+      return true;
+    }
+  }
+  LAKE_vLog("Lake chart: no room for another contour handle");
+  return false;
+}
+
+FTCHandle *Live(const void *pHandle) {
+  if (pHandle == nullptr) return nullptr;
+  for (FTCHandle *p : s_apLive) {
+    if (p == pHandle) return p;
+  }
+  return nullptr;
+}
+
+void FreeHandle(FTCHandle *h);
+
 const S32 *const kRingX[] = {xoff1, xoff2, xoff3, xoff4, xoff5};
 const S32 *const kRingY[] = {yoff1, yoff2, yoff3, yoff4, yoff5};
 
@@ -479,14 +504,15 @@ S32 ProcessVantrelCommand(FTCHandle *h, double workScale) {
   }
 }
 
-FTCHandle *FtcPick(double easting, double northing, double viewScale, S32 maxTrackPoints, double spacing,
-                   char *pcDepthText, S32 *pnDepth, S32 *pnAzimuths, S32 *pnDeeper, S32 *pnUser) {
+void *TRQVantrelInit(double easting, double northing, double viewScale, S32 maxTrackPoints, double spacing,
+                     char *pcDepthText, S32 *pnDepth, S32 *pnAzimuths, S32 *pnDeeper, S32 *pnUser) {
   if (UTMZone == 0) return nullptr;
   auto *h = static_cast<FTCHandle *>(cl_malloc(sizeof(FTCHandle)));
   if (h == nullptr) return nullptr;
   std::memset(static_cast<void *>(h), 0, sizeof *h);
   h->pList = static_cast<CL_POINT *>(cl_malloc(FTC_LIST_CAPACITY * sizeof(CL_POINT)));
-  if (h->pList == nullptr) {
+  if (h->pList == nullptr || !Register(h)) {
+    if (h->pList != nullptr) cl_free(h->pList);
     cl_free(h);
     return nullptr;
   }
@@ -500,7 +526,7 @@ FTCHandle *FtcPick(double easting, double northing, double viewScale, S32 maxTra
   h->spacing = spacing;
   h->workLevel = FtcLevelNearest(0.5);
   if (RunCommand(h) == 0 || h->busy != 0 || h->depth + DepthOffset < 0) {
-    FtcClear(h);
+    TRQVantrelClear(h);
     return nullptr;
   }
   if (isMetricEncoded) {
@@ -532,14 +558,16 @@ FTCHandle *CloneVantrel(const FTCHandle *p) {
   h->track.nTraced = h->track.nOffset = 0;
   h->pTrackPoints = h->pDepths = h->pDepthOut = nullptr;
   h->trackCount = 0;
-  if (h->pList == nullptr) {
+  if (h->pList == nullptr || !Register(h)) {
+    if (h->pList != nullptr) cl_free(h->pList);
     cl_free(h);
     return nullptr;
   }
   return h;
 }
 
-FTCHandle *FtcRequestTrack(FTCHandle *h, S32 nKind, double dLongitude, const FtcRequest *pRequest) {
+void *TRQVantrelRequestTrack(void *pHandle, S32 nKind, double dLongitude, const FtcRequest *pRequest) {
+  const FTCHandle *h = Live(pHandle);
   if (h == nullptr || nKind < 1 || nKind > 7) return nullptr;
   VantrelCreateSelectionImage = nullptr;
   const bool bTraced = h->track.pTraced != nullptr && h->track.nTraced > 0;
@@ -593,13 +621,14 @@ FTCHandle *FtcRequestTrack(FTCHandle *h, S32 nKind, double dLongitude, const Ftc
   }
   if (ok) ok = FinishTrack(n, pRequest == nullptr || pRequest->wantDepths != 0);
   if (!ok) {
-    FtcClear(n);
+    TRQVantrelClear(n);
     return nullptr;
   }
   return n;
 }
 
-S32 FtcEnableSelection(FTCHandle *h, const U8 *pColours, S32 width, S32 dashed) {
+S32 TRQVantrelEnableSelectionImage(void *pHandle, const U8 *pColours, S32 width, S32 dashed) {
+  FTCHandle *h = Live(pHandle);
   if (h == nullptr) return 0;
   h->mode = FTC_SELECTION;
   if (pColours != nullptr) {
@@ -612,7 +641,8 @@ S32 FtcEnableSelection(FTCHandle *h, const U8 *pColours, S32 width, S32 dashed) 
   return 1;
 }
 
-void FtcEnableHighlight(FTCHandle *h, U32 u32Colour, S32 width) {
+void TRQVantrelEnableSelectedContourHighlight(void *pHandle, U32 u32Colour, S32 width) {
+  FTCHandle *h = Live(pHandle);
   VantrelCreateSelectionImage = h;
   if (h == nullptr) return;
   h->mode = FTC_HIGHLIGHT;
@@ -621,12 +651,14 @@ void FtcEnableHighlight(FTCHandle *h, U32 u32Colour, S32 width) {
   h->highlight = 1;
 }
 
-const S32 *FtcTrackPoints(const FTCHandle *h, S32 *pnCount) {
+const S32 *GetFTCTrack(void *pHandle, S32 *pnCount) {
+  const FTCHandle *h = Live(pHandle);
   if (pnCount != nullptr) *pnCount = h != nullptr ? h->trackCount : 0;
   return h != nullptr ? h->pTrackPoints : nullptr;
 }
 
-const S32 *FtcTrackDepths(FTCHandle *h, S32 *pnCount) {
+const S32 *GetFTCTrackDepths(void *pHandle, S32 *pnCount) {
+  FTCHandle *h = Live(pHandle);
   if (pnCount != nullptr) *pnCount = 0;
   if (h == nullptr || h->pDepths == nullptr || h->trackCount <= 0) return nullptr;
   if (h->pDepthOut == nullptr) {
@@ -641,16 +673,38 @@ const S32 *FtcTrackDepths(FTCHandle *h, S32 *pnCount) {
   return h->pDepthOut;
 }
 
-void FtcClear(FTCHandle *h) {
-  if (h == nullptr) return;
+void TRQVantrelClear(void *pHandle) {
+  FTCHandle *h = Live(pHandle);
+  if (h != nullptr) FreeHandle(h);
+}
+
+void ReleaseVantrelHandles(void) {
+  for (FTCHandle *p : s_apLive) {
+    if (p != nullptr) FreeHandle(p);
+  }
+}
+
+namespace {
+void FreeHandle(FTCHandle *h) {
+  for (FTCHandle *&p : s_apLive) {
+    if (p == h) p = nullptr;
+  }
   if (VantrelCreateSelectionImage == h) VantrelCreateSelectionImage = nullptr;
   if (s_pWorking == h) s_pWorking = nullptr;
   FreeTrackBuffers(h);
   if (h->pList != nullptr) cl_free(h->pList);
   cl_free(h);
 }
+}  // namespace
 
-S32 IsFTCTrackContinuous(const FTCHandle *h) { return h != nullptr ? h->closed : 0; }
+S32 IsFTCTrackContinuous(const void *pHandle) {
+  const FTCHandle *h = Live(pHandle);
+  return h != nullptr ? h->closed : 0;
+}
+
+BOOLEAN IsFTCCompatible(void) { return UTMZone != 0 && isFTCChip ? TRUE : FALSE; }
+
+BOOLEAN IsMappelinMetric(void) { return UTMZone != 0 && isMetricEncoded ? TRUE : FALSE; }
 
 void ClearVantrelTileBuffer(void) {
   ClearTileBuffer();

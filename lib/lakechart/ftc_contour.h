@@ -63,7 +63,7 @@ struct FTCHandle {
   S32 workLevel;
 };
 
-// The request record of TRQVantrelRequestTrack.
+// The request record of a track request.
 struct FtcRequest {
   double latitude;  // kinds 6 and 7
   S32 unused[4];
@@ -73,7 +73,7 @@ struct FtcRequest {
   S32 wantDepths;
 };
 
-// The handle the renders draw (null for none).
+// The handle the renders draw (null for none). Calls given a handle not given out, or released, take it as null.
 extern FTCHandle *VantrelCreateSelectionImage;
 
 // The valid level whose scale is nearest the wanted metres per pixel; -1 with no data set.
@@ -81,20 +81,27 @@ S32 FtcLevelNearest(double metresPerPixel);
 
 // The pick at a world point: a handle in mode 2, or null when no contour is in reach, its depth plus the
 // lake-level offset is below 0, or the heap refused. Outputs may be null.
-FTCHandle *FtcPick(double easting, double northing, double viewScale, S32 maxTrackPoints, double spacing,
-                   char *pcDepthText, S32 *pnDepth, S32 *pnAzimuths, S32 *pnDeeper, S32 *pnUser);
+void *TRQVantrelInit(double easting, double northing, double viewScale, S32 maxTrackPoints, double spacing,
+                     char *pcDepthText, S32 *pnDepth, S32 *pnAzimuths, S32 *pnDeeper, S32 *pnUser);
 // A new handle holding the track of that kind (1-7); null for a null handle, a kind outside 1-7, kinds 5-7 without
 // an earlier trace, or heap exhaustion. The given handle stays the caller's.
-FTCHandle *FtcRequestTrack(FTCHandle *pHandle, S32 nKind, double dLongitude, const FtcRequest *pRequest);
-// 1, or 0 for a null handle.
-S32 FtcEnableSelection(FTCHandle *pHandle, const U8 *pColours, S32 width, S32 dashed);
-void FtcEnableHighlight(FTCHandle *pHandle, U32 u32Colour, S32 width);
-const S32 *FtcTrackPoints(const FTCHandle *pHandle, S32 *pnCount);
+void *TRQVantrelRequestTrack(void *pHandle, S32 nKind, double dLongitude, const FtcRequest *pRequest);
+// Makes the renders draw the handle's selection; 1, or 0 for a null handle.
+S32 TRQVantrelEnableSelectionImage(void *pHandle, const U8 *pColours, S32 width, S32 dashed);
+// Makes the renders draw the handle's track highlighted (null: nothing drawn).
+void TRQVantrelEnableSelectedContourHighlight(void *pHandle, U32 u32Colour, S32 width);
+// Longitude, latitude x 1,000,000 pairs; null and 0 for a null handle.
+const S32 *GetFTCTrack(void *pHandle, S32 *pnCount);
 // max(0, depth + 10 x DepthOffset) per point, in tenths.
-const S32 *FtcTrackDepths(FTCHandle *pHandle, S32 *pnCount);
-void FtcClear(FTCHandle *pHandle);
+const S32 *GetFTCTrackDepths(void *pHandle, S32 *pnCount);
+// Releases the handle; the renders stop drawing it. Null, or a handle released already, is ignored.
+void TRQVantrelClear(void *pHandle);
+// Releases every handle given out (their heap goes); handles the callers still keep are ignored from then on.
+void ReleaseVantrelHandles(void);
 
-S32 IsFTCTrackContinuous(const FTCHandle *pHandle);
+S32 IsFTCTrackContinuous(const void *pHandle);
+// The open data set's flags (FALSE with none open).
+BOOLEAN IsFTCCompatible(void);
 // A copy with its own empty point list and no track; null when the heap refused.
 FTCHandle *CloneVantrel(const FTCHandle *pHandle);
 void ClearVantrelTileBuffer(void);

@@ -12,7 +12,7 @@
 #include "lakechart/lake_files.h"
 #include "lakechart/lake_list.h"
 #include "lakechart/lake_services.h"
-#include "lakechart/trq_standin.h"
+#include "lakechart/ftc_contour.h"
 
 bool ClFormFolder(const char *pcRoot, char (&acFolder)[128]) {
   const char *pcBase = pcRoot != nullptr ? pcRoot : "";
@@ -49,6 +49,8 @@ ClInstance ClCreateInstance(const char *pcRootFolder) {
 S32 ClCreatePath(ClInstance hInstance, const char *pcRootFolder, S32, S32) {
   if (hInstance == nullptr) return 0;
   auto *p = static_cast<CL_INSTANCE *>(hInstance);
+  // Buffered tracing tiles are the old data set's.
+  ClearVantrelTileBuffer();
   // A failed re-path leaves the instance allocated with nothing open: its caller destroys it.
   p->nZone = ClFormFolder(pcRootFolder, p->acFolder) ? TRQToQVInit(p->acFolder, nullptr) : 0;
   ClLakeListRelease(p);
@@ -64,6 +66,9 @@ S32 ClCreatePath(ClInstance hInstance, const char *pcRootFolder, S32, S32) {
 void ClDestroyInstance(ClInstance hInstance) {
   if (hInstance == nullptr) return;
   auto *p = static_cast<CL_INSTANCE *>(hInstance);
+  // The heap goes with the instance: its contour handles and buffered tiles with it.
+  ReleaseVantrelHandles();
+  ClearVantrelTileBuffer();
   TRQToQVClose();
   BmDestroy(&p->image);
   ClLakeListRelease(p);

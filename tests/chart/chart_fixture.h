@@ -9,7 +9,6 @@
 #include "chart_writer.h"
 #include "kernel/memory.h"
 #include "lake_sample.h"
-#include "lakechart/lake_lib_standin.h"
 #include "platform/host/card_slots.h"
 #include "platform/sd.h"
 #include "util/filename.h"
@@ -34,7 +33,6 @@ class ChartTest : public DeviceTest {
   }
   void TearDown() override {
     U_CHART_GENERIC_vChartCardClose();
-    LAKE_STANDIN_vReset();
     U_CHART_CACHE_vCloseAllChartFiles();
     DeviceTest::TearDown();
   }
@@ -61,17 +59,15 @@ class ChartTest : public DeviceTest {
     return sMount;
   }
 
-  // A lake-chart data set (the generator's sample under the chart name) in the row's folder of the card in the
-  // slot (put in and mounted), with its scripted lake list and texts keyed by that folder.
-  LAKE_STANDIN_DATASET lakeCard(U32 u32Slot, const char *pcName = "LAKES", S32 nRow = MAPPELIN_BASE) {
-    LAKE_SAMPLE_vWrite(mountCard(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir, pcName);
-    LAKE_STANDIN_DATASET d;
-    d.root = mountFolder(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir;
-    return d;
+  // A lake-chart data set (the generator's sample under the chart name, with the scenario lines given) in the row's
+  // folder of the card in the slot (put in and mounted); the root folder it opens from.
+  std::string lakeCard(U32 u32Slot, const char *pcName = "LAKES", S32 nRow = MAPPELIN_BASE,
+                       const std::string &more = "") {
+    LAKE_SAMPLE_vWrite(mountCard(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir, pcName, more);
+    return mountFolder(u32Slot) + Mappelin_Folders[nRow].Mappelin_Dir;
   }
-  // Scripts that data set and opens it as the chart task does.
-  static void openLakeChart(U32 u32Slot, const LAKE_STANDIN_DATASET &d, S32 nRow = MAPPELIN_BASE) {
-    LAKE_STANDIN_vAddDataSet(d);
+  // Opens that data set as the chart task does.
+  static void openLakeChart(U32 u32Slot, const std::string &, S32 nRow = MAPPELIN_BASE) {
     U_CHART_GENERIC_vChartCardOpen(static_cast<S32>(u32Slot), nRow, 1024, 768);
   }
 

@@ -38,7 +38,6 @@ class ChartGenericTest : public ChartTest {
     ChartTest::SetUp();
     U_CONVERT_vInitialiseConversionUtility();
     T_CHART_vResetChartMemory();
-    LAKE_STANDIN_vReset();
     CHART_RENDER_vResetForTest();
     // The card layer takes its folders from the first card mounted.
     mountCard(0);
@@ -61,7 +60,7 @@ class ChartGenericTest : public ChartTest {
 };
 
 TEST_F(ChartGenericTest, LakeListAnswers) {
-  LAKE_STANDIN_DATASET d = lakeCard(0);
+  const std::string d = lakeCard(0);
   {
     std::ofstream list(HOST_CARD_sSlotDir(0) + "/" + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir +
                        "Torvalin/lakelist.txt");
@@ -186,7 +185,7 @@ TEST_F(ChartGenericTest, DualCardPathRepointsOrClosesWhenTheFolderIsGone) {
   openLakeChart(0, lakeCard(0));
   // The render and the contour pick hold the image mutex when they take the lake-chart one.
   ASSERT_TRUE(L_MUTEX_bForbidOrder(RES_CHART_GENERIC, RES_TRQ_QVIMAGE));
-  LAKE_STANDIN_vAddDataSet(lakeCard(1, "OTHER", MAPPELIN_BT));
+  lakeCard(1, "OTHER", MAPPELIN_BT);
   U_CHART_GENERIC_vChartCardOpen_TorvalinDualMMCPath(1, MAPPELIN_BT, 1024, 768);
   char acPath[8];
   U_CHART_GENERIC_vGetCurrentPathName(acPath);
@@ -242,7 +241,8 @@ TEST_F(ChartGenericRenderTest, DepthsPaletteAndResults) {
     MODEL_TYPE model;
     S32 safety;
   } const cases[] = {{MODEL_DEFAULT, 12}, {MODEL_DOMESTIC, 10}};
-  openLakeChart(0, lakeCard(0));
+  // A metric-encoded copy of the sample: metric on all but the domestic model.
+  openLakeChart(0, lakeCard(0, "LAKES", MAPPELIN_BASE, "markers 8C1B3C 7F73E4C3\n"));
   for (const Case &c : cases) {
     H_DATABASE_bUpdateValueU32(FCID("SMDL"), c.model, P_NORMAL);
     ASSERT_EQ(U_CHART_GENERIC_vRenderChart(&m_nvi), CHART_GENERIC_DONE);

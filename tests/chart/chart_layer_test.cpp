@@ -261,13 +261,12 @@ class ChartLayerCardTest : public ChartTest {
   void cards(Card c0, Card c1) {
     U_CHART_CACHE_vCloseAllChartFiles();
     T_CHART_vResetChartMemory();
-    LAKE_STANDIN_vReset();
     const Card kinds[2] = {c0, c1};
     for (U32 u32Slot = 0; u32Slot < 2; ++u32Slot) {
       const std::string sDir = mountCard(u32Slot);
       std::filesystem::remove_all(sDir + "DARAVAZO");
       std::filesystem::remove_all(sDir + "Torvalin");
-      if (kinds[u32Slot] == LAKE) LAKE_STANDIN_vAddDataSet(lakeCard(u32Slot));
+      if (kinds[u32Slot] == LAKE) lakeCard(u32Slot);
       if (kinds[u32Slot] == CHART) {
         std::filesystem::create_directories(sDir + "DARAVAZO/CHARTS");
         chart_fixture::ChartSpec spec;

@@ -210,7 +210,7 @@ TEST_F(ChartScanTest, BuiltInChartsFollowThePreferenceUpTo100) {
 
 TEST_F(ChartScanTest, ALakeChartCardIsRecordedOnlyAsThat) {
   put(card(1) + "DARAVAZO/CHARTS/SEA.NV2", BuildChart(Chart()));
-  LAKE_STANDIN_vAddDataSet(lakeCard(1));
+  lakeCard(1);
   EXPECT_EQ(scan(), 0);
   EXPECT_TRUE(T_CHART_READB_bIsChartCard(1));
   EXPECT_FALSE(T_CHART_READB_bIsLakeChipCard(1));

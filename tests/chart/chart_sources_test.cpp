@@ -22,7 +22,9 @@
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
-#include "lakechart/trq_standin.h"
+#include "lakechart/ftc_contour.h"
+#include "lake_contour_pick.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "autopilot/vantrel_request.h"
@@ -137,7 +139,14 @@ class ChartSourcesTest : public ChartTest {
     TEST_vRunAsTask<CHARTTASK>([u32Language] { T_CHART_vReloadCharts(u32Language, FALSE); });
   }
   // A lake-chart base map on the card in the slot.
-  void lakeBase(U32 u32Slot) { LAKE_STANDIN_vAddDataSet(lakeCard(u32Slot)); }
+  void lakeBase(U32 u32Slot) { lakeCard(u32Slot); }
+  // The sample data set in the folder a path names, allowing contour following or not.
+  void lakeAt(const char *pcPath, BOOLEAN bCompatible) {
+    S32 nDevice = -1, nRow = -1;
+    U_CHART_GENERIC_vGetDeviceAndFolderPath(pcPath, &nDevice, &nRow);
+    ASSERT_TRUE(nDevice == 0 || nDevice == 1) << pcPath;
+    lakeCard(static_cast<U32>(nDevice), "LAKES", nRow, bCompatible ? "" : "markers 0 0\n");
+  }
   // A user depth-chart folder of the kind beside the base folder (one folder alone counts as none); the slot's
   // folders scanned again. Without a base map the base folder holds a "setup.bin" that opens nothing.
   void folder(U32 u32Slot, S32 nRow) {
@@ -195,7 +204,6 @@ TEST_F(ChartSourcesTest, SourceDecision) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    LAKE_STANDIN_vReset();
     U_CHART_GENERIC_vChartCardClose();
     T_CHART_vResetChartMemory();
     T_CHART_vResetSources();
@@ -332,8 +340,7 @@ TEST_F(ChartSourcesTest, ContourPathOpensOnlyWhatIsNotOpenAlready) {
   EXPECT_EQ(currentPath(), "1");
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
   EXPECT_EQ(T_CHART_nActiveTorvalinDevice(), 1);
-  // Opened again the data set would be gone with the card's script: the same path leaves it open.
-  LAKE_STANDIN_vReset();
+  // The same path leaves the open data set as it is.
   T_CHART_vSetVantrelPath("1");
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
   // Paths naming no slot or no folder open nothing.
@@ -363,12 +370,12 @@ TEST_F(ChartSourcesTest, ContourFollowingPossibilities) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.base) + "|" + c.overlay);
-    LAKE_STANDIN_vReset();
     lakeBase(0);
     lakeBase(1);
+    // The folder the check opens holds a data set that allows contour following or not.
+    lakeAt(c.opened, c.bCompatible);
     T_CHART_vSetVantrelPath(c.current);
     ASSERT_EQ(currentPath(), c.current);
-    TRQ_STANDIN_vSetCompatible(c.bCompatible);
     char acBase[8] = {}, acOverlay[8] = {}, acCurrent[8] = {};
     std::strcpy(acBase, c.base);
     std::strcpy(acOverlay, c.overlay);
@@ -377,15 +384,13 @@ TEST_F(ChartSourcesTest, ContourFollowingPossibilities) {
     EXPECT_STREQ(acCurrent, c.opened);
     EXPECT_EQ(currentPath(), c.opened);
   }
-  // The candidate open already is not opened again.
+  // The candidate open already is not opened again: a data set changed on the card since is not read.
   lakeBase(1);
   T_CHART_vSetVantrelPath("1");
-  LAKE_STANDIN_vReset();
-  TRQ_STANDIN_vSetCompatible(TRUE);
+  lakeAt("1", FALSE);
   char acBase[8] = "1", acOverlay[8] = {}, acCurrent[8] = "1";
   EXPECT_TRUE(T_CHART_bUpdateFTCPossibilities(acBase, acOverlay, acCurrent));
   EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
-  TRQ_STANDIN_vSetCompatible(FALSE);
 }
 
 TEST_F(ChartSourcesTest, ContourFollowingPossibleInThePaneOnShow) {
@@ -395,11 +400,14 @@ TEST_F(ChartSourcesTest, ContourFollowingPossibleInThePaneOnShow) {
   ASSERT_EQ(currentPath(), "1");
   char acOut[8] = "junk";
   // Without user folders the open data set answers as it is.
-  TRQ_STANDIN_vSetCompatible(TRUE);
   EXPECT_TRUE(T_CHART_bIsFTCPossible(acOut));
   EXPECT_STREQ(acOut, "1");
-  TRQ_STANDIN_vSetCompatible(FALSE);
+  lakeBase(0);
+  lakeAt("1", FALSE);
+  T_CHART_vSetVantrelPath("0");
+  T_CHART_vSetVantrelPath("1");
   EXPECT_FALSE(T_CHART_bIsFTCPossible(acOut));
+  lakeBase(1);
   // With a recorded depth chart as the left pane's base, that folder is opened and copied out.
   folder(1, MAPPELIN_QY);
   setU32("SCSL", 0);
@@ -407,11 +415,9 @@ TEST_F(ChartSourcesTest, ContourFollowingPossibleInThePaneOnShow) {
   T_CHART_vBaseLayerSwitch(MAPPELIN_QY + 1, acBase, FALSE);
   ASSERT_STREQ(acBase, "1A0");
   T_CHART_vSetVantrelPath("1");
-  TRQ_STANDIN_vSetCompatible(TRUE);
   EXPECT_TRUE(T_CHART_bIsFTCPossible(acOut));
   EXPECT_STREQ(acOut, "1A0");
   EXPECT_EQ(currentPath(), "1A0");
-  TRQ_STANDIN_vSetCompatible(FALSE);
 }
 
 TEST_F(ChartSourcesTest, BestScales) {
@@ -515,19 +521,39 @@ TEST_F(ChartSourcesTest, SetupGivesEachChartItsTextsPortTablesAndBestScales) {
 }
 
 TEST_F(ChartSourcesTest, ReloadTellsTheNavigationTaskTheLakeChartIsReopened) {
-  // A contour followed in the autopilot's contour mode: the reopened chart ends it.
-  static int s_followed;
-  NAV_state().tFTCData.pVantrelStructAddr = &s_followed;
-  H_DATABASE_bUpdateEverythingU32(FCID("IPMD"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  U_VANTREL_vTakeRequestsForTest();
-  TRQ_STANDIN_vTake();
-  reload(LANGUAGE_ENGLISH);
-  const std::vector<VANTREL_REQUEST_FOR_TEST> requests = U_VANTREL_vTakeRequestsForTest();
-  EXPECT_EQ(std::count(requests.begin(), requests.end(), VANTREL_REQUEST_FOR_TEST{VN_CMD_STOP_GOTO, 0, 0, 0}), 1);
-  const std::vector<std::string> trq = TRQ_STANDIN_vTake();
-  EXPECT_EQ(std::count(trq.begin(), trq.end(), "TRQVantrelClear"), 1);
-  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
-  H_DATABASE_vDeleteEntry(FCID("IPMD"));
+  // A followed contour of the card's lake chart (the sample's 10-foot contour south of its middle), highlighted.
+  // In the autopilot's contour mode the reopened chart ends it; otherwise the task keeps its handle, which the
+  // library takes as none once the chart is closed under it.
+  for (const U32 u32Mode : {9u, 8u}) {
+    SCOPED_TRACE(u32Mode);
+    lakeBase(0);
+    T_CHART_vSetVantrelPath("0");
+    void *pPick = LAKE_SAMPLE_pvPickContour();
+    ASSERT_NE(pPick, nullptr);
+    FtcRequest request{};
+    request.wantDepths = 1;
+    void *pFollowed = TRQVantrelRequestTrack(pPick, 1, 0, &request);
+    ASSERT_NE(pFollowed, nullptr);
+    TRQVantrelClear(pPick);
+    TRQVantrelEnableSelectedContourHighlight(pFollowed, 0, 1);
+    NAV_state().tFTCData.pVantrelStructAddr = pFollowed;
+    H_DATABASE_bUpdateEverythingU32(FCID("IPMD"), u32Mode, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    U_VANTREL_vTakeRequestsForTest();
+    reload(LANGUAGE_ENGLISH);
+    const std::vector<VANTREL_REQUEST_FOR_TEST> requests = U_VANTREL_vTakeRequestsForTest();
+    const bool bEnded = u32Mode == 9;
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), VANTREL_REQUEST_FOR_TEST{VN_CMD_STOP_GOTO, 0, 0, 0}),
+              bEnded ? 1 : 0);
+    EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr == nullptr, bEnded);
+    EXPECT_EQ(VantrelCreateSelectionImage, nullptr);
+    S32 n = 5;
+    EXPECT_EQ(GetFTCTrack(pFollowed, &n), nullptr);
+    EXPECT_EQ(n, 0);
+    // Ending later releases nothing of the reopened chart's heap.
+    T_NAV_VANTREL_vEndFTC();
+    EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
+    H_DATABASE_vDeleteEntry(FCID("IPMD"));
+  }
 }
 
 TEST_F(ChartSourcesTest, EachChartGetsItsTextLanguageAndPortTables) {

@@ -34,20 +34,21 @@ class LakeContourTest : public LakeFixture {
     ASSERT_NE(h_, nullptr);
   }
   void TearDown() override {
-    for (FTCHandle *p : handles_) FtcClear(p);
+    for (FTCHandle *p : handles_) TRQVantrelClear(p);
     ClearVantrelTileBuffer();
     DepthOffset = 0;
     ClDestroyInstance(h_);
     EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_);
     LakeFixture::TearDown();
   }
-  FTCHandle *Keep(FTCHandle *p) {
+  FTCHandle *Keep(void *pHandle) {
+    auto *p = static_cast<FTCHandle *>(pHandle);
     if (p != nullptr) handles_.push_back(p);
     return p;
   }
   FTCHandle *Pick(double x, double y, S32 maxPoints = 60, double spacing = 8) {
     std::memset(acText_, 0, sizeof acText_);
-    return Keep(FtcPick(x, y, 20, maxPoints, spacing, acText_, &depth_, azimuths_, deeper_, user_));
+    return Keep(TRQVantrelInit(x, y, 20, maxPoints, spacing, acText_, &depth_, azimuths_, deeper_, user_));
   }
   FTCHandle *Request(FTCHandle *p, S32 kind, double offset = 0, double lon = 0, double lat = 0) {
     FtcRequest r{};
@@ -55,7 +56,7 @@ class LakeContourTest : public LakeFixture {
     r.offset = offset;
     r.loopWindow = static_cast<S32>(std::fabs(offset) + 15);
     r.wantDepths = 1;
-    return Keep(FtcRequestTrack(p, kind, lon, &r));
+    return Keep(TRQVantrelRequestTrack(p, kind, lon, &r));
   }
   // The northing of the contour of that depth straight south of the lake's middle.
   static double SouthContour(double depth) { return kLakeY - 400 * (1 - depth / 26); }
@@ -165,6 +166,37 @@ TEST_F(LakeContourTest, PickFindsTheContourWithinReachOnly) {
   }
 }
 
+// The sample with a contour of depth 0 (symbol 11) along its shores.
+LAKEGEN_SCENARIO ShoreScenario() {
+  const std::string depths = " 1 11 10 0 20 0 10 20 0 5 5 10 10 15 15 20 20 25 5 0 15 0 0 0\n";
+  return LAKE_SAMPLE_scenario("symbols2" + depths + "symbols" + depths + "shorecontour 11\n");
+}
+
+TEST_F(LakeContourTest, OnTheShoreContourTheUserSidesAreTheDeeperSides) {
+  LAKEGEN_SCENARIO s = ShoreScenario();
+  Open(&s);
+  // The south shore, picked from the water and from the land: the user's sides do not turn over.
+  const double shoreY = kLakeY - 400;
+  for (const double dy : {6.0, -6.0}) {
+    FTCHandle *p = Pick(kLakeX, shoreY + dy);
+    ASSERT_NE(p, nullptr) << dy;
+    EXPECT_STREQ(acText_, "0 feet");
+    EXPECT_EQ(depth_, 0);
+    EXPECT_NEAR(Rho(p->start), 1, 0.01);
+    EXPECT_EQ(deeper_[0], -deeper_[1]);
+    EXPECT_EQ(user_[0], deeper_[0]) << dy;
+    EXPECT_EQ(user_[1], deeper_[1]) << dy;
+    // Deeper water lies north, the lake's middle: to the right going west.
+    const bool bWestFirst = azimuths_[0] > 90 && azimuths_[0] < 270;
+    EXPECT_EQ(deeper_[0], bWestFirst ? 1 : -1) << azimuths_[0];
+  }
+  // The 10-foot contour of the same data set keeps the picked side.
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) - 8);
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(acText_, "10 feet");
+  EXPECT_EQ(user_[0], -deeper_[0]);
+}
+
 TEST_F(LakeContourTest, APointObjectNearThePickLeavesTheContoursDepth) {
   // A buoy 5 m from the pick point, listed by its class name.
   const double y = SouthContour(10);
@@ -199,7 +231,8 @@ TEST_F(LakeContourTest, AnIslandIsClosedAndItsListGoesRoundBothHalves) {
   EXPECT_LT((q1.y - kIslandY) * (q2.y - kIslandY), 0);
   // Traced with room for more than its length, the track is continuous; a short piece of it is not.
   EXPECT_EQ(IsFTCTrackContinuous(Request(p, 1)), 1);
-  FTCHandle *shortTrack = Keep(FtcPick(p->picked.x, p->picked.y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr));
+  FTCHandle *shortTrack =
+      Keep(TRQVantrelInit(p->picked.x, p->picked.y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr));
   ASSERT_NE(shortTrack, nullptr);
   EXPECT_EQ(IsFTCTrackContinuous(Request(shortTrack, 1)), 0);
   EXPECT_EQ(IsFTCTrackContinuous(nullptr), 0);
@@ -225,7 +258,7 @@ TEST_F(LakeContourTest, ATraceStopsAtItsPointsOrItsLengthAndFollowsTheContour) {
     EXPECT_LT(sum, 490) << kind;
     for (S32 k = 0; k < t->track.nTraced; ++k) EXPECT_NEAR(Rho(t->track.pTraced[k]), 1 - 10.0 / 26, 0.005) << k;
     S32 n = 0;
-    const S32 *pTrack = FtcTrackPoints(t, &n);
+    const S32 *pTrack = GetFTCTrack(t, &n);
     ASSERT_NE(pTrack, nullptr);
     EXPECT_GT(n, 50);
     EXPECT_LE(n, 60);
@@ -292,7 +325,7 @@ TEST_F(LakeContourTest, HandedOutPointsAreTheOffsetTrackInDegrees) {
     FTCHandle *t = Request(p, 2, offset);
     ASSERT_NE(t, nullptr);
     S32 n = 0;
-    const S32 *pTrack = FtcTrackPoints(t, &n);
+    const S32 *pTrack = GetFTCTrack(t, &n);
     ASSERT_EQ(n, t->track.nOffset);
     std::ostringstream in;
     in.precision(12);
@@ -318,13 +351,13 @@ TEST_F(LakeContourTest, FollowOnRequestsStartWhereTheOldTrackSays) {
   const DPOINT *old = t->track.pTraced;
   const S32 nOld = t->track.nTraced;
   // Reverse: from the old end back towards the old start, the offset on the other side.
-  FTCHandle *back = Keep(FtcRequestTrack(t, 4, 0, nullptr));
+  FTCHandle *back = Keep(TRQVantrelRequestTrack(t, 4, 0, nullptr));
   ASSERT_NE(back, nullptr);
   EXPECT_LT(distpd(back->start, old[nOld - 1]), 3);
   EXPECT_LT(distpd(back->track.pTraced[back->track.nTraced - 1], old[0]), 10);
   EXPECT_EQ(back->track.dOffset, -5);
   // Extend: on from the old end, away from the old track.
-  FTCHandle *on = Keep(FtcRequestTrack(t, 3, 0, nullptr));
+  FTCHandle *on = Keep(TRQVantrelRequestTrack(t, 3, 0, nullptr));
   ASSERT_NE(on, nullptr);
   EXPECT_EQ(on->track.dOffset, 5);
   EXPECT_LT(distpd(on->start, old[nOld - 1]), 3);
@@ -358,11 +391,11 @@ TEST_F(LakeContourTest, RequestsWithoutWhatTheyNeedGiveNull) {
   for (S32 kind : {5, 6, 7, 8, 0, -1}) EXPECT_EQ(Request(p, kind), nullptr) << kind;
   EXPECT_EQ(Request(nullptr, 1), nullptr);
   S32 n = 5;
-  EXPECT_EQ(FtcTrackPoints(nullptr, &n), nullptr);
+  EXPECT_EQ(GetFTCTrack(nullptr, &n), nullptr);
   EXPECT_EQ(n, 0);
-  EXPECT_EQ(FtcTrackDepths(nullptr, &n), nullptr);
-  EXPECT_EQ(FtcEnableSelection(nullptr, nullptr, 1, 0), 0);
-  FtcClear(nullptr);
+  EXPECT_EQ(GetFTCTrackDepths(nullptr, &n), nullptr);
+  EXPECT_EQ(TRQVantrelEnableSelectionImage(nullptr, nullptr, 1, 0), 0);
+  TRQVantrelClear(nullptr);
 }
 
 TEST_F(LakeContourTest, DepthsTakeTheLakeLevelOffsetWhenHandedOut) {
@@ -378,18 +411,18 @@ TEST_F(LakeContourTest, DepthsTakeTheLakeLevelOffsetWhenHandedOut) {
     FTCHandle *t = Request(p, 1);
     ASSERT_NE(t, nullptr);
     S32 n = 0;
-    const S32 *pDepths = FtcTrackDepths(t, &n);
+    const S32 *pDepths = GetFTCTrackDepths(t, &n);
     ASSERT_EQ(n, t->trackCount);
     ASSERT_NE(pDepths, nullptr);
     // On the contour at 1 m per pixel: its depth or the mean of an area beside it.
     for (S32 k = 0; k < n; ++k) EXPECT_TRUE(pDepths[k] == 100 || pDepths[k] == 75 || pDepths[k] == 125) << pDepths[k];
     t->pDepths[0] = 15;
     DepthOffset = -2;
-    pDepths = FtcTrackDepths(t, &n);
+    pDepths = GetFTCTrackDepths(t, &n);
     EXPECT_EQ(pDepths[0], 0);
     EXPECT_EQ(pDepths[1], std::max(0, t->pDepths[1] - 20));
     DepthOffset = 0;
-    for (FTCHandle *h : handles_) FtcClear(h);
+    for (FTCHandle *h : handles_) TRQVantrelClear(h);
     handles_.clear();
     ClearVantrelTileBuffer();
     ClDestroyInstance(h_);
@@ -404,7 +437,7 @@ TEST_F(LakeContourTest, AHighlightMarksItsEndsWithSquaresOnlyWithoutAWidth) {
   FTCHandle *t = Request(p, 1);
   ASSERT_NE(t, nullptr);
   for (S32 width : {0, 1}) {
-    FtcEnableHighlight(t, 0x00123456, width);
+    TRQVantrelEnableSelectedContourHighlight(t, 0x00123456, width);
     EXPECT_EQ(VantrelCreateSelectionImage, t);
     for (S32 end : {0, t->listCount - 1}) {
       const CL_POINT w = t->pList[end];
@@ -433,7 +466,7 @@ TEST_F(LakeContourTest, AHighlightMarksItsEndsWithSquaresOnlyWithoutAWidth) {
   const CL_POINT c = WorldPointToTilePoint(CL_POINTtoDPOINT(t->pList[0]), &tile->bounds, tile->width, tile->height);
   EXPECT_NE(tile->pPixels[static_cast<size_t>(c.y) * tile->width + c.x], tile->leastUsed[0]);
   cl_free(tile);
-  FtcClear(t);
+  TRQVantrelClear(t);
   handles_.erase(std::find(handles_.begin(), handles_.end(), t));
   EXPECT_EQ(VantrelCreateSelectionImage, nullptr);
 }
@@ -446,7 +479,7 @@ TEST_F(LakeContourTest, ASelectionPaintsItsDirectionsInTwoColoursDashedOrNot) {
   const U8 colours[8] = {82, 124, 255, 0, 255, 255, 0, 0};
   S32 counts[2][2] = {};  // [dashed][entry A, B]
   for (S32 dashed : {0, 1}) {
-    EXPECT_EQ(FtcEnableSelection(p, colours, 1, dashed), 1);
+    EXPECT_EQ(TRQVantrelEnableSelectionImage(p, colours, 1, dashed), 1);
     // Every tile the list passes through.
     std::vector<S32> cells, firstPoint;
     SetGridVals(p->level);
@@ -497,8 +530,8 @@ TEST_F(LakeContourTest, GoldenPicturesOfASelectionAndAHighlight) {
   std::vector<U8> pixels(400 * 240);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.h == t) FtcEnableHighlight(t, 0, c.width);
-    else FtcEnableSelection(p, colours, c.width, c.dashed);
+    if (c.h == t) TRQVantrelEnableSelectedContourHighlight(t, 0, c.width);
+    else TRQVantrelEnableSelectionImage(p, colours, c.width, c.dashed);
     ClRenderChartParams r = {};
     r.clBitmap = {400, 240, pixels.data()};
     DPOINT centre{kLakeX - 40, SouthContour(10) + 10};
@@ -515,27 +548,72 @@ TEST_F(LakeContourTest, GoldenPicturesOfASelectionAndAHighlight) {
     ClGetChartPalette(h_, &pPal);
     LAKE_PNG_vExpectGolden(bitmap, *pPal, c.name);
   }
-  FtcEnableHighlight(nullptr, 0, 0);
+  TRQVantrelEnableSelectedContourHighlight(nullptr, 0, 0);
+}
+
+// The instance's heap goes with it: its handles and buffered tiles are released, and a handle a caller still
+// keeps is taken as none (clearing or using it would write into whatever the heap holds next).
+TEST_F(LakeContourTest, ClosingTheDataSetReleasesItsHandlesAndTiles) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8);
+  ASSERT_NE(p, nullptr);
+  FTCHandle *t = Request(p, 1);
+  ASSERT_NE(t, nullptr);
+  const U8 colours[8] = {82, 124, 255, 0, 255, 255, 0, 0};
+  ASSERT_EQ(TRQVantrelEnableSelectionImage(p, colours, 1, 0), 1);
+  ASSERT_EQ(VantrelCreateSelectionImage, p);
+  ClDestroyInstance(h_);
+  h_ = nullptr;
+  EXPECT_EQ(VantrelCreateSelectionImage, nullptr);
+  EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_);
+  S32 n = 5;
+  EXPECT_EQ(GetFTCTrack(t, &n), nullptr);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(GetFTCTrackDepths(t, &n), nullptr);
+  EXPECT_EQ(TRQVantrelRequestTrack(t, 5, 0, nullptr), nullptr);
+  EXPECT_EQ(TRQVantrelEnableSelectionImage(p, colours, 1, 0), 0);
+  TRQVantrelEnableSelectedContourHighlight(t, 0, 1);
+  EXPECT_EQ(VantrelCreateSelectionImage, nullptr);
+  EXPECT_EQ(IsFTCTrackContinuous(t), 0);
+  for (FTCHandle *h : handles_) TRQVantrelClear(h);
+  handles_.clear();
+  EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_);
+}
+
+TEST_F(LakeContourTest, HandlesBeyondTheLiveListAreRefused) {
+  Open();
+  FTCHandle *p = Pick(kLakeX, SouthContour(10) + 8, 4);
+  ASSERT_NE(p, nullptr);
+  S32 nGiven = 1;
+  while (Keep(CloneVantrel(p)) != nullptr) ASSERT_LT(++nGiven, 100);
+  EXPECT_EQ(nGiven, 32);
+  EXPECT_EQ(Request(p, 1), nullptr);
+  EXPECT_EQ(TRQVantrelInit(kLakeX, SouthContour(10) + 8, 20, 4, 8, nullptr, nullptr, nullptr, nullptr, nullptr),
+            nullptr);
+  // One released makes room again.
+  TRQVantrelClear(handles_.back());
+  handles_.pop_back();
+  EXPECT_NE(Request(p, 1), nullptr);
 }
 
 TEST_F(LakeContourTest, HeapFailuresEndInNoContour) {
   Open();
   const double y = SouthContour(10) + 8;
-  const auto pick = [&] { return FtcPick(kLakeX, y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr); };
+  const auto pick = [&] { return TRQVantrelInit(kLakeX, y, 20, 10, 8, nullptr, nullptr, nullptr, nullptr, nullptr); };
   // Every allocation of the call refused in turn: null or a whole result, and nothing left behind.
-  const auto sweep = [&](const char *pcWhat, const std::function<FTCHandle *()> &call) {
+  const auto sweep = [&](const char *pcWhat, const std::function<void *()> &call) {
     ClearVantrelTileBuffer();
     const U32 u32Free = ClFreeMemorySize();
     for (U32 k = 1;; ++k) {
       cl_heap_vFailAllocation(k);
-      FTCHandle *h = call();
+      auto *h = static_cast<FTCHandle *>(call());
       const bool bPending = cl_heap_bFailurePending();
       cl_heap_vFailAllocation(0);
       if (h != nullptr) {
         S32 n = 0;
-        EXPECT_TRUE(h->mode == FTC_SELECTION || FtcTrackPoints(h, &n) != nullptr) << pcWhat << " " << k;
+        EXPECT_TRUE(h->mode == FTC_SELECTION || GetFTCTrack(h, &n) != nullptr) << pcWhat << " " << k;
       }
-      FtcClear(h);
+      TRQVantrelClear(h);
       ClearVantrelTileBuffer();
       EXPECT_EQ(ClFreeMemorySize(), u32Free) << pcWhat << " " << k;
       if (bPending) break;
@@ -548,7 +626,7 @@ TEST_F(LakeContourTest, HeapFailuresEndInNoContour) {
   ASSERT_NE(t, nullptr);
   for (S32 kind = 1; kind <= 7; ++kind) {
     const std::string what = "kind " + std::to_string(kind);
-    sweep(what.c_str(), [&] { return FtcRequestTrack(kind <= 2 ? p : t, kind, 0, nullptr); });
+    sweep(what.c_str(), [&] { return TRQVantrelRequestTrack(kind <= 2 ? p : t, kind, 0, nullptr); });
   }
 }
 

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "lake_fixture.h"
+#include "lake_sample.h"
 #include "test_paths.h"
 #include "lakechart/lake_dataset.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/trq_standin.h"
+#include "lakechart/ftc_contour.h"
+#include "lakechart/lake_coords.h"
 
 namespace {
 
@@ -152,26 +154,30 @@ TEST_F(LakeInstanceTest, RePathReportsItsResultAndKeepsTheInstance) {
   EXPECT_EQ(ClFreeMemorySize(), u32FreeAtStart_);
 }
 
-TEST_F(LakeInstanceTest, ContourPilotStartsAtTheTruncatedUtmPoint) {
-  LAKEGEN_SCENARIO south = Sample();
-  south.hemisphere = 0;
-  const struct {
-    LAKEGEN_SCENARIO s;
-    double lat;
-    const char *call;
-  } cases[] = {
-      // 45 N on zone 15's central meridian: northing 4,982,950.4 m.
-      {Sample(), 45, "TRQVantrelInit(500000,4982950,25,60,8)"},
-      // The same south of the equator, with the false northing: 10,000,000 - 4,982,950.4.
-      {south, -45, "TRQVantrelInit(500000,5017049,25,60,8)"},
-  };
+TEST_F(LakeInstanceTest, ContourPilotPicksAtTheTruncatedUtmPoint) {
+  // 8 m inside the sample's 10-foot contour south of the lake's middle, 0.7 m past whole metres; south of the
+  // equator the same grid point lies at the negated latitude's false northing.
+  constexpr double kEast = 500000, kNorth = 4982711;
   int n = 0;
-  for (const auto &c : cases) {
-    ClInstance h = ClCreateInstance(Root(c.s, "pilot" + std::to_string(n++)).c_str());
+  for (const S32 hemisphere : {1, 0}) {
+    LAKEGEN_SCENARIO s = LAKE_SAMPLE_scenario();
+    s.hemisphere = hemisphere;
+    ClInstance h = ClCreateInstance(Root(s, "pilot" + std::to_string(n++)).c_str());
     ASSERT_NE(h, nullptr);
-    TRQ_STANDIN_vTake();
-    EXPECT_EQ(ClTRQPilotInit(h, c.lat, -93, 25, 60, 8, nullptr, nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(TRQ_STANDIN_vTake(), std::vector<std::string>{c.call});
+    DPOINT at{kEast + 0.7, kNorth + 0.7};
+    ConvertUTMtoLatLon(&at, 15, hemisphere);
+    EXPECT_EQ(at.y > 0, hemisphere == 1);
+    char acText[32] = {};
+    S32 depth = -1;
+    auto *p = static_cast<FTCHandle *>(
+        ClTRQPilotInit(h, at.y, at.x, 20, 60, 8, acText, &depth, nullptr, nullptr, nullptr));
+    ASSERT_NE(p, nullptr) << hemisphere;
+    EXPECT_EQ(p->picked.x, kEast);
+    EXPECT_EQ(p->picked.y, kNorth);
+    EXPECT_STREQ(acText, "10 feet");
+    EXPECT_EQ(depth, 10);
+    TRQVantrelClear(p);
+    ClearVantrelTileBuffer();
     ClDestroyInstance(h);
   }
 }

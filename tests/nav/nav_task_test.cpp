@@ -15,6 +15,7 @@
 
 #include "autopilot/vantrel_request.h"
 #include "card/movinand.h"
+#include "chart/chart_images.h"
 #include "chart/info/nav_info.h"
 #include "chart/setup/chart_sources.h"
 #include "chart/view/chart_task_state.h"
@@ -26,10 +27,10 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
-#include "lakechart/ftc_standin.h"
-#include "lakechart/ftc_track_standin.h"
+#include "lakechart/ftc_contour.h"
+#include "lakechart/lake_colors.h"
+#include "lake_contour_pick.h"
 #include "lake_sample.h"
-#include "lakechart/lake_lib_standin.h"
 #include "nav/mob/nav_mob.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/cursor/nav_cursor_menus.h"
@@ -58,6 +59,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "nav/track.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "platform/clock.h"
@@ -704,10 +706,9 @@ TEST_F(NavTaskTest, LakeChartSourceAndMapOffsetChooseTheChartMenus) {
   EXPECT_TRUE(itemsTitled(plain, "Set Map Offset").empty());
 }
 
-// Lake-chart base maps (scripted data sets at the card roots) and user depth-chart folders (base folder first)
+// Lake-chart base maps (the sample at the card roots) and user depth-chart folders (base folder first)
 // on the two card slots, scanned as the chart set-up does.
 void cards(std::array<BOOLEAN, 2> abBase, std::array<U32, 2> au32Folders) {
-  LAKE_STANDIN_vReset();
   static const S32 kRows[] = {MAPPELIN_BASE, MAPPELIN_QY, MAPPELIN_ZF, MAPPELIN_IMG};
   for (U32 u32Slot : {0u, 1u}) {
     char *pcMount = U_FILE_psCreateDeviceName("mmc", static_cast<int>(u32Slot));
@@ -726,9 +727,6 @@ void cards(std::array<BOOLEAN, 2> abBase, std::array<U32, 2> au32Folders) {
     }
     if (abBase[u32Slot]) {
       LAKE_SAMPLE_vWrite(sMount, "LAKES");
-      LAKE_STANDIN_DATASET d;
-      d.root = sMount;
-      LAKE_STANDIN_vAddDataSet(d);
     }
     T_CHART_u32ScanMappelinFolders(u32Slot);
   }
@@ -777,12 +775,23 @@ TEST_F(NavTaskTest, LongGotoDuringManOverboardDoesNothing) {
 
 TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
   start();
-  static int s_handle, s_offsetTrack;
-  NAV_state().tFTCData.pVantrelStructAddr = &s_handle;
+  // Following the sample lake's 10-foot contour, picked 8 m inside it south of the lake's middle.
+  char *pcMount = U_FILE_psCreateDeviceName("mmc", 0);
+  const std::string sRoot = std::string(pcMount) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir;
+  H_MEMORY_vFree(pcMount);
+  LAKE_SAMPLE_vWrite(sRoot, "LAKES");
+  U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
+  void *pPick = LAKE_SAMPLE_pvPickContour();
+  ASSERT_NE(pPick, nullptr);
+  U_CHART_GENERIC_vGetCurrentPathName(NAV_FTC_pcFollowedPath());
+  L_MUTEX_LockWait(RES_TRQ_QVIMAGE);
+  ASSERT_TRUE(T_NAV_VANTREL_bFollowContour(pPick, 1, 10.0f));
+  L_MUTEX_Unlock(RES_TRQ_QVIMAGE);
   NAV_state().tFTCData.nOffsetSign = 1;
-  FTC_TRACK_STANDIN_vReset();
-  FTC_TRACK_STANDIN_vSetAnswer(&s_offsetTrack);
-  FTC_TRACK_STANDIN_vSetTrack(&s_offsetTrack, {-93000000, 45000000, -93000100, 45000100});
+  NAV_state().tFTCData.fCtrOffsetInMeters = 10.0f;
+  const auto *pFollowed = static_cast<const FTCHandle *>(NAV_state().tFTCData.pVantrelStructAddr);
+  ASSERT_NE(pFollowed, nullptr);
+  const std::vector<DPOINT> traced(pFollowed->track.pTraced, pFollowed->track.pTraced + pFollowed->track.nTraced);
   H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
   // Contour following registers for these.
   H_DATABASE_bRegisterForDataWithConditions(FCID("IPFO"), M_NAV, TRUE, FALSE, FALSE);
@@ -791,18 +800,20 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
     H_DATABASE_bUpdateValueFloat(FCID("IPFO"), fOffset, P_NORMAL);
     drainNav();
     EXPECT_EQ(NAV_state().nOffsetWndxTimeout, -1);  // still adjusting
+    EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, pFollowed);
   }
-  FTC_TRACK_STANDIN_vTake();
   MESSAGE_NEW_DATA expired = {};
   expired.FourCharId = FCID("IPOT");
   expired.dbValue.fVal = 3.0f;
   expired.bValid = FALSE;
   T_NAV_vHandleNewData(&expired);
-  const std::vector<std::string> calls = FTC_TRACK_STANDIN_vTake();
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string &s) { return s.rfind("TRQVantrelRequestTrack(handle,5,", 0) == 0; }),
-            1);
-  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, &s_offsetTrack);
+  // Re-offset without tracing: the same traced contour, 3 m off it.
+  const auto *pNew = static_cast<const FTCHandle *>(NAV_state().tFTCData.pVantrelStructAddr);
+  ASSERT_NE(pNew, nullptr);
+  EXPECT_NE(pNew, pFollowed);
+  EXPECT_EQ(pNew->track.dOffset, 3.0);
+  ASSERT_EQ(static_cast<size_t>(pNew->track.nTraced), traced.size());
+  EXPECT_EQ(std::memcmp(pNew->track.pTraced, traced.data(), traced.size() * sizeof(DPOINT)), 0);
   U_VANTREL_vTakeRequestsForTest();
   const auto offsetsSent = [] {
     const std::vector<VANTREL_REQUEST_FOR_TEST> taken = U_VANTREL_vTakeRequestsForTest();
@@ -810,8 +821,8 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
                          [](const VANTREL_REQUEST_FOR_TEST &r) { return r.eVantrelCmd == VN_CMD_OFFSET_FTC; });
   };
   while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
-  static const S32 kDepths[] = {60, 49, 80};  // one below 50: the water-depth alarm
-  FTC_STANDIN_vSetDepths(kDepths, 3);
+  // The lake 8 feet lower: water of 4.5 feet and less along the track, the water-depth alarm.
+  DepthOffset = -8;
   for (int tick = 1; tick <= 3; ++tick) {
     NAV_vHandleSemaphore(SEMA_TIMER_NAV);
     EXPECT_EQ(offsetsSent(), tick == 3 ? 1 : 0) << tick;
@@ -821,10 +832,13 @@ TEST_F(NavTaskTest, ContourOffsetGoesOutThreeTicksAfterTheDebounce) {
   EXPECT_EQ(pAlarm->Cmd, CMD_ID_SET_EXT_ALARM);
   H_MEMORY_vDumpMail(pAlarm);
   while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
-  FTC_STANDIN_vSetDepths(nullptr, 0);
-  FTC_TRACK_STANDIN_vReset();
+  DepthOffset = 0;
+  T_NAV_VANTREL_vEndFTC();
+  while (void *pv = L_MBOX_Receive(M_DUMMY)) H_MEMORY_vDumpMail(pv);
   H_DATABASE_vDeleteEntry(FCID("TALR"));
-  NAV_state().tFTCData.pVantrelStructAddr = nullptr;
+  U_CHART_GENERIC_vChartCardClose();
+  T_CHART_vResetChartMemory();
+  std::filesystem::remove_all(sRoot + "Torvalin");
 }
 
 TEST_F(NavTaskTest, NetworkRequestsOnlyForTheRightPeers) {

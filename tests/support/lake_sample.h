@@ -21,10 +21,11 @@ inline LAKEGEN_SCENARIO LAKE_SAMPLE_scenario(const std::string &more = "") {
   return scenario;
 }
 
-// Writes root + "Torvalin/" (root ends in "/") from the sample scenario, under the chart name given (12 characters
-// at most).
-inline void LAKE_SAMPLE_vWrite(const std::string &root, const std::string &name = "SAMPLE LAKES") {
-  LAKEGEN_SCENARIO scenario = LAKE_SAMPLE_scenario();
+// Writes root + "Torvalin/" (root ends in "/") from the sample scenario and the scenario lines given, under the
+// chart name given (12 characters at most).
+inline void LAKE_SAMPLE_vWrite(const std::string &root, const std::string &name = "SAMPLE LAKES",
+                               const std::string &more = "") {
+  LAKEGEN_SCENARIO scenario = LAKE_SAMPLE_scenario(more);
   scenario.name = name;
   ASSERT_TRUE(LAKEGEN_bWrite(scenario, root + "Torvalin/")) << root;
 }

@@ -20,7 +20,6 @@
 #include "chart/view/chart_task_state.h"
 #include "chart/lake/chart_generic.h"
 #include "lake_sample.h"
-#include "lakechart/lake_lib_standin.h"
 #include "util/filename.h"
 #include "settings/database.h"
 #include "kernel/mbox.h"
@@ -424,7 +423,6 @@ TEST_F(RemoteTest, OwnLakeChartsDecideBetweenTheTwoChartClasses) {
   setView(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.select);
-    LAKE_STANDIN_vReset();
     for (U32 u32Slot = 0; u32Slot < 2; u32Slot++) lakeCard(u32Slot, u32Slot == 0 ? c.slot0 : c.slot1);
     write("SCSL", c.select);
     EXPECT_EQ(T_BTREMOTE_eActiveView(), c.expected);

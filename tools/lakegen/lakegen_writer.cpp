@@ -60,7 +60,7 @@ Ground Sample(double cx, double cy, double x, double y) {
 }
 
 // Colour-table entries of the tiles: land, white, the two water fills, the five depth areas and four contours.
-constexpr int kLand = 0, kWhite = 1, kStandardRes = 2, kDetrivo = 3, kArea = 4, kContour = 9;
+constexpr int kLand = 0, kWhite = 1, kStandardRes = 2, kDetrivo = 3, kArea = 4, kContour = 9, kShore = 13;
 const int kAreaSymbol[5] = {4, 5, 6, 7, 8};
 const int kContourSymbol[4] = {9, 1, 10, 2};  // 5, 10, 15 and 20 feet
 
@@ -367,6 +367,7 @@ std::string LAKEGEN_sTileImage(const LAKEGEN_SCENARIO &s, const LAKEGEN_LEVEL &l
   PutEntry(out, 0xFB, 0x80, 0x00);
   for (int sym : kAreaSymbol) PutSymbol(out, sym);
   for (int sym : kContourSymbol) PutSymbol(out, sym);
+  if (s.shoreContourSymbol >= 0) PutSymbol(out, s.shoreContourSymbol);
   out.resize(1078, '\0');
   // Pixel centres, with a one-pixel border for the contour test.
   const double x0 = l.minX + cell % l.cols * static_cast<double>(l.width);
@@ -389,6 +390,12 @@ std::string LAKEGEN_sTileImage(const LAKEGEN_SCENARIO &s, const LAKEGEN_LEVEL &l
         for (const auto &[di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
           const int n = at(i + di, j + dj);
           if (n >= 0 && n < b) index = kContour + b - 1;
+        }
+      }
+      if (b >= 0 && s.shoreContourSymbol >= 0) {
+        // The water side of the shore carries the contour of depth 0.
+        for (const auto &[di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          if (at(i + di, j + dj) == -1) index = kShore;
         }
       }
       out.push_back(static_cast<char>(index));
@@ -677,6 +684,8 @@ bool LAKEGEN_bParse(const std::string &text, LAKEGEN_SCENARIO *p, std::string *p
       ok = !v.empty();
     } else if (key == "contourlabels") {
       ok = static_cast<bool>(words >> p->contourLabelLevel);
+    } else if (key == "shorecontour") {
+      ok = static_cast<bool>(words >> p->shoreContourSymbol);
     } else if (key == "lakelist") {
       std::string t;
       std::getline(words >> std::ws, t);
@@ -692,6 +701,8 @@ bool LAKEGEN_bParse(const std::string &text, LAKEGEN_SCENARIO *p, std::string *p
       const bool wide = key == "symbols2";
       ok = static_cast<bool>(words >> p->symMin >> p->symMax);
       (wide ? p->hasSymbols2 : p->hasSymbols) = true;
+      // A later line replaces the table.
+      (wide ? p->symbols2.clear() : p->symbols.clear());
       int v;
       while (words >> v) {
         if (wide) p->symbols2.push_back(static_cast<int16_t>(v));

@@ -72,6 +72,7 @@ struct LAKEGEN_SCENARIO {
   std::vector<int32_t> symbolClasses;  // a symbol bitmap "<prefix><class>.bmp" for each
   std::vector<int32_t> shields;        // shield bitmaps "sh<number>a.bmp" and "sh<number>b.bmp" for each
   int32_t contourLabelLevel = -1;      // "<prefix>ctextA.bin" on that level's cells: depth labels on the contours
+  int32_t shoreContourSymbol = -1;     // the water pixels along the land carry a contour of this depth symbol
 };
 
 // A bitmap font file of the data set: glyphs for the characters 32..126 and a fallback ('?' under code 0), rows

@@ -17,9 +17,7 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
-#include "lakechart/ftc_standin.h"
-#include "lakechart/ftc_track_standin.h"
-#include "lakechart/trq_standin.h"
+#include "lakechart/ftc_contour.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/nav_task_internal.h"
@@ -258,9 +256,13 @@ BOOLEAN T_NAV_VANTREL_bFollowContour(void *pVantrelCntrAddr, S32 nOptionSelected
   }
 
   T_CHART_vSetVantrelPath(s_acFollowedPath);
-  const S32 nWhole = static_cast<S32>(std::fabs(fCountourOffset) + 1.0f);
-  void *pTrack = TRQVantrelRequestTrack(pVantrelCntrAddr, nKind, nKind == 6 ? start.lon : 0.0,
-                                        nKind == 6 ? start.lat : 0.0, 0, 0, fCountourOffset, nWhole, 0, 1);
+  FtcRequest request{};
+  request.latitude = nKind == 6 ? start.lat : 0.0;
+  request.offset = fCountourOffset;
+  request.loopWindow = static_cast<S32>(std::fabs(fCountourOffset) + 1.0f);
+  request.smoothing = 0;
+  request.wantDepths = 1;
+  void *pTrack = TRQVantrelRequestTrack(pVantrelCntrAddr, nKind, nKind == 6 ? start.lon : 0.0, &request);
   // The same handle means nothing new: it stays with its holder rather than being released under it.
   if (pTrack == nullptr || pTrack == pVantrelCntrAddr) return FALSE;
   S32 nPoints = 0;
@@ -348,6 +350,11 @@ void T_NAV_VANTREL_vOnFTCStarted(void) {
   s.tFTCData.nPickDepthActual = pick.nPickDepthActual;
   s.tFTCData.bInitiatedByMe = TRUE;
   L_MUTEX_LockWait(RES_NAV_DATA);
+  const U32 n = s.tFTCData.nCtrPoints;
+  if (n > 0) {
+    const POINT &a = s.tFTCData.astCtrPoints[0], &b = s.tFTCData.astCtrPoints[n - 1];
+    log_me("contour: %u points to the autopilot, (%d, %d) to (%d, %d)", n, a.x, a.y, b.x, b.y);
+  }
   U_VANTREL_vFollowContour(s.tFTCData.astCtrPoints, s.tFTCData.nCtrPoints, s.tFTCData.achPickText);
   L_MUTEX_Unlock(RES_NAV_DATA);
   listenToOffset(TRUE);

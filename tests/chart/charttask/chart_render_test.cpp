@@ -27,7 +27,6 @@
 #include "kernel/mbox.h"
 #include "kernel/sema.h"
 #include "lakechart/lake_colors.h"
-#include "lakechart/lake_lib_standin.h"
 #include "kernel_test_util.h"
 #include "layered_chart.h"
 #include "chart/task/chart_layer_callbacks.h"
@@ -405,7 +404,7 @@ TEST_F(ChartRenderTest, UserDepthChartOverlayIsBlended) {
   loadSampleChart();
   const std::string sCard = mountCard(1);
   for (S32 nRow : {static_cast<S32>(MAPPELIN_QY), static_cast<S32>(MAPPELIN_QY) + 1}) {
-    LAKE_STANDIN_vAddDataSet(lakeCard(1, "LAKES", nRow));
+    lakeCard(1, "LAKES", nRow);
   }
   // Drawn as a contour layer: the overlay's water and land would be left to the base (the vector chart's view lies
   // outside the sample lake, so both passes draw the library's background).

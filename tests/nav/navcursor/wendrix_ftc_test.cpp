@@ -1,9 +1,11 @@
-// Contour following with the lake library and the autopilot stood in: starting, reversing, extending, the
-// shallow-water warning, the lake card reopened, the anchor items and the temporary waypoint of the go-to.
+// Contour following on the generator's sample lake with the autopilot stood in: starting, reversing, extending,
+// the shallow-water warning, the lake card reopened, the anchor items and the temporary waypoint of the go-to.
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,16 +14,23 @@
 #include "autopilot/nav_vantrel.h"
 #include "autopilot/vantrel_request.h"
 #include "autopilot/vantrel_task.h"
+#include "chart/chart_images.h"
+#include "chart/lake/chart_generic.h"
+#include "chart/setup/chart_sources.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/mutex.h"
 #include "cursor_fixture.h"
-#include "lakechart/ftc_standin.h"
-#include "lakechart/ftc_track_standin.h"
-#include "lakechart/trq_standin.h"
+#include "lake_contour_pick.h"
+#include "lake_sample.h"
+#include "lakechart/cl_heap.h"
+#include "lakechart/ftc_contour.h"
+#include "lakechart/lake_colors.h"
+#include "lakechart/lake_coords.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/wendrix/nav_wendrix_ftc.h"
 #include "ui/info/alarm.h"
+#include "util/filename.h"
 
 namespace {
 
@@ -39,7 +48,27 @@ std::vector<std::vector<POINT>> contoursSent() {
   return sent;
 }
 
-int s_pick, s_track1, s_track2, s_track3;
+// The sample's ellipse radius of a point (its contour of depth d lies at 1 - d / 26).
+double Rho(DPOINT p) { return std::hypot((p.x - kSampleLakeX) / 600, (p.y - kSampleLakeY) / 400); }
+
+// A handed-out point (longitude, latitude x 1,000,000) in the lake's grid.
+DPOINT Grid(POINT ptDeg) {
+  DPOINT d{ptDeg.x * 1e-6, ptDeg.y * 1e-6};
+  char acZone[8];
+  ConvertLatLontoUTM(&d, 15, acZone, 1);
+  return d;
+}
+
+const FTCHandle *Track() { return static_cast<const FTCHandle *>(NAV_state().tFTCData.pVantrelStructAddr); }
+
+// The followed track's points as the library hands them out.
+std::vector<POINT> TrackPoints() {
+  S32 n = 0;
+  const S32 *p = GetFTCTrack(NAV_state().tFTCData.pVantrelStructAddr, &n);
+  std::vector<POINT> v;
+  for (S32 i = 0; p != nullptr && i < n; ++i) v.push_back({p[2 * i], p[2 * i + 1]});
+  return v;
+}
 
 class WendrixFtcTest : public CursorTest {
  protected:
@@ -47,33 +76,32 @@ class WendrixFtcTest : public CursorTest {
     CursorTest::SetUp();
     NAV_ALARM_vResetForTest();
     NAV_FTC_vResetForTest();
-    FTC_TRACK_STANDIN_vReset();
-    FTC_STANDIN_vSetDepths(nullptr, 0);
-    TRQ_STANDIN_vTake();
     contoursSent();
     T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(0));
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     putU32("IDTM", 1700000000);
+    LAKE_SAMPLE_vWrite(LakeRoot(), "LAKES");
+    U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
+    ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
     NAVDATA_STANDIN_vTakeCalls();
     clicks();
   }
   void TearDown() override {
-    NAV_state().tFTCData.pVantrelStructAddr = nullptr;
-    NAV_state().pContourAddr = nullptr;
-    FTC_TRACK_STANDIN_vReset();
-    FTC_STANDIN_vSetDepths(nullptr, 0);
+    T_NAV_VANTREL_vEndFTC();
+    T_NAV_vClearContour();
+    DepthOffset = 0;
+    U_CHART_GENERIC_vChartCardClose();
+    T_CHART_vResetChartMemory();
+    std::filesystem::remove_all(LakeRoot() + "Torvalin");
     alarms();
     NAV_vDropHeldWendrix();
     CursorTest::TearDown();
   }
-  // A track of n points 0.0001 degrees apart going east.
-  static std::vector<S32> track(int n, S32 s32Lon = -93000000) {
-    std::vector<S32> v;
-    for (int i = 0; i < n; ++i) {
-      v.push_back(s32Lon + 100 * i);
-      v.push_back(45000000 + 10 * i);
-    }
-    return v;
+  static std::string LakeRoot() {
+    char *pcMount = U_FILE_psCreateDeviceName("mmc", 0);
+    const std::string s = std::string(pcMount) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir;
+    H_MEMORY_vFree(pcMount);
+    return s;
   }
   static void command(S32 eSubCmd, void *pData = nullptr) {
     NAV_VANTREL_DATA_MSG m{};
@@ -82,15 +110,20 @@ class WendrixFtcTest : public CursorTest {
     m.pData = pData;
     T_NAV_VANTREL_vExecuteFTCCmd(&m);
   }
-  // Starts on the pick with option 1 (deeper flag +1) onto track 1 of n points.
-  static void startOn(int n) {
-    NAV_state().pContourAddr = &s_pick;
-    NAV_GOTO_state().anDeeperFlag[0] = 1;
-    std::strcpy(NAV_GOTO_state().achPickText, "12 ft");
+  // Picks the 10-foot contour south of the lake's middle from 8 m inside it, as the go-to does.
+  static void pick(S32 nPoints = 60, S32 nSpacing = 8) {
+    NAV_GOTO_STATE &g = NAV_GOTO_state();
+    NAV_state().pContourAddr = LAKE_SAMPLE_pvPickContour(nPoints, nSpacing, g.achPickText, &g.nPickDepthActual,
+                                                         g.anAzimuthFromStart, g.anDeeperFlag, g.anUserPicked);
+    U_CHART_GENERIC_vGetCurrentPathName(g.sMappelinVantrelPath);
+  }
+  // Starts on the pick with option 1, 10 m off the contour.
+  static void startOn(S32 nPoints = 60, S32 nSpacing = 8) {
+    pick(nPoints, nSpacing);
+    ASSERT_NE(NAV_state().pContourAddr, nullptr);
     putFloat("IPFO", 10.0f);
-    FTC_TRACK_STANDIN_vSetAnswer(&s_track1);
-    FTC_TRACK_STANDIN_vSetTrack(&s_track1, track(n));
     command(NAV_VN_FTC_START_1);
+    ASSERT_NE(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
   }
   struct Alarm {
     U32 u32Cmd;
@@ -118,104 +151,124 @@ class WendrixFtcTest : public CursorTest {
     }
     return out;
   }
-  static std::vector<std::string> requests() {
-    std::vector<std::string> out;
-    for (const std::string &s : FTC_TRACK_STANDIN_vTake()) {
-      if (s.rfind("TRQVantrelRequestTrack", 0) == 0) out.push_back(s);
-    }
-    return out;
-  }
 };
 
 TEST_F(WendrixFtcTest, StartingSendsTheTrackAndDrawsItInMercatorMetres) {
-  startOn(3);
+  pick();
+  ASSERT_NE(NAV_state().pContourAddr, nullptr);
+  putFloat("IPFO", 10.0f);
+  ::testing::internal::CaptureStdout();
+  command(NAV_VN_FTC_START_1);
+  const std::string sLog = ::testing::internal::GetCapturedStdout();
+  ASSERT_NE(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
   EXPECT_EQ(clicks(), "good");
   const FTCDATA_STRUCT &ftc = NAV_state().tFTCData;
-  EXPECT_EQ(ftc.pVantrelStructAddr, &s_track1);
   EXPECT_EQ(NAV_state().pContourAddr, nullptr);
-  EXPECT_EQ(ftc.nOffsetSign, 1);
+  const S32 nSign = NAV_GOTO_state().anDeeperFlag[0] > 0 ? 1 : -1;
+  EXPECT_EQ(ftc.nOffsetSign, nSign);
   EXPECT_FLOAT_EQ(ftc.fCtrOffsetInMeters, 10.0f);
   EXPECT_TRUE(ftc.bInitiatedByMe);
   EXPECT_FALSE(b("ICAC"));
   EXPECT_EQ(u("ICIT"), 0xFFFFu);
-  // The signed offset, (|offset| + 1) truncated, 0 and 1.
-  const std::vector<std::string> trq = FTC_TRACK_STANDIN_vTake();
-  EXPECT_EQ(trq.front(), "TRQVantrelRequestTrack(handle,1,0,0,0,0,10.00,11,0,1)");
-  EXPECT_EQ(trq.back(), "TRQVantrelEnableSelectedContourHighlight(handle,0,1)");
+  // Direction 1, the offset towards deeper water, its loop window (|offset| + 1), highlighted in colour 0.
+  const FTCHandle *t = Track();
+  EXPECT_EQ(t->direction, 1);
+  EXPECT_EQ(t->track.dOffset, 10.0 * nSign);
+  EXPECT_EQ(t->track.nLoopWindow, 11);
+  EXPECT_EQ(t->track.nSmoothing, 0);
+  EXPECT_EQ(VantrelCreateSelectionImage, t);
+  EXPECT_EQ(t->mode, FTC_HIGHLIGHT);
+  EXPECT_EQ(t->colourA[0] | t->colourA[1] | t->colourA[2], 0);
+  EXPECT_EQ(t->markWidth, 1);
+  const std::vector<POINT> points = TrackPoints();
+  ASSERT_GT(points.size(), 50u);
+  ASSERT_LE(points.size(), 60u);
   const std::vector<std::vector<POINT>> sent = contoursSent();
   ASSERT_EQ(sent.size(), 1u);
-  const std::vector<S32> t = track(3);
-  ASSERT_EQ(sent[0].size(), 3u);
+  ASSERT_EQ(sent[0].size(), points.size());
   const WENDRIX &w = NAV_state().tContourWendrix;
   EXPECT_EQ(std::string(w.tHeader.sName, 12), "CONTOUR WNDX");
   EXPECT_EQ(w.tHeader.u32Color, 19u);
   EXPECT_EQ(w.tHeader.u32Style, 1u);
   EXPECT_EQ(w.tHeader.u32Visible, 1u);
   EXPECT_EQ(w.tHeader.u32DateTime, 1700000000u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(sent[0][i].x, t[2 * i]) << i;
-    EXPECT_EQ(sent[0][i].y, t[2 * i + 1]) << i;
+  EXPECT_EQ(w.tHeader.nCount, points.size());
+  // The points handed to the autopilot are logged by their count and ends.
+  char acLine[120];
+  std::snprintf(acLine, sizeof acLine, "contour: %zu points to the autopilot, (%d, %d) to (%d, %d)", points.size(),
+                points.front().x, points.front().y, points.back().x, points.back().y);
+  EXPECT_NE(sLog.find(acLine), std::string::npos) << sLog;
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_EQ(sent[0][i].x, points[i].x) << i;
+    EXPECT_EQ(sent[0][i].y, points[i].y) << i;
     POINT pt{};
-    const POSITION pos{t[2 * i + 1] * 0.000001, t[2 * i] * 0.000001};
+    const POSITION pos{points[i].y * 0.000001, points[i].x * 0.000001};
     nv_DegrToMeter(&pos, &pt);
     EXPECT_EQ(w.aTrackPoints[i].x, pt.x) << i;
     EXPECT_EQ(w.aTrackPoints[i].y, pt.y) << i;
+    // 10 m on the deeper side of the contour (the lake's middle).
+    EXPECT_LT(Rho(Grid(points[i])), 1 - 10.0 / 26) << i;
   }
-  EXPECT_EQ(w.tHeader.ptLowerLeft.x, w.aTrackPoints[0].x);
-  EXPECT_EQ(w.tHeader.ptUpperRight.y, w.aTrackPoints[2].y);
-  // A start the library cannot answer: the bad click, the pick kept.
-  NAV_state().pContourAddr = &s_pick;
-  FTC_TRACK_STANDIN_vSetAnswer(nullptr);
+  // A start the library cannot answer (its heap refuses): the bad click, the pick kept.
+  pick();
+  void *pPick = NAV_state().pContourAddr;
+  ASSERT_NE(pPick, nullptr);
+  cl_heap_vFailAllocation(1);
   command(NAV_VN_FTC_START_2);
+  cl_heap_vFailAllocation(0);
   EXPECT_EQ(clicks(), "bad");
-  EXPECT_EQ(NAV_state().pContourAddr, &s_pick);
+  EXPECT_EQ(NAV_state().pContourAddr, pPick);
+  EXPECT_EQ(Track(), t);
 }
 
 TEST_F(WendrixFtcTest, ReversingTwiceRestoresOrderAndSign) {
-  startOn(4);
+  startOn();
   FTCDATA_STRUCT &ftc = NAV_state().tFTCData;
-  const POINT first = ftc.astCtrPoints[0];
-  FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
-  FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(4));
+  const S32 nSign = ftc.nOffsetSign;
+  const std::vector<POINT> forward = TrackPoints();
   command(NAV_VN_FTC_REVERSE);
   EXPECT_TRUE(ftc.bReverseFTCData);
-  EXPECT_EQ(ftc.nOffsetSign, -1);
-  EXPECT_EQ(ftc.astCtrPoints[3].x, first.x) << "travel order reversed";
-  EXPECT_EQ(requests().back(), "TRQVantrelRequestTrack(handle,4,0,0,0,0,-10.00,11,0,1)");
-  FTC_TRACK_STANDIN_vSetAnswer(&s_track3);
-  FTC_TRACK_STANDIN_vSetTrack(&s_track3, track(4));
+  EXPECT_EQ(ftc.nOffsetSign, -nSign);
+  // The library traces back from the old end with the offset on the other side (the same water, seen the other
+  // way); the points are kept in travel order, the library's last first.
+  const std::vector<POINT> back = TrackPoints();
+  ASSERT_EQ(ftc.nCtrPoints, back.size());
+  for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(ftc.astCtrPoints[back.size() - 1 - i].x, back[i].x) << i;
+  EXPECT_LT(distpd(Track()->start, Track()->track.pTraced[0]), 1);
+  EXPECT_EQ(Track()->track.dOffset, -10.0 * nSign);
+  EXPECT_LT(distpd(Grid(back.front()), Grid(forward.back())), 12);
   command(NAV_VN_FTC_REVERSE);
   EXPECT_FALSE(ftc.bReverseFTCData);
-  EXPECT_EQ(ftc.nOffsetSign, 1);
-  EXPECT_EQ(ftc.astCtrPoints[0].x, first.x);
-  EXPECT_EQ(ftc.pVantrelStructAddr, &s_track3);
+  EXPECT_EQ(ftc.nOffsetSign, nSign);
+  const std::vector<POINT> again = TrackPoints();
+  for (size_t i = 0; i < again.size(); ++i) EXPECT_EQ(ftc.astCtrPoints[i].x, again[i].x) << i;
+  EXPECT_EQ(Track()->track.dOffset, 10.0 * nSign);
 }
 
 TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
-  startOn(5);
+  startOn();
   FTCDATA_STRUCT &ftc = NAV_state().tFTCData;
   ftc.bReverseFTCData = TRUE;
-  FTC_TRACK_STANDIN_vTake();
   contoursSent();
-  // Target 1 in travel order is library point 3; the point after it is 4.
+  const FTCHandle *pOld = Track();
+  const U32 n = ftc.nCtrPoints;
+  // Target 1 in travel order is library point n - 2; the point after it is n - 1.
   T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(1));
   POSITION pos{};
-  nv_MeterToDegr(&NAV_state().tContourWendrix.aTrackPoints[4], &pos);
-  FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
-  FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(6, -92999000));
+  nv_MeterToDegr(&NAV_state().tContourWendrix.aTrackPoints[n - 1], &pos);
+  DPOINT at{pos.lon, pos.lat};
+  char acZone[8];
+  ConvertLatLontoUTM(&at, 15, acZone, 1);
   command(NAV_VN_FTC_EXTEND);
-  const std::vector<std::string> r = requests();
-  ASSERT_EQ(r.size(), 1u);
-  // Point 4 of the drawn path, its metres back in degrees (within a metre of the library's point).
-  EXPECT_NEAR(pos.lon * 1e6, -93000000 + 400, 10);
-  char acExpected[120];
-  std::snprintf(acExpected, sizeof acExpected, "TRQVantrelRequestTrack(handle,6,%ld,%ld,0,0,10.00,11,0,1)",
-                std::lround(pos.lon * 1e6), std::lround(pos.lat * 1e6));
-  EXPECT_EQ(r[0], acExpected);
+  ASSERT_NE(Track(), pOld);
+  // The new trace goes on from the traced point nearest that point (10 m off the contour), the old direction.
+  EXPECT_LT(distpd(Track()->start, at), 15);
+  EXPECT_EQ(Track()->mode, FTC_HIGHLIGHT);
   EXPECT_FALSE(ftc.bReverseFTCData);
   EXPECT_EQ(contoursSent().size(), 1u) << "the motor gets the extension";
   // A target not on the path refuses at once and changes nothing.
-  for (U32 u32Target : {6u, 0xFFFFu}) {
+  const FTCHandle *pExtended = Track();
+  for (U32 u32Target : {ftc.nCtrPoints, 0xFFFFu}) {
     ftc.bReverseFTCData = TRUE;
     NAV_state().nOffsetWndxTimeout = 2;
     T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(u32Target));
@@ -223,40 +276,29 @@ TEST_F(WendrixFtcTest, ExtendingStartsAfterTheTargetInTravelOrder) {
     command(NAV_VN_FTC_EXTEND);
     EXPECT_TRUE(ftc.bReverseFTCData);
     EXPECT_EQ(NAV_state().nOffsetWndxTimeout, 2);
-    EXPECT_TRUE(requests().empty());
     EXPECT_TRUE(contoursSent().empty());
-    EXPECT_EQ(ftc.pVantrelStructAddr, &s_track2);
+    EXPECT_EQ(Track(), pExtended);
   }
 }
 
-// The library answering with the handle it was given computed nothing: the handle stays with its holder.
-TEST_F(WendrixFtcTest, TheSameHandleBackIsNotReleased) {
-  startOn(3);
-  TRQ_STANDIN_vTake();
-  FTC_TRACK_STANDIN_vSetAnswer(&s_track1);
-  command(NAV_VN_FTC_REVERSE);
-  EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, &s_track1);
-  EXPECT_TRUE(TRQ_STANDIN_vTake().empty());
-  // A track longer than the records keeps its first 352 points.
-  FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
-  FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(400));
-  command(NAV_VN_FTC_REVERSE);
+// A track longer than the records keeps its first 352 points.
+TEST_F(WendrixFtcTest, ATrackLongerThanTheRecordsKeepsItsFirstPoints) {
+  startOn(400, 4);
+  ASSERT_GT(TrackPoints().size(), 352u);
   EXPECT_EQ(NAV_state().tFTCData.nCtrPoints, 352u);
   EXPECT_EQ(NAV_state().tContourWendrix.tHeader.nCount, 352u);
+  EXPECT_EQ(NAV_state().tFTCData.astCtrPoints[351].x, TrackPoints()[351].x);
 }
 
 TEST_F(WendrixFtcTest, ShallowWaterWarnsAndNoStopsTheGoTo) {
-  static const S32 kDeep[] = {50, 80, 120};
-  FTC_STANDIN_vSetDepths(kDeep, 3);
-  startOn(3);
+  // 10 m towards the deep middle of the 10-foot contour: nowhere below 5 feet.
+  startOn();
   std::vector<Alarm> a = alarms();
   ASSERT_EQ(a.size(), 1u);
   EXPECT_EQ(a[0].u32Cmd, CMD_ID_CLEAR_ALARM);
   EXPECT_EQ(a[0].u32Priority, FTC_MINDEPTH_ALARM);
-  static const S32 kShallow[] = {50, 49, 120};
-  FTC_STANDIN_vSetDepths(kShallow, 3);
-  FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
-  FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(3));
+  // The lake 8 feet lower: that water is 4.5 feet deep at most.
+  DepthOffset = -8;
   command(NAV_VN_FTC_REVERSE);
   a = alarms();
   ASSERT_EQ(a.size(), 1u);
@@ -278,16 +320,17 @@ TEST_F(WendrixFtcTest, ShallowWaterWarnsAndNoStopsTheGoTo) {
 TEST_F(WendrixFtcTest, ALakeCardInContourModeEndsTheFollowing) {
   for (U32 u32Mode : {8u, 9u}) {
     SCOPED_TRACE(u32Mode);
-    startOn(3);
+    startOn();
+    const U32 n = NAV_state().tFTCData.nCtrPoints;
     putU32("IPMD", u32Mode);
     U_VANTREL_vTakeRequestsForTest();
-    TRQ_STANDIN_vTake();
     T_NAV_VANTREL_vOnTorvalinCardOpen();
     const bool bEnded = u32Mode == 9;
     EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr == nullptr, bEnded);
     EXPECT_EQ(U_VANTREL_bTakeRequestForTest({VN_CMD_STOP_GOTO, 0, 0, 0}), bEnded);
-    EXPECT_EQ(TRQ_STANDIN_vTake().size(), bEnded ? 1u : 0u);
-    EXPECT_EQ(NAV_state().tContourWendrix.tHeader.nCount, bEnded ? 0u : 3u);
+    // Released when ended: the chart no longer draws it.
+    EXPECT_EQ(VantrelCreateSelectionImage == nullptr, bEnded);
+    EXPECT_EQ(NAV_state().tContourWendrix.tHeader.nCount, bEnded ? 0u : n);
     T_NAV_VANTREL_vEndFTC();
   }
 }
@@ -346,7 +389,7 @@ TEST_F(WendrixFtcTest, NoticesTakeTheMotorsPath) {
     for (U32 i = 0; i < NAV_WENDRIX_POINTS; ++i) p->aTrackPoints[i] = {kBoat.x + 10 * static_cast<S32>(i), kBoat.y - 5};
     return p;
   };
-  startOn(3);
+  startOn();
   boat(kBoat);
   // Extended: the boat is the segment start, point 0 the closest.
   command(NAV_VN_FTC_NOTIFY_EXTEND, record(4, 0));
@@ -375,7 +418,7 @@ TEST_F(WendrixFtcTest, NoticesTakeTheMotorsPath) {
   EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
   EXPECT_NE(nav.pWendrix, nullptr);
   // The end: following over, the motor's path forgotten.
-  startOn(3);
+  startOn();
   command(NAV_VN_FTC_NOTIFY_END, nullptr);
   EXPECT_EQ(NAV_state().tFTCData.pVantrelStructAddr, nullptr);
   EXPECT_EQ(nav.pWendrix, nullptr);
@@ -393,31 +436,20 @@ TEST_F(WendrixFtcTest, ContourMutexIsTakenBeforeTheNavigationData) {
   const Case cases[] = {
       {"start",
        [] {
-         NAV_state().pContourAddr = &s_pick;
-         NAV_GOTO_state().anDeeperFlag[0] = 1;
+         pick();
          putFloat("IPFO", 10.0f);
-         FTC_TRACK_STANDIN_vSetAnswer(&s_track1);
-         FTC_TRACK_STANDIN_vSetTrack(&s_track1, track(4));
        },
        [] { command(NAV_VN_FTC_START_1); }},
-      {"reverse",
-       [] {
-         startOn(4);
-         FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
-         FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(4));
-       },
-       [] { command(NAV_VN_FTC_REVERSE); }},
+      {"reverse", [] { startOn(); }, [] { command(NAV_VN_FTC_REVERSE); }},
       {"extend",
        [] {
-         startOn(5);
+         startOn();
          T_VANTREL_vSetTargetIndexForTest(static_cast<U16>(1));
-         FTC_TRACK_STANDIN_vSetAnswer(&s_track2);
-         FTC_TRACK_STANDIN_vSetTrack(&s_track2, track(6, -92999000));
        },
        [] { command(NAV_VN_FTC_EXTEND); }},
       {"lake card opened",
        [] {
-         startOn(3);
+         startOn();
          putU32("IPMD", 9);
        },
        [] { T_NAV_VANTREL_vOnTorvalinCardOpen(); }},
@@ -460,8 +492,7 @@ TEST_F(WendrixFtcTest, ContourMutexIsTakenBeforeTheNavigationData) {
     EXPECT_EQ(L_MUTEX_Lock(RES_NAV_DATA), 0);
     L_MUTEX_Unlock(RES_NAV_DATA);
     T_NAV_VANTREL_vEndFTC();
-    NAV_state().tFTCData.pVantrelStructAddr = nullptr;
-    NAV_state().pContourAddr = nullptr;
+    T_NAV_vClearContour();
   }
 }
 

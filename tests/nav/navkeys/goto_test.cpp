@@ -5,6 +5,7 @@
 
 #include "keys_fixture.h"
 #include "nav_link_recorder.h"
+#include "nav/wendrix/nav_wendrix_ftc.h"
 #include "navdata/routes/nav_route_table.h"
 
 namespace {
@@ -34,6 +35,14 @@ class GoToTest : public KeysTest {
       H_MEMORY_vDumpMail(pv);
     }
     return out;
+  }
+  // GOTO with the cursor at the point, the autopilot's navigation allowed and contour lines shown.
+  static void goToWithContours(POINT pt) {
+    putBool("IPNE", true);
+    putBool("SCCL", true);
+    putFloat("ICBD", 10.0f);
+    cursorAt(pt);
+    key(KEY_BIT_GOTO);
   }
   static U16 storedRoute(std::vector<U16> points) {
     ROUTE r{};
@@ -151,30 +160,39 @@ TEST_F(GoToTest, WithoutAnActiveCursorThePointChooserOpens) {
   EXPECT_EQ(waypointsStored(), 0);
 }
 
+// 8 m inside the sample lake's 10-foot contour south of its middle, and 15 m outside it (out of reach).
+const POINT kOnContour = lakePoint(500000, 4982711);
+const POINT kOffContour = lakePoint(500000, 4982688);
+
 TEST_F(GoToTest, NoContourAtTheCursorGoesToTheCursorPosition) {
-  putBool("IPNE", true);
-  putBool("SCCL", true);
-  putFloat("ICBD", 10.0f);
-  TRQ_STANDIN_vSetCompatible(TRUE);
-  key(KEY_BIT_GOTO);
-  const auto trq = TRQ_STANDIN_vTake();
-  EXPECT_TRUE(called(trq, "IsFTCCompatible"));
-  EXPECT_EQ(NAV_state().pContourAddr, nullptr);
-  EXPECT_EQ(waypointsStored(), 1);
-  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 0, 0}));
-  EXPECT_EQ(clicks(), "G");
-  EXPECT_TRUE(opened().empty());
+  // No contour in reach, or a contour in a data set that does not allow following it.
+  const struct {
+    const char *pcScenario;
+    POINT pt;
+  } cases[] = {{"", kOffContour}, {"markers 0 0\n", kOnContour}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.pcScenario);
+    lakeDataSet(MAPPELIN_BASE, c.pcScenario);
+    U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
+    ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+    goToWithContours(c.pt);
+    EXPECT_EQ(NAV_state().pContourAddr, nullptr);
+    EXPECT_EQ(waypointsStored(), 1);  // the cursor's waypoint, made once and moved
+    EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 0, 0}));
+    EXPECT_EQ(clicks(), "G");
+    EXPECT_TRUE(opened().empty());
+  }
 }
 
-// Two contour folders: the first (a depth-chart overlay without a data set) picks no contour, so the second (the
-// card's lake chart) is opened and its pick offers the contour menu.
+// Two contour folders: the first holds a data set that does not allow contour following, so the second (the card's
+// lake chart) is opened and its pick offers the contour menu.
 TEST_F(GoToTest, SecondContourFolderIsTriedWhenTheFirstHasNone) {
   const auto userFolders = [](bool bMake) {
     for (S32 nRow : {S32{MAPPELIN_QY}, S32{MAPPELIN_QY} + 1}) {
       const std::string sDir = cardFolder(nRow) + "Torvalin";
       std::filesystem::remove_all(sDir);
       if (bMake) {
-        LAKE_SAMPLE_vWrite(cardFolder(nRow));
+        LAKE_SAMPLE_vWrite(cardFolder(nRow), "SAMPLE LAKES", nRow == MAPPELIN_QY ? "markers 0 0\n" : "");
       }
     }
     return T_CHART_u32ScanMappelinFolders(0);
@@ -185,35 +203,34 @@ TEST_F(GoToTest, SecondContourFolderIsTriedWhenTheFirstHasNone) {
   T_CHART_vOverlaySwitch(0, MAPPELIN_QY, nullptr, nullptr, FALSE);
   char acPaths[2][8];
   ASSERT_EQ(T_CHART_nGetFTCPaths(acPaths), 2);
-  putBool("IPNE", true);
-  putBool("SCCL", true);
-  putFloat("ICBD", 10.0f);
-  TRQ_STANDIN_vSetCompatible(TRUE);
-  int nContour = 0;
-  TRQ_STANDIN_vSetPicks({nullptr, &nContour});
-  TRQ_STANDIN_vTake();
-  key(KEY_BIT_GOTO);
-  const auto trq = TRQ_STANDIN_vTake();
-  EXPECT_EQ(std::count(trq.begin(), trq.end(), "IsFTCCompatible"), 2);
-  EXPECT_EQ(std::count_if(trq.begin(), trq.end(), [](const std::string &c) { return c.starts_with("TRQVantrelInit"); }),
-            2);
-  EXPECT_EQ(NAV_state().pContourAddr, &nContour);
+  S32 nDevice = -1, nRow = -1;
+  U_CHART_GENERIC_vGetDeviceAndFolderPath(acPaths[0], &nDevice, &nRow);
+  ASSERT_EQ(nDevice, 0);
+  ASSERT_EQ(nRow, MAPPELIN_QY);
+  goToWithContours(kOnContour);
+  ASSERT_NE(NAV_state().pContourAddr, nullptr);
   EXPECT_STREQ(NAV_GOTO_state().sMappelinVantrelPath, acPaths[1]);
+  EXPECT_STREQ(NAV_GOTO_state().achPickText, "10 feet");
+  EXPECT_EQ(NAV_GOTO_state().nPickDepthActual, 10);
   EXPECT_TRUE(called(opened(), "floating Go To"));
   EXPECT_EQ(waypointsStored(), 0);
   EXPECT_EQ(clicks(), "G");
-  NAV_state().pContourAddr = nullptr;  // the library's handle goes with the card
+  T_NAV_vClearContour();
+  EXPECT_EQ(NAV_state().pContourAddr, nullptr);
   userFolders(false);
 }
 
 TEST_F(GoToTest, FollowMenuRoundsTheStartsAndResetsTheOffsetQuietly) {
   T_NAV_vHandleGoTo_ShowFollowContour();
   EXPECT_EQ(clicks(), "B");  // nothing picked
-  int nHandle = 0;
-  NAV_state().pContourAddr = &nHandle;
+  lakeDataSet(MAPPELIN_BASE);
+  U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
+  goToWithContours(kOnContour);
+  ASSERT_NE(NAV_state().pContourAddr, nullptr);
+  clicks();
+  opened();
   NAV_GOTO_state().anAzimuthFromStart[0] = 44;
   NAV_GOTO_state().anAzimuthFromStart[1] = 359;
-  std::memcpy(NAV_GOTO_state().sMappelinVantrelPath, "0", 2);
   putFloat("IPFO", 12.5f);
   H_DATABASE_bRegisterForDataWithConditions(FCID("IPFO"), M_NAV, TRUE, FALSE, TRUE);
   T_NAV_vHandleGoTo_ShowFollowContour();
@@ -223,16 +240,27 @@ TEST_F(GoToTest, FollowMenuRoundsTheStartsAndResetsTheOffsetQuietly) {
   EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr);
   EXPECT_EQ(clicks(), "G");
   EXPECT_TRUE(NAV_state().bChartRefreshRequired);
-  EXPECT_TRUE(called(TRQ_STANDIN_vTake(), "TRQVantrelEnableSelectionImage(82,124,255,255,255,0,1,0)"));
+  // The renders draw the pick in the two start colours, one pixel wide, not dashed.
+  const FTCHandle *pShown = VantrelCreateSelectionImage;
+  ASSERT_EQ(pShown, NAV_state().pContourAddr);
+  EXPECT_EQ(pShown->mode, FTC_SELECTION);
+  const U8 au8A[3] = {82, 124, 255}, au8B[3] = {255, 255, 0};
+  EXPECT_EQ(std::memcmp(pShown->colourA, au8A, 3), 0);
+  EXPECT_EQ(std::memcmp(pShown->colourB, au8B, 3), 0);
+  EXPECT_EQ(pShown->markWidth, 1);
+  EXPECT_EQ(pShown->dashed, 0);
   EXPECT_TRUE(called(opened(), "floating Follow the Contour"));
   NAV_GOTO_state().anAzimuthFromStart[0] = 45;
   T_NAV_vHandleGoTo_ShowFollowContour();
   EXPECT_EQ(NAV_GOTO_state().anAzimuthFromStart[0], 90);
-  // "GoTo Position" drops the pick and goes to the cursor.
+  // "GoTo Position" drops the pick and sends the motor to the cursor.
+  U_VANTREL_vTakeRequestsForTest();
   T_NAV_vHandleGoTo_GoToCursorPosition();
   EXPECT_EQ(NAV_state().pContourAddr, nullptr);
+  EXPECT_EQ(VantrelCreateSelectionImage, nullptr);
   EXPECT_FALSE(NAV_state().bChartRefreshRequired);
-  EXPECT_EQ(route().nCount, 2u);
+  EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_WAYPOINT, 0, 0, 0}));
+  EXPECT_EQ(waypointsStored(), 1);
 }
 
 TEST_F(GoToTest, LastWaypointAndThePointChoosersAnswer) {

@@ -2,6 +2,7 @@
 // store, menu and alarm mailboxes) with the boat at rest, a chart view shown and the stand-ins' answers reset.
 #pragma once
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "../navroute/route_fixture.h"
@@ -12,8 +13,9 @@
 #include "chart/lake/chart_generic.h"
 #include "chart/setup/chart_sources.h"
 #include "lake_sample.h"
-#include "lakechart/lake_lib_standin.h"
-#include "lakechart/trq_standin.h"
+#include "lakechart/ftc_contour.h"
+#include "chartlib/nav/nv_navig.h"
+#include "lakechart/lake_coords.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/keys/nav_cursor.h"
 #include "nav/keys/nav_keys.h"
@@ -36,6 +38,16 @@
 
 constexpr MBOX kAlarmBox = M_ALARM;
 
+// The navigation point of a grid point of the sample lake (zone 15, north).
+inline POINT lakePoint(double dEasting, double dNorthing) {
+  DPOINT d{dEasting, dNorthing};
+  ConvertUTMtoLatLon(&d, 15, 1);
+  const POSITION pos{d.y, d.x};
+  POINT pt{};
+  nv_DegrToMeter(&pos, &pt);
+  return pt;
+}
+
 class KeysTest : public RouteTest {
  protected:
   void SetUp() override {
@@ -47,9 +59,6 @@ class KeysTest : public RouteTest {
     T_NAV_INFO_vReset(P_NORMAL);
     NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     T_NAV_vUnRegisterSnapshotPreviewLayer();
-    TRQ_STANDIN_vSetCompatible(FALSE);
-    TRQ_STANDIN_vSetPicks({});
-    TRQ_STANDIN_vTake();
     NAV_ALARM_vResetForTest();
     // An alarm task to take the notes, so that their count-downs run.
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), kAlarmBox, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
@@ -63,7 +72,7 @@ class KeysTest : public RouteTest {
     T_NAV_EDIT_vResetState();
     NAV_GROUP_vResetState();
     U_CHART_GENERIC_vChartCardClose();
-    LAKE_STANDIN_vReset();
+    std::filesystem::remove_all(cardFolder(MAPPELIN_BASE) + "Torvalin");
     T_CHART_vResetSources();
     T_CHART_vResetChartMemory();
     RouteTest::TearDown();
@@ -75,12 +84,9 @@ class KeysTest : public RouteTest {
     H_MEMORY_vFree(pcMount);
     return s;
   }
-  // A lake-chart data set in that folder: the generator's sample, with the stand-in's answers keyed by the folder.
-  static void lakeDataSet(S32 nRow) {
-    LAKE_STANDIN_DATASET d;
-    d.root = cardFolder(nRow);
-    LAKE_SAMPLE_vWrite(d.root, "LAKES");
-    LAKE_STANDIN_vAddDataSet(d);
+  // A lake-chart data set in that folder: the generator's sample with the scenario lines given.
+  static void lakeDataSet(S32 nRow, const std::string &more = "") {
+    LAKE_SAMPLE_vWrite(cardFolder(nRow), "LAKES", more);
   }
   static void alarms() {
     while (void *pv = L_MBOX_Receive(kAlarmBox)) H_MEMORY_vDumpMail(pv);

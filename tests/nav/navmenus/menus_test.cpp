@@ -8,7 +8,6 @@
 #include "chart/layers/chart_layer.h"
 #include "chart/lake/chart_generic.h"
 #include "lake_sample.h"
-#include "lakechart/lake_lib_standin.h"
 #include "util/filename.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
@@ -134,11 +133,9 @@ TEST_F(MenusTest, ChartDetailLevelFollowsTheChartInstanceAndTheCustomChoice) {
 // A lake chart in the chosen slot has no custom layers: four levels, and no custom submenu even at level 4.
 TEST_F(MenusTest, ChartDetailLevelOnALakeChartHasNoCustomChoice) {
   char *pcMount = U_FILE_psCreateDeviceName("mmc", 0);
-  LAKE_STANDIN_DATASET lake;
-  lake.root = std::string(pcMount) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir;
-  LAKE_SAMPLE_vWrite(lake.root, "LAKES");
+  const std::string root = std::string(pcMount) + Mappelin_Folders[MAPPELIN_BASE].Mappelin_Dir;
+  LAKE_SAMPLE_vWrite(root, "LAKES");
   H_MEMORY_vFree(pcMount);
-  LAKE_STANDIN_vAddDataSet(lake);
   putBool("CSD0", true);
   static CHARTCONFIG2 s_aList[CHART_LIST_ENTRIES];
   MAPDIRECTORY2 *apDir[CHART_LIST_ENTRIES] = {};
@@ -153,10 +150,9 @@ TEST_F(MenusTest, ChartDetailLevelOnALakeChartHasNoCustomChoice) {
   EXPECT_EQ(menus(), (std::vector<std::string>{
                          "-Chart Detail Level" + kMain,
                          "+Chart Detail Level" + kMain + " p=229 k=SCDL [Basic=0,Navigation=1,Underwater=2,All=3]"}));
-  LAKE_STANDIN_vReset();
   putBool("CSD0", false);
   // The card's files go too: the remote's view reads the card for a lake chart in later tests.
-  std::filesystem::remove_all(lake.root);
+  std::filesystem::remove_all(root);
   T_CHART_READB_nInitCharts(s_aList, apDir);
 }
 
