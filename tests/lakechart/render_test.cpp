@@ -282,8 +282,12 @@ TEST_F(LakeRenderTest, AllocationFailuresEndInTheRendersFailureResults) {
     const bool bAfterCopy = n == clError_TextMemAlloc || n == clError_FontFileIo || n == clError_FontFileMissing ||
                             n == clError_MemAlloc || n == clError_FileIo;
     EXPECT_TRUE(n == clError_Success || bBeforeCopy || bAfterCopy) << k << ": " << n;
-    if (bBeforeCopy) EXPECT_EQ(pixels_, std::vector<U8>(pixels_.size(), 0xEE)) << k;
-    if (bPending) EXPECT_EQ(n, clError_Success) << "no allocation failed";
+    if (bBeforeCopy) {
+      EXPECT_EQ(pixels_, std::vector<U8>(pixels_.size(), 0xEE)) << k;
+    }
+    if (bPending) {
+      EXPECT_EQ(n, clError_Success) << "no allocation failed";
+    }
     ASSERT_EQ(Render(&p), clError_Success) << "and the next render draws, " << k;
   }
   EXPECT_TRUE(bPending) << "the sweep reached the render's last allocation";

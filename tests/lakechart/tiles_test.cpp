@@ -119,7 +119,9 @@ TEST_F(LakeTilesTest, RunLengthGroupsAndTheirBounds) {
     std::vector<U8> out(static_cast<size_t>(c.destinationSize));  // exact size: ASan sees any overrun
     const S32 n = DeCompressByteArray(in.data(), static_cast<S32>(in.size()), out.data(), c.destinationSize);
     EXPECT_EQ(n, c.result);
-    if (n > 0) EXPECT_EQ(std::vector<U8>(out.begin(), out.begin() + n), c.out);
+    if (n > 0) {
+      EXPECT_EQ(std::vector<U8>(out.begin(), out.begin() + n), c.out);
+    }
   }
 }
 
