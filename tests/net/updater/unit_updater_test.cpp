@@ -206,17 +206,20 @@ TEST_F(UnitUpdater, GatewayGetsANewerFileAtOnceAfterFailedConnections) {
 // A remote that reports version 1 counts as version 0, so a file of version 1 is sent. The first fetch falls
 // silent after two chunks: the transfer fails after 3 s and says so for 5 s; the second, with wait frames longer
 // than 3 s before its acknowledgement, gets the whole image.
-TEST_F(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
+TEST_F(UnitUpdater, AutopilotRemoteAndControllerFetchTheirImagesAndASilentOneFails) {
   UpdaterRun run(spaces);
   ASSERT_TRUE(run.start()) << contents(run.out());
   const std::vector<char> image = updateFile(0x52324E56u, 1, 5000);
+  const std::vector<char> controller = updateFile(0x43324E56u, 2, 3000);
+  std::ofstream(run.dir() + "/dev/slot0/CONTROL.BIN", std::ios::binary)
+      .write(controller.data(), static_cast<long>(controller.size()));
   run.insertCard("REMOTE.BIN", image);
   ASSERT_TRUE(run.await("T_ETH_UPDATER_pfFindUpdateFile:")) << run.text();
 
   const std::string sReceived = run.dir() + "/received.bin";
-  const auto fetch = [&](const std::vector<std::string> &options, const std::string &sName) {
+  const auto fetch = [&](const std::vector<std::string> &options, const std::string &sName, const char *pcFile = "R") {
     std::vector<std::string> words = {"/usr/bin/python3", TEST_sourcePath("tests/net/update_autopilot.py"),
-                                      "--address", kAccessory, "--file", "R", "--version", "1", "--out", sReceived,
+                                      "--address", kAccessory, "--file", pcFile, "--version", "1", "--out", sReceived,
                                       "--seconds", "50"};
     words.insert(words.end(), options.begin(), options.end());
     Child autopilot{spaces.start(1, words, run.dir() + "/" + sName + ".out", run.dir() + "/" + sName + ".err")};
@@ -234,6 +237,15 @@ TEST_F(UnitUpdater, AutopilotRemoteFetchesItsImageAndASilentOneFails) {
                                                         << contents(run.dir() + "/whole.err") << run.text();
   EXPECT_EQ(contents(sReceived), std::string(image.begin(), image.end()));
   ASSERT_TRUE(run.await("T_ETH_UPDATER: state 4 Update Successful!")) << run.text();
+  // The controller's file goes the same way when the controller asks for it.
+  const size_t szRemote = run.count("T_ETH_UPDATER: state 4 Update Successful!");
+  EXPECT_EQ(fetch({}, "controller", "C"), 0) << contents(run.dir() + "/controller.out")
+                                             << contents(run.dir() + "/controller.err") << run.text();
+  EXPECT_EQ(contents(sReceived), std::string(controller.begin(), controller.end()));
+  for (int n = 0; n < 60 && run.count("T_ETH_UPDATER: state 4 Update Successful!") == szRemote; ++n) {
+    run.await("\x01", 1);
+  }
+  EXPECT_GT(run.count("T_ETH_UPDATER: state 4 Update Successful!"), szRemote) << run.text();
   EXPECT_EQ(run.text().find("T_ETH_UPDATER: question"), std::string::npos) << run.text();
   EXPECT_EQ(run.stop(), 2) << contents(run.dir() + "/err");
 }
