@@ -20,7 +20,6 @@
 #include "n2k/nmea2k_source.h"
 #include "n2k/nmea_adaptor.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
 #include "net/netsource_lists.h"
 #include "nmea/nmea_task.h"
 #include "settings/database.h"

@@ -88,6 +88,9 @@ void T_ETHERNET_vRemoveAllNetSources(void);
 void T_ETHERNET_vSetupLocalSonarSources(void);
 void T_ETHERNET_vSetupLocalGPSSources(void);
 void T_ETHERNET_vSetupLocalTempSources(void);
+// The chosen NMEA 2000 GPS: its description to the sixteen keys, the NMEA 2000 sources and the broadcast
+// receiver told, 'SGPD' TRUE and 'SGPP' 10.
+void T_ETHERNET_vSaveN2kChoice(const NETSOURCE_ITEM *p);
 // A language change: the column texts of every entry in the new language.
 void T_ETHERNET_vRetextNetSources(void);
 // The tab of a selection key ('SN2D' 0 ... 'SNGP' 8); -1 for any other key.

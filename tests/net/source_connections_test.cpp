@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ethernet_standin.h"
+#include "net/source_questions_standin.h"
 #include "net/netsource_lists.h"
 #include "settings/database.h"
 #include "net/source_connections.h"
@@ -189,7 +189,7 @@ TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndI
   setGlobal({unitA("sonar2DStream", "base", "50688", ",(transducer=1),(multicastaddress=239.0.0.3)")});
   T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
   T_SLP_CLIENT_vLoadSourceSelection();
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  QUESTIONS_STANDIN_asTakeCalls();
   // Nothing chosen before: the release carries address 0 and port 0; once settled nothing more is sent.
   T_SLP_CLIENT_bManageNetworkConnection(0);
   T_SLP_CLIENT_bManageNetworkConnection(0);
@@ -212,15 +212,15 @@ TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndI
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_CONNECTED);
   EXPECT_TRUE(T_SLP_CLIENT_bIsConnected(FCID("SN2D")));
   EXPECT_EQ(sent(M_PING), (std::vector<std::string>{"leave 239.0.0.3 50880", "join 239.0.0.3 50880"}));
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"dismiss 10"});
+  EXPECT_EQ(QUESTIONS_STANDIN_asTakeCalls(), std::vector<std::string>{"dismiss 10"});
   // A second connect changes nothing but dismisses the question again.
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
   EXPECT_TRUE(sent(M_PING).empty());
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"dismiss 10"});
+  EXPECT_EQ(QUESTIONS_STANDIN_asTakeCalls(), std::vector<std::string>{"dismiss 10"});
 
   message(CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, 0, CONNECTION_LOST_DISCONNECT);
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_TIMEOUT);
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"show 10 0x00120003"});
+  EXPECT_EQ(QUESTIONS_STANDIN_asTakeCalls(), std::vector<std::string>{"show 10 0x00120003"});
   T_SLP_CLIENT_bManageNetworkConnection(0);  // lost less than 60 s ago: registering while timed out
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_TIMEOUT_REGISTER);
   EXPECT_EQ(sent(M_PING), asRegister);
@@ -251,7 +251,7 @@ TEST(SourceConnectionsClock, TheAuxGpsAfterTheBaseReRegistersAndAGpsWithLocalDat
   EXPECT_EQ(sent(M_NMEA), (std::vector<std::string>{"unregister 198.18.0.3 50560 0x0 1",
                                                     "register 198.18.0.3 50560 0x1 0"}));
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 4);
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  QUESTIONS_STANDIN_asTakeCalls();
   T_SLP_CLIENT_vSetLocalSourceAvailable(4, TRUE);
   NETWORK_SERVER_CONNECTION_LOST_MESSAGE m = {};
   m.header.Cmd = CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE;
@@ -259,7 +259,7 @@ TEST(SourceConnectionsClock, TheAuxGpsAfterTheBaseReRegistersAndAGpsWithLocalDat
   m.eConnectionLostReason = CONNECTION_LOST_DISCONNECT;
   T_SLP_CLIENT_vHandleSourceMessage(&m);
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(4), CLIENT_STATE_REMOTE_CONNECTED);
-  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  EXPECT_TRUE(QUESTIONS_STANDIN_asTakeCalls().empty());
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
 }
 
@@ -275,17 +275,17 @@ TEST(SourceConnectionsClock, AChoiceOfAUnitNeverFoundShowsTheNotFoundQuestion75s
   setGlobal({unitA("temperatureStream", "base", "50624", ",(source=0)")});
   T_SLP_CLIENT_vLoadSourceSelection();
   T_SLP_CLIENT_vRestartSourceCheckForTest(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  QUESTIONS_STANDIN_asTakeCalls();
   PLATFORM_CLOCK_vAdvanceTestClockMs(74999);
   T_SLP_CLIENT_vCheckForPeersAndWarn();
-  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  EXPECT_TRUE(QUESTIONS_STANDIN_asTakeCalls().empty());
   PLATFORM_CLOCK_vAdvanceTestClockMs(1);
   T_SLP_CLIENT_vCheckForPeersAndWarn();
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"show 6 0xffffffff"});
+  EXPECT_EQ(QUESTIONS_STANDIN_asTakeCalls(), std::vector<std::string>{"show 6 0xffffffff"});
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(5), CLIENT_STATE_REMOTE_DISCONNECTED);
   PLATFORM_CLOCK_vAdvanceTestClockMs(10000);
   T_SLP_CLIENT_vCheckForPeersAndWarn();
-  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  EXPECT_TRUE(QUESTIONS_STANDIN_asTakeCalls().empty());
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
 }
 
