@@ -650,6 +650,11 @@ U32 T_ETHBCAST_u32SelectedGPSForTest(void) {
   return s_u8SelectedGPS;
 }
 
+void T_ETHBCAST_vResetDropLogForTest(void) {
+  std::lock_guard<std::mutex> guard(s_dropLock);
+  for (DropLog &d : s_drops) d = DropLog{nullptr, 0, 0};
+}
+
 U32 T_ETHBCAST_u32GPSCountForTest(void) {
   std::lock_guard<std::mutex> guard(s_gpsLock);
   return s_u8GPSNum;

@@ -67,3 +67,5 @@ void T_SIMULATION_vStep(void);
 float T_SIMULATION_fValueForTest(U32 u32Row);
 U32 T_ETHBCAST_u32SelectedGPSForTest(void);
 U32 T_ETHBCAST_u32GPSCountForTest(void);
+// Tests: every fault may log its next drop at once again.
+void T_ETHBCAST_vResetDropLogForTest(void);

@@ -56,6 +56,7 @@ class EthbcastTest : public ::testing::Test {
  protected:
   void SetUp() override {
     T_ETHBCAST_vRestoreDefault();
+    T_ETHBCAST_vResetDropLogForTest();  // the namespace runs before may have logged the same faults
     n2kStoreReset();
     T_ETHERNET_vResetSourcesForTest();
   }
