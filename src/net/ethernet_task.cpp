@@ -33,13 +33,7 @@ const ARRAY_OF_STRING_PTRS kAlarmTexts[] = {
     SAME22("IP Setup Error"), SAME22("Ethernet Connection Fault"), SAME22("Fatal Ethernet Error"),
 };
 
-class Lock {
- public:
-  Lock() { L_MUTEX_LockWait(RES_NET_DIALOG); }
-  ~Lock() { L_MUTEX_Unlock(RES_NET_DIALOG); }
-  Lock(const Lock &) = delete;
-  Lock &operator=(const Lock &) = delete;
-};
+using Lock = NetDialogLock;
 
 bool fetchValidTrue(FOURCHARID key) {
   BOOLEAN b = FALSE, bValid = FALSE;

@@ -72,18 +72,9 @@ U8 NMEA2k_device_num = 0;
 int s_nPreviousN2kStatus = -1;
 const U32 s_u32FirstBootSonarSourceMask[4] = {0x1, 0x2, 0x4, 0x8};
 
-class Lock {
- public:
-  Lock() { L_MUTEX_LockWait(RES_NET_DIALOG); }
-  ~Lock() { L_MUTEX_Unlock(RES_NET_DIALOG); }
-  Lock(const Lock &) = delete;
-  Lock &operator=(const Lock &) = delete;
-};
+using Lock = NetDialogLock;
 
-bool fetchValidU32(FOURCHARID key, U32 *pu32) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchU32(key, pu32, &bValid, nullptr) && bValid;
-}
+bool fetchValidU32(FOURCHARID key, U32 *pu32) { return T_ETHERNET_bFetchValidU32(key, pu32); }
 
 bool fetchValidTrue(FOURCHARID key) {
   BOOLEAN b = FALSE, bValid = FALSE;
@@ -313,6 +304,14 @@ void freeList(NETSOURCE_MENU *pList) {
 }
 
 }  // namespace
+
+NetDialogLock::NetDialogLock() { L_MUTEX_LockWait(RES_NET_DIALOG); }
+NetDialogLock::~NetDialogLock() { L_MUTEX_Unlock(RES_NET_DIALOG); }
+
+bool T_ETHERNET_bFetchValidU32(FOURCHARID key, U32 *pu32) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchU32(key, pu32, &bValid, nullptr) && bValid;
+}
 
 ETH_NET_SETUP_MENU_CTRL *T_ETHERNET_psSetupCtrl(void) { return &s_ethNetSetupCtrl; }
 NETSOURCE_MENU *T_ETHERNET_psSourceList(U32 u32Tab) { return u32Tab < NET_TAB_COUNT ? &s_sourceLists[u32Tab] : nullptr; }

@@ -66,6 +66,17 @@ typedef struct {
 
 typedef enum : U32 { ETH_DUPLICATE = 0, ETH_REPLACEMENT = 1, ETH_DIFFERENT = 2 } ETH_ITEM_MATCH;
 
+// Holds RES_NET_DIALOG (recursive) for a scope.
+class NetDialogLock {
+ public:
+  NetDialogLock();
+  ~NetDialogLock();
+  NetDialogLock(const NetDialogLock &) = delete;
+  NetDialogLock &operator=(const NetDialogLock &) = delete;
+};
+// A setting that is readable and valid.
+bool T_ETHERNET_bFetchValidU32(FOURCHARID key, U32 *pu32);
+
 // The Ethernet task's set-up control, lists, question slots and "nothing to offer" flags; read and write them
 // only while holding RES_NET_DIALOG.
 ETH_NET_SETUP_MENU_CTRL *T_ETHERNET_psSetupCtrl(void);

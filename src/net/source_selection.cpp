@@ -41,18 +41,9 @@ BOOLEAN s_bAssignedTransTemp = FALSE;
 BOOLEAN s_bAssignedAuxTemp = FALSE;
 std::atomic<BOOLEAN (*)(int)> s_pfSensorProbe{T_TEMP_bIsSensorPresent};
 
-class Lock {
- public:
-  Lock() { L_MUTEX_LockWait(RES_NET_DIALOG); }
-  ~Lock() { L_MUTEX_Unlock(RES_NET_DIALOG); }
-  Lock(const Lock &) = delete;
-  Lock &operator=(const Lock &) = delete;
-};
+using Lock = NetDialogLock;
 
-bool fetchValidU32(FOURCHARID key, U32 *pu32) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchU32(key, pu32, &bValid, nullptr) && bValid;
-}
+bool fetchValidU32(FOURCHARID key, U32 *pu32) { return T_ETHERNET_bFetchValidU32(key, pu32); }
 
 void writeU32(FOURCHARID key, U32 u32) {
   H_DATABASE_bUpdateEverythingU32(key, u32, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);

@@ -13,6 +13,7 @@
 #include "net/interface_double.h"
 #include "net/netsource_lists.h"
 #include "net/source_selection.h"
+#include "selection_keys.h"
 #include "settings/database.h"
 #include "ui/startup/startup.h"
 #include "ui/startup/startup_state.h"
@@ -21,20 +22,6 @@ namespace {
 
 constexpr U32 kOwn = 0x000002;
 constexpr U32 kUnitAddress = 0x0200A8C0u;  // 192.168.0.2
-
-FOURCHARID key(const char *pc) {
-  return static_cast<U32>(static_cast<U8>(pc[0])) | static_cast<U32>(static_cast<U8>(pc[1])) << 8 |
-         static_cast<U32>(static_cast<U8>(pc[2])) << 16 | static_cast<U32>(static_cast<U8>(pc[3])) << 24;
-}
-
-void writeU32(const char *pc, U32 u32) {
-  H_DATABASE_bUpdateEverythingU32(key(pc), u32, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-
-U32 fetch(const char *pc) {
-  U32 u32 = 0;
-  return H_DATABASE_bFetchU32(key(pc), &u32, nullptr, nullptr) ? u32 : 0xDEADu;
-}
 
 // The key is held above the defaults' priority: a default write of another value is refused.
 bool heldAboveDefault(const char *pc) {
@@ -74,9 +61,6 @@ void drain(MBOX mbox) {
 
 BOOLEAN s_bTransducerSensor = FALSE;
 BOOLEAN probe(int n) { return n == 0 ? s_bTransducerSensor : FALSE; }
-
-const char *const kSelectionKeys[] = {"SN2D", "S0NS", "SNZP", "S1NS", "SNZF", "S2NS", "S360", "S3NS", "SNT1",
-                                      "ST1D", "SNT2", "ST2D", "SNT3", "ST3D", "SNT4", "ST4D", "SNGP", "SDNG"};
 
 class EthernetTask : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "net/ethernet_names.h"
 #include "net/netsource_lists.h"
 #include "platform/clock.h"
+#include "selection_keys.h"
 #include "settings/database.h"
 #include "sonar/ping_source.h"
 #include "sonar/ping_state.h"
@@ -29,21 +30,6 @@ constexpr U32 kOwn = 0x000002;
 constexpr U32 kPeer = 0x120003;
 constexpr U32 kOtherPeer = 0x120004;
 constexpr U32 kKind16 = 16;
-
-FOURCHARID key(const char *pc) {
-  return static_cast<U32>(static_cast<U8>(pc[0])) | static_cast<U32>(static_cast<U8>(pc[1])) << 8 |
-         static_cast<U32>(static_cast<U8>(pc[2])) << 16 | static_cast<U32>(static_cast<U8>(pc[3])) << 24;
-}
-
-void writeU32(const char *pc, U32 u32) {
-  H_DATABASE_bUpdateEverythingU32(key(pc), u32, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
-
-// The key's value; 0xDEAD when it was never written.
-U32 fetch(const char *pc) {
-  U32 u32 = 0;
-  return H_DATABASE_bFetchU32(key(pc), &u32, nullptr, nullptr) ? u32 : 0xDEADu;
-}
 
 // A transducer kind this unit's 2-D and down-looking sources come from.
 U32 twoDimensionalKind() {
@@ -66,9 +52,6 @@ void addSonar(U32 u32Id, U32 u32Kind, BOOLEAN bSaved = FALSE, U32 eType = SONAR_
 
 BOOLEAN s_abSensors[2] = {FALSE, FALSE};
 BOOLEAN probe(int n) { return n >= 0 && n < 2 ? s_abSensors[n] : FALSE; }
-
-const char *const kSelectionKeys[] = {"SN2D", "S0NS", "SNZP", "S1NS", "SNZF", "S2NS", "S360", "S3NS", "SNT1",
-                                      "ST1D", "SNT2", "ST2D", "SNT3", "ST3D", "SNT4", "ST4D", "SNGP", "SDNG"};
 
 class SourceSelection : public ::testing::Test {
  protected:
