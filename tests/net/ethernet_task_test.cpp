@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,21 @@ TEST_F(EthernetTask, ASensorFoundWithNoSavedTemperatureChoiceGivesTheFirstTabThi
   T_ETHERNET_vSetLinkFound(FALSE);
   send(notice("IFTS", 1));
   EXPECT_EQ(T_ETHERNET_psSourceList(NET_FIRST_TEMP_TAB)->pHeadItem, nullptr);
+}
+
+TEST_F(EthernetTask, ALanguageChangeRetextsEveryEntryKeepingChoiceAndGrey) {
+  writeU32("SMAC", kOwn);
+  T_ETHERNET_vAddNetSource("Peer", 11, 1, 0, 0x120003, TEMP_SOURCE, FALSE);
+  NETSOURCE_ITEM *p = T_ETHERNET_psSourceList(NET_FIRST_TEMP_TAB)->pHeadItem;
+  ASSERT_NE(p, nullptr);
+  const std::string sText = p->col3Str;
+  p->bSelected = TRUE;
+  p->bGrayed = TRUE;
+  std::strcpy(p->col3Str, "stale");
+  send(notice("SLNG", 0));
+  EXPECT_EQ(std::string(p->col3Str), sText);
+  EXPECT_TRUE(p->bSelected);
+  EXPECT_TRUE(p->bGrayed);
 }
 
 class EthernetTaskDeathTest : public EthernetTask {};
