@@ -17,6 +17,7 @@
 #include "net/ethernet_names.h"
 #include "net/netsource_lists.h"
 #include "net/network_menu_standin.h"
+#include "net/source_questions.h"
 #include "net/source_selection.h"
 #include "settings/database.h"
 #include "settings/language.h"
@@ -229,7 +230,7 @@ void T_ETHERNET_vSetDefaults(BOOLEAN bForceFactoryDefaults) {
   writeU32(FCID("ITMC"), 0, P_NORMAL);
   writeBoolean(FCID("SEND"), TRUE, u32Force);
   T_ETHERNET_vSetSourceTabDefaults();
-  for (U32 t = 0; t <= NET_GPS_TAB; ++t) T_ETHERNET_psDialogCtrl(t)->bConfirmed = FALSE;
+  T_ETHERNET_vResetQuestions();
   T_ETHERNET_vCloseNetworkMenus();
   T_ETHERNET_vRemoveAllNetSources();
   if (bForceFactoryDefaults) {

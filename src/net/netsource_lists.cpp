@@ -11,7 +11,7 @@
 #include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
 #include "net/ethernet_names.h"
-#include "net/source_questions_standin.h"
+#include "net/source_questions.h"
 #include "net/source_selection.h"
 #include "net/slp_client.h"
 #include "net/source_connections.h"

@@ -58,10 +58,14 @@ typedef struct {
   S8 numTempTabs;
 } ETH_NET_SETUP_MENU_CTRL;
 
-// The question slot of a tab 0 to 8: the flags the list operations clear.
+// The question slot of a tab 0 to 8: its texts as raised, the source it offers and its state.
 typedef struct {
-  BOOLEAN bShown;
-  BOOLEAN bConfirmed;
+  char sText1[128];    // the message, in the language current when raised
+  char sText2[128];    // the question
+  U32 u32UniqueID;     // the offered source; 0xFFFFFFFF none or several
+  U32 u32Col3Value;    // its column-3 value
+  BOOLEAN bShown;      // pending
+  BOOLEAN bConfirmed;  // answered: a new raise stays hidden until a choice is made on the tab
 } ETH_DIALOG_CTRL;
 
 typedef enum : U32 { ETH_DUPLICATE = 0, ETH_REPLACEMENT = 1, ETH_DIFFERENT = 2 } ETH_ITEM_MATCH;

@@ -7,3 +7,9 @@ void T_ETHERNET_vRegisterNetworkMenus(BOOLEAN bRegister) {
 }
 
 void T_ETHERNET_vCloseNetworkMenus(void) { log_me("stand-in: no network menus to close (not built)"); }
+
+void T_ETHERNET_vShowQuestionBox(BOOLEAN bShow) {
+  log_me("stand-in: question box %s (not drawn, no keys taken)", bShow ? "would show" : "would close");
+}
+
+void T_ETHERNET_vNetworkSourceSetup(void) { log_me("stand-in: the network source menu would open (not built)"); }

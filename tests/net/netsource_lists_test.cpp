@@ -10,7 +10,7 @@
 #include "n2k/nmea2k_source.h"
 #include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
-#include "net/source_questions_standin.h"
+#include "net/source_questions.h"
 #include "net/netsource_lists.h"
 #include "settings/database.h"
 
@@ -61,7 +61,7 @@ class NetSourceLists : public ::testing::Test {
       H_DATABASE_vDeleteEntry(key(pc));
     }
     writeU32(FCID("SMAC"), kOwn);
-    QUESTIONS_STANDIN_asTakeCalls();
+    T_ETHERNET_vResetQuestions();
     n2kStoreReset();
     U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_GPS_DEVICE, EXTERNAL_NMEA0183_DEVICE);
   }
