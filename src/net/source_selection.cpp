@@ -433,6 +433,7 @@ void T_ETHERNET_vSetupNetworkMenus(void) {
 void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32ELPM) {
   if (pu32ELPM == nullptr) return;
   U32 u32Result = 0;
+  fetchValidU32(FCID("ELPM"), &u32Result);  // what the ping task pings locally now
   for (U32 t = 0; t < 2; ++t) {
     bool bLocal = false;
     {
@@ -453,7 +454,10 @@ void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32ELPM) {
                  static_cast<int>(u32Info & 0xFF));
         }
       } else {
-        bLocal = T_STARTUP_bIsSonarTransducerDetected() != FALSE;
+        // Nothing saved: the ping task already keeps its own transducer on the sources it offers. Switching here,
+        // while the unit is still starting, would turn sonar views on under the first start's screens.
+        log_me("[%d]%s: tab %d has no saved choice; the ping task keeps its own\n", __LINE__,
+               "T_ETHERNET_vRestoreSavedSonarSource", static_cast<int>(t));
       }
     }
     if (!bLocal) continue;

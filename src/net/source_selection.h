@@ -26,7 +26,7 @@ void T_ETHERNET_vHandleNetworkSource(NETSOURCE_ITEM *pSource);
 // Rebuilds this unit's sources, restores the saved choices and registers the network menus (once on a network).
 void T_ETHERNET_vSetupNetworkMenus(void);
 // For the sonar history task when sonar becomes enabled: the 2-D and down-looking sonar back on this unit's
-// transducer where that is the saved choice or nothing is saved; *pu32ELPM gets the resulting local ping mask.
+// transducer where that is the saved choice; *pu32ELPM gets the resulting local ping mask.
 void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32ELPM);
 
 // The Ethernet task's side of the first-start timer: it owns the timer, so a start asked for by another task

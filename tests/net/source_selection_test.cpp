@@ -218,23 +218,29 @@ TEST_F(SourceSelection, BothLocalSensorsAlternateOverTheFourTemperatureTabs) {
   EXPECT_EQ(fetch("SNT4"), 3u << 30 | kOtherPeer);
 }
 
-TEST_F(SourceSelection, RestoringSonarPutsTheSavedOrUnsavedTabsBackOnTheTransducer) {
+TEST_F(SourceSelection, RestoringSonarPutsTheTabsSavedOnThisUnitBackOnTheTransducer) {
   const U32 u32Kind = twoDimensionalKind();
   ownSonar(u32Kind);
   T_STARTUP_vResetForTest(STATE_NORMAL_RUN, TRUE);
   addSonar(kPeer, u32Kind, FALSE, SONAR_SOURCE_ZP);
-  // 2-D: nothing saved; down-looking: a peer's source saved.
+  // 2-D: nothing saved, left to the ping task; down-looking: a peer's source saved, not this unit's.
   ASSERT_TRUE(T_ETHERNET_bSelectNetSource(1, entry(1, kPeer), FALSE));
   writeU32("ELPM", 0);
   U32 u32Mask = 0xBAD;
   T_ETHERNET_vRestoreSavedSonarSource(&u32Mask);
-  EXPECT_EQ(u32Mask, 0x1u);
-  EXPECT_EQ(T_N_PING_u32SonarSourceId(0) & 0xFFFFFF, kOwn);
+  EXPECT_EQ(u32Mask, 0x0u);
+  EXPECT_EQ(T_N_PING_u32SonarSourceId(0) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(T_N_PING_u32SonarSourceId(1) & 0xFFFFFF, kPeer);
-  // Once this unit's down-looking source is the saved one, it comes back too.
+  // Saved on this unit: both come back to its transducer.
+  ASSERT_TRUE(T_ETHERNET_bSelectNetSource(0, entry(0, kOwn), FALSE));
   ASSERT_TRUE(T_ETHERNET_bSelectNetSource(1, entry(1, kOwn), FALSE));
+  writeU32("ELPM", 0);
+  T_N_PING_vUpdateSonarSource(-1, 0);
+  T_N_PING_vUpdateSonarSource(-1, 1);
   T_ETHERNET_vRestoreSavedSonarSource(&u32Mask);
   EXPECT_EQ(u32Mask, 0x3u);
+  EXPECT_EQ(T_N_PING_u32SonarSourceId(0) & 0xFFFFFF, kOwn);
+  EXPECT_EQ(T_N_PING_u32SonarSourceId(1) & 0xFFFFFF, kOwn);
 }
 
 // The first-start deadlines run on the kernel clock: the test clock, in a process of its own.
