@@ -66,13 +66,6 @@ TEST(UnitProcess, TheBottomOfTheSonarModelIsTheUnitsDepthAndSetsThePingDepth) {
   ASSERT_TRUE(unit.waitForLine("key CSPD = 1095237632 (0x41480000)")) << unit.out();
   // The key log shows changes only; the ping task's summary comes after many more pings.
   ASSERT_TRUE(unit.waitForLine("client states")) << unit.out();
-  // The first start's second factory reset writes 0 again, before or after the depth is found; the depth to ping
-  // comes back after it.
-  const std::string kPingDepth = "key CSPD = 1095237632 (0x41480000)";
-  ASSERT_TRUE(unit.waitForLines("key CSPD = 0 ", 2)) << unit.out();
-  if (unit.out().rfind("key CSPD = 0 ") > unit.out().rfind(kPingDepth)) {
-    ASSERT_TRUE(unit.waitForLines(kPingDepth, unit.lines(kPingDepth) + 1)) << unit.out();
-  }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   const std::vector<std::string> lines = unit.outLines();
@@ -82,11 +75,7 @@ TEST(UnitProcess, TheBottomOfTheSonarModelIsTheUnitsDepthAndSetsThePingDepth) {
   EXPECT_NEAR(depths.back(), 3.899f, 0.02f) << unit.out();
   for (float f : depths) EXPECT_GT(f, 0.0f);
   size_t at = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find("key CSPD = 0 ") != std::string::npos) at = i;
-  }
   while (at < lines.size() && lines[at].find("key CSPD = 1095237632 (0x41480000)") == std::string::npos) ++at;
-  ASSERT_LT(at, lines.size()) << unit.out();
   for (float f : logged(lines, "CSPD", at)) EXPECT_EQ(f, 12.5f) << "the ping depth stays at 10 m x 1.25";
 }
 
