@@ -9,7 +9,7 @@
 #include <string>
 
 #include "namespaces.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "route_owner.h"
 #include "settings/database.h"
 
@@ -27,7 +27,7 @@ struct Units {
 Units &units() {
   static Units s_units;
   if (s_units.spaces != nullptr) return s_units;
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
   H_DATABASE_vEmptyForTest();
   s_units.spaces = std::make_unique<NetNamespaces>();
   NetNamespaces &spaces = *s_units.spaces;

@@ -20,7 +20,6 @@
 #include "n2k/nmea2k_source.h"
 #include "n2k/nmea_adaptor.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
 #include "net/netsource_lists.h"
 #include "nmea/nmea_task.h"
 #include "settings/database.h"
@@ -193,15 +192,6 @@ void logDrop(const char *pcFault, S32 n, const U8 *pu8Item) {
            acItem, u32LeftOut);
   }
 }
-
-}  // namespace
-
-void T_ETHBCAST_vResetDropLogForTest(void) {
-  std::lock_guard<std::mutex> guard(s_dropLock);
-  for (DropLog &d : s_drops) d = {nullptr, 0, 0};
-}
-
-namespace {
 
 // ---- broadcast sender ----
 
@@ -658,6 +648,11 @@ float T_SIMULATION_fValueForTest(U32 u32Row) {
 U32 T_ETHBCAST_u32SelectedGPSForTest(void) {
   std::lock_guard<std::mutex> guard(s_gpsLock);
   return s_u8SelectedGPS;
+}
+
+void T_ETHBCAST_vResetDropLogForTest(void) {
+  std::lock_guard<std::mutex> guard(s_dropLock);
+  for (DropLog &d : s_drops) d = DropLog{nullptr, 0, 0};
 }
 
 U32 T_ETHBCAST_u32GPSCountForTest(void) {

@@ -67,5 +67,5 @@ void T_SIMULATION_vStep(void);
 float T_SIMULATION_fValueForTest(U32 u32Row);
 U32 T_ETHBCAST_u32SelectedGPSForTest(void);
 U32 T_ETHBCAST_u32GPSCountForTest(void);
-// Tests: forget which dropped datagrams' faults were logged lately, so a fault is logged again at once.
+// Tests: every fault may log its next drop at once again.
 void T_ETHBCAST_vResetDropLogForTest(void);

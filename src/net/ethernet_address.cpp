@@ -17,7 +17,7 @@
 #include <string>
 
 #include "kernel/log.h"
-#include "net/ethernet_standin.h"
+#include "net/source_selection.h"
 #include "settings/database.h"
 
 namespace {
@@ -67,14 +67,39 @@ void applyReadiness(BOOLEAN bReady) {
   s_bAddressReady.store(bReady);
   writeBoolean("IERD", bReady);
   if (!bReady || s_bEthernetLinkFound.exchange(TRUE)) return;
-  U32 u32State = 0;
-  BOOLEAN bValid = FALSE;
-  const bool bStateRead = H_DATABASE_bFetchU32(FCID("CCST"), &u32State, &bValid, nullptr) && bValid;
-  if (fetchTrue("SITP") && bStateRead && u32State != kStateInlineTest) writeBoolean("SFEF", TRUE);
+  T_ETHERNET_vMarkNetworkFound();
   T_ETHERNET_vSetupNetworkMenus();
 }
 
 }  // namespace
+
+void T_ETHERNET_vMarkNetworkFound(void) {
+  U32 u32State = 0;
+  BOOLEAN bValid = FALSE;
+  const bool bStateRead = H_DATABASE_bFetchU32(FCID("CCST"), &u32State, &bValid, nullptr) && bValid;
+  if (fetchTrue("SITP") && bStateRead && u32State != kStateInlineTest) {
+    writeBoolean("SFEF", TRUE);
+  } else if (T_ETHERNET_u32ConfiguredAddress() != 0) {
+    // A host run on a network of its own has passed no production test; it is on the network all the same.
+    writeBoolean("SFEF", TRUE);
+  }
+}
+
+BOOLEAN T_ETHERNET_bLinkFound(void) { return s_bEthernetLinkFound.load(); }
+void T_ETHERNET_vSetLinkFound(BOOLEAN bFound) { s_bEthernetLinkFound.store(bFound); }
+
+U32 T_ETHERNET_u32ConfiguredAddress(void) {
+  const char *pcAddress = std::getenv("CORVAN_NET_ADDRESS");
+  in_addr addr = {};
+  if (pcAddress == nullptr) return 0;
+  if (inet_pton(AF_INET, pcAddress, &addr) != 1) {
+    log_me("CORVAN_NET_ADDRESS '%s' is not an IPv4 address; not on a network", pcAddress);
+    return 0;
+  }
+  U32 u32 = 0;
+  std::memcpy(&u32, &addr.s_addr, 4);  // first octet in the lowest byte
+  return u32;
+}
 
 const char *T_ETHERNET_pcInterface(U32 u32Which) {
   // Read once: the names do not change while the unit runs.

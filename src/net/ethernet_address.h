@@ -51,5 +51,14 @@ const char *T_ETHERNET_pcInterface(U32 u32Which);
 // the address, host order); FALSE when the request fails. Tests give their own; nullptr restores the system's.
 typedef BOOLEAN (*T_ETHERNET_INTERFACE_REQUEST)(const char *pcInterface, unsigned long u32Request, U32 *pu32Answer);
 void T_ETHERNET_vSetInterfaceRequest(T_ETHERNET_INTERFACE_REQUEST pfRequest);
+// An address was ready since start-up (loaded from 'SFEF' by the Ethernet task's defaults).
+BOOLEAN T_ETHERNET_bLinkFound(void);
+void T_ETHERNET_vSetLinkFound(BOOLEAN bFound);
+// 'SFEF' TRUE when the unit passed its test ('SITP') and is not in the in-line test, or is a host run on a
+// network of its own.
+void T_ETHERNET_vMarkNetworkFound(void);
+// The address CORVAN_NET_ADDRESS names (first octet in the lowest byte; 0 none): a host run on a network of
+// its own.
+U32 T_ETHERNET_u32ConfiguredAddress(void);
 // Tests: back to the start state (standalone, nothing reported).
 void T_ETHERNET_vResetState(void);

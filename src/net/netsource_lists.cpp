@@ -11,7 +11,8 @@
 #include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
 #include "net/ethernet_names.h"
-#include "net/ethernet_standin.h"
+#include "net/source_questions.h"
+#include "net/source_selection.h"
 #include "net/slp_client.h"
 #include "net/source_connections.h"
 #include "nmea/nmea_task.h"
@@ -71,18 +72,9 @@ U8 NMEA2k_device_num = 0;
 int s_nPreviousN2kStatus = -1;
 const U32 s_u32FirstBootSonarSourceMask[4] = {0x1, 0x2, 0x4, 0x8};
 
-class Lock {
- public:
-  Lock() { L_MUTEX_LockWait(RES_NET_DIALOG); }
-  ~Lock() { L_MUTEX_Unlock(RES_NET_DIALOG); }
-  Lock(const Lock &) = delete;
-  Lock &operator=(const Lock &) = delete;
-};
+using Lock = NetDialogLock;
 
-bool fetchValidU32(FOURCHARID key, U32 *pu32) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchU32(key, pu32, &bValid, nullptr) && bValid;
-}
+bool fetchValidU32(FOURCHARID key, U32 *pu32) { return T_ETHERNET_bFetchValidU32(key, pu32); }
 
 bool fetchValidTrue(FOURCHARID key) {
   BOOLEAN b = FALSE, bValid = FALSE;
@@ -275,7 +267,9 @@ void firstStartChoice(U32 u32Bit, NETSOURCE_ITEM *pNew) {
   H_DATABASE_bUpdateEverythingU32(FCID("SSFB"), u32Mask & ~u32Bit, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
 }
 
-void saveN2kChoice(const NETSOURCE_ITEM *p) {
+}  // namespace
+
+void T_ETHERNET_vSaveN2kChoice(const NETSOURCE_ITEM *p) {
   for (U32 k = 0; k < 16; ++k) {
     U32 u32 = 0;
     for (U32 b = 0; b < 4; ++b) u32 |= static_cast<U32>(static_cast<U8>(p->nmea2kSourceInfo[k * 4 + b])) << (8 * b);
@@ -287,6 +281,8 @@ void saveN2kChoice(const NETSOURCE_ITEM *p) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("SGPD"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingU32(FCID("SGPP"), 10, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);  // ID_NMEA2K_GPS
 }
+
+namespace {
 
 // Greys the first entry of list u32Tab with that identifier (24 bits), column-3 value and type.
 void greyFirst(U32 u32Tab, U32 u32Id, U32 u32Col3, U32 eType) {
@@ -308,6 +304,14 @@ void freeList(NETSOURCE_MENU *pList) {
 }
 
 }  // namespace
+
+NetDialogLock::NetDialogLock() { L_MUTEX_LockWait(RES_NET_DIALOG); }
+NetDialogLock::~NetDialogLock() { L_MUTEX_Unlock(RES_NET_DIALOG); }
+
+bool T_ETHERNET_bFetchValidU32(FOURCHARID key, U32 *pu32) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchU32(key, pu32, &bValid, nullptr) && bValid;
+}
 
 ETH_NET_SETUP_MENU_CTRL *T_ETHERNET_psSetupCtrl(void) { return &s_ethNetSetupCtrl; }
 NETSOURCE_MENU *T_ETHERNET_psSourceList(U32 u32Tab) { return u32Tab < NET_TAB_COUNT ? &s_sourceLists[u32Tab] : nullptr; }
@@ -401,7 +405,7 @@ void T_ETHERNET_vAddNetSource(const char *name, U32 modelName, U32 col3Val, U32 
       pInserted = pNew;
     }
   }
-  if (pSavedN2k != nullptr) saveN2kChoice(pSavedN2k);
+  if (pSavedN2k != nullptr) T_ETHERNET_vSaveN2kChoice(pSavedN2k);
   if (pInserted != nullptr) {
     if (eType <= SONAR_SOURCE_360) {
       firstStartChoice(s_u32FirstBootSonarSourceMask[eType], pInserted);
@@ -549,12 +553,12 @@ void T_ETHERNET_vSetupLocalTempSources(void) {
   char acName[ETH_NAME_LENGTH + 1] = {};
   T_ETHERNET_vGetUnitName(acName, THIS_UNIT_NAME);
   const U32 u32Model = T_SLP_CLIENT_u32GetDeviceModelNameEnum();
-  if (T_TEMP_bIsSensorPresent(0)) {
+  if (T_ETHERNET_bSensorPresent(0)) {
     T_ETHERNET_vAddNetSource(acName, u32Model, 0, 0, u32Mac & kMac24, TEMP_SOURCE, FALSE);
   } else {
     T_ETHERNET_vDeleteNetSource(u32Mac & kMac24, 0, TEMP_SOURCE);
   }
-  if (T_TEMP_bIsSensorPresent(1)) {
+  if (T_ETHERNET_bSensorPresent(1)) {
     T_ETHERNET_vAddNetSource(acName, u32Model, 1, 0, (u32Mac & kMac24) | 1u << 24, TEMP_SOURCE, FALSE);
   } else {
     for (U32 t = NET_FIRST_TEMP_TAB; t < NET_FIRST_TEMP_TAB + NET_TEMP_TABS; ++t) greyFirst(t, u32Mac, 1, TEMP_SOURCE);

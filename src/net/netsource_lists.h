@@ -58,13 +58,28 @@ typedef struct {
   S8 numTempTabs;
 } ETH_NET_SETUP_MENU_CTRL;
 
-// The question slot of a tab 0 to 8: the flags the list operations clear.
+// The question slot of a tab 0 to 8: its texts as raised, the source it offers and its state.
 typedef struct {
-  BOOLEAN bShown;
-  BOOLEAN bConfirmed;
+  char sText1[128];    // the message, in the language current when raised
+  char sText2[128];    // the question
+  U32 u32UniqueID;     // the offered source; 0xFFFFFFFF none or several
+  U32 u32Col3Value;    // its column-3 value
+  BOOLEAN bShown;      // pending
+  BOOLEAN bConfirmed;  // answered: a new raise stays hidden until a choice is made on the tab
 } ETH_DIALOG_CTRL;
 
 typedef enum : U32 { ETH_DUPLICATE = 0, ETH_REPLACEMENT = 1, ETH_DIFFERENT = 2 } ETH_ITEM_MATCH;
+
+// Holds RES_NET_DIALOG (recursive) for a scope.
+class NetDialogLock {
+ public:
+  NetDialogLock();
+  ~NetDialogLock();
+  NetDialogLock(const NetDialogLock &) = delete;
+  NetDialogLock &operator=(const NetDialogLock &) = delete;
+};
+// A setting that is readable and valid.
+bool T_ETHERNET_bFetchValidU32(FOURCHARID key, U32 *pu32);
 
 // The Ethernet task's set-up control, lists, question slots and "nothing to offer" flags; read and write them
 // only while holding RES_NET_DIALOG.
@@ -88,6 +103,9 @@ void T_ETHERNET_vRemoveAllNetSources(void);
 void T_ETHERNET_vSetupLocalSonarSources(void);
 void T_ETHERNET_vSetupLocalGPSSources(void);
 void T_ETHERNET_vSetupLocalTempSources(void);
+// The chosen NMEA 2000 GPS: its description to the sixteen keys, the NMEA 2000 sources and the broadcast
+// receiver told, 'SGPD' TRUE and 'SGPP' 10.
+void T_ETHERNET_vSaveN2kChoice(const NETSOURCE_ITEM *p);
 // A language change: the column texts of every entry in the new language.
 void T_ETHERNET_vRetextNetSources(void);
 // The tab of a selection key ('SN2D' 0 ... 'SNGP' 8); -1 for any other key.

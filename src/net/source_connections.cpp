@@ -13,7 +13,7 @@
 #include "kernel/memory.h"
 #include "kernel/tick.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/source_questions.h"
 #include "net/netsource_lists.h"
 #include "net/gmsg_standin.h"
 #include "net/service.h"

@@ -12,7 +12,7 @@
 #include "kernel/log.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
-#include "net/ethernet_standin.h"
+#include "net/ethernet_task.h"
 #include "net/source_connections.h"
 #include "settings/database.h"
 
@@ -72,12 +72,12 @@ std::vector<Named> namedSources() {
       continue;
     }
     const U32 u32Top = pSel->u32TopByte | (bPaddle ? 1u : 0u);
-    named.push_back({keyOf(pSel->pcKey), u32Top << 24 | T_ETHERNET_u32StandinMac(u32Address), u32Address});
+    named.push_back({keyOf(pSel->pcKey), u32Top << 24 | T_ETHERNET_u32AddressMac(u32Address), u32Address});
   }
   if (const char *pcServer = std::getenv("CORVAN_GPS_SERVER")) {
     U32 u32Address = 0;
     if (parseAddress(pcServer, &u32Address)) {
-      named.push_back({FCID("SNGP"), T_ETHERNET_u32StandinMac(u32Address), u32Address});  // external: "base"
+      named.push_back({FCID("SNGP"), T_ETHERNET_u32AddressMac(u32Address), u32Address});  // external: "base"
     } else {
       log_me("source selection stand-in: CORVAN_GPS_SERVER '%s' is not an IPv4 address; no GPS server", pcServer);
     }

@@ -9,7 +9,7 @@ namespace {
 class VantrelConfig : public VantrelTask {
  protected:
   void registerMotor(U32 u32Version) {
-    ETHERNET_STANDIN_vSetInterface(0x0200A8C0u, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(0x0200A8C0u, TRUE, FALSE);
     seconds(1);
     const tag_GMSG_VANTREL_REGISTER reg = {u32Version, 50945};
     receive(GMSG_ID_VANTREL_REGISTER, &reg, sizeof reg);

@@ -47,7 +47,7 @@ TEST_F(VantrelStatus, TheReportIsAnsweredWithDepthAndTemperatureThroughTheUnitTa
     EXPECT_EQ(sent.empty() ? 0u : static_cast<U32>(sent[0].MsgId), GMSG_ID_VANTREL_STATUS_ACK);
     return sent.empty() ? 0u : *reinterpret_cast<const U32 *>(sent[0].aBody);
   };
-  ETHERNET_STANDIN_vSetInterface(0x0200A8C0u, TRUE, FALSE);
+  ETHERNET_DOUBLE_vSetInterface(0x0200A8C0u, TRUE, FALSE);
   seconds(1);
   EXPECT_EQ(ack(), 0u) << "no motor, no start-up";
   connectMotor();

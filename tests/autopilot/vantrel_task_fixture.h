@@ -19,7 +19,7 @@
 #include "kernel/task.h"
 #include "kernel/timer.h"
 #include "kernel_test_util.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "platform/clock.h"
 #include "run_apart.h"
 #include "settings/database.h"
@@ -62,7 +62,7 @@ class VantrelTask : public ::testing::Test {
     s_announcements.clear();
     T_VANTREL_vSetServiceRegistrar(recordAnnouncement);
     TEST_vInstallVantrelTestKey();
-    ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(0, FALSE, FALSE);
     H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 777000, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
   void TearDown() override {
@@ -146,7 +146,7 @@ class VantrelTask : public ::testing::Test {
     return out;
   }
   void connectMotor() {
-    ETHERNET_STANDIN_vSetInterface(0x0200A8C0u, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(0x0200A8C0u, TRUE, FALSE);
     seconds(1);  // announced: the map is registered
     const tag_GMSG_VANTREL_REGISTER reg = {0x02010000, 50945};
     receive(GMSG_ID_VANTREL_REGISTER, &reg, sizeof reg);

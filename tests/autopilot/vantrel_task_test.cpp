@@ -74,7 +74,7 @@ TEST_F(VantrelTask, TheServiceIsAnnouncedOnTheInterfaceOrItsAliasAndAgainWhenThe
                {0x0501FEA9u, FALSE, "service:Vantrel.dravemont://169.254.1.5:50944"}};
   for (const Case &c : cases) {
     const size_t szBefore = s_announcements.size();
-    ETHERNET_STANDIN_vSetInterface(c.u32Address, TRUE, c.bOnAlias);
+    ETHERNET_DOUBLE_vSetInterface(c.u32Address, TRUE, c.bOnAlias);
     seconds(1);
     if (c.pcUrl == nullptr) {
       EXPECT_EQ(s_announcements.size(), szBefore);

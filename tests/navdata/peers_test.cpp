@@ -7,7 +7,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ TEST_F(PeersTest, InitTakesTheUnitsAddressFromTheInterfaceOrItsAliasElseStoresNo
   } kCases[] = {{"on the interface", 0x2A07010A, FALSE}, {"on the alias only", 0x0501FEA9, TRUE}, {"none", 0, FALSE}};
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.pcWhat);
-    ETHERNET_STANDIN_vSetInterface(c.u32Address, TRUE, c.bOnAlias);
+    ETHERNET_DOUBLE_vSetInterface(c.u32Address, TRUE, c.bOnAlias);
     NAV_vResetPeers();
     NAVDATA_STANDIN_vTakeCalls();
     const bool bHasAddress = c.u32Address != 0;
@@ -170,7 +170,7 @@ TEST_F(PeersTest, InitTakesTheUnitsAddressFromTheInterfaceOrItsAliasElseStoresNo
     EXPECT_EQ(peerCalls().size(), bHasAddress ? 1u : 0u);
     if (bHasAddress) EXPECT_EQ(T_NAV_NETWORK_nGetPeer(__builtin_bswap32(c.u32Address)), 0);
   }
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
   U32 u32Address = 0;
   EXPECT_FALSE(GSOCKET_bGetLocalAddress(&u32Address, "no-such-if0"));
   EXPECT_TRUE(GSOCKET_bGetLocalAddress(&u32Address, "lo"));

@@ -11,7 +11,7 @@
 #include "ethbcast_datagram.h"
 #include "namespaces.h"
 #include "net/ethbcast.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "settings/database.h"
 #include "test_paths.h"
 
@@ -31,7 +31,7 @@ U32 awaitSpeed(U32 u32Value) {
 }
 
 TEST(EthbcastNamespaces, TheGatewaysWholeDatagramsAreStoredAndDamagedOnesDropped) {
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
   H_DATABASE_vEmptyForTest();
   n2kStoreReset();
   NetNamespaces spaces;
@@ -100,8 +100,8 @@ TEST(EthbcastNamespaces, TheGatewaysWholeDatagramsAreStoredAndDamagedOnesDropped
     EXPECT_EQ(sLine.substr(184), "45804445");
   }
   EXPECT_EQ(sz96, 5u);  // whole, one byte changed, heartbeat, id 334, the last
-  ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vSetInterface(0, FALSE, FALSE);
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
 }
 
 }  // namespace

@@ -56,10 +56,9 @@ class EthbcastTest : public ::testing::Test {
  protected:
   void SetUp() override {
     T_ETHBCAST_vRestoreDefault();
+    T_ETHBCAST_vResetDropLogForTest();  // the namespace runs before may have logged the same faults
     n2kStoreReset();
     T_ETHERNET_vResetSourcesForTest();
-    // Faults other tests of this program logged lately would be left out of this one's log.
-    T_ETHBCAST_vResetDropLogForTest();
   }
 };
 

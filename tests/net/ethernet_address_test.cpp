@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "settings/database.h"
 #include "sonar/transducer.h"
 
@@ -25,7 +25,7 @@ class EthernetAddress : public ::testing::Test {
     T_ETHERNET_vResetState();
   }
   void TearDown() override {
-    ETHERNET_STANDIN_vUseSystemInterfaces();
+    ETHERNET_DOUBLE_vUseSystemInterfaces();
     T_ETHERNET_vResetState();
   }
 };
@@ -45,7 +45,7 @@ TEST_F(EthernetAddress, ReadinessNeedsARunningInterfaceWithAnAddressOnItOrItsAli
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.pcWhat);
-    ETHERNET_STANDIN_vSetInterface(c.u32Address, c.bRunning, c.bOnAlias);
+    ETHERNET_DOUBLE_vSetInterface(c.u32Address, c.bRunning, c.bOnAlias);
     char acText[16] = "x";
     EXPECT_EQ(T_ETHERNET_vGetIPAddress(acText), c.bAddress);
     EXPECT_STREQ(acText, c.pcText);
@@ -56,10 +56,10 @@ TEST_F(EthernetAddress, ReadinessNeedsARunningInterfaceWithAnAddressOnItOrItsAli
 
 TEST_F(EthernetAddress, LosingTheAddressWritesIerdFalseButTheDataModeStaysNetworkUntilCheckedAgain) {
   EXPECT_TRUE(T_ETHERNET_bIsSystemInStandaloneMode());
-  ETHERNET_STANDIN_vSetInterface(kUnit, TRUE, FALSE);
+  ETHERNET_DOUBLE_vSetInterface(kUnit, TRUE, FALSE);
   EXPECT_TRUE(T_ETHERNET_bIsAddressReady());
   EXPECT_FALSE(T_ETHERNET_bIsSystemInStandaloneMode());
-  ETHERNET_STANDIN_vSetInterface(0, TRUE, FALSE);
+  ETHERNET_DOUBLE_vSetInterface(0, TRUE, FALSE);
   EXPECT_FALSE(T_ETHERNET_bIsAddressReady());
   EXPECT_EQ(fetchBool("IERD"), FALSE);
   EXPECT_FALSE(T_ETHERNET_bIsSystemInStandaloneMode());
@@ -108,7 +108,7 @@ TEST_F(EthernetAddress, InterfaceUpAndRemovalFollowInIeif) {
 }
 
 TEST_F(EthernetAddress, EachStreamHasItsGroupFromTheLastTwoOctetsOfTheUnitsAddress) {
-  ETHERNET_STANDIN_vSetInterface(kUnit, TRUE, FALSE);
+  ETHERNET_DOUBLE_vSetInterface(kUnit, TRUE, FALSE);
   const struct {
     U32 u32Source;
     U8 u8X;

@@ -8,7 +8,7 @@
 
 #include "namespaces.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "run_apart.h"
 #include "settings/database.h"
 
@@ -34,7 +34,7 @@ Seen look(NetNamespaces &spaces, int n) {
 TEST_RUN_APART(EthernetNamespaces);
 
 TEST(EthernetNamespaces, TheQueriesReadTheInterfaceThenItsAliasAndNeedARunningLink) {
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
   H_DATABASE_vEmptyForTest();
   NetNamespaces spaces(3);
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();

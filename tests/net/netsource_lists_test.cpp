@@ -10,7 +10,7 @@
 #include "n2k/nmea2k_source.h"
 #include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
-#include "net/ethernet_standin.h"
+#include "net/source_questions.h"
 #include "net/netsource_lists.h"
 #include "settings/database.h"
 
@@ -56,12 +56,12 @@ class NetSourceLists : public ::testing::Test {
   void SetUp() override {
     T_ETHERNET_vResetSourcesForTest();
     T_ETHBCAST_vRestoreDefault();
-    for (const char *pc : {"SSFB", "ITMC", "SGPD", "SGPP", "SNT1", "SNT2", "SNT3", "SNT4", "ST1D", "ST2D", "ST3D",
+    for (const char *pc : {"SN2D", "S0NS", "SSFB", "ITMC", "SGPD", "SGPP", "SNT1", "SNT2", "SNT3", "SNT4", "ST1D", "ST2D", "ST3D",
                            "ST4D", "SSEN", "ITXD", "SSTS"}) {
       H_DATABASE_vDeleteEntry(key(pc));
     }
     writeU32(FCID("SMAC"), kOwn);
-    ETHERNET_STANDIN_asTakeSourceCalls();
+    T_ETHERNET_vResetQuestions();
     n2kStoreReset();
     U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_GPS_DEVICE, EXTERNAL_NMEA0183_DEVICE);
   }
@@ -89,11 +89,15 @@ TEST_F(NetSourceLists, AChangedTransducerReplacesTheEntryInPlaceKeepingItsChoice
   addSonar("Alpha", 1, kPeer);
   addSonar("Beta", 1, 0x120004);
   T_ETHERNET_psSourceList(0)->pHeadItem->bSelected = TRUE;
-  ETHERNET_STANDIN_asTakeSourceCalls();
   addSonar("Alpha", 5, kPeer);
   EXPECT_EQ(names(0), (std::vector<std::string>{"Alpha/5", "Beta/1"}));
   EXPECT_TRUE(list(0)[0].bSelected);
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"save 0"});
+  // Saved again: the identifier and the description with the new transducer (model 11, kinds 5 and 1, type 0).
+  U32 u32Id = 0, u32Info = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("SN2D"), &u32Id, nullptr, nullptr));
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("S0NS"), &u32Info, nullptr, nullptr));
+  EXPECT_EQ(u32Id, kPeer);
+  EXPECT_EQ(u32Info, 0x0B050100u);
   // Another name of the same unit's same source replaces it too.
   addSonar("Alpha2", 5, kPeer);
   EXPECT_EQ(names(0), (std::vector<std::string>{"Alpha2/5", "Beta/1"}));
@@ -131,7 +135,8 @@ TEST_F(NetSourceLists, ATemperatureSensorIsInEveryTemperatureListWithItsSlotAndA
   }
   ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("ITMC"), &u32Count, nullptr, nullptr));
   EXPECT_EQ(u32Count, 1u);
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"default temperature 4"});
+  // The new tab's default: a peer's sensor is not this unit's, so nothing is chosen.
+  EXPECT_FALSE(list(NET_FIRST_TEMP_TAB)[0].bSelected);
   for (U32 u32Id = 0x20; u32Id < 0x25; ++u32Id) T_ETHERNET_vAddNetSource("More", 11, 0, 0, u32Id, TEMP_SOURCE, FALSE);
   ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("ITMC"), &u32Count, nullptr, nullptr));
   EXPECT_EQ(u32Count, 4u);

@@ -16,7 +16,7 @@
 #include "kernel/memory.h"
 #include "namespaces.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/ethernet_task.h"
 #include "net/gmsg_standin.h"
 #include "net/service.h"
 #include "net/service_directory.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/ethernet_standin.h"
+#include "net/source_questions.h"
 #include "net/netsource_lists.h"
 #include "settings/database.h"
 #include "net/source_connections.h"
@@ -21,6 +21,12 @@
 #include "ui/editors/ipedit.h"
 
 namespace {
+
+// The message of tab n's pending question; "" when none is pending.
+std::string pending(U32 u32Tab) {
+  const ETH_DIALOG_CTRL *p = T_ETHERNET_psDialogCtrl(u32Tab);
+  return p->bShown ? p->sText1 : "";
+}
 
 TEST(SourceConnections, AnItemsAddressAndPortAreReadAndMalformedOnesRefused) {
   const struct {
@@ -189,7 +195,7 @@ TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndI
   setGlobal({unitA("sonar2DStream", "base", "50688", ",(transducer=1),(multicastaddress=239.0.0.3)")});
   T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
   T_SLP_CLIENT_vLoadSourceSelection();
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  T_ETHERNET_vResetQuestions();
   // Nothing chosen before: the release carries address 0 and port 0; once settled nothing more is sent.
   T_SLP_CLIENT_bManageNetworkConnection(0);
   T_SLP_CLIENT_bManageNetworkConnection(0);
@@ -208,19 +214,22 @@ TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndI
   T_SLP_CLIENT_bManageNetworkConnection(0);
   EXPECT_EQ(sent(M_PING), asRegister);
 
+  T_ETHERNET_vShowDialog(DIA_SONAR_2D_SOURCE_LOST, 0xFFFFFFFF);
+  EXPECT_EQ(pending(0), "2D Sonar Source lost.");
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_CONNECTED);
   EXPECT_TRUE(T_SLP_CLIENT_bIsConnected(FCID("SN2D")));
   EXPECT_EQ(sent(M_PING), (std::vector<std::string>{"leave 239.0.0.3 50880", "join 239.0.0.3 50880"}));
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"dismiss 10"});
-  // A second connect changes nothing but dismisses the question again.
+  EXPECT_EQ(pending(0), "");  // withdrawn
+  // A second connect changes nothing but withdraws the question again.
+  T_ETHERNET_vShowDialog(DIA_SONAR_2D_SOURCE_LOST, 0xFFFFFFFF);
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
   EXPECT_TRUE(sent(M_PING).empty());
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"dismiss 10"});
+  EXPECT_EQ(pending(0), "");
 
   message(CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE, 0, CONNECTION_LOST_DISCONNECT);
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_TIMEOUT);
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"show 10 0x00120003"});
+  EXPECT_EQ(pending(0), "2D Sonar Source lost.");
   T_SLP_CLIENT_bManageNetworkConnection(0);  // lost less than 60 s ago: registering while timed out
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_TIMEOUT_REGISTER);
   EXPECT_EQ(sent(M_PING), asRegister);
@@ -251,7 +260,7 @@ TEST(SourceConnectionsClock, TheAuxGpsAfterTheBaseReRegistersAndAGpsWithLocalDat
   EXPECT_EQ(sent(M_NMEA), (std::vector<std::string>{"unregister 198.18.0.3 50560 0x0 1",
                                                     "register 198.18.0.3 50560 0x1 0"}));
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 4);
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  T_ETHERNET_vResetQuestions();
   T_SLP_CLIENT_vSetLocalSourceAvailable(4, TRUE);
   NETWORK_SERVER_CONNECTION_LOST_MESSAGE m = {};
   m.header.Cmd = CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE;
@@ -259,7 +268,7 @@ TEST(SourceConnectionsClock, TheAuxGpsAfterTheBaseReRegistersAndAGpsWithLocalDat
   m.eConnectionLostReason = CONNECTION_LOST_DISCONNECT;
   T_SLP_CLIENT_vHandleSourceMessage(&m);
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(4), CLIENT_STATE_REMOTE_CONNECTED);
-  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  EXPECT_EQ(pending(NET_GPS_TAB), "");
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
 }
 
@@ -275,17 +284,18 @@ TEST(SourceConnectionsClock, AChoiceOfAUnitNeverFoundShowsTheNotFoundQuestion75s
   setGlobal({unitA("temperatureStream", "base", "50624", ",(source=0)")});
   T_SLP_CLIENT_vLoadSourceSelection();
   T_SLP_CLIENT_vRestartSourceCheckForTest(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
-  ETHERNET_STANDIN_asTakeSourceCalls();
+  T_ETHERNET_vResetQuestions();
   PLATFORM_CLOCK_vAdvanceTestClockMs(74999);
   T_SLP_CLIENT_vCheckForPeersAndWarn();
-  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  EXPECT_EQ(pending(NET_FIRST_TEMP_TAB), "");
   PLATFORM_CLOCK_vAdvanceTestClockMs(1);
   T_SLP_CLIENT_vCheckForPeersAndWarn();
-  EXPECT_EQ(ETHERNET_STANDIN_asTakeSourceCalls(), std::vector<std::string>{"show 6 0xffffffff"});
+  EXPECT_EQ(pending(NET_FIRST_TEMP_TAB), "TEMP1 Source not found.");
+  T_ETHERNET_vDismissDialogByMessage(DIA_TEMP1_SOURCE_NOT_FOUND);
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(5), CLIENT_STATE_REMOTE_DISCONNECTED);
   PLATFORM_CLOCK_vAdvanceTestClockMs(10000);
   T_SLP_CLIENT_vCheckForPeersAndWarn();
-  EXPECT_TRUE(ETHERNET_STANDIN_asTakeSourceCalls().empty());
+  EXPECT_EQ(pending(NET_FIRST_TEMP_TAB), "");  // once
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
 }
 

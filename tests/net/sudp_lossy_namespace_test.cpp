@@ -15,7 +15,7 @@
 
 #include "kernel/memory.h"
 #include "namespaces.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/gmsg.h"
 #include "net/sudp.h"
 #include "settings/database.h"
@@ -73,7 +73,7 @@ struct Delivered {
 class SudpLossyPeer : public testing::Test {
  protected:
   void SetUp() override {
-    ETHERNET_STANDIN_vUseSystemInterfaces();
+    ETHERNET_DOUBLE_vUseSystemInterfaces();
     H_DATABASE_vEmptyForTest();
     if (!m_spaces.permitted()) GTEST_SKIP() << m_spaces.error();
     ASSERT_TRUE(m_spaces.ready()) << m_spaces.error();
@@ -89,8 +89,8 @@ class SudpLossyPeer : public testing::Test {
     drainSudpMail(kClient);
     drainSudpMail(M_GMSG);
     if (!m_sDir.empty()) std::filesystem::remove_all(m_sDir);
-    ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
-    ETHERNET_STANDIN_vUseSystemInterfaces();
+    ETHERNET_DOUBLE_vSetInterface(0, FALSE, FALSE);
+    ETHERNET_DOUBLE_vUseSystemInterfaces();
   }
   // A registration as a client task posts it, taken by the receiver in the unit's namespace.
   void registration(U32 u32Port, const char *pcGroup, U32 u32MultiPacket, U32 u32Raw, MBOX mailbox = kClient) {

@@ -15,7 +15,7 @@
 
 #include "kernel/memory.h"
 #include "namespaces.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/sudp.h"
 #include "settings/database.h"
 #include "sudp_test_util.h"
@@ -77,7 +77,7 @@ std::vector<std::string> fields(const std::string &sLine) {
 }
 
 TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnitTakesIt) {
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
   H_DATABASE_vEmptyForTest();
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
@@ -184,8 +184,8 @@ TEST(SudpNamespaces, AStreamGoesOutInWholeDatagramsToTheGroupAndOnlyTheOtherUnit
   EXPECT_LT(recv(nOwn, au8, sizeof au8, MSG_DONTWAIT), 0);
   close(nOwn);
   spaces.in(1, [] { T_SUDP_IN_vResetForTest(); });
-  ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
-  ETHERNET_STANDIN_vUseSystemInterfaces();
+  ETHERNET_DOUBLE_vSetInterface(0, FALSE, FALSE);
+  ETHERNET_DOUBLE_vUseSystemInterfaces();
 }
 
 }  // namespace

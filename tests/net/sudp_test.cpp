@@ -14,7 +14,7 @@
 
 #include "kernel/memory.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/gmsg.h"
 #include "sudp_test_util.h"
 
@@ -205,7 +205,7 @@ constexpr MBOX kClient = M_NETPING;
 class SudpReceiver : public testing::Test {
  protected:
   void SetUp() override {
-    ETHERNET_STANDIN_vSetInterface(kLoopback, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(kLoopback, TRUE, FALSE);
     T_SUDP_IN_vResetForTest();
     drainSudpMail(kClient);
     drainSudpMail(M_GMSG);
@@ -217,8 +217,8 @@ class SudpReceiver : public testing::Test {
     drainSudpMail(kClient);
     drainSudpMail(M_GMSG);
     close(m_nSend);
-    ETHERNET_STANDIN_vSetInterface(0, FALSE, FALSE);
-    ETHERNET_STANDIN_vUseSystemInterfaces();
+    ETHERNET_DOUBLE_vSetInterface(0, FALSE, FALSE);
+    ETHERNET_DOUBLE_vUseSystemInterfaces();
   }
   // Posts a (un)registration and lets the task take it.
   static void request(U32 u32Do, U32 u32Port, const char *pcGroup, U32 u32MultiPacket = 1, U32 u32Raw = 1,

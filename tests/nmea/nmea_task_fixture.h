@@ -9,7 +9,7 @@
 
 #include "ethbcast_datagram.h"
 #include "net/ethbcast.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/server_monitor.h"
@@ -40,7 +40,7 @@ class NmeaTaskTest : public SerialTest {
     if (IsSkipped()) return;
     // Menu registrations arrive in a mailbox the test reads.
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    ETHERNET_STANDIN_vSetInterface(kUnitAddress, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(kUnitAddress, TRUE, FALSE);
     T_NMEA_vRecordParsedForTest(TRUE);
     // No satellites of an earlier test (slots 1-32 cleared), the NMEA 2000 GPS not the unit's.
     U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_GPS_DEVICE);

@@ -467,7 +467,7 @@ TEST_F(NmeaTaskTest, GpsReceiverOverrideOnlyWithoutNetworkAddressAndEthernet) {
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.pcWhat);
-    ETHERNET_STANDIN_vSetInterface(kUnitAddress, c.bAddress, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(kUnitAddress, c.bAddress, FALSE);
     if (c.nSFEF >= 0) H_DATABASE_bUpdateValueU32(FCID("SFEF"), static_cast<U32>(c.nSFEF), P_NORMAL);
     for (const auto &status : c.aStatus) {
       const char *pc = status.first;

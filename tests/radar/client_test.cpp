@@ -13,7 +13,7 @@
 #include "kernel/sema.h"
 #include "kernel/tick.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/gmsg_standin.h"
 #include "net/service_directory.h"
 #include "net/slp_client.h"
@@ -63,7 +63,7 @@ class RadarClient : public ::testing::Test {
     T_RADAR_CLIENT_vResetForTest();
     T_RADAR_vResetForTest();
     T_SLP_CLIENT_vSetRadarInterfaceForTest("nosuch0");
-    ETHERNET_STANDIN_vSetInterface(kUnit, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(kUnit, TRUE, FALSE);
     H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), 0x4242, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), 3, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     setMaster(kMaster, "239.1.1.10");

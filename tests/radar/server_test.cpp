@@ -13,7 +13,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "net/ethernet_address.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/slp_client.h"
 #include "platform/clock.h"
 #include "radar/radar_data.h"
@@ -82,7 +82,7 @@ class RadarServer : public ::testing::Test {
     H_DATABASE_vEmptyForTest();
     T_RADAR_SERVER_vResetForTest();
     T_SLP_CLIENT_vSetRadarInterfaceForTest(T_ETHERNET_pcInterface(0));
-    ETHERNET_STANDIN_vSetInterface(kUnit, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(kUnit, TRUE, FALSE);
     pump();
     RADAR_TEST_vTakeFrames();
   }

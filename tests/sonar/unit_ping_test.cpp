@@ -41,6 +41,8 @@ TEST(UnitPing, AFreshUnitPingsDeeperUntilItsRangeThenHoldsItsCommand) {
   ASSERT_TRUE(unit.waitForLine("key CSPD = 1140457472 (0x43FA0000)")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("client states")) << unit.out();
   // Held there: the listening depth of the search's later steps all lie beyond the range, and the commands stop.
+  // Counted from the 500 m step on: how many commands the search took before depends on how early pinging began.
+  ASSERT_TRUE(unit.waitForNext("key CSPD = 1140457472 (0x43FA0000)", 1000)) << unit.out();
   int nMore = 0;
   while (nMore < 60 && unit.waitForNext("sonar model: command", 3000)) ++nMore;
   EXPECT_LT(nMore, 60) << unit.out();

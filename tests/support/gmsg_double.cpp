@@ -13,7 +13,7 @@
 #include "kernel/task_table.h"
 #include "kernel/tasks_standin.h"
 #include "kernel/tick.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/gmsg_nodes.h"
 #include "net/sudp.h"
 
@@ -308,7 +308,7 @@ U32 GMSG_DOUBLE_u32TakeDisconnects(GMSG_ADDRESS *pAddress, U32 u32Max) {
   return take(s_disconnects, pAddress, u32Max);
 }
 
-void GMSG_DOUBLE_vSetAddress(U32 u32Address) { ETHERNET_STANDIN_vSetInterface(u32Address, TRUE, FALSE); }
+void GMSG_DOUBLE_vSetAddress(U32 u32Address) { ETHERNET_DOUBLE_vSetInterface(u32Address, TRUE, FALSE); }
 
 void GMSG_DOUBLE_vFailSendsTo(U32 u32Address, BOOLEAN bFail) {
   std::lock_guard<std::mutex> lock(s_mutex);

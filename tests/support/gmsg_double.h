@@ -28,7 +28,7 @@ U32 GMSG_DOUBLE_u32TakeSent(GMSG_DOUBLE_SENT *pSent, U32 u32Max);
 const GMSG_MAP_INFO *GMSG_DOUBLE_pMap(MBOX Mailbox);
 
 // The unit's address (0 none: the address query answers FALSE), first octet in the lowest byte, on a running
-// interface (see net/ethernet_standin.h).
+// interface (see net/interface_double.h).
 void GMSG_DOUBLE_vSetAddress(U32 u32Address);
 // Sends to this IPv4 address fail (bFail) or succeed again.
 void GMSG_DOUBLE_vFailSendsTo(U32 u32Address, BOOLEAN bFail);

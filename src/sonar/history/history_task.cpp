@@ -26,7 +26,7 @@
 #include "sonar/process/process.h"
 #include "sonar/transducer.h"
 #include "sonar/transducer_enable.h"
-#include "net/ethernet_standin.h"
+#include "net/source_selection.h"
 #include "net/netsource_lists.h"
 #include "draw/icon_data.h"
 #include "ui/menu/menu.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "namespaces.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/gmsg_route.h"
 #include "route_owner.h"
 #include "settings/database.h"
@@ -23,7 +23,7 @@ namespace route_test {
 class RouteNamespaces : public ::testing::Test {
  protected:
   void SetUp() override {
-    ETHERNET_STANDIN_vUseSystemInterfaces();
+    ETHERNET_DOUBLE_vUseSystemInterfaces();
     H_DATABASE_vEmptyForTest();
     m_spaces = std::make_unique<NetNamespaces>();
     if (!m_spaces->permitted()) GTEST_SKIP() << m_spaces->error();

@@ -13,7 +13,7 @@
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/source_connections.h"
-#include "net/ethernet_standin.h"
+#include "net/interface_double.h"
 #include "net/server_monitor.h"
 #include "platform/clock.h"
 #include "settings/database.h"
@@ -49,7 +49,7 @@ class TempStream : public ::testing::Test {
     H_DATABASE_vEmptyForTest();
     U_CONVERT_vInitialiseConversionUtility();
     T_TEMP_vResetForTest();
-    ETHERNET_STANDIN_vSetInterface(kUnitAddress, TRUE, FALSE);
+    ETHERNET_DOUBLE_vSetInterface(kUnitAddress, TRUE, FALSE);
     drain();
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
