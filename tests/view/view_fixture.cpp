@@ -88,7 +88,8 @@ bool VIEWTEST_bTake(SEMA sema) {
 
 void ViewFixture::SetUp() {
   REQUIRE_VIEW_TEST_CLOCK();
-  H_DATABASE_vInit();
+  // Emptied, not just forgotten: a whole run of the program would use up the memory the nodes take.
+  H_DATABASE_vEmptyForTest();
   T_VIEW_vResetForTest();
   T_VIEWKEY_vResetForTest();
   for (MBOX mbox : {M_VIEW, M_VIEWKEY, M_FENWISP}) vDrain(mbox);
