@@ -212,10 +212,11 @@ TEST_F(MenuStoreTest, ManyItemsStayInSmallBlocks) {
     return n;
   };
   const auto small = [] { return H_MEMORY_u32BlocksInUseOfSize(H_MEMORY_SMALL_BLOCK); };
+  const auto smallest = [] { return H_MEMORY_u32BlocksInUseOfSize(H_MEMORY_BLOCK_SIZES[0]); };
   tab(&TabA, SETUP_TAB_PRIORITY);
   ASSERT_TRUE(U_MENU_bRegisterSubMenu(&S1, MENU_PRIORITY_0, nullptr, M_BASIC));
   drain();
-  const U32 u32Large = large(), u32Small = small();
+  const U32 u32Large = large(), u32Small = small(), u32Smallest = smallest();
 
   // One batch left waiting in the mailbox.
   for (int v = 0; v < kViews; ++v) ASSERT_TRUE(U_MENU_bRegisterZephrinMenu(40 + v, SPLIT_FULL_WINDOW));
@@ -251,8 +252,9 @@ TEST_F(MenuStoreTest, ManyItemsStayInSmallBlocks) {
   for (const HOT_MENU &h : data().hotMenus) nItems += h.numMenuItems;
   const int nSliders = kTabSliders + kUsedByAll * (kViews + 2);
   EXPECT_EQ(nItems, kTabSliders + kSubSelectors + kTabLists + kUsedByAll * (kViews + 2) + kViews * kPerView);
-  EXPECT_GE(small() - u32Small, static_cast<U32>(nItems + nSliders));
-  // Every slider holds a range of its own, copies included.
+  EXPECT_GE(small() - u32Small, static_cast<U32>(nItems));
+  EXPECT_GE(smallest() - u32Smallest, static_cast<U32>(nSliders));
+  // Every slider holds a range of its own in the smallest partition, copies included.
   const HOT_MENU *pLater = hot(40 + kViews, SPLIT_FULL_WINDOW);
   ASSERT_NE(pLater, nullptr);
   const MENU_RANGE *pSaved = data().savedHotMenuItems.pFirstItem->parameters.slider.pRange;
@@ -260,9 +262,11 @@ TEST_F(MenuStoreTest, ManyItemsStayInSmallBlocks) {
   ASSERT_NE(pSaved, nullptr);
   ASSERT_NE(pCopy, nullptr);
   EXPECT_NE(pSaved, pCopy);
+  EXPECT_EQ(H_MEMORY_u32BlockSize(pCopy), H_MEMORY_BLOCK_SIZES[0]);
 
   T_MENU_vResetForTest();
   EXPECT_EQ(small(), u32Small);
+  EXPECT_EQ(smallest(), u32Smallest);
   EXPECT_EQ(large(), u32Large);
 }
 

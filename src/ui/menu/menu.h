@@ -96,17 +96,31 @@ typedef struct {
 // Steps of a variable-step slider.
 enum STEP_LEVEL : U32 { VAR_STEP_1 = 1, VAR_STEP_2 = 5, VAR_STEP_3 = 10 };
 
+// A limit word of a control: a number in the item's data format, never a pointer, so 32 bits are enough.
+union MENU_VALUE {
+  U32 u32Val;
+  S32 s32Val;
+  float fVal;
+  MENU_VALUE() = default;
+  MENU_VALUE(const DB_DATA_TYPE &value) : u32Val(value.u32Val) {}
+  operator DB_DATA_TYPE() const {
+    DB_DATA_TYPE value{};
+    value.u32Val = u32Val;
+    return value;
+  }
+};
+
 // What a slider, progress bar or numeric entry shows in the unit in force: derived by the menu task from the
-// limit and step tables, kept in a block of its own beside the item, so that neither the item nor its
-// registration message outgrows the small-block partition.
+// limit table, kept in a block of the smallest partition beside the item, so that neither the item nor its
+// registration message outgrows the small-block partition. (The accelerated steps of a variable-step slider are
+// read from its step table when it steps.)
 typedef struct {
-  DB_DATA_TYPE minValue, maxValue, stepValue;
-  DB_DATA_TYPE accelStep1, accelStep2;  // variable-step sliders
-  char maxString[12];                   // end texts used where the end titles are null
+  MENU_VALUE minValue, maxValue, stepValue;
+  char maxString[12];  // end texts used where the end titles are null
   char minString[12];
-  U8 u8precision;                       // decimals shown (0-3)
+  U8 u8precision;  // decimals shown (0-3)
 } MENU_RANGE;
-static_assert(sizeof(MENU_RANGE) <= H_MEMORY_SMALL_BLOCK);
+static_assert(sizeof(MENU_RANGE) <= H_MEMORY_BLOCK_SIZES[0], "a control's range must fit the smallest block");
 
 // The range a record points at, or an empty one (no limits, no end texts) when it has none.
 inline const MENU_RANGE &U_MENU_rRange(const MENU_RANGE *pRange) {

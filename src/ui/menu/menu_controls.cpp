@@ -144,10 +144,6 @@ void vUpdateBar(MENU_ITEM *pItem) {
   r.maxValue = dbMake(pRow->fMaximum, format);
   r.stepValue = dbMake(pRow->fIncrement, format);
   r.u8precision = bIsFloat(format) ? T_MENU_u8FindPrecision(pRow->fIncrement) : 0;
-  if (pItem->control == M_SLIDER_VARIABLE_STEP && pItem->parameters.slider.pLevels != nullptr) {
-    r.accelStep1.fVal = pItem->parameters.slider.pLevels[nRow].fStep1;
-    r.accelStep2.fVal = pItem->parameters.slider.pLevels[nRow].fStep2;
-  }
   vFormatNumber(r.maxString, sizeof r.maxString, pRow->fMaximum, format, r.u8precision, D_UNKNOWN);
   vFormatNumber(r.minString, sizeof r.minString, pRow->fMinimum, format, r.u8precision, D_UNKNOWN);
 
@@ -218,13 +214,15 @@ bool bStepBar(MENU_ITEM *pItem, bool bUp, U32 u32Count) {
   MENU_RANGE &r = *barFields(pItem).pRange;
   U32 u32Multiplier = T_MENU_u32StepMultiplier(u32Count);
   if (pItem->control == M_SLIDER_VARIABLE_STEP) {
-    M_SLIDER_PARAMETERS &p = pItem->parameters.slider;
-    const float fShown = static_cast<float>(dGet(pItem->unitsValue, pItem->dataFormat));
-    const STEP_LEVEL eLevel =
-        T_MENU_eGetStepLevel(fShown, r.accelStep1.fVal, r.accelStep2.fVal, &u32Multiplier, bUp ? TRUE : FALSE);
+    const M_SLIDER_PARAMETERS &p = pItem->parameters.slider;
     int nRow = 0;
     bool bMatched = false;
     const MENU_LIMITS *pRow = pLimitsRow(p.pLimits, pItem->units, &nRow, &bMatched);
+    // The step rows run beside the limit rows.
+    const float fStep1 = p.pLevels != nullptr ? p.pLevels[nRow].fStep1 : 0.0f;
+    const float fStep2 = p.pLevels != nullptr ? p.pLevels[nRow].fStep2 : 0.0f;
+    const float fShown = static_cast<float>(dGet(pItem->unitsValue, pItem->dataFormat));
+    const STEP_LEVEL eLevel = T_MENU_eGetStepLevel(fShown, fStep1, fStep2, &u32Multiplier, bUp ? TRUE : FALSE);
     r.stepValue = dbMake(static_cast<double>(eLevel) * pRow->fIncrement, pItem->dataFormat);
   }
   BOOLEAN bMoved;
