@@ -27,7 +27,7 @@ typedef struct {
   size_t usable;
 } MAP_CONFIG;
 
-constexpr size_t kUsable[kPartitions] = {44, 168, 1024, 4096, 8796, 16384, 65536, H_MEMORY_MAX_BLOCK};
+constexpr const U32 (&kUsable)[kPartitions] = H_MEMORY_BLOCK_SIZES;
 constexpr size_t kCount[kPartitions] = {2700, 1000, 80, 500, 250, 15, 10, 8};
 
 constexpr size_t areaSize() {
@@ -140,6 +140,14 @@ U32 H_MEMORY_u32BlocksInUse(void) {
   U32 n = 0;
   for (const MAP_LIST &row : s_partitions) n += L_MEM_u32InUse(row.map);
   return n;
+}
+
+U32 H_MEMORY_u32BlocksInUseOfSize(U32 u32Usable) {
+  std::call_once(s_bInitialized, initialise);
+  for (const MAP_LIST &row : s_partitions) {
+    if (row.partition_size == u32Usable) return L_MEM_u32InUse(row.map);
+  }
+  return 0;
 }
 
 U32 H_MEMORY_u32BlockSize(const void *pvBlock) { return usableOf(partitionOf(pvBlock)); }

@@ -31,3 +31,12 @@ U32 H_MEMORY_u32BlockSize(const void *pvBlock);
 
 // Usable bytes of the largest block.
 constexpr U32 H_MEMORY_MAX_BLOCK = 819896;
+
+// Usable bytes of each partition's blocks, smallest first.
+constexpr U32 H_MEMORY_BLOCK_SIZES[] = {44, 168, 1024, 4096, 8796, 16384, 65536, H_MEMORY_MAX_BLOCK};
+// The partition that the records and messages of the busiest tasks are sized for: a record above it takes a
+// block of a partition with far fewer blocks.
+constexpr U32 H_MEMORY_SMALL_BLOCK = H_MEMORY_BLOCK_SIZES[1];
+
+// Blocks handed out and not given back in the partition whose blocks hold u32Usable bytes (0: no such partition).
+U32 H_MEMORY_u32BlocksInUseOfSize(U32 u32Usable);

@@ -486,6 +486,7 @@ void valueText(POWER_KEY_MENU_ITEMS eItem, char *pcText, size_t size) {
 M_SELECTION_BOX_PARAMETERS s_sPropOnOffParams;
 M_SELECTION_BOX_PARAMETERS s_sSonarOnOffParams;
 M_SELECTION_BOX_PARAMETERS s_sBoxParameters;
+MENU_RANGE s_sPropThrustRange;
 M_SLIDER_PARAMETERS s_sPropThrustParams;
 const MENU_LIMITS kThrustLimits[1] = {{U_NONE, kThrustMinimum, kThrustMaximum, kThrustStep}};
 constexpr U32 kControlWidth = 148, kControlHeight = 24;
@@ -508,15 +509,17 @@ void fillControlRecords(void) {
   fillSelection(&s_sSonarOnOffParams, kSSEN, kOnOffList, kOnOffValues, 2);
   fillSelection(&s_sBoxParameters, kSPAL, kPaletteList, kPaletteValues, 3);
   if (fetchU32(kIPCA, 0) != 0) return;
+  s_sPropThrustRange = MENU_RANGE{};
+  s_sPropThrustRange.minValue.fVal = kThrustMinimum;
+  s_sPropThrustRange.maxValue.fVal = kThrustMaximum;
+  s_sPropThrustRange.stepValue.fVal = kThrustStep;
+  std::snprintf(s_sPropThrustRange.minString, sizeof s_sPropThrustRange.minString, "0");
+  std::snprintf(s_sPropThrustRange.maxString, sizeof s_sPropThrustRange.maxString, "10");
+  s_sPropThrustRange.u8precision = 1;
   s_sPropThrustParams = M_SLIDER_PARAMETERS{};
   s_sPropThrustParams.FourCharId = kIPPT;
-  s_sPropThrustParams.minValue.fVal = kThrustMinimum;
-  s_sPropThrustParams.maxValue.fVal = kThrustMaximum;
-  s_sPropThrustParams.stepValue.fVal = kThrustStep;
-  std::snprintf(s_sPropThrustParams.minString, sizeof s_sPropThrustParams.minString, "0");
-  std::snprintf(s_sPropThrustParams.maxString, sizeof s_sPropThrustParams.maxString, "10");
   s_sPropThrustParams.pLimits = kThrustLimits;
-  s_sPropThrustParams.u8precision = 1;
+  s_sPropThrustParams.pRange = &s_sPropThrustRange;
 }
 
 // The control of the highlighted item, centred in its row.
@@ -544,11 +547,13 @@ void drawControl(BITMAP *pBitmap, POWER_KEY_MENU_ITEMS eItem, POINT row, U32 u32
       break;
     }
     case PwrMnu_Backlight_Adj: {
+      MENU_RANGE range{};
+      range.minValue.s32Val = DISPLAY_BACKLIGHT_OFF;
+      range.maxValue.s32Val = DISPLAY_BACKLIGHT_MAX;
+      range.stepValue.s32Val = 1;
       M_PROGRESS_BAR_PARAMETERS bar{};
       bar.FourCharId = kCBAK;
-      bar.minValue.s32Val = DISPLAY_BACKLIGHT_OFF;
-      bar.maxValue.s32Val = DISPLAY_BACKLIGHT_MAX;
-      bar.stepValue.s32Val = 1;
+      bar.pRange = &range;
       DB_DATA_TYPE value{};
       value.s32Val = DISPLAY_BACKLIGHT_MAX;
       H_DATABASE_bFetchS32(kCBAK, &value.s32Val, nullptr, nullptr);

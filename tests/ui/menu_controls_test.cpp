@@ -1,6 +1,7 @@
 // Drawing of the menu controls.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "golden.h"
@@ -30,12 +31,18 @@ DB_DATA_TYPE f32(float v) {
   return d;
 }
 
-M_SLIDER_PARAMETERS slider(DB_DATA_TYPE min, DB_DATA_TYPE max) {
+MENU_RANGE range(DB_DATA_TYPE min, DB_DATA_TYPE max, const char *pcMin = "0", const char *pcMax = "100") {
+  MENU_RANGE r{};
+  r.minValue = min;
+  r.maxValue = max;
+  std::snprintf(r.minString, sizeof r.minString, "%s", pcMin);
+  std::snprintf(r.maxString, sizeof r.maxString, "%s", pcMax);
+  return r;
+}
+
+M_SLIDER_PARAMETERS slider(MENU_RANGE *pRange) {
   M_SLIDER_PARAMETERS p{};
-  p.minValue = min;
-  p.maxValue = max;
-  std::strcpy(p.minString, "0");
-  std::strcpy(p.maxString, "100");
+  p.pRange = pRange;
   return p;
 }
 
@@ -81,7 +88,8 @@ TEST(MenuControls, SliderThumbPositionByDataFormat) {
   };
   for (const Case &c : cases) {
     TestBitmap bmp(400, 40, 0x1234);
-    const M_SLIDER_PARAMETERS p = slider(c.min, c.max);
+    MENU_RANGE r = range(c.min, c.max);
+    const M_SLIDER_PARAMETERS p = slider(&r);
     U_MENU_vDrawControlSlider(bmp.p(), POINT{60, 10}, c.value, &p, c.format, 148, 20);
     // The thumb's light core: two columns of colour 66 from the anchor's y.
     const auto pts = bmp.points(color(66));
@@ -114,9 +122,9 @@ TEST(MenuControls, NumericEntryAtItsLimits) {
   } cases[] = {{0, true, false, true}, {5, false, true, true}, {9, false, true, false}};
   for (const Case &c : cases) {
     TestBitmap withText(300, 40, 0x1234), plain(300, 40, 0x1234);
+    MENU_RANGE r = range(s32(0), s32(9), "", "");
     M_NUMERIC_ENTRY_PARAMETERS p{};
-    p.minValue = s32(0);
-    p.maxValue = s32(9);
+    p.pRange = &r;
     U_MENU_vDrawControlNumericEntry(plain.p(), POINT{100, 10}, s32(c.value), &p, DF_SIGNED32, 40, 20);
     p.pCtrlTextLeft = &kMin;
     U_MENU_vDrawControlNumericEntry(withText.p(), POINT{100, 10}, s32(c.value), &p, DF_SIGNED32, 40, 20);
@@ -145,25 +153,22 @@ TEST(MenuControls, OpenSubMenuListNearTheRightEdgeEndsAtTheEdge) {
 
 TEST(MenuControls, Goldens) {
   TestBitmap bmp(800, 480, color(71));
-  M_SLIDER_PARAMETERS s = slider(s32(0), s32(100));
+  MENU_RANGE sr = range(s32(0), s32(100));
+  M_SLIDER_PARAMETERS s = slider(&sr);
   U_MENU_vDrawControlSlider(bmp.p(), POINT{60, 440}, s32(65), &s, DF_SIGNED32, 148, 20);
   s.pCtrlTextLeft = &kLow;
   s.pCtrlTextRight = &kHigh;
   U_MENU_vDrawControlSlider(bmp.p(), POINT{60, 400}, s32(0), &s, DF_SIGNED32, 148, 20);
 
+  MENU_RANGE pr = range(f32(0.0f), f32(1.0f), "0.0", "1.0");
   M_PROGRESS_BAR_PARAMETERS pb{};
-  pb.minValue = f32(0.0f);
-  pb.maxValue = f32(1.0f);
-  std::strcpy(pb.minString, "0.0");
-  std::strcpy(pb.maxString, "1.0");
+  pb.pRange = &pr;
   U_MENU_vDrawControlProgressBar(bmp.p(), POINT{60, 360}, f32(0.4f), &pb, DF_FLOAT, 148, 20);
 
+  MENU_RANGE nr = range(f32(0.0f), f32(50.0f), "0.0", "50.0");
+  nr.u8precision = 1;
   M_NUMERIC_ENTRY_PARAMETERS ne{};
-  ne.minValue = f32(0.0f);
-  ne.maxValue = f32(50.0f);
-  ne.u8precision = 1;
-  std::strcpy(ne.minString, "0.0");
-  std::strcpy(ne.maxString, "50.0");
+  ne.pRange = &nr;
   U_MENU_vDrawControlNumericEntry(bmp.p(), POINT{80, 320}, f32(12.5f), &ne, DF_FLOAT, 60, 20);
   ne.pCtrlTextRight = &kMax;
   U_MENU_vDrawControlNumericEntry(bmp.p(), POINT{80, 280}, f32(50.0f), &ne, DF_FLOAT, 60, 20);

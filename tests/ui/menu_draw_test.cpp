@@ -54,6 +54,7 @@ class MenuDrawTest : public ::testing::Test {
  protected:
   MENU_DATA *d = nullptr;
   std::vector<std::unique_ptr<MENU_ITEM>> items;
+  std::vector<std::unique_ptr<MENU_RANGE>> ranges;
 
   void SetUp() override {
     d = T_MENU_psData();
@@ -71,6 +72,13 @@ class MenuDrawTest : public ::testing::Test {
     p->activeLevel = M_BASIC;
     p->priority = NO_PRIORITY;
     p->dataFormat = DF_SIGNED32;
+    // As the store does: sliders, progress bars and numeric entries keep their range beside the item.
+    ranges.push_back(std::make_unique<MENU_RANGE>());
+    if (control == M_SLIDER || control == M_SLIDER_IMMEDIATE || control == M_SLIDER_VARIABLE_STEP) {
+      p->parameters.slider.pRange = ranges.back().get();
+    }
+    if (control == M_PROGRESS_BAR) p->parameters.progress.pRange = ranges.back().get();
+    if (control == M_NUMERIC_ENTRY) p->parameters.numEntry.pRange = ranges.back().get();
     d->activeMenuList[d->numActiveMenuItems++] = p;
     return p;
   }
@@ -440,10 +448,12 @@ TEST(MenuWidths, NumericEntryBoxByLimits) {
       {DF_FLOAT, {.fVal = 0.0f}, {.fVal = 50.0f}, 1, 3},
   };
   for (const Case &c : cases) {
+    MENU_RANGE r{};
+    r.minValue = c.min;
+    r.maxValue = c.max;
+    r.u8precision = c.precision;
     M_NUMERIC_ENTRY_PARAMETERS p{};
-    p.minValue = c.min;
-    p.maxValue = c.max;
-    p.u8precision = c.precision;
+    p.pRange = &r;
     EXPECT_EQ(T_MENU_u32FindNumericEntryBoxWidth(&p, c.format), c.digits * u32Zero + 6) << c.format;
   }
 }

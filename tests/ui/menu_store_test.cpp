@@ -192,4 +192,82 @@ TEST_F(MenuStoreTest, EachSubMenuChoiceOpensItsOwnSlot) {
   EXPECT_EQ(rows(), std::vector<MENU_TITLE>{&C});
 }
 
+// As many registrations as the navigation and NMEA 2000 menus post at once: every item, its range and every
+// message waiting in the mailbox take small blocks, and all of them come back when the items go.
+TEST_F(MenuStoreTest, ManyItemsStayInSmallBlocks) {
+  constexpr int kTabSliders = 30, kSubSelectors = 40, kTabLists = 20, kUsedByAll = 30, kViews = 6, kPerView = 20;
+  constexpr int kTitles = kTabSliders + kSubSelectors + kTabLists + kUsedByAll + kViews * kPerView;
+  static const char *s_titles[kTitles][NUMBER_OF_LANGUAGES];  // items are told apart by the array's address
+  static const MENU_LIMITS kLimits[] = {{U_NONE, 0.0f, 10.0f, 1.0f}};
+  static MENU_TITLE const kChoices[] = {&A, &B};
+  static const U32 kValues[] = {0, 1};
+  static const MENU_FUNCTION kActions[] = {vAction, vAction};
+  int nTitle = 0;
+  const auto next = [&nTitle] { return &s_titles[nTitle++]; };
+  const auto large = [] {
+    U32 n = 0;
+    for (const U32 u32Size : H_MEMORY_BLOCK_SIZES) {
+      if (u32Size > H_MEMORY_SMALL_BLOCK) n += H_MEMORY_u32BlocksInUseOfSize(u32Size);
+    }
+    return n;
+  };
+  const auto small = [] { return H_MEMORY_u32BlocksInUseOfSize(H_MEMORY_SMALL_BLOCK); };
+  const auto smallest = [] { return H_MEMORY_u32BlocksInUseOfSize(H_MEMORY_BLOCK_SIZES[0]); };
+  tab(&TabA, SETUP_TAB_PRIORITY);
+  ASSERT_TRUE(U_MENU_bRegisterSubMenu(&S1, MENU_PRIORITY_0, nullptr, M_BASIC));
+  drain();
+  const U32 u32Large = large(), u32Small = small(), u32Smallest = smallest();
+
+  // One batch left waiting in the mailbox.
+  for (int v = 0; v < kViews; ++v) ASSERT_TRUE(U_MENU_bRegisterZephrinMenu(40 + v, SPLIT_FULL_WINDOW));
+  for (int i = 0; i < kTabSliders; ++i) {
+    ASSERT_TRUE(U_MENU_bRegisterMainSliderMenu(next(), &TabA, NO_PRIORITY, FCID("TSLD"), kLimits, nullptr, nullptr,
+                                               nullptr, M_BASIC));
+  }
+  for (int i = 0; i < kSubSelectors; ++i) {
+    ASSERT_TRUE(U_MENU_bRegisterSubMenuSelectorMenu(next(), &S1, nullptr, NO_PRIORITY, FCID("TSEL"), 2, kChoices,
+                                                    kValues, M_BASIC));
+  }
+  for (int i = 0; i < kTabLists; ++i) {
+    ASSERT_TRUE(U_MENU_bRegisterMainActionListMenu(next(), &TabA, NO_PRIORITY, kChoices, kActions, 2, M_BASIC, 0,
+                                                   nullptr));
+  }
+  for (int i = 0; i < kUsedByAll; ++i) {
+    ASSERT_TRUE(U_MENU_bRegisterHotSliderMenu(next(), nullptr, NO_PRIORITY, FCID("TSLD"), kLimits, nullptr, nullptr,
+                                              nullptr, M_BASIC, USED_BY_ALL, SPLIT_FULL_WINDOW));
+  }
+  EXPECT_GE(small() - u32Small, static_cast<U32>(kTabSliders + kSubSelectors + kTabLists + kUsedByAll));
+  EXPECT_EQ(large(), u32Large);
+  drain();
+  // A hot menu announced later takes copies of the used-by-all items.
+  ASSERT_TRUE(U_MENU_bRegisterZephrinMenu(40 + kViews, SPLIT_FULL_WINDOW));
+  drain();
+  for (int v = 0; v < kViews; ++v) {
+    for (int i = 0; i < kPerView; ++i) hotItem(next(), 40 + v, SPLIT_FULL_WINDOW);
+  }
+  EXPECT_EQ(large(), u32Large);
+
+  int nItems = data().mainMenuTabs[SETUP_TAB_PRIORITY].numMenuItems + data().subMenus[0].numMenuItems +
+               data().savedHotMenuItems.numMenuItems;
+  for (const HOT_MENU &h : data().hotMenus) nItems += h.numMenuItems;
+  const int nSliders = kTabSliders + kUsedByAll * (kViews + 2);
+  EXPECT_EQ(nItems, kTabSliders + kSubSelectors + kTabLists + kUsedByAll * (kViews + 2) + kViews * kPerView);
+  EXPECT_GE(small() - u32Small, static_cast<U32>(nItems));
+  EXPECT_GE(smallest() - u32Smallest, static_cast<U32>(nSliders));
+  // Every slider holds a range of its own in the smallest partition, copies included.
+  const HOT_MENU *pLater = hot(40 + kViews, SPLIT_FULL_WINDOW);
+  ASSERT_NE(pLater, nullptr);
+  const MENU_RANGE *pSaved = data().savedHotMenuItems.pFirstItem->parameters.slider.pRange;
+  const MENU_RANGE *pCopy = pLater->pFirstItem->parameters.slider.pRange;
+  ASSERT_NE(pSaved, nullptr);
+  ASSERT_NE(pCopy, nullptr);
+  EXPECT_NE(pSaved, pCopy);
+  EXPECT_EQ(H_MEMORY_u32BlockSize(pCopy), H_MEMORY_BLOCK_SIZES[0]);
+
+  T_MENU_vResetForTest();
+  EXPECT_EQ(small(), u32Small);
+  EXPECT_EQ(smallest(), u32Smallest);
+  EXPECT_EQ(large(), u32Large);
+}
+
 }  // namespace

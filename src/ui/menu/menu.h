@@ -8,6 +8,7 @@
 #include "settings/database.h"
 #include "settings/language.h"
 #include "kernel/mbox.h"
+#include "kernel/memory.h"
 #include "ui/menu/menu_priority.h"
 
 // A title: the address of a 22-language text array.
@@ -95,44 +96,60 @@ typedef struct {
 // Steps of a variable-step slider.
 enum STEP_LEVEL : U32 { VAR_STEP_1 = 1, VAR_STEP_2 = 5, VAR_STEP_3 = 10 };
 
+// A limit word of a control: a number in the item's data format, never a pointer, so 32 bits are enough.
+union MENU_VALUE {
+  U32 u32Val;
+  S32 s32Val;
+  float fVal;
+  MENU_VALUE() = default;
+  MENU_VALUE(const DB_DATA_TYPE &value) : u32Val(value.u32Val) {}
+  operator DB_DATA_TYPE() const {
+    DB_DATA_TYPE value{};
+    value.u32Val = u32Val;
+    return value;
+  }
+};
+
+// What a slider, progress bar or numeric entry shows in the unit in force: derived by the menu task from the
+// limit table, kept in a block of the smallest partition beside the item, so that neither the item nor its
+// registration message outgrows the small-block partition. (The accelerated steps of a variable-step slider are
+// read from its step table when it steps.)
+typedef struct {
+  MENU_VALUE minValue, maxValue, stepValue;
+  char maxString[12];  // end texts used where the end titles are null
+  char minString[12];
+  U8 u8precision;  // decimals shown (0-3)
+} MENU_RANGE;
+static_assert(sizeof(MENU_RANGE) <= H_MEMORY_BLOCK_SIZES[0], "a control's range must fit the smallest block");
+
+// The range a record points at, or an empty one (no limits, no end texts) when it has none.
+inline const MENU_RANGE &U_MENU_rRange(const MENU_RANGE *pRange) {
+  static const MENU_RANGE kNone{};
+  return pRange != nullptr ? *pRange : kNone;
+}
+
 // Parameter records, one per control family. Fields marked "menu task" are filled by the menu task in its own
 // copy of the item, never by the registration functions.
 typedef struct {
   FOURCHARID FourCharId;
-  DB_DATA_TYPE minValue, maxValue, stepValue, accelStep1, accelStep2;  // menu task
   MENU_TITLE valueStrSuffix;
   MENU_TITLE pCtrlTextLeft;
   MENU_TITLE pCtrlTextRight;
-  char maxString[12];  // menu task
-  char minString[12];  // menu task
   const MENU_LIMITS *pLimits;
   const MENU_STEP_LEVELS *pLevels;  // variable-step sliders only
-  U8 u8precision;                   // menu task
+  MENU_RANGE *pRange;               // menu task
 } M_SLIDER_PARAMETERS;
 
 typedef struct {
   FOURCHARID FourCharId;
-  DB_DATA_TYPE minValue, maxValue, stepValue;  // menu task
   MENU_TITLE valueStrSuffix;
   MENU_TITLE pCtrlTextLeft;
   MENU_TITLE pCtrlTextRight;
-  char maxString[12];
-  char minString[12];
   const MENU_LIMITS *pLimits;
-  U8 u8precision;
+  MENU_RANGE *pRange;  // menu task
 } M_PROGRESS_BAR_PARAMETERS;
 
-typedef struct {
-  FOURCHARID FourCharId;
-  DB_DATA_TYPE maxValue, minValue, stepValue;  // menu task; maximum first
-  MENU_TITLE valueStrSuffix;
-  MENU_TITLE pCtrlTextLeft;
-  MENU_TITLE pCtrlTextRight;
-  char maxString[12];
-  char minString[12];
-  const MENU_LIMITS *pLimits;
-  U8 u8precision;
-} M_NUMERIC_ENTRY_PARAMETERS;
+typedef M_PROGRESS_BAR_PARAMETERS M_NUMERIC_ENTRY_PARAMETERS;
 
 typedef struct {
   FOURCHARID FourCharId;
@@ -157,8 +174,8 @@ typedef struct {
   MENU_TITLE_LIST pSubMenuChoices;
   MENU_TITLE_LIST pSubMenuNames;  // the sub-menu each choice opens
   const ICON *const *pSubMenuIcons;
-  U32 numberChoices;
   MENU_FUNCTION pt2Function;  // run as well, or null
+  U32 numberChoices;
   BOOLEAN bIsActive;          // menu task: list expanded
   S32 lastUsedMenuItem;       // menu task
   S32 subMenuID;              // menu task: slot of choice 0
@@ -194,10 +211,8 @@ typedef struct {
 
 typedef struct {
   FOURCHARID FourCharId;
-  DB_DATA_TYPE minValue, maxValue, stepValue;  // S32 values
-  DB_DATA_TYPE accelStep1, accelStep2;         // not used by this kind
-  const MENU_LIMITS *pLimits;                  // not used by this kind
   BOOLEAN bWrapOver;
+  DB_DATA_TYPE minValue, maxValue, stepValue;  // S32 values
   MENU_TITLE pChkItemName;
   const ICON *pChkIcon;
   MENU_FUNCTION fnCbOnInfo;  // INFO key
@@ -245,6 +260,7 @@ typedef struct {
   const ICON *pMenuIcon;
   MENU_DESCRIPTOR descriptor;
 } MSG_ADD_MENU_ITEM;
+static_assert(sizeof(MSG_ADD_MENU_ITEM) <= H_MEMORY_SMALL_BLOCK, "an item registration must fit a small block");
 
 typedef struct {
   GENERIC_MESSAGE header;  // CMD_ID_REGISTER_SUB_MENU
@@ -303,6 +319,7 @@ typedef struct {
   BOOLEAN bDisplayMenu;
   BOOLEAN bLoopSelection;
 } MSG_ADD_SINGLE_CENTERED_MENU_ITEM;
+static_assert(sizeof(MSG_ADD_SINGLE_CENTERED_MENU_ITEM) <= H_MEMORY_SMALL_BLOCK);
 
 typedef struct {
   GENERIC_MESSAGE header;  // CMD_ID_ACTIVATE_SINGLE_CENTERED_MENU

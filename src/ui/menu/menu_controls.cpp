@@ -97,34 +97,37 @@ bool bReadSetting(MENU_ITEM *pItem, FOURCHARID key) {
 // The fields that sliders, progress bars and numeric entries share, by reference into the item's record.
 struct BarFields {
   FOURCHARID key;
-  DB_DATA_TYPE *pMin, *pMax, *pStep;
+  MENU_RANGE *pRange;
   MENU_TITLE suffix, left, right;
-  char *pcMaxString, *pcMinString;
   const MENU_LIMITS *pLimits;
-  U8 *pu8Precision;
 };
 
+// Items made by the store always carry a range; one without (a caller's fault) has nothing to show.
 BarFields barFields(MENU_ITEM *pItem) {
-  CONTROL_PARAMETERS &p = pItem->parameters;
+  static MENU_RANGE s_noRange;
+  MENU_RANGE *pRange = T_MENU_pRange(pItem);
+  if (pRange == nullptr) {
+    s_noRange = MENU_RANGE{};
+    pRange = &s_noRange;
+  }
+  const CONTROL_PARAMETERS &p = pItem->parameters;
   switch (pItem->control) {
     case M_PROGRESS_BAR:
-      return {p.progress.FourCharId, &p.progress.minValue, &p.progress.maxValue, &p.progress.stepValue,
-              p.progress.valueStrSuffix, p.progress.pCtrlTextLeft, p.progress.pCtrlTextRight,
-              p.progress.maxString, p.progress.minString, p.progress.pLimits, &p.progress.u8precision};
+      return {p.progress.FourCharId, pRange, p.progress.valueStrSuffix, p.progress.pCtrlTextLeft,
+              p.progress.pCtrlTextRight, p.progress.pLimits};
     case M_NUMERIC_ENTRY:
-      return {p.numEntry.FourCharId, &p.numEntry.minValue, &p.numEntry.maxValue, &p.numEntry.stepValue,
-              p.numEntry.valueStrSuffix, p.numEntry.pCtrlTextLeft, p.numEntry.pCtrlTextRight,
-              p.numEntry.maxString, p.numEntry.minString, p.numEntry.pLimits, &p.numEntry.u8precision};
+      return {p.numEntry.FourCharId, pRange, p.numEntry.valueStrSuffix, p.numEntry.pCtrlTextLeft,
+              p.numEntry.pCtrlTextRight, p.numEntry.pLimits};
     default:
-      return {p.slider.FourCharId, &p.slider.minValue, &p.slider.maxValue, &p.slider.stepValue,
-              p.slider.valueStrSuffix, p.slider.pCtrlTextLeft, p.slider.pCtrlTextRight,
-              p.slider.maxString, p.slider.minString, p.slider.pLimits, &p.slider.u8precision};
+      return {p.slider.FourCharId, pRange, p.slider.valueStrSuffix, p.slider.pCtrlTextLeft,
+              p.slider.pCtrlTextRight, p.slider.pLimits};
   }
 }
 
 // Limits, unit value and texts of a slider, progress bar or numeric entry (value already read).
 void vUpdateBar(MENU_ITEM *pItem) {
   const BarFields f = barFields(pItem);
+  MENU_RANGE &r = *f.pRange;
   const bool bSlider = T_MENU_bIsSlider(pItem->control);
   UNIT_TYPE units = H_DATABASE_CurrentUnits(pItem->DataType);
   int nRow = 0;
@@ -137,30 +140,26 @@ void vUpdateBar(MENU_ITEM *pItem) {
   }
   pItem->units = units;
   const DATA_FORMAT format = pItem->dataFormat;
-  *f.pMin = dbMake(pRow->fMinimum, format);
-  *f.pMax = dbMake(pRow->fMaximum, format);
-  *f.pStep = dbMake(pRow->fIncrement, format);
-  *f.pu8Precision = bIsFloat(format) ? T_MENU_u8FindPrecision(pRow->fIncrement) : 0;
-  if (pItem->control == M_SLIDER_VARIABLE_STEP && pItem->parameters.slider.pLevels != nullptr) {
-    pItem->parameters.slider.accelStep1.fVal = pItem->parameters.slider.pLevels[nRow].fStep1;
-    pItem->parameters.slider.accelStep2.fVal = pItem->parameters.slider.pLevels[nRow].fStep2;
-  }
-  vFormatNumber(f.pcMaxString, 12, pRow->fMaximum, format, *f.pu8Precision, D_UNKNOWN);
-  vFormatNumber(f.pcMinString, 12, pRow->fMinimum, format, *f.pu8Precision, D_UNKNOWN);
+  r.minValue = dbMake(pRow->fMinimum, format);
+  r.maxValue = dbMake(pRow->fMaximum, format);
+  r.stepValue = dbMake(pRow->fIncrement, format);
+  r.u8precision = bIsFloat(format) ? T_MENU_u8FindPrecision(pRow->fIncrement) : 0;
+  vFormatNumber(r.maxString, sizeof r.maxString, pRow->fMaximum, format, r.u8precision, D_UNKNOWN);
+  vFormatNumber(r.minString, sizeof r.minString, pRow->fMinimum, format, r.u8precision, D_UNKNOWN);
 
   const double dValue = dConvertFromInternal(dGet(pItem->value, format), pItem->DataType, units);
   pItem->unitsValue = dbMake(dValue, format);
-  const double dMin = dGet(*f.pMin, format);
-  const double dMax = dGet(*f.pMax, format);
+  const double dMin = dGet(r.minValue, format);
+  const double dMax = dGet(r.maxValue, format);
   const double dShown = dGet(pItem->unitsValue, format);
   char *pcOut = pItem->value_string;
   const size_t szOut = MENU_VALUE_STRING_SIZE;
   MENU_TITLE pEndText = nullptr;
   if (dShown <= dMin) {
-    pItem->unitsValue = *f.pMin;
+    pItem->unitsValue = r.minValue;
     pEndText = f.left;
   } else if (dShown >= dMax) {
-    pItem->unitsValue = *f.pMax;
+    pItem->unitsValue = r.maxValue;
     pEndText = f.right;
   }
   if (f.suffix == &Hidden) {
@@ -171,7 +170,7 @@ void vUpdateBar(MENU_ITEM *pItem) {
     std::snprintf(pcOut, szOut, "%s", pcText(pEndText));
     return;
   }
-  vFormatNumber(pcOut, szOut, dGet(pItem->unitsValue, format), format, *f.pu8Precision, pItem->DataType);
+  vFormatNumber(pcOut, szOut, dGet(pItem->unitsValue, format), format, r.u8precision, pItem->DataType);
   const char *pcSuffix = pcText(f.suffix);
   if ((pcSuffix == nullptr || pcSuffix[0] == '\0') && bHasUnitText(units)) {
     pcSuffix = H_DATABASE_pcUnitsString(units, nCurrentLanguage());
@@ -212,25 +211,27 @@ void vWriteAndClick(MENU_ITEM *pItem, U32 u32Count) {
 
 // One step of a slider, progress bar or numeric entry; TRUE when the value moved.
 bool bStepBar(MENU_ITEM *pItem, bool bUp, U32 u32Count) {
-  BarFields f = barFields(pItem);
+  MENU_RANGE &r = *barFields(pItem).pRange;
   U32 u32Multiplier = T_MENU_u32StepMultiplier(u32Count);
   if (pItem->control == M_SLIDER_VARIABLE_STEP) {
-    M_SLIDER_PARAMETERS &p = pItem->parameters.slider;
-    const float fShown = static_cast<float>(dGet(pItem->unitsValue, pItem->dataFormat));
-    const STEP_LEVEL eLevel =
-        T_MENU_eGetStepLevel(fShown, p.accelStep1.fVal, p.accelStep2.fVal, &u32Multiplier, bUp ? TRUE : FALSE);
+    const M_SLIDER_PARAMETERS &p = pItem->parameters.slider;
     int nRow = 0;
     bool bMatched = false;
     const MENU_LIMITS *pRow = pLimitsRow(p.pLimits, pItem->units, &nRow, &bMatched);
-    p.stepValue = dbMake(static_cast<double>(eLevel) * pRow->fIncrement, pItem->dataFormat);
+    // The step rows run beside the limit rows.
+    const float fStep1 = p.pLevels != nullptr ? p.pLevels[nRow].fStep1 : 0.0f;
+    const float fStep2 = p.pLevels != nullptr ? p.pLevels[nRow].fStep2 : 0.0f;
+    const float fShown = static_cast<float>(dGet(pItem->unitsValue, pItem->dataFormat));
+    const STEP_LEVEL eLevel = T_MENU_eGetStepLevel(fShown, fStep1, fStep2, &u32Multiplier, bUp ? TRUE : FALSE);
+    r.stepValue = dbMake(static_cast<double>(eLevel) * pRow->fIncrement, pItem->dataFormat);
   }
   BOOLEAN bMoved;
   if (bUp) {
     bMoved = T_MENU_bIncrementValue(pItem->DataType, &pItem->value, &pItem->unitsValue, pItem->dataFormat,
-                                    pItem->units, *f.pMax, *f.pStep, u32Multiplier);
+                                    pItem->units, r.maxValue, r.stepValue, u32Multiplier);
   } else {
     bMoved = T_MENU_bDecrementValue(pItem->DataType, &pItem->value, &pItem->unitsValue, pItem->dataFormat,
-                                    pItem->units, *f.pMin, *f.pMax, *f.pStep, u32Multiplier);
+                                    pItem->units, r.minValue, r.maxValue, r.stepValue, u32Multiplier);
   }
   return bMoved != FALSE;
 }

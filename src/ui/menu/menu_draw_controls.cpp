@@ -184,15 +184,16 @@ void U_MENU_vDrawControlAction(BITMAP *pBitmap, POINT anchor, U32, U32 u32menuWi
 void U_MENU_vDrawControlSlider(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
                                const M_SLIDER_PARAMETERS *parameters, DATA_FORMAT dataFormat, U32 u32sliderWidth,
                                U32 u32sliderHeight) {
+  const MENU_RANGE &r = U_MENU_rRange(parameters->pRange);
   const S32 W = static_cast<S32>(u32sliderWidth), H = static_cast<S32>(u32sliderHeight);
   const PIXEL yText = nCentredTextY(anchor.y, H);
-  vEndTexts(pBitmap, anchor.x - 1, anchor.x + W + 2, yText, parameters->pCtrlTextLeft, parameters->minString,
-            parameters->pCtrlTextRight, parameters->maxString);
+  vEndTexts(pBitmap, anchor.x - 1, anchor.x + W + 2, yText, parameters->pCtrlTextLeft, r.minString,
+            parameters->pCtrlTextRight, r.maxString);
   vBar(pBitmap, anchor, W, H);
   S32 p = 0;
-  if (!bBelow(dbValue, parameters->minValue, dataFormat) &&
-      !bEqual(parameters->minValue, parameters->maxValue, dataFormat)) {
-    p = s32Fill(dbValue, parameters->minValue, parameters->maxValue, dataFormat, W - 6);
+  if (!bBelow(dbValue, r.minValue, dataFormat) &&
+      !bEqual(r.minValue, r.maxValue, dataFormat)) {
+    p = s32Fill(dbValue, r.minValue, r.maxValue, dataFormat, W - 6);
   }
   if (p > 2) {
     vRounded(pBitmap, colorTable(COLOR_OUTLINE), true, anchor.x, anchor.y, p + 2, H, 2);
@@ -208,29 +209,31 @@ void U_MENU_vDrawControlSlider(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE dbVal
 void U_MENU_vDrawControlProgressBar(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
                                     const M_PROGRESS_BAR_PARAMETERS *parameters, DATA_FORMAT dataFormat,
                                     U32 u32barWidth, U32 u32barHeight) {
+  const MENU_RANGE &r = U_MENU_rRange(parameters->pRange);
   const S32 W = static_cast<S32>(u32barWidth), H = static_cast<S32>(u32barHeight);
   vEndTexts(pBitmap, anchor.x - 1, anchor.x + W + 4, nCentredTextY(anchor.y, H), parameters->pCtrlTextLeft,
-            parameters->minString, parameters->pCtrlTextRight, parameters->maxString);
+            r.minString, parameters->pCtrlTextRight, r.maxString);
   vBar(pBitmap, anchor, W, H);
-  if (!bBelow(dbValue, parameters->minValue, dataFormat) &&
-      !bEqual(parameters->minValue, parameters->maxValue, dataFormat)) {
+  if (!bBelow(dbValue, r.minValue, dataFormat) &&
+      !bEqual(r.minValue, r.maxValue, dataFormat)) {
     vFilled(pBitmap, COLOR_OUTLINE, anchor.x + 1, anchor.y + 1,
-            s32Fill(dbValue, parameters->minValue, parameters->maxValue, dataFormat, W - 2), H - 2);
+            s32Fill(dbValue, r.minValue, r.maxValue, dataFormat, W - 2), H - 2);
   }
 }
 
 void U_MENU_vDrawControlNumericEntry(BITMAP *pBitmap, POINT anchor, DB_DATA_TYPE dbValue,
                                      const M_NUMERIC_ENTRY_PARAMETERS *parameters, DATA_FORMAT dataFormat,
                                      U32 u32numboxWidth, U32 u32numboxHeight) {
+  const MENU_RANGE &r = U_MENU_rRange(parameters->pRange);
   const S32 W = static_cast<S32>(u32numboxWidth), H = static_cast<S32>(u32numboxHeight);
   vEndTexts(pBitmap, anchor.x - 8 - (H >> 1), anchor.x + W + 4 + (H >> 1), nCentredTextY(anchor.y, H),
-            parameters->pCtrlTextLeft, parameters->minString, parameters->pCtrlTextRight, parameters->maxString);
-  const bool bAtMin = bEqual(dbValue, parameters->minValue, dataFormat);
-  const bool bAtMax = bEqual(dbValue, parameters->maxValue, dataFormat);
+            parameters->pCtrlTextLeft, r.minString, parameters->pCtrlTextRight, r.maxString);
+  const bool bAtMin = bEqual(dbValue, r.minValue, dataFormat);
+  const bool bAtMax = bEqual(dbValue, r.maxValue, dataFormat);
   char acValue[U_MENU_PRECISION_TEXT_SIZE];
   const char *pcValue = acValue;
   if (dataFormat == DF_FLOAT) {
-    U_MENU_vPrecisionFormat(acValue, dbValue.fVal, parameters->u8precision);
+    U_MENU_vPrecisionFormat(acValue, dbValue.fVal, r.u8precision);
   } else {
     std::snprintf(acValue, sizeof acValue, "%d", static_cast<int>(dbValue.s32Val));
   }

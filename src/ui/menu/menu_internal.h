@@ -43,6 +43,8 @@ U32 T_MENU_u32UserLevel(void);
 // Stores (menu_stores.cpp).
 MENU_ITEM *T_MENU_pMenuItemInitEntry(const MENU_DESCRIPTOR *pDescriptor, const ICON *pMenuIcon);
 MENU_ITEM *T_MENU_pCloneItem(const MENU_ITEM *pItem);
+// The range of a slider, progress bar or numeric entry; null for other kinds.
+MENU_RANGE *T_MENU_pRange(MENU_ITEM *pItem);
 void T_MENU_vFreeItem(MENU_ITEM *pItem);
 BOOLEAN T_MENU_bInsertItem(MENU_ITEM **ppHead, MENU_ITEM **ppTail, MENU_ITEM *pItem);
 BOOLEAN T_MENU_bDeleteItem(MENU_ITEM **ppHead, MENU_ITEM **ppTail, MENU_TITLE pTitle);

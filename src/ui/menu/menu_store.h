@@ -2,6 +2,7 @@
 // them; readers (the draw functions on the view task) hold RES_MENU while they look.
 #pragma once
 #include "draw/bitmap.h"
+#include "kernel/memory.h"
 #include "ui/menu/menu.h"
 
 constexpr U32 MENU_VALUE_STRING_SIZE = 32;
@@ -16,24 +17,26 @@ constexpr int MAX_MENU_LEVELS = 4;         // nested sub-menus
 constexpr S32 MENU_WINDOW_ROWS = 7;        // visible rows of every menu but the quick-setup one
 constexpr S32 QUICK_MENU_WINDOW_ROWS = 3;
 
-// One item held by the menu task, owned by the one list it is in.
+// One item held by the menu task, owned by the one list it is in. Ordered without padding: every item must fit
+// a small block (there are hundreds of them, and the larger partitions hold few blocks).
 typedef struct menu_item {
   MENU_TITLE pMenuTitle;               // identity and caption
   DB_DATA_TYPE value;                  // the setting's value, a choice index or the expanded choice of a list
   char value_string[MENU_VALUE_STRING_SIZE];
-  MENU_CONTROL control;
   CONTROL_PARAMETERS parameters;
-  MENU_USER_LEVEL activeLevel;
-  MENU_PRIORITY priority;
   struct menu_item *pNextMenu;
   const ICON *pMenuIcon;
-  UNIT_TYPE units;                     // unit in which the value is shown
   DB_DATA_TYPE unitsValue;             // the value in that unit, clamped to the limits
+  S32 *ps32SubMenuSlots;               // sub-menu items: the slot each choice opens (numberChoices entries)
+  MENU_CONTROL control;
+  MENU_USER_LEVEL activeLevel;
+  MENU_PRIORITY priority;
+  UNIT_TYPE units;                     // unit in which the value is shown
   DATA_TYPE DataType;
   DATA_FORMAT dataFormat;
   BOOLEAN bActive;                     // offered in info, floating and single-centred menus
-  S32 *ps32SubMenuSlots;               // sub-menu items: the slot each choice opens (numberChoices entries)
 } MENU_ITEM;
+static_assert(sizeof(MENU_ITEM) <= H_MEMORY_SMALL_BLOCK, "a menu item must fit a small block");
 
 typedef struct {
   MENU_TITLE pTabTitle;  // null: slot unused

@@ -77,6 +77,33 @@ bool bRegisterSubMenuChoices(MENU_ITEM *pItem) {
   return true;
 }
 
+// Where a slider, progress bar or numeric entry keeps the address of its range; null for other kinds.
+MENU_RANGE **ppRangeOf(MENU_ITEM *pItem) {
+  CONTROL_PARAMETERS &p = pItem->parameters;
+  switch (pItem->control) {
+    case M_SLIDER:
+    case M_SLIDER_IMMEDIATE:
+    case M_SLIDER_VARIABLE_STEP:
+      return &p.slider.pRange;
+    case M_PROGRESS_BAR:
+      return &p.progress.pRange;
+    case M_NUMERIC_ENTRY:
+      return &p.numEntry.pRange;
+    default:
+      return nullptr;
+  }
+}
+
+// Gives back the blocks an item owns besides its own.
+void vFreeParts(MENU_ITEM *pItem) {
+  H_MEMORY_vFree(pItem->ps32SubMenuSlots);
+  pItem->ps32SubMenuSlots = nullptr;
+  if (MENU_RANGE **ppRange = ppRangeOf(pItem)) {
+    H_MEMORY_vFree(*ppRange);
+    *ppRange = nullptr;
+  }
+}
+
 bool bRebuildAfter(BOOLEAN bAdded) {
   if (bAdded) T_MENU_vUpdateActiveMenuList();
   return bAdded;
@@ -145,6 +172,11 @@ S32 s32FindFloatingMenu(MENU_TITLE pTitle) {
 }  // namespace
 
 MENU_DATA *T_MENU_psData(void) { return &s_data; }
+
+MENU_RANGE *T_MENU_pRange(MENU_ITEM *pItem) {
+  MENU_RANGE **ppRange = ppRangeOf(pItem);
+  return ppRange != nullptr ? *ppRange : nullptr;
+}
 
 MENU_ITEM *T_MENU_pMenuItemInitEntry(const MENU_DESCRIPTOR *pDescriptor, const ICON *pMenuIcon) {
   auto *pItem = static_cast<MENU_ITEM *>(H_MEMORY_pvCalloc(1, sizeof(MENU_ITEM)));
@@ -236,6 +268,9 @@ MENU_ITEM *T_MENU_pMenuItemInitEntry(const MENU_DESCRIPTOR *pDescriptor, const I
     default:
       break;
   }
+  if (MENU_RANGE **ppRange = ppRangeOf(pItem)) {
+    *ppRange = static_cast<MENU_RANGE *>(H_MEMORY_pvCalloc(1, sizeof(MENU_RANGE)));
+  }
   return pItem;
 }
 
@@ -248,13 +283,18 @@ MENU_ITEM *T_MENU_pCloneItem(const MENU_ITEM *pItem) {
     pCopy->ps32SubMenuSlots = static_cast<S32 *>(H_MEMORY_pvMalloc(u32Count * sizeof(S32)));
     std::memcpy(pCopy->ps32SubMenuSlots, pItem->ps32SubMenuSlots, u32Count * sizeof(S32));
   }
+  if (MENU_RANGE **ppRange = ppRangeOf(pCopy); ppRange != nullptr && *ppRange != nullptr) {
+    auto *pRange = static_cast<MENU_RANGE *>(H_MEMORY_pvMalloc(sizeof(MENU_RANGE)));
+    *pRange = **ppRange;
+    *ppRange = pRange;
+  }
   return pCopy;
 }
 
 void T_MENU_vFreeItem(MENU_ITEM *pItem) {
   if (pItem == nullptr) return;
   vForgetItem(pItem);
-  H_MEMORY_vFree(pItem->ps32SubMenuSlots);
+  vFreeParts(pItem);
   H_MEMORY_vFree(pItem);
 }
 
@@ -262,7 +302,7 @@ BOOLEAN T_MENU_bInsertItem(MENU_ITEM **ppHead, MENU_ITEM **ppTail, MENU_ITEM *pI
   if (MENU_ITEM *pOld = T_MENU_pFindItem(*ppHead, pItem->pMenuTitle)) {
     // Same title: the new contents take the old item's place.
     MENU_ITEM *pNext = pOld->pNextMenu;
-    H_MEMORY_vFree(pOld->ps32SubMenuSlots);
+    vFreeParts(pOld);
     *pOld = *pItem;
     pOld->pNextMenu = pNext;
     H_MEMORY_vFree(pItem);

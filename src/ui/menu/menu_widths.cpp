@@ -138,9 +138,10 @@ const char *pcCurrentRoute(void) {
 template <typename PARAMETERS>
 void vBarWidths(const MENU_ITEM *pItem, const PARAMETERS &p, U32 u32Title, U32 u32Control, U32 *pT, U32 *pB) {
   const FONT_DEF *pControl = T_MENU_pControlFont(), *pRow = T_MENU_pRowFont();
-  const U32 u32Left = u32Width(pControl, p.pCtrlTextLeft != nullptr ? T_MENU_pcText(p.pCtrlTextLeft) : p.minString);
+  const MENU_RANGE &r = U_MENU_rRange(p.pRange);
+  const U32 u32Left = u32Width(pControl, p.pCtrlTextLeft != nullptr ? T_MENU_pcText(p.pCtrlTextLeft) : r.minString);
   const U32 u32Right =
-      u32Width(pControl, p.pCtrlTextRight != nullptr ? T_MENU_pcText(p.pCtrlTextRight) : p.maxString);
+      u32Width(pControl, p.pCtrlTextRight != nullptr ? T_MENU_pcText(p.pCtrlTextRight) : r.maxString);
   const U32 L = std::max(u32Left, u32Right) + 4;
   *pB = 2 * L + u32Control;
   *pT = u32Title + u32Width(pRow, H_DATABASE_pcUnitsString(pItem->units, nCurrentLanguage())) + 22 + L;
@@ -204,15 +205,16 @@ U32 T_MENU_u32FindMinSelBoxWidth(const M_SELECTION_BOX_PARAMETERS *pParameters) 
 }
 
 U32 T_MENU_u32FindNumericEntryBoxWidth(const M_NUMERIC_ENTRY_PARAMETERS *pParameters, DATA_FORMAT dataFormat) {
+  const MENU_RANGE &r = U_MENU_rRange(pParameters->pRange);
   S32 s32Digits = 0;
   if (dataFormat == DF_FLOAT) {
-    s32Digits = std::max(s32DigitsOf(pParameters->maxValue.fVal), s32DigitsOf(pParameters->minValue.fVal)) +
-                pParameters->u8precision;
+    s32Digits = std::max(s32DigitsOf(r.maxValue.fVal), s32DigitsOf(r.minValue.fVal)) +
+                r.u8precision;
   } else if (dataFormat == DF_UNSIGNED32) {
-    s32Digits = std::max(s32DigitsOf(pParameters->maxValue.u32Val), s32DigitsOf(pParameters->minValue.u32Val));
+    s32Digits = std::max(s32DigitsOf(r.maxValue.u32Val), s32DigitsOf(r.minValue.u32Val));
   } else {
     // Room for the sign.
-    s32Digits = std::max(s32DigitsOf(pParameters->maxValue.s32Val), s32DigitsOf(pParameters->minValue.s32Val)) + 1;
+    s32Digits = std::max(s32DigitsOf(r.maxValue.s32Val), s32DigitsOf(r.minValue.s32Val)) + 1;
   }
   return static_cast<U32>(s32Digits) * u32Width(T_MENU_pControlFont(), "0") + 6;
 }
