@@ -1,6 +1,7 @@
 // Test set-up of the navigation store: waypoints put straight into the own bank (name and icon, position), and the
 // own bank, the current route and the man-overboard link emptied.
 #pragma once
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +15,9 @@ inline void TEST_NAV_vSetWaypoint(U32 nIndex, const char *sName, U8 u8Icon) {
   if (!NAV_bIsWaypointLink(nIndex)) return;
   L_MUTEX_LockWait(RES_NAV_DATA);
   WAYPOINT *pSlot = T_NAV_pGetWaypoint(nIndex);
-  std::snprintf(pSlot->sName, sizeof pSlot->sName, "%s", sName);
+  // Cut to the record's room, the rest zero-filled as the store keeps names.
+  std::memset(pSlot->sName, 0, sizeof pSlot->sName);
+  std::memcpy(pSlot->sName, sName, std::min(std::strlen(sName), sizeof pSlot->sName - 1));
   pSlot->u8Icon = u8Icon;
   L_MUTEX_Unlock(RES_NAV_DATA);
 }

@@ -74,7 +74,9 @@ TEST_F(ReadoutLayerTest, AHoleInTheColumnIsABlankBoxAndItsEndsShowThePicture) {
       for (PIXEL yRow = y + 4; yRow < y + 90; ++yRow) {
         ASSERT_EQ(bmp.at(2, yRow) == kPicture, bPicture) << "slot " << n << ", row " << yRow;
       }
-      if (!bPicture && c.pcHeld[n] == '0') EXPECT_EQ(bmp.at(80, y + 47), colBox) << "slot " << n;
+      if (!bPicture && c.pcHeld[n] == '0') {
+        EXPECT_EQ(bmp.at(80, y + 47), colBox) << "slot " << n;
+      }
       EXPECT_EQ(T_INFO_nBoxWidth_SonarView(y + 10, y + 80), bPicture ? 0 : READOUT_COLUMN_WIDTH) << "slot " << n;
     }
   }
