@@ -505,13 +505,14 @@ def n2k_dial(c, cx, cy, r, face, rim):
 
 
 def n2k_gauge_background():
-    c = Canvas(800, 490, NAVY)
+    c = Canvas(800, 490, LIGHT)
     for k in range(4):
-        n2k_frame(c, 2, N2K_TOP + 4 + 122 * k, 192, N2K_TOP + 120 + 122 * k, 2, MID)
+        n2k_box(c, 2, N2K_TOP + 4 + 122 * k, 192, N2K_TOP + 120 + 122 * k, WHITE)
+        n2k_frame(c, 2, N2K_TOP + 4 + 122 * k, 192, N2K_TOP + 120 + 122 * k, 2, DARK)
     for cx in (345, 642):
         for cy in (122, 282):
-            n2k_dial(c, cx, cy, 128, BLACK, DARK)
-        n2k_dial(c, cx, 447, 124, BLACK, DARK)
+            n2k_dial(c, cx, cy, 128, WHITE, DARK)
+        n2k_dial(c, cx, 447, 124, WHITE, DARK)
     return c
 
 
@@ -520,27 +521,29 @@ def n2k_gauge_overlay():
     for cx in (345, 642):
         for cy in (122, 282):
             n2k_ring(c, cx, cy + N2K_TOP, 130, 3, GREY)
-            n2k_disc(c, cx, cy + N2K_TOP, 6, LIGHT)
+            n2k_disc(c, cx, cy + N2K_TOP, 6, DARK)
         n2k_ring(c, cx, 447 + N2K_TOP, 126, 3, GREY)
         # the fixed mark the compass card turns under
         top = 447 + N2K_TOP - 126
-        c.poly([(cx - 9, top - 12), (cx + 9, top - 12), (cx, top + 6)], ORANGE)
-    n2k_box(c, 196, N2K_TOP, 197, 489, MID)
+        c.poly([(cx - 9, top - 12), (cx + 9, top - 12), (cx, top + 6)], RED)
+    n2k_box(c, 196, N2K_TOP, 197, 489, DARK)
     return c
 
 
 def n2k_engine_background(one):
-    c = Canvas(800, 490, NAVY)
+    c = Canvas(800, 490, LIGHT)
     # the bar tracks: the fills are drawn over them at (4, 198) and (585, 198), 207 x 234
     for x0 in (4, 585):
+        n2k_box(c, x0, 490 - 198 - 234, x0 + 206, 490 - 199, WHITE)
         n2k_frame(c, x0, 490 - 198 - 234, x0 + 206, 490 - 199, 1, DARK)
     for cx in (130, 670):
-        n2k_dial(c, cx, 433, 128, BLACK, DARK)
-    n2k_ring(c, 400, 320 + N2K_TOP, 320, 26, BLACK)
+        n2k_dial(c, cx, 433, 128, WHITE, DARK)
+    n2k_ring(c, 400, 320 + N2K_TOP, 320, 26, WHITE)
     if not one:
-        n2k_ring(c, 400, 320 + N2K_TOP, 236, 22, BLACK)
+        n2k_ring(c, 400, 320 + N2K_TOP, 236, 22, WHITE)
     for x0 in (262, 403):
-        n2k_frame(c, x0, 368 + N2K_TOP, x0 + 134, 446 + N2K_TOP, 2, MID)
+        n2k_box(c, x0, 368 + N2K_TOP, x0 + 134, 446 + N2K_TOP, WHITE)
+        n2k_frame(c, x0, 368 + N2K_TOP, x0 + 134, 446 + N2K_TOP, 2, DARK)
     return c
 
 
@@ -549,7 +552,7 @@ def n2k_engine_overlay(one):
     for cx in (130, 670):
         n2k_ring(c, cx, 433 + N2K_TOP, 130, 3, GREY)
     n2k_ring(c, 400, 320 + N2K_TOP, 322, 3, GREY)
-    n2k_disc(c, 400, 320 + N2K_TOP, 12 if one else 8, LIGHT)
+    n2k_disc(c, 400, 320 + N2K_TOP, 12 if one else 8, DARK)
     if not one:
         n2k_ring(c, 400, 320 + N2K_TOP, 238, 3, GREY)
     return c
@@ -576,11 +579,12 @@ def n2k_warning():
 
 
 def n2k_data_background():
-    c = Canvas(800, 490, NAVY)
+    c = Canvas(800, 490, LIGHT)
     for col in range(3):
         for row in range(3):
             x0, y0 = 1 + 267 * col, N2K_TOP + 160 * row
-            n2k_frame(c, x0, y0, x0 + 264, y0 + 158, 2, MID)
+            n2k_box(c, x0, y0, x0 + 264, y0 + 158, WHITE)
+            n2k_frame(c, x0, y0, x0 + 264, y0 + 158, 2, DARK)
     return c
 
 
@@ -588,8 +592,8 @@ def n2k_icons(icons):
     icons['n2k_gauge_background'] = (n2k_gauge_background(), 'image')
     icons['n2k_gauge_overlay'] = (n2k_gauge_overlay(), 'image32')
     icons['n2k_gauge_arc_fill'] = (n2k_arc_ring(257, 204, 12, SKY), 'image32')
-    major = Canvas(10, 10); major.poly([(0, 0), (10, 0), (5, 10)], WHITE)
-    minor = Canvas(5, 5); n2k_box(minor, 1, 0, 3, 4, LIGHT)
+    major = Canvas(10, 10); major.poly([(0, 0), (10, 0), (5, 10)], BLACK)
+    minor = Canvas(5, 5); n2k_box(minor, 1, 0, 3, 4, DARK)
     icons['n2k_tick_major'] = (major, 'image32plain')
     icons['n2k_tick_minor'] = (minor, 'image32plain')
     icons['n2k_engine_background'] = (n2k_engine_background(False), 'image')
@@ -606,7 +610,7 @@ def n2k_icons(icons):
     icons['n2k_one_needle'] = (n2k_needle(6, 313, RED), 'image32plain')
     icons['n2k_warning'] = (n2k_warning(), 'image32')
     icons['n2k_data_background'] = (n2k_data_background(), 'image')
-    spacer = Canvas(2, 100, WHITE)
+    spacer = Canvas(2, 100, DARK)
     icons['n2k_unit_spacer'] = (spacer, 'image')
 
 

@@ -183,14 +183,18 @@ void CDigitalWnd::DrawUnit(BITMAP *pBmp, const char *pcText, U32 u32Index, U32 u
   }
 }
 
-void CDigitalWnd::DrawTitle(BITMAP *pBmp, const char *pcText, U32 u32Index) {
+U32 CDigitalWnd::u32TitleHeight(U32 u32Index, const char *pcText) const {
   const tGAUGE_TEXT *p = pSlot(u32Index);
-  if (p == nullptr || pcText == nullptr) return;
+  if (p == nullptr || pcText == nullptr) return 0;
   U32 h = p->u32tfont;
   if (p->tJustified == CENTER_JUSTFIED && std::strlen(pcText) > 5) {
     while (h > 1 && u32Width(pcText, h) > 77) --h;
   }
-  DrawTitle(pBmp, pcText, u32Index, h);
+  return h;
+}
+
+void CDigitalWnd::DrawTitle(BITMAP *pBmp, const char *pcText, U32 u32Index) {
+  DrawTitle(pBmp, pcText, u32Index, u32TitleHeight(u32Index, pcText));
 }
 
 void CDigitalWnd::DrawUnit(BITMAP *pBmp, const char *pcText, U32 u32Index) {
@@ -404,6 +408,12 @@ float CDigitalGauge::fValueAngle(const GAUGEPROPERTY &g, float fValue) {
   return g.mark.fStartAngle + fShare(g, fValue) * g.mark.fTotalAngle;
 }
 
+float CDigitalGauge::fTurnedScaleStart(const GAUGEPROPERTY &g, float fValue) {
+  const float fStart = g.mark.fStartAngle;
+  const float f = fShare(g, fValue) * g.mark.fTotalAngle;
+  return f < fStart ? fStart - f : fStart + 360.0f - f;
+}
+
 void CDigitalGauge::DrawMark(BITMAP *pBmp, U32 u32Index) {
   const GAUGEPROPERTY *g = pRecord(u32Index);
   if (g == nullptr) return;
@@ -448,8 +458,7 @@ void CDigitalGauge::DrawFixedPointer(BITMAP *pBmp, U32 u32Index, float fValue) {
   GAUGEPROPERTY *g = pRecord(u32Index);
   if (g == nullptr) return;
   const float fStart = g->mark.fStartAngle;
-  const float f = fShare(*g, fValue) * g->mark.fTotalAngle;
-  g->mark.fStartAngle = f < fStart ? fStart - f : fStart + 360.0f - f;
+  g->mark.fStartAngle = fTurnedScaleStart(*g, fValue);
   DrawMark(pBmp, u32Index);
   DrawText(pBmp, u32Index);
   g->mark.fStartAngle = fStart;

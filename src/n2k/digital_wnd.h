@@ -94,6 +94,8 @@ class CDigitalWnd : public CWnd {
   void DrawTitle(BITMAP *pBmp, const char *pcText, U32 u32Index, U32 u32Height);
   void DrawUnit(BITMAP *pBmp, const char *pcText, U32 u32Index, U32 u32Height);
   void DrawTitle(BITMAP *pBmp, const char *pcText, U32 u32Index);
+  // The height DrawTitle at the configured size uses: a centred title longer than 5 is narrowed to 77 pixels.
+  U32 u32TitleHeight(U32 u32Index, const char *pcText) const;
   void DrawUnit(BITMAP *pBmp, const char *pcText, U32 u32Index);
   void DrawText(BITMAP *pBmp, const char *pcText, U32 u32Index);
   void DrawValue(BITMAP *pBmp, const char *pcText, U32 u32Index);
@@ -142,6 +144,8 @@ class CDigitalGauge : public CWnd {
 
   // The dial angle (degrees) of the value, clamped to the record's true range.
   static float fValueAngle(const GAUGEPROPERTY &g, float fValue);
+  // Where a compass card's scale starts for the value: the card turns under a fixed mark.
+  static float fTurnedScaleStart(const GAUGEPROPERTY &g, float fValue);
 
   BOOLEAN m_bCreated = FALSE;
   U32 m_u32TotalCount = 0;
