@@ -499,9 +499,16 @@ def n2k_needle(w, h, col):
     return c
 
 
-def n2k_dial(c, cx, cy, r, face, rim):
-    n2k_disc(c, cx, cy + N2K_TOP, r, face)
-    n2k_ring(c, cx, cy + N2K_TOP, r, 3, rim)
+def n2k_dial(c, cx, cy, r, face, rim, below=None):
+    """A dial face; below limits it to that many rows under the centre (the scales are upper arcs)."""
+    cy += N2K_TOP
+    low = cy + (r if below is None else below)
+    c.fill(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r and y <= low, face, (cx - r, cy - r, cx + r, low))
+    c.fill(lambda x, y: (r - 3) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r and y <= low, rim,
+           (cx - r, cy - r, cx + r, low))
+    if below is not None:
+        half = math.sqrt(max(0, r * r - below * below))
+        n2k_box(c, cx - half, low - 2, cx + half, low, rim)
 
 
 def n2k_gauge_background():
@@ -511,7 +518,7 @@ def n2k_gauge_background():
         n2k_frame(c, 2, N2K_TOP + 4 + 122 * k, 192, N2K_TOP + 120 + 122 * k, 2, DARK)
     for cx in (345, 642):
         for cy in (122, 282):
-            n2k_dial(c, cx, cy, 128, WHITE, DARK)
+            n2k_dial(c, cx, cy, 128, WHITE, DARK, 36)
         n2k_dial(c, cx, 447, 124, WHITE, DARK)
     return c
 
@@ -519,9 +526,6 @@ def n2k_gauge_background():
 def n2k_gauge_overlay():
     c = Canvas(800, 490)
     for cx in (345, 642):
-        for cy in (122, 282):
-            n2k_ring(c, cx, cy + N2K_TOP, 130, 3, GREY)
-            n2k_disc(c, cx, cy + N2K_TOP, 6, DARK)
         n2k_ring(c, cx, 447 + N2K_TOP, 126, 3, GREY)
         # the fixed mark the compass card turns under
         top = 447 + N2K_TOP - 126
@@ -537,7 +541,7 @@ def n2k_engine_background(one):
         n2k_box(c, x0, 490 - 198 - 234, x0 + 206, 490 - 199, WHITE)
         n2k_frame(c, x0, 490 - 198 - 234, x0 + 206, 490 - 199, 1, DARK)
     for cx in (130, 670):
-        n2k_dial(c, cx, 433, 128, WHITE, DARK)
+        n2k_dial(c, cx, 433, 128, WHITE, DARK, 36)
     n2k_ring(c, 400, 320 + N2K_TOP, 320, 26, WHITE)
     if not one:
         n2k_ring(c, 400, 320 + N2K_TOP, 236, 22, WHITE)
@@ -549,8 +553,6 @@ def n2k_engine_background(one):
 
 def n2k_engine_overlay(one):
     c = Canvas(800, 490)
-    for cx in (130, 670):
-        n2k_ring(c, cx, 433 + N2K_TOP, 130, 3, GREY)
     n2k_ring(c, 400, 320 + N2K_TOP, 322, 3, GREY)
     n2k_disc(c, 400, 320 + N2K_TOP, 12 if one else 8, DARK)
     if not one:
@@ -566,7 +568,7 @@ def n2k_bar(left):
         edge = 20 + 130 * u * u
         xx = x if left else 206 - x
         return edge <= xx <= edge + 34
-    c.fill(inside, GREEN)
+    c.fill(inside, BLUE)
     return c
 
 
