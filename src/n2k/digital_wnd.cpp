@@ -106,7 +106,7 @@ CDigitalWnd::~CDigitalWnd() {
   m_pGaugeTextArray = nullptr;
   m_pTextArray = nullptr;
   if (pScreenBitmap != nullptr) {
-    G_BUFFERS_vFreeBitmap(pScreenBitmap);
+    // The pixels are ours, not the bitmap allocator's: G_BUFFERS_vFreeBitmap would free a block it never gave.
     delete[] s_pu32ScreenWords;
     s_pu32ScreenWords = nullptr;
     pScreenBitmap = nullptr;

@@ -474,6 +474,11 @@ BOOLEAN CMarunNMEA2KDataView::bSetupSrcFixBuf(U32 u32Slot) {
 }
 
 void CMarunNMEA2KDataView::Draw(BITMAP *pBmp, int, int) {
+  if (CDigitalWnd::pScreenBitmap == nullptr) {
+    // Another digital window's end took the shared bitmap with it: make it again and redraw the static part.
+    m_DigitalWnd.Initiaze(sCMarunDataGaugeTextLayout.a, 9, nullptr, 0);
+    bNeedDrawStaticPart = TRUE;
+  }
   BITMAP *pStatic = CDigitalWnd::pScreenBitmap;
   if (pStatic == nullptr) return;
   if (bNeedDrawStaticPart) {

@@ -214,6 +214,21 @@ TEST_F(N2kViews, AUnitChangeShowsInTheDataViewsNextFrame) {
   EXPECT_FALSE(pData->bNeedDrawStaticPart);
 }
 
+TEST_F(N2kViews, TheDataViewStillDrawsAfterAnotherDigitalWindowEnds) {
+  TestBitmap before(800, 480, 0);
+  pData->Draw(before.p(), 0, 0);
+  {
+    tGAUGE_TEXT t = {};
+    CDigitalWnd other;
+    other.Initiaze(&t, 1, nullptr, 0);
+  }  // takes the shared bitmap with it
+  EXPECT_EQ(CDigitalWnd::pScreenBitmap, nullptr);
+  TestBitmap after(800, 480, 0);
+  pData->Draw(after.p(), 0, 0);
+  EXPECT_EQ(std::memcmp(G_BITMAP_pcolPixels(before.p()), G_BITMAP_pcolPixels(after.p()), 800 * 480 * sizeof(COLOR)),
+            0);
+}
+
 TEST_F(N2kViews, CrossingNoonAsksTheCurrentViewForOneRedraw) {
   setU32("CVEW", N2K_DATA_VIEW_LAYER);
   setU32("SITF", F_12HOUR);
