@@ -30,9 +30,10 @@ class Canvas:
         if 0 <= x < self.w and 0 <= y < self.h:
             self.px[y][x] = c + (255,)
 
-    def fill(self, inside, c):
-        for y in range(self.h):
-            for x in range(self.w):
+    def fill(self, inside, c, box=None):
+        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
+        for y in range(max(0, int(y0)), min(self.h, int(y1) + 1)):
+            for x in range(max(0, int(x0)), min(self.w, int(x1) + 1)):
                 if inside(x + 0.5, y + 0.5):
                     self.set(x, y, c)
 
@@ -461,6 +462,158 @@ def remote_waypoint_icon(local):
         for i in range(4):
             c.set(x0 + i * dx, y0, BLUE); c.set(x0, y0 + i * dy, BLUE)
     return c
+
+# ---- NMEA 2000 gauge views: full-screen pictures are 800 x 490, drawn from the bottom left, so the top ten rows
+# fall off the screen and a layout point (x, y) from the screen top lies at picture row y + 10.
+
+N2K_TOP = 10
+
+
+def n2k_ring(c, cx, cy, r, t, col):
+    c.fill(lambda x, y: (r - t) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r, col, (cx - r, cy - r, cx + r, cy + r))
+
+
+def n2k_disc(c, cx, cy, r, col):
+    c.fill(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, col, (cx - r, cy - r, cx + r, cy + r))
+
+
+def n2k_box(c, x0, y0, x1, y1, col):
+    c.fill(lambda x, y: True, col, (x0, y0, x1, y1))
+
+
+def n2k_frame(c, x0, y0, x1, y1, t, col):
+    for b in ((x0, y0, x1, y0 + t - 1), (x0, y1 - t + 1, x1, y1), (x0, y0, x0 + t - 1, y1), (x1 - t + 1, y0, x1, y1)):
+        n2k_box(c, *b, col)
+
+
+def n2k_arc_ring(w, h, t, col):
+    """A fill ring for a dial whose centre lies w/2 below the picture's top edge."""
+    c = Canvas(w, h)
+    n2k_ring(c, w / 2, w / 2, w / 2 - 1, t, col)
+    return c
+
+
+def n2k_needle(w, h, col):
+    c = Canvas(w, h)
+    c.poly([(0, h), (w / 2, 0), (w, h)], col)
+    return c
+
+
+def n2k_dial(c, cx, cy, r, face, rim, below=None):
+    """A dial face; below limits it to that many rows under the centre (the scales are upper arcs)."""
+    cy += N2K_TOP
+    low = cy + (r if below is None else below)
+    c.fill(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r and y <= low, face, (cx - r, cy - r, cx + r, low))
+    c.fill(lambda x, y: (r - 3) ** 2 <= (x - cx) ** 2 + (y - cy) ** 2 <= r * r and y <= low, rim,
+           (cx - r, cy - r, cx + r, low))
+    if below is not None:
+        half = math.sqrt(max(0, r * r - below * below))
+        n2k_box(c, cx - half, low - 2, cx + half, low, rim)
+
+
+def n2k_gauge_background():
+    c = Canvas(800, 490, LIGHT)
+    for k in range(4):
+        n2k_box(c, 2, N2K_TOP + 4 + 122 * k, 192, N2K_TOP + 120 + 122 * k, WHITE)
+        n2k_frame(c, 2, N2K_TOP + 4 + 122 * k, 192, N2K_TOP + 120 + 122 * k, 2, DARK)
+    for cx in (345, 642):
+        for cy in (122, 282):
+            n2k_dial(c, cx, cy, 128, WHITE, DARK, 36)
+        n2k_dial(c, cx, 447, 124, WHITE, DARK)
+    return c
+
+
+def n2k_gauge_overlay():
+    c = Canvas(800, 490)
+    for cx in (345, 642):
+        n2k_ring(c, cx, 447 + N2K_TOP, 126, 3, GREY)
+        # the fixed mark the compass card turns under
+        top = 447 + N2K_TOP - 126
+        c.poly([(cx - 9, top - 12), (cx + 9, top - 12), (cx, top + 6)], RED)
+    n2k_box(c, 196, N2K_TOP, 197, 489, DARK)
+    return c
+
+
+def n2k_engine_background(one):
+    c = Canvas(800, 490, LIGHT)
+    # the bar tracks: the fills are drawn over them at (4, 198) and (585, 198), 207 x 234
+    for x0 in (4, 585):
+        n2k_box(c, x0, 490 - 198 - 234, x0 + 206, 490 - 199, WHITE)
+        n2k_frame(c, x0, 490 - 198 - 234, x0 + 206, 490 - 199, 1, DARK)
+    for cx in (130, 670):
+        n2k_dial(c, cx, 433, 128, WHITE, DARK, 36)
+    n2k_ring(c, 400, 320 + N2K_TOP, 320, 26, WHITE)
+    if not one:
+        n2k_ring(c, 400, 320 + N2K_TOP, 236, 22, WHITE)
+    for x0 in (262, 403):
+        n2k_box(c, x0, 368 + N2K_TOP, x0 + 134, 446 + N2K_TOP, WHITE)
+        n2k_frame(c, x0, 368 + N2K_TOP, x0 + 134, 446 + N2K_TOP, 2, DARK)
+    return c
+
+
+def n2k_engine_overlay(one):
+    c = Canvas(800, 490)
+    n2k_ring(c, 400, 320 + N2K_TOP, 322, 3, GREY)
+    n2k_disc(c, 400, 320 + N2K_TOP, 12 if one else 8, DARK)
+    if not one:
+        n2k_ring(c, 400, 320 + N2K_TOP, 238, 3, GREY)
+    return c
+
+
+def n2k_bar(left):
+    c = Canvas(207, 234)
+    # a band curving outward from the screen edge, bottom to top
+    def inside(x, y):
+        u = (233 - y) / 233.0
+        edge = 20 + 130 * u * u
+        xx = x if left else 206 - x
+        return edge <= xx <= edge + 34
+    c.fill(inside, BLUE)
+    return c
+
+
+def n2k_warning():
+    c = Canvas(34, 29)
+    c.poly([(17, 0), (34, 29), (0, 29)], AMBER)
+    n2k_box(c, 15, 8, 18, 19, BLACK)
+    n2k_box(c, 15, 22, 18, 25, BLACK)
+    return c
+
+
+def n2k_data_background():
+    c = Canvas(800, 490, LIGHT)
+    for col in range(3):
+        for row in range(3):
+            x0, y0 = 1 + 267 * col, N2K_TOP + 160 * row
+            n2k_box(c, x0, y0, x0 + 264, y0 + 158, WHITE)
+            n2k_frame(c, x0, y0, x0 + 264, y0 + 158, 2, DARK)
+    return c
+
+
+def n2k_icons(icons):
+    icons['n2k_gauge_background'] = (n2k_gauge_background(), 'image')
+    icons['n2k_gauge_overlay'] = (n2k_gauge_overlay(), 'image32')
+    icons['n2k_gauge_arc_fill'] = (n2k_arc_ring(257, 204, 12, SKY), 'image32')
+    major = Canvas(10, 10); major.poly([(0, 0), (10, 0), (5, 10)], BLACK)
+    minor = Canvas(5, 5); n2k_box(minor, 1, 0, 3, 4, DARK)
+    icons['n2k_tick_major'] = (major, 'image32plain')
+    icons['n2k_tick_minor'] = (minor, 'image32plain')
+    icons['n2k_engine_background'] = (n2k_engine_background(False), 'image')
+    icons['n2k_engine_overlay'] = (n2k_engine_overlay(False), 'image32')
+    icons['n2k_one_engine_overlay'] = (n2k_engine_overlay(True), 'image32')
+    icons['n2k_bar_left_fill'] = (n2k_bar(True), 'image32')
+    icons['n2k_bar_right_fill'] = (n2k_bar(False), 'image32')
+    icons['n2k_engine_arc_fill'] = (n2k_arc_ring(257, 182, 12, SKY), 'image32')
+    icons['n2k_port_tach_fill'] = (n2k_arc_ring(638, 307, 24, GREEN), 'image32')
+    icons['n2k_starboard_tach_fill'] = (n2k_arc_ring(471, 238, 20, AMBER), 'image32')
+    icons['n2k_one_tach_fill'] = (n2k_arc_ring(638, 319, 24, GREEN), 'image32')
+    icons['n2k_port_needle'] = (n2k_needle(8, 144, RED), 'image32plain')
+    icons['n2k_starboard_needle'] = (n2k_needle(8, 144, ORANGE), 'image32plain')
+    icons['n2k_one_needle'] = (n2k_needle(6, 313, RED), 'image32plain')
+    icons['n2k_warning'] = (n2k_warning(), 'image32')
+    icons['n2k_data_background'] = (n2k_data_background(), 'image')
+    spacer = Canvas(2, 100, DARK)
+    icons['n2k_unit_spacer'] = (spacer, 'image')
 
 
 def main(out):
@@ -1044,6 +1197,8 @@ def main(out):
         c = draw_waypoint_icon(name)
         icons['wpt_%s_icon' % name.lower()] = (c, 4)
         icons['wpt_%s_remote_icon' % name.lower()] = (remote_waypoint_icon(c), 4)
+
+    n2k_icons(icons)
 
     os.makedirs(out, exist_ok=True)
     # The manifest keeps its order; icons new to it go at its end.

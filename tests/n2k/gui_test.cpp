@@ -10,7 +10,7 @@
 #include "kernel/memory.h"
 #include "kernel/tick.h"
 #include "n2k/gui.h"
-#include "n2k/n2k_views_standin.h"
+#include "n2k/n2k_views.h"
 #include "n2k/nmea2k_source.h"
 #include "platform/clock.h"
 #include "run_apart.h"
@@ -172,22 +172,39 @@ TEST_F(N2kGui, SlotNoticesRefreshTheirViewOnly) {
   auto *pEngine = DisplayView<CMarunNMEA2KEngineView>::s_pInstance;
   auto *pOne = DisplayView<CMarunNMEA2KOneEngineView>::s_pInstance;
   auto *pData = DisplayView<CMarunNMEA2KDataView>::s_pInstance;
-  auto counts = [&] {
-    return std::to_string(pGauge->m_u32Updates) + std::to_string(pEngine->m_u32Updates) +
-           std::to_string(pOne->m_u32Updates) + std::to_string(pData->m_u32Updates);
+  // Each view's first data key now names the pitch; a view reads it only when a notice refreshes it.
+  for (const char *key : {"SR02", "SR22", "SR38", "SR52"}) {
+    H_DATABASE_bUpdateValueU32(FCID(*reinterpret_cast<const char(*)[5]>(key)), DI_PITCH, P_NORMAL);
+  }
+  auto taken = [&] {
+    std::string s;
+    for (CView *p : {static_cast<CView *>(pGauge), static_cast<CView *>(pEngine), static_cast<CView *>(pOne),
+                     static_cast<CView *>(pData)}) {
+      s += p->m_DataId[0] == DI_PITCH ? '1' : '0';
+    }
+    return s;
   };
   const struct {
     const char *key;
     const char *after;  // gauge, two-engine, one-engine, data
-  } kSteps[] = {{"SR34", "0100"}, {"SR36", "0200"}, {"SR50", "0210"}, {"SR02", "1210"}, {"SR68", "1211"},
-                {"SR70", "1211"}, {"SR94", "1211"}, {"SSAC", "1211"}};
+  } kSteps[] = {{"SR34", "0100"}, {"SR36", "0100"}, {"SR50", "0110"}, {"SR02", "1110"}, {"SR68", "1111"}};
+  EXPECT_EQ(taken(), "0000");
   for (const auto &s : kSteps) {
     SCOPED_TRACE(s.key);
     char ac[5] = {};
     std::memcpy(ac, s.key, 4);
     notice(*reinterpret_cast<const char(*)[5]>(ac), 1);
-    EXPECT_EQ(counts(), s.after);
+    EXPECT_EQ(taken(), s.after);
   }
+  // Keys outside the views' ranges refresh none: the first slots are set back and stay.
+  for (CView *p : {static_cast<CView *>(pGauge), static_cast<CView *>(pEngine), static_cast<CView *>(pOne),
+                   static_cast<CView *>(pData)}) {
+    p->CDataSource::SetSource(DI_DEPTH, 0);
+  }
+  for (const char *key : {"SR70", "SR94", "SSAC"}) {
+    notice(*reinterpret_cast<const char(*)[5]>(key), 1);
+  }
+  EXPECT_EQ(taken(), "0000");
 }
 
 TEST_F(N2kGui, TheManagerRefusesASixtyFirstView) {
