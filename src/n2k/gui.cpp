@@ -6,7 +6,7 @@
 #include "n2k/n2k_alarm.h"
 #include "n2k/n2k_data.h"
 #include "n2k/n2k_views.h"
-#include "n2k/readout_menu_standin.h"
+#include "n2k/readout_menu.h"
 #include "n2k/source_menu.h"
 #include "settings/model.h"
 #include "ui/menu/menu.h"
