@@ -9,31 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/mbox.h"
-#include "kernel/memory.h"
 #include "n2k/n2k_data.h"
 #include "n2k/view_framework.h"
+#include "n2k_test_util.h"
 #include "ui/menu/menu.h"
 
 namespace {
-
-void setU32(const char (&key)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(key), u, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);
-}
-
-// The names of the items registered since the last call, "<parent>/<name>".
-std::vector<std::string> registered() {
-  std::vector<std::string> as;
-  while (void *pv = L_MBOX_Receive(M_DUMMY)) {
-    if (static_cast<GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
-      const auto *p = static_cast<MSG_ADD_MENU_ITEM *>(pv);
-      const MENU_TITLE pParent = p->pSubMenuName != nullptr ? p->pSubMenuName : p->pTabName;
-      as.push_back(std::string(pParent != nullptr ? (*pParent)[0] : "?") + "/" + (*p->descriptor.pMenuName)[0]);
-    }
-    H_MEMORY_vFree(pv);
-  }
-  return as;
-}
 
 class N2kReadoutMenu : public ::testing::Test {
  protected:
@@ -44,17 +25,17 @@ class N2kReadoutMenu : public ::testing::Test {
     p = CReadout::pGetInstance();
     p->vForgetViewForTest();
     p->vResetActivateSubMenStatus();
-    registered();
+    N2K_TEST_aRegisteredMenuItems();
   }
-  void TearDown() override { registered(); }
+  void TearDown() override { N2K_TEST_aRegisteredMenuItems(); }
   // The items slot k of the view offers.
   std::set<std::string> items(U32 u32View, U32 k) {
-    setU32("CVEW", u32View);
+    N2K_TEST_vSetU32("CVEW", u32View);
     p->UpdateMenuItems();
-    registered();
+    N2K_TEST_aRegisteredMenuItems();
     p->vRegisterReadoutItems(k);
     std::set<std::string> s;
-    for (const std::string &a : registered()) s.insert(a.substr(a.find('/') + 1) + "@" + a.substr(0, a.find('/')));
+    for (const std::string &a : N2K_TEST_aRegisteredMenuItems()) s.insert(a.substr(a.find('/') + 1) + "@" + a.substr(0, a.find('/')));
     return s;
   }
   CReadout *p = nullptr;
@@ -93,7 +74,7 @@ TEST_F(N2kReadoutMenu, TheMiddleEngineSlotsAlsoOfferAnglesDepthPositionTimeAndDa
 }
 
 TEST_F(N2kReadoutMenu, AChoiceWritesTheItemAndItsGroup) {
-  setU32("CVEW", N2K_ENGINE_VIEW_LAYER);
+  N2K_TEST_vSetU32("CVEW", N2K_ENGINE_VIEW_LAYER);
   p->UpdateMenuItems();
   p->vRegisterReadoutItems(3);  // 'SR27'/'SR28'
   EXPECT_FALSE(CReadout::bIsReadoutDataSourceSelected(DI_ENGINE_HOURS1));
@@ -107,7 +88,7 @@ TEST_F(N2kReadoutMenu, AChoiceWritesTheItemAndItsGroup) {
   ASSERT_NE(pTitle, nullptr);
   EXPECT_STREQ((*pTitle)[0], "Engine 2");
   EXPECT_TRUE(p->bGetSubMenuStatus());
-  setU32("SR27", 8);
+  N2K_TEST_vSetU32("SR27", 8);
   p->pGetCurrentItemName(3, &pTitle);
   EXPECT_EQ(pTitle, nullptr);
 }
@@ -117,20 +98,20 @@ TEST_F(N2kReadoutMenu, AViewChangeRegistersItsSelectorsOnce) {
     return std::count_if(as.begin(), as.end(),
                          [](const std::string &s) { return s.rfind("Select Readouts/Readout", 0) == 0; });
   };
-  setU32("CVEW", N2K_GAUGE_VIEW_LAYER);
+  N2K_TEST_vSetU32("CVEW", N2K_GAUGE_VIEW_LAYER);
   p->UpdateMenuItems();
-  EXPECT_EQ(selectors(registered()), 10);
-  setU32("CVEW", N2K_DATA_VIEW_LAYER);
+  EXPECT_EQ(selectors(N2K_TEST_aRegisteredMenuItems()), 10);
+  N2K_TEST_vSetU32("CVEW", N2K_DATA_VIEW_LAYER);
   p->UpdateMenuItems();
-  const std::vector<std::string> as = registered();
+  const std::vector<std::string> as = N2K_TEST_aRegisteredMenuItems();
   EXPECT_EQ(selectors(as), 9);
   EXPECT_EQ(as.front(), "Setup/Select Readouts");
   p->UpdateMenuItems();
-  EXPECT_EQ(registered(), std::vector<std::string>{});
+  EXPECT_EQ(N2K_TEST_aRegisteredMenuItems(), std::vector<std::string>{});
   // Outside the NMEA 2000 views there are no slots and the groups start with "Off".
-  setU32("CVEW", 1);
+  N2K_TEST_vSetU32("CVEW", 1);
   p->UpdateMenuItems();
-  EXPECT_EQ(registered(), std::vector<std::string>{});
+  EXPECT_EQ(N2K_TEST_aRegisteredMenuItems(), std::vector<std::string>{});
   EXPECT_EQ(p->m_u32SlotCount.load(), 0u);
   EXPECT_STREQ((*p->m_BoxBChoices[0])[0], "Off");
 }

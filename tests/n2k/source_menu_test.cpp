@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/mbox.h"
-#include "kernel/memory.h"
-#include "n2k/gui.h"
-#include "platform/clock.h"
+#include "n2k_test_util.h"
 #include "run_apart.h"
 #include "settings/model.h"
 
@@ -19,38 +16,19 @@ namespace {
 
 TEST_RUN_APART(N2kSourceMenu);
 
-void setU32(const char (&key)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(key), u, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);
-}
-
-// The items registered since the last call: "<parent>/<name>" ("Setup/..." for a tab item).
-std::vector<std::string> registered() {
-  std::vector<std::string> as;
-  while (void *pv = L_MBOX_Receive(M_DUMMY)) {
-    if (static_cast<GENERIC_MESSAGE *>(pv)->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
-      const auto *p = static_cast<MSG_ADD_MENU_ITEM *>(pv);
-      const MENU_TITLE pParent = p->pSubMenuName != nullptr ? p->pSubMenuName : p->pTabName;
-      as.push_back(std::string(pParent != nullptr ? (*pParent)[0] : "?") + "/" + (*p->descriptor.pMenuName)[0]);
-    }
-    H_MEMORY_vFree(pv);
-  }
-  return as;
-}
-
 class N2kSourceMenu : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PLATFORM_CLOCK_bIsTestClock() && !PLATFORM_CLOCK_bUseTestClock(1000ull * 1000000000ull)) {
+    if (!N2K_TEST_bTestClock()) {
       GTEST_SKIP() << "the clock was read before this test; run it in a process of its own";
     }
     PLATFORM_CLOCK_vAdvanceTestClockMs(1000);
     H_DATABASE_vEmptyForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    NMEA2kSource_vRemoveAllSouceList();
-    NMEA2kSource_bInit();
-    registered();
+    N2K_TEST_vResetSources();
+    N2K_TEST_aRegisteredMenuItems();
   }
-  void TearDown() override { registered(); }
+  void TearDown() override { N2K_TEST_aRegisteredMenuItems(); }
   static void sender(DATA_ID id, const char *pcInfo) {
     char ac[N2K_SOURCE_INFO] = {};
     std::strncpy(ac, pcInfo, sizeof ac - 1);
@@ -81,13 +59,13 @@ TEST_F(N2kSourceMenu, LabelsJoinModelAndSerial) {
 TEST_F(N2kSourceMenu, OnlyRealSendersAreListedNewestFirstAndNoneLast) {
   GUI_vSetupDataSourceMenus();
   EXPECT_EQ(GUI_u32SourceMenuItemCount(), 0u);  // only the gateway: every slot empty
-  EXPECT_EQ(registered(), std::vector<std::string>{});
+  EXPECT_EQ(N2K_TEST_aRegisteredMenuItems(), std::vector<std::string>{});
   sender(DI_DEPTH, "SIMUDATA\nPVK,DPT200,Instance 0\n1011020061");
   GUI_vSetupDataSourceMenus();
   ASSERT_EQ(GUI_u32SourceMenuItemCount(), 2u);  // the store keeps a depth sender without its instance
   EXPECT_STREQ(GUI_pcSourceMenuLabel(0), "PVK,DPT200, SN1011020061");
   EXPECT_STREQ(GUI_pcSourceMenuLabel(1), "None");
-  EXPECT_EQ(registered(), (std::vector<std::string>{"Depth/PVK,DPT200, SN1011020061", "Depth/None"}));
+  EXPECT_EQ(N2K_TEST_aRegisteredMenuItems(), (std::vector<std::string>{"Depth/PVK,DPT200, SN1011020061", "Depth/None"}));
   EXPECT_TRUE(GUI_bIsDataSourceSelected(0));
   EXPECT_FALSE(GUI_bIsDataSourceSelected(1));
   // Ticking "None" leaves depth without a sender.
@@ -119,13 +97,13 @@ TEST_F(N2kSourceMenu, UnitDefaultsAndSelectorsFollowTheMarket) {
     SCOPED_TRACE(m.u32Model);
     H_DATABASE_vEmptyForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    setU32("SMDL", m.u32Model);
+    N2K_TEST_vSetU32("SMDL", m.u32Model);
     GUI_vRegisterNMEA2KUnits();
     EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SUPN"), 0), m.u32Pressure);
     EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SUFR"), 0), m.u32Volume);
-    EXPECT_EQ(registered(), m.menus);
+    EXPECT_EQ(N2K_TEST_aRegisteredMenuItems(), m.menus);
     // A chosen unit stays.
-    setU32("SUPN", U_PSI);
+    N2K_TEST_vSetU32("SUPN", U_PSI);
     GUI_vRegisterNMEA2KUnits();
     EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SUPN"), 0), U32{U_PSI});
   }
@@ -146,13 +124,13 @@ TEST_F(N2kSourceMenu, RestoringOffsetsKeepsTheOffsetsWithoutNmea2000) {
 
 TEST_F(N2kSourceMenu, OffsetSlidersByConnection) {
   GUI_vRegisterDataOffsetMenus(TRUE);
-  EXPECT_EQ(registered(), (std::vector<std::string>{"Setup/NMEA2K Data Offset",
+  EXPECT_EQ(N2K_TEST_aRegisteredMenuItems(), (std::vector<std::string>{"Setup/NMEA2K Data Offset",
                                                     "NMEA2K Data Offset/Temp(Water) Adjustment",
                                                     "NMEA2K Data Offset/Depth Adjustment",
                                                     "NMEA2K Data Offset/Heading Adjustment",
                                                     "NMEA2K Data Offset/STW Adjustment"}));
   GUI_vRegisterDataOffsetMenus(FALSE);
-  const std::vector<std::string> as = registered();
+  const std::vector<std::string> as = N2K_TEST_aRegisteredMenuItems();
   ASSERT_EQ(as.size(), 6u);
   EXPECT_EQ(as[1], "NMEA2K Data Offset/Temp (Water) Adjustment");
   EXPECT_EQ(as[2], "NMEA2K Data Offset/Aux. Temp. Offset");
