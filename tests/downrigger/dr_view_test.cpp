@@ -37,7 +37,7 @@ class DownriggerView : public DownriggerTest {
       DOWNRIGGER_CONTROL &r = s_dr.s_aDownrigger[n];
       r = DOWNRIGGER_CONTROL{};
       r.u8DrNo = static_cast<U8>(n);
-      r.u32Mode = n < static_cast<int>(modes.size()) ? modes[n] : DL_MODE_MANUAL;
+      r.u32Mode = n < static_cast<int>(modes.size()) ? modes[n] : static_cast<U32>(DL_MODE_MANUAL);
       r.bDownriggerActive = TRUE;
       r.u32Reel = 1600;
       r.u32MaxDepth = 1520;
@@ -223,7 +223,9 @@ TEST_F(DownriggerView, AManualTabShowsModeDepthAGapThenTheCommonRows) {
   for (int r = 0; r < DR_TAB_ROWS; ++r) {
     const bool bRow = r != 2 && r != 3;
     EXPECT_EQ(bmp.at(400, 276 - 30 * r + 14) == frame, bRow) << r;
-    if (!bRow) EXPECT_EQ(bmp.at(400, 276 - 30 * r + 14), body) << r;
+    if (!bRow) {
+      EXPECT_EQ(bmp.at(400, 276 - 30 * r + 14), body) << r;
+    }
   }
   // The question box on top once asked.
   s_DLMenuCtrl.eState = TAB_SELECT;

@@ -98,8 +98,8 @@ TEST(SourceConnections, AppearedAndVanishedItemsAddAndGreyTheSourceListEntries) 
     std::vector<std::string> as;
     for (U32 i = 0, n = T_ETHERNET_u32CopyList(u32Tab, a, 8); i < n; ++i) {
       char ac[64];
-      std::snprintf(ac, sizeof ac, "%s 0x%08x %u %s", a[i].sourceName, a[i].id, a[i].eCol3Val, a[i].bGrayed ? "grey" : "");
-      as.push_back(ac);
+      std::snprintf(ac, sizeof ac, "0x%08x %u %s", a[i].id, a[i].eCol3Val, a[i].bGrayed ? "grey" : "");
+      as.push_back(std::string(a[i].sourceName) + " " + ac);
     }
     return as;
   };

@@ -254,7 +254,9 @@ TEST_F(DiagnosticViewTest, ValuesStandClearOfTheirLabels) {
         if (bare.at(x, y) != inside) labelLow = std::min(labelLow, y);
       }
       valueColumns += valueHigh >= 0;
-      if (valueHigh >= 0 && labelLow < (1 << 20)) EXPECT_LT(valueHigh, labelLow - 1) << r.value << " x " << x;
+      if (valueHigh >= 0 && labelLow < (1 << 20)) {
+        EXPECT_LT(valueHigh, labelLow - 1) << r.value << " x " << x;
+      }
     }
     EXPECT_GT(valueColumns, 10) << r.value;
   }
