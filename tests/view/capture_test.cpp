@@ -456,7 +456,7 @@ TEST_F(CaptureTest, TheHotMenuFollowsTheReviewState) {
         c.added.insert(d.menuPriority);
         if (d.menuPriority == MENU_PLAYBACK_SPEED) c.speedChoices = d.parameters.selector.numberSelections;
       }
-      // The hot menu's items only: main-menu rows (the readouts' selection in "Setup") follow playback on their own.
+      // The hot menu's items only: main-menu rows follow playback on their own.
       if (cmd == CMD_ID_UNREGISTER_MENU_ITEM && static_cast<MSG_REMOVE_MENU *>(pvMsg)->pTabName == nullptr) ++c.removed;
       H_MEMORY_vDumpMail(pvMsg);
     }
