@@ -23,6 +23,8 @@
 #include "../nav/unit_screen.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"
+#include "draw/icon.h"
+#include "nav/nav_waypoint_icons.h"
 #include "namespaces.h"
 #include "oracle.h"
 #include "test_paths.h"
@@ -296,7 +298,15 @@ TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor
   unit->signal(SIGTERM);  // the motor stays connected: its loss would take the anchor's entries away
   EXPECT_EQ(unit->wait(), 2);
   kill(motor.pid, SIGTERM);
-  EXPECT_TRUE(std::filesystem::exists(sChart));
+  // The anchor waypoint shows with the anchor icon, once.
+  ASSERT_TRUE(std::filesystem::exists(sChart));
+  const Screen shot(screen(sChart));
+  const Stamp anchor([](BITMAP *pBitmap, POINT origin) { G_ICON_vPut(pBitmap, g_NAV_Icons_Large[71], &origin); });
+  const std::vector<Pixel> found = anchor.find(shot, 0.95);
+  ASSERT_FALSE(found.empty()) << "no anchor icon";
+  for (const Pixel &p : found) {
+    EXPECT_LE(std::abs(p.x - found[0].x) + std::abs(p.y - found[0].y), 2) << "anchor icons apart";
+  }
 }
 
 }  // namespace
