@@ -216,6 +216,12 @@ class VantrelUploadUnitRun : public NavUnitFixture {
                            &sMotor, 180))
         << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   }
+  // The chart view's quick menu, stepped to the row of this title.
+  void quickMenuTo(UnitProcess &unit, const std::string &sTitle) {
+    ASSERT_NO_FATAL_FAILURE(closeMenus(unit));
+    ASSERT_TRUE(tapUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) << unit.out();
+  }
   Child motor{-1};
   static constexpr unsigned short kRight = 49, kDown = 108, kExit = 30, kMenu = 50, kUp = 105, kGoto = 18;
   static constexpr U32 kPathColour = 17;  // the simulator's UPLOAD_COLOUR
@@ -280,8 +286,7 @@ TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor
   ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "anchor", unit));
   std::string sMotor;
 
-  ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
-  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Strelloq At Vessel")) << unit->out();
+  ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Strelloq At Vessel"));
   // Right after a step the menu takes no side step: pressed again until the motor has the command.
   for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 0); ++n) {
     tap(kRight);
@@ -292,9 +297,7 @@ TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor
   ASSERT_TRUE(unit->out().find("key IPSL = ") != std::string::npos || unit->waitForNext("key IPSL = ", 10000)) << unit->out();
   EXPECT_NE(lastLogged(*unit, "IPSL"), 0xFFFF) << unit->out();
 
-  closeMenus(*unit);
-  ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
-  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Save Strelloq")) << unit->out();
+  ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Save Strelloq"));
   unit->signal(SIGTERM);  // the motor stays connected: its loss would take the anchor's entries away
   EXPECT_EQ(unit->wait(), 2);
   kill(motor.pid, SIGTERM);
@@ -378,11 +381,6 @@ TEST_F(VantrelUploadUnitRun, ARouteTravelledFromTheQuickMenuReachesTheMotorWithI
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   const std::string sChart = m_sDir + "/route.png";
   std::optional<UnitProcess> unit;
-  const auto quickMenuTo = [&](const std::string &sTitle) {
-    closeMenus(*unit);
-    ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
-    ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, sTitle)) << unit->out();
-  };
   const auto makeRoute = [&] {
     ASSERT_TRUE(tapUntil(*unit, kUp, "key ICAC = 1 ")) << unit->out();
     hold(kUp, 1500);
@@ -390,14 +388,14 @@ TEST_F(VantrelUploadUnitRun, ARouteTravelledFromTheQuickMenuReachesTheMotorWithI
     hold(kRight, 1500);
     ASSERT_TRUE(tapUntil(*unit, kGoto, "navigation note \"Waypoint WP002 added to the current route\"")) << unit->out();
     ASSERT_TRUE(tapUntil(*unit, kExit, "key ICAC = 0 ", 3000, 4)) << unit->out();
-    quickMenuTo("Save Current Route");
+    ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Save Current Route"));
     ASSERT_TRUE(tapUntil(*unit, kRight, "navigation note \"Route RT001 Saved\"")) << unit->out();
     closeMenus(*unit);
   };
   ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "listen", unit, makeRoute));
   std::string sMotor;
 
-  quickMenuTo("Route");
+  ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Route"));
   ASSERT_TRUE(tapUntil(*unit, kRight, "rows, item Travel Forward")) << unit->out();
   // Right after a step the menu takes no side step: pressed again until the motor has the route.
   for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor follows route", motor.pid, &sMotor, 0); ++n) {
