@@ -138,8 +138,9 @@ void registerActiveRouteMenu(void) {
   LAYER_ID view;
   SPLIT_WINDOW_TYPE split;
   currentViewAndSplit(&view, &split);
-  for (S32 i = 0; i < 5; ++i) {
-    if (bExists && s.anRoutesUnderCursor[i] == s32Route) {
+  // No route travelled (-1) is no match for an empty slot (-1 too).
+  for (S32 i = 0; i < 5 && bExists && s32Route >= 0; ++i) {
+    if (s.anRoutesUnderCursor[i] == s32Route) {
       T_NAV_vUnregister_Routes_Under_Cursor_Menu(view, split, i);
       T_NAV_vRegister_Routes_Under_Cursor_Menu(view, split, i, s32Route);
       break;

@@ -10,15 +10,21 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "../nav/nav_unit_fixture.h"
 #include "../nav/unit_screen.h"
+#include "chartlib/nav/nv_navig.h"
 #include "draw/color.h"
+#include "draw/icon.h"
+#include "nav/nav_waypoint_icons.h"
 #include "namespaces.h"
 #include "oracle.h"
 #include "test_paths.h"
@@ -178,7 +184,7 @@ class VantrelUploadUnitRun : public NavUnitFixture {
   // The unit on the chart in the first namespace (its picture at the run's end in sChart), then the motor in the
   // second, laid out around the boat, with the simulator's extra word; returns once the motor's uploads are in.
   void startWithMotor(NetNamespaces &spaces, const std::string &sChart, const std::string &sMotorWord,
-                      std::optional<UnitProcess> &unit) {
+                      std::optional<UnitProcess> &unit, const std::function<void()> &beforeMotor = {}) {
     ASSERT_TRUE(spaces.ready()) << spaces.error();
     ASSERT_TRUE(spaces.address(0, kUnit)) << spaces.error();
     ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
@@ -187,12 +193,15 @@ class VantrelUploadUnitRun : public NavUnitFixture {
     const std::map<std::string, std::string> env = {{"CORVAN_NET_ADDRESS", kUnit},
                                                     {"CORVAN_VANTREL_KEY_FILE", sKey},
                                                     {"CORVAN_SCREENSHOT", sChart},
-                                                    {"CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,ILTD,ILND,IDTM,IPSL"}};
+                                                    {"CORVAN_LOG_KEYS", "CVEW,CMNU,SNCS,ILTD,ILND,IDTM,IPSL,SIAA,ICAC"}};
     for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     spaces.in(0, [&] { unit.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "300"}, m_sDir); });
     for (const auto &entry : env) unsetenv(entry.first.c_str());
     ASSERT_TRUE(unit.has_value()) << spaces.error();
     ASSERT_NO_FATAL_FAILURE(startOnTheChart(*unit, 13));
+    if (beforeMotor) {
+      ASSERT_NO_FATAL_FAILURE(beforeMotor());
+    }
     unit->waitForNext("key ILND = ", 5000);
     const double dLat = lastLoggedFloat(*unit, "ILTD"), dLon = lastLoggedFloat(*unit, "ILND");
     ASSERT_FALSE(std::isnan(dLat) || std::isnan(dLon)) << unit->out();
@@ -207,8 +216,14 @@ class VantrelUploadUnitRun : public NavUnitFixture {
                            &sMotor, 180))
         << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   }
+  // The chart view's quick menu, stepped to the row of this title.
+  void quickMenuTo(UnitProcess &unit, const std::string &sTitle) {
+    ASSERT_NO_FATAL_FAILURE(closeMenus(unit));
+    ASSERT_TRUE(tapUntil(unit, kMenu, "hot menu drawn: ")) << unit.out();
+    ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { tap(kDown); }, sTitle)) << unit.out();
+  }
   Child motor{-1};
-  static constexpr unsigned short kRight = 49, kDown = 108, kExit = 30, kMenu = 50;
+  static constexpr unsigned short kRight = 49, kDown = 108, kExit = 30, kMenu = 50, kUp = 105, kGoto = 18;
   static constexpr U32 kPathColour = 17;  // the simulator's UPLOAD_COLOUR
   static constexpr U32 kListInk = 32;     // the manager's row names
 };
@@ -271,8 +286,7 @@ TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor
   ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "anchor", unit));
   std::string sMotor;
 
-  ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
-  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Strelloq At Vessel")) << unit->out();
+  ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Strelloq At Vessel"));
   // Right after a step the menu takes no side step: pressed again until the motor has the command.
   for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 0); ++n) {
     tap(kRight);
@@ -283,13 +297,151 @@ TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor
   ASSERT_TRUE(unit->out().find("key IPSL = ") != std::string::npos || unit->waitForNext("key IPSL = ", 10000)) << unit->out();
   EXPECT_NE(lastLogged(*unit, "IPSL"), 0xFFFF) << unit->out();
 
-  closeMenus(*unit);
-  ASSERT_TRUE(tapUntil(*unit, kMenu, "hot menu drawn: ")) << unit->out();
-  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Save Strelloq")) << unit->out();
+  ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Save Strelloq"));
   unit->signal(SIGTERM);  // the motor stays connected: its loss would take the anchor's entries away
   EXPECT_EQ(unit->wait(), 2);
   kill(motor.pid, SIGTERM);
-  EXPECT_TRUE(std::filesystem::exists(sChart));
+  // The anchor waypoint shows with the anchor icon, once.
+  ASSERT_TRUE(std::filesystem::exists(sChart));
+  const Screen shot(screen(sChart));
+  const Stamp anchor([](BITMAP *pBitmap, POINT origin) { G_ICON_vPut(pBitmap, g_NAV_Icons_Large[71], &origin); });
+  const std::vector<Pixel> found = anchor.find(shot, 0.95);
+  ASSERT_FALSE(found.empty()) << "no anchor icon";
+  for (const Pixel &p : found) {
+    EXPECT_LE(std::abs(p.x - found[0].x) + std::abs(p.y - found[0].y), 2) << "anchor icons apart";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// "Vantrel Pre-Arrival Alarm" of the "Vantrel" sub-menu ("Accessories" tab) moved a step: the motor receives the
+// configuration item "SIAA" holding the bits of the value the unit stored.
+TEST_F(VantrelUploadUnitRun, ThePreArrivalAlarmSetInTheMenuReachesTheMotor) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  const std::string sChart = m_sDir + "/alarm.png";
+  std::optional<UnitProcess> unit;
+  ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "listen", unit));
+  std::string sMotor;
+
+  ASSERT_TRUE(TEST_openMainMenuTab(*unit, [&](unsigned short u16Key) { tap(u16Key); }, "Accessories")) << unit->out();
+  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Vantrel")) << unit->out();
+  ASSERT_TRUE(tapUntil(*unit, kRight, "submenu drawn: ", 3000, 4)) << unit->out();
+  ASSERT_TRUE(TEST_stepMenuTo(*unit, [&] { tap(kDown); }, "Vantrel Pre-Arrival Alarm")) << unit->out();
+  // Right after a step the menu takes no side step: pressed until the slider moves.
+  const size_t nBefore = unit->lines("key SIAA = ");
+  for (int n = 0; n < 5 && unit->lines("key SIAA = ") == nBefore; ++n) {
+    tap(kRight);
+    unit->waitForNext("key SIAA = ", 3000);
+  }
+  ASSERT_GT(unit->lines("key SIAA = "), nBefore) << unit->out();
+  unsigned int u32Bits = 0;
+  ASSERT_EQ(sscanf(lastValue(*unit, "SIAA").c_str(), "%*d (0x%X)", &u32Bits), 1) << lastValue(*unit, "SIAA");
+  char acLine[48];
+  snprintf(acLine, sizeof acLine, "motor config item SIAA 0x%08x", u32Bits);
+  EXPECT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", acLine, motor.pid, &sMotor, 60))
+      << acLine << "\n" << sMotor << contents(m_sDir + "/motor.err") << unit->out();
+  unit->signal(SIGTERM);
+  EXPECT_EQ(unit->wait(), 2);
+  kill(motor.pid, SIGTERM);
+}
+
+}  // namespace
+
+namespace {
+
+// The fields of the unit's store records in a directory, by record file: read by the store's own test parser.
+std::vector<std::map<std::string, std::string>> storeRecords(const std::string &sDir) {
+  std::vector<std::map<std::string, std::string>> records;
+  if (!std::filesystem::is_directory(sDir)) return records;
+  for (const auto &entry : std::filesystem::directory_iterator(sDir)) {
+    FILE *pParser = popen(("/usr/bin/python3 " + CORVAN_TEST_DATA + "/../../navdata/data/nav_records.py flash " +
+                           entry.path().string() + " 2>&1").c_str(), "r");
+    if (pParser == nullptr) continue;
+    std::map<std::string, std::string> fields;
+    char acLine[512];
+    while (fgets(acLine, sizeof acLine, pParser) != nullptr) {
+      std::string sField(acLine);
+      if (!sField.empty() && sField.back() == '\n') sField.pop_back();
+      const size_t szEq = sField.find('=');
+      if (szEq != std::string::npos && sField.rfind("0.", 0) == 0) fields[sField.substr(2, szEq - 2)] = sField.substr(szEq + 1);
+    }
+    if (pclose(pParser) == 0) records.push_back(fields);
+  }
+  return records;
+}
+
+// Two go-tos at the cursor before the motor is there make the unit's current route, saved as RT001; with the motor
+// connected, "Travel Forward" of the chart view's quick list "Route" sends the stored route to the motor, whose
+// points are the stored waypoints' positions in degrees x 6,000,000.
+TEST_F(VantrelUploadUnitRun, ARouteTravelledFromTheQuickMenuReachesTheMotorWithItsPoints) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  const std::string sChart = m_sDir + "/route.png";
+  std::optional<UnitProcess> unit;
+  const auto makeRoute = [&] {
+    ASSERT_TRUE(tapUntil(*unit, kUp, "key ICAC = 1 ")) << unit->out();
+    hold(kUp, 1500);
+    ASSERT_TRUE(tapUntil(*unit, kGoto, "navigation note \"Navigation started toward waypoint WP001\"")) << unit->out();
+    hold(kRight, 1500);
+    ASSERT_TRUE(tapUntil(*unit, kGoto, "navigation note \"Waypoint WP002 added to the current route\"")) << unit->out();
+    ASSERT_TRUE(tapUntil(*unit, kExit, "key ICAC = 0 ", 3000, 4)) << unit->out();
+    ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Save Current Route"));
+    ASSERT_TRUE(tapUntil(*unit, kRight, "navigation note \"Route RT001 Saved\"")) << unit->out();
+    closeMenus(*unit);
+  };
+  ASSERT_NO_FATAL_FAILURE(startWithMotor(spaces, sChart, "listen", unit, makeRoute));
+  std::string sMotor;
+
+  ASSERT_NO_FATAL_FAILURE(quickMenuTo(*unit, "Route"));
+  ASSERT_TRUE(tapUntil(*unit, kRight, "rows, item Travel Forward")) << unit->out();
+  // Right after a step the menu takes no side step: pressed again until the motor has the route.
+  for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor follows route", motor.pid, &sMotor, 0); ++n) {
+    tap(kRight);
+    awaitMotor(*unit, m_sDir + "/motor.out", "motor follows route", motor.pid, &sMotor, 3);
+  }
+  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor follows route RT001: ", motor.pid, &sMotor, 60))
+      << sMotor << contents(m_sDir + "/motor.err") << unit->out();
+  unit->signal(SIGTERM);
+  EXPECT_EQ(unit->wait(), 2);
+  kill(motor.pid, SIGTERM);
+
+  // The motor's points: "NAME lat lon" each.
+  const std::string sMark = "motor follows route RT001: ";
+  const size_t at = sMotor.find(sMark) + sMark.size();
+  std::istringstream points(sMotor.substr(at, sMotor.find('\n', at) - at));
+  std::vector<std::tuple<std::string, long, long>> received;
+  for (std::string sPoint; std::getline(points, sPoint, ',');) {
+    std::istringstream in(sPoint);
+    std::string sName;
+    long nLat = 0, nLon = 0;
+    ASSERT_TRUE(in >> sName >> nLat >> nLon) << sPoint;
+    received.emplace_back(sName, nLat, nLon);
+  }
+  // The stored route and its waypoints, by link.
+  std::map<long, std::map<std::string, std::string>> waypoints;
+  for (auto &fields : storeRecords(m_sDir + "/wpts")) waypoints[atol(fields["index"].c_str())] = fields;
+  std::vector<std::map<std::string, std::string>> routes;
+  for (auto &fields : storeRecords(m_sDir + "/routes")) {
+    if (fields["name"] == "RT001") routes.push_back(fields);
+  }
+  ASSERT_EQ(routes.size(), 1u) << sMotor;
+  const long nCount = atol(routes[0]["count"].c_str());
+  ASSERT_EQ(received.size(), static_cast<size_t>(nCount)) << sMotor;
+  EXPECT_GE(nCount, 2);
+  for (long i = 0; i < nCount; ++i) {
+    const auto &stored = waypoints[atol(routes[0]["link" + std::to_string(i)].c_str())];
+    const auto &[sName, nLat, nLon] = received[i];
+    EXPECT_EQ(sName, stored.at("name")) << i;
+    const POINT pt = {atoi(stored.at("x").c_str()), atoi(stored.at("y").c_str())};
+    POSITION pos{};
+    ASSERT_FALSE(CL_IsError(nv_MeterToDegr(&pt, &pos))) << sName;
+    EXPECT_EQ(nLat, static_cast<long>(pos.lat * 6000000.0)) << sName;
+    EXPECT_EQ(nLon, static_cast<long>(pos.lon * 6000000.0)) << sName;
+  }
+  EXPECT_EQ(std::get<0>(received.back()), "WP002");
 }
 
 }  // namespace

@@ -429,6 +429,24 @@ TEST_F(NavTaskTest, RunSystemRegistersItsMenusInOrder) {
   EXPECT_NE(NAV_state().pUpdateHideStatusTimer->u8TimerState.load(), TMRST_IDLE);
 }
 
+// The travelled route ending (-1) matches no empty slot of the routes under the cursor: no "Route" item for route
+// -1 appears, whose "Travel Forward" would find no route.
+TEST_F(NavTaskTest, NoTravelledRouteOffersNoCursorRouteItem) {
+  start();
+  for (S32 &n : NAV_state().anRoutesUnderCursor) n = -1;
+  menus();
+  for (S32 s32Route : {3, -1}) {
+    H_DATABASE_bUpdateValueS32(FCID("CCRT"), s32Route, P_NORMAL);
+    drainNav();
+  }
+  for (const Registration &r : menus()) {
+    if (r.cmd != CMD_ID_REGISTER_MENU_ITEM) continue;
+    for (FOURCHARID key : {FCID("IRT0"), FCID("IRT1"), FCID("IRT2"), FCID("IRT3"), FCID("IRT4")}) {
+      EXPECT_NE(r.key, key) << r.title;
+    }
+  }
+}
+
 TEST_F(NavTaskTest, DriftAnchorFollowsTheBoatOrShowsTheFixError) {
   start();
   H_DATABASE_bUpdateEverythingS32(FCID("IDLT"), 11, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);

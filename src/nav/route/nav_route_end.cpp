@@ -85,7 +85,7 @@ void refreshRoutesUnderCursor(S32 s32OldRoute) {
     navroute::fetchS32(FCID("CVAS"), &s32Split);
   }
   const S32 *pSlots = NAV_state().anRoutesUnderCursor;
-  for (S32 k = 0; k < 5; ++k) {
+  for (S32 k = 0; k < 5 && s32OldRoute >= 0; ++k) {  // -1 would match the empty slots
     if (pSlots[k] != s32OldRoute) continue;
     T_NAV_vUnregister_Routes_Under_Cursor_Menu(static_cast<LAYER_ID>(s32View), s32Split, k);
     if (u32Cursor != NAV_LINK_NONE) {

@@ -7,7 +7,7 @@ python3-cryptography, and the start-up exchange it goes through with the unit ov
                                           the enciphered authentication block of those three 16-byte values (hex)
   motor_sim.py check-auth KEYFILE RANDOM KEY CHAL REPLY
                                           exit 0 when REPLY deciphers to random + 1, the key, the challenge under it
-  motor_sim.py motor ADDRESS KEYFILE [LAT LON [anchor]]
+  motor_sim.py motor ADDRESS KEYFILE [LAT LON [anchor|listen]]
                                           connects to port 50944 of ADDRESS and goes through the start-up: register,
                                           the start-up configuration and its acknowledgement, the unit's navigation
                                           synchronisation, an enciphered command refused before authentication,
@@ -15,7 +15,8 @@ python3-cryptography, and the start-up exchange it goes through with the unit ov
                                           then a screen picture and the uploads of its own waypoint and 10-point path,
                                           laid out around LAT LON (degrees; 45 N 93 W when not given); with
                                           "anchor" it then waits for the unit's anchor command and anchors at
-                                          a new position near LAT LON
+                                          a new position near LAT LON; with "listen" it stays and prints
+                                          the commands, configuration items and followed routes it receives
 Each step of "motor" prints one line; the last is "motor done". A failure prints "motor failed: ..." and exits 1.
 """
 import math
@@ -34,7 +35,8 @@ ID = {
     "STARTUPCONFIG_ACK": CLASS | 0x46, "MOTOR_INIT": CLASS | 0x64, "MOTORINIT_ACK": CLASS | 0x65,
     "STATUS_ACK": CLASS | 0x23, "SCREENSHOT": CLASS | 0x4001, "UPLOAD_WP_ACK": CLASS | 0x2D,
     "UPLOAD_WENDRIX": CLASS | 0x2E, "UPLOAD_QW_ACK": CLASS | 0x2F, "UPLOAD_WAYPT": CLASS | 0x50,
-    "START_STRELLOQ": CLASS | 0x4D, "START_QZ_ACK": CLASS | 0x12,
+    "START_STRELLOQ": CLASS | 0x4D, "START_QZ_ACK": CLASS | 0x12, "CONFIG_ITEM": CLASS | 0x3C,
+    "FOLLOW_ROUTE": CLASS | 0x5E,
 }
 # The screen picture the motor sends: 3,072 known bytes.
 PICTURE = bytes(range(256)) * 12
@@ -188,17 +190,60 @@ class Link:
             data += piece
         return data
 
+    def receive_any(self):
+        """The next message: its id and body."""
+        head = self.recv_exact(72)
+        if head[:4] != b"GMSG":
+            raise ValueError("no signature")
+        msg_id, _, size = struct.unpack_from("<III", head, 4)
+        return msg_id, self.recv_exact(size)
+
     def receive(self, wanted):
         """Messages until one of id wanted; the others are printed."""
         while True:
-            head = self.recv_exact(72)
-            if head[:4] != b"GMSG":
-                raise ValueError("no signature")
-            msg_id, _, size = struct.unpack_from("<III", head, 4)
-            body = self.recv_exact(size)
+            msg_id, body = self.receive_any()
             if msg_id == wanted:
                 return body
-            print("motor: took 0x%06x of %d bytes" % (msg_id, size), flush=True)
+            print("motor: took 0x%06x of %d bytes" % (msg_id, len(body)), flush=True)
+
+
+def unicode_name(raw):
+    return raw.decode("utf-16-le").split("\0", 1)[0]
+
+
+def route_points(body):
+    """A followed route's name and its waypoints: name, latitude and longitude (degrees x 6,000,000)."""
+    count = struct.unpack_from("<I", body, 84)[0]
+    points = []
+    for i in range(count):
+        at = 88 + 64 * i
+        x, y = struct.unpack_from("<ii", body, at + 40)
+        points.append((unicode_name(body[at + 8:at + 32]), y, x))
+    return unicode_name(body[8:48]), points
+
+
+def listen(link, key, until=None):
+    """Prints what the unit sends, with a status report every two seconds (a motor silent for 20 s counts as
+    lost), until the command until arrives (for ever when None)."""
+    while True:
+        if not link.readable(2):
+            link.send(ID["STATUS_REPORT"], status(2, 270))
+            continue
+        msg_id, body = link.receive_any()
+        if msg_id == ID["COMMAND"]:
+            cmd = struct.unpack_from("<IIII", open_envelope(key, body)[1])[1]
+            print("motor command %d" % cmd, flush=True)
+            if cmd == until:
+                return
+        elif msg_id == ID["CONFIG_ITEM"]:
+            _, _, item, value = struct.unpack("<IIII", body)
+            print("motor config item %s 0x%08x" % (struct.pack("<I", item).decode("latin-1"), value), flush=True)
+        elif msg_id == ID["FOLLOW_ROUTE"]:
+            route_name, points = route_points(body)
+            print("motor follows route %s: %s" % (route_name, ", ".join("%s %d %d" % p for p in points)),
+                  flush=True)
+        else:
+            print("motor: took 0x%06x of %d bytes" % (msg_id, len(body)), flush=True)
 
 
 def fail(text):
@@ -206,7 +251,7 @@ def fail(text):
     sys.exit(1)
 
 
-def motor(unit, keyfile, lat, lon, anchor=False):
+def motor(unit, keyfile, lat, lon, then=""):
     with open(keyfile, "rb") as f:
         auth_key = f.read()
     me = os.environ.get("MOTOR_ADDRESS", "0.0.0.0")
@@ -260,26 +305,14 @@ def motor(unit, keyfile, lat, lon, anchor=False):
     _, ack = open_envelope(key, link.receive(ID["UPLOAD_QW_ACK"]))
     print("motor uploads acknowledged: waypoint %d, path %d" % (wp_flags, struct.unpack_from("<I", ack, 4)[0]),
           flush=True)
-    if anchor:
-        # A status report every two seconds while it waits: a motor silent for 20 s counts as lost.
-        while True:
-            if not link.readable(2):
-                link.send(ID["STATUS_REPORT"], status(2, 270))
-                continue
-            _, body = open_envelope(key, link.receive(ID["COMMAND"]))
-            cmd = struct.unpack_from("<IIII", body)[1]
-            print("motor command %d" % cmd, flush=True)
-            if cmd == VN_CMD_START_STRELLOQ:
-                break
+    if then == "anchor":
+        listen(link, key, VN_CMD_START_STRELLOQ)
         link.send(ID["START_STRELLOQ"], anchor_waypoint(lat, lon))
         answer = struct.unpack_from("<I", link.receive(ID["START_QZ_ACK"]), 4)[0]
         print("motor anchored: answer %d" % answer, flush=True)
+    if then:
         try:
-            while True:  # held, and heard, until the test ends the motor
-                if link.readable(2):
-                    link.receive(0)
-                else:
-                    link.send(ID["STATUS_REPORT"], status(2, 270))
+            listen(link, key)  # held, and heard, until the test ends the motor
         except (EOFError, OSError):
             pass
     # Stay until the unit has taken them: the test ends the motor.
@@ -309,7 +342,7 @@ def main():
             sys.exit(0 if auth_reply_ok(auth_key, random, key, chal, bytes.fromhex(sys.argv[6])) else 1)
     elif mode == "motor":
         lat, lon = (float(a) for a in sys.argv[4:6]) if len(sys.argv) >= 6 else (45.0, -93.0)
-        motor(sys.argv[2], sys.argv[3], lat, lon, len(sys.argv) >= 7 and sys.argv[6] == "anchor")
+        motor(sys.argv[2], sys.argv[3], lat, lon, sys.argv[6] if len(sys.argv) >= 7 else "")
     else:
         sys.exit("unknown mode " + mode)
 
