@@ -99,8 +99,10 @@ class NmeaTaskTest : public SerialTest {
         const auto *pItem = static_cast<MSG_ADD_MENU_ITEM *>(pvMsg);
         MenuItem item;
         item.sTitle = (*pItem->descriptor.pMenuName)[0];
+        // Only a selector's parameters are choices; another control's bytes read as one are not.
+        const bool bSelector = pItem->descriptor.control == M_SELECTION_BOX;
         const M_SELECTION_BOX_PARAMETERS &sel = pItem->descriptor.parameters.selector;
-        for (U32 i = 0; i < sel.numberSelections; ++i) {
+        for (U32 i = 0; bSelector && i < sel.numberSelections; ++i) {
           item.asChoices.push_back((*sel.pSelectionList[i])[0]);
           item.au32Values.push_back(sel.pSelectionValueArray[i]);
         }
