@@ -173,7 +173,8 @@ def header(msg_id, size, src, src_port, dst, dst_port, token=0):
 class Link:
     def __init__(self, unit, me):
         self.unit, self.me = unit, me
-        self.sock = socket.create_connection((unit, 50944), timeout=30)
+        # Only bounds a hang: a unit under a sanitizer on a loaded machine may take longer than 30 s to answer.
+        self.sock = socket.create_connection((unit, 50944), timeout=120)
 
     def send(self, msg_id, body):
         self.sock.sendall(header(msg_id, len(body), self.me, 50945, self.unit, 50944) + body)
