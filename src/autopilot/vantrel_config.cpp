@@ -106,7 +106,10 @@ void T_VANTREL_vVantrelConfigSync(void) {
   const FOURCHARID *pKeys = bFirst ? kFirstTimeCfg : kVantrelCfg;
   const U32 u32Count = bFirst ? std::size(kFirstTimeCfg) : std::size(kVantrelCfg);
   auto *pItems = static_cast<tag_MSG_VANTREL_DBCONFIG *>(H_MEMORY_pvMallocNoWait(u32Count * 8));
-  if (pItems == nullptr) return;
+  if (pItems == nullptr) {
+    log_me("autopilot: no memory for the %u configuration items; the motor's configuration not sent", u32Count);
+    return;
+  }
   U32 u32TimeStamp = fetch(FCID("SICT"));
   if (u32TimeStamp == 0) {
     u32TimeStamp = fetch(FCID("IDTM"));

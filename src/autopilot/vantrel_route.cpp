@@ -237,7 +237,10 @@ U32 update(const tag_GMSG_VNTL_U_ROUTE &body) {
     return T_NAV_bUpdateCurrentRoute(&old, u16Target, bReversed) ? VN_STATUS_SUCCESS : VN_STATUS_FAIL;
   }
   auto *pau16Reload = static_cast<U16 *>(H_MEMORY_pvMallocNoWait((route.nCount + 1) * sizeof(U16)));
-  if (pau16Reload == nullptr) return VN_STATUS_FAIL;
+  if (pau16Reload == nullptr) {
+    log_me("autopilot: no memory to reload the current route; the motor's change refused");
+    return VN_STATUS_FAIL;
+  }
   std::memcpy(pau16Reload, au16List, (route.nCount + 1) * sizeof(U16));
   if (T_NAV_bReLoadCurrentRoute(pau16Reload, u16Target, route.nCount)) return VN_STATUS_SUCCESS;
   H_MEMORY_vFree(pau16Reload);
