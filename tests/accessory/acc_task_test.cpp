@@ -22,7 +22,7 @@ using Responder = std::function<bool(U8 u8Address, bool bAttention, std::vector<
 std::vector<U16> identification(U8 u8Address, const char *pcName, U16 u16Attention = 0) {
   std::vector<U16> regs = {0x0101, 0x0002, 0x0303, u8Address, u16Attention, 0, 0, 0};
   char acName[12] = {};
-  std::strncpy(acName, pcName, sizeof(acName));
+  std::memcpy(acName, pcName, std::min(std::strlen(pcName), sizeof(acName)));
   for (int i = 0; i < 12; i += 2) regs.push_back(static_cast<U16>(static_cast<U8>(acName[i]) << 8 | static_cast<U8>(acName[i + 1])));
   return regs;
 }

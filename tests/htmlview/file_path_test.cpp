@@ -113,7 +113,9 @@ TEST(PageUrl, ExpandResolveAndLocalFiles)
   for (const auto &c : resolve) {
     const bool ok = c.base == nullptr ? ht_urlExpand(c.url, out, sizeof out) : ht_urlResolve(c.url, c.base, out, sizeof out);
     EXPECT_EQ(ok, c.want != nullptr) << c.url;
-    if (ok && c.want != nullptr) EXPECT_STREQ(out, c.want) << c.url;
+    if (ok && c.want != nullptr) {
+      EXPECT_STREQ(out, c.want) << c.url;
+    }
   }
   const struct {
     const char *url;
@@ -126,7 +128,9 @@ TEST(PageUrl, ExpandResolveAndLocalFiles)
   for (const auto &c : local) {
     const bool ok = ht_urlToLocal(c.url, out, sizeof out);
     EXPECT_EQ(ok, c.local != nullptr) << c.url;
-    if (ok && c.local != nullptr) EXPECT_STREQ(out, c.local) << c.url;
+    if (ok && c.local != nullptr) {
+      EXPECT_STREQ(out, c.local) << c.url;
+    }
   }
   ASSERT_TRUE(ht_localToUrl("/mnt/a.pbp", out, sizeof out));
   EXPECT_STREQ(out, "file:///mnt/a.pbp");

@@ -252,6 +252,7 @@ TEST(HtmlReader, FaultsOfAPageAreLogged)
       .pfFeof = std::feof,
       .pfFclose = std::fclose,
       .pfLog = [](const char *line) { g_lines.emplace_back(line); },
+      .pfReadFailed = nullptr,
   };
   ht_setServices(&services);
   g_lines.clear();

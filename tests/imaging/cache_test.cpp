@@ -269,7 +269,7 @@ TEST_F(Caches, TiledReadDrawsThroughTheCacheOrTheWholePicture) {
   const S32 sizes[1] = {32}, counts[1] = {12};
   void *const mem[1] = {b.get()};
   ASSERT_EQ(InitTileCaches(sizes, counts, mem, 1), 0);
-  const IitTiledPicture tp = {"syn.tpg", 100, 70, 3, 32, Synthetic::decode, &pic};
+  const IitTiledPicture tp = {"syn.tpg", 100, 70, 3, 32, Synthetic::decode, &pic, 0};
   Picture dst(60, 40, 2, 0xEE), expect(60, 40, 2, 0xEE);
   const ItlRect src = {30, 20, 50, 30}, to = {5, 4, 50, 30};
   ASSERT_EQ(iitReadTiled(&tp, &dst.image, &src, &to), 0);

@@ -168,7 +168,9 @@ TEST_F(PeersTest, InitTakesTheUnitsAddressFromTheInterfaceOrItsAliasElseStoresNo
     WAYPOINT w = waypoint("A", 1, 1);
     T_NAV_NETWORK_vAddWaypoint(1, 1, &w);
     EXPECT_EQ(peerCalls().size(), bHasAddress ? 1u : 0u);
-    if (bHasAddress) EXPECT_EQ(T_NAV_NETWORK_nGetPeer(__builtin_bswap32(c.u32Address)), 0);
+    if (bHasAddress) {
+      EXPECT_EQ(T_NAV_NETWORK_nGetPeer(__builtin_bswap32(c.u32Address)), 0);
+    }
   }
   ETHERNET_DOUBLE_vUseSystemInterfaces();
   U32 u32Address = 0;

@@ -266,7 +266,7 @@ bool TEST_openMainMenu(UnitProcess &unit, const std::function<void(unsigned shor
 }
 
 bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned short)> &press, const std::string &tab) {
-  constexpr unsigned short kExit = 30, kMenu = 50, kRight = 49;
+  constexpr unsigned short kExit = 30, kRight = 49;
   // From no menu open: MENU twice opens the main menu on its tab bar; RIGHT steps the tabs.
   for (int n = 0; n < 6 && unit.out().rfind("key CMNU = 0 ") < unit.out().rfind("key CMNU = "); ++n) {
     press(kExit);
