@@ -219,12 +219,24 @@ std::string TEST_lastMenuItem(const UnitProcess &unit) {
 }
 
 bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title) {
+  static const std::string kDrawn = "menu drawn: ", kClick = "beeper: tone ";
   for (int n = 0; n < 40; ++n) {
-    while (unit.waitForNext("menu drawn: ", 0)) {
+    while (unit.waitForNext(kDrawn, 0)) {
     }  // drawings already logged: only one after this press counts
     if (TEST_lastMenuItem(unit) == title) return true;
-    press();
-    if (!unit.waitForNext("menu drawn: ", 10000)) return false;
+    // The real-time keypad poll of a loaded unit can miss a tap: one the unit neither clicked for nor answered is
+    // made again; one it clicked for but did not answer is a fault.
+    const size_t szDrawn = unit.lines(kDrawn);
+    bool bDrawn = false;
+    for (int nTap = 0; nTap < 3 && !bDrawn; ++nTap) {
+      const size_t szClicks = unit.lines(kClick);
+      press();
+      bDrawn = unit.waitForLines(kDrawn, szDrawn + 1, TEST_scaledMs(10000));
+      if (!bDrawn && unit.lines(kClick) > szClicks) return false;
+    }
+    if (!bDrawn) return false;
+  }
+  while (unit.waitForNext(kDrawn, 0)) {
   }
   return TEST_lastMenuItem(unit) == title;
 }
