@@ -377,10 +377,6 @@ std::vector<std::map<std::string, std::string>> storeRecords(const std::string &
 // connected, "Travel Forward" of the chart view's quick list "Route" sends the stored route to the motor, whose
 // points are the stored waypoints' positions in degrees x 6,000,000.
 TEST_F(VantrelUploadUnitRun, ARouteTravelledFromTheQuickMenuReachesTheMotorWithItsPoints) {
-  // Known fault, not yet mended: with a route made and saved before the motor connects, the unit sometimes never
-  // sends the motor its start-up configuration after registration (seen in the normal build, and every time under
-  // AddressSanitizer), so the motor waits for ever. Skipped until it is found.
-  GTEST_SKIP() << "the unit sometimes sends no start-up configuration after a route made before the motor";
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   const std::string sChart = m_sDir + "/route.png";
