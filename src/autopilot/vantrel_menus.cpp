@@ -81,7 +81,25 @@ constexpr VIEW kViews[] = {
     {RADAR_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
 };
 
-void quick(MENU_TITLE pTitle, MENU_PRIORITY id, MENU_FUNCTION pfAction, BOOLEAN bRemove) {
+// The quick entries whose registration is remembered.
+enum QUICK : U32 {
+  Q_STRELLOQ_NOW, Q_STRELLOQ_HERE, Q_MARK_STRELLOQ, Q_SAVE_STRELLOQ, Q_RESUME_NAV, Q_BACKTRACK, Q_REVERSE_NAV,
+  Q_STOP_RECORD, Q_CANCEL_NAV, Q_AUTOPILOT, Q_CANCEL_AUTOPILOT, Q_AUTOPILOT_ADJUST, Q_CONTOUR_OFFSET,
+};
+
+// TRUE when the entry's registration changes, which is then remembered. Every rebuild asks for all entries, and
+// each one posted is a message per view: posting only changes keeps a session's start from flooding the menu
+// task (hundreds of messages at once could take the last memory blocks while it still needed some).
+bool changes(QUICK eQuick, BOOLEAN bRemove) {
+  U32 &u32Posted = T_VANTREL_rState().u32QuickPosted;
+  const U32 u32Bit = 1u << eQuick;
+  if (((u32Posted & u32Bit) == 0) == (bRemove != 0)) return false;
+  u32Posted ^= u32Bit;
+  return true;
+}
+
+void quick(QUICK eQuick, MENU_TITLE pTitle, MENU_PRIORITY id, MENU_FUNCTION pfAction, BOOLEAN bRemove) {
+  if (!changes(eQuick, bRemove)) return;
   for (const VIEW &v : kViews) {
     if (bRemove) {
       U_MENU_bUnregisterHotMenuItem(pTitle, v.view, v.split);
@@ -91,7 +109,9 @@ void quick(MENU_TITLE pTitle, MENU_PRIORITY id, MENU_FUNCTION pfAction, BOOLEAN 
   }
 }
 
-void everyView(MENU_TITLE pTitle, MENU_PRIORITY id, MENU_FUNCTION pfAction, BOOLEAN bConfirm, BOOLEAN bRemove) {
+void everyView(QUICK eQuick, MENU_TITLE pTitle, MENU_PRIORITY id, MENU_FUNCTION pfAction, BOOLEAN bConfirm,
+               BOOLEAN bRemove) {
+  if (!changes(eQuick, bRemove)) return;
   if (bRemove) {
     U_MENU_bUnregisterHotMenuItem(pTitle, USED_BY_ALL, SPLIT_FULL_WINDOW);
   } else {
@@ -116,63 +136,63 @@ void removeItem(MENU_TITLE pTitle) { U_MENU_bUnregisterSubMenuItem(&Vantrel_Menu
 }  // namespace
 
 void T_VANTREL_vRegister_StrelloqNow_Zephrin(BOOLEAN bRemove) {
-  quick(&Strelloq_At_Vessel, MENU_VNZEPHRIN_STRELLOQ, T_VANTREL_vStartStrelloq, bRemove);
+  quick(Q_STRELLOQ_NOW, &Strelloq_At_Vessel, MENU_VNZEPHRIN_STRELLOQ, T_VANTREL_vStartStrelloq, bRemove);
 }
 void T_VANTREL_vRegister_StrelloqHere_Zephrin(BOOLEAN bRemove) {
-  quick(&Strelloq_At_Cursor, MENU_VNZEPHRIN_STRELLOQ_HERE, T_VANTREL_vStrelloqHere, bRemove);
+  quick(Q_STRELLOQ_HERE, &Strelloq_At_Cursor, MENU_VNZEPHRIN_STRELLOQ_HERE, T_VANTREL_vStrelloqHere, bRemove);
 }
 void T_VANTREL_vRegister_MarkStrelloq_Zephrin(BOOLEAN bRemove) {
-  quick(&Mark_Strelloq, MENU_VNZEPHRIN_MARK_STRELLOQ, T_VANTREL_vMarkStrelloq, bRemove);
+  quick(Q_MARK_STRELLOQ, &Mark_Strelloq, MENU_VNZEPHRIN_MARK_STRELLOQ, T_VANTREL_vMarkStrelloq, bRemove);
 }
 void T_VANTREL_vRegister_SaveStrelloq_Zephrin(BOOLEAN bRemove) {
-  quick(&Save_Strelloq, MENU_VNZEPHRIN_SAVE_STRELLOQ, T_VANTREL_vSaveStrelloq, bRemove);
+  quick(Q_SAVE_STRELLOQ, &Save_Strelloq, MENU_VNZEPHRIN_SAVE_STRELLOQ, T_VANTREL_vSaveStrelloq, bRemove);
 }
 void T_VANTREL_vRegister_ResumeNav_Zephrin(BOOLEAN bRemove) {
-  quick(&Resume_Navigation, MENU_VNZEPHRIN_RESUME_NAV, T_VANTREL_vResumeNavigation, bRemove);
+  quick(Q_RESUME_NAV, &Resume_Navigation, MENU_VNZEPHRIN_RESUME_NAV, T_VANTREL_vResumeNavigation, bRemove);
 }
 void T_VANTREL_vRegister_BackTrack_Zephrin(BOOLEAN bRemove) {
-  quick(&BackTrack, MENU_VNZEPHRIN_BACKTRACK, T_VANTREL_vStartBackTrack, bRemove);
+  quick(Q_BACKTRACK, &BackTrack, MENU_VNZEPHRIN_BACKTRACK, T_VANTREL_vStartBackTrack, bRemove);
 }
 void T_VANTREL_vRegister_ReverseNav_Zephrin(BOOLEAN bRemove) {
-  quick(&Reverse_Navigation, MENU_VNZEPHRIN_REVERSE, T_VANTREL_vReverseNavigation, bRemove);
+  quick(Q_REVERSE_NAV, &Reverse_Navigation, MENU_VNZEPHRIN_REVERSE, T_VANTREL_vReverseNavigation, bRemove);
 }
 void T_VANTREL_vRegister_StopRecord_Zephrin(BOOLEAN bRemove) {
-  everyView(&Stop_Recording_Wendrix_Quick, MENU_VNZEPHRIN_STOP_RECORD, T_VANTREL_vStopRecord, FALSE, bRemove);
+  everyView(Q_STOP_RECORD, &Stop_Recording_Wendrix_Quick, MENU_VNZEPHRIN_STOP_RECORD, T_VANTREL_vStopRecord, FALSE,
+            bRemove);
 }
 void T_VANTREL_vRegister_Cancel_Nav(BOOLEAN bActive) {
-  everyView(&Cancel_Vantrel_Navigation, static_cast<MENU_PRIORITY>(0), T_VANTREL_vCancelNavigation, TRUE,
-            bActive ? FALSE : TRUE);
+  everyView(Q_CANCEL_NAV, &Cancel_Vantrel_Navigation, static_cast<MENU_PRIORITY>(0), T_VANTREL_vCancelNavigation,
+            TRUE, bActive ? FALSE : TRUE);
 }
 
 void T_VANTREL_vRegister_AutoPilot_Zephrin(BOOLEAN bRemove, BOOLEAN bActive) {
-  for (const VIEW &v : kViews) {
-    if (bRemove || bActive) U_MENU_bUnregisterHotMenuItem(&AutoPilot, v.view, v.split);
-    if (bRemove || !bActive) {
-      U_MENU_bUnregisterHotMenuItem(&Cancel_AutoPilot, v.view, v.split);
-      U_MENU_bUnregisterHotMenuItem(&AutoPilot_Adjust, v.view, v.split);
-    }
-    if (bRemove) continue;
-    if (bActive) {
-      U_MENU_bRegisterHotActionMenu(&Cancel_AutoPilot, nullptr, MENU_VNZEPHRIN_CANCEL_AP, T_VANTREL_vCancelAutoPilot,
-                                    FALSE, M_BASIC, v.view, v.split);
-      U_MENU_bRegisterHotActionMenu(&AutoPilot_Adjust, nullptr, MENU_VNZEPHRIN_OFFSET_AP, adjustAutoPilot, FALSE,
-                                    M_BASIC, v.view, v.split);
-    } else {
-      U_MENU_bRegisterHotActionMenu(&AutoPilot, nullptr, MENU_VNZEPHRIN_AUTOPILOT, T_VANTREL_vStartAutoPilot, FALSE,
-                                    M_BASIC, v.view, v.split);
-    }
+  // Removals first, so an entry is never offered beside the one that replaces it.
+  const BOOLEAN bStartOff = bRemove || bActive ? TRUE : FALSE, bActiveOff = bRemove || !bActive ? TRUE : FALSE;
+  if (bStartOff) quick(Q_AUTOPILOT, &AutoPilot, MENU_VNZEPHRIN_AUTOPILOT, T_VANTREL_vStartAutoPilot, TRUE);
+  if (bActiveOff) {
+    quick(Q_CANCEL_AUTOPILOT, &Cancel_AutoPilot, MENU_VNZEPHRIN_CANCEL_AP, T_VANTREL_vCancelAutoPilot, TRUE);
+    quick(Q_AUTOPILOT_ADJUST, &AutoPilot_Adjust, MENU_VNZEPHRIN_OFFSET_AP, adjustAutoPilot, TRUE);
+  }
+  if (bRemove) return;
+  if (bActive) {
+    quick(Q_CANCEL_AUTOPILOT, &Cancel_AutoPilot, MENU_VNZEPHRIN_CANCEL_AP, T_VANTREL_vCancelAutoPilot, FALSE);
+    quick(Q_AUTOPILOT_ADJUST, &AutoPilot_Adjust, MENU_VNZEPHRIN_OFFSET_AP, adjustAutoPilot, FALSE);
+  } else {
+    quick(Q_AUTOPILOT, &AutoPilot, MENU_VNZEPHRIN_AUTOPILOT, T_VANTREL_vStartAutoPilot, FALSE);
   }
 }
 
 void T_VANTREL_vRegister_FTContour_Zephrin(BOOLEAN bRemove, BOOLEAN bActive) {
   if (bRemove) {
-    for (const VIEW &v : kViews) U_MENU_bUnregisterHotMenuItem(&Contour_Offset, v.view, v.split);
+    if (changes(Q_CONTOUR_OFFSET, TRUE)) {
+      for (const VIEW &v : kViews) U_MENU_bUnregisterHotMenuItem(&Contour_Offset, v.view, v.split);
+    }
     T_VANTREL_vRegister_ReverseNav_Zephrin(TRUE);
     T_VANTREL_vRegister_Cancel_Nav(FALSE);
     return;
   }
   if (!bActive) return;
-  if (T_VANTREL_rState().bFTCInitiatedByMe) {
+  if (T_VANTREL_rState().bFTCInitiatedByMe && changes(Q_CONTOUR_OFFSET, FALSE)) {
     for (const VIEW &v : kViews) {
       U_MENU_bRegisterHotImmediateSliderMenu(&Contour_Offset, nullptr, MENU_VNZEPHRIN_OFFSET_FTC, FCID("IPFO"),
                                              VANTREL_aContourOffsetLimits, nullptr, nullptr, nullptr, M_BASIC,

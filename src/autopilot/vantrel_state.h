@@ -56,6 +56,8 @@ struct VANTREL_STATE {
   BOOLEAN bInPropLockout = FALSE, bInCmdLockout = FALSE;
   U8 u8TrimLockoutPercent = 0;
   U32 eMotorType = 0, eMotorState = 0;
+  // The quick entries posted to the menu task, one bit each (vantrel_menus): only a change is posted again.
+  U32 u32QuickPosted = 0;
 };
 
 VANTREL_STATE &T_VANTREL_rState(void);

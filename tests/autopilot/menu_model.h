@@ -3,6 +3,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/mbox.h"
@@ -18,6 +19,7 @@ class MenuModel {
       const auto *pMsg = static_cast<const GENERIC_MESSAGE *>(pv);
       if (pMsg->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
         const auto *p = static_cast<const MSG_ADD_MENU_ITEM *>(pv);
+        if (p->pTabName == nullptr && p->pSubMenuName == nullptr) ++m_nViewAdds;
         auto &entries = m_places[place(p->pTabName, p->pSubMenuName, p->view, p->splitType)];
         const std::string sName = text(p->descriptor.pMenuName);
         erase(entries, sName);
@@ -25,6 +27,7 @@ class MenuModel {
         m_descriptors[sName] = p->descriptor;
       } else if (pMsg->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
         const auto *p = static_cast<const MSG_REMOVE_MENU *>(pv);
+        if (p->pTabName == nullptr && p->pSubMenuName == nullptr) ++m_nViewRemovals;
         erase(m_places[place(p->pTabName, p->pSubMenuName, p->view, p->splitType)], text(p->pMenuName));
       }
       H_MEMORY_vDumpMail(pv);
@@ -36,6 +39,11 @@ class MenuModel {
   }
   static std::string view(int nView, int nSplit) { return std::to_string(nView) + "/" + std::to_string(nSplit); }
   const MENU_DESCRIPTOR &descriptor(const std::string &sName) { return m_descriptors[sName]; }
+  // Quick-menu registrations and removals posted so far (one per view each).
+  std::pair<size_t, size_t> viewMessages() {
+    take();
+    return {m_nViewAdds, m_nViewRemovals};
+  }
 
  private:
   static std::string text(MENU_TITLE p) { return p == nullptr ? "" : (*p)[0]; }
@@ -50,4 +58,5 @@ class MenuModel {
   MBOX m_mbox;
   std::map<std::string, std::vector<std::string>> m_places;
   std::map<std::string, MENU_DESCRIPTOR> m_descriptors;
+  size_t m_nViewAdds = 0, m_nViewRemovals = 0;
 };

@@ -49,6 +49,9 @@ TEST_F(VantrelMenus, TheSessionDecidesTheEntries) {
   ASSERT_TRUE(T_VANTREL_bIsNavAllowed());
   const M quick = {"BackTrack", "AutoPilot", "Strelloq At Vessel", "Mark Strelloq"};
   for (const std::string &sView : kViews) EXPECT_EQ(m_menus.at(sView), quick) << sView;
+  // Each entry posted once per view, and nothing removed that was never there: the session's start rebuilds the
+  // entries twice, and posting every entry each time flooded the menu task.
+  EXPECT_EQ(m_menus.viewMessages(), std::make_pair(quick.size() * kViews.size(), size_t{0}));
   const M full = {"Vantrel Navigation",       "Auto upload Data",       "Vantrel Pre-Arrival Alarm",
                   "Vantrel Off Course Alarm", "AutoPilot Mode",         "Prop Auto On",
                   "AutoPilot Heading Line",   "Arrival Mode",           "BackTrack Distance"};
@@ -77,8 +80,8 @@ TEST_F(VantrelMenus, TheSessionDecidesTheEntries) {
 
   // The cursor on no waypoint offers the anchor there; track recording offers the back-track; a fix the record item.
   setting("ICWP", 0xFFFF);
-  EXPECT_EQ(m_menus.at(kViews[0]), (M{"BackTrack", "Strelloq At Vessel", "AutoPilot", "Strelloq At Cursor",
-                                      "Mark Strelloq"}));
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"BackTrack", "Strelloq At Vessel", "Mark Strelloq", "AutoPilot",
+                                      "Strelloq At Cursor"}));
   setting("ICWP", 3);
   setting("CTRE", 0);
   EXPECT_EQ(m_menus.at(kViews[0]), (M{"Strelloq At Vessel", "AutoPilot"}));
@@ -99,13 +102,13 @@ TEST_F(VantrelMenus, TheSessionDecidesTheEntries) {
   EXPECT_NE(std::find(nav.begin(), nav.end(), "Continuous Navigation Mode"), nav.end());
   for (const std::string &sView : kViews) EXPECT_EQ(m_menus.at(sView), M{"Mark Strelloq"}) << sView;
   setting("SINE", 1);
-  EXPECT_EQ(m_menus.at(kViews[0]), (M{"BackTrack", "AutoPilot", "Strelloq At Vessel", "Mark Strelloq"}));
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"Mark Strelloq", "BackTrack", "AutoPilot", "Strelloq At Vessel"}));
   EXPECT_EQ(m_menus.at("Vantrel"), full);
   EXPECT_EQ(m_menus.at("Nav"), M{});
 
   // An anchor with a navigation paused: its entries go with the motor.
   statusChange(VANTREL_STATUS_STRELLOQ_RESUME, 1);
-  EXPECT_EQ(m_menus.at(kViews[0]), (M{"BackTrack", "AutoPilot", "Mark Strelloq", "Resume Navigation"}));
+  EXPECT_EQ(m_menus.at(kViews[0]), (M{"Mark Strelloq", "BackTrack", "AutoPilot", "Resume Navigation"}));
   seconds(20);
   ASSERT_FALSE(T_VANTREL_bIsUnitFound());
   EXPECT_EQ(m_menus.at("Vantrel"), M{"Vantrel Navigation"});
