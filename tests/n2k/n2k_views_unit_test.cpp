@@ -121,7 +121,9 @@ struct Windows {
 
 // How well the screen shows a text the window draws: the share of the text's solid pixels (those the text alone
 // paints in its colour) the screen shows in that colour, and the share of the untouched pixels around it (within
-// a pixel of the text) the screen shows in it. Needles and rims drawn over a text take a few of the first.
+// a pixel of the text) the screen shows in it. The right text gives 1 and 0, but for what is drawn over it (the
+// compass cards' marks cover part of the gauge view's temperature units: 0.93); a digit off strays by some 4 % or
+// more (12.6 or 12.3 for 12.5: about 0.9 and 0.04).
 struct Likeness {
   double dSolid = 0, dStray = 1;
   bool shown() const { return dSolid >= 0.9 && dStray <= 0.01; }
@@ -329,6 +331,7 @@ TEST(UnitN2kViews, VIEWStepsThroughTheFourViewsAndEachShowsTheSentValuesInTheUse
     EXPECT_TRUE(likeness(pixels, [&](BITMAP *p) { w.data.m_DigitalWnd.DrawValue(p, "12.5", 0u, 0); }).shown());
     EXPECT_FALSE(likeness(pixels, [&](BITMAP *p) { w.data.m_DigitalWnd.DrawValue(p, "12.6", 0u, 0); }).shown());
     EXPECT_FALSE(likeness(pixels, [&](BITMAP *p) { w.data.m_DigitalWnd.DrawValue(p, "13.5", 0u, 0); }).shown());
+    EXPECT_FALSE(likeness(pixels, [&](BITMAP *p) { w.data.m_DigitalWnd.DrawValue(p, "12.3", 0u, 0); }).shown());
   }
 
   const std::string sName = "unit-n2k-views";
@@ -366,7 +369,7 @@ TEST(UnitN2kViews, VIEWStepsThroughTheFourViewsAndEachShowsTheSentValuesInTheUse
   run.start("900");
   ASSERT_TRUE(run.started());
   UnitProcess &unit = run.unit();
-  // The NMEA 2000 views are hidden at the start (the saved flag cleared) until the data come again.
+  // The NMEA 2000 views are hidden at the start until the data come again.
   ASSERT_TRUE(unit.waitForNext("key SNID = 0", TEST_scaledMs(180000))) << unit.out();
   ASSERT_TRUE(unit.waitForNext("key SNID = 1", TEST_scaledMs(180000))) << unit.out();
   for (U32 u32Layer : {kData, kGauge}) {
