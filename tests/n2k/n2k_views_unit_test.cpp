@@ -291,16 +291,25 @@ bool closeQuickSetup(UnitProcess &unit, Keypad &keypad) {
   return !TEST_bLastScreenHas(unit.out(), QUICK_CONFIGURE_LAYER);
 }
 
-// The view shown in VIEW's rotation: its "Views" row set to "Visible" (the gauge and data views start hidden).
+// The view shown in VIEW's rotation: its "Views" row set to "Visible" unless the unit has made it so (the data and
+// gauge views are visible by default once the data have come, which may be before or after this looks).
 bool makeVisible(UnitProcess &unit, Keypad &keypad, const char *pcTitle, const std::string &sKey) {
+  const std::string sMark = "key " + sKey + " = ";
+  auto visible = [&] {
+    const size_t at = unit.out().rfind(sMark);
+    return at != std::string::npos && unit.out().compare(at + sMark.size(), 2, "1 ") == 0;
+  };
   auto press = [&](unsigned short u16Key) { keypad.tap(u16Key); };
-  // A row registered while the tab shows can leave the press unanswered: the tab is opened again.
-  bool bFound = false;
-  for (int n = 0; n < 3 && !bFound; ++n) {
-    bFound = TEST_openMainMenuTab(unit, press, "Views") && TEST_stepMenuTo(unit, [&] { press(kDown); }, pcTitle);
+  bool bOpened = false;
+  // A row registered while the tab shows can leave a press unanswered: the tab is opened again.
+  for (int n = 0; n < 3 && !visible(); ++n) {
+    bOpened = TEST_openMainMenuTab(unit, press, "Views") || bOpened;
+    if (bOpened && TEST_stepMenuTo(unit, [&] { press(kDown); }, pcTitle)) {
+      keypad.tapUntil(unit, kRight, sMark + "1 ", TEST_scaledMs(3000), 2);
+    }
   }
-  const bool bVisible = bFound && keypad.tapUntil(unit, kRight, "key " + sKey + " = 1 ", TEST_scaledMs(3000), 4);
-  return keypad.tapUntil(unit, kExit, "key CMNU = 0 ", TEST_scaledMs(3000), 6) && bVisible;
+  const bool bVisible = visible();
+  return (!bOpened || keypad.tapUntil(unit, kExit, "key CMNU = 0 ", TEST_scaledMs(3000), 6)) && bVisible;
 }
 
 // Pictures of the current view until one shows everything (the senders' first values take a few seconds to
