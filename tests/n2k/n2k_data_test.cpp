@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "gnu_units.h"
 #include "n2k/data_offset.h"
 #include "n2k/data_source.h"
 #include "n2k/n2k_data.h"
@@ -186,15 +187,7 @@ TEST_F(N2kData, OffsetsLoadIntoTheirIdsAndOnlyThoseTakeOne) {
 // kph -> mph 0.62150407 (+0.021 %), L -> US gal 0.264 for rates (-0.065 %), km/L -> mpg 2.352 (-0.006 %),
 // L -> US gal 0.26420078 for capacities (+0.011 %), hPa -> inHg 0.02953 (+0.0001 %), m -> ft 3.2808332
 // (-0.0002 %); kph -> kn agrees to 1e-6.
-double gnuUnits(const char *from, const char *to) {
-  const std::string cmd = std::string("units -t '") + from + "' '" + to + "'";
-  FILE *pf = popen(cmd.c_str(), "r");
-  if (pf == nullptr) return NAN;
-  char ac[64] = {};
-  const bool bRead = std::fgets(ac, sizeof ac, pf) != nullptr;
-  pclose(pf);
-  return bRead ? std::strtod(ac, nullptr) : NAN;
-}
+double gnuUnits(const char *from, const char *to) { return TEST_gnuUnits(from, to); }
 
 TEST_F(N2kData, FactorsMatchGnuUnits) {
   const struct {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../sonar/unit_picture.h"
-#include "namespaces.h"
+#include "n2k_unit_run.h"
 #include "test_environment.h"
 #include "test_paths.h"
 #include "unit_keypad.h"
@@ -25,65 +25,6 @@
 namespace {
 
 constexpr unsigned short kExit = 30, kDown = 108, kRight = 49;
-
-// A unit in normal run inside namespace 0 (198.18.0.2), the gateway scripts in namespace 1, and its keypad.
-class N2kUnitRun {
- public:
-  N2kUnitRun(const std::string &sName, const std::string &sKeys, const std::string &sQuitSec) {
-    if (!m_spaces.permitted()) {
-      m_sSkip = m_spaces.error();
-      return;
-    }
-    if (!m_spaces.ready() || !m_spaces.address(0, "198.18.0.2") || !m_spaces.address(1, "198.18.0.3")) return;
-    m_sDir = TEST_dataDirectory() + "/" + sName;
-    std::filesystem::remove_all(m_sDir);
-    std::filesystem::create_directories(m_sDir);
-    setenv("CORVAN_HEADLESS", "1", 1);
-    m_keypad.plugIn(m_sDir + "/keys");
-    setenv("CORVAN_LOG_KEYS", sKeys.c_str(), 1);
-    setenv("CORVAN_NET_ADDRESS", "198.18.0.2", 1);
-    m_spaces.in(0, [&] { m_oUnit.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", sQuitSec}, m_sDir); });
-    unsetenv("CORVAN_LOG_KEYS");
-    unsetenv("CORVAN_NET_ADDRESS");
-  }
-  ~N2kUnitRun() {
-    for (pid_t pid : m_gateways) stopGateway(pid);
-  }
-  const std::string &skip() const { return m_sSkip; }
-  bool started() const { return m_oUnit.has_value(); }
-  std::string error() { return m_spaces.error(); }
-  UnitProcess &unit() { return *m_oUnit; }
-  Keypad &keypad() { return m_keypad; }
-  const std::string &dir() const { return m_sDir; }
-  // gateway.py with these words after the address; its pid, or -1.
-  pid_t gateway(const std::vector<std::string> &words) {
-    std::vector<std::string> all = {"/usr/bin/python3", TEST_sourcePath("tests/net/gateway.py"), "--to",
-                                    "198.18.0.2"};
-    all.insert(all.end(), words.begin(), words.end());
-    const pid_t pid = m_spaces.start(1, all, "");
-    if (pid > 0) m_gateways.push_back(pid);
-    return pid;
-  }
-  // Its exit status once it has ended (-1 when killed).
-  int waitGateway(pid_t pid) {
-    int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
-    std::erase(m_gateways, pid);
-    return WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
-  }
-  void stopGateway(pid_t pid) {
-    kill(pid, SIGTERM);
-    waitGateway(pid);
-  }
-
- private:
-  NetNamespaces m_spaces;
-  std::string m_sSkip;
-  std::string m_sDir;
-  Keypad m_keypad;
-  std::optional<UnitProcess> m_oUnit;
-  std::vector<pid_t> m_gateways;
-};
 
 TEST(UnitN2k, GatewayDataRaiseThePresenceFlagAndOfferTheEngineViewsAndTheirSelectors) {
   N2kUnitRun run("unit-n2k-gateway", "SNID,SVNE,SVN1,IERD,CMNU", "90");
