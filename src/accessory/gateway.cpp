@@ -9,7 +9,7 @@
 #include "accessory/barometer.h"
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav.h"
-#include "accessory/gateway_nav_view_standin.h"
+#include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "accessory/gateway_sensor.h"
 #include "accessory/ravendor_standin.h"

@@ -10,7 +10,9 @@
 #include "accessory/gateway_nav_incoming.h"
 #include "accessory/gateway_nav_items.h"
 #include "accessory/gateway_nav_records.h"
-#include "accessory/gateway_nav_startup_standin.h"
+#include "accessory/gateway_nav_participation.h"
+#include "accessory/gateway_nav_sync_standin.h"
+#include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "accessory/u_accessory.h"
 #include "accessory/u_ravendor.h"
@@ -18,6 +20,7 @@
 #include "kernel/log.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
@@ -31,7 +34,7 @@ namespace {
 
 constexpr FOURCHARID kTGWN = FCID("TGWN"), kNLUF = FCID("NLUF"), kNLEF = FCID("NLEF"), kRONL = FCID("RONL"),
                      kRNLC = FCID("RNLC"), kSNGA = FCID("SNGA"), kCCST = FCID("CCST"), kCNLC = FCID("CNLC"),
-                     kSGSQ = FCID("SGSQ"), kSGNC = FCID("SGNC"), kSMDL = FCID("SMDL");
+                     kSGSQ = FCID("SGSQ"), kSMDL = FCID("SMDL");
 
 constexpr U32 kFirstTickMs = 1000, kTickMs = 500, kRemoteSyncTickMs = 150;
 constexpr U32 kStateNormal = 3, kStateSimulation = 4;
@@ -279,19 +282,7 @@ void processRemoteStatus() {
 void startupRavendorConnection() {
   refreshOwnCounts();
   s.bStartupComplete = true;
-  if (s_bIsParticipating) {
-    const bool bUnitChanged = validU32(kSGNC) != 0;
-    const bool bNetworkChanged = validU32(kSGSQ) != s.u32Sequence;
-    if (!bUnitChanged && !bNetworkChanged) {
-      writeU32(kCNLC, NAVLINK_CONNECT_FULL);
-      setLocalConnection(NAVLINK_CONNECT_FULL);
-      log_me("link: nav data shared with the linked unit, sequence %u", static_cast<unsigned>(s.u32Sequence));
-      return;
-    }
-    GATEWAY_NAV_STARTUP_vSyncMenu(bUnitChanged, bNetworkChanged);
-  } else if (s.u32LocalConnection == NAVLINK_CONNECT_UNKNOWN) {
-    GATEWAY_NAV_STARTUP_vSetupMenu();
-  }
+  T_GATEWAY_NAV_vStartupRavendorConnection();
 }
 
 void enterRemoteSync() {
@@ -299,7 +290,11 @@ void enterRemoteSync() {
   s.bSyncCompletionPending = false;
   s.bRemoteSyncInProgress = true;
   s_bSyncInProgress = TRUE;
-  if (s_bIsParticipating) startTimer(kRemoteSyncTickMs, kRemoteSyncTickMs);
+  if (s_bIsParticipating) {
+    startTimer(kRemoteSyncTickMs, kRemoteSyncTickMs);
+    T_GATEWAY_NAV_vSuspendScreenCapture();
+    if (T_GATEWAY_NAV_eViewState() != GWNAVDATA_SYNC_COMPLETE) T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_VIEW);
+  }
 }
 
 void processIdentification() {
@@ -312,7 +307,7 @@ void processIdentification() {
 
 void startupRemoteIdentify(U32) {
   processIdentification();
-  GATEWAY_NAV_STARTUP_vSyncRuntimeSettings();
+  T_GATEWAY_NAV_vSyncRuntimeSettings();
   if (s.bRemoteSyncStatus) {
     enterRemoteSync();
     return;
@@ -328,6 +323,7 @@ void startupConnectionInfo(U32) {
   if (u32Mode != s.u32LocalConnection) {
     writeU32(kCNLC, u32Mode);
     setLocalConnection(u32Mode);
+    T_GATEWAY_NAV_vSetupMenuItems(s_bIsParticipating);
   }
   processRemoteStatus();
   if (!s_bRemoteOnLine) {
@@ -362,7 +358,7 @@ void runtimeRemoteIdentify(U32) {
 void remoteConnectionInfo(U32) {
   if (s.reply.size() < kConnectionRegisters) return;
   processRemoteStatus();
-  GATEWAY_NAV_STARTUP_vSyncRuntimeSettings();
+  T_GATEWAY_NAV_vSyncRuntimeSettings();
   if (s.bRemoteSyncStatus) {
     s.bRemoteSyncInProgress = true;
     s_bSyncInProgress = TRUE;
@@ -636,7 +632,7 @@ void processNavDataCmd(U32) {
   clearNDAttnFlags(GW_NDATTN_NAV_COMMAND);
 }
 void processNavDataSyncCmd(U32) {
-  if (!s.reply.empty()) GATEWAY_NAV_STARTUP_vSyncCommand(s.reply[0]);
+  if (!s.reply.empty()) T_GATEWAY_NAV_vSyncCommandStandin(s.reply[0]);
   clearNDAttnFlags(GW_NDATTN_SYNC_COMMAND);
 }
 void processNavDataDeleteCmd(U32) {
@@ -773,12 +769,15 @@ void gatewayFound(bool bFound) {
   // The link box found at start-up may be reported again by the notice already queued: one start-up only.
   if (s_bGatewayFound) return;
   s_bGatewayFound = TRUE;
+  T_GATEWAY_NAV_vRegisterLinkMenu();
   startTimer(kFirstTickMs, kTickMs);
   requestUnitType(0);
 }
 
 void removeRavendor() {
   if (s_bGatewayFound) resetEverythingGateway();
+  T_GATEWAY_NAV_vRemoveNavDataView();
+  T_GATEWAY_NAV_vUnregisterLinkMenu();
   for (FOURCHARID key : {kNLUF, kRONL, kRNLC, kSNGA}) H_DATABASE_vUnregisterMailbox(key, M_GATEWAY_NAV);
 }
 
@@ -842,6 +841,9 @@ void remoteSyncStatus(bool bSync) {
 }
 
 void handleNewGWData(GATEWAY_DATA_MESSAGE *pMsg) {
+  if (pMsg->datatype == GW_NO_DATA && !GW_VIEW_bRunMenuAction(pMsg->datasrc)) {
+    log_me("link: unknown menu action %u", static_cast<unsigned>(pMsg->datasrc));
+  }
   if (pMsg->gwdata != nullptr) {
     switch (pMsg->datatype) {
       case GW_GN_NavData_Attn: {
@@ -867,6 +869,7 @@ void handleRx(void *pvMsg) {
       if (s.pTimer != nullptr) L_TIMER_Stop(s.pTimer);
       break;
     case CMD_ID_NEW_DATA: handleNewData(static_cast<MESSAGE_NEW_DATA *>(pvMsg)); break;
+    case CMD_ID_KEY_CHANGE: T_GATEWAY_NAV_vHandleKeys(static_cast<MSG_KEY_CHANGE *>(pvMsg)); break;
     case CMD_ID_RUN_SYSTEM: bus(); break;
     default: break;
   }
@@ -906,7 +909,7 @@ void handleTimer() {
       s_bSyncInProgress = FALSE;
       startTimer(kTickMs, kTickMs);
       if (s.bStartupComplete) {
-        GATEWAY_NAV_STARTUP_vRemoteSyncComplete();
+        T_GATEWAY_NAV_vRemoteSyncComplete();
       } else {
         startupRavendorConnection();
       }
@@ -916,9 +919,35 @@ void handleTimer() {
   if (!s.bAttnInProgress && s.pActive == nullptr) takeLocalItem();
 }
 
+GATEWAY_SCREEN_DATA screenData() {
+  GATEWAY_SCREEN_DATA d{};
+  d.tStatus = s_tStatus;
+  d.bPrimaryUnit = s.bPrimaryUnit ? TRUE : FALSE;
+  d.u32OwnModel = own().u32Model;
+  d.bNetworkChanged = T_GATEWAY_NAV_bNetworkChanged();
+  d.bUnitChanged = T_GATEWAY_NAV_bUnitChanged();
+  d.bLocalSync = T_GATEWAY_NAV_bLocalSyncInProgress();
+  d.bRemoteSync = T_GATEWAY_NAV_bRemoteSyncInProgress();
+  d.bSyncInitiatedLocal = T_GATEWAY_NAV_bSyncInitiatedLocal();
+  d.bHaveResults = T_GATEWAY_NAV_bGetSyncResults(&d.tResults);
+  return d;
+}
+
 }  // namespace
 
 // ---- Interfaces ----
+
+void T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECTION_MODE eNewMode) {
+  writeU32(kCNLC, eNewMode);
+  setLocalConnection(eNewMode);
+  T_GATEWAY_NAV_vSetupMenuItems(s_bIsParticipating);
+}
+void T_GATEWAY_NAV_vSetLocalConnection(NAVLINK_CONNECTION_MODE eMode) { s.u32LocalConnection = eMode; }
+NAVLINK_CONNECTION_MODE T_GATEWAY_NAV_eLocalConnection(void) {
+  return static_cast<NAVLINK_CONNECTION_MODE>(s.u32LocalConnection);
+}
+U32 T_GATEWAY_NAV_u32RavendorSequence(void) { return s.u32Sequence; }
+S16 T_GATEWAY_NAV_s16GetRavendorWaypointsUsed(void) { return s_s16LinkWaypointsHeld; }
 
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return s_bIsParticipating; }
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound; }
@@ -994,15 +1023,19 @@ void T_GATEWAY_NAV_vMain(void) {
   watch(kNLUF);
   watch(kNLEF);
   log_me("gateway nav-data task started");
+  GW_VIEW_vSetSource(screenData);
   s_bSetUp = TRUE;
   if (linkBoxReported()) gatewayFound(true);
   static const SEMA kWaitList[] = {SEMA_MBOX_GATEWAY_NAV, SEMA_TIMER_GATEWAY_NAV, 0};
   for (;;) {
     const SEMA sema = L_SEMA_WaitMultiple(kWaitList);
+    // The screens read and change the task's state under the same resource.
+    L_MUTEX_LockWait(RES_RAVENDOR);
     if (sema == SEMA_TIMER_GATEWAY_NAV) {
       handleTimer();
       ++s_u32Ticks;
     }
     while (void *pvMsg = L_MBOX_Receive(M_GATEWAY_NAV)) handleRx(pvMsg);
+    L_MUTEX_Unlock(RES_RAVENDOR);
   }
 }
