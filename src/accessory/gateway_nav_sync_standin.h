@@ -52,3 +52,6 @@ void GW_SYNC_STANDIN_vSetUnique(const GW_SYNC_UNIQUE &tUnique);
 #include <string>
 #include <vector>
 std::vector<std::string> GW_SYNC_STANDIN_TakeCalls(void);
+// Tests: runs reported as under way, and runs held open (ended by the test) instead of failed at once.
+void GW_SYNC_STANDIN_vSetRunning(BOOLEAN bLocal, BOOLEAN bRemote);
+void GW_SYNC_STANDIN_vHoldRuns(BOOLEAN bHold);

@@ -258,7 +258,7 @@ void drawSyncMenu(BITMAP *pBitmap, const GATEWAY_SCREEN_DATA &d) {
   const POINT anchor =
       drawMenuHeader(pBitmap, Sync_Title[lang()], Sync_Description[lang()], 380, &gateway_changes_icon);
   const S32 yTable = drawRows(pBitmap, anchor) - 6;
-  constexpr S32 kPitch = 24, kTableH = 4 * kPitch + 8;
+  constexpr S32 kPitch = 24, kTableH = 3 * kPitch + 8;
   const S32 x = anchor.x;
   box(pBitmap, 65, x, yTable - kTableH, kMenuWidth, kTableH, true);
   box(pBitmap, 67, x, yTable - kTableH, kMenuWidth, kTableH, false);
@@ -658,8 +658,8 @@ BOOLEAN GW_VIEW_bRunMenuAction(U32 u32Action) {
 
 namespace {
 MBOX alarmMailbox() {
-  DB_DATA_TYPE value{};
-  return H_DATABASE_bFetch(kTALR, &value, nullptr, nullptr) ? static_cast<MBOX>(value.u32Val) : 0;
+  U32 u32Mailbox = 0;
+  return H_DATABASE_bFetchU32(kTALR, &u32Mailbox, nullptr, nullptr) ? static_cast<MBOX>(u32Mailbox) : 0;
 }
 void sendAlarm(void *pvMsg) {
   const MBOX mbox = alarmMailbox();
