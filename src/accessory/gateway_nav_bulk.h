@@ -35,3 +35,5 @@ void T_GATEWAY_NAV_vEraseRavendor(void);
 // Bulk passes: deleting newly locked waypoints and routes from the link box.
 void T_GATEWAY_NAV_vNextBulkDeleteQOWaypt(U32 u32Resend);
 void T_GATEWAY_NAV_vNextBulkDeleteQORoute(U32 u32Resend);
+// Response rows of the bulk passes (codes 57 and 66); null for other codes.
+const GW_SYNC_ROW *GW_BULK_pRow(U32 u32Code);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accessory/u_accessory.h"
+#include "accessory/gateway_nav_records.h"
 #include "corvan/types.h"
 
 typedef enum {
@@ -113,6 +114,8 @@ typedef struct {
   U32 (*pfnLocalConnection)(void);
   void (*pfnEndParticipation)(void);
   void (*pfnConfirmFull)(void);
+  // The other unit's sync is over as far as this unit is concerned.
+  void (*pfnRemoteSyncOver)(void);
 } GW_SYNC_PORT;
 void GW_SYNC_vSetPort(const GW_SYNC_PORT *pPort);  // null: no bus (runs fail at once)
 
@@ -131,19 +134,20 @@ void GW_SYNC_vSetScreens(const GW_SYNC_SCREENS *pScreens);
 
 // ---- Starting and stopping ----
 
-// Starts a run in one of the eight modes. Modes 5 and 6 use the run record their bulk start created.
+// Starts a run in one of the eight modes (modes 5 and 6 come from their bulk starts). Any task may call it: the
+// start is handed to the gateway nav-data task, which takes it up at its next tick.
 void T_GATEWAY_NAV_vSendStartSync(BOOLEAN bLocallyInitiated, BOOLEAN bFullParticipation,
                                   GATEWAY_PARTICIPATION_MODE eParticipationMode);
 // The user cancelled: the next good reply of the run ends it as failed.
 void T_GATEWAY_NAV_vAbortLocalSync(void);
-// The other unit's synchronisation began (TRUE) or ended (FALSE); its end completed.
+// The other unit's synchronisation began (TRUE) or ended (FALSE); its end completed. Kept by the task frame.
 void T_GATEWAY_NAV_vRemoteSyncChange(BOOLEAN bSyncStart);
 void T_GATEWAY_NAV_vRemoteSyncComplete(void);
 
 // ---- State for the screens and the frame ----
 
 BOOLEAN T_GATEWAY_NAV_bLocalSyncInProgress(void);
-BOOLEAN T_GATEWAY_NAV_bRemoteSyncInProgress(void);
+BOOLEAN T_GATEWAY_NAV_bRemoteSyncInProgress(void);  // kept by the task frame
 BOOLEAN T_GATEWAY_NAV_bSyncInitiatedLocal(void);
 SYNCHRONIZATION_MODES T_GATEWAY_NAV_eSyncPass(void);
 // Copies of the records: FALSE when there is none (no run / no results kept).
@@ -162,10 +166,72 @@ GW_SYNC_UNIQUE T_GATEWAY_NAV_tUniqueCounts(void);
 // A reply whose code belongs to the runs: handled (retry, success or failure by the run's table, with the task's
 // shared retry counter) and released; FALSE for other codes (left to the caller).
 BOOLEAN GW_SYNC_bHandleResponse(MSG_SEND_2_ACCESSORY *pMsg, U32 *pu32RetryCount);
-// The task's tick during a local run: the next timed step when the previous item is done.
+// Every tick of the task: a start handed over by another task is taken up; during a local run the next timed step
+// follows when the previous item is done.
 void GW_SYNC_vTick(void);
 // The link box was lost: a run in progress is dropped without bus traffic and its lists freed.
 void GW_SYNC_vDropRun(void);
+// The snapshot setting saved at a run's start, written back when the sync view closes.
+void T_GATEWAY_NAV_vRestoreScreenShot(void);
+
+// ---- For the tracked and bulk passes (the task's thread only) ----
+
+RAVENDOR_SYNC_DATA *GW_SYNC_pRun(void);
+RAVENDOR_SYNC_RESULTS *GW_SYNC_pResults(void);
+U16 *GW_SYNC_pu16Cursor(void);  // 0xFFFF before the first item of a pass
+void GW_SYNC_vSetPass(SYNCHRONIZATION_MODES ePass);
+const std::vector<U16> &GW_SYNC_Reply(void);  // registers of the reply being handled
+const GW_SYNC_PORT *GW_SYNC_pPort(void);
+const GW_SYNC_SCREENS *GW_SYNC_pScreens(void);
+void GW_SYNC_vSetUnique(const GW_SYNC_UNIQUE &tUnique);
+// Bus requests of a pass (nothing without a port).
+void GW_SYNC_vRead(U32 u32Code, U16 u16First, int nCount);
+void GW_SYNC_vWriteOne(U32 u32Code, U16 u16Register, U16 u16Value);
+// The next slot below u16Length after the cursor whose byte equals u8Value (the cursor moves there); FALSE at the
+// end (the cursor then stands at u16Length).
+BOOLEAN GW_SYNC_bNextFlagged(const U8 *pu8List, U16 u16Length, U8 u8Value);
+// Route messages of the run in both directions: a route written part by part from window base + part, and one read.
+void GW_SYNC_vStartRouteWrite(const ROUTE *pRoute, BOOLEAN bOld, U16 u16Window, U32 u32Code, U32 u32Private2);
+void GW_SYNC_vWriteRoutePart(U32 u32Unused);
+// After a good part: the next part written, or TRUE when the closing part was the one done.
+BOOLEAN GW_SYNC_bRouteWriteDone(void);
+void GW_SYNC_vStartRouteRead(U16 u16Window, U32 u32Code);
+void GW_SYNC_vReadRoutePart(U32 u32Unused);
+// The reply as the next part of the route being read: FALSE while parts remain (the next is asked for) or when
+// the part was refused (the run failed); TRUE with the route complete in *pRoute.
+BOOLEAN GW_SYNC_bRouteReadDone(ROUTE *pRoute);
+// A waypoint and a route read from the link box taken into this unit's store, counted in the results.
+typedef enum { GW_TAKE_ADDED, GW_TAKE_SHARED, GW_TAKE_SAME, GW_TAKE_REFUSED } GW_TAKE;
+GW_TAKE GW_SYNC_eTakeWaypoint(const WAYPOINT *pWaypoint, U16 *pu16Slot);
+GW_TAKE GW_SYNC_eTakeRoute(ROUTE *pRoute, U16 *pu16Slot);  // GW_TAKE_REFUSED: no free slot (logged)
+// A locked or shared item of the other side: this unit's room test before a route is sent (locks it here when the
+// other side has none) and TRUE when it is still to be sent.
+BOOLEAN GW_SYNC_bRouteToSend(U16 u16Slot);
+// The 17-register waypoint write (the waypoint and this unit's counts) of a slot.
+BOOLEAN GW_SYNC_bWriteWaypoint(U32 u32Code, U16 u16Register, U16 u16Slot);
+// Pass ends shared by the modules.
+void T_GATEWAY_NAV_vSyncFailed(U32 u32Unused);
+void T_GATEWAY_NAV_vLocalSyncComplete(void);
+void T_GATEWAY_NAV_vStartLocalSync(U32 u32Unused);
+void T_GATEWAY_NAV_vStartUnitTrackedAddSend(void);
+void T_GATEWAY_NAV_vSignalNextSync(U32 u32Unused);
+void T_GATEWAY_NAV_vFinishSync(void);
+// The hash comparison counted: no local sync follows; the run record stays for the user's choice.
+void GW_SYNC_vHashCompareDone(void);
+// A row of a module's response table: retry, success and failure actions of a response code.
+typedef struct {
+  U32 u32Code;
+  TX_FUNCTION pfnRetry;
+  U32 u32RetryParameter;
+  TX_FUNCTION pfnSuccess;
+  U32 u32SuccessParameter;
+  TX_FUNCTION pfnFailure;
+} GW_SYNC_ROW;
+// Hands a start to the task: a run record made by a bulk start (null for a cleared one). FALSE (logged, the record
+// and its lists freed) when a run or another start is already there.
+BOOLEAN GW_SYNC_bHandOver(BOOLEAN bLocal, BOOLEAN bFull, GATEWAY_PARTICIPATION_MODE eMode, RAVENDOR_SYNC_DATA *pRun);
+BOOLEAN GW_SYNC_bBusy(void);
+void GW_SYNC_vFreeRun(RAVENDOR_SYNC_DATA *pRun);
 
 // ---- Tests ----
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "accessory/gateway_nav_sync.h"
 #include "corvan/types.h"
 
 enum { GW_TRACK_CHUNK = 50 };
@@ -32,3 +33,5 @@ void T_GATEWAY_NAV_vStartHashCompare(void);
 // Timed steps of the link-side deletes.
 void T_GATEWAY_NAV_vNextDeleteQOTrackedDelRoute(U32 u32Resend);
 void T_GATEWAY_NAV_vNextDeleteQOTrackedDelWaypt(U32 u32Resend);
+// Response rows of the tracked passes (codes 20-23, 27, 28, 58, 59, 67, 68); null for other codes.
+const GW_SYNC_ROW *GW_TRACK_pRow(U32 u32Code);
