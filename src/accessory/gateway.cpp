@@ -12,7 +12,7 @@
 #include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "accessory/gateway_sensor.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "downrigger/dr_menu.h"
 #include "draw/fonts.h"
 #include "kernel/error.h"

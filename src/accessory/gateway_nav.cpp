@@ -7,11 +7,12 @@
 
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav_attn.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "accessory/gateway_nav_incoming.h"
 #include "accessory/gateway_nav_items.h"
 #include "accessory/gateway_nav_records.h"
 #include "accessory/gateway_nav_participation.h"
-#include "accessory/gateway_nav_sync_standin.h"
+#include "accessory/gateway_nav_sync.h"
 #include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "accessory/u_accessory.h"
@@ -632,7 +633,13 @@ void processNavDataCmd(U32) {
   clearNDAttnFlags(GW_NDATTN_NAV_COMMAND);
 }
 void processNavDataSyncCmd(U32) {
-  if (!s.reply.empty()) T_GATEWAY_NAV_vSyncCommandStandin(s.reply[0]);
+  if (!s.reply.empty() && s.reply[0] == NDC_START_REMOTE_TRACKED_SYNC && s_bIsParticipating) {
+    // The other unit's run is over: its changes are taken over here.
+    if (GW_SYNC_pScreens()->pfnStartSyncView != nullptr) GW_SYNC_pScreens()->pfnStartSyncView(FALSE);
+    T_GATEWAY_NAV_vSendStartSync(FALSE, TRUE, GATEWAY_TRACKED_SYNC);
+  } else if (!s.reply.empty()) {
+    log_me("link: sync command %u of the linked unit", static_cast<unsigned>(s.reply[0]));
+  }
   clearNDAttnFlags(GW_NDATTN_SYNC_COMMAND);
 }
 void processNavDataDeleteCmd(U32) {
@@ -721,6 +728,7 @@ void gridRetry(U32 u32Value) {
 }
 
 void handleResponse(MSG_SEND_2_ACCESSORY *pMsg) {
+  if (GW_SYNC_bHandleResponse(pMsg, &s.u32RetryCount)) return;
   const ResponseRow *pRow = nullptr;
   for (const ResponseRow &row : kResponses) {
     if (row.u32Code == pMsg->private1) pRow = &row;
@@ -749,6 +757,7 @@ void handleResponse(MSG_SEND_2_ACCESSORY *pMsg) {
 // ---- Notices and messages ----
 
 void resetEverythingGateway() {
+  T_GATEWAY_NAV_vResetSyncGateway();
   s_bGatewayFound = FALSE;
   resetRemote();
   setLocalConnection(NAVLINK_CONNECT_UNKNOWN);
@@ -814,7 +823,9 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
       if (bOnLine) {
         requestIdentification(RESPONSE_IDENTIFY_REMOTE);
       } else {
+        const BOOLEAN bWasSyncing = s.bRemoteSyncInProgress ? TRUE : FALSE;
         resetRemote();
+        T_GATEWAY_NAV_vResetSyncRemote(bWasSyncing, s_bGatewayFound);
       }
       break;
     }
@@ -899,6 +910,9 @@ void handleTimer() {
     takeLocalItem();
     return;
   }
+  GW_SYNC_vTick();
+  // While a run is under way no change requests are taken: the run carries them.
+  if (T_GATEWAY_NAV_bLocalSyncInProgress()) return;
   if (s.bRemoteSyncInProgress) {
     if (s_bIsParticipating) s.u16SyncTimer = static_cast<U16>((s.u16SyncTimer + 1) % 7);
     if (s.u16SyncTimer == 0) requestStorageStatus(0);
@@ -933,6 +947,43 @@ GATEWAY_SCREEN_DATA screenData() {
   return d;
 }
 
+// ---- What the synchronisation runs use of the frame ----
+
+int remoteRouteRoom() {
+  if (s_bRemoteOnLine) {
+    const RAVENDOR_UNIT_STATUS &r = remote();
+    return r.s16MaxRoutes - r.s16RteShared - r.s16RteLocked;
+  }
+  return s_tStatus.RavendorRteEmpty;
+}
+void takeStorageStatus(const U16 *pu16, int nCount, BOOLEAN bLoadSequence) {
+  s.reply.assign(pu16, pu16 + std::min(nCount, static_cast<int>(kStorageRegisters)));
+  handleStorageStatus(bLoadSequence != FALSE);
+}
+void endParticipation() { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_NONE); }
+void confirmFull() { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL); }
+void remoteSyncOver() {
+  s.bRemoteSyncInProgress = false;
+  s_bSyncInProgress = FALSE;
+}
+
+const GW_SYNC_PORT kSyncPort = {
+    .pfnRead = readRegisters,
+    .pfnWrite = writeRegisters,
+    .pfnSendBuffer = sendBuffer,
+    .pfnTimer = startTimer,
+    .pfnSetLinkHeld = setLinkHeld,
+    .pfnStorageMessage = [] { sendStorageMessage(RESPONSE_STORAGE_STATUS_DATA); },
+    .pfnTakeStorageStatus = takeStorageStatus,
+    .pfnRemoteRouteRoom = remoteRouteRoom,
+    .pfnRemoteOnLine = []() -> BOOLEAN { return s_bRemoteOnLine.load(); },
+    .pfnRemoteParticipating = []() -> BOOLEAN { return s.bRemoteParticipating ? TRUE : FALSE; },
+    .pfnLocalConnection = [] { return s.u32LocalConnection; },
+    .pfnEndParticipation = endParticipation,
+    .pfnConfirmFull = confirmFull,
+    .pfnRemoteSyncOver = remoteSyncOver,
+};
+
 }  // namespace
 
 // ---- Interfaces ----
@@ -947,12 +998,27 @@ NAVLINK_CONNECTION_MODE T_GATEWAY_NAV_eLocalConnection(void) {
   return static_cast<NAVLINK_CONNECTION_MODE>(s.u32LocalConnection);
 }
 U32 T_GATEWAY_NAV_u32RavendorSequence(void) { return s.u32Sequence; }
+void T_GATEWAY_NAV_vCancelRemoteSyncView(void) {
+  if (!s_bRemoteOnLine) return;
+  const U16 u16Command = NDC_CANCEL_SYNC_VIEW;
+  writeRegisters(RESPONSE_ACKNOWLEDGE, u16Command, GW_NAV_REG_SYNC_COMMAND, &u16Command, 1);
+}
 S16 T_GATEWAY_NAV_s16GetRavendorWaypointsUsed(void) { return s_s16LinkWaypointsHeld; }
+void T_GATEWAY_NAV_vRemoteSyncChange(BOOLEAN bSyncStart) { remoteSyncStatus(bSyncStart != FALSE); }
+void T_GATEWAY_NAV_vRemoteSyncComplete(void) {
+  s.bRemoteSyncInProgress = false;
+  s_bSyncInProgress = FALSE;
+  requestStorageStatus(0);
+  startTimer(kTickMs, kTickMs);
+}
+BOOLEAN T_GATEWAY_NAV_bRemoteSyncInProgress(void) { return s_bSyncInProgress; }
 
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return s_bIsParticipating; }
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound; }
 BOOLEAN T_GATEWAY_NAV_bGetRemoteOnLine(void) { return s_bRemoteOnLine; }
-BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) { return s_bSyncInProgress; }
+BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) {
+  return s_bSyncInProgress || T_GATEWAY_NAV_bLocalSyncInProgress() ? TRUE : FALSE;
+}
 BOOLEAN T_GATEWAY_NAV_bIsRealTimeSyncEnabled(void) { return FALSE; }
 void T_GATEWAY_NAV_vSetGpsDetected(void) {}
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void) { return s_s16LinkWaypointsEmpty; }
@@ -1012,6 +1078,8 @@ void T_GATEWAY_NAV_vMain(void) {
   if (H_DATABASE_bUpdateEverythingU32(kTGWN, M_GATEWAY_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT)) {
     fatal(__LINE__, "Somebody else registered the Gateway NavData Task Maibox");
   }
+  GW_SYNC_vSetPort(&kSyncPort);
+  GW_SYNC_vSetScreens(GW_VIEW_pSyncScreens());
   s.pTimer = L_TIMER_Allocate();
   if (s.pTimer == nullptr) fatal(__LINE__, "NO TIMER");
   startTimer(kFirstTickMs, kTickMs);

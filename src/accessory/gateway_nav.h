@@ -27,6 +27,8 @@ void T_GATEWAY_NAV_vSetLocalConnection(NAVLINK_CONNECTION_MODE eMode);
 NAVLINK_CONNECTION_MODE T_GATEWAY_NAV_eLocalConnection(void);
 // The box's sequence number as last read.
 U32 T_GATEWAY_NAV_u32RavendorSequence(void);
+// Tells the linked unit that this one closed its sync view (while it is on line).
+void T_GATEWAY_NAV_vCancelRemoteSyncView(void);
 
 // Operations for other tasks: short reads of the task's state, without a lock.
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void);

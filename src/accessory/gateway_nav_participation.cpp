@@ -1,6 +1,6 @@
 #include "accessory/gateway_nav_participation.h"
 
-#include "accessory/gateway_nav_sync_standin.h"
+#include "accessory/gateway_nav_sync.h"
 #include "accessory/u_ravendor.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
@@ -117,7 +117,7 @@ void T_GATEWAY_NAV_vTestSyncMenuStart(void) {
   showSyncMenu();
 }
 
-void T_GATEWAY_NAV_vStartSetupMenuConfig(void) { T_GATEWAY_NAV_vStartHashCompare(); }
+void T_GATEWAY_NAV_vStartSetupMenuConfig(void) { T_GATEWAY_NAV_vSendStartSync(TRUE, FALSE, GATEWAY_HASH_COMPARE); }
 
 void T_GATEWAY_NAV_vStartupSetupMenu(void) {
   s_eMenuMode = T_GATEWAY_NAV_eCalcSetupMenuMode();
@@ -176,11 +176,6 @@ void T_GATEWAY_NAV_vStartParticipating(void) {
   }
   T_GATEWAY_NAV_vStartSetupMenuConfig();
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-}
-
-void T_GATEWAY_NAV_vChoiceRunEnded(BOOLEAN bFailed) {
-  const bool bFull = T_GATEWAY_NAV_eLocalConnection() == NAVLINK_CONNECT_FULL && !bFailed;
-  T_GATEWAY_NAV_vUpdateConnectionMode(bFull ? NAVLINK_CONNECT_FULL : NAVLINK_CONNECT_NONE);
 }
 
 BOOLEAN T_GATEWAY_NAV_bNetworkChanged(void) { return s_bNetworkChanged; }

@@ -44,8 +44,6 @@ void T_GATEWAY_NAV_vSelKeepRavendorData(void);
 // The link menu's entries.
 void T_GATEWAY_NAV_vStartParticipating(void);
 void T_GATEWAY_NAV_vStopParticipating(void);
-// A run started by a choice has ended: full participation when full was chosen and the run did not fail.
-void T_GATEWAY_NAV_vChoiceRunEnded(BOOLEAN bFailed);
 
 // The marks of the sync menu.
 BOOLEAN T_GATEWAY_NAV_bNetworkChanged(void);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "accessory/gateway_data.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "accessory/gateway_nav_participation.h"
 #include "draw/box.h"
 #include "draw/color.h"
@@ -395,7 +396,7 @@ bool confirmKey(const MSG_KEY_CHANGE *p) {
                          "link erase");
       removeView();
       U_MENU_vClearMenus();
-      T_GATEWAY_NAV_vResetEverythingRemoteStandin();
+      T_GATEWAY_NAV_vResetSyncRemote(T_GATEWAY_NAV_bRemoteSyncInProgress(), FALSE);
       break;
     }
     default:  // CONFIRM_3
@@ -418,7 +419,7 @@ bool syncViewKey(const MSG_KEY_CHANGE *p) {
     return true;
   }
   removeView();
-  T_GATEWAY_NAV_vCancelSyncViewStandin();
+  T_GATEWAY_NAV_vCancelRemoteSyncView();
   return true;
 }
 
@@ -455,6 +456,7 @@ void removeView() {
     writeScreenCapture(s_u32ScreenShotStatus);
     s_bScreenShotSaved = FALSE;
   }
+  T_GATEWAY_NAV_vRestoreScreenShot();
   if (s_eUsurpedView != 0) {
     // The layer stays registered until a draw in the no-view state removes it.
     H_DATABASE_bUpdateEverythingU32(kCVEW, static_cast<U32>(s_eUsurpedView), P_NORMAL, D_UNKNOWN, nullptr,
@@ -642,17 +644,38 @@ BOOLEAN GW_VIEW_bRunMenuAction(U32 u32Action) {
     case kActionStatus: T_GATEWAY_NAV_vRavendorStatus(); return TRUE;
     case kActionStart: T_GATEWAY_NAV_vStartParticipating(); return TRUE;
     case kActionStop: T_GATEWAY_NAV_vStopParticipating(); return TRUE;
-    case kActionErase:
-      if (!T_GATEWAY_NAV_bGatewayFound()) {
-        L_SEMA_Signal(SEMA_KEYCLICK_BAD);
-      } else {
-        T_GATEWAY_NAV_vStartSyncView(FALSE, GWNAVDATA_CONFIRM_1);
-        L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-      }
-      return TRUE;
+    case kActionErase: T_GATEWAY_NAV_vEraseRavendor(); return TRUE;
     default: return FALSE;
   }
 }
+
+// ---- What the runs tell the screens ----
+
+namespace {
+void syncView() { T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_VIEW); }
+void syncComplete() {
+  Lock lock;
+  if (s_eNavDataViewState != GWNAVDATA_NO_VIEW) setState(GWNAVDATA_SYNC_COMPLETE);
+}
+void startSyncView(BOOLEAN bLocal) {
+  if (!bLocal && T_GATEWAY_NAV_bIsParticipating()) T_GATEWAY_NAV_vSuspendScreenCapture();
+  if (T_GATEWAY_NAV_eViewState() != GWNAVDATA_SYNC_COMPLETE) syncView();
+}
+void badClick() { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
+void eraseConfirm() { T_GATEWAY_NAV_vStartSyncView(FALSE, GWNAVDATA_CONFIRM_1); }
+const GW_SYNC_SCREENS kScreens = {
+    .pfnSyncView = syncView,
+    .pfnSyncComplete = syncComplete,
+    .pfnFeedback = T_GATEWAY_NAV_vSetGatewayFeedbackMsg,
+    .pfnSetupMenu = T_GATEWAY_NAV_vStartupSetupMenu,
+    .pfnStartSyncView = startSyncView,
+    .pfnTakeOverView = syncView,
+    .pfnBadClick = badClick,
+    .pfnEraseConfirm = eraseConfirm,
+};
+}  // namespace
+
+const GW_SYNC_SCREENS *GW_VIEW_pSyncScreens(void) { return &kScreens; }
 
 // ---- Feedback ----
 

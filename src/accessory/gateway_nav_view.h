@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "accessory/gateway_nav.h"
-#include "accessory/gateway_nav_sync_standin.h"
+#include "accessory/gateway_nav_sync.h"
 #include "draw/bitmap.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
@@ -61,6 +61,8 @@ void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER p
 // Shows the layer (taking over the current view when bUsurpCView), registers the keys, sets the view state.
 void T_GATEWAY_NAV_vStartSyncView(BOOLEAN bUsurpCView, GWNAVDATA_VIEW_STATE eViewState);
 void T_GATEWAY_NAV_vRemoveNavDataView(void);
+// What the runs tell the screens.
+const GW_SYNC_SCREENS *GW_VIEW_pSyncScreens(void);
 // A remote run on a participating unit: the screen-capture setting saved and set off until the view closes.
 void T_GATEWAY_NAV_vSuspendScreenCapture(void);
 // A key event of mailbox 44 (the caller disposes of it); the accepted or refused click follows.

@@ -10,7 +10,7 @@
 #include "accessory/gateway_nav_attn.h"
 #include "accessory/gateway_nav_records.h"
 #include "accessory/gateway_nav_participation.h"
-#include "accessory/gateway_nav_sync_standin.h"
+#include "accessory/gateway_nav_sync.h"
 #include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "kernel/task.h"
@@ -43,7 +43,7 @@ class GatewayNavTest : public FakeBusTest {
     setU32(FCID("CCST"), 3);
     setU32(FCID("SGSQ"), kSequence);
     setU32(FCID("SGNC"), 0);
-    GW_SYNC_STANDIN_TakeCalls();
+    GW_SYNC_vResetForTest();
     GW_VIEW_vResetForTest();
     GW_NAV_PARTICIPATION_vResetForTest();
   }
@@ -173,7 +173,7 @@ TEST_F(GatewayNavTest, StartUpTakesTheBoxsModeAndCountsAndResumesOnlyWhenNothing
       {NAVLINK_CONNECT_FULL, kSequence, 0, TRUE, GWNAVDATA_NO_VIEW, FALSE, FALSE},
       {NAVLINK_CONNECT_FULL, kSequence, 3, TRUE, GWNAVDATA_SYNC_MENU, TRUE, FALSE},
       {NAVLINK_CONNECT_FULL, kSequence - 1, 0, TRUE, GWNAVDATA_SYNC_MENU, FALSE, TRUE},
-      {NAVLINK_CONNECT_UNKNOWN, kSequence, 0, FALSE, GWNAVDATA_SETUP_MENU, FALSE, FALSE},
+      {NAVLINK_CONNECT_UNKNOWN, kSequence, 0, FALSE, GWNAVDATA_NO_VIEW, FALSE, FALSE},
       {NAVLINK_CONNECT_NONE, kSequence, 0, FALSE, GWNAVDATA_NO_VIEW, FALSE, FALSE},
   };
   for (const Row &row : kRows) {
@@ -189,10 +189,15 @@ TEST_F(GatewayNavTest, StartUpTakesTheBoxsModeAndCountsAndResumesOnlyWhenNothing
     EXPECT_EQ(T_GATEWAY_NAV_eViewState(), row.eView);
     EXPECT_EQ(T_GATEWAY_NAV_bUnitChanged(), row.bUnitChanged);
     EXPECT_EQ(T_GATEWAY_NAV_bNetworkChanged(), row.bNetworkChanged);
-    // An undecided unit compares first; nobody else starts a run.
-    EXPECT_EQ(GW_SYNC_STANDIN_TakeCalls(), row.u16Mode == NAVLINK_CONNECT_UNKNOWN
-                                               ? std::vector<std::string>{"hash compare"}
-                                               : std::vector<std::string>{});
+    // An undecided unit compares first: the run reads the box's storage on the next tick; nobody else starts one.
+    tick();
+    if (row.u16Mode == NAVLINK_CONNECT_UNKNOWN) {
+      MSG_SEND_2_ACCESSORY *pMsg = nextRequest();
+      EXPECT_EQ(describe(pMsg), "17:3:50:8");
+      release(pMsg);
+    }
+    expectQuiet();
+    GW_SYNC_vResetForTest();
     const GATEWAY_NAV_STATE_FOR_TEST t = T_GATEWAY_NAV_StateForTest();
     EXPECT_TRUE(t.bPrimaryUnit);
     EXPECT_TRUE(t.bRemoteParticipating);
@@ -480,7 +485,6 @@ TEST_F(GatewayNavTest, ALocalChangeDuringTheLinkedUnitsSynchronisationWaitsForIt
   }
   EXPECT_EQ(nWritten, 5);  // the end, reported before tick 2, confirmed on tick 4; the item taken on the next
   EXPECT_FALSE(T_GATEWAY_NAV_bIsSyncInProgress());
-  EXPECT_EQ(GW_SYNC_STANDIN_TakeCalls().back(), "remote sync complete");
 }
 
 TEST_F(GatewayNavTest, EveryFetchedItemIsAcknowledgedAndOnlyAChangeHereIsReportedToTheBox) {

@@ -7,7 +7,7 @@
 
 #include "accessory/gateway_nav.h"
 #include "accessory/gateway_nav_participation.h"
-#include "accessory/gateway_nav_sync_standin.h"
+#include "accessory/gateway_nav_sync.h"
 #include "accessory/gateway_nav_view.h"
 #include "golden.h"
 #include "kernel/sema.h"
@@ -43,16 +43,22 @@ GATEWAY_SCREEN_DATA goldenData() {
 GATEWAY_SCREEN_DATA s_tGolden{};
 GATEWAY_SCREEN_DATA goldenSource() { return s_tGolden; }
 
+// The runs' view of this unit's connection mode, as the task gives it; no bus behind it.
+const GW_SYNC_PORT kPort = {
+    .pfnLocalConnection = [] { return static_cast<U32>(T_GATEWAY_NAV_eLocalConnection()); },
+    .pfnEndParticipation = [] { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_NONE); },
+    .pfnConfirmFull = [] { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL); },
+};
+
 class LinkScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     H_DATABASE_vInit();
     GW_VIEW_vResetForTest();
     GW_NAV_PARTICIPATION_vResetForTest();
-    GW_SYNC_STANDIN_TakeCalls();
-    GW_SYNC_STANDIN_vSetRunning(FALSE, FALSE);
-    GW_SYNC_STANDIN_vHoldRuns(FALSE);
-    GW_SYNC_STANDIN_vSetUnique(GW_SYNC_UNIQUE{});
+    GW_SYNC_vResetForTest();
+    GW_SYNC_vSetPort(&kPort);
+    GW_SYNC_vSetScreens(GW_VIEW_pSyncScreens());
     GATEWAY_NAV_vSetGatewayFoundForTest(TRUE);
     T_GATEWAY_NAV_vSetLocalConnection(NAVLINK_CONNECT_UNKNOWN);
     H_DATABASE_bUpdateEverythingU32(kCNLC, NAVLINK_CONNECT_UNKNOWN, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
@@ -61,8 +67,9 @@ class LinkScreens : public ::testing::Test {
     clicks();
   }
   void TearDown() override {
-    GW_SYNC_STANDIN_vSetRunning(FALSE, FALSE);
-    GW_SYNC_STANDIN_vHoldRuns(FALSE);
+    GW_SYNC_vResetForTest();
+    GW_SYNC_vSetPort(nullptr);
+    GW_SYNC_vSetScreens(nullptr);
     GATEWAY_NAV_vSetGatewayFoundForTest(FALSE);
     GW_VIEW_vSetSource(nullptr);
     GW_VIEW_vResetForTest();
@@ -81,6 +88,11 @@ class LinkScreens : public ::testing::Test {
     while (takeSignal(SEMA_KEYCLICK_GOOD)) s += 'G';
     while (takeSignal(SEMA_KEYCLICK_BAD)) s += 'B';
     return s;
+  }
+  // A run asked for is taken up as the task's tick would; it then waits for the box's storage.
+  static bool runTakenUp() {
+    GW_SYNC_vTick();
+    return T_GATEWAY_NAV_bLocalSyncInProgress() != FALSE;
   }
   static U32 u32(FOURCHARID key) { return H_DATABASE_u32ValidOr(key, 0xFFFF); }
   static std::vector<std::string> rows() { return GW_VIEW_MenuForTest().rows; }
@@ -160,12 +172,9 @@ TEST_F(LinkScreens, EachMenuModeOffersItsRows) {
 
 TEST_F(LinkScreens, UniqueCountsWithNoRoomOnTheBoxOfferOnlyKeepingTheNetworksData) {
   // U = 5, L = 0, E = 0, F = 200 for waypoints.
-  GW_SYNC_STANDIN_vSetUnique(GW_SYNC_UNIQUE{5, 0, 0, 0});
-  GATEWAY_NAV_vSetPlacesForTest(0, -1, -1);
   const S16 U[2] = {5, 0}, L[2] = {0, 0}, F[2] = {200, 50}, E[2] = {0, 50};
   T_GATEWAY_NAV_vSetupSyncMenu(GW_NAV_eSyncMenuMode(U, L, F, E));
   EXPECT_EQ(rows(), (std::vector<std::string>{"Keep Data on the Network", "Return to Previous Menu"}));
-  GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
 }
 
 TEST_F(LinkScreens, CursorRowsWrapBothWays) {
@@ -201,22 +210,21 @@ TEST_F(LinkScreens, ConfirmationsGoBackOrOnByKey) {
     U32 u32Key;
     CURSOR_POSITION eCursor;
     GWNAVDATA_VIEW_STATE eTo;
-    std::vector<std::string> calls;
+    bool bRun;  // a run is asked for
   } const kRows[] = {
-      {"no to overwriting this unit", GWNAVDATA_OVERWRITE_UNIT, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_SYNC_MENU, {}},
-      {"no to overwriting the network", GWNAVDATA_OVERWRITE_NETWORK, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_SYNC_MENU, {}},
-      {"exit on an overwrite", GWNAVDATA_OVERWRITE_UNIT, KEY_BIT_EXIT, CURSOR_ILLEGAL, GWNAVDATA_NO_VIEW, {}},
-      {"yes to overwriting this unit", GWNAVDATA_OVERWRITE_UNIT, KEY_BIT_CURSOR, CURSOR_EAST, GWNAVDATA_OVERWRITE_UNIT, {"sync 1 1 2"}},
-      {"yes to erase, first", GWNAVDATA_CONFIRM_1, KEY_BIT_CURSOR, CURSOR_EAST, GWNAVDATA_CONFIRM_2, {}},
-      {"no to erase", GWNAVDATA_CONFIRM_2, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_NO_VIEW, {}},
-      {"yes to cancelling the run", GWNAVDATA_CONFIRM_3, KEY_BIT_CURSOR, CURSOR_EAST, GWNAVDATA_SYNC_VIEW, {"abort"}},
-      {"no to cancelling the run", GWNAVDATA_CONFIRM_3, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_SYNC_VIEW, {}},
-      {"exit on cancelling the run", GWNAVDATA_CONFIRM_3, KEY_BIT_EXIT, CURSOR_ILLEGAL, GWNAVDATA_SYNC_VIEW, {}},
-      {"north on a confirmation", GWNAVDATA_CONFIRM_1, KEY_BIT_CURSOR, CURSOR_NORTH, GWNAVDATA_CONFIRM_1, {}},
+      {"no to overwriting this unit", GWNAVDATA_OVERWRITE_UNIT, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_SYNC_MENU, false},
+      {"no to overwriting the network", GWNAVDATA_OVERWRITE_NETWORK, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_SYNC_MENU, false},
+      {"exit on an overwrite", GWNAVDATA_OVERWRITE_UNIT, KEY_BIT_EXIT, CURSOR_ILLEGAL, GWNAVDATA_NO_VIEW, false},
+      {"yes to overwriting this unit", GWNAVDATA_OVERWRITE_UNIT, KEY_BIT_CURSOR, CURSOR_EAST, GWNAVDATA_OVERWRITE_UNIT, true},
+      {"yes to erase, first", GWNAVDATA_CONFIRM_1, KEY_BIT_CURSOR, CURSOR_EAST, GWNAVDATA_CONFIRM_2, false},
+      {"no to erase", GWNAVDATA_CONFIRM_2, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_NO_VIEW, false},
+      {"yes to cancelling the run", GWNAVDATA_CONFIRM_3, KEY_BIT_CURSOR, CURSOR_EAST, GWNAVDATA_SYNC_VIEW, false},
+      {"no to cancelling the run", GWNAVDATA_CONFIRM_3, KEY_BIT_CURSOR, CURSOR_WEST, GWNAVDATA_SYNC_VIEW, false},
+      {"exit on cancelling the run", GWNAVDATA_CONFIRM_3, KEY_BIT_EXIT, CURSOR_ILLEGAL, GWNAVDATA_SYNC_VIEW, false},
+      {"north on a confirmation", GWNAVDATA_CONFIRM_1, KEY_BIT_CURSOR, CURSOR_NORTH, GWNAVDATA_CONFIRM_1, false},
   };
   for (const Row &row : kRows) {
     SCOPED_TRACE(row.pcCase);
-    GW_SYNC_STANDIN_vHoldRuns(TRUE);
     T_GATEWAY_NAV_vSetupSyncMenu(GATEWAY_FULLY_PARTICIPATE);
     T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_MENU);
     key(KEY_BIT_CURSOR, CURSOR_SOUTH);
@@ -225,8 +233,9 @@ TEST_F(LinkScreens, ConfirmationsGoBackOrOnByKey) {
     clicks();
     key(row.u32Key, row.eCursor);
     EXPECT_EQ(T_GATEWAY_NAV_eViewState(), row.eTo);
-    EXPECT_EQ(GW_SYNC_STANDIN_TakeCalls(), row.calls);
-    EXPECT_EQ(clicks(), row.eTo == row.eFrom && row.calls.empty() ? "B" : "G");
+    EXPECT_EQ(clicks(), row.eTo == row.eFrom && !row.bRun ? "B" : "G");
+    EXPECT_EQ(runTakenUp(), row.bRun);
+    GW_SYNC_vResetForTest();
     // Back on the sync menu the row chosen before is still selected.
     if (row.eTo == GWNAVDATA_SYNC_MENU) {
       EXPECT_EQ(GW_VIEW_MenuForTest().nCurPos, 2);
@@ -241,15 +250,16 @@ TEST_F(LinkScreens, ChoosingARowWithAConfirmationAsksFirst) {
   key(KEY_BIT_CURSOR, CURSOR_SOUTH);
   key(KEY_BIT_CURSOR, CURSOR_EAST);
   EXPECT_EQ(T_GATEWAY_NAV_eViewState(), GWNAVDATA_OVERWRITE_NETWORK);
-  EXPECT_TRUE(GW_SYNC_STANDIN_TakeCalls().empty());
+  EXPECT_FALSE(runTakenUp());
 }
 
 TEST_F(LinkScreens, ExitInTheSyncViewAsksWhileARunIsUnderWay) {
-  GW_SYNC_STANDIN_vSetRunning(TRUE, FALSE);
+  T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_BOTH);
+  ASSERT_TRUE(runTakenUp());
   T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_VIEW);
   key(KEY_BIT_EXIT);
   EXPECT_EQ(T_GATEWAY_NAV_eViewState(), GWNAVDATA_CONFIRM_3);
-  GW_SYNC_STANDIN_vSetRunning(FALSE, FALSE);
+  GW_SYNC_vResetForTest();
   T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_VIEW);
   key(KEY_BIT_EXIT);
   EXPECT_EQ(T_GATEWAY_NAV_eViewState(), GWNAVDATA_NO_VIEW);
@@ -257,42 +267,43 @@ TEST_F(LinkScreens, ExitInTheSyncViewAsksWhileARunIsUnderWay) {
 }
 
 TEST_F(LinkScreens, AOneTimeSendWritesTheModeOnlyWhenItsRunEnds) {
-  GW_SYNC_STANDIN_vHoldRuns(TRUE);
   T_GATEWAY_NAV_vStartSetupMenu(GATEWAY_FULLY_PARTICIPATE);
   key(KEY_BIT_CURSOR, CURSOR_SOUTH);
   key(KEY_BIT_CURSOR, CURSOR_EAST);
-  EXPECT_EQ(GW_SYNC_STANDIN_TakeCalls(), std::vector<std::string>{"sync 1 0 1"});
+  ASSERT_TRUE(runTakenUp());
   EXPECT_EQ(T_GATEWAY_NAV_eLocalConnection(), NAVLINK_CONNECT_SEND);
   EXPECT_EQ(u32(kCNLC), static_cast<U32>(NAVLINK_CONNECT_UNKNOWN));
-  T_GATEWAY_NAV_vChoiceRunEnded(FALSE);
+  GW_SYNC_vFailForTest(17);                            // the box's storage never came
+  GW_SYNC_vReplyForTest(14, std::vector<U16>(14, 0));  // the storage status that ends every run
+  EXPECT_FALSE(T_GATEWAY_NAV_bLocalSyncInProgress());
   EXPECT_EQ(u32(kCNLC), static_cast<U32>(NAVLINK_CONNECT_NONE));
   EXPECT_FALSE(T_GATEWAY_NAV_bIsParticipating());
-  // A merge that succeeds ends in full participation; one that fails does not.
-  for (BOOLEAN bFailed : {FALSE, TRUE}) {
-    T_GATEWAY_NAV_vSelKeepMergedData();
-    EXPECT_EQ(GW_SYNC_STANDIN_TakeCalls(), std::vector<std::string>{"sync 1 1 3"});
-    T_GATEWAY_NAV_vChoiceRunEnded(bFailed);
-    EXPECT_EQ(u32(kCNLC), static_cast<U32>(bFailed ? NAVLINK_CONNECT_NONE : NAVLINK_CONNECT_FULL));
-  }
+  // A failed run shows the failure over the sync view it leaves behind.
+  EXPECT_EQ(T_GATEWAY_NAV_eViewState(), GWNAVDATA_SYNC_COMPLETE);
+  const std::vector<std::string> alarms = LINK_TakeAlarms();
+  ASSERT_FALSE(alarms.empty());
+  EXPECT_EQ(alarms.back(), "Ravendor Sync Failed--Participation Cancelled");
 }
 
 TEST_F(LinkScreens, StartParticipatingIsRefusedDuringARemoteRunOrWithoutTheBox) {
   struct Row {
     BOOLEAN bRemoteRun, bFound;
     const char *pcClicks;
-    std::vector<std::string> calls;
+    bool bCompare;
   } const kRows[] = {
-      {TRUE, TRUE, "B", {}},
-      {FALSE, FALSE, "B", {}},
-      {FALSE, TRUE, "G", {"hash compare"}},
+      {TRUE, TRUE, "B", false},
+      {FALSE, FALSE, "B", false},
+      {FALSE, TRUE, "G", true},
   };
   for (const Row &row : kRows) {
     SCOPED_TRACE(row.pcClicks);
-    GW_SYNC_STANDIN_vSetRunning(FALSE, row.bRemoteRun);
+    GATEWAY_NAV_vSetSyncInProgressForTest(row.bRemoteRun);
     GATEWAY_NAV_vSetGatewayFoundForTest(row.bFound);
     T_GATEWAY_NAV_vStartParticipating();
     EXPECT_EQ(clicks(), row.pcClicks);
-    EXPECT_EQ(GW_SYNC_STANDIN_TakeCalls(), row.calls);
+    EXPECT_EQ(runTakenUp(), row.bCompare);
+    GW_SYNC_vResetForTest();
+    GATEWAY_NAV_vSetSyncInProgressForTest(FALSE);
   }
 }
 
