@@ -18,6 +18,7 @@
 #include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
+#include "kernel/task.h"
 #include "nav/conf/nav_conf.h"
 #include "navmgr/nav_edit_draw.h"
 #include "settings/database.h"
@@ -106,7 +107,7 @@ const GATEWAY_MENU_ITEM s_syncMenuItems[4] = {
     {&Return_Previous, T_GATEWAY_NAV_vReturnToSetupMenu, static_cast<GWNAVDATA_VIEW_STATE>(0)},
 };
 
-enum : U32 { kActionStatus = 1, kActionStart = 2, kActionStop = 3, kActionErase = 4 };
+enum : U32 { kActionStatus = 1, kActionStart = 2, kActionStop = 3, kActionErase = 4, kActionSyncView = 5, kActionRemoteSyncView = 6 };
 
 GWNAVDATA_VIEW_STATE s_eNavDataViewState = GWNAVDATA_NO_VIEW;
 GATEWAY_MENU_CTRL s_CurMenuCtrl{};
@@ -645,6 +646,8 @@ BOOLEAN GW_VIEW_bRunMenuAction(U32 u32Action) {
     case kActionStart: T_GATEWAY_NAV_vStartParticipating(); return TRUE;
     case kActionStop: T_GATEWAY_NAV_vStopParticipating(); return TRUE;
     case kActionErase: T_GATEWAY_NAV_vEraseRavendor(); return TRUE;
+    case kActionSyncView:
+    case kActionRemoteSyncView: GW_VIEW_pSyncScreens()->pfnStartSyncView(u32Action == kActionSyncView); return TRUE;
     default: return FALSE;
   }
 }
@@ -653,11 +656,24 @@ BOOLEAN GW_VIEW_bRunMenuAction(U32 u32Action) {
 
 namespace {
 void syncView() { T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_VIEW); }
+// Bulk changes start from other tasks, which may hold locks of their own: the view is then taken by the task.
+bool onTaskThread() { return L_TASK_GetID(pthread_self()) == GATEWAYNAVTASK; }
+void takeOverView() {
+  if (onTaskThread()) {
+    syncView();
+  } else {
+    postAction(kActionSyncView);
+  }
+}
 void syncComplete() {
   Lock lock;
   if (s_eNavDataViewState != GWNAVDATA_NO_VIEW) setState(GWNAVDATA_SYNC_COMPLETE);
 }
 void startSyncView(BOOLEAN bLocal) {
+  if (!onTaskThread()) {
+    postAction(bLocal ? kActionSyncView : kActionRemoteSyncView);
+    return;
+  }
   if (!bLocal && T_GATEWAY_NAV_bIsParticipating()) T_GATEWAY_NAV_vSuspendScreenCapture();
   if (T_GATEWAY_NAV_eViewState() != GWNAVDATA_SYNC_COMPLETE) syncView();
 }
@@ -669,7 +685,7 @@ const GW_SYNC_SCREENS kScreens = {
     .pfnFeedback = T_GATEWAY_NAV_vSetGatewayFeedbackMsg,
     .pfnSetupMenu = T_GATEWAY_NAV_vStartupSetupMenu,
     .pfnStartSyncView = startSyncView,
-    .pfnTakeOverView = syncView,
+    .pfnTakeOverView = takeOverView,
     .pfnBadClick = badClick,
     .pfnEraseConfirm = eraseConfirm,
 };

@@ -189,8 +189,8 @@ TEST_F(GatewayNavTest, StartUpTakesTheBoxsModeAndCountsAndResumesOnlyWhenNothing
     EXPECT_EQ(T_GATEWAY_NAV_eViewState(), row.eView);
     EXPECT_EQ(T_GATEWAY_NAV_bUnitChanged(), row.bUnitChanged);
     EXPECT_EQ(T_GATEWAY_NAV_bNetworkChanged(), row.bNetworkChanged);
-    // An undecided unit compares first: the run reads the box's storage on the next tick; nobody else starts one.
-    tick();
+    // An undecided unit compares first: the run reads the box's storage on the first tick; nobody else starts one.
+    tick(1000);
     if (row.u16Mode == NAVLINK_CONNECT_UNKNOWN) {
       MSG_SEND_2_ACCESSORY *pMsg = nextRequest();
       EXPECT_EQ(describe(pMsg), "17:3:50:8");
