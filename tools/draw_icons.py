@@ -1193,6 +1193,18 @@ def main(out):
     c = Canvas(16, 16); c.rect(0, 0, 15, 15, GREY); c.line(2, 2, 13, 13, 2, RED); c.line(2, 13, 13, 2, 2, RED)
     icons['missing_icon_icon1'] = (c, 4)
 
+    # The unit link: the mark of changed data and the 12 frames of the synchronisation's progress wheel.
+    c = Canvas(18, 18); c.poly([(9, 0), (17, 16), (1, 16)], AMBER); c.rect(8, 5, 9, 11, BLACK); c.rect(8, 13, 9, 14, BLACK)
+    icons['gateway_changes_icon'] = (c, 4)
+    for frame in range(12):
+        c = Canvas(32, 32)
+        for spoke in range(12):
+            a = math.radians(spoke * 30 - 90)
+            lit = (spoke - frame) % 12
+            col = WHITE if lit == 0 else (LIGHT if lit == 11 else (GREY if lit == 10 else DARK))
+            c.circle(16 + 12 * math.cos(a), 16 + 12 * math.sin(a), 3, col)
+        icons['gateway_sync_%d_icon' % frame] = (c, 4)
+
     for name in WAYPOINT_ICON_NAMES:
         c = draw_waypoint_icon(name)
         icons['wpt_%s_icon' % name.lower()] = (c, 4)

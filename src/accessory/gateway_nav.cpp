@@ -7,10 +7,13 @@
 
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav_attn.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "accessory/gateway_nav_incoming.h"
 #include "accessory/gateway_nav_items.h"
 #include "accessory/gateway_nav_records.h"
-#include "accessory/gateway_nav_startup_standin.h"
+#include "accessory/gateway_nav_participation.h"
+#include "accessory/gateway_nav_sync.h"
+#include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "accessory/u_accessory.h"
 #include "accessory/u_ravendor.h"
@@ -18,6 +21,7 @@
 #include "kernel/log.h"
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
 #include "kernel/timer.h"
@@ -31,7 +35,7 @@ namespace {
 
 constexpr FOURCHARID kTGWN = FCID("TGWN"), kNLUF = FCID("NLUF"), kNLEF = FCID("NLEF"), kRONL = FCID("RONL"),
                      kRNLC = FCID("RNLC"), kSNGA = FCID("SNGA"), kCCST = FCID("CCST"), kCNLC = FCID("CNLC"),
-                     kSGSQ = FCID("SGSQ"), kSGNC = FCID("SGNC"), kSMDL = FCID("SMDL");
+                     kSGSQ = FCID("SGSQ"), kSMDL = FCID("SMDL");
 
 constexpr U32 kFirstTickMs = 1000, kTickMs = 500, kRemoteSyncTickMs = 150;
 constexpr U32 kStateNormal = 3, kStateSimulation = 4;
@@ -279,19 +283,7 @@ void processRemoteStatus() {
 void startupRavendorConnection() {
   refreshOwnCounts();
   s.bStartupComplete = true;
-  if (s_bIsParticipating) {
-    const bool bUnitChanged = validU32(kSGNC) != 0;
-    const bool bNetworkChanged = validU32(kSGSQ) != s.u32Sequence;
-    if (!bUnitChanged && !bNetworkChanged) {
-      writeU32(kCNLC, NAVLINK_CONNECT_FULL);
-      setLocalConnection(NAVLINK_CONNECT_FULL);
-      log_me("link: nav data shared with the linked unit, sequence %u", static_cast<unsigned>(s.u32Sequence));
-      return;
-    }
-    GATEWAY_NAV_STARTUP_vSyncMenu(bUnitChanged, bNetworkChanged);
-  } else if (s.u32LocalConnection == NAVLINK_CONNECT_UNKNOWN) {
-    GATEWAY_NAV_STARTUP_vSetupMenu();
-  }
+  T_GATEWAY_NAV_vStartupRavendorConnection();
 }
 
 void enterRemoteSync() {
@@ -299,7 +291,11 @@ void enterRemoteSync() {
   s.bSyncCompletionPending = false;
   s.bRemoteSyncInProgress = true;
   s_bSyncInProgress = TRUE;
-  if (s_bIsParticipating) startTimer(kRemoteSyncTickMs, kRemoteSyncTickMs);
+  if (s_bIsParticipating) {
+    startTimer(kRemoteSyncTickMs, kRemoteSyncTickMs);
+    T_GATEWAY_NAV_vSuspendScreenCapture();
+    if (T_GATEWAY_NAV_eViewState() != GWNAVDATA_SYNC_COMPLETE) T_GATEWAY_NAV_vStartSyncView(TRUE, GWNAVDATA_SYNC_VIEW);
+  }
 }
 
 void processIdentification() {
@@ -312,7 +308,7 @@ void processIdentification() {
 
 void startupRemoteIdentify(U32) {
   processIdentification();
-  GATEWAY_NAV_STARTUP_vSyncRuntimeSettings();
+  T_GATEWAY_NAV_vSyncRuntimeSettings();
   if (s.bRemoteSyncStatus) {
     enterRemoteSync();
     return;
@@ -328,6 +324,7 @@ void startupConnectionInfo(U32) {
   if (u32Mode != s.u32LocalConnection) {
     writeU32(kCNLC, u32Mode);
     setLocalConnection(u32Mode);
+    T_GATEWAY_NAV_vSetupMenuItems(s_bIsParticipating);
   }
   processRemoteStatus();
   if (!s_bRemoteOnLine) {
@@ -362,7 +359,7 @@ void runtimeRemoteIdentify(U32) {
 void remoteConnectionInfo(U32) {
   if (s.reply.size() < kConnectionRegisters) return;
   processRemoteStatus();
-  GATEWAY_NAV_STARTUP_vSyncRuntimeSettings();
+  T_GATEWAY_NAV_vSyncRuntimeSettings();
   if (s.bRemoteSyncStatus) {
     s.bRemoteSyncInProgress = true;
     s_bSyncInProgress = TRUE;
@@ -636,7 +633,13 @@ void processNavDataCmd(U32) {
   clearNDAttnFlags(GW_NDATTN_NAV_COMMAND);
 }
 void processNavDataSyncCmd(U32) {
-  if (!s.reply.empty()) GATEWAY_NAV_STARTUP_vSyncCommand(s.reply[0]);
+  if (!s.reply.empty() && s.reply[0] == NDC_START_REMOTE_TRACKED_SYNC && s_bIsParticipating) {
+    // The other unit's run is over: its changes are taken over here.
+    if (GW_SYNC_pScreens()->pfnStartSyncView != nullptr) GW_SYNC_pScreens()->pfnStartSyncView(FALSE);
+    T_GATEWAY_NAV_vSendStartSync(FALSE, TRUE, GATEWAY_TRACKED_SYNC);
+  } else if (!s.reply.empty()) {
+    log_me("link: sync command %u of the linked unit", static_cast<unsigned>(s.reply[0]));
+  }
   clearNDAttnFlags(GW_NDATTN_SYNC_COMMAND);
 }
 void processNavDataDeleteCmd(U32) {
@@ -725,6 +728,7 @@ void gridRetry(U32 u32Value) {
 }
 
 void handleResponse(MSG_SEND_2_ACCESSORY *pMsg) {
+  if (GW_SYNC_bHandleResponse(pMsg, &s.u32RetryCount)) return;
   const ResponseRow *pRow = nullptr;
   for (const ResponseRow &row : kResponses) {
     if (row.u32Code == pMsg->private1) pRow = &row;
@@ -753,6 +757,7 @@ void handleResponse(MSG_SEND_2_ACCESSORY *pMsg) {
 // ---- Notices and messages ----
 
 void resetEverythingGateway() {
+  T_GATEWAY_NAV_vResetSyncGateway();
   s_bGatewayFound = FALSE;
   resetRemote();
   setLocalConnection(NAVLINK_CONNECT_UNKNOWN);
@@ -773,12 +778,15 @@ void gatewayFound(bool bFound) {
   // The link box found at start-up may be reported again by the notice already queued: one start-up only.
   if (s_bGatewayFound) return;
   s_bGatewayFound = TRUE;
+  T_GATEWAY_NAV_vRegisterLinkMenu();
   startTimer(kFirstTickMs, kTickMs);
   requestUnitType(0);
 }
 
 void removeRavendor() {
   if (s_bGatewayFound) resetEverythingGateway();
+  T_GATEWAY_NAV_vRemoveNavDataView();
+  T_GATEWAY_NAV_vUnregisterLinkMenu();
   for (FOURCHARID key : {kNLUF, kRONL, kRNLC, kSNGA}) H_DATABASE_vUnregisterMailbox(key, M_GATEWAY_NAV);
 }
 
@@ -815,7 +823,9 @@ void handleNewData(const MESSAGE_NEW_DATA *pMsg) {
       if (bOnLine) {
         requestIdentification(RESPONSE_IDENTIFY_REMOTE);
       } else {
+        const BOOLEAN bWasSyncing = s.bRemoteSyncInProgress ? TRUE : FALSE;
         resetRemote();
+        T_GATEWAY_NAV_vResetSyncRemote(bWasSyncing, s_bGatewayFound);
       }
       break;
     }
@@ -842,6 +852,9 @@ void remoteSyncStatus(bool bSync) {
 }
 
 void handleNewGWData(GATEWAY_DATA_MESSAGE *pMsg) {
+  if (pMsg->datatype == GW_NO_DATA && !GW_VIEW_bRunMenuAction(pMsg->datasrc)) {
+    log_me("link: unknown menu action %u", static_cast<unsigned>(pMsg->datasrc));
+  }
   if (pMsg->gwdata != nullptr) {
     switch (pMsg->datatype) {
       case GW_GN_NavData_Attn: {
@@ -867,6 +880,7 @@ void handleRx(void *pvMsg) {
       if (s.pTimer != nullptr) L_TIMER_Stop(s.pTimer);
       break;
     case CMD_ID_NEW_DATA: handleNewData(static_cast<MESSAGE_NEW_DATA *>(pvMsg)); break;
+    case CMD_ID_KEY_CHANGE: T_GATEWAY_NAV_vHandleKeys(static_cast<MSG_KEY_CHANGE *>(pvMsg)); break;
     case CMD_ID_RUN_SYSTEM: bus(); break;
     default: break;
   }
@@ -896,6 +910,9 @@ void handleTimer() {
     takeLocalItem();
     return;
   }
+  GW_SYNC_vTick();
+  // While a run is under way no change requests are taken: the run carries them.
+  if (T_GATEWAY_NAV_bLocalSyncInProgress()) return;
   if (s.bRemoteSyncInProgress) {
     if (s_bIsParticipating) s.u16SyncTimer = static_cast<U16>((s.u16SyncTimer + 1) % 7);
     if (s.u16SyncTimer == 0) requestStorageStatus(0);
@@ -906,7 +923,7 @@ void handleTimer() {
       s_bSyncInProgress = FALSE;
       startTimer(kTickMs, kTickMs);
       if (s.bStartupComplete) {
-        GATEWAY_NAV_STARTUP_vRemoteSyncComplete();
+        T_GATEWAY_NAV_vRemoteSyncComplete();
       } else {
         startupRavendorConnection();
       }
@@ -916,14 +933,92 @@ void handleTimer() {
   if (!s.bAttnInProgress && s.pActive == nullptr) takeLocalItem();
 }
 
+GATEWAY_SCREEN_DATA screenData() {
+  GATEWAY_SCREEN_DATA d{};
+  d.tStatus = s_tStatus;
+  d.bPrimaryUnit = s.bPrimaryUnit ? TRUE : FALSE;
+  d.u32OwnModel = own().u32Model;
+  d.bNetworkChanged = T_GATEWAY_NAV_bNetworkChanged();
+  d.bUnitChanged = T_GATEWAY_NAV_bUnitChanged();
+  d.bLocalSync = T_GATEWAY_NAV_bLocalSyncInProgress();
+  d.bRemoteSync = T_GATEWAY_NAV_bRemoteSyncInProgress();
+  d.bSyncInitiatedLocal = T_GATEWAY_NAV_bSyncInitiatedLocal();
+  d.bHaveResults = T_GATEWAY_NAV_bGetSyncResults(&d.tResults);
+  return d;
+}
+
+// ---- What the synchronisation runs use of the frame ----
+
+int remoteRouteRoom() {
+  if (s_bRemoteOnLine) {
+    const RAVENDOR_UNIT_STATUS &r = remote();
+    return r.s16MaxRoutes - r.s16RteShared - r.s16RteLocked;
+  }
+  return s_tStatus.RavendorRteEmpty;
+}
+void takeStorageStatus(const U16 *pu16, int nCount, BOOLEAN bLoadSequence) {
+  s.reply.assign(pu16, pu16 + std::min(nCount, static_cast<int>(kStorageRegisters)));
+  handleStorageStatus(bLoadSequence != FALSE);
+}
+void endParticipation() { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_NONE); }
+void confirmFull() { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL); }
+void remoteSyncOver() {
+  s.bRemoteSyncInProgress = false;
+  s_bSyncInProgress = FALSE;
+}
+
+const GW_SYNC_PORT kSyncPort = {
+    .pfnRead = readRegisters,
+    .pfnWrite = writeRegisters,
+    .pfnSendBuffer = sendBuffer,
+    .pfnTimer = startTimer,
+    .pfnSetLinkHeld = setLinkHeld,
+    .pfnStorageMessage = [] { sendStorageMessage(RESPONSE_STORAGE_STATUS_DATA); },
+    .pfnTakeStorageStatus = takeStorageStatus,
+    .pfnRemoteRouteRoom = remoteRouteRoom,
+    .pfnRemoteOnLine = []() -> BOOLEAN { return s_bRemoteOnLine.load(); },
+    .pfnRemoteParticipating = []() -> BOOLEAN { return s.bRemoteParticipating ? TRUE : FALSE; },
+    .pfnLocalConnection = [] { return s.u32LocalConnection; },
+    .pfnEndParticipation = endParticipation,
+    .pfnConfirmFull = confirmFull,
+    .pfnRemoteSyncOver = remoteSyncOver,
+};
+
 }  // namespace
 
 // ---- Interfaces ----
 
+void T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECTION_MODE eNewMode) {
+  writeU32(kCNLC, eNewMode);
+  setLocalConnection(eNewMode);
+  T_GATEWAY_NAV_vSetupMenuItems(s_bIsParticipating);
+}
+void T_GATEWAY_NAV_vSetLocalConnection(NAVLINK_CONNECTION_MODE eMode) { s.u32LocalConnection = eMode; }
+NAVLINK_CONNECTION_MODE T_GATEWAY_NAV_eLocalConnection(void) {
+  return static_cast<NAVLINK_CONNECTION_MODE>(s.u32LocalConnection);
+}
+U32 T_GATEWAY_NAV_u32RavendorSequence(void) { return s.u32Sequence; }
+void T_GATEWAY_NAV_vCancelRemoteSyncView(void) {
+  if (!s_bRemoteOnLine) return;
+  const U16 u16Command = NDC_CANCEL_SYNC_VIEW;
+  writeRegisters(RESPONSE_ACKNOWLEDGE, u16Command, GW_NAV_REG_SYNC_COMMAND, &u16Command, 1);
+}
+S16 T_GATEWAY_NAV_s16GetRavendorWaypointsUsed(void) { return s_s16LinkWaypointsHeld; }
+void T_GATEWAY_NAV_vRemoteSyncChange(BOOLEAN bSyncStart) { remoteSyncStatus(bSyncStart != FALSE); }
+void T_GATEWAY_NAV_vRemoteSyncComplete(void) {
+  s.bRemoteSyncInProgress = false;
+  s_bSyncInProgress = FALSE;
+  requestStorageStatus(0);
+  startTimer(kTickMs, kTickMs);
+}
+BOOLEAN T_GATEWAY_NAV_bRemoteSyncInProgress(void) { return s_bSyncInProgress; }
+
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return s_bIsParticipating; }
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound; }
 BOOLEAN T_GATEWAY_NAV_bGetRemoteOnLine(void) { return s_bRemoteOnLine; }
-BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) { return s_bSyncInProgress; }
+BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) {
+  return s_bSyncInProgress || T_GATEWAY_NAV_bLocalSyncInProgress() ? TRUE : FALSE;
+}
 BOOLEAN T_GATEWAY_NAV_bIsRealTimeSyncEnabled(void) { return FALSE; }
 void T_GATEWAY_NAV_vSetGpsDetected(void) {}
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void) { return s_s16LinkWaypointsEmpty; }
@@ -983,6 +1078,8 @@ void T_GATEWAY_NAV_vMain(void) {
   if (H_DATABASE_bUpdateEverythingU32(kTGWN, M_GATEWAY_NAV, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT)) {
     fatal(__LINE__, "Somebody else registered the Gateway NavData Task Maibox");
   }
+  GW_SYNC_vSetPort(&kSyncPort);
+  GW_SYNC_vSetScreens(GW_VIEW_pSyncScreens());
   s.pTimer = L_TIMER_Allocate();
   if (s.pTimer == nullptr) fatal(__LINE__, "NO TIMER");
   startTimer(kFirstTickMs, kTickMs);
@@ -994,15 +1091,19 @@ void T_GATEWAY_NAV_vMain(void) {
   watch(kNLUF);
   watch(kNLEF);
   log_me("gateway nav-data task started");
+  GW_VIEW_vSetSource(screenData);
   s_bSetUp = TRUE;
   if (linkBoxReported()) gatewayFound(true);
   static const SEMA kWaitList[] = {SEMA_MBOX_GATEWAY_NAV, SEMA_TIMER_GATEWAY_NAV, 0};
   for (;;) {
     const SEMA sema = L_SEMA_WaitMultiple(kWaitList);
+    // The screens read and change the task's state under the same resource.
+    L_MUTEX_LockWait(RES_RAVENDOR);
     if (sema == SEMA_TIMER_GATEWAY_NAV) {
       handleTimer();
       ++s_u32Ticks;
     }
     while (void *pvMsg = L_MBOX_Receive(M_GATEWAY_NAV)) handleRx(pvMsg);
+    L_MUTEX_Unlock(RES_RAVENDOR);
   }
 }

@@ -20,6 +20,16 @@ typedef enum {
   NAVLINK_CONNECT_REJECTED = 6,
 } NAVLINK_CONNECTION_MODE;
 
+// The task's connection mode: written with "CNLC", participation and the link menu items; or only kept (a
+// choice's run decides at its end).
+void T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECTION_MODE eNewMode);
+void T_GATEWAY_NAV_vSetLocalConnection(NAVLINK_CONNECTION_MODE eMode);
+NAVLINK_CONNECTION_MODE T_GATEWAY_NAV_eLocalConnection(void);
+// The box's sequence number as last read.
+U32 T_GATEWAY_NAV_u32RavendorSequence(void);
+// Tells the linked unit that this one closed its sync view (while it is on line).
+void T_GATEWAY_NAV_vCancelRemoteSyncView(void);
+
 // Operations for other tasks: short reads of the task's state, without a lock.
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void);
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
@@ -31,6 +41,7 @@ void T_GATEWAY_NAV_vSetGpsDetected(void);
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyWaypoints(void);
 S16 T_GATEWAY_NAV_s16GetRavendorEmptyRoutes(void);
 S16 T_GATEWAY_NAV_s16GetRavendorRoutesUsed(void);
+S16 T_GATEWAY_NAV_s16GetRavendorWaypointsUsed(void);
 // Room this unit has for more shared or locked items: its maximum less its shared and locked ones, not below 0.
 S16 T_GATEWAY_NAV_s16AvailableLocalWaypoints(void);
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);

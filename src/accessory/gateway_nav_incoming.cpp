@@ -5,7 +5,7 @@
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav_attn.h"
 #include "accessory/gateway_nav_records.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/log.h"
 #include "kernel/mutex.h"
 #include "nav/cursor/nav_target_grid.h"

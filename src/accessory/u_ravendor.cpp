@@ -6,7 +6,7 @@
 
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/mutex.h"
 #include "navdata/routes/nav_route_table.h"
 #include "settings/database.h"

@@ -9,7 +9,9 @@
 #include "accessory/gateway_nav.h"
 #include "accessory/gateway_nav_attn.h"
 #include "accessory/gateway_nav_records.h"
-#include "accessory/gateway_nav_startup_standin.h"
+#include "accessory/gateway_nav_participation.h"
+#include "accessory/gateway_nav_sync.h"
+#include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
@@ -41,7 +43,9 @@ class GatewayNavTest : public FakeBusTest {
     setU32(FCID("CCST"), 3);
     setU32(FCID("SGSQ"), kSequence);
     setU32(FCID("SGNC"), 0);
-    GATEWAY_NAV_STARTUP_STANDIN_TakeCalls();
+    GW_SYNC_vResetForTest();
+    GW_VIEW_vResetForTest();
+    GW_NAV_PARTICIPATION_vResetForTest();
   }
   void TearDown() override {
     if (m_bStarted) {
@@ -163,27 +167,37 @@ TEST_F(GatewayNavTest, StartUpTakesTheBoxsModeAndCountsAndResumesOnlyWhenNothing
     U16 u16Mode;
     U32 u32LastSequence, u32Offline;
     BOOLEAN bParticipating;
-    const char *pcStandIn;  // the menu that would follow, "" for none
+    GWNAVDATA_VIEW_STATE eView;  // the menu that follows
+    BOOLEAN bUnitChanged, bNetworkChanged;
   } const kRows[] = {
-      {NAVLINK_CONNECT_FULL, kSequence, 0, TRUE, ""},
-      {NAVLINK_CONNECT_FULL, kSequence, 3, TRUE, "sync menu unit 1 network 0"},
-      {NAVLINK_CONNECT_FULL, kSequence - 1, 0, TRUE, "sync menu unit 0 network 1"},
-      {NAVLINK_CONNECT_UNKNOWN, kSequence, 0, FALSE, "setup menu"},
-      {NAVLINK_CONNECT_NONE, kSequence, 0, FALSE, ""},
+      {NAVLINK_CONNECT_FULL, kSequence, 0, TRUE, GWNAVDATA_NO_VIEW, FALSE, FALSE},
+      {NAVLINK_CONNECT_FULL, kSequence, 3, TRUE, GWNAVDATA_SYNC_MENU, TRUE, FALSE},
+      {NAVLINK_CONNECT_FULL, kSequence - 1, 0, TRUE, GWNAVDATA_SYNC_MENU, FALSE, TRUE},
+      {NAVLINK_CONNECT_UNKNOWN, kSequence, 0, FALSE, GWNAVDATA_NO_VIEW, FALSE, FALSE},
+      {NAVLINK_CONNECT_NONE, kSequence, 0, FALSE, GWNAVDATA_NO_VIEW, FALSE, FALSE},
   };
   for (const Row &row : kRows) {
     SCOPED_TRACE(row.u16Mode * 100 + row.u32Offline);
+    GW_VIEW_vResetForTest();
+    GW_NAV_PARTICIPATION_vResetForTest();
     setU32(FCID("SGSQ"), row.u32LastSequence);
     setU32(FCID("SGNC"), row.u32Offline);
     setU32(FCID("CNLC"), NAVLINK_CONNECT_UNKNOWN);
     startUp(row.u16Mode);
     EXPECT_EQ(T_GATEWAY_NAV_bIsParticipating(), row.bParticipating);
     EXPECT_EQ(u32(FCID("CNLC")), row.u16Mode);
-    std::vector<std::string> calls = GATEWAY_NAV_STARTUP_STANDIN_TakeCalls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "runtime settings");
-    calls.erase(calls.begin());
-    EXPECT_EQ(calls, row.pcStandIn[0] ? std::vector<std::string>{row.pcStandIn} : std::vector<std::string>{});
+    EXPECT_EQ(T_GATEWAY_NAV_eViewState(), row.eView);
+    EXPECT_EQ(T_GATEWAY_NAV_bUnitChanged(), row.bUnitChanged);
+    EXPECT_EQ(T_GATEWAY_NAV_bNetworkChanged(), row.bNetworkChanged);
+    // An undecided unit compares first: the run reads the box's storage on the first tick; nobody else starts one.
+    tick(1000);
+    if (row.u16Mode == NAVLINK_CONNECT_UNKNOWN) {
+      MSG_SEND_2_ACCESSORY *pMsg = nextRequest();
+      EXPECT_EQ(describe(pMsg), "17:3:50:8");
+      release(pMsg);
+    }
+    expectQuiet();
+    GW_SYNC_vResetForTest();
     const GATEWAY_NAV_STATE_FOR_TEST t = T_GATEWAY_NAV_StateForTest();
     EXPECT_TRUE(t.bPrimaryUnit);
     EXPECT_TRUE(t.bRemoteParticipating);
@@ -471,7 +485,6 @@ TEST_F(GatewayNavTest, ALocalChangeDuringTheLinkedUnitsSynchronisationWaitsForIt
   }
   EXPECT_EQ(nWritten, 5);  // the end, reported before tick 2, confirmed on tick 4; the item taken on the next
   EXPECT_FALSE(T_GATEWAY_NAV_bIsSyncInProgress());
-  EXPECT_EQ(GATEWAY_NAV_STARTUP_STANDIN_TakeCalls().back(), "remote sync complete");
 }
 
 TEST_F(GatewayNavTest, EveryFetchedItemIsAcknowledgedAndOnlyAChangeHereIsReportedToTheBox) {

@@ -7,7 +7,7 @@
 #include "accessory/gateway.h"
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav.h"
-#include "accessory/gateway_nav_view_standin.h"
+#include "link_alarms.h"
 #include "accessory/gateway_regs.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
@@ -23,7 +23,7 @@ class GatewayTest : public FakeBusTest {
     L_MBOX_DefineSema(M_GATEWAY, SEMA_MBOX_GATEWAY);
     drain(M_ACCESSORY);
     drain(M_GATEWAY_NAV);
-    GATEWAY_NAV_STANDIN_TakeAlarms();
+    LINK_vWatchAlarms();
     for (FOURCHARID key : {FCID("SFEF"), FCID("NLEF"), FCID("NLSS"), FCID("NLUF"), FCID("SSEN"), FCID("GPSE")}) H_DATABASE_vDeleteEntry(key);
     H_DATABASE_bUpdateEverythingU32(FCID("SMDL"), MODEL_DEFAULT, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
   }
@@ -147,7 +147,7 @@ TEST_F(GatewayTest, TheVersionGateLoadsRefusesOrUsesTheLinkBox) {
     EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);
     EXPECT_EQ(T_GATEWAY_StateForTest().eStatus, row.eStatus);
     EXPECT_EQ(nluf(), row.bNluf);
-    const std::vector<std::string> alarms = GATEWAY_NAV_STANDIN_TakeAlarms();
+    const std::vector<std::string> alarms = LINK_TakeAlarms();
     if (row.bRefused) {
       ASSERT_EQ(alarms.size(), 1u);
       EXPECT_EQ(alarms[0], "The software on this " + sModel +
@@ -320,7 +320,7 @@ TEST_F(GatewayTest, TheLinkedUnitIsCheckedByItsIdentification) {
     EXPECT_EQ(state.bRemoteOnLine, row.bOnLine);
     EXPECT_EQ(state.bRemoteLockedOut, !row.bOnLine);
     EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("RONL"), 2), row.bOnLine ? 1u : 0u);
-    const std::vector<std::string> alarms = GATEWAY_NAV_STANDIN_TakeAlarms();
+    const std::vector<std::string> alarms = LINK_TakeAlarms();
     if (row.bOnLine) {
       EXPECT_TRUE(alarms.empty());
     } else {
@@ -365,7 +365,7 @@ TEST_F(GatewayTest, OnANetworkTheLinkBoxInUseIsDroppedAndALaterReportIgnored) {
   EXPECT_EQ(state.u16LocalHostStatus, GW_HOST_NO_UNIT);
   EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("NLEF"), 0), 1u);
   EXPECT_FALSE(nluf());
-  EXPECT_EQ(GATEWAY_NAV_STANDIN_TakeAlarms(),
+  EXPECT_EQ(LINK_TakeAlarms(),
             std::vector<std::string>{"The Ravendor Accessory cannot be used on an Ethernet network.  No further "
                                      "messages will be sent to the Ravendor Accessory."});
   // No tick follows.
@@ -377,7 +377,7 @@ TEST_F(GatewayTest, OnANetworkTheLinkBoxInUseIsDroppedAndALaterReportIgnored) {
   found(TRUE, 0, GW_CARRIED_VERSION);
   settle();
   EXPECT_EQ(L_MBOX_u32Count(kBus), 0u);
-  EXPECT_TRUE(GATEWAY_NAV_STANDIN_TakeAlarms().empty());
+  EXPECT_TRUE(LINK_TakeAlarms().empty());
   EXPECT_EQ(T_GATEWAY_StateForTest().eStatus, ACCESSORY_NOT_FOUND);
   EXPECT_FALSE(nluf());
 }

@@ -25,7 +25,8 @@ constexpr unsigned short kExit = 30, kView = 28;
 
 // The barometer's registers as barometer_slave.py is given them: name, trending on, 24 samples.
 std::vector<std::string> twinWithBarometer() {
-  std::vector<std::string> words = {"--barometer", "8=s:Climtor", "14=0", "15=0x0080"};
+  // The units take no part in sharing waypoints: no set-up menu comes over the views these tests step through.
+  std::vector<std::string> words = {"--mode", "4", "--barometer", "8=s:Climtor", "14=0", "15=0x0080"};
   for (int i = 0; i < 24; ++i) words.push_back(std::to_string(16 + i) + "=" + std::to_string(10130 - 10 * i));
   return words;
 }

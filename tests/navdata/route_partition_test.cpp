@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "nav_fixture.h"
 #include "navdata/records/nav_hash.h"
 #include "navdata/routes/nav_route_partition.h"

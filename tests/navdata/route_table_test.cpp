@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"
 #include "nav/nav_task.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "nav_fixture.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/mutex.h"

@@ -14,7 +14,7 @@
 
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/mbox.h"
 #include "navdata/records/nav_records.h"
 

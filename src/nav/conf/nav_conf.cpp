@@ -149,6 +149,29 @@ void T_NAV_CONF_vSetup(const char *pStatement, NAV_CONF_CALLBACK pYes, NAV_CONF_
   T_NAV_CONF_vShowOptions(Confirm[nLang], &confirm_icon, pStatement, No[nLang], Yes[nLang], pNo, pYes);
 }
 
+namespace {
+void fillBox(CONF_INFO_TAG *pBox, const char *pTitle, const ICON *pTitleIcon, const char *pStatement,
+             const char *pLeftChoice, const char *pRightChoice) {
+  pBox->pStatement = pStatement;
+  pBox->nLang = nCurrentLanguage();
+  // The wrap may give up to U_DIALOG_MAX_LINES; a box shows the first ten.
+  const U16 u16Lines = U_DIALOG_u16ExtractTextIntoLines(pStatement != nullptr ? pStatement : "", pBox->lines,
+                                                        std_16x17_font_def_ptr, NAV_CONF_WRAP_WIDTH);
+  pBox->nLines = std::min<S32>(u16Lines, NAV_CONF_MAX_LINES);
+  pBox->pTitle = pTitle;
+  pBox->pTitleIcon = pTitleIcon;
+  pBox->pLeftChoice = pLeftChoice;
+  pBox->pRightChoice = pRightChoice;
+}
+}  // namespace
+
+void T_NAV_CONF_vDrawConfirmBox(BITMAP *pBitmap, const char *pStatement) {
+  const U32 nLang = nCurrentLanguage();
+  CONF_INFO_TAG box{};
+  fillBox(&box, Confirm[nLang], &confirm_icon, pStatement, No[nLang], Yes[nLang]);
+  draw(pBitmap, box);
+}
+
 void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const char *pStatement,
                              const char *pLeftChoice, const char *pRightChoice, NAV_CONF_CALLBACK pfLeftAction,
                              NAV_CONF_CALLBACK pfRightAction) {
@@ -159,18 +182,9 @@ void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const c
   }
   auto *pBox = new (pv) CONF_INFO_TAG{};
   Lock lock;
-  pBox->pStatement = pStatement;
-  pBox->nLang = nCurrentLanguage();
-  // The wrap may give up to U_DIALOG_MAX_LINES; a box shows the first ten.
-  const U16 u16Lines = U_DIALOG_u16ExtractTextIntoLines(pStatement != nullptr ? pStatement : "", pBox->lines,
-                                                        std_16x17_font_def_ptr, NAV_CONF_WRAP_WIDTH);
-  pBox->nLines = std::min<S32>(u16Lines, NAV_CONF_MAX_LINES);
+  fillBox(pBox, pTitle, pTitleIcon, pStatement, pLeftChoice, pRightChoice);
   pBox->pYes = pfRightAction;
   pBox->pNo = pfLeftAction;
-  pBox->pTitle = pTitle;
-  pBox->pTitleIcon = pTitleIcon;
-  pBox->pLeftChoice = pLeftChoice;
-  pBox->pRightChoice = pRightChoice;
   pBox->u32Serial = ++s_u32Serial;
   CONF_INFO_TAG **pp = &s_pConf;
   while (*pp != nullptr) pp = &(*pp)->pNext;

@@ -35,6 +35,9 @@ void T_NAV_CONF_vSetup(const char *pStatement, NAV_CONF_CALLBACK pYes, NAV_CONF_
 void T_NAV_CONF_vShowOptions(const char *pTitle, const ICON *pTitleIcon, const char *pStatement,
                              const char *pLeftChoice, const char *pRightChoice, NAV_CONF_CALLBACK pfLeftAction,
                              NAV_CONF_CALLBACK pfRightAction);
+// Draws a box of the same look ("Confirm:", the statement, "No" and "Yes") without queueing it: for tasks that
+// show their own confirmations in their own layer.
+void T_NAV_CONF_vDrawConfirmBox(BITMAP *pBitmap, const char *pStatement);
 // Withdraws, without callbacks, every box whose statement pointer is pStatement.
 void T_NAV_CONF_vRemoveAllMatching(const char *pStatement);
 // Withdraws every box without callbacks.

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "accessory/u_ravendor.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/nav_vantrel.h"
 #include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"

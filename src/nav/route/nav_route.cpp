@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/vantrel_request.h"
 #include "chartlib/nav/nv_navig.h"
 #include "draw/icon_data.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/vantrel_request.h"
 #include "draw/icon_data.h"
 #include "kernel/kernel_defs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/vantrel_uid.h"
 #include "draw/fonts.h"
 #include "kernel/log.h"
@@ -650,9 +650,8 @@ void T_NAV_DATA_vInsertFromRootToUnit(void) {
   T_NAV_DATA_vShowImportStatus(s_nGroupsLoadedFromMMC, s_nWaypointsLoadedFromMMC, s_nRoutesLoadedFromMMC,
                                s_nTracksLoadedFromMMC, s_nWendrixsLoadedFromMMC, s_bOutOfMemoryForLoading);
   U_RAVENDOR_u16SendStorageUpdate();
-  T_GATEWAY_NAV_vStartBulkAdd(s_u16BulkWaypts, s_pWayptTransfer, s_u16BulkRoutes, s_pRouteTransfer);
-  s_pWayptTransfer = nullptr;  // the link owns them now
-  s_pRouteTransfer = nullptr;
+  // The link takes the lists over (or frees them) and nulls the pointers.
+  T_GATEWAY_NAV_vStartBulkAdd(s_u16BulkWaypts, &s_pWayptTransfer, s_u16BulkRoutes, &s_pRouteTransfer);
   s_u16BulkWaypts = 0;
   s_u16BulkRoutes = 0;
   T_NAV_TWR_vSetMultiWaypointFlag(FALSE);

@@ -18,7 +18,7 @@
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "navdata/groups/nav_group_tree.h"
 #include "navdata/peers/nav_peers.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "nav/cursor/nav_cursor_menus.h"

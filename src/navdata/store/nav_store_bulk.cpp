@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/vantrel_request.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "accessory/gateway.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "chartlib/nav/nv_navig.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

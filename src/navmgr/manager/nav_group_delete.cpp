@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "accessory/gateway.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/nav_vantrel.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "accessory/gateway.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/vantrel_request.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"

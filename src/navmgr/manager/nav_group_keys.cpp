@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "draw/string.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/sema.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"

@@ -8,7 +8,7 @@
 
 #include "accessory/gateway.h"
 #include "accessory/gateway_nav.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/memory.h"

@@ -1,5 +1,5 @@
 // Which menu opens in which context, with the conditional items re-linked at each opening.
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "autopilot/nav_vantrel.h"
 #include "autopilot/vantrel_task.h"
 #include "kernel/kernel_defs.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "../nav_fixture.h"
 #include "nav_card_fixture.h"
 #include "navdata/files/nav_card.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "accessory/gateway_nav.h"
-#include "accessory/ravendor_standin.h"
+#include "accessory/gateway_nav_bulk.h"
 #include "kernel/tick.h"
 #include "manager_fixture.h"
 #include "nav_link_recorder.h"
