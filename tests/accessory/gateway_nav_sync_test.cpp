@@ -212,6 +212,29 @@ TEST_F(GatewayNavSyncTest, OnceRunsCompleteAtOnceAndTellTheBoxWhatFollows) {
   }
 }
 
+// Only a full receive or merge builds own flags at the pre-sync read: 8 for an own shared waypoint, 0 for a locked
+// one; a receive once builds none.
+TEST_F(GatewayNavSyncTest, OwnFlagsOnlyForFullReceives) {
+  const U16 shared = add("S", 10), locked = add("L", 20, true);
+  struct Case {
+    GATEWAY_PARTICIPATION_MODE eMode;
+    bool bFull;
+    bool bFlags;
+  } kCases[] = {{GATEWAY_RECEIVE, false, false}, {GATEWAY_RECEIVE, true, true}, {GATEWAY_BOTH, true, true}};
+  for (const Case &c : kCases) {
+    T_GATEWAY_NAV_vSendStartSync(TRUE, c.bFull ? TRUE : FALSE, c.eMode);
+    GW_SYNC_vTick();
+    GW_SYNC_vReplyForTest(17, {0, 0, 0, 0, 0, 0, 0, 0});
+    const std::vector<U8> flags = GW_SYNC_WayptFlagsForTest();
+    EXPECT_EQ(!flags.empty(), c.bFlags);
+    if (!flags.empty()) {
+      EXPECT_EQ(flags[shared], SYNC_FLAG_UNMET);
+      EXPECT_EQ(flags[locked], SYNC_FLAG_NONE);
+    }
+    GW_SYNC_vResetForTest();
+  }
+}
+
 // A full receive locks an own shared waypoint the box lacks when a saved (locked) route uses it, and removes one
 // that nothing uses; a full merge locks a shared route the other side has no room for.
 TEST_F(GatewayNavSyncTest, FullRunsLockWhatCannotGo) {
