@@ -16,6 +16,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "nav/alarm/nav_alarm.h"
+#include "nav/conf/nav_conf.h"
 #include "navdata/records/nav_hash.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
@@ -421,15 +422,22 @@ TEST_F(GatewayNavSyncTest, NewlyLockedRouteIsDeletedPartByPart) {
                                              "write 500 #66"}));
 }
 
-// Deleting the shared data while navigating shows the cancel note and changes nothing.
+// Deleting the shared data while navigating shows the cancel note and changes nothing; otherwise it asks first.
 TEST_F(GatewayNavSyncTest, DeleteSharedDuringNavigationIsCancelled) {
   const U16 a = add("A", 10);
-  H_DATABASE_bUpdateEverythingU32(FCID("INIP"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-  NAV_ALARM_vResetForTest();
-  T_GATEWAY_NAV_vDeleteSharedNavData();
+  for (bool bNavigating : {true, false}) {
+    SCOPED_TRACE(bNavigating);
+    H_DATABASE_bUpdateEverythingU32(FCID("INIP"), bNavigating ? 1 : 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+    NAV_ALARM_vResetForTest();
+    T_NAV_CONF_vReset();
+    T_GATEWAY_NAV_vDeleteSharedNavData();
+    EXPECT_EQ(NAV_ALARM_sLastNoteForTest().find("cannot be deleted") != std::string::npos, bNavigating);
+    EXPECT_EQ(NAV_CONF_vQueued().size(), bNavigating ? 0u : 1u);
+    EXPECT_EQ(T_NAV_pGetWaypoint(a)->u8Status, WP_STATUS_NORMAL);
+    EXPECT_EQ(sgnc(), 5u);
+  }
+  T_NAV_CONF_vReset();
   H_DATABASE_vDeleteEntry(FCID("INIP"));
-  EXPECT_EQ(T_NAV_pGetWaypoint(a)->u8Status, WP_STATUS_NORMAL);
-  EXPECT_EQ(sgnc(), 5u);
 }
 
 // The pure comparison: a chunk past the list's end is ignored, a hash found beyond the own list clears only the
