@@ -1119,6 +1119,30 @@ void GW_SYNC_vReplyForTest(U32 u32Code, const std::vector<U16> &registers) { fee
 void GW_SYNC_vRetryForTest(U32 u32Code) { feed(u32Code, {}, 1); }
 void GW_SYNC_vFailForTest(U32 u32Code) { feed(u32Code, {}, 2); }
 
+std::string GW_SYNC_sTakeHandOverForTest(void) {
+  PENDING t;
+  {
+    std::lock_guard<std::mutex> guard(s_mtxPending);
+    t = s_tPending;
+    s_tPending = PENDING{};
+  }
+  if (!t.bSet) return "";
+  auto list = [](const U8 *pu8, U16 u16Length) {
+    std::string s = std::to_string(pu8 != nullptr ? u16Length : 0);
+    for (U16 i = 0; pu8 != nullptr && i < u16Length; ++i) {
+      if (pu8[i] != 0) s += " " + std::to_string(i) + "=" + std::to_string(pu8[i]);
+    }
+    return s;
+  };
+  std::string s = "mode " + std::to_string(static_cast<int>(t.eMode));
+  if (t.pRun != nullptr) {
+    s += " routes " + list(t.pRun->pRouteFlags, t.pRun->u16MaxRouteUsed) + " waypoints " +
+         list(t.pRun->pWayptFlags, t.pRun->u16MaxWayptUsed);
+  }
+  GW_SYNC_vFreeRun(t.pRun);
+  return s;
+}
+
 void GW_SYNC_vResetForTest(void) {
   GW_SYNC_vDropRun();
   std::lock_guard<std::recursive_mutex> lock(s_mtxEngine);

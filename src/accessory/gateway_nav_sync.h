@@ -6,6 +6,7 @@
 // view closes). The bus and the task frame are reached through a port that the task installs; tests install their
 // own.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "accessory/u_accessory.h"
@@ -239,6 +240,9 @@ void GW_SYNC_vFreeRun(RAVENDOR_SYNC_DATA *pRun);
 void GW_SYNC_vReplyForTest(U32 u32Code, const std::vector<U16> &registers);
 void GW_SYNC_vRetryForTest(U32 u32Code);
 void GW_SYNC_vFailForTest(U32 u32Code);
+// The start handed to the task and not yet taken, taken and freed: "mode M routes N i=v ... waypoints N i=v ..."
+// (each list's length and its nonzero entries); "" when there is none.
+std::string GW_SYNC_sTakeHandOverForTest(void);
 // Everything back to idle, lists and results freed.
 void GW_SYNC_vResetForTest(void);
 // The run's own-side or link-side lists as they stand (empty when absent).

@@ -294,43 +294,34 @@ void startRouteHashes() {
   readRouteHashChunk(0);
 }
 
-void recvWayptHashTable(U32) {
+// One hash chunk compared; after the last the list's unique counts are added up and the next list follows.
+void recvHashChunk(bool bRoutes) {
   RAVENDOR_SYNC_DATA *r = run();
-  if (r == nullptr || !chunkFits("waypoint hash")) return;
+  if (r == nullptr || !chunkFits(bRoutes ? "route hash" : "waypoint hash")) return;
   const U16 u16At = cursor();
-  GW_TRACK_vCompareHashes(GW_SYNC_Reply().data(), r->nRegs, u16At, T_NAV_TWR_u16FindWaypointHash, s_own.data(),
+  GW_TRACK_vCompareHashes(GW_SYNC_Reply().data(), r->nRegs, u16At,
+                          bRoutes ? T_NAV_TWR_u16FindRouteHash : T_NAV_TWR_u16FindWaypointHash, s_own.data(),
                           static_cast<U16>(s_own.size()), s_link.data(), static_cast<U16>(s_link.size()));
   cursor() = static_cast<U16>(u16At + r->nRegs);
-  r->nRegs = GW_TRACK_nChunk(cursor(), r->u16MaxWayptHash);
+  r->nRegs = GW_TRACK_nChunk(cursor(), bRoutes ? r->u16MaxRouteHash : r->u16MaxWayptHash);
   if (r->nRegs > 0) {
-    readWayptHashChunk(0);
+    bRoutes ? readRouteHashChunk(0) : readWayptHashChunk(0);
     return;
   }
-  s_tUnique.s16UnitWypts = static_cast<S16>(s_tUnique.s16UnitWypts + GW_TRACK_s16Remaining(s_own.data(), static_cast<U16>(s_own.size())));
-  s_tUnique.s16RavendorWypts =
-      static_cast<S16>(s_tUnique.s16RavendorWypts + GW_TRACK_s16Remaining(s_link.data(), static_cast<U16>(s_link.size())));
-  startRouteHashes();
-}
-
-void recvRouteHashTable(U32) {
-  RAVENDOR_SYNC_DATA *r = run();
-  if (r == nullptr || !chunkFits("route hash")) return;
-  const U16 u16At = cursor();
-  GW_TRACK_vCompareHashes(GW_SYNC_Reply().data(), r->nRegs, u16At, T_NAV_TWR_u16FindRouteHash, s_own.data(),
-                          static_cast<U16>(s_own.size()), s_link.data(), static_cast<U16>(s_link.size()));
-  cursor() = static_cast<U16>(u16At + r->nRegs);
-  r->nRegs = GW_TRACK_nChunk(cursor(), r->u16MaxRouteHash);
-  if (r->nRegs > 0) {
-    readRouteHashChunk(0);
+  S16 &s16Unit = bRoutes ? s_tUnique.s16UnitRtes : s_tUnique.s16UnitWypts;
+  S16 &s16Link = bRoutes ? s_tUnique.s16RavendorRtes : s_tUnique.s16RavendorWypts;
+  s16Unit = static_cast<S16>(s16Unit + GW_TRACK_s16Remaining(s_own.data(), static_cast<U16>(s_own.size())));
+  s16Link = static_cast<S16>(s16Link + GW_TRACK_s16Remaining(s_link.data(), static_cast<U16>(s_link.size())));
+  if (!bRoutes) {
+    startRouteHashes();
     return;
   }
-  s_tUnique.s16UnitRtes = static_cast<S16>(s_tUnique.s16UnitRtes + GW_TRACK_s16Remaining(s_own.data(), static_cast<U16>(s_own.size())));
-  s_tUnique.s16RavendorRtes =
-      static_cast<S16>(s_tUnique.s16RavendorRtes + GW_TRACK_s16Remaining(s_link.data(), static_cast<U16>(s_link.size())));
   s_own.clear();
   s_link.clear();
   finishHashes();
 }
+void recvWayptHashTable(U32) { recvHashChunk(false); }
+void recvRouteHashTable(U32) { recvHashChunk(true); }
 
 // clang-format off
 const GW_SYNC_ROW kRows[] = {

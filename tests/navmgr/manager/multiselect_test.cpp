@@ -1,5 +1,6 @@
 // Multi-select mode: the entry operations, the container check, the autopilot counters, the acceptance rules
 // and the done protocol.
+#include "accessory/gateway_nav_bulk.h"
 #include "manager_fixture.h"
 #include "nav/alarm/nav_alarm.h"
 #include "navdata/peers/nav_peers.h"
@@ -214,8 +215,9 @@ TEST_F(MultiSelectTest, RestoresPutTheDoneStepBack) {
 TEST_F(MultiSelectTest, SelectAllOperationsHandTheWholeTreeOn) {
   open();
   T_NAV_GROUP_vSelectAllAndDeleteShared(0);
-  const std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "T_GATEWAY_NAV_vDeleteSharedNavData"), calls.end());
+  ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
+  EXPECT_EQ(NAV_CONF_vQueued()[0].pfnYes, T_GATEWAY_NAV_vDoDeleteSharedNavData);
+  T_NAV_CONF_vReset();
   T_NAV_GROUP_vSelectAllAndDelete(0);
   ASSERT_EQ(NAV_CONF_vQueued().size(), 1u);
   EXPECT_EQ(NAV_CONF_vQueued()[0].pfnYes, T_NAV_vDoDeleteAllNavData);

@@ -32,8 +32,9 @@ class ShareTest : public ManagerTest {
     ManagerTest::SetUp();
     NAV_ALARM_vResetForTest();
     if (!m_link) m_link = std::make_unique<NavLinkRecorder>(false);
-    GATEWAY_NAV_vSetParticipatingForTest(FALSE);
-    RAVENDOR_STANDIN_sLastBulkShare();
+    // Bulk changes reach the link only while this unit takes part.
+    GATEWAY_NAV_vSetParticipatingForTest(TRUE);
+    GW_SYNC_vResetForTest();
     linkCalls();
   }
   void TearDown() override {
@@ -132,7 +133,7 @@ TEST_F(ShareTest, SharingALockedWaypointWithASharedTwinRelinksToTheTwin) {
   EXPECT_FALSE(linked(root, locked));
   EXPECT_EQ(waypoint(locked), nullptr);
   EXPECT_EQ(find("TWIN", true), 0xFFFF);
-  EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "");
+  EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(), "");
   const auto calls = linkCalls();
   EXPECT_EQ(count(calls, "offline change"), 0u);
   EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());  // on again after the bulk change
@@ -152,11 +153,10 @@ TEST_F(ShareTest, SharingWithoutATwinAddsTheRecordAndReportsItsSlot) {
   ASSERT_NE(shared, 0xFFFF);
   EXPECT_TRUE(linked(root, shared));
   EXPECT_EQ(waypoint(locked), nullptr);
-  EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "waypoint share waypoints " + std::to_string(shared + 1) + " " +
+  EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(), "mode 6 routes 0 waypoints " + std::to_string(shared + 1) + " " +
                                                    std::to_string(shared) + "=1");
   const auto calls = linkCalls();
   EXPECT_EQ(count(calls, "offline change"), 1u);
-  EXPECT_EQ(count(calls, "T_GATEWAY_NAV_vStartBulkWayptShare(" + std::to_string(shared + 1) + ")"), 1u);
   // The storage update goes out with the hand-over.
   EXPECT_EQ(count(calls, "GW_ND_Storage_Update"), 1u) << testing::PrintToString(calls);
 }
@@ -186,8 +186,9 @@ TEST_F(ShareTest, LockingARouteReportsItOnlyWhenTheSharedRouteIsGone) {
     EXPECT_FALSE(linked(root, route));
     EXPECT_EQ(NAV_GROUP_pRoute(route) != nullptr, bLinkedElsewhere);
     const U32 nIndex = lockedRoute & 0x7FF;
-    EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "route share routes " + std::to_string(nIndex + 1) +
-                                                     (bLinkedElsewhere ? "" : " " + std::to_string(nIndex) + "=2"));
+    EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(), "mode 6 routes " + std::to_string(nIndex + 1) +
+                                                     (bLinkedElsewhere ? "" : " " + std::to_string(nIndex) + "=2") +
+                                                     " waypoints 0");
     EXPECT_EQ(count(linkCalls(), "offline change"), bLinkedElsewhere ? 0u : 1u);
   }
 }
@@ -215,12 +216,12 @@ TEST_F(ShareTest, SharingARouteReportsRouteAndNewPointsInOneTransfer) {
   const U32 nIndex = m[0] & 0x7FF;
   EXPECT_FALSE(NAV_GROUP_pRoute(m[0])->bRtNotShared);
   const U16 hi = std::max(sa, sb), lo = std::min(sa, sb);
-  EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(),
-            "share routes " + std::to_string(nIndex + 1) + " " + std::to_string(nIndex) + "=1 waypoints " +
+  EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(),
+            "mode 6 routes " + std::to_string(nIndex + 1) + " " + std::to_string(nIndex) + "=1 waypoints " +
                 std::to_string(hi + 1) + " " + std::to_string(lo) + "=1 " + std::to_string(hi) + "=1");
   const auto calls = linkCalls();
   EXPECT_EQ(count(calls, "offline change"), 3u);
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("T_GATEWAY_NAV_vStartBulk", 0) == 0; }), 1);
+  EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(), "");  // one hand-over only
 }
 
 // The done step holds the store lock through its work although the key handler calls it without the lock.
@@ -327,9 +328,8 @@ TEST_F(ShareTest, SelectAllLockConvertsTheRootsMembersAndDeletesAllOnTheLink) {
   EXPECT_EQ(NAV_GROUP_pGroup(group), nullptr);  // the shared group went at the collection
   EXPECT_EQ(waypoint(inGroup), nullptr);
   const auto calls = linkCalls();
-  EXPECT_EQ(count(calls, "T_GATEWAY_NAV_vStartBulkDeleteAll"), 1u);
   EXPECT_TRUE(U_RAVENDOR_bSingleSendEnabled());
-  EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(), "");
+  EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(), "mode 7");
   EXPECT_EQ(s().s_u16CurrentGroupID, root);
 }
 
@@ -347,8 +347,8 @@ TEST_F(ShareTest, SelectAllShareHandsListsBuiltFromTheWholeStore) {
   std::sort(shared.begin(), shared.end());
   const U32 nRoute = loneRoute & 0x7FF;
   const U16 nWaypoints = T_NAV_TWR_u16GetMaxUsedWaypoint();
-  EXPECT_EQ(RAVENDOR_STANDIN_sLastBulkShare(),
-            "share routes " + std::to_string(nRoute + 1) + " " + std::to_string(nRoute) + "=1 waypoints " +
+  EXPECT_EQ(GW_SYNC_sTakeHandOverForTest(),
+            "mode 6 routes " + std::to_string(nRoute + 1) + " " + std::to_string(nRoute) + "=1 waypoints " +
                 std::to_string(nWaypoints) + " " + std::to_string(shared[0]) + "=1 " + std::to_string(shared[1]) + "=1");
   EXPECT_EQ(count(linkCalls(), "offline change"), 3u);
 }
