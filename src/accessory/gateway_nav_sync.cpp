@@ -928,7 +928,7 @@ void T_GATEWAY_NAV_vFinishSync(void) {
     if (screens().pfnFeedback != nullptr) screens().pfnFeedback(kFailedText);
   } else {
     log_me("link sync: run of mode %d done", static_cast<int>(eMode));
-    const U32 u32Connection = port().pfnLocalConnection != nullptr ? port().pfnLocalConnection() : NAVLINK_CONNECT_NONE;
+    const U32 u32Connection = port().pfnLocalConnection != nullptr ? port().pfnLocalConnection() : static_cast<U32>(NAVLINK_CONNECT_NONE);
     if (s_bSyncInitiatedLocal && u32Connection == NAVLINK_CONNECT_FULL) {
       H_DATABASE_bUpdateEverythingU32(kSGNC, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     }
@@ -937,7 +937,7 @@ void T_GATEWAY_NAV_vFinishSync(void) {
   s_bLocalSyncInProgress = false;
   postLocalSyncStatus(0);
   if (port().pfnRemoteSyncOver != nullptr) port().pfnRemoteSyncOver();
-  const U32 u32Connection = port().pfnLocalConnection != nullptr ? port().pfnLocalConnection() : NAVLINK_CONNECT_NONE;
+  const U32 u32Connection = port().pfnLocalConnection != nullptr ? port().pfnLocalConnection() : static_cast<U32>(NAVLINK_CONNECT_NONE);
   if (bFailed || u32Connection != NAVLINK_CONNECT_FULL) {
     if (port().pfnEndParticipation != nullptr) port().pfnEndParticipation();
   } else if (port().pfnConfirmFull != nullptr) {

@@ -44,11 +44,14 @@ GATEWAY_SCREEN_DATA s_tGolden{};
 GATEWAY_SCREEN_DATA goldenSource() { return s_tGolden; }
 
 // The runs' view of this unit's connection mode, as the task gives it; no bus behind it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 const GW_SYNC_PORT kPort = {
     .pfnLocalConnection = [] { return static_cast<U32>(T_GATEWAY_NAV_eLocalConnection()); },
     .pfnEndParticipation = [] { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_NONE); },
     .pfnConfirmFull = [] { T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL); },
 };
+#pragma GCC diagnostic pop
 
 class LinkScreens : public ::testing::Test {
  protected:
