@@ -73,6 +73,15 @@ std::once_flag s_sitesCreated;
 size_t s_aBlockBytes[kPartitions];  // per list row, with the header
 BYTE *s_apBody[kPartitions];
 
+void recordSitesFromNow() {
+  std::call_once(s_sitesCreated, [] {
+    for (size_t i = 0; i < kPartitions; ++i) {
+      s_apSites[i].store(new SITE[kCount[i]](), std::memory_order_release);
+    }
+  });
+  s_bRecordSites = true;
+}
+
 void initialise() {
   size_t body = 0;
   size_t nRows = 0;
@@ -93,7 +102,7 @@ void initialise() {
     start += s_aBlockBytes[i] * kCount[i];
   }
   const char *pcSites = std::getenv("CORVAN_MEMORY_SITES");
-  if (pcSites != nullptr && std::strcmp(pcSites, "0") != 0) H_MEMORY_vRecordSites();
+  if (pcSites != nullptr && std::strcmp(pcSites, "0") != 0) recordSitesFromNow();
 }
 
 // The row of the partition list for a partition number.
@@ -300,12 +309,7 @@ void H_MEMORY_vFree(void *pvBlock) {
 
 void H_MEMORY_vRecordSites(void) {
   std::call_once(s_bInitialized, initialise);
-  std::call_once(s_sitesCreated, [] {
-    for (size_t i = 0; i < kPartitions; ++i) {
-      s_apSites[i].store(new SITE[kCount[i]](), std::memory_order_release);
-    }
-  });
-  s_bRecordSites = true;
+  recordSitesFromNow();
 }
 
 void H_MEMORY_vDumpUse(void) {

@@ -240,10 +240,12 @@ TEST(Allocator, UseDumpCountsBlocksByOwnerAndSite) {
   for (const std::string &line : smallPartitionUse()) EXPECT_EQ(line.find(" task #70 (MAINTHREAD) at "), std::string::npos) << line;
 }
 
-// A wait for a block is logged once it lasts, with the partition's holders, and so is its end.
+// A wait for a block is logged once it lasts, with the partition's holders, and so is its end. The process
+// records the sites from its first allocation on.
 TEST_RUN_APART(AllocatorLongWait);
 TEST(AllocatorLongWait, IsLoggedWithTheHoldersAndItsEnd) {
   REQUIRE_TEST_CLOCK(1000000000ull);
+  setenv("CORVAN_MEMORY_SITES", "1", 1);
   const std::string path = TEST_dataDirectory() + "/long_wait.log";
   std::fflush(stdout);
   const int nSaved = dup(1);
@@ -282,7 +284,8 @@ TEST(AllocatorLongWait, IsLoggedWithTheHoldersAndItsEnd) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find("  44 bytes: 2700 of 2700 in use"), std::string::npos) << text;
-  EXPECT_NE(text.find("    2700 task #70 (MAINTHREAD)"), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(  \d+ task #70 \(MAINTHREAD\) at test_kernel\+0x[0-9a-f]+ < )")))
+      << text;
   EXPECT_NE(text.find("memory: the block of 44 bytes came after "), std::string::npos) << text;
   H_MEMORY_vFree(pvWaited);
   freeAll(blocks);
