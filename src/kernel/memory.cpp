@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -22,7 +21,6 @@
 #include "kernel/mbox.h"
 #include "kernel/mem_partition.h"
 #include "kernel/reset.h"
-#include "kernel/task.h"
 #include "kernel/task_table.h"
 #include "kernel/tick.h"
 
