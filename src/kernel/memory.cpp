@@ -233,7 +233,8 @@ void *waitFor(size_t first, U64 u64Request) {
   log_me("memory: waiting %u s for a block of %u bytes (a request of %llu): every partition that fits is exhausted",
          static_cast<unsigned>(kLongWaitSeconds), static_cast<unsigned>(s_partitions[first].partition_size),
          static_cast<unsigned long long>(u64Request));
-  logUse(first, 8);
+  // Every partition that could serve it is full: their holders tell who floods or leaks.
+  for (size_t i = first; i < kPartitions; ++i) logUse(i, 8);
   pvHeader = L_MEM_AllocateWait(map);
   log_me("memory: the block of %u bytes came after %llu ms more", static_cast<unsigned>(s_partitions[first].partition_size),
          static_cast<unsigned long long>(L_CLOCK_qwGetTimeInMillis() - u64Start));

@@ -283,7 +283,9 @@ TEST(AllocatorLongWait, IsLoggedWithTheHoldersAndItsEnd) {
                       "exhausted"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("  44 bytes: 2700 of 2700 in use"), std::string::npos) << text;
+  for (const char *pcFull : {"  44 bytes: 2700 of 2700 in use", "  168 bytes: 1000 of 1000 in use", "  819896 bytes: 8 of 8 in use"}) {
+    EXPECT_NE(text.find(pcFull), std::string::npos) << pcFull << "\n" << text;
+  }
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(  \d+ task #70 \(MAINTHREAD\) at test_kernel\+0x[0-9a-f]+ < )")))
       << text;
   EXPECT_NE(text.find("memory: the block of 44 bytes came after "), std::string::npos) << text;
