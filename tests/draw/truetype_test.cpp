@@ -160,9 +160,11 @@ TEST_F(TrueType, TheGlyphListIsBounded) {
   const POINT at = {4, 4};
   for (U32 h = 10; h <= 200; h++) G_TRUETYPE_vPut(t.p(), "0123456789", &at, 0xFFFF, h, 0);
   const U32 u32Length = G_TRUETYPE_u32GetListLength();
-  EXPECT_LE(u32Length, 256u);
+  EXPECT_LE(u32Length, 96u);
   EXPECT_GT(u32Length, 0u);
-  EXPECT_LE(H_MEMORY_u32BlocksInUse() - u32Before, 2 * 256u);
+  EXPECT_LE(H_MEMORY_u32BlocksInUse() - u32Before, 2 * 96u);
+  // At most 256 KiB of blocks: no more than 64 of the 4,096-byte partition.
+  EXPECT_LE(H_MEMORY_u32BlocksInUseOfSize(4096), 64u);
   G_TRUETYPE_vPut(t.p(), "9", &at, 0xFFFF, 200, 0);  // the newest: no new entry
   EXPECT_EQ(G_TRUETYPE_u32GetListLength(), u32Length);
   G_TRUETYPE_vRemoveList();
