@@ -1,9 +1,11 @@
 #include "kernel/memory.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <execinfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -22,7 +24,9 @@
 #include "kernel/mem_partition.h"
 #include "kernel/reset.h"
 #include "kernel/task_table.h"
+#include "kernel/task.h"
 #include "kernel/tick.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -60,6 +64,13 @@ typedef struct {
 
 MAP_LIST s_partitions[kPartitions];
 std::once_flag s_bInitialized;
+
+// A waiting allocation wakes on a block freed in any partition it could use, not only the smallest that fits:
+// blocks freed in larger partitions would otherwise stay free while every waiter sleeps.
+pthread_mutex_t s_freedMutex;
+pthread_cond_t s_freedCond;
+std::atomic<U32> s_u32Waiters{0};
+
 
 // Where each block in use was taken, recorded only on request (CORVAN_MEMORY_SITES): the caller of the allocator
 // and the calls above it. Written by the block's owner, read by the dump while tasks run, hence atomics.
@@ -99,6 +110,7 @@ void initialise() {
     s_aBlockBytes[i] = blockSize(s_partitions[i].partition_size);
     start += s_aBlockBytes[i] * kCount[i];
   }
+  TASK_vInitWaitPoint(&s_freedMutex, &s_freedCond);
   const char *pcSites = std::getenv("CORVAN_MEMORY_SITES");
   if (pcSites != nullptr && std::strcmp(pcSites, "0") != 0) recordSitesFromNow();
 }
@@ -224,30 +236,54 @@ void *handOutRecorded(size_t row, void *pvHeader, void *pvCaller) {
   return handOut(pvHeader, s_partitions[row].map);
 }
 
-// Waits on the smallest fitting partition for as long as it takes; a long wait is logged, and its end.
-void *waitFor(size_t first, U64 u64Request) {
-  const MAP map = s_partitions[first].map;
-  void *pvHeader = L_MEM_AllocateWaitSeconds(map, kLongWaitSeconds);
-  if (pvHeader != nullptr) return pvHeader;
-  const U64 u64Start = L_CLOCK_qwGetTimeInMillis();
-  log_me("memory: waiting %u s for a block of %u bytes (a request of %llu): every partition that fits is exhausted",
-         static_cast<unsigned>(kLongWaitSeconds), static_cast<unsigned>(s_partitions[first].partition_size),
-         static_cast<unsigned long long>(u64Request));
-  // Every partition that could serve it is full: their holders tell who floods or leaks.
-  for (size_t i = first; i < kPartitions; ++i) logUse(i, 8);
-  pvHeader = L_MEM_AllocateWait(map);
-  log_me("memory: the block of %u bytes came after %llu ms more", static_cast<unsigned>(s_partitions[first].partition_size),
-         static_cast<unsigned long long>(L_CLOCK_qwGetTimeInMillis() - u64Start));
+// The first free block from the partition at row `first` up; its row in *pRow.
+void *takeFitting(size_t first, size_t *pRow) {
+  for (size_t i = first; i < kPartitions; ++i) {
+    if (void *pvHeader = L_MEM_Allocate(s_partitions[i].map)) {
+      *pRow = i;
+      return pvHeader;
+    }
+  }
+  return nullptr;
+}
+
+// Waits for as long as it takes; a long wait is logged with the holders, and its end.
+void *waitFor(size_t first, U64 u64Request, size_t *pRow) {
+  struct timespec tDeadline;
+  L_CLOCK_PrepTimeoutSeconds(&tDeadline, kLongWaitSeconds);
+  U64 u64Logged = 0;  // when the long wait was logged
+  pthread_mutex_lock(&s_freedMutex);
+  s_u32Waiters.fetch_add(1);
+  void *pvHeader;
+  while ((pvHeader = takeFitting(first, pRow)) == nullptr) {
+    L_TASK_Deactivate();
+    const int rc = PLATFORM_CLOCK_nCondWait(&s_freedCond, &s_freedMutex, u64Logged == 0 ? &tDeadline : nullptr);
+    L_TASK_Activate();
+    if (rc != ETIMEDOUT || u64Logged != 0) continue;
+    pthread_mutex_unlock(&s_freedMutex);
+    u64Logged = L_CLOCK_qwGetTimeInMillis();
+    log_me("memory: waiting %u s for a block of %u bytes (a request of %llu): every partition that fits is exhausted",
+           static_cast<unsigned>(kLongWaitSeconds), static_cast<unsigned>(s_partitions[first].partition_size),
+           static_cast<unsigned long long>(u64Request));
+    // Every partition that could serve it is full: their holders tell who floods or leaks.
+    for (size_t i = first; i < kPartitions; ++i) logUse(i, 8);
+    pthread_mutex_lock(&s_freedMutex);
+  }
+  s_u32Waiters.fetch_sub(1);
+  pthread_mutex_unlock(&s_freedMutex);
+  if (u64Logged != 0) {
+    log_me("memory: a block of %u bytes came after %llu ms more", static_cast<unsigned>(s_partitions[*pRow].partition_size),
+           static_cast<unsigned long long>(L_CLOCK_qwGetTimeInMillis() - u64Logged));
+  }
   return pvHeader;
 }
 
 void *allocate(size_t first, bool bWait, U64 u64Request, void *pvCaller) {
   s_u64Allocations.fetch_add(1, std::memory_order_relaxed);
-  for (size_t i = first; i < kPartitions; ++i) {
-    if (void *pvHeader = L_MEM_Allocate(s_partitions[i].map)) return handOutRecorded(i, pvHeader, pvCaller);
-  }
-  void *pvHeader = bWait ? waitFor(first, u64Request) : L_MEM_Allocate(s_partitions[first].map);
-  return pvHeader != nullptr ? handOutRecorded(first, pvHeader, pvCaller) : nullptr;
+  size_t row = first;
+  void *pvHeader = takeFitting(first, &row);
+  if (pvHeader == nullptr && bWait) pvHeader = waitFor(first, u64Request, &row);
+  return pvHeader != nullptr ? handOutRecorded(row, pvHeader, pvCaller) : nullptr;
 }
 
 // The partition of a block handed out by this allocator, 0 when the address is none.
@@ -304,6 +340,11 @@ void H_MEMORY_vFree(void *pvBlock) {
   BYTE *pu8Header = static_cast<BYTE *>(pvBlock) - kHeader;
   if (s_bRecordSites.load(std::memory_order_relaxed)) forgetSite(rowOf(map), pu8Header);
   L_MEM_Free(map, pu8Header);
+  if (s_u32Waiters.load() != 0) {
+    pthread_mutex_lock(&s_freedMutex);
+    pthread_cond_broadcast(&s_freedCond);
+    pthread_mutex_unlock(&s_freedMutex);
+  }
 }
 
 void H_MEMORY_vRecordSites(void) {

@@ -3,7 +3,7 @@
 #include "corvan/types.h"
 
 // A block of at least u32Size bytes from the smallest partition that fits, falling back to larger partitions;
-// waits on the smallest fitting partition while all fitting partitions are exhausted.
+// while all fitting partitions are exhausted, waits until a block is freed in any of them.
 // A request above the largest block (819,896 bytes) is fatal.
 void *H_MEMORY_pvMalloc(U32 u32Size);
 // As H_MEMORY_pvMalloc, but NULL instead of waiting.

@@ -103,6 +103,25 @@ TEST(Allocator, FallsBackToLargerPartitionsThenWaitsOnTheSmallest) {
   freeAll(smallest);
 }
 
+// A waiter takes a block freed in a larger partition that fits, not only one of the smallest.
+TEST(Allocator, AWaiterWakesOnABlockFreedInALargerPartition) {
+  std::vector<void *> blocks;
+  for (U32 usable : H_MEMORY_BLOCK_SIZES) {
+    std::vector<void *> taken = exhaust(usable);
+    blocks.insert(blocks.end(), taken.begin(), taken.end());
+  }
+  void *pvWaited = nullptr;
+  std::thread waiter([&] { pvWaited = H_MEMORY_pvMalloc(10); });
+  void *pvFreed = blocks.back();  // a block of the largest partition
+  blocks.pop_back();
+  ASSERT_EQ(H_MEMORY_u32BlockSize(pvFreed), H_MEMORY_MAX_BLOCK);
+  H_MEMORY_vFree(pvFreed);
+  waiter.join();
+  EXPECT_EQ(pvWaited, pvFreed);
+  H_MEMORY_vFree(pvWaited);
+  freeAll(blocks);
+}
+
 TEST(Allocator, ReallocMovesToTheSmallestFittingPartition) {
   char *pcBlock = static_cast<char *>(H_MEMORY_pvMalloc(40));
   for (int i = 0; i < 40; ++i) pcBlock[i] = static_cast<char>(i);
@@ -288,7 +307,7 @@ TEST(AllocatorLongWait, IsLoggedWithTheHoldersAndItsEnd) {
   }
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(  \d+ task #70 \(MAINTHREAD\) at test_kernel\+0x[0-9a-f]+ < )")))
       << text;
-  EXPECT_NE(text.find("memory: the block of 44 bytes came after "), std::string::npos) << text;
+  EXPECT_NE(text.find("memory: a block of 44 bytes came after "), std::string::npos) << text;
   H_MEMORY_vFree(pvWaited);
   freeAll(blocks);
 }
