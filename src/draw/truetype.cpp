@@ -61,6 +61,36 @@ TFont s_font;
 FTC_ImageTypeRec s_current_font;
 bool s_bReady;
 ST *s_listCacheBuffer; // newest first
+// The cache is bounded: its entries and copies take blocks of the memory partitions every task shares, and views
+// that try many text heights would otherwise fill them (then tasks wait for a block for ever). Counted in the
+// blocks' sizes, not the bytes asked for: a copy of 1,100 bytes takes a 4,096-byte block. The oldest go first.
+constexpr U32 kCacheEntries = 96;
+constexpr U32 kCacheBytes = 256 * 1024;
+U32 s_u32CacheEntries;
+U32 s_u32CacheBytes;
+
+U32 blockBytes(const ST *e) { return H_MEMORY_u32BlockSize(e) + H_MEMORY_u32BlockSize(e->bit3.buffer); }
+
+void dropEntry(ST *e) {
+  if (e->i_list.prev) e->i_list.prev->i_list.next = e->i_list.next;
+  else s_listCacheBuffer = e->i_list.next;
+  if (e->i_list.next) e->i_list.next->i_list.prev = e->i_list.prev;
+  s_u32CacheEntries--;
+  s_u32CacheBytes -= blockBytes(e);
+  H_MEMORY_vFree(e->bit3.buffer);
+  H_MEMORY_vFree(e);
+}
+
+// Drops the oldest entries, never the newest, until the list is within its bounds.
+void keepBounds() {
+  ST *pOldest = s_listCacheBuffer;
+  while (pOldest && pOldest->i_list.next) pOldest = pOldest->i_list.next;
+  while (pOldest != s_listCacheBuffer && (s_u32CacheEntries > kCacheEntries || s_u32CacheBytes > kCacheBytes)) {
+    ST *pPrev = pOldest->i_list.prev;
+    dropEntry(pOldest);
+    pOldest = pPrev;
+  }
+}
 
 FT_Error face_requester(FTC_FaceID, FT_Library, FT_Pointer, FT_Face *aface) {
   *aface = s_FontFace;
@@ -133,7 +163,7 @@ bool getGlyph(unsigned char ch, U32 h, bool bAdd, GlyphView *pOut) {
   if (!lookupGlyph(ch, pOut)) return false;
   const U32 bytes = static_cast<U32>(pOut->bm.pitch * pOut->bm.rows);
   // A glyph without a bitmap has nothing to keep; listing it would add an entry on every draw.
-  if (!bAdd || pOut->bm.buffer == nullptr || bytes == 0) return true;
+  if (!bAdd || pOut->bm.buffer == nullptr || bytes == 0 || bytes > kCacheBytes / 4) return true;
   ST *e = static_cast<ST *>(H_MEMORY_pvMallocNoWait(sizeof(ST)));
   U8 *copy = e ? static_cast<U8 *>(H_MEMORY_pvMallocNoWait(bytes)) : nullptr;
   if (copy == nullptr) {
@@ -150,6 +180,9 @@ bool getGlyph(unsigned char ch, U32 h, bool bAdd, GlyphView *pOut) {
   e->i_list.next = s_listCacheBuffer;
   if (s_listCacheBuffer) s_listCacheBuffer->i_list.prev = e;
   s_listCacheBuffer = e;
+  s_u32CacheEntries++;
+  s_u32CacheBytes += blockBytes(e);
+  keepBounds();
   pOut->bm.buffer = copy;
   return true;
 }
@@ -264,11 +297,7 @@ void G_TRUETYPE_vSelectFontSet(int nSelectSet) {
 }
 
 void G_TRUETYPE_vRemoveList() {
-  while (ST *e = s_listCacheBuffer) {
-    s_listCacheBuffer = e->i_list.next;
-    H_MEMORY_vFree(e->bit3.buffer);
-    H_MEMORY_vFree(e);
-  }
+  while (ST *e = s_listCacheBuffer) dropEntry(e);
 }
 
 void G_TRUETYPE_vPut(BITMAP *pBmp, const char *pText, const POINT *pAnchor, COLOR colorText, U32 u32Height,

@@ -13,6 +13,7 @@
 
 #include "kernel/mbox.h"
 #include "kernel/mem_partition.h"
+#include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/options.h"
 #include "kernel/queue.h"
@@ -161,6 +162,7 @@ void debug_doit(void) {
   L_MUTEX_Debug();
   L_MBOX_Debug();
   L_MEM_Debug();
+  H_MEMORY_vDumpUse();
   debug_taskno = 0;
 }
 

@@ -144,6 +144,15 @@ S32 L_MEM_GetBlockSize(MAP map) {
 
 const char *get_memory_name(MAP) { return "INVALID"; }
 
+U32 L_MEM_u32Owners(MAP map, TASK *pOwners, U32 u32Max) {
+  MAP_INFO *pMap = record(map);
+  if (pMap == nullptr || !TASK_bLockForDump(&pMap->MapMutex)) return 0;
+  const U32 u32Count = pMap->MapParam.MParamBlockMax;
+  std::copy(pMap->MapCtrlArray, pMap->MapCtrlArray + std::min(u32Count, u32Max), pOwners);
+  pthread_mutex_unlock(&pMap->MapMutex);
+  return u32Count;
+}
+
 void L_MEM_Debug(void) {
   log_me("memory block information (%d static %d dynamic)", nmaps, dnmaps);
   for (MAP map = 1; map <= dnmaps; ++map) {
@@ -152,13 +161,9 @@ void L_MEM_Debug(void) {
     const int nLockWord = u32Max != 0 ? lockWord(&pMap->MapMutex) : 0;
     // A snapshot of the owners: other tasks allocate while the dump runs.
     std::vector<TASK> owners(u32Max);
-    if (u32Max != 0) {
-      if (!TASK_bLockForDump(&pMap->MapMutex)) {
-        log_me("  %02d %s: busy mutex.lock %d", map, get_memory_name(map), nLockWord);
-        continue;
-      }
-      std::copy(pMap->MapCtrlArray, pMap->MapCtrlArray + u32Max, owners.begin());
-      pthread_mutex_unlock(&pMap->MapMutex);
+    if (u32Max != 0 && L_MEM_u32Owners(map, owners.data(), u32Max) == 0) {
+      log_me("  %02d %s: busy mutex.lock %d", map, get_memory_name(map), nLockWord);
+      continue;
     }
     U32 u32Available = 0;
     for (U32 i = 0; i < u32Max; ++i) u32Available += owners[i] == 0 ? 1 : 0;

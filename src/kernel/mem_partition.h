@@ -18,6 +18,9 @@ ERC L_MEM_Free(MAP map, void *pvBlock);
 S32 L_MEM_GetBlockSize(MAP map);
 // Blocks taken and not freed; 0 when invalid.
 U32 L_MEM_u32InUse(MAP map);
+// Copies the owner of each block (0: free) into pOwners, at most u32Max; the partition's block count, 0 when it is
+// invalid or its mutex stays busy (a dump must not hang on it).
+U32 L_MEM_u32Owners(MAP map, TASK *pOwners, U32 u32Max);
 // The memory dump: every partition and the owner of every block in use.
 void L_MEM_Debug(void);
 // Name of a partition configured statically; "INVALID" for every run-time partition.

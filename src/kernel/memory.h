@@ -3,7 +3,7 @@
 #include "corvan/types.h"
 
 // A block of at least u32Size bytes from the smallest partition that fits, falling back to larger partitions;
-// waits on the smallest fitting partition while all fitting partitions are exhausted.
+// while all fitting partitions are exhausted, waits until a block is freed in any of them.
 // A request above the largest block (819,896 bytes) is fatal.
 void *H_MEMORY_pvMalloc(U32 u32Size);
 // As H_MEMORY_pvMalloc, but NULL instead of waiting.
@@ -40,3 +40,10 @@ constexpr U32 H_MEMORY_SMALL_BLOCK = H_MEMORY_BLOCK_SIZES[1];
 
 // Blocks handed out and not given back in the partition whose blocks hold u32Usable bytes (0: no such partition).
 U32 H_MEMORY_u32BlocksInUseOfSize(U32 u32Usable);
+
+// From now on each allocation records where it was made (also at the start when CORVAN_MEMORY_SITES is set and not
+// "0"); the use dump then names the call chain behind every group of blocks.
+void H_MEMORY_vRecordSites(void);
+// Logs each partition's blocks in use counted by owner task (and by site when recorded), largest groups first:
+// "  %u bytes: %u of %u in use", then "    %u task #%d (%s)[ at FRAME < FRAME ...]", frames as "file+0xOFFSET".
+void H_MEMORY_vDumpUse(void);

@@ -1,11 +1,13 @@
 #include "n2k/gui.h"
 
+#include <mutex>
+
 #include "kernel/tick.h"
-#include "n2k/gui_standin.h"
 #include "n2k/n2k_alarm.h"
 #include "n2k/n2k_data.h"
 #include "n2k/n2k_views.h"
-#include "n2k/readout_menu_standin.h"
+#include "n2k/readout_menu.h"
+#include "n2k/source_menu.h"
 #include "settings/model.h"
 #include "ui/menu/menu.h"
 #include "ui/startup/startup_state.h"
@@ -406,3 +408,21 @@ void GUI_vSetViewRegisteration(S32 layer, BOOLEAN bRegister) {
 }
 
 BOOLEAN GUI_bIsSourceAvailable(U32) { return TRUE; }
+
+namespace {
+std::mutex s_updateLock;
+std::vector<GUI_UPDATE> s_aUpdates;
+}  // namespace
+
+void GUI_UpdateData(FOURCHARID FourCharId, U32 u32Value) {
+  std::lock_guard<std::mutex> guard(s_updateLock);
+  if (s_aUpdates.size() >= 512) s_aUpdates.erase(s_aUpdates.begin(), s_aUpdates.begin() + 256);
+  s_aUpdates.push_back({FourCharId, u32Value});
+}
+
+std::vector<GUI_UPDATE> GUI_aTakeUpdates(void) {
+  std::lock_guard<std::mutex> guard(s_updateLock);
+  std::vector<GUI_UPDATE> aOut;
+  aOut.swap(s_aUpdates);
+  return aOut;
+}

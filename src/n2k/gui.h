@@ -1,6 +1,8 @@
 // The plain-function entry points of the NMEA 2000 views: start, creating the views, settings changes, the
 // once-a-second presence and source checks, restoring defaults. View task unless noted.
 #pragma once
+#include <vector>
+
 #include "n2k/nmea2k_source.h"
 #include "settings/database.h"
 #include "settings/language.h"
@@ -25,3 +27,10 @@ void GUI_vUnRegisterSelectViewMenu(void);
 void GUI_vSetViewRegisteration(S32 layer, BOOLEAN bRegister);
 // Menu task.
 BOOLEAN GUI_bIsSourceAvailable(U32 u32Context);
+// A GPS value of the NMEA 0183 task; the views take nothing from it. The latest few hundred are kept for tests.
+void GUI_UpdateData(FOURCHARID FourCharId, U32 u32Value);
+struct GUI_UPDATE {
+  FOURCHARID FourCharId;
+  U32 u32Value;
+};
+std::vector<GUI_UPDATE> GUI_aTakeUpdates(void);

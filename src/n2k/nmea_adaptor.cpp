@@ -7,7 +7,7 @@
 
 #include "kernel/memory.h"
 #include "kernel/tick.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "nmea/nmea_task.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "kernel/sema.h"
 #include "kernel/task.h"
 #include "n2k/gui.h"
-#include "n2k/gui_standin.h"
+#include "n2k/source_menu.h"
 
 namespace {
 

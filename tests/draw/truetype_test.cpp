@@ -10,6 +10,7 @@
 
 #include "golden.h"
 #include "draw/truetype.h"
+#include "kernel/memory.h"
 
 namespace {
 
@@ -148,6 +149,26 @@ TEST_F(TrueType, CoverageThresholdsAndBlend) {
   EXPECT_EQ(G_TRUETYPE_u32GetListLength(), 5u);
   G_TRUETYPE_vRemoveList();
   EXPECT_EQ(G_TRUETYPE_u32GetListLength(), 0u);
+}
+
+// Digits drawn at every height from 10 to 200 (as size searches do) keep the glyph list and the blocks it takes
+// bounded; the oldest entries go, the newest are still drawn from the list.
+TEST_F(TrueType, TheGlyphListIsBounded) {
+  G_TRUETYPE_vRemoveList();
+  const U32 u32Before = H_MEMORY_u32BlocksInUse();
+  TestBitmap t(800, 480, 0);
+  const POINT at = {4, 4};
+  for (U32 h = 10; h <= 200; h++) G_TRUETYPE_vPut(t.p(), "0123456789", &at, 0xFFFF, h, 0);
+  const U32 u32Length = G_TRUETYPE_u32GetListLength();
+  EXPECT_LE(u32Length, 96u);
+  EXPECT_GT(u32Length, 0u);
+  EXPECT_LE(H_MEMORY_u32BlocksInUse() - u32Before, 2 * 96u);
+  // At most 256 KiB of blocks: no more than 64 of the 4,096-byte partition.
+  EXPECT_LE(H_MEMORY_u32BlocksInUseOfSize(4096), 64u);
+  G_TRUETYPE_vPut(t.p(), "9", &at, 0xFFFF, 200, 0);  // the newest: no new entry
+  EXPECT_EQ(G_TRUETYPE_u32GetListLength(), u32Length);
+  G_TRUETYPE_vRemoveList();
+  EXPECT_EQ(H_MEMORY_u32BlocksInUse(), u32Before);
 }
 
 TEST_F(TrueType, TextStopsAtTheFirstGlyphReachingRow480) {

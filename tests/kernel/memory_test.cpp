@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
+#include <map>
+#include <algorithm>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -17,6 +21,9 @@
 #include "kernel/mem_partition.h"
 #include "kernel/memory.h"
 #include "kernel/sema.h"
+#include "platform/clock.h"
+#include "kernel_test_util.h"
+#include "run_apart.h"
 #include "test_environment.h"
 
 namespace {
@@ -94,6 +101,25 @@ TEST(Allocator, FallsBackToLargerPartitionsThenWaitsOnTheSmallest) {
   H_MEMORY_vFree(pvFallback);
   freeAll(larger);
   freeAll(smallest);
+}
+
+// A waiter takes a block freed in a larger partition that fits, not only one of the smallest.
+TEST(Allocator, AWaiterWakesOnABlockFreedInALargerPartition) {
+  std::vector<void *> blocks;
+  for (U32 usable : H_MEMORY_BLOCK_SIZES) {
+    std::vector<void *> taken = exhaust(usable);
+    blocks.insert(blocks.end(), taken.begin(), taken.end());
+  }
+  void *pvWaited = nullptr;
+  std::thread waiter([&] { pvWaited = H_MEMORY_pvMalloc(10); });
+  void *pvFreed = blocks.back();  // a block of the largest partition
+  blocks.pop_back();
+  ASSERT_EQ(H_MEMORY_u32BlockSize(pvFreed), H_MEMORY_MAX_BLOCK);
+  H_MEMORY_vFree(pvFreed);
+  waiter.join();
+  EXPECT_EQ(pvWaited, pvFreed);
+  H_MEMORY_vFree(pvWaited);
+  freeAll(blocks);
 }
 
 TEST(Allocator, ReallocMovesToTheSmallestFittingPartition) {
@@ -179,6 +205,111 @@ TEST(BlockService, TimedWaitGivesUpAtTheLimit) {
   EXPECT_EQ(L_MEM_AllocateWaitTicks(8, 0), nullptr);
   for (void *pvBlock : taken) L_MEM_Free(8, pvBlock);
   EXPECT_NE(L_MEM_AllocateWaitTicks(8, 0), nullptr);
+}
+
+// Two call sites taking blocks: the use dump tells them apart. (Work after the call: no tail call.)
+__attribute__((noinline)) void *takeAtSite(char cMark) {
+  char *pc = static_cast<char *>(H_MEMORY_pvMalloc(100));
+  *pc = cMark;
+  return pc;
+}
+__attribute__((noinline)) void *takeAtOtherSite() {
+  char *pc = static_cast<char *>(H_MEMORY_pvMalloc(100));
+  *pc = 'B';
+  return pc;
+}
+
+// The lines of the 168-byte partition in a use dump.
+std::vector<std::string> smallPartitionUse() {
+  testing::internal::CaptureStdout();
+  H_MEMORY_vDumpUse();
+  std::istringstream out(testing::internal::GetCapturedStdout());
+  std::vector<std::string> lines;
+  bool bIn = false;
+  for (std::string line; std::getline(out, line);) {
+    if (line.find("  168 bytes: ") != std::string::npos) bIn = true;
+    else if (line.find(" bytes: ") != std::string::npos) bIn = false;
+    if (bIn) lines.push_back(line.substr(0, line.find('\r')));
+  }
+  return lines;
+}
+
+TEST(Allocator, UseDumpCountsBlocksByOwnerAndSite) {
+  H_MEMORY_vRecordSites();
+  std::vector<void *> blocks;
+  for (int i = 0; i < 3; ++i) blocks.push_back(takeAtSite('A'));
+  for (int i = 0; i < 2; ++i) blocks.push_back(takeAtOtherSite());
+  const std::vector<std::string> lines = smallPartitionUse();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines[0].find(" of 1000 in use"), std::string::npos) << lines[0];
+  // One group per site, each with its count, the site as file and offset.
+  const std::regex group(R"(.* {4}(\d+) task #70 \(MAINTHREAD\) at (\S+\+0x[0-9a-f]+)( < .*)?)");
+  // (Calls from different places in the test body are groups of their own, under the same allocating site.)
+  std::map<std::string, int> countBySite;
+  for (const std::string &line : lines) {
+    std::smatch match;
+    if (std::regex_match(line, match, group)) countBySite[match[2]] += std::stoi(match[1]);
+  }
+  std::vector<int> counts;
+  for (const auto &site : countBySite) counts.push_back(site.second);
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<int>{2, 3})) << ::testing::PrintToString(lines);
+
+  freeAll(blocks);
+  for (const std::string &line : smallPartitionUse()) EXPECT_EQ(line.find(" task #70 (MAINTHREAD) at "), std::string::npos) << line;
+}
+
+// A wait for a block is logged once it lasts, with the partition's holders, and so is its end. The process
+// records the sites from its first allocation on.
+TEST_RUN_APART(AllocatorLongWait);
+TEST(AllocatorLongWait, IsLoggedWithTheHoldersAndItsEnd) {
+  REQUIRE_TEST_CLOCK(1000000000ull);
+  setenv("CORVAN_MEMORY_SITES", "1", 1);
+  const std::string path = TEST_dataDirectory() + "/long_wait.log";
+  std::fflush(stdout);
+  const int nSaved = dup(1);
+  const int nFile = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
+  ASSERT_GE(nFile, 0);
+  dup2(nFile, 1);
+  close(nFile);
+  auto logText = [&] {
+    std::fflush(stdout);
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+
+  std::vector<void *> blocks;
+  for (U32 usable : H_MEMORY_BLOCK_SIZES) {
+    std::vector<void *> taken = exhaust(usable);
+    blocks.insert(blocks.end(), taken.begin(), taken.end());
+  }
+  void *pvWaited = nullptr;
+  std::thread waiter([&] { pvWaited = H_MEMORY_pvMalloc(10); });
+  TEST_vRunAdvancing([&] { TEST_vWaitFor([&] { return logText().find("memory: waiting") != std::string::npos; }); });
+  void *pvFreed = blocks.front();  // a 44-byte block
+  blocks.erase(blocks.begin());
+  H_MEMORY_vFree(pvFreed);
+  waiter.join();
+  const std::string text = logText();
+  std::fflush(stdout);
+  dup2(nSaved, 1);
+  close(nSaved);
+
+  EXPECT_EQ(pvWaited, pvFreed);
+  EXPECT_NE(text.find("memory: waiting 5 s for a block of 44 bytes (a request of 10): every partition that fits is "
+                      "exhausted"),
+            std::string::npos)
+      << text;
+  for (const char *pcFull : {"  44 bytes: 2700 of 2700 in use", "  168 bytes: 1000 of 1000 in use", "  819896 bytes: 8 of 8 in use"}) {
+    EXPECT_NE(text.find(pcFull), std::string::npos) << pcFull << "\n" << text;
+  }
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(  \d+ task #70 \(MAINTHREAD\) at test_kernel\+0x[0-9a-f]+ < )")))
+      << text;
+  EXPECT_NE(text.find("memory: a block of 44 bytes came after "), std::string::npos) << text;
+  H_MEMORY_vFree(pvWaited);
+  freeAll(blocks);
 }
 
 // Requests above the largest block are fatal: FATAL.LOG gets a time line and the error line, status 10.

@@ -13,6 +13,7 @@
 #include "n2k/n2k_views.h"
 #include "n2k/nmea2k_source.h"
 #include "platform/clock.h"
+#include "n2k_test_util.h"
 #include "run_apart.h"
 #include "test_environment.h"
 
@@ -31,18 +32,6 @@ void receive(U32 u32Id, const char *pcSource) {
   std::memcpy(&u, &f, 4);
   NMEA2kSource_bUpdateData(u32Index, u8Instance, u32Id, D_FLOAT, u);
   NMEA2kSource_bDataRefresh(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
-}
-
-void notice(const char (&key)[5], U32 u32Value) {
-  MESSAGE_NEW_DATA msg = {};
-  msg.FourCharId = FCID(key);
-  msg.dbValue.u32Val = u32Value;
-  msg.bValid = TRUE;
-  GUI_vHandleNewData(&msg);
-}
-
-void setU32(const char (&key)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(key), u, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);
 }
 
 // "-" for a missing or invalid key.
@@ -74,17 +63,15 @@ std::vector<std::string> alarms() {
 class N2kGui : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PLATFORM_CLOCK_bIsTestClock() && !PLATFORM_CLOCK_bUseTestClock(1000ull * 1000000000ull)) {
+    if (!N2K_TEST_bTestClock()) {
       GTEST_SKIP() << "the clock was read before this test; run it in a process of its own";
     }
     PLATFORM_CLOCK_vAdvanceTestClockMs(1000);
     H_DATABASE_vEmptyForTest();
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
-    setU32("CCST", 3);
-    setU32("IERD", 1);
-    NMEA2kSource_vRemoveAllSouceList();
-    DataMgr_vRemoveAllData();
-    NMEA2kSource_bInit();
+    N2K_TEST_vSetU32("CCST", 3);
+    N2K_TEST_vSetU32("IERD", 1);
+    N2K_TEST_vResetSources();
     GUI_bStart();
     alarms();
   }
@@ -115,39 +102,39 @@ TEST_F(N2kGui, TheTickWorksOnceASecondAndOffersTheEngineViewsByEngineCount) {
 }
 
 TEST_F(N2kGui, SimulationOffersTheOneEngineViewOnceWithoutANetwork) {
-  setU32("CCST", 4);
-  setU32("IERD", 0);
+  N2K_TEST_vSetU32("CCST", 4);
+  N2K_TEST_vSetU32("IERD", 0);
   second();
   EXPECT_EQ(flags({"SNID", "SVNE", "SVN1"}), "101");
-  setU32("SVNE", 1);  // the user's choice stays
+  N2K_TEST_vSetU32("SVNE", 1);  // the user's choice stays
   second();
   EXPECT_EQ(flags({"SVNE", "SVN1"}), "11");
 }
 
 TEST_F(N2kGui, LosingAndRegainingDataRestoresTheUsersVisibility) {
   GUI_bRunStart();
-  setU32("SVND", 1);
-  setU32("SVNG", 0);
-  setU32("SVNE", 0);
-  setU32("SVN1", 1);
-  notice("SNID", 1);
+  N2K_TEST_vSetU32("SVND", 1);
+  N2K_TEST_vSetU32("SVNG", 0);
+  N2K_TEST_vSetU32("SVNE", 0);
+  N2K_TEST_vSetU32("SVN1", 1);
+  N2K_TEST_vNotice("SNID", 1);
   EXPECT_EQ(flags({"IVND", "IVNG", "IVNE", "IVN1"}), "----");
-  notice("SNID", 0);
+  N2K_TEST_vNotice("SNID", 0);
   EXPECT_EQ(flags({"IVND", "IVNG", "IVNE", "IVN1"}), "0000");
-  notice("SVNG", 1);  // chosen while hidden: kept, not shown
+  N2K_TEST_vNotice("SVNG", 1);  // chosen while hidden: kept, not shown
   EXPECT_EQ(flags({"IVNG"}), "0");
-  notice("SNID", 0);
+  N2K_TEST_vNotice("SNID", 0);
   EXPECT_EQ(flags({"IVND", "IVNG", "IVNE", "IVN1"}), "0000");
-  notice("SNID", 1);
+  N2K_TEST_vNotice("SNID", 1);
   EXPECT_EQ(flags({"IVND", "IVNG", "IVNE", "IVN1"}), "1101");
-  notice("SVNE", 1);  // with data: shown at once
+  N2K_TEST_vNotice("SVNE", 1);  // with data: shown at once
   EXPECT_EQ(flags({"IVNE"}), "1");
 }
 
 TEST_F(N2kGui, SlotKeysOutsideTheIdsTakeTheirDefaults) {
-  setU32("SR52", 333);
-  setU32("SR54", 154);
-  setU32("SR02", 0);
+  N2K_TEST_vSetU32("SR52", 333);
+  N2K_TEST_vSetU32("SR54", 154);
+  N2K_TEST_vSetU32("SR02", 0);
   GUI_bRunStart();
   EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SR52"), 0), U32{DI_DEPTH});
   EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SR54"), 0), U32{DI_SEA_TEMPERATURE});
@@ -160,7 +147,7 @@ TEST_F(N2kGui, SlotKeysOutsideTheIdsTakeTheirDefaults) {
   EXPECT_EQ(pEngine->m_DataId[7], DI_ENGINE1_RPM);  // fixed tachometer slot
   EXPECT_EQ(pEngine->m_u32SourceCnt, 8u);
   // Restoring defaults in normal run without data hides all four views.
-  setU32("SR52", 155);
+  N2K_TEST_vSetU32("SR52", 155);
   GUI_vRestoreSlotsDefault();
   EXPECT_EQ(H_DATABASE_u32ValidOr(FCID("SR52"), 0), U32{DI_DEPTH});
   EXPECT_EQ(flags({"IVND", "IVNG", "IVNE", "IVN1"}), "0000");
@@ -193,7 +180,7 @@ TEST_F(N2kGui, SlotNoticesRefreshTheirViewOnly) {
     SCOPED_TRACE(s.key);
     char ac[5] = {};
     std::memcpy(ac, s.key, 4);
-    notice(*reinterpret_cast<const char(*)[5]>(ac), 1);
+    N2K_TEST_vNotice(*reinterpret_cast<const char(*)[5]>(ac), 1);
     EXPECT_EQ(taken(), s.after);
   }
   // Keys outside the views' ranges refresh none: the first slots are set back and stay.
@@ -202,7 +189,7 @@ TEST_F(N2kGui, SlotNoticesRefreshTheirViewOnly) {
     p->CDataSource::SetSource(DI_DEPTH, 0);
   }
   for (const char *key : {"SR70", "SR94", "SSAC"}) {
-    notice(*reinterpret_cast<const char(*)[5]>(key), 1);
+    N2K_TEST_vNotice(*reinterpret_cast<const char(*)[5]>(key), 1);
   }
   EXPECT_EQ(taken(), "0000");
 }

@@ -13,38 +13,12 @@
 #include "n2k/gui.h"
 #include "n2k/n2k_data.h"
 #include "n2k/nmea2k_source.h"
-#include "platform/clock.h"
+#include "n2k_test_util.h"
 #include "run_apart.h"
 
 namespace {
 
 TEST_RUN_APART(N2kViews);
-
-void setU32(const char (&key)[5], U32 u) {
-  H_DATABASE_bUpdateEverythingU32(FCID(key), u, P_NORMAL, D_UNSIGNED32, nullptr, DB_NO_TIMEOUT);
-}
-
-void send(DATA_ID id, const char *pcSource, U32 u32Type, U32 u32Raw) {
-  char ac[N2K_SOURCE_INFO] = {};
-  std::strncpy(ac, pcSource, sizeof ac - 1);
-  U32 u32Index = 0;
-  U8 u8Instance = 0;
-  NMEA2kSource_bSaveSource(id, ac, &u32Index, &u8Instance);  // FALSE for a sender already listed
-  NMEA2kSource_bUpdateData(u32Index, u8Instance, id, u32Type, u32Raw);
-}
-void sendFloat(DATA_ID id, const char *pcSource, float f) {
-  U32 u;
-  std::memcpy(&u, &f, 4);
-  send(id, pcSource, D_FLOAT, u);
-}
-
-void notice(const char (&key)[5], U32 u32Value) {
-  MESSAGE_NEW_DATA msg = {};
-  msg.FourCharId = FCID(key);
-  msg.dbValue.u32Val = u32Value;
-  msg.bValid = TRUE;
-  GUI_vHandleNewData(&msg);
-}
 
 // Pixels of colour c inside [x0, x1) x [y0, y1) (drawing coordinates).
 int count(const TestBitmap &b, COLOR c, PIXEL x0, PIXEL x1, PIXEL y0, PIXEL y1) {
@@ -60,20 +34,18 @@ constexpr COLOR kBarBlue = 0x2254;
 class N2kViews : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!PLATFORM_CLOCK_bIsTestClock() && !PLATFORM_CLOCK_bUseTestClock(1000ull * 1000000000ull)) {
+    if (!N2K_TEST_bTestClock()) {
       GTEST_SKIP() << "the clock was read before this test; run it in a process of its own";
     }
     ASSERT_TRUE(G_TRUETYPE_bInit());
     G_TRUETYPE_vSelectFontSet(3);
     PLATFORM_CLOCK_vAdvanceTestClockMs(1000);
     H_DATABASE_vEmptyForTest();
-    setU32("CCST", 3);
-    setU32("IERD", 1);
-    setU32("SITF", F_24HOUR);
-    setU32("SIDF", F_DDMMYY);
-    NMEA2kSource_vRemoveAllSouceList();
-    DataMgr_vRemoveAllData();
-    NMEA2kSource_bInit();
+    N2K_TEST_vSetU32("CCST", 3);
+    N2K_TEST_vSetU32("IERD", 1);
+    N2K_TEST_vSetU32("SITF", F_24HOUR);
+    N2K_TEST_vSetU32("SIDF", F_DDMMYY);
+    N2K_TEST_vResetSources();
     GUI_bStart();
     GUI_bRunStart();
     pGauge = DisplayView<CMarunNMEA2KGaugeView>::s_pInstance;
@@ -83,16 +55,16 @@ class N2kViews : public ::testing::Test {
   }
   // The fixed data set; nothing for pitch, roll or position.
   static void vSendBoat(float fCourse, float fHeading) {
-    sendFloat(DI_DEPTH, "DPT\nPVK,DPT200,Instance 0\n1000", 12.5f);
-    sendFloat(DI_SEA_TEMPERATURE, "TMP\nPVK,TMP1,Instance 0\n1001", 18.0f);
-    sendFloat(DI_AIR_TEMPERATURE_OUTSIDE, "TMP\nPVK,TMP1,Instance 0\n1001", 22.0f);
-    sendFloat(DI_SPEED_OVER_GROUND_GPS_SPEED, "GPS\nPVK,GPS9,Instance 0\n1002", 20.0f);
-    sendFloat(DI_SPEED_THROUGH_WATER, "SPD\nPVK,SPD2000,Instance 0\n1003", 18.0f);
-    sendFloat(DI_COURSE_OVER_GROUND_TRUE, "GPS\nPVK,GPS9,Instance 0\n1002", fCourse);
-    sendFloat(DI_HEADING_TRUE, "CMP\nPVK,CMP1,Instance 0\n1004", fHeading);
-    send(DI_CURRENT_LOCAL_TIME, "GPS\nPVK,GPS9,Instance 0\n1002", D_TIME, 12 * 3600 + 34 * 60);
-    send(DI_CURRENT_LOCAL_DATE, "GPS\nPVK,GPS9,Instance 0\n1002", D_DATETIME, 1709164800);
-    send(DI_UTC_TIME, "GPS\nPVK,GPS9,Instance 0\n1002", D_TIME, 9 * 3600 + 5 * 60);
+    N2K_TEST_vSendFloat(DI_DEPTH, "DPT\nPVK,DPT200,Instance 0\n1000", 12.5f);
+    N2K_TEST_vSendFloat(DI_SEA_TEMPERATURE, "TMP\nPVK,TMP1,Instance 0\n1001", 18.0f);
+    N2K_TEST_vSendFloat(DI_AIR_TEMPERATURE_OUTSIDE, "TMP\nPVK,TMP1,Instance 0\n1001", 22.0f);
+    N2K_TEST_vSendFloat(DI_SPEED_OVER_GROUND_GPS_SPEED, "GPS\nPVK,GPS9,Instance 0\n1002", 20.0f);
+    N2K_TEST_vSendFloat(DI_SPEED_THROUGH_WATER, "SPD\nPVK,SPD2000,Instance 0\n1003", 18.0f);
+    N2K_TEST_vSendFloat(DI_COURSE_OVER_GROUND_TRUE, "GPS\nPVK,GPS9,Instance 0\n1002", fCourse);
+    N2K_TEST_vSendFloat(DI_HEADING_TRUE, "CMP\nPVK,CMP1,Instance 0\n1004", fHeading);
+    N2K_TEST_vSend(DI_CURRENT_LOCAL_TIME, "GPS\nPVK,GPS9,Instance 0\n1002", D_TIME, 12 * 3600 + 34 * 60);
+    N2K_TEST_vSend(DI_CURRENT_LOCAL_DATE, "GPS\nPVK,GPS9,Instance 0\n1002", D_DATETIME, 1709164800);
+    N2K_TEST_vSend(DI_UTC_TIME, "GPS\nPVK,GPS9,Instance 0\n1002", D_TIME, 9 * 3600 + 5 * 60);
   }
   // The second engine's sender files its values under the next ids (engine 2, over-temperature).
   static void vSendEngines() {
@@ -105,13 +77,13 @@ class N2kViews : public ::testing::Test {
       std::strncpy(ac, pc, sizeof ac - 1);
       NMEA2kSource_bSaveSource(DI_ENGINE0_RPM, ac, &u32Index, &u8Instance);
     }
-    sendFloat(DI_ENGINE0_RPM, pcPort, 3500.7f);
-    sendFloat(DI_ENGINE0_RPM, pcStarboard, 2100.0f);
-    sendFloat(DI_ENGINE0_TEMPERATURE, pcPort, 85.0f);
-    sendFloat(DI_ENGINE0_TEMPERATURE, pcStarboard, 88.0f);
-    sendFloat(DI_TANK_FUEL0_LEVEL, "TNK\nPVK,TNK1,Instance 0\n3000", 0.25f);
-    send(DI_CHECK_ENGINE, pcPort, D_UNSIGNED32, 1);
-    send(DI_CHECK_ENGINE, pcStarboard, D_UNSIGNED32, 1);
+    N2K_TEST_vSendFloat(DI_ENGINE0_RPM, pcPort, 3500.7f);
+    N2K_TEST_vSendFloat(DI_ENGINE0_RPM, pcStarboard, 2100.0f);
+    N2K_TEST_vSendFloat(DI_ENGINE0_TEMPERATURE, pcPort, 85.0f);
+    N2K_TEST_vSendFloat(DI_ENGINE0_TEMPERATURE, pcStarboard, 88.0f);
+    N2K_TEST_vSendFloat(DI_TANK_FUEL0_LEVEL, "TNK\nPVK,TNK1,Instance 0\n3000", 0.25f);
+    N2K_TEST_vSend(DI_CHECK_ENGINE, pcPort, D_UNSIGNED32, 1);
+    N2K_TEST_vSend(DI_CHECK_ENGINE, pcStarboard, D_UNSIGNED32, 1);
   }
   CMarunNMEA2KGaugeView *pGauge = nullptr;
   CMarunNMEA2KEngineView *pEngine = nullptr;
@@ -137,7 +109,7 @@ TEST_F(N2kViews, TheFourViewsFromAFixedDataSet) {
   }
   // The compass cards at 359 and with no heading (drawn at 0, the value "---").
   DataMgr_vRemoveAllData();
-  sendFloat(DI_COURSE_OVER_GROUND_TRUE, "GPS\nPVK,GPS9,Instance 0\n1002", 359.0f);
+  N2K_TEST_vSendFloat(DI_COURSE_OVER_GROUND_TRUE, "GPS\nPVK,GPS9,Instance 0\n1002", 359.0f);
   TestBitmap b(800, 480, 0);
   pGauge->Draw(b.p(), 0, 0);
   vExpectGolden(b.p(), "n2k_gauge_view_359");
@@ -169,19 +141,19 @@ TEST_F(N2kViews, EngineSpeedPutsBothTachometersHalfWay) {
   EXPECT_FLOAT_EQ(CDigitalGauge::fValueAngle(two, 3500 * 0.001f), fHalfWay);
   EXPECT_FLOAT_EQ(CDigitalGauge::fValueAngle(one, 3500), fHalfWay);
   // A unit change keeps the stored tachometer scale of the two-engine view.
-  notice("SUTE", U_FAHRENHEIT);
+  N2K_TEST_vNotice("SUTE", U_FAHRENHEIT);
   EXPECT_EQ(two.range.s32MaxTrueValue, 7);
 }
 
 TEST_F(N2kViews, ABarShowsWithoutTheOther) {
-  sendFloat(DI_AIR_TEMPERATURE_OUTSIDE, "TMP\nPVK,TMP1,Instance 0\n1001", 22.0f);  // slot 1, the right bar
+  N2K_TEST_vSendFloat(DI_AIR_TEMPERATURE_OUTSIDE, "TMP\nPVK,TMP1,Instance 0\n1001", 22.0f);  // slot 1, the right bar
   TestBitmap b(800, 480, 0);
   pEngine->Draw(b.p(), 0, 0);
   EXPECT_EQ(count(b, kBarBlue, 0, 300, 198, 432), 0);
   const int n = count(b, kBarBlue, 500, 800, 198, 432);
   EXPECT_GT(n, 0);
   // Both bars: the left one fills to 0.25 + 0.072 of its 234 rows.
-  sendFloat(DI_TANK_FUEL0_LEVEL, "TNK\nPVK,TNK1,Instance 0\n3000", 0.25f);
+  N2K_TEST_vSendFloat(DI_TANK_FUEL0_LEVEL, "TNK\nPVK,TNK1,Instance 0\n3000", 0.25f);
   TestBitmap both(800, 480, 0);
   pEngine->Draw(both.p(), 0, 0);
   EXPECT_EQ(count(both, kBarBlue, 500, 800, 198, 432), n);
@@ -191,14 +163,14 @@ TEST_F(N2kViews, ABarShowsWithoutTheOther) {
 }
 
 TEST_F(N2kViews, AUnitChangeShowsInTheDataViewsNextFrame) {
-  setU32("CVEW", N2K_DATA_VIEW_LAYER);
+  N2K_TEST_vSetU32("CVEW", N2K_DATA_VIEW_LAYER);
   vSendBoat(45.0f, 45.0f);
   TestBitmap before(800, 480, 0);
   // The units the first frame records are noticed by the second, which asks for the static part once more.
   for (int i = 0; i < 3; ++i) pData->Draw(before.p(), 0, 0);
   EXPECT_FALSE(pData->bNeedDrawStaticPart);
   const std::string sCelsius = pData->s_UnitArray[1];  // the air temperature
-  notice("SUTE", U_FAHRENHEIT);
+  N2K_TEST_vNotice("SUTE", U_FAHRENHEIT);
   EXPECT_TRUE(pData->bNeedDrawStaticPart);
   EXPECT_NE(pData->s_UnitArray[1], sCelsius);
   TestBitmap after(800, 480, 0);
@@ -230,8 +202,8 @@ TEST_F(N2kViews, TheDataViewStillDrawsAfterAnotherDigitalWindowEnds) {
 }
 
 TEST_F(N2kViews, CrossingNoonAsksTheCurrentViewForOneRedraw) {
-  setU32("CVEW", N2K_DATA_VIEW_LAYER);
-  setU32("SITF", F_12HOUR);
+  N2K_TEST_vSetU32("CVEW", N2K_DATA_VIEW_LAYER);
+  N2K_TEST_vSetU32("SITF", F_12HOUR);
   char ac[16];
   auto show = [&](U32 u32Seconds) {
     DB_DATA_TYPE v = {};

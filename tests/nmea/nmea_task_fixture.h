@@ -13,7 +13,7 @@
 #include "gmsg_double.h"
 #include "net/gmsg_standin.h"
 #include "net/server_monitor.h"
-#include "n2k/gui_standin.h"
+#include "n2k/gui.h"
 #include "n2k/nmea_adaptor.h"
 #include "nmea/nmea_internal.h"
 #include "nmea/nmea_parse.h"
@@ -53,7 +53,7 @@ class NmeaTaskTest : public SerialTest {
     NMEA_vResetSharingForTest();
     T_NMEA_vRecordParsedForTest(FALSE);
     drainMenu();
-    GUI_STANDIN_aTakeUpdates();
+    GUI_aTakeUpdates();
     SerialTest::TearDown();
   }
   void startNmea() {

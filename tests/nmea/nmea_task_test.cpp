@@ -548,11 +548,11 @@ TEST_F(NmeaTaskTest, Nmea2000PiecesMakeSentencesOnlyWhenAllAreFreshAndValuesGoTo
   send("ILTD", v);
   EXPECT_EQ(parsed().size(), 4u);  // the satellite, 4 s old, is still in view
   // Values of the store go to the NMEA 2000 side, speed in km/h.
-  GUI_STANDIN_aTakeUpdates();
+  GUI_aTakeUpdates();
   H_DATABASE_bRegisterForDataWithConditions(FCID("ISOG"), M_NMEA, TRUE, FALSE, TRUE);
   H_DATABASE_bUpdateValueFloat(FCID("ISOG"), 10.0f, P_NORMAL);
   sync();
-  const std::vector<GUI_STANDIN_UPDATE> aAdapted = GUI_STANDIN_aTakeUpdates();
+  const std::vector<GUI_UPDATE> aAdapted = GUI_aTakeUpdates();
   ASSERT_EQ(aAdapted.size(), 1u);
   EXPECT_EQ(aAdapted[0].FourCharId, FCID("NM02"));
   float f = 0;
@@ -564,7 +564,7 @@ TEST_F(NmeaTaskTest, Nmea2000PiecesMakeSentencesOnlyWhenAllAreFreshAndValuesGoTo
 // do not.
 TEST_F(NmeaTaskTest, StoreValuesGoToTheNmea2000SideUnderItsKeys) {
   startNmea();
-  GUI_STANDIN_aTakeUpdates();
+  GUI_aTakeUpdates();
   struct Case {
     const char *pcKey;
     bool bFloat;
@@ -593,7 +593,7 @@ TEST_F(NmeaTaskTest, StoreValuesGoToTheNmea2000SideUnderItsKeys) {
       H_DATABASE_bUpdateEverythingU32(key, ++u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
     }
     sync();
-    const std::vector<GUI_STANDIN_UPDATE> aAdapted = GUI_STANDIN_aTakeUpdates();
+    const std::vector<GUI_UPDATE> aAdapted = GUI_aTakeUpdates();
     if (c.u32DataId == 0) {
       EXPECT_TRUE(aAdapted.empty());
       continue;

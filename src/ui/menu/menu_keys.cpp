@@ -1,7 +1,7 @@
 // The keys of open menus: MENU opens and switches, EXIT steps back, the cursor moves the highlight, switches tabs
 // and changes values, GOTO and INFO act on floating, info and readout menus.
 #include "view/view.h"
-#include "n2k/readout_menu_standin.h"
+#include "n2k/readout_menu.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/nav_task.h"

@@ -4,7 +4,7 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel/tick.h"
-#include "n2k/readout_menu_standin.h"
+#include "n2k/readout_menu.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "radar/radar.h"
