@@ -12,10 +12,10 @@
 #include "lake_png.h"
 #include "lake_sample.h"
 #include "lakechart/cl_heap.h"
-#include "lakechart/ftc_contour.h"
-#include "lakechart/lake_colors.h"
+#include "lakechart/contour/ftc_contour.h"
+#include "lakechart/draw/lake_colors.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_objects.h"
+#include "lakechart/dataset/lake_objects.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Contour following. A contour line is a chain of pixels of one colour-table entry; walks repaint what they pass
 // (entry A or B, the tile's two reserved entries) so that the ring search never finds its way back.
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include <initializer_list>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
-#include "lakechart/lake_objects.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
+#include "lakechart/dataset/lake_objects.h"
 #include "lakechart/lake_services.h"
 
 FTCHandle *VantrelCreateSelectionImage = nullptr;
