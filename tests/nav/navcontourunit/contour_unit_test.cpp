@@ -26,6 +26,7 @@
 #include "namespaces.h"
 #include "test_paths.h"
 #include "unit_card.h"
+#include "unit_motor.h"
 #include "unit_settings.h"
 
 namespace {
@@ -60,17 +61,6 @@ std::vector<std::pair<long, long>> pointsAfter(const std::string &sText, const s
 
 class ContourUnitRun : public NavUnitFixture {
  protected:
-  // Reads the unit's output while the motor works towards its line: a unit whose pipe fills up stalls.
-  static bool awaitMotor(UnitProcess &unit, const std::string &sFile, const std::string &sText, pid_t &pid,
-                         std::string *psText, int nSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(nSeconds * 1000));
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (awaitText(sFile, sText, pid, psText, 0)) return true;
-      if (pid <= 0) return false;
-      unit.waitForNext("\x01 no such line", 200);
-    }
-    return false;
-  }
   // The sample lake on the card in slot 0, a built-in chart around it, and the simulator's start 10 m inside the
   // 10-foot contour south of the lake's middle, saved after a first run made the settings.
   void prepare() {
@@ -111,10 +101,7 @@ TEST_F(ContourUnitRun, TheGoToPicksTheContourShowsItAndHandsItsTraceToTheMotor) 
   ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
   ASSERT_NO_FATAL_FAILURE(prepare());
   const std::string sKey = m_sDir + "/key.bin";
-  {
-    std::ofstream out(sKey, std::ios::binary);
-    for (int i = 0; i < 32; ++i) out.put(static_cast<char>(0x40 + i));
-  }
+  TEST_vWriteMotorKey(sKey);
   const std::string sChart = m_sDir + "/following.png";
   const KeepShotOnFailure keepChart{sChart, "contour_following.actual.png"};
   const std::map<std::string, std::string> env = {
@@ -143,13 +130,13 @@ TEST_F(ContourUnitRun, TheGoToPicksTheContourShowsItAndHandsItsTraceToTheMotor) 
   std::string sMotor;
   // Known fault, being mended: the unit sometimes sends a newly registered motor no start-up configuration, and a
   // motor registering again is not heard either. The run cannot go on then.
-  if (!awaitMotor(*unit, m_sDir + "/motor.out", "motor start-up configuration of ", motor.pid, &sMotor, 60)) {
+  if (!TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor start-up configuration of ", motor.pid, &sMotor, 60)) {
     ASSERT_NE(sMotor.find("motor registered"), std::string::npos)
         << sMotor << contents(m_sDir + "/motor.err") << unit->out();
     GTEST_SKIP() << "the unit sent the registered motor no start-up configuration (known fault)\n" << sMotor;
   }
-  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1", motor.pid,
-                         &sMotor, 180))
+  ASSERT_TRUE(TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1",
+                               motor.pid, &sMotor, 180))
       << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   ASSERT_TRUE(lastLogged(*unit, "IPNE") == 1 || unit->waitForNext("key IPNE = 1 ", 30000)) << unit->out();
 
@@ -180,7 +167,7 @@ TEST_F(ContourUnitRun, TheGoToPicksTheContourShowsItAndHandsItsTraceToTheMotor) 
   ASSERT_TRUE(unit->out().find("points to the autopilot") != std::string::npos ||
               unit->waitForNext("points to the autopilot", 10000))
       << unit->out();
-  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor follows path", motor.pid, &sMotor, 60))
+  ASSERT_TRUE(TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor follows path", motor.pid, &sMotor, 60))
       << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   unit->waitForNext("showing view", 3000);
   unit->signal(SIGTERM);  // the motor stays connected: its loss would end the following
