@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "lakechart/lake_instance.h"
 
 struct BenchLake {

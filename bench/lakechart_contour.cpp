@@ -6,9 +6,9 @@
 
 #include "bench_lake.h"
 #include "lakechart/cl_heap.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 namespace {
 

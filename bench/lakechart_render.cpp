@@ -14,10 +14,10 @@
 
 #include "bench_lake.h"
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_bitmap.h"
-#include "lakechart/lake_coords.h"
+#include "lakechart/draw/lake_bitmap.h"
+#include "lakechart/geo/lake_coords.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 #include "lakegen_writer.h"
 
 namespace {

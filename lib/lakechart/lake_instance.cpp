@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_bitmap.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
-#include "lakechart/lake_list.h"
+#include "lakechart/draw/lake_bitmap.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
+#include "lakechart/dataset/lake_list.h"
 #include "lakechart/lake_services.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 
 bool ClFormFolder(const char *pcRoot, char (&acFolder)[128]) {
   const char *pcBase = pcRoot != nullptr ? pcRoot : "";

@@ -3,7 +3,7 @@
 #pragma once
 #include "corvan/types.h"
 #include "lakechart/lake_lib.h"
-#include "lakechart/lake_text.h"
+#include "lakechart/draw/lake_text.h"
 
 // An 8-bit library image: its palette, its size and width x height pixels from the library heap, bottom row first.
 struct ClIndexedBitmap {

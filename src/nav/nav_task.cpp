@@ -12,7 +12,7 @@
 #include "kernel/mutex.h"
 #include "kernel/reset.h"
 #include "kernel/sema.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "draw/icon_data.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"

@@ -29,18 +29,13 @@
 #include "oracle.h"
 #include "test_paths.h"
 #include "unit_card.h"
+#include "unit_motor.h"
 #include "view/view.h"
 
 namespace {
 
 const char *const kUnit = "198.18.0.2";
 const char *const kMotor = "198.18.0.3";
-
-// The motor's authentication key, the same for unit and simulator.
-void writeKey(const std::string &sKey) {
-  std::ofstream out(sKey, std::ios::binary);
-  for (int i = 0; i < 32; ++i) out.put(static_cast<char>(0x40 + i));
-}
 
 // The typed messages of a TCP payload in hex that begin at its start: id and body size each.
 std::vector<std::pair<U32, U32>> messages(const std::string &sHex) {
@@ -66,7 +61,7 @@ TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
   ASSERT_NE(mkdtemp(acDir), nullptr);
   const std::string sDir = acDir;
   const std::string sKey = sDir + "/key.bin";
-  writeKey(sKey);
+  TEST_vWriteMotorKey(sKey);
   Capture capture(spaces, 0, sDir + "/motor.pcap", "tcp port 50944 or udp port 427", 0);
   ASSERT_TRUE(capture.running()) << capture.log();
   ASSERT_TRUE(capture.awaitProbe(spaces, 1, kUnit, 427));
@@ -164,17 +159,6 @@ TEST(VantrelUnitRun, TheMotorFindsTheServiceAuthenticatesAndIsHeard) {
 // chart shows both (the picture at the run's end).
 class VantrelUploadUnitRun : public NavUnitFixture {
  protected:
-  // Reads the unit's output while the motor works towards its line: a unit whose pipe fills up stalls.
-  static bool awaitMotor(UnitProcess &unit, const std::string &sFile, const std::string &sText, pid_t &pid,
-                         std::string *psText, int nSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(nSeconds * 1000));
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (awaitText(sFile, sText, pid, psText, 0)) return true;
-      if (pid <= 0) return false;
-      unit.waitForNext("\x01 no such line", 200);
-    }
-    return false;
-  }
   static bool managerShown(UnitProcess &unit, bool bShown) {
     for (int n = 0; n < 20 && TEST_bLastScreenHas(unit.out(), NAV_GROUP_MAIN_LAYER) != bShown; ++n) {
       unit.waitForNext("showing view", 1500);
@@ -189,7 +173,7 @@ class VantrelUploadUnitRun : public NavUnitFixture {
     ASSERT_TRUE(spaces.address(0, kUnit)) << spaces.error();
     ASSERT_TRUE(spaces.address(1, kMotor)) << spaces.error();
     const std::string sKey = m_sDir + "/key.bin";
-    writeKey(sKey);
+    TEST_vWriteMotorKey(sKey);
     const std::map<std::string, std::string> env = {{"CORVAN_NET_ADDRESS", kUnit},
                                                     {"CORVAN_VANTREL_KEY_FILE", sKey},
                                                     {"CORVAN_SCREENSHOT", sChart},
@@ -212,8 +196,8 @@ class VantrelUploadUnitRun : public NavUnitFixture {
     motor.pid = spaces.start(1, args, m_sDir + "/motor.out", m_sDir + "/motor.err");
     unsetenv("MOTOR_ADDRESS");
     std::string sMotor;
-    ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1", motor.pid,
-                           &sMotor, 180))
+    ASSERT_TRUE(TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1",
+                                 motor.pid, &sMotor, 180))
         << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   }
   // The chart view's quick menu, stepped to the row of this title.
@@ -290,9 +274,9 @@ TEST_F(VantrelUploadUnitRun, TheQuickMenuAnchorsTheMotorAndOffersToSaveTheAnchor
   // Right after a step the menu takes no side step: pressed again until the motor has the command.
   for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 0); ++n) {
     tap(kRight);
-    awaitMotor(*unit, m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 3);
+    TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor command 16", motor.pid, &sMotor, 3);
   }
-  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor anchored: answer 1", motor.pid, &sMotor, 60))
+  ASSERT_TRUE(TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor anchored: answer 1", motor.pid, &sMotor, 60))
       << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   ASSERT_TRUE(unit->out().find("key IPSL = ") != std::string::npos || unit->waitForNext("key IPSL = ", 10000)) << unit->out();
   EXPECT_NE(lastLogged(*unit, "IPSL"), 0xFFFF) << unit->out();
@@ -341,7 +325,7 @@ TEST_F(VantrelUploadUnitRun, ThePreArrivalAlarmSetInTheMenuReachesTheMotor) {
   ASSERT_EQ(sscanf(lastValue(*unit, "SIAA").c_str(), "%*d (0x%X)", &u32Bits), 1) << lastValue(*unit, "SIAA");
   char acLine[48];
   snprintf(acLine, sizeof acLine, "motor config item SIAA 0x%08x", u32Bits);
-  EXPECT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", acLine, motor.pid, &sMotor, 60))
+  EXPECT_TRUE(TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", acLine, motor.pid, &sMotor, 60))
       << acLine << "\n" << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   unit->signal(SIGTERM);
   EXPECT_EQ(unit->wait(), 2);
@@ -405,9 +389,10 @@ TEST_F(VantrelUploadUnitRun, ARouteTravelledFromTheQuickMenuReachesTheMotorWithI
   // Right after a step the menu takes no side step: pressed again until the motor has the route.
   for (int n = 0; n < 5 && !awaitText(m_sDir + "/motor.out", "motor follows route", motor.pid, &sMotor, 0); ++n) {
     tap(kRight);
-    awaitMotor(*unit, m_sDir + "/motor.out", "motor follows route", motor.pid, &sMotor, 3);
+    TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor follows route", motor.pid, &sMotor, 3);
   }
-  ASSERT_TRUE(awaitMotor(*unit, m_sDir + "/motor.out", "motor follows route RT001: ", motor.pid, &sMotor, 60))
+  ASSERT_TRUE(
+      TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor follows route RT001: ", motor.pid, &sMotor, 60))
       << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   unit->signal(SIGTERM);
   EXPECT_EQ(unit->wait(), 2);

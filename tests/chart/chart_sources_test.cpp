@@ -22,7 +22,7 @@
 #include "kernel/memory.h"
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "lake_contour_pick.h"
 #include "nav/wendrix/nav_wendrix_ftc.h"
 #include "nav/nav_task_internal.h"

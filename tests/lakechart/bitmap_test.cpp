@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "lake_fixture.h"
-#include "lakechart/lake_bitmap.h"
+#include "lakechart/draw/lake_bitmap.h"
 
 namespace {
 

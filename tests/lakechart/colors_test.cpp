@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "lake_fixture.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/dataset/lake_files.h"
 
 namespace {
 

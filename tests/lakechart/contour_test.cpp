@@ -12,10 +12,10 @@
 #include "lake_png.h"
 #include "lake_sample.h"
 #include "lakechart/cl_heap.h"
-#include "lakechart/ftc_contour.h"
-#include "lakechart/lake_colors.h"
+#include "lakechart/contour/ftc_contour.h"
+#include "lakechart/draw/lake_colors.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_objects.h"
+#include "lakechart/dataset/lake_objects.h"
 
 namespace {
 
@@ -164,6 +164,19 @@ TEST_F(LakeContourTest, PickFindsTheContourWithinReachOnly) {
       EXPECT_EQ(user_[1], -userNorth[1]);
     }
   }
+}
+
+// A pick whose contour pixel is the last column of its tile: the start's whole metres fall into the tile east of
+// it, which the first direction's walk decodes and drops again. Decoded anew for the second direction, that tile
+// must not carry the start's stop dot across the contour, or the second direction has nowhere to go.
+TEST_F(LakeContourTest, APickOnATilesEastEdgeWalksBothDirections) {
+  Open();
+  FTCHandle *p = Pick(kLakeX + 3.6, SouthContour(10) + 0.75);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->pixel.x, 255);  // tiles of 256 pixels at the work level
+  EXPECT_GT(distpd(p->seven[1], p->start), 2.0);
+  EXPECT_GT(p->listCount, p->split + 1) << "the second direction crossed into the east tile";
+  EXPECT_NEAR(std::abs(DeltaAZ(azimuths_[0] * M_PI / 180, azimuths_[1] * M_PI / 180)), M_PI, 0.6);
 }
 
 // The sample with a contour of depth 0 (symbol 11) along its shores.

@@ -11,8 +11,8 @@
 
 #include <unistd.h>
 
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_dataset.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_dataset.h"
 
 namespace {
 

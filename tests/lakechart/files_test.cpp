@@ -3,8 +3,8 @@
 
 #include "lake_fixture.h"
 #include "test_paths.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_dataset.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_dataset.h"
 
 namespace {
 

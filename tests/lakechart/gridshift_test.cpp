@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lake_fixture.h"
-#include "lakechart/lake_gridshift.h"
+#include "lakechart/geo/lake_gridshift.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "lake_fixture.h"
 #include "lake_sample.h"
 #include "test_paths.h"
-#include "lakechart/lake_dataset.h"
+#include "lakechart/dataset/lake_dataset.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/ftc_contour.h"
-#include "lakechart/lake_coords.h"
+#include "lakechart/contour/ftc_contour.h"
+#include "lakechart/geo/lake_coords.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "test_paths.h"
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_services.h"
 #include "lakegen_writer.h"
 

@@ -4,7 +4,7 @@
 
 #include "lake_fixture.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_list.h"
+#include "lakechart/dataset/lake_list.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "lake_fixture.h"
 #include "lake_sample.h"
-#include "lakechart/lake_dataset.h"
+#include "lakechart/dataset/lake_dataset.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_objects.h"
+#include "lakechart/dataset/lake_objects.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/ftc_offset.h"
+#include "lakechart/contour/ftc_offset.h"
 #include "lakechart/lake_services.h"
 
 namespace {

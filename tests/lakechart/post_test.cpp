@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "lake_fixture.h"
-#include "lakechart/lake_bitmap.h"
-#include "lakechart/lake_colors.h"
+#include "lakechart/draw/lake_bitmap.h"
+#include "lakechart/draw/lake_colors.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_post.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/draw/lake_post.h"
+#include "lakechart/tiles/lake_tiles.h"
 #include "test_paths.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include "lake_fixture.h"
 #include "test_paths.h"
-#include "lakechart/lake_bitmap.h"
+#include "lakechart/draw/lake_bitmap.h"
 #include "lakechart/lake_instance.h"
-#include "lakechart/lake_text.h"
+#include "lakechart/draw/lake_text.h"
 
 namespace {
 

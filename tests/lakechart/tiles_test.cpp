@@ -6,10 +6,10 @@
 
 #include "lake_fixture.h"
 #include "lake_sample.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
+#include "lakechart/tiles/lake_tiles.h"
 #include "test_paths.h"
 
 namespace {

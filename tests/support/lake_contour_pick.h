@@ -2,7 +2,7 @@
 // inside the contour straight south of the lake's middle (zone 15, north). Link corvan_lakegen_writer for the card.
 #pragma once
 #include "chart/lake/chart_generic.h"
-#include "lakechart/lake_coords.h"
+#include "lakechart/geo/lake_coords.h"
 
 // The sample lake's middle and the northing of its 10-foot contour south of it.
 constexpr double kSampleLakeX = 500000, kSampleLakeY = 4982950;

@@ -8,7 +8,7 @@
 #include "kernel/kernel_defs.h"
 #include "kernel/log.h"
 #include "kernel/sema.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "nav/menus/nav_menus.h"
 #include "settings/database.h"
 

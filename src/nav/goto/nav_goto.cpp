@@ -20,7 +20,7 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "nav/keys/nav_key_settings.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_view_info.h"
 #include "nav/u_nav.h"

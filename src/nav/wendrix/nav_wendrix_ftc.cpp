@@ -17,7 +17,7 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 #include "nav/alarm/nav_alarm.h"
 #include "nav/goto/nav_goto.h"
 #include "nav/nav_task_internal.h"

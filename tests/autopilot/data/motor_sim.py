@@ -16,7 +16,8 @@ python3-cryptography, and the start-up exchange it goes through with the unit ov
                                           laid out around LAT LON (degrees; 45 N 93 W when not given); with
                                           "anchor" it then waits for the unit's anchor command and anchors at
                                           a new position near LAT LON; with "listen" it stays and prints
-                                          the commands, configuration items and followed routes it receives
+                                          the commands, configuration items, followed routes and followed paths
+                                          (contours) it receives
 Each step of "motor" prints one line; the last is "motor done". A failure prints "motor failed: ..." and exits 1.
 """
 import math
@@ -36,7 +37,7 @@ ID = {
     "STATUS_ACK": CLASS | 0x23, "SCREENSHOT": CLASS | 0x4001, "UPLOAD_WP_ACK": CLASS | 0x2D,
     "UPLOAD_WENDRIX": CLASS | 0x2E, "UPLOAD_QW_ACK": CLASS | 0x2F, "UPLOAD_WAYPT": CLASS | 0x50,
     "START_STRELLOQ": CLASS | 0x4D, "START_QZ_ACK": CLASS | 0x12, "CONFIG_ITEM": CLASS | 0x3C,
-    "FOLLOW_ROUTE": CLASS | 0x5E,
+    "FOLLOW_ROUTE": CLASS | 0x5E, "FOLLOW_WENDRIX": CLASS | 0x56,
 }
 # The screen picture the motor sends: 3,072 known bytes.
 PICTURE = bytes(range(256)) * 12
@@ -223,6 +224,14 @@ def route_points(body):
     return unicode_name(body[8:48]), points
 
 
+def path_points(body):
+    """A followed path's (contour's) flags and points: longitude and latitude (degrees x 6,000,000)."""
+    flags = struct.unpack_from("<I", body, 4)[0]
+    count = struct.unpack_from("<I", body, 80)[0]
+    values = struct.unpack_from("<%di" % count, body, 84)
+    return flags, list(zip(values[0::2], values[1::2]))
+
+
 def listen(link, key, until=None):
     """Prints what the unit sends, with a status report every two seconds (a motor silent for 20 s counts as
     lost), until the command until arrives (for ever when None)."""
@@ -243,6 +252,10 @@ def listen(link, key, until=None):
             route_name, points = route_points(body)
             print("motor follows route %s: %s" % (route_name, ", ".join("%s %d %d" % p for p in points)),
                   flush=True)
+        elif msg_id == ID["FOLLOW_WENDRIX"]:
+            flags, points = path_points(open_envelope(key, body)[1])
+            print("motor follows path, flags %d, %d points: %s" % (flags, len(points),
+                                                                  ", ".join("%d %d" % p for p in points)), flush=True)
         else:
             print("motor: took 0x%06x of %d bytes" % (msg_id, len(body)), flush=True)
 

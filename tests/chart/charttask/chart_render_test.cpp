@@ -26,7 +26,7 @@
 #include "draw/color.h"
 #include "kernel/mbox.h"
 #include "kernel/sema.h"
-#include "lakechart/lake_colors.h"
+#include "lakechart/draw/lake_colors.h"
 #include "kernel_test_util.h"
 #include "layered_chart.h"
 #include "chart/task/chart_layer_callbacks.h"

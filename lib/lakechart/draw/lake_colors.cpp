@@ -1,11 +1,11 @@
 // Depth colours and the palette helpers. The kinds of a colour-table entry are tested in a fixed order: overlay
 // flag, the two water fills, ordinary colours, white, then depth codes.
-#include "lakechart/lake_colors.h"
+#include "lakechart/draw/lake_colors.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "lakechart/lake_files.h"
+#include "lakechart/dataset/lake_files.h"
 
 S32 ShowHazardAreas = 1, HazardDepth = 5, DepthOffset = 0, DepthFactor = 4;
 U32 g_eLayerType = 0;

@@ -3,7 +3,7 @@
 // Coordinates are UTM metres; headings are radians counter-clockwise from grid east, in 0..2π.
 #pragma once
 #include "corvan/types.h"
-#include "lakechart/lake_coords.h"
+#include "lakechart/geo/lake_coords.h"
 
 // The track part of a contour-following handle. The point arrays come from the library heap (cl_malloc).
 struct FtcTrack {

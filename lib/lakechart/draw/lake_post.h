@@ -3,8 +3,8 @@
 // the caller's bitmap when drawn; names compete for room by priority.
 #pragma once
 #include "corvan/types.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_render.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/draw/lake_render.h"
 
 constexpr S32 NAME_TEXT_CHARS = 67;
 constexpr S32 DEPTH_LABEL_CHARS = 4;

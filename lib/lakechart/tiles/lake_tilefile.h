@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "corvan/types.h"
-#include "lakechart/lake_coords.h"
+#include "lakechart/geo/lake_coords.h"
 
 constexpr S32 TILE_TAG_INDEX = 10, TILE_TAG_RECORD = 11, TILE_TAG_TEXT = 14, TILE_TAG_OBJECT = 15;
 

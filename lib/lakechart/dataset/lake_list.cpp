@@ -1,13 +1,13 @@
 // The lake list: a heading line, then per lake eight tab-separated columns (name, county, latitude, longitude,
 // width and height in metres, acres, type).
-#include "lakechart/lake_list.h"
+#include "lakechart/dataset/lake_list.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_services.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Tile files: records (cell id, length, compressed bytes), index nodes of count + 1 (key, offset) pairs and a
 // header at a fixed distance from the end. Everything in them comes from the card: node counts, offsets, lengths
 // and tile sizes are checked before use, and a walk never runs past the end of the file.
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 #include <lzo/lzo1x.h>
 
@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_lib.h"
 #include "lakechart/lake_services.h"
-#include "lakechart/lake_tilefile.h"
+#include "lakechart/tiles/lake_tilefile.h"
 
 S32 ShowContourLines = 1, ShowDepthColors = 1, HighlightDepth = 0, HighlightDepthRange = 0;
 S32 ImageWidth = 0, ImageHeight = 0;

@@ -1,18 +1,18 @@
 // Point objects, names and object texts. Records come from the card: text lengths are bounded by their fields,
 // walks end at the end of the file, and every copy into a caller's buffer is bounded by its size.
-#include "lakechart/lake_objects.h"
+#include "lakechart/dataset/lake_objects.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_instance.h"
 #include "lakechart/lake_services.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 S32 MaxNamesPerTile = 0x7FFFFFFF;
 S32 MinPopulation = 0;

@@ -1,14 +1,14 @@
 // Bitmap fonts and text drawing. Font files come from the card: every count, offset and size is checked against
 // the file before a glyph is kept.
-#include "lakechart/lake_text.h"
+#include "lakechart/draw/lake_text.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_bitmap.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/draw/lake_bitmap.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_instance.h"
 #include "lakechart/lake_services.h"
 

@@ -1,11 +1,11 @@
-#include "lakechart/lake_gridshift.h"
+#include "lakechart/geo/lake_gridshift.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_services.h"
 
 namespace {

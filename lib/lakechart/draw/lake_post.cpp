@@ -1,4 +1,4 @@
-#include "lakechart/lake_post.h"
+#include "lakechart/draw/lake_post.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_bitmap.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
-#include "lakechart/lake_objects.h"
-#include "lakechart/lake_text.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/draw/lake_bitmap.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
+#include "lakechart/dataset/lake_objects.h"
+#include "lakechart/draw/lake_text.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 NameOnScreen *NamesOnScreenBuffer = nullptr;
 S32 nNamesOnScreen = 0, MaxNamesOnScreen = 0;

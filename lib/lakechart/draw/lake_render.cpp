@@ -1,17 +1,17 @@
 // ClRenderChart and the image builder. Angles use pi as 3.1416, as the stored rotations and scales assume.
-#include "lakechart/lake_render.h"
+#include "lakechart/draw/lake_render.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/ftc_contour.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/contour/ftc_contour.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 S32 PixelsPerScreen = 0;
 S32 DisplayContourText = 0;

@@ -1,7 +1,7 @@
 // Offsetting walks the traced polyline once, putting one point per vertex on the inside of a bend and up to three
 // round its outside; the loops an inside offset leaves at tight bends are then cut out by walking the polyline and
 // jumping at the nearest crossing of the current segment.
-#include "lakechart/ftc_offset.h"
+#include "lakechart/contour/ftc_offset.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "corvan/types.h"
-#include "lakechart/lake_coords.h"
+#include "lakechart/geo/lake_coords.h"
 
 // A decoded tile: this head, then the decoded bitmap file image at IMAGE_TILE_HEAD bytes from the start.
 struct ImageTile {

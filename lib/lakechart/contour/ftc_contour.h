@@ -4,9 +4,9 @@
 // All calls share the statics below with the renders: callers serialise them with rendering.
 #pragma once
 #include "corvan/types.h"
-#include "lakechart/ftc_offset.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/contour/ftc_offset.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 constexpr S32 FTC_LIST_CAPACITY = 1024;
 constexpr S32 FTC_FIRST_STEPS = 8;

@@ -1,11 +1,11 @@
 // UTM by the series of the USGS map-projection manual; everything is projected into the data set's one zone.
-#include "lakechart/lake_coords.h"
+#include "lakechart/geo/lake_coords.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "lakechart/lake_dataset.h"
+#include "lakechart/dataset/lake_dataset.h"
 
 S32 GridMinX, GridMinY, GridMaxX, GridMaxY, GridWidth, GridHeight, nGridCol, nGridRow;
 S32 SameDepthFilter, DiffDepthFilter;

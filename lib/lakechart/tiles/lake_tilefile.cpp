@@ -1,12 +1,12 @@
 // Walking the record-and-index files.
-#include "lakechart/lake_tilefile.h"
+#include "lakechart/tiles/lake_tilefile.h"
 
 #include <algorithm>
 
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_services.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 bool TileFile::Read(long lOffset, void *pv, size_t n, S32 nTag) const {
   if (pf == nullptr || lOffset < 0 || lOffset > lSize || static_cast<long>(n) > lSize - lOffset) return false;

@@ -1,4 +1,4 @@
-#include "lakechart/lake_dataset.h"
+#include "lakechart/dataset/lake_dataset.h"
 
 GridDef GridDefs[MAX_GRID_DEFS];
 S32 GridDefsValid[MAX_GRID_DEFS];

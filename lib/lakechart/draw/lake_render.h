@@ -3,10 +3,10 @@
 // caller's bitmap, followed by the post-rotation drawing.
 #pragma once
 #include "corvan/types.h"
-#include "lakechart/lake_bitmap.h"
+#include "lakechart/draw/lake_bitmap.h"
 #include "lakechart/lake_instance.h"
 #include "lakechart/lake_lib.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 // The render's hand-over to the post-rotation drawing.
 struct PostRotationContext {

@@ -3,8 +3,8 @@
 // the depth there, then the point objects' texts (or, at coarse levels, the most important lake name).
 #pragma once
 #include "corvan/types.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_tilefile.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/tiles/lake_tilefile.h"
 
 constexpr S32 OBJECT_POINT_BYTES = 76;
 constexpr S32 OBJECT_NAME_BYTES = 84;

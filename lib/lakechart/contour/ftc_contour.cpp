@@ -1,6 +1,6 @@
 // Contour following. A contour line is a chain of pixels of one colour-table entry; walks repaint what they pass
 // (entry A or B, the tile's two reserved entries) so that the ring search never finds its way back.
-#include "lakechart/ftc_contour.h"
+#include "lakechart/contour/ftc_contour.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include <initializer_list>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_colors.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_files.h"
-#include "lakechart/lake_objects.h"
+#include "lakechart/draw/lake_colors.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/dataset/lake_files.h"
+#include "lakechart/dataset/lake_objects.h"
 #include "lakechart/lake_services.h"
 
 FTCHandle *VantrelCreateSelectionImage = nullptr;
@@ -774,8 +774,10 @@ void ProcessVantrelCrossingPoints(ImageTile *t, void *pContour) {
   if (pCopy == nullptr) width = 0;
   else std::memcpy(pCopy, t->pPixels, n);
   const auto at = [&](CL_POINT w) { return WorldPixel(t, CL_POINTtoDPOINT(w)); };
-  // Stops: the ends of the list (and a selection's closing point) end every walk that reaches them.
-  if (h->listCount > 0) {
+  // Stops: the ends of the list (and a selection's closing point) end every walk that reaches them. Not while the
+  // pick walks: its start, kept in whole metres, may fall into the neighbouring tile, whose dot would then cover
+  // the pixels the second direction starts on.
+  if (h->listCount > 0 && h->mode != FTC_PICK) {
     for (const CL_POINT &w : {h->pList[0], h->pList[h->listCount - 1]}) {
       const CL_POINT p = at(w);
       if (Inside(t, p.x, p.y)) SetWidePoint(t->pPixels, p.x, p.y, a, 5, t);

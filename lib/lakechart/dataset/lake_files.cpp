@@ -1,5 +1,5 @@
 // Data-set open and the file layer. Every binary field is little-endian and read byte by byte, never as a struct.
-#include "lakechart/lake_files.h"
+#include "lakechart/dataset/lake_files.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_dataset.h"
-#include "lakechart/lake_gridshift.h"
+#include "lakechart/dataset/lake_dataset.h"
+#include "lakechart/geo/lake_gridshift.h"
 #include "lakechart/lake_lib.h"
 #include "lakechart/lake_services.h"
 

@@ -1,6 +1,6 @@
 // 8-bit library bitmaps and palettes. Rotation and stretching run in 8.8 fixed point with the library's sine
 // table; every copy looks each source index up in the destination palette once, through a colour map.
-#include "lakechart/lake_bitmap.h"
+#include "lakechart/draw/lake_bitmap.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "lakechart/cl_heap.h"
-#include "lakechart/lake_coords.h"
-#include "lakechart/lake_files.h"
+#include "lakechart/geo/lake_coords.h"
+#include "lakechart/dataset/lake_files.h"
 #include "lakechart/lake_services.h"
 
 S32 PaletteCount(const ClPalette *p) { return p->head[0] | p->head[1] << 8; }

@@ -2,7 +2,7 @@
 // colours by the render options, and the palette and pixel helpers of the contour drawing.
 #pragma once
 #include "corvan/types.h"
-#include "lakechart/lake_tiles.h"
+#include "lakechart/tiles/lake_tiles.h"
 
 // Colour-table entries as little-endian words: blue in the low byte, then green, red and the flag.
 constexpr U32 StandardResColorIn = 0x0000F0F0;
