@@ -16,7 +16,7 @@
 #include "net/ethernet_ifile.h"
 #include "net/ethernet_names.h"
 #include "net/netsource_lists.h"
-#include "net/network_menu_standin.h"
+#include "net/network_menu.h"
 #include "net/source_questions.h"
 #include "net/source_selection.h"
 #include "settings/database.h"
@@ -231,7 +231,7 @@ void T_ETHERNET_vSetDefaults(BOOLEAN bForceFactoryDefaults) {
   writeBoolean(FCID("SEND"), TRUE, u32Force);
   T_ETHERNET_vSetSourceTabDefaults();
   T_ETHERNET_vResetQuestions();
-  T_ETHERNET_vCloseNetworkMenus();
+  T_ETHERNET_vResetNetworkMenu();
   T_ETHERNET_vRemoveAllNetSources();
   if (bForceFactoryDefaults) {
     for (U32 t = 0; t <= NET_GPS_TAB; ++t) {
@@ -304,8 +304,11 @@ void T_ETHERNET_vHandleMessage(void *pvMsg) {
       rewriteInterfaceFile(acAddress, acMask, acGateway);
       break;
     }
+    case CMD_ID_KEY_CHANGE:
+      T_ETHERNET_vHandleKeys(static_cast<const MSG_KEY_CHANGE *>(pvMsg));
+      break;
     default:
-      break;  // the source menu, questions and unit-name editor take no keys yet
+      break;
   }
   H_MEMORY_vDumpMail(pvMsg);
 }
