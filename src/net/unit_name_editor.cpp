@@ -28,6 +28,12 @@ void save() {
   ETH_UNIT_NAME_MENU_CTRL &e = s_UnitNameMenuCtrl;
   e.bConfirm = FALSE;
   e.bNameChanged = FALSE;
+  // A character set past the end of a shorter name: the gap becomes spaces, or the name would end before it.
+  S32 nLast = kLast;
+  while (nLast >= 0 && e.sName[nLast] == '\0') --nLast;
+  for (S32 n = 0; n < nLast; ++n) {
+    if (e.sName[n] == '\0') e.sName[n] = ' ';
+  }
   writeBoolean(FCID("SSET"), TRUE);
   T_ETHERNET_vSaveUnitName(e.sName, P_NORMAL, THIS_UNIT_NAME);
   log_me("T_ETHERNET unit name: saved \"%s\"", e.sName);
