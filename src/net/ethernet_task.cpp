@@ -270,7 +270,7 @@ void T_ETHERNET_vInitialize(void) {
     watch(key);
   }
   T_ETHERNET_vSetDefaults(FALSE);
-  // "Share Waypoints" has no menu yet: a host run turns it on with CORVAN_SHARE_WAYPOINTS=1.
+  // A host run turns "Share Waypoints" on whatever was saved with CORVAN_SHARE_WAYPOINTS=1.
   if (const char *pc = std::getenv("CORVAN_SHARE_WAYPOINTS"); pc != nullptr && std::strcmp(pc, "1") == 0) {
     writeBoolean(FCID("SEND"), TRUE, P_NORMAL);
     log_me("T_ETHERNET_vInitialize: waypoint sharing on (CORVAN_SHARE_WAYPOINTS)");
