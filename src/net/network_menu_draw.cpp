@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "draw/box.h"
-#include "draw/color.h"
 #include "draw/fonts.h"
-#include "draw/icon.h"
 #include "draw/icon_data.h"
+#include "draw/indexed.h"
 #include "draw/line.h"
 #include "draw/string.h"
 #include "kernel/log.h"
@@ -49,48 +47,25 @@ const StatusRow kStatusRows[] = {{0, &Sonar_Text}, {1, &Tab_Adv}, {4, &Temp_1}, 
 
 // ---- Drawing helpers over the colour table ----
 
-COLOR col(U32 u32Index) { return gCOLOR_pcolColorTable[u32Index]; }
+COLOR col(U32 u32Index) { return G_INDEXED_col(u32Index); }
+constexpr auto &put = G_INDEXED_vPutIcon;
+constexpr auto &fill = G_INDEXED_vFill;
+constexpr auto &outline = G_INDEXED_vOutline;
+constexpr auto &rounded = G_INDEXED_vRounded;
+constexpr auto &str = G_INDEXED_vString;
 const FONT_DEF *large() { return std_16x17_font_def_ptr; }
 const FONT_DEF *small() { return std_11x14_font_def_ptr; }
 const char *text(const ARRAY_OF_STRING_PTRS &a) { return a[nCurrentLanguage()]; }
-S32 width(const FONT_DEF *pFont, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pFont, pc)); }
+constexpr auto &width = G_INDEXED_s32TextWidth;
 S32 space() { return static_cast<S32>(G_FONTS_u32GetWidth(large(), ' ')); }
-S32 iconW(const ICON *p) { return static_cast<S32>(G_ICON_u32GetWidth(p)); }
-S32 iconH(const ICON *p) { return static_cast<S32>(G_ICON_u32GetHeight(p)); }
-
-void put(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y) {
-  const POINT at = {x, y};
-  G_ICON_vPut(pBitmap, pIcon, &at);
-}
-void fill(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h) {
-  if (w <= 0 || h <= 0) return;
-  const POINT at = {x, y};
-  G_BOX_vDrawFilled(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-}
-void outline(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h) {
-  if (w <= 0 || h <= 0) return;
-  const POINT at = {x, y};
-  G_BOX_vDraw(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-}
-void rounded(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h, U32 r, bool bFilled) {
-  if (w <= 0 || h <= 0) return;
-  const POINT at = {x, y};
-  if (bFilled) {
-    G_BOX_vDrawRoundedFilled(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h), r);
-  } else {
-    G_BOX_vDrawRounded(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h), r);
-  }
-}
+constexpr auto &iconW = G_INDEXED_s32IconWidth;
+constexpr auto &iconH = G_INDEXED_s32IconHeight;
 void line(BITMAP *pBitmap, U32 u32Colour, S32 x1, S32 y1, S32 x2, S32 y2) {
   const POINT a = {x1, y1}, b = {x2, y2};
   G_LINE_vDraw(pBitmap, col(u32Colour), &a, &b);
 }
-void str(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pc) {
-  POINT at = {x, y};
-  G_STRING_vPut(pBitmap, col(u32Colour), &at, pFont, pc);
-}
 void centred(BITMAP *pBitmap, U32 u32Colour, S32 xMid, S32 y, const FONT_DEF *pFont, const char *pc) {
-  str(pBitmap, u32Colour, xMid - width(pFont, pc) / 2, y, pFont, pc);
+  G_INDEXED_vStringCentred(pBitmap, u32Colour, xMid, y, pFont, pc);
 }
 
 // ---- The source menu ----
