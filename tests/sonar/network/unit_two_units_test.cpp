@@ -328,7 +328,7 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   ASSERT_TRUE(unitB.waitForLine("T_SLP_CLIENT_vServerConnectionLostUI: source 10, server")) << unitB.out();
   const std::string out = unitB.out();
   EXPECT_TRUE(out.find("reason 4") != std::string::npos || out.find("reason 3") != std::string::npos) << out;
-  // The lost question for the 2-D sonar (until the questions exist, their stand-in logs it).
+  // The lost question for the 2-D sonar.
   EXPECT_TRUE(unitB.waitForLine("T_ETHERNET_vShowDialog - message 10, faulted mac = ")) << out;
   EXPECT_TRUE(unitB.waitForLine("key YST1 = 0 ")) << out;
   unitB.signal(SIGTERM);
