@@ -21,25 +21,6 @@ constexpr const char *kA = "198.18.0.2", *kB = "198.18.0.3";
 using Words = std::vector<std::string>;
 using Env = std::map<std::string, std::string>;
 
-size_t occurrences(const std::string &out, const std::string &text) {
-  size_t found = 0;
-  for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++found;
-  return found;
-}
-
-// Presses the key until the unit logs one more line with the text than before (each press given a scaled 10 s).
-bool pressUntil(UnitRun &run, unsigned short code, const std::string &text) {
-  for (int n = 0; n < 6 && !run.unit().ended(); ++n) {
-    const size_t before = occurrences(run.unit().out(), text);
-    run.press(code);
-    for (int k = 0; k < 20 && occurrences(run.unit().out(), text) == before; ++k) {
-      run.unit().waitForNext(text, TEST_scaledMs(500));
-    }
-    if (occurrences(run.unit().out(), text) > before) return true;
-  }
-  return false;
-}
-
 TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
   NetNamespaces pair;
   if (!pair.permitted()) GTEST_SKIP() << pair.error();
@@ -74,11 +55,11 @@ TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
   }
   ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { b.press(u16Key); }, "Network")) << unit.out();
   ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { b.press(kDown); }, "Network Source Setup")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kRight, "network source menu drawn: tab 9 state 4 top 0")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kRight, "network source menu drawn: tab 0 state 4")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kDown, "network source menu drawn: tab 0 state 5")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kDown, "network source menu drawn: tab 0 state 5")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120002")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 9 state 4 top 0")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 0 state 4")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kDown, "network source menu drawn: tab 0 state 5")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kDown, "network source menu drawn: tab 0 state 5")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120002")) << unit.out();
   // Connected to A's sonar before A ends, else the loss is one of a connection never made.
   ASSERT_TRUE(unit.waitForLine("key ENPM = 1 ")) << unit.out();
 
@@ -87,8 +68,8 @@ TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
   EXPECT_EQ(runA->unit().wait(), 2);
   runA.reset();
   ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Switch to Local?")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120003")) << unit.out();
-  ASSERT_TRUE(pressUntil(b, kExit, "network source menu drawn: tab 0 state 4")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120003")) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kExit, "network source menu drawn: tab 0 state 4")) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   // B's last screen: the source menu's 2-D tab, B's own entry chosen again and A's greyed.
