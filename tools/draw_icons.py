@@ -1210,6 +1210,16 @@ def main(out):
         icons['wpt_%s_icon' % name.lower()] = (c, 4)
         icons['wpt_%s_remote_icon' % name.lower()] = (remote_waypoint_icon(c), 4)
 
+    # Network: the "Network" tab (two screens joined by a cable) and the sonar table's column marks (a
+    # transducer, a beam cone).
+    c = Canvas(32, 32); c.rect(2, 6, 13, 15, NAVY); c.rect(4, 8, 11, 13, SKY); c.rect(18, 6, 29, 15, NAVY)
+    c.rect(20, 8, 27, 13, SKY); c.rect(7, 16, 8, 24, NAVY); c.rect(23, 16, 24, 24, NAVY); c.rect(7, 23, 24, 24, NAVY)
+    c.rect(15, 24, 16, 28, NAVY); icons['NetworkTab_icon'] = (c, 4)
+    c = Canvas(16, 16); c.poly([(3, 2), (13, 2), (11, 9), (5, 9)], BLACK); c.rect(7, 9, 8, 14, BLACK)
+    icons['net_xducer_icon'] = (c, 4)
+    c = Canvas(16, 16); c.poly([(8, 1), (15, 14), (1, 14)], BLACK); c.poly([(8, 4), (12.5, 12.5), (3.5, 12.5)], WHITE)
+    icons['net_beam_icon'] = (c, 4)
+
     n2k_icons(icons)
 
     os.makedirs(out, exist_ok=True)

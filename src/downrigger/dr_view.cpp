@@ -12,6 +12,7 @@
 #include "draw/color.h"
 #include "draw/icon.h"
 #include "draw/icon_data.h"
+#include "draw/indexed.h"
 #include "draw/string.h"
 #include "kernel/log.h"
 #include "kernel/tick.h"
@@ -92,44 +93,22 @@ const ICON *const kColumnIcons[DR_MAX_DOWNRIGGERS][3][2] = {
 int s_eOldAccessoryStatus = -1;
 U32 s_u32MessageTime = 0;
 
-COLOR col(U32 u32Index) { return gCOLOR_pcolColorTable[u32Index]; }
 const FONT_DEF *large() { return std_16x17_font_def_ptr; }
 const FONT_DEF *small() { return std_11x14_font_def_ptr; }
 const char *text(const ARRAY_OF_STRING_PTRS &a) { return a[nCurrentLanguage()]; }
-S32 width(const FONT_DEF *pFont, const char *pc) { return static_cast<S32>(G_STRING_u32GetWidth(pFont, pc)); }
+constexpr auto &width = G_INDEXED_s32TextWidth;
 S32 space(const FONT_DEF *pFont) { return static_cast<S32>(G_FONTS_u32GetWidth(pFont, ' ')); }
-S32 iconW(const ICON *p) { return static_cast<S32>(G_ICON_u32GetWidth(p)); }
-S32 iconH(const ICON *p) { return static_cast<S32>(G_ICON_u32GetHeight(p)); }
+constexpr auto &iconW = G_INDEXED_s32IconWidth;
+constexpr auto &iconH = G_INDEXED_s32IconHeight;
 
-void put(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y) {
-  const POINT at = {x, y};
-  G_ICON_vPut(pBitmap, pIcon, &at);
-}
-void fill(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h) {
-  if (w <= 0 || h <= 0) return;
-  const POINT at = {x, y};
-  G_BOX_vDrawFilled(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-}
-void outline(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h) {
-  if (w <= 0 || h <= 0) return;
-  const POINT at = {x, y};
-  G_BOX_vDraw(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h));
-}
-void rounded(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, S32 w, S32 h, U32 r, bool bFilled) {
-  if (w <= 0 || h <= 0) return;
-  const POINT at = {x, y};
-  if (bFilled) {
-    G_BOX_vDrawRoundedFilled(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h), r);
-  } else {
-    G_BOX_vDrawRounded(pBitmap, col(u32Colour), &at, static_cast<U32>(w), static_cast<U32>(h), r);
-  }
-}
-void str(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, const char *pc) {
-  POINT at = {x, y};
-  G_STRING_vPut(pBitmap, col(u32Colour), &at, pFont, pc);
-}
+COLOR col(U32 u32Index) { return G_INDEXED_col(u32Index); }
+constexpr auto &put = G_INDEXED_vPutIcon;
+constexpr auto &fill = G_INDEXED_vFill;
+constexpr auto &outline = G_INDEXED_vOutline;
+constexpr auto &rounded = G_INDEXED_vRounded;
+constexpr auto &str = G_INDEXED_vString;
 void strCentred(BITMAP *pBitmap, U32 u32Colour, S32 xMid, S32 y, const FONT_DEF *pFont, const char *pc) {
-  str(pBitmap, u32Colour, xMid - width(pFont, pc) / 2, y, pFont, pc);
+  G_INDEXED_vStringCentred(pBitmap, u32Colour, xMid, y, pFont, pc);
 }
 U8 alpha() { return T_INFO_u8ConvertAlphaVector((140u << 16) | (140u << 8) | 86u); }
 

@@ -16,7 +16,7 @@
 #include "net/ethernet_ifile.h"
 #include "net/ethernet_names.h"
 #include "net/netsource_lists.h"
-#include "net/network_menu_standin.h"
+#include "net/network_menu.h"
 #include "net/source_questions.h"
 #include "net/source_selection.h"
 #include "settings/database.h"
@@ -231,7 +231,7 @@ void T_ETHERNET_vSetDefaults(BOOLEAN bForceFactoryDefaults) {
   writeBoolean(FCID("SEND"), TRUE, u32Force);
   T_ETHERNET_vSetSourceTabDefaults();
   T_ETHERNET_vResetQuestions();
-  T_ETHERNET_vCloseNetworkMenus();
+  T_ETHERNET_vResetNetworkMenu();
   T_ETHERNET_vRemoveAllNetSources();
   if (bForceFactoryDefaults) {
     for (U32 t = 0; t <= NET_GPS_TAB; ++t) {
@@ -270,7 +270,7 @@ void T_ETHERNET_vInitialize(void) {
     watch(key);
   }
   T_ETHERNET_vSetDefaults(FALSE);
-  // "Share Waypoints" has no menu yet: a host run turns it on with CORVAN_SHARE_WAYPOINTS=1.
+  // A host run turns "Share Waypoints" on whatever was saved with CORVAN_SHARE_WAYPOINTS=1.
   if (const char *pc = std::getenv("CORVAN_SHARE_WAYPOINTS"); pc != nullptr && std::strcmp(pc, "1") == 0) {
     writeBoolean(FCID("SEND"), TRUE, P_NORMAL);
     log_me("T_ETHERNET_vInitialize: waypoint sharing on (CORVAN_SHARE_WAYPOINTS)");
@@ -304,8 +304,11 @@ void T_ETHERNET_vHandleMessage(void *pvMsg) {
       rewriteInterfaceFile(acAddress, acMask, acGateway);
       break;
     }
+    case CMD_ID_KEY_CHANGE:
+      T_ETHERNET_vHandleKeys(static_cast<const MSG_KEY_CHANGE *>(pvMsg));
+      break;
     default:
-      break;  // the source menu, questions and unit-name editor take no keys yet
+      break;
   }
   H_MEMORY_vDumpMail(pvMsg);
 }

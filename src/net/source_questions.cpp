@@ -6,7 +6,7 @@
 
 #include "kernel/log.h"
 #include "net/netsource_lists.h"
-#include "net/network_menu_standin.h"
+#include "net/network_menu.h"
 #include "net/source_selection.h"
 #include "settings/language.h"
 #include "ui/startup/startup.h"
@@ -174,6 +174,21 @@ void T_ETHERNET_vHandleNetworkDialog(BOOLEAN bResp) {
   if (bOpenMenu) T_ETHERNET_vNetworkSourceSetup();
 }
 
+const ETH_DIALOG_CTRL *T_ETHERNET_psShownQuestion(void) {
+  NetDialogLock lock;
+  if (s_eNetDialogState != NET_DIALOG_SHOWN) return nullptr;
+  for (U32 t = 0; t <= NET_GPS_TAB; ++t) {
+    if (T_ETHERNET_psDialogCtrl(t)->bShown) return T_ETHERNET_psDialogCtrl(t);
+  }
+  return nullptr;
+}
+
+void T_ETHERNET_vHideQuestionBox(void) {
+  NetDialogLock lock;
+  s_eNetDialogState = NET_DIALOG_HIDDEN;
+  T_ETHERNET_vShowQuestionBox(FALSE);
+}
+
 U32 T_ETHERNET_eNetDialogState(void) {
   NetDialogLock lock;
   return s_eNetDialogState;
@@ -186,6 +201,7 @@ void T_ETHERNET_vResetQuestions(void) {
     pSlot->bShown = FALSE;
     pSlot->bConfirmed = FALSE;
   }
-  if (s_eNetDialogState == NET_DIALOG_SHOWN) T_ETHERNET_vShowQuestionBox(FALSE);
+  const bool bWasShown = s_eNetDialogState == NET_DIALOG_SHOWN;
   s_eNetDialogState = NET_DIALOG_HIDDEN;
+  if (bWasShown) T_ETHERNET_vShowQuestionBox(FALSE);
 }

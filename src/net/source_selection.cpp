@@ -12,7 +12,7 @@
 #include "net/ethbcast.h"
 #include "net/ethernet_address.h"
 #include "net/ethernet_names.h"
-#include "net/network_menu_standin.h"
+#include "net/network_menu.h"
 #include "settings/database.h"
 #include "sonar/ping_source.h"
 #include "sonar/water/water_temp.h"

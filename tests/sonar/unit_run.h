@@ -129,6 +129,26 @@ class UnitRun {
     }
     return reached();
   }
+  // Presses the key until the unit's log holds one more line with the text than before the press (each press
+  // given 10 s, 8 presses at most); false at once when the unit has ended. Every wait on a unit reads the other
+  // units' output too (UnitProcess), so none stalls on a full pipe.
+  bool pressUntilLogged(unsigned short code, const std::string &text) {
+    auto count = [&] {
+      size_t found = 0;
+      for (size_t at = m_unit->out().find(text); at != std::string::npos; at = m_unit->out().find(text, at + 1)) ++found;
+      return found;
+    };
+    for (int n = 0; n < 8 && !m_unit->ended(); ++n) {
+      const size_t before = count();
+      press(code);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (std::chrono::steady_clock::now() < deadline && !m_unit->ended()) {
+        if (count() > before) return true;
+        m_unit->waitForNext("\x01", 50);
+      }
+    }
+    return false;
+  }
   // Press and release in one write each, for keys the unit takes from a menu it polls for them.
   void key(unsigned short code) {
     send(code, 1);

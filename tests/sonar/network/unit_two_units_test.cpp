@@ -46,21 +46,7 @@ size_t occurrences(const std::string &out, const std::string &text) {
   return found;
 }
 
-// Presses the key until the unit's log holds one more line with the text than before the press (each press
-// given 10 s); false at once when the unit has ended. Every wait on a unit reads the other units' output too
-// (UnitProcess), so none stalls on a full pipe.
-bool pressUntil(UnitRun &run, unsigned short code, const std::string &text) {
-  for (int n = 0; n < 8 && !run.unit().ended(); ++n) {
-    const size_t before = occurrences(run.unit().out(), text);
-    run.press(code);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline && !run.unit().ended()) {
-      if (occurrences(run.unit().out(), text) > before) return true;
-      run.unit().waitForNext("\x01", 50);
-    }
-  }
-  return false;
-}
+bool pressUntil(UnitRun &run, unsigned short code, const std::string &text) { return run.pressUntilLogged(code, text); }
 
 // The bits of the last value the key log shows for a key ("0x..."), empty when none.
 std::string lastBits(const UnitProcess &unit, const std::string &key) {
@@ -328,7 +314,7 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   ASSERT_TRUE(unitB.waitForLine("T_SLP_CLIENT_vServerConnectionLostUI: source 10, server")) << unitB.out();
   const std::string out = unitB.out();
   EXPECT_TRUE(out.find("reason 4") != std::string::npos || out.find("reason 3") != std::string::npos) << out;
-  // The lost question for the 2-D sonar (until the questions exist, their stand-in logs it).
+  // The lost question for the 2-D sonar.
   EXPECT_TRUE(unitB.waitForLine("T_ETHERNET_vShowDialog - message 10, faulted mac = ")) << out;
   EXPECT_TRUE(unitB.waitForLine("key YST1 = 0 ")) << out;
   unitB.signal(SIGTERM);
