@@ -361,11 +361,6 @@ std::vector<std::map<std::string, std::string>> storeRecords(const std::string &
 // connected, "Travel Forward" of the chart view's quick list "Route" sends the stored route to the motor, whose
 // points are the stored waypoints' positions in degrees x 6,000,000.
 TEST_F(VantrelUploadUnitRun, ARouteTravelledFromTheQuickMenuReachesTheMotorWithItsPoints) {
-  // The unit runs here with its small memory blocks all taken and the 4-kB ones nearly so (menus and navigation);
-  // the burst of menu work when the motor connects (ending the unit's own route among it) can take the last large
-  // blocks, and a task waiting for a small block is not woken when large ones come free, so the unit falls silent
-  // (1 run in about 15 under load). Skipped until the memory partitions are mended.
-  GTEST_SKIP() << "the unit's memory partitions can run dry when the motor connects after a route was made";
   NetNamespaces spaces;
   if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
   const std::string sChart = m_sDir + "/route.png";

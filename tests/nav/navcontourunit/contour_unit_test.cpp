@@ -128,13 +128,6 @@ TEST_F(ContourUnitRun, TheGoToPicksTheContourShowsItAndHandsItsTraceToTheMotor) 
                            m_sDir + "/motor.out", m_sDir + "/motor.err");
   unsetenv("MOTOR_ADDRESS");
   std::string sMotor;
-  // Known fault, being mended: the unit sometimes sends a newly registered motor no start-up configuration, and a
-  // motor registering again is not heard either. The run cannot go on then.
-  if (!TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor start-up configuration of ", motor.pid, &sMotor, 60)) {
-    ASSERT_NE(sMotor.find("motor registered"), std::string::npos)
-        << sMotor << contents(m_sDir + "/motor.err") << unit->out();
-    GTEST_SKIP() << "the unit sent the registered motor no start-up configuration (known fault)\n" << sMotor;
-  }
   ASSERT_TRUE(TEST_bAwaitMotor(*unit, m_sDir + "/motor.out", "motor uploads acknowledged: waypoint 1, path 1",
                                motor.pid, &sMotor, 180))
       << sMotor << contents(m_sDir + "/motor.err") << unit->out();
