@@ -136,10 +136,12 @@ class GatewayNavSyncTest : public NavStoreTest {
       const Request r = m_box.queue.front();
       m_box.queue.erase(m_box.queue.begin());
       m_box.log.push_back(r);
-      GW_SYNC_vReplyForTest(r.u32Code, r.bWrite ? std::vector<U16>{} : answer(r));
+      respond(r);
+      if (HasFailure()) break;  // a twin that stopped answering fails every request after
     }
     return m_box.log;
   }
+  virtual void respond(const Request &r) { GW_SYNC_vReplyForTest(r.u32Code, r.bWrite ? std::vector<U16>{} : answer(r)); }
   std::vector<U16> answer(const Request &r) {
     const int n = r.values[0];
     if (r.u16First == 50) return {m_box.held[0], m_box.held[1], 0, 0, 0, 0, m_box.slots[0], m_box.slots[1]};
@@ -460,23 +462,12 @@ class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
     }
   }
   // Every request of the run answered by the twin at this unit's endpoint.
-  void pumpTwin() {
-    GW_SYNC_vTick();
-    for (int nLimit = 20000; nLimit-- > 0;) {
-      if (m_box.queue.empty()) {
-        for (int nTicks = 0; nTicks < 3 && m_box.queue.empty() && T_GATEWAY_NAV_bLocalSyncInProgress(); ++nTicks) GW_SYNC_vTick();
-        if (m_box.queue.empty()) return;
-        continue;
-      }
-      const Request r = m_box.queue.front();
-      m_box.queue.erase(m_box.queue.begin());
-      if (r.bWrite) {
-        m_apEndpoint[0]->writeRegisters(r.u16First, r.values);
-        GW_SYNC_vReplyForTest(r.u32Code, {});
-      } else {
-        GW_SYNC_vReplyForTest(r.u32Code, m_apEndpoint[0]->readRegisters(r.u16First, r.values[0]));
-      }
-      if (HasFailure()) return;
+  void respond(const Request &r) override {
+    if (r.bWrite) {
+      m_apEndpoint[0]->writeRegisters(r.u16First, r.values);
+      GW_SYNC_vReplyForTest(r.u32Code, {});
+    } else {
+      GW_SYNC_vReplyForTest(r.u32Code, m_apEndpoint[0]->readRegisters(r.u16First, r.values[0]));
     }
   }
   // The linked unit's items written through its endpoint as it writes them.
@@ -581,7 +572,7 @@ TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet
   otherRoute("CREEK", {theirs[6], theirs[7], theirs[8], theirs[9]});
 
   T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_HASH_COMPARE);
-  pumpTwin();
+  pump();
   const GW_SYNC_UNIQUE u = T_GATEWAY_NAV_tUniqueCounts();
   EXPECT_EQ(u.s16UnitWypts, 16);
   EXPECT_EQ(u.s16RavendorWypts, 6);
@@ -589,7 +580,7 @@ TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet
   EXPECT_EQ(u.s16RavendorRtes, 2);
 
   T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_BOTH);
-  pumpTwin();
+  pump();
   ASSERT_FALSE(HasFailure()) << m_twin.out();
   EXPECT_FALSE(T_GATEWAY_NAV_bLocalSyncInProgress());
   EXPECT_TRUE(m_box.feedback.empty());

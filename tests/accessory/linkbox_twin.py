@@ -174,14 +174,17 @@ class Store:
     def add_waypoint(self, regs):
         """The slot of the waypoint, stored in the first free slot when it is new; None when the store is full."""
         found = self.find_waypoint(regs)
-        if found is not None:
-            return found
-        for s, item in enumerate(self.waypoints):
-            if item is None:
-                self.waypoints[s] = list(regs[:WAYPOINT_REGS])
-                self.gone_waypoints.pop(s, None)
-                self.wp_flags[s] = WRITTEN
-                self.counts[0] += 1
+        return found if found is not None else self.place(self.waypoints, self.gone_waypoints, self.wp_flags,
+                                                          list(regs[:WAYPOINT_REGS]), 0)
+
+    def place(self, items, gone, flags, item, counter):
+        """The first free slot of the list holding the new item, None when it is full."""
+        for s, held in enumerate(items):
+            if held is None:
+                items[s] = item
+                gone.pop(s, None)
+                flags[s] = WRITTEN
+                self.counts[counter] += 1
                 return s
         return None
 
@@ -204,14 +207,7 @@ class Store:
         for s in self.held(self.routes):
             if self.route_hash(s) == h:
                 return s
-        for s, item in enumerate(self.routes):
-            if item is None:
-                self.routes[s] = route
-                self.gone_routes.pop(s, None)
-                self.rt_flags[s] = WRITTEN
-                self.counts[1] += 1
-                return s
-        return None
+        return self.place(self.routes, self.gone_routes, self.rt_flags, route, 1)
 
     def remove_route(self, s):
         if not 0 <= s < ROUTE_SLOTS or self.routes[s] is None:
