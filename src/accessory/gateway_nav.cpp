@@ -182,7 +182,7 @@ void setLinkHeld(U16 u16Waypoints, U16 u16Routes) {
 void setLinkWaypointsHeld(U16 u16Waypoints) { setLinkHeld(u16Waypoints, static_cast<U16>(s_tStatus.RavendorRteFull)); }
 void setSequence(U32 u32Sequence, bool bLoad) {
   s.u32Sequence = u32Sequence;
-  if (bLoad && s.u32LocalConnection == NAVLINK_CONNECT_FULL) writeU32(kSGSQ, u32Sequence);
+  if (bLoad && s.u32LocalConnection == NAVLINK_CONNECT_FULL) U_RAVENDOR_vWriteSettingNow(kSGSQ, u32Sequence);
 }
 void setRemoteWaypoints(U16 u16Shared, U16 u16Locked) {
   remote().s16WyptShared = static_cast<S16>(u16Shared);

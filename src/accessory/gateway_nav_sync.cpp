@@ -930,7 +930,7 @@ void T_GATEWAY_NAV_vFinishSync(void) {
     log_me("link sync: run of mode %d done", static_cast<int>(eMode));
     const U32 u32Connection = port().pfnLocalConnection != nullptr ? port().pfnLocalConnection() : static_cast<U32>(NAVLINK_CONNECT_NONE);
     if (s_bSyncInitiatedLocal && u32Connection == NAVLINK_CONNECT_FULL) {
-      H_DATABASE_bUpdateEverythingU32(kSGNC, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+      U_RAVENDOR_vWriteSettingNow(kSGNC, 0);
     }
   }
   s_bAbortLocalSync = false;

@@ -7,9 +7,12 @@
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav.h"
 #include "accessory/gateway_nav_bulk.h"
+#include "kernel/log.h"
+#include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "navdata/routes/nav_route_table.h"
 #include "settings/database.h"
+#include "settings/nvram_task.h"
 
 namespace {
 bool bShared(const WAYPOINT *p) { return p->bWpNotShared == 0; }
@@ -152,9 +155,7 @@ U16 u16Mark(U32 u32DataId, U32 u32Index, bool bSharedOnly) {
   return 0;
 }
 
-void vWriteOffline(U32 u32Value) {
-  H_DATABASE_bUpdateEverythingU32(kSGNC, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-}
+void vWriteOffline(U32 u32Value) { U_RAVENDOR_vWriteSettingNow(kSGNC, u32Value); }
 
 bool bOfflineCount(U32 *pu32Value) {
   BOOLEAN bValid = FALSE;
@@ -221,6 +222,20 @@ U16 U_RAVENDOR_u16SendDeleteSharedNavData(void) {
   if (!T_GATEWAY_NAV_bIsParticipating()) return 0;
   const U32 u32Command = NDDC_DELETE_ALL_SHARED;
   return u16Wait(GW_ND_NavDataDelete_Command, &u32Command, sizeof u32Command);
+}
+
+void U_RAVENDOR_vWriteSettingNow(U32 key, U32 u32Value) {
+  H_DATABASE_bUpdateEverythingU32(key, u32Value, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  // Only a running settings task (it publishes "TNVR") takes the request; before it, the start-up restore rules.
+  if (!H_DATABASE_bFetchU32(FCID("TNVR"), nullptr, nullptr, nullptr)) return;
+  auto *pMsg = static_cast<MSG_NVRAM_WRITE_TO_NVR *>(H_MEMORY_pvCalloc(1, sizeof(MSG_NVRAM_WRITE_TO_NVR)));
+  if (pMsg == nullptr) {
+    log_me("link: no memory to store setting %08x at once", static_cast<unsigned>(key));
+    return;
+  }
+  pMsg->Header.Cmd = CMD_ID_WRITE_TO_NVR;
+  pMsg->id = key;
+  L_MBOX_Send(M_NVRAM, pMsg, NORMAL_PRIORITY, 0);
 }
 
 void U_RAVENDOR_vIncOfflineOperation(void) {

@@ -32,6 +32,9 @@ U16 U_RAVENDOR_u16SendDeleteSharedNavData(void);
 // "SGNC" one up (always) / one down (while participating).
 void U_RAVENDOR_vIncOfflineOperation(void);
 void U_RAVENDOR_vDecOfflineOperation(void);
+// Writes a link setting ("SGNC", "SGSQ") and asks the settings task to store it at once: a power loss before the
+// periodic save would otherwise let a changed unit resume without the sync menu.
+void U_RAVENDOR_vWriteSettingNow(U32 key, U32 u32Value);
 // Waypoint and route changes.
 U16 U_RAVENDOR_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
 U16 U_RAVENDOR_u16SendWayPointDel(const WAYPOINT *pWaypoint);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "../navdata/nav_fixture.h"
@@ -18,10 +20,12 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/conf/nav_conf.h"
 #include "navdata/records/nav_hash.h"
+#include "navdata/routes/nav_route_queries.h"
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "settings/database.h"
+#include "linkbox_twin.h"
 
 namespace {
 
@@ -132,10 +136,12 @@ class GatewayNavSyncTest : public NavStoreTest {
       const Request r = m_box.queue.front();
       m_box.queue.erase(m_box.queue.begin());
       m_box.log.push_back(r);
-      GW_SYNC_vReplyForTest(r.u32Code, r.bWrite ? std::vector<U16>{} : answer(r));
+      respond(r);
+      if (HasFailure()) break;  // a twin that stopped answering fails every request after
     }
     return m_box.log;
   }
+  virtual void respond(const Request &r) { GW_SYNC_vReplyForTest(r.u32Code, r.bWrite ? std::vector<U16>{} : answer(r)); }
   std::vector<U16> answer(const Request &r) {
     const int n = r.values[0];
     if (r.u16First == 50) return {m_box.held[0], m_box.held[1], 0, 0, 0, 0, m_box.slots[0], m_box.slots[1]};
@@ -442,6 +448,156 @@ TEST_F(GatewayNavSyncTest, DeleteSharedDuringNavigationIsCancelled) {
 
 // The pure comparison: a chunk past the list's end is ignored, a hash found beyond the own list clears only the
 // link byte.
+// A full merge against the link-box twin, whose other endpoint plays the linked unit: what the hash comparison
+// counts before the run, and afterwards both stores hold the same shared waypoints and routes.
+class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
+ protected:
+  void SetUp() override {
+    GatewayNavSyncTest::SetUp();
+    if (!Slave::bAvailable()) GTEST_SKIP() << "pymodbus is not installed";
+    ASSERT_TRUE(m_twin.ready()) << m_twin.out();
+    for (int i = 0; i < 2; ++i) {
+      m_apEndpoint[i] = std::make_unique<LinkBoxEndpoint>(m_twin.pty(i));
+      ASSERT_TRUE(m_apEndpoint[i]->ready());
+    }
+  }
+  // Every request of the run answered by the twin at this unit's endpoint.
+  void respond(const Request &r) override {
+    if (r.bWrite) {
+      m_apEndpoint[0]->writeRegisters(r.u16First, r.values);
+      GW_SYNC_vReplyForTest(r.u32Code, {});
+    } else {
+      GW_SYNC_vReplyForTest(r.u32Code, m_apEndpoint[0]->readRegisters(r.u16First, r.values[0]));
+    }
+  }
+  // The linked unit's items written through its endpoint as it writes them.
+  void otherWaypoint(const WAYPOINT &w) {
+    std::vector<U16> regs(GW_NAV_WAYPOINT_REGISTERS);
+    GW_NAV_vPutWaypoint(regs.data(), &w);
+    regs.insert(regs.end(), {10, 0});
+    m_apEndpoint[1]->writeRegisters(369, regs);
+  }
+  void otherRoute(const char *pcName, const std::vector<WAYPOINT> &points) {
+    const U16 u16Last = static_cast<U16>((points.size() + 5) / 6 + 1);
+    std::vector<U16> head = {0, u16Last, 0, 0, static_cast<U16>(points.size()), 0x0A0B, 0x0C0D};
+    head.resize(17);
+    char acName[20] = {};
+    std::memcpy(acName, pcName, std::strlen(pcName));
+    GW_NAV_vPutText(head.data() + 7, acName, 20);
+    m_apEndpoint[1]->writeRegisters(384, head);
+    for (U16 u16Part = 1; u16Part < u16Last; ++u16Part) {
+      const size_t first = 6u * (u16Part - 1), n = std::min<size_t>(6, points.size() - first);
+      std::vector<U16> part = {u16Part, u16Last, static_cast<U16>(n)};
+      for (size_t i = 0; i < n; ++i) {
+        U16 au16[GW_NAV_WAYPOINT_REGISTERS];
+        GW_NAV_vPutWaypoint(au16, &points[first + i]);
+        part.insert(part.end(), au16, au16 + GW_NAV_WAYPOINT_REGISTERS);
+      }
+      m_apEndpoint[1]->writeRegisters(static_cast<U16>(384 + u16Part), part);
+    }
+    m_apEndpoint[1]->writeRegisters(static_cast<U16>(384 + u16Last), {u16Last, u16Last, 0, 10, 0, 2, 0});
+  }
+  // Shared waypoints by hash and routes by name with the names of their points: of this unit's store, and of the
+  // twin's read through its sync lists.
+  struct Shared {
+    std::multiset<U16> waypoints;
+    std::map<std::string, std::vector<std::string>> routes;
+  };
+  static std::string name(const char *pc, size_t n) { return std::string(pc, strnlen(pc, n)); }
+  static Shared own() {
+    Shared t;
+    for (U16 s = 0; s < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++s) {
+      const WAYPOINT *p = T_NAV_pGetWaypoint(s);
+      if (p != nullptr && p->u8Status == WP_STATUS_NORMAL && !p->bWpNotShared) t.waypoints.insert(T_NAV_TWR_u16HashWaypoint(p));
+    }
+    for (U16 s = 0; s < T_NAV_TWR_u16GetMaxUsedRoute(); ++s) {
+      const ROUTE *p = T_NAV_pGetRoute(s);
+      if (p == nullptr || p->bRtNotShared || GW_NAV_u16Points(p->nCount) == 0) continue;
+      std::vector<std::string> &points = t.routes[name(p->sName, sizeof p->sName)];
+      for (U16 i = 0; i < GW_NAV_u16Points(p->nCount); ++i) {
+        points.push_back(name(T_NAV_pGetWaypoint(p->anWaypoint[i])->sName, sizeof(WAYPOINT::sName)));
+      }
+    }
+    return t;
+  }
+  Shared box() {
+    Shared t;
+    LinkBoxEndpoint &ep = *m_apEndpoint[1];
+    const std::vector<U16> held = ep.readRegisters(50, 2);
+    for (U16 k = 1; k <= held[0]; ++k) {
+      WAYPOINT w;
+      GW_NAV_vGetWaypoint(ep.readRegisters(static_cast<U16>(0x1000 + k), GW_NAV_WAYPOINT_REGISTERS).data(), &w);
+      t.waypoints.insert(T_NAV_TWR_u16HashWaypoint(&w));
+    }
+    for (U16 k = 1; k <= held[1]; ++k) {
+      ROUTE_MULTI_MESSAGE in;
+      GW_NAV_vStartRoute(&in, GW_ROUTE_PLAIN, FALSE, nullptr, nullptr);
+      GW_PART_RESULT eRead = GW_PART_MORE;
+      GW_NAV_CLOSING closing{};
+      std::vector<std::string> points;
+      while (eRead == GW_PART_MORE) {
+        const int nRead = GW_NAV_nPartRegisters(&in, GW_ROUTE_PLAIN, TRUE);
+        const std::vector<U16> part =
+            ep.readRegisters(static_cast<U16>(0x2000 + 32 * k + in.u16Message_Number), static_cast<U16>(nRead));
+        eRead = GW_NAV_eTakeRoutePart(&in, GW_ROUTE_PLAIN, part.data(), nRead,
+                                      [](WAYPOINT *p, void *pv) {
+                                        static_cast<std::vector<std::string> *>(pv)->push_back(name(p->sName, sizeof p->sName));
+                                        return U16{0};
+                                      },
+                                      &points, &closing);
+      }
+      EXPECT_EQ(eRead, GW_PART_CLOSED);
+      t.routes[name(in.tNew_Route.sName, sizeof in.tNew_Route.sName)] = points;
+    }
+    return t;
+  }
+
+  LinkBoxTwin m_twin;
+  std::unique_ptr<LinkBoxEndpoint> m_apEndpoint[2];
+};
+
+TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet) {
+  // This unit: 20 shared waypoints and 3 routes over them. The other: 10 waypoints, 4 of them equal to this unit's
+  // first four, and 2 routes.
+  std::vector<U16> mine;
+  for (int i = 0; i < 20; ++i) mine.push_back(add(("MINE" + std::to_string(i)).c_str(), 100 * i));
+  addRoute("NORTH", {mine[0], mine[1], mine[2]});
+  addRoute("LONG", {mine[3], mine[4], mine[5], mine[6], mine[7], mine[8], mine[9], mine[10]});
+  addRoute("SOUTH", {mine[11], mine[0]});
+  std::vector<WAYPOINT> theirs;
+  for (int i = 0; i < 4; ++i) theirs.push_back(*T_NAV_pGetWaypoint(mine[i]));
+  for (int i = 0; i < 6; ++i) theirs.push_back(waypoint(("THEIRS" + std::to_string(i)).c_str(), 5000 + i, 30));
+  for (const WAYPOINT &w : theirs) otherWaypoint(w);
+  otherRoute("BAY", {theirs[4], theirs[5], theirs[0]});
+  otherRoute("CREEK", {theirs[6], theirs[7], theirs[8], theirs[9]});
+
+  T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_HASH_COMPARE);
+  pump();
+  const GW_SYNC_UNIQUE u = T_GATEWAY_NAV_tUniqueCounts();
+  EXPECT_EQ(u.s16UnitWypts, 16);
+  EXPECT_EQ(u.s16RavendorWypts, 6);
+  EXPECT_EQ(u.s16UnitRtes, 3);
+  EXPECT_EQ(u.s16RavendorRtes, 2);
+
+  T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_BOTH);
+  pump();
+  ASSERT_FALSE(HasFailure()) << m_twin.out();
+  EXPECT_FALSE(T_GATEWAY_NAV_bLocalSyncInProgress());
+  EXPECT_TRUE(m_box.feedback.empty());
+  const RAVENDOR_SYNC_RESULTS t = results();
+  EXPECT_EQ(t.u16UnitWayptAdds, 6);
+  EXPECT_EQ(t.u16UnitRouteAdds, 2);
+  EXPECT_EQ(t.u16RavendorWayptAdds, 16);
+  EXPECT_EQ(t.u16RavendorRouteAdds, 3);
+  EXPECT_EQ(t.u16UnitWayptDels + t.u16RavendorWayptDels + t.u16UnitRouteDels + t.u16RavendorRouteDels, 0);
+  EXPECT_EQ(sgnc(), 0u);
+  const Shared here = own(), there = box();
+  EXPECT_EQ(here.waypoints.size(), 26u);
+  EXPECT_EQ(here.waypoints, there.waypoints);
+  EXPECT_EQ(here.routes.size(), 5u);
+  EXPECT_EQ(here.routes, there.routes);
+}
+
 TEST(GatewayNavTrackedTest, CompareHashesAndChunks) {
   struct Chunk {
     U16 u16Cursor, u16Length;

@@ -13,11 +13,13 @@
 #include "accessory/gateway_nav_sync.h"
 #include "accessory/gateway_nav_view.h"
 #include "accessory/gateway_regs.h"
+#include "accessory/u_ravendor.h"
 #include "kernel/task.h"
 #include "kernel/tick.h"
 #include "navdata/records/nav_hash.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
+#include "settings/nvram_task.h"
 
 namespace {
 
@@ -253,6 +255,31 @@ TEST_F(GatewayNavTest, TwoLocalItemsAreWrittenOneAfterTheOtherAndEachTakesOneOff
   answerWrite(pMsg);
   settle();
   EXPECT_EQ(u32(FCID("SGNC")), 0u);
+}
+
+TEST_F(GatewayNavTest, TheOfflineCountIsHandedToTheSettingsTaskAtOnceWhenItRuns) {
+  for (const bool bSettingsTaskUp : {false, true}) {
+    SCOPED_TRACE(bSettingsTaskUp);
+    drain(M_NVRAM);
+    if (bSettingsTaskUp) {
+      H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
+    } else {
+      H_DATABASE_vDeleteEntry(FCID("TNVR"));
+    }
+    setU32(FCID("SGNC"), 4);
+    U_RAVENDOR_vIncOfflineOperation();
+    EXPECT_EQ(u32(FCID("SGNC")), 5u);
+    auto *pMsg = static_cast<MSG_NVRAM_WRITE_TO_NVR *>(L_MBOX_Receive(M_NVRAM));
+    if (!bSettingsTaskUp) {
+      EXPECT_EQ(pMsg, nullptr);  // no one would take it
+    } else {
+      ASSERT_NE(pMsg, nullptr);
+      EXPECT_EQ(pMsg->Header.Cmd, CMD_ID_WRITE_TO_NVR);
+      EXPECT_EQ(pMsg->id, FCID("SGNC"));
+    }
+    if (pMsg != nullptr) H_MEMORY_vFree(pMsg);
+  }
+  H_DATABASE_vDeleteEntry(FCID("TNVR"));
 }
 
 TEST_F(GatewayNavTest, MarksAndCommandsAreDroppedWithoutTrafficWhileTheLinkedUnitIsAway) {

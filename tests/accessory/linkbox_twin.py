@@ -27,8 +27,19 @@ What it keeps:
   (369 0x0001 ... 375 0x0040, routes 384 0x0100, 416 0x0200, 448 0x0400, 496 0x0800, 528 0x1000, 376 0x2000,
   377 0x4000, 368 0x8000) and word bit 0x0100; a new waypoint or route adds one to the held count, a deleted one
   takes one off; every item except a travelled route or waypoint and the commands advances the sequence number;
-- the nav-data store (0x1000 and up), shared by both units, with its 32-bit sequence number in 48-49 that
-  counts the writes into the store; a store write raises 0x0200 at both endpoints;
+- the nav-data store shared by both units, with its 32-bit sequence number in 48-49: 2950 waypoint slots and 50
+  route slots. A waypoint written in the new-waypoint window 369 takes the first free slot unless an equal one is
+  held; the deleted-waypoint window 371 frees the equal one; a route's parts in the new-route area 384 are stored
+  at its closing part (its points as the slots of equal held waypoints, added when missing), the deleted-route
+  area 496 frees the route with that hash. Read: 50 and 51 the waypoints and routes held, 56 and 57 the slots in
+  use (one past the highest), the sync lists (waypoint k at 0x1000 + k, 15 registers; route k at 0x2000 + 32k + n,
+  part n; k from 1 in slot order), the slots (waypoint s at 0x3000 + s, route s at 0x4000 + 32s + n; a slot freed
+  while tracking still reads as the item it held), the tracking flags (0x5000 + s, 0x5F00 + s: 0 empty, 1 written
+  and 2 deleted since tracking began, 8 held from before) and the hashes (0x6000 + s, 0x6F00 + s; 0 for a free
+  slot) the way the units' store computes them; 58-61 the waypoints and routes added, then deleted, since
+  tracking began. Written: k at 0x1000 + k or 0x2000 + 32k, s at 0x3000 + s or 0x4000 + 32s frees that item;
+  377 := 1 starts tracking (flags 8 or 0, the counts 0), 377 := 2 stops it. A store change advances the sequence
+  number and raises 0x0200 at both endpoints;
 - reset (7 := 0x00A5): attention 0x8001 at that endpoint, and the version of a completed download from then on;
   erase (47 := 0x8000): the store emptied, its sequence number advanced;
 - download: 5 := 2 enters program mode, records go to 16 (record 0 carries the image's version word at its
@@ -40,7 +51,8 @@ accessory line). It prints "pty A PATH" and "pty B PATH", then for every request
 "A loaded N records", and "A reset", "A erase". Lines on standard input change it while it runs:
 "version N" (both endpoints), "A busy" / "A silent" / "A exception C" / "A normal" (how endpoint A answers),
 "A attention BITS" (raises bits of A's word 4), "A raise REG BITS" (raises bits of A's attention register 67-72
-and its bit in word 4); each is acknowledged with "ok" and the line once it holds.
+and its bit in word 4), "store" (prints "store waypoints H1,H2,... routes H1,..." with the hashes of the held
+items in slot order); each is acknowledged with "ok" and the line once it holds.
 """
 import argparse
 import os
@@ -83,6 +95,194 @@ NAV_WORD_BIT = 0x0100
 NAV_BITS = {369: 0x0001, 370: 0x0002, 371: 0x0004, 372: 0x0008, 373: 0x0010, 374: 0x0020, 375: 0x0040,
             368: 0x8000, 376: 0x2000, 377: 0x4000}
 ROUTE_AREAS = {384: 0x0100, 416: 0x0200, 448: 0x0400, 496: 0x0800, 528: 0x1000}
+WAYPOINT_SLOTS, ROUTE_SLOTS = 2950, 50
+SYNC_WAYPOINTS, SYNC_ROUTES, SLOT_WAYPOINTS, SLOT_ROUTES = 0x1000, 0x2000, 0x3000, 0x4000
+FLAGS_WAYPOINTS, FLAGS_ROUTES, HASH_WAYPOINTS, HASH_ROUTES = 0x5000, 0x5F00, 0x6000, 0x6F00
+EMPTY, WRITTEN, DELETED, HELD = 0, 1, 2, 8
+WAYPOINT_REGS, POINTS_PER_PART = 15, 6
+
+
+def _crc_table():
+    table = []
+    for i in range(256):
+        c = i << 8
+        for _ in range(8):
+            c = (c << 1) ^ 0x1021 if c & 0x8000 else c << 1
+        table.append(c & 0xFFFF)
+    return table
+
+
+CRC_TABLE = _crc_table()
+
+
+def crc_byte(crc, byte):
+    # The store's form: the byte enters at the bottom, the one leaving at the top picks the table entry.
+    return (((crc << 8) | byte) ^ CRC_TABLE[crc >> 8]) & 0xFFFF
+
+
+def waypoint_hash(regs):
+    """The store's hash of a waypoint given as its 15 registers: CRC-16 of the 28-byte record (status byte, icon,
+    depth, date, x, y little-endian, 12 name characters), as a shared, shown waypoint holds it."""
+    data = bytes([regs[0] & 0x3F, regs[1] & 0xFF]) + (regs[2]).to_bytes(2, "little")
+    for i in (3, 5, 7):
+        data += (regs[i] << 16 | regs[i + 1]).to_bytes(4, "little")
+    for word in regs[9:15]:
+        data += bytes([word >> 8, word & 0xFF])
+    crc = 0
+    for byte in data:
+        crc = crc_byte(crc, byte)
+    return crc
+
+
+def route_hash(head, links):
+    """The store's route hash: the count's upper and lower halves, the date's, the name as ten words, the point
+    links; the first word is the start value, each further one enters high byte first."""
+    count = head[3] << 16 | head[4]
+    words = [count >> 16 & 0x3FFF, count & 0xFFFF, head[5], head[6]] + list(head[7:17]) + list(links)
+    crc = words[0]
+    for word in words[1:]:
+        crc = crc_byte(crc_byte(crc, word >> 8), word & 0xFF)
+    return crc
+
+
+class Store:
+    """The box's shared waypoints and routes by slot, with the tracking flags of a synchronisation."""
+
+    def __init__(self):
+        self.waypoints = [None] * WAYPOINT_SLOTS  # 15 registers of a held waypoint
+        self.routes = [None] * ROUTE_SLOTS  # {"head": 17 registers, "points": [15 registers], "links": [slots]}
+        self.gone_waypoints, self.gone_routes = {}, {}  # freed while tracking, still readable by slot
+        self.wp_flags = [EMPTY] * WAYPOINT_SLOTS
+        self.rt_flags = [EMPTY] * ROUTE_SLOTS
+        self.tracking = False
+        self.counts = [0, 0, 0, 0]  # waypoints added, routes added, waypoints deleted, routes deleted
+
+    @staticmethod
+    def in_use(items):
+        return max((i + 1 for i, item in enumerate(items) if item is not None), default=0)
+
+    def held(self, items):
+        return [i for i, item in enumerate(items) if item is not None]
+
+    def find_waypoint(self, regs):
+        key = [r & (0x3F if i == 0 else 0xFFFF) for i, r in enumerate(regs[:WAYPOINT_REGS])]
+        for s in self.held(self.waypoints):
+            if [r & (0x3F if i == 0 else 0xFFFF) for i, r in enumerate(self.waypoints[s])] == key:
+                return s
+        return None
+
+    def add_waypoint(self, regs):
+        """The slot of the waypoint, stored in the first free slot when it is new; None when the store is full."""
+        found = self.find_waypoint(regs)
+        return found if found is not None else self.place(self.waypoints, self.gone_waypoints, self.wp_flags,
+                                                          list(regs[:WAYPOINT_REGS]), 0)
+
+    def place(self, items, gone, flags, item, counter):
+        """The first free slot of the list holding the new item, None when it is full."""
+        for s, held in enumerate(items):
+            if held is None:
+                items[s] = item
+                gone.pop(s, None)
+                flags[s] = WRITTEN
+                self.counts[counter] += 1
+                return s
+        return None
+
+    def remove_waypoint(self, s):
+        if not 0 <= s < WAYPOINT_SLOTS or self.waypoints[s] is None:
+            return False
+        self.gone_waypoints[s] = self.waypoints[s]
+        self.waypoints[s] = None
+        self.wp_flags[s] = DELETED if self.tracking else EMPTY
+        self.counts[2] += 1
+        return True
+
+    def add_route(self, head, points):
+        links = []
+        for regs in points:
+            slot = self.add_waypoint(regs)
+            links.append(0xFFFF if slot is None else slot)
+        route = {"head": list(head), "points": [list(p) for p in points], "links": links}
+        h = route_hash(head, links)
+        for s in self.held(self.routes):
+            if self.route_hash(s) == h:
+                return s
+        return self.place(self.routes, self.gone_routes, self.rt_flags, route, 1)
+
+    def remove_route(self, s):
+        if not 0 <= s < ROUTE_SLOTS or self.routes[s] is None:
+            return False
+        self.gone_routes[s] = self.routes[s]
+        self.routes[s] = None
+        self.rt_flags[s] = DELETED if self.tracking else EMPTY
+        self.counts[3] += 1
+        return True
+
+    def route_hash(self, s):
+        route = self.routes[s]
+        return 0 if route is None else route_hash(route["head"], route["links"])
+
+    def start_tracking(self):
+        self.tracking = True
+        self.gone_waypoints.clear()
+        self.gone_routes.clear()
+        self.wp_flags = [EMPTY if w is None else HELD for w in self.waypoints]
+        self.rt_flags = [EMPTY if r is None else HELD for r in self.routes]
+        self.counts = [0, 0, 0, 0]
+
+    def route_part(self, route, n, head_of_closing):
+        """Part n of a held route in the read layout of a route message."""
+        points = route["points"]
+        last = (len(points) + POINTS_PER_PART - 1) // POINTS_PER_PART + 1
+        if n == 0:
+            return [0, last, 0] + route["head"][3:17]
+        if n < last:
+            chunk = points[(n - 1) * POINTS_PER_PART:n * POINTS_PER_PART]
+            return [n, last, len(chunk)] + [r for p in chunk for r in p]
+        if n == last:
+            return [n, last, 0] + head_of_closing + [0, 0, 0, 0]
+        return []
+
+    def read(self, first, count, head_of_closing):
+        """Registers of a store read, None when the address is not one of the store's."""
+        if SYNC_WAYPOINTS < first < SYNC_ROUTES:
+            held = self.held(self.waypoints)
+            k = first - SYNC_WAYPOINTS
+            return list(self.waypoints[held[k - 1]]) if k <= len(held) else []
+        if SYNC_ROUTES <= first < SLOT_WAYPOINTS:
+            k, n = divmod(first - SYNC_ROUTES, 32)
+            held = self.held(self.routes)
+            return self.route_part(self.routes[held[k - 1]], n, head_of_closing) if 1 <= k <= len(held) else []
+        if SLOT_WAYPOINTS <= first < SLOT_WAYPOINTS + WAYPOINT_SLOTS:
+            s = first - SLOT_WAYPOINTS
+            item = self.waypoints[s] if self.waypoints[s] is not None else self.gone_waypoints.get(s)
+            return list(item) if item is not None else []
+        if SLOT_ROUTES <= first < SLOT_ROUTES + 32 * ROUTE_SLOTS:
+            s, n = divmod(first - SLOT_ROUTES, 32)
+            route = self.routes[s] if self.routes[s] is not None else self.gone_routes.get(s)
+            return self.route_part(route, n, head_of_closing) if route is not None else []
+        for base, values in ((FLAGS_WAYPOINTS, self.wp_flags), (FLAGS_ROUTES, self.rt_flags),
+                             (HASH_WAYPOINTS, [0 if w is None else waypoint_hash(w) for w in self.waypoints]),
+                             (HASH_ROUTES, [self.route_hash(s) for s in range(ROUTE_SLOTS)])):
+            if base <= first < base + len(values):
+                return values[first - base:first - base + count]
+        return None
+
+    def write(self, first, value):
+        """A removal by sync-list position or slot; False when the write is none of the store's."""
+        if SYNC_WAYPOINTS < first < SYNC_ROUTES:
+            held = self.held(self.waypoints)
+            k = first - SYNC_WAYPOINTS
+            return k == value and k <= len(held) and self.remove_waypoint(held[k - 1])
+        if SYNC_ROUTES <= first < SLOT_WAYPOINTS and (first - SYNC_ROUTES) % 32 == 0:
+            k = (first - SYNC_ROUTES) // 32
+            held = self.held(self.routes)
+            return k == value and 1 <= k <= len(held) and self.remove_route(held[k - 1])
+        if SLOT_WAYPOINTS <= first < SLOT_WAYPOINTS + WAYPOINT_SLOTS:
+            return first - SLOT_WAYPOINTS == value and self.remove_waypoint(value)
+        if SLOT_ROUTES <= first < SLOT_ROUTES + 32 * ROUTE_SLOTS and (first - SLOT_ROUTES) % 32 == 0:
+            return (first - SLOT_ROUTES) // 32 == value and self.remove_route(value)
+        return False
 
 
 class Endpoint:
@@ -97,6 +297,7 @@ class Endpoint:
         self.answer = "normal"
         self.records = 0
         self.image_version = None
+        self.route_in = None  # a route being written into the new- or deleted-route area: header and points
         self.fd, slave = os.openpty()
         make_raw(self.fd)
         make_raw(slave)
@@ -114,13 +315,22 @@ class LinkBox:
         self.version = version
         self.a = Endpoint("A", 0, mode)
         self.b = Endpoint("B", 1, mode)
-        self.store = {}
+        self.store = Store()
         self.sequence = 0
-        self.held = {"waypoints": 0, "routes": routes_held}
+        self.routes_preset = routes_held  # routes counted as held beyond the store's own
         self.barometer = None  # the registers of a barometer at address 1 on unit 1's line
 
     def other(self, ep):
         return self.b if ep is self.a else self.a
+
+    def held_waypoints(self):
+        return len(self.store.held(self.store.waypoints))
+
+    def held_routes(self):
+        return min(ROUTE_SLOTS, self.routes_preset + len(self.store.held(self.store.routes)))
+
+    def closing_head(self):
+        return [self.sequence >> 16, self.sequence & 0xFFFF, self.held_waypoints(), self.held_routes()]
 
     def read(self, ep, reg):
         if reg < 16:
@@ -132,15 +342,19 @@ class LinkBox:
         if reg == 49:
             return self.sequence & 0xFFFF
         if reg == 50:
-            return self.held["waypoints"]
+            return self.held_waypoints()
         if reg == 51:
-            return self.held["routes"]
+            return self.held_routes()
+        if reg == 56:
+            return Store.in_use(self.store.waypoints)
+        if reg == 57:
+            return Store.in_use(self.store.routes)
+        if 58 <= reg <= 61:
+            return self.store.counts[reg - 58]
         if reg == 64:
             return ep.mode
         if reg in ep.kinds:
             return ep.kinds[reg]
-        if reg >= STORE:
-            return self.store.get(reg, 0)
         return self.other(ep).written.get(SWAPS.get(reg, reg), 0)
 
     def write(self, ep, reg, value):
@@ -161,7 +375,10 @@ class LinkBox:
             self.store.clear()
             self.store_changed()
         elif reg >= STORE:
-            self.store[reg] = value
+            if self.store.write(reg, value):
+                self.store_changed()
+            else:
+                print("%s store write %d %d refused" % (ep.name, reg, value), flush=True)
         else:
             ep.written[reg] = value
             if reg == 65:
@@ -181,35 +398,73 @@ class LinkBox:
         other = self.other(ep)
         bit = NAV_BITS.get(first)
 
-        def counted(kind, step):
-            self.held[kind] = max(0, min(2950 if kind == "waypoints" else 50, self.held[kind] + step))
+        store = self.store
+
+        def counted():
             self.sequence = (self.sequence + 1) & 0xFFFFFFFF
 
         def head():
-            return [self.sequence >> 16, self.sequence & 0xFFFF, self.held["waypoints"]]
+            return [self.sequence >> 16, self.sequence & 0xFFFF, self.held_waypoints()]
 
         if first in (369, 371):
-            counted("waypoints", 1 if first == 369 else -1)
+            if first == 369:
+                store.add_waypoint(values[:WAYPOINT_REGS])
+            else:
+                gone = store.find_waypoint(values[:WAYPOINT_REGS])
+                if gone is not None:
+                    store.remove_waypoint(gone)
+            counted()
             message = head() + values[15:17] + values[:15]
         elif first == 370:
-            counted("waypoints", 0)
+            old = store.find_waypoint(values[:WAYPOINT_REGS])
+            if old is not None:
+                store.remove_waypoint(old)
+            store.add_waypoint(values[WAYPOINT_REGS:2 * WAYPOINT_REGS])
+            counted()
             message = head() + values[:30]
         elif first == 375:
             message = values[:15]
         elif bit is not None:
             message = list(values)
+            if first == 377 and values and values[0] in (1, 2):
+                # the sync commands that switch the store's change tracking on and off
+                if values[0] == 1:
+                    store.start_tracking()
+                else:
+                    store.tracking = False
         else:
             base = max(b for b in ROUTE_AREAS if b <= first)
             message = list(values)
+            if base in (384, 496):
+                self.take_route_part(ep, base, values)
             if len(values) == 7 and values[0] == values[1]:
                 bit = ROUTE_AREAS[base]
                 if base != 528:
-                    counted("routes", {384: 1, 496: -1}.get(base, 0))
-                message = values[:3] + head() + [self.held["routes"]] + values[3:7]
+                    counted()
+                message = values[:3] + head() + [self.held_routes()] + values[3:7]
         other.nav[first] = message
         if bit is not None:
             other.kinds[70] |= bit
             other.raise_bits(NAV_WORD_BIT)
+
+    def take_route_part(self, ep, base, values):
+        # A new route is stored and a deleted one freed when its closing part arrives.
+        if values and values[0] == 0 and len(values) >= 17:
+            ep.route_in = {"head": list(values[:17]), "points": []}
+        elif ep.route_in is not None and len(values) == 7 and values[0] == values[1]:
+            route, ep.route_in = ep.route_in, None
+            if base == 384:
+                self.store.add_route(route["head"], route["points"])
+            else:
+                links = [self.store.find_waypoint(p) for p in route["points"]]
+                h = route_hash(route["head"], [0xFFFF if s is None else s for s in links])
+                for s in self.store.held(self.store.routes):
+                    if self.store.route_hash(s) == h:
+                        self.store.remove_route(s)
+                        break
+        elif ep.route_in is not None and len(values) >= 3:
+            for i in range(values[2]):
+                ep.route_in["points"].append(list(values[3 + WAYPOINT_REGS * i:3 + WAYPOINT_REGS * (i + 1)]))
 
     def store_changed(self):
         self.sequence = (self.sequence + 1) & 0xFFFFFFFF
@@ -246,8 +501,12 @@ class LinkBox:
             return
         if request.function_code == 3:
             print("%s read %d %d" % (ep.name, request.address, request.count), flush=True)
+            stored = self.store.read(request.address, request.count, self.closing_head()) \
+                if request.address >= STORE else None
             if NAV_FIRST <= request.address < NAV_END:
                 reply = registers_reply((ep.nav.get(request.address, []) + [0] * request.count)[:request.count])
+            elif stored is not None:
+                reply = registers_reply((stored + [0] * request.count)[:request.count])
             else:
                 reply = registers_reply(self.read(ep, request.address + i) for i in range(request.count))
         elif request.function_code == 16:
@@ -261,8 +520,6 @@ class LinkBox:
                 else:
                     for i, value in enumerate(request.values):
                         self.write(ep, request.address + i, value)
-                if request.address >= STORE:
-                    self.store_changed()
                 self.announce(ep, request.address, len(request.values))
             reply = write_reply(request)
         else:
@@ -287,6 +544,11 @@ class LinkBox:
         ep = {"A": self.a, "B": self.b}.get(words[0] if words else "")
         if len(words) == 2 and words[0] == "version":
             self.version = int(words[1], 0)
+        elif words == ["store"]:
+            store = self.store
+            print("store waypoints %s routes %s" % (
+                ",".join(str(waypoint_hash(store.waypoints[s])) for s in store.held(store.waypoints)),
+                ",".join(str(store.route_hash(s)) for s in store.held(store.routes))), flush=True)
         elif ep is None or len(words) < 2:
             print("unknown command %r" % line, flush=True)
             return

@@ -9,10 +9,14 @@
 #include <vector>
 
 #include "accessory/acc_comm.h"
+#include "accessory/gateway_nav_attn.h"
 #include "accessory/gateway_nav_records.h"
+#include "accessory/gateway_nav_sync.h"
+#include "accessory/gateway_nav_tracked.h"
 #include "accessory/gateway_regs.h"
 #include "accessory/u_accessory.h"
 #include "linkbox_twin.h"
+#include "navdata/records/nav_hash.h"
 
 namespace {
 
@@ -78,13 +82,101 @@ TEST_F(LinkBoxRegisters, OneUnitsOwnHalfIsTheOthersRemoteHalfAndTheValuePassesSt
   EXPECT_EQ(readRegisters(0, GW_REG_HOST_STATUS, 1)[0], 0);
 }
 
+WAYPOINT storeWaypoint(const char *pcName, S32 s32X) {
+  WAYPOINT w{};
+  w.u8Status = WP_STATUS_NORMAL;
+  w.u8Icon = 3;
+  w.u16Depth = 120;
+  w.u32DateTime = 0x12345678;
+  w.pt = POINT{s32X, -2000};
+  std::memcpy(w.sName, pcName, std::strlen(pcName));
+  return w;
+}
+
+// A waypoint as the new-waypoint window takes it: the record and the writer's shared and locked counts.
+std::vector<U16> newWaypoint(const WAYPOINT &w) {
+  std::vector<U16> regs(GW_NAV_WAYPOINT_REGISTERS);
+  GW_NAV_vPutWaypoint(regs.data(), &w);
+  regs.push_back(1);
+  regs.push_back(0);
+  return regs;
+}
+
 TEST_F(LinkBoxRegisters, TheStoreIsSharedAndCountsItsChanges) {
   const std::vector<U16> before = readRegisters(0, 48, 2);
-  writeRegisters(1, 0x1000, {7, 8});
-  EXPECT_EQ(readRegisters(0, 0x1000, 2), (std::vector<U16>{7, 8}));
+  const WAYPOINT w = storeWaypoint("SHARED", 10);
+  writeRegisters(1, GW_NAV_REG_NEW_WAYPOINT, newWaypoint(w));
+  WAYPOINT seen;
+  GW_NAV_vGetWaypoint(readRegisters(0, 0x1001, GW_NAV_WAYPOINT_REGISTERS).data(), &seen);
+  EXPECT_EQ(std::memcmp(&seen, &w, sizeof w), 0);
+  writeRegisters(0, 0x1001, {1});  // the first of the sync list removed
+  EXPECT_EQ(readRegisters(0, 50, 1)[0], 0);
   const std::vector<U16> after = readRegisters(0, 48, 2);
-  EXPECT_EQ(GW_REGS_u32Get32(after.data()), GW_REGS_u32Get32(before.data()) + 1);
+  EXPECT_EQ(GW_REGS_u32Get32(after.data()), GW_REGS_u32Get32(before.data()) + 2);
   EXPECT_EQ(readRegisters(0, GW_REG_ATTENTION, 1)[0] & GW_ATTN_STORAGE_STATUS, GW_ATTN_STORAGE_STATUS);
+}
+
+// The store as a run reads it: slots in use, hashes equal to this unit's store hashes, the sync list in slot
+// order, and the tracking flags and link-side counts of changes made while tracking.
+TEST_F(LinkBoxRegisters, TheStoresHashesAndTrackingFlagsAreTheOnesARunCompares) {
+  const WAYPOINT a = storeWaypoint("ALPHA", 1), b = storeWaypoint("BRAVO", 2), c = storeWaypoint("CHARLIE", 3);
+  for (const WAYPOINT *p : {&a, &b}) writeRegisters(1, GW_NAV_REG_NEW_WAYPOINT, newWaypoint(*p));
+  writeRegisters(1, GW_NAV_REG_NEW_WAYPOINT, newWaypoint(a));  // an equal one is held once
+
+  // A route over both: its points become the box's slots 0 and 1.
+  ROUTE r{};
+  r.nCount = 2;
+  r.u32DateTime = 77;
+  std::memcpy(r.sName, "HARBOUR", 7);
+  NAV_pWaypointTable()[0][0] = a;
+  NAV_pWaypointTable()[0][1] = b;
+  r.anWaypoint[0] = 0;
+  r.anWaypoint[1] = 1;
+  ROUTE_MULTI_MESSAGE out;
+  GW_NAV_vStartRoute(&out, GW_ROUTE_PLAIN, FALSE, nullptr, &r);
+  do {
+    U16 au16[93];
+    const int nCount = GW_NAV_nBuildRoutePart(&out, GW_ROUTE_PLAIN, au16);
+    writeRegisters(1, static_cast<U16>(GW_NAV_WIN_NEW_ROUTE + out.u16Message_Number), std::vector<U16>(au16, au16 + nCount));
+  } while (!GW_NAV_bAdvanceRoute(&out, GW_ROUTE_PLAIN));
+  std::memset(NAV_pWaypointTable(), 0, sizeof(WAYPOINT) * 2);
+
+  EXPECT_EQ(readRegisters(0, 50, 8), (std::vector<U16>{2, 1, 0, 0, 0, 0, 2, 1}));
+  EXPECT_EQ(readRegisters(0, 0x6000, 3),
+            (std::vector<U16>{T_NAV_TWR_u16HashWaypoint(&a), T_NAV_TWR_u16HashWaypoint(&b), 0}));
+  EXPECT_EQ(readRegisters(0, 0x6F00, 1)[0], T_NAV_TWR_u16HashRoute(&r));
+  ROUTE_MULTI_MESSAGE in;
+  GW_NAV_vStartRoute(&in, GW_ROUTE_PLAIN, FALSE, nullptr, nullptr);
+  GW_PART_RESULT eRead = GW_PART_MORE;
+  GW_NAV_CLOSING closing{};
+  while (eRead == GW_PART_MORE) {
+    const int nRead = GW_NAV_nPartRegisters(&in, GW_ROUTE_PLAIN, TRUE);
+    const std::vector<U16> part =
+        readRegisters(0, static_cast<U16>(0x2000 + 32 + in.u16Message_Number), static_cast<U16>(nRead));
+    eRead = GW_NAV_eTakeRoutePart(&in, GW_ROUTE_PLAIN, part.data(), nRead,
+                                  [](WAYPOINT *p, void *) { return static_cast<U16>(p->pt.x - 1); }, nullptr, &closing);
+  }
+  ASSERT_EQ(eRead, GW_PART_CLOSED);
+  EXPECT_EQ(T_NAV_TWR_u16HashRoute(&in.tNew_Route), T_NAV_TWR_u16HashRoute(&r));
+  EXPECT_EQ(closing.u16HeldWaypoints, 2);
+
+  writeRegisters(0, GW_NAV_REG_SYNC_COMMAND, {NDC_START_SYNC_TRACKING});
+  writeRegisters(1, GW_NAV_REG_NEW_WAYPOINT, newWaypoint(c));
+  writeRegisters(0, 0x3000, {0});  // slot 0 removed by its slot number
+  EXPECT_EQ(readRegisters(0, 0x5000, 4), (std::vector<U16>{TRACK_DELETED, TRACK_HELD, TRACK_WRITTEN, TRACK_EMPTY}));
+  EXPECT_EQ(readRegisters(0, 0x5F00, 1)[0], TRACK_HELD);
+  WAYPOINT gone;
+  GW_NAV_vGetWaypoint(readRegisters(0, 0x3000, GW_NAV_WAYPOINT_REGISTERS).data(), &gone);
+  EXPECT_STREQ(gone.sName, "ALPHA");  // a slot freed while tracking still tells what it held
+  GW_NAV_vGetWaypoint(readRegisters(0, 0x1001, GW_NAV_WAYPOINT_REGISTERS).data(), &gone);
+  EXPECT_STREQ(gone.sName, "BRAVO");
+  writeRegisters(0, GW_NAV_REG_SYNC_COMMAND, {NDC_STOP_SYNC_TRACKING});
+  EXPECT_EQ(readRegisters(0, 58, 4), (std::vector<U16>{1, 0, 1, 0}));
+  EXPECT_EQ(readRegisters(0, 0x6000, 1)[0], 0);
+  ASSERT_TRUE(m_twin.command("store"));
+  EXPECT_EQ(m_twin.lines({"store waypoints"}).back(),
+            "store waypoints " + std::to_string(T_NAV_TWR_u16HashWaypoint(&b)) + "," +
+                std::to_string(T_NAV_TWR_u16HashWaypoint(&c)) + " routes " + std::to_string(T_NAV_TWR_u16HashRoute(&r)));
 }
 
 TEST_F(LinkBoxRegisters, AnEndpointAnswersBusyWithAnExceptionOrAsUsualAsItIsTold) {
