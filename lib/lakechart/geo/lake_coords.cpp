@@ -120,7 +120,9 @@ void LLtoUTM(int ellipsoid, double lat, double lon, double *pNorthing, double *p
              S32 hemisphere) {
   const double lonN = NormaliseLongitude(lon);
   if (pcZoneText != nullptr) {
-    std::snprintf(pcZoneText, 4, "%d%c", static_cast<int>(OwnZone(lat, lonN)), UTMLetterDesignator(lat));
+    // Zones run 1..60: two digits and the band letter fill the 4 bytes.
+    const unsigned uZone = static_cast<unsigned>(OwnZone(lat, lonN)) % 100u;
+    std::snprintf(pcZoneText, 4, "%u%c", uZone, UTMLetterDesignator(lat));
   }
   Forward(EllipsoidAt(ellipsoid), lat, lonN, zone, hemisphere, pEasting, pNorthing);
 }
