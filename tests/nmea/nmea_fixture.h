@@ -72,7 +72,7 @@ class SerialTest : public ::testing::Test {
     }
     setenv("CORVAN_CWD", m_sDataDir.c_str(), 1);
     setenv("CORVAN_DEVROOT", (m_sDataDir + "/devroot").c_str(), 1);
-    H_DATABASE_vInit();
+    H_DATABASE_vEmptyForTest();  // frees what the last test stored: dropping the lists would leak it
     // The process start binds these; tests start the tasks alone.
     L_MBOX_DefineSema(M_COM1A, SEMA_MBOX_COM1A);
     L_MBOX_DefineSema(M_NMEA, SEMA_MBOX_NMEA);
