@@ -3,8 +3,12 @@
 // and every silent address costs one 40 ms time-out of the bus task.
 #include <fcntl.h>
 
+#include <chrono>
+#include <functional>
+
 #include "accessory/acc_task.h"
 #include "bus_fixture.h"
+#include "scaled_wait.h"
 #include "slave_process.h"
 
 namespace {
@@ -40,10 +44,28 @@ class AccessoryTaskTwinTest : public AccessoryBusTest {
     auto *pRun = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
     pRun->Cmd = CMD_ID_RUN_SYSTEM;
     ASSERT_EQ(L_MBOX_Send(M_ACCESSORY, pRun, NORMAL_PRIORITY, 0), 0);
-    TEST_vWaitFor([] { return T_ACC_bPollingForTest() == TRUE; });
+    ASSERT_TRUE(waitFor("polling", [] { return T_ACC_bPollingForTest() == TRUE; }));
+  }
+  // Waits until the condition holds; past a generous, load-scaled bound it fails with the state of the bus.
+  bool waitFor(const char *pcWhat, const std::function<bool()> &fnDone) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(60000));
+    while (!fnDone()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "no end to the wait for " << pcWhat << ": transactions "
+                      << T_ACC_COMM_u32TransactionsForTest() << ", sweeps " << T_ACC_u32SweepsForTest()
+                      << ", clock " << nowMs() << " ms, received characters " << L_QUEUE_Inquire(Q_RECEIVE_UART1)
+                      << ", task waiting for them " << static_cast<int>(L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX1))
+                      << ", bus task sleeping until " << TASK_u64SleepingUntilForTest(ACCCOMM) << " ns; slave:\n"
+                      << (m_pSlave ? m_pSlave->out() : std::string());
+        return false;
+      }
+      usleep(200);
+    }
+    return true;
   }
   // One sweep; the test clock moves only where the bus waits: 40 ms for each silent address, and the 5 ms gap
   // after the reply at address 1, whose request the slave logs as "read START COUNT". Returns the clock's move.
+  // Address 1 answers without the clock: its reply may come before the test sees address 2's time-out counted.
   U64 sweep(const std::string &sRead) {
     const U32 u32Sweeps = T_ACC_u32SweepsForTest();
     advanceMs(T_ACC_u32MsToNextSweepForTest());
@@ -51,19 +73,23 @@ class AccessoryTaskTwinTest : public AccessoryBusTest {
     U32 u32Done = T_ACC_COMM_u32TransactionsForTest();
     for (int nAddress = 30; nAddress >= 2; --nAddress) {
       // The request is out and nothing answers it.
-      TEST_vWaitFor([&] {
-        return T_ACC_COMM_u32TransactionsForTest() == u32Done && L_QUEUE_Inquire(Q_RECEIVE_UART1) == 0 &&
-               L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX1) == ACCCOMM;
-      });
+      if (!waitFor("a silent address's request", [&] {
+            return T_ACC_COMM_u32TransactionsForTest() == u32Done && L_QUEUE_Inquire(Q_RECEIVE_UART1) == 0 &&
+                   L_SEMA_GetWaitingTaskID(SEMA_QUEUE_RX1) == ACCCOMM;
+          })) {
+        return 0;
+      }
       advanceMs(40);
-      TEST_vWaitFor([&] { return T_ACC_COMM_u32TransactionsForTest() == u32Done + 1; });
+      if (!waitFor("a time-out", [&] { return T_ACC_COMM_u32TransactionsForTest() >= u32Done + 1; })) return 0;
       ++u32Done;
     }
     EXPECT_TRUE(m_pSlave->waitFor(sRead)) << m_pSlave->out();
-    TEST_vWaitFor([&] { return T_ACC_COMM_u32TransactionsForTest() == u32Done + 1; });
-    TEST_vWaitFor([] { return TASK_u64SleepingUntilForTest(ACCCOMM) != 0; });
+    if (!waitFor("address 1's reply", [&] { return T_ACC_COMM_u32TransactionsForTest() == u32Done + 1; }) ||
+        !waitFor("the gap after the reply", [] { return TASK_u64SleepingUntilForTest(ACCCOMM) != 0; })) {
+      return 0;
+    }
     advanceMs(5);
-    TEST_vWaitFor([&] { return T_ACC_u32SweepsForTest() != u32Sweeps; });
+    if (!waitFor("the sweep's end", [&] { return T_ACC_u32SweepsForTest() != u32Sweeps; })) return 0;
     return nowMs() - u64Start;
   }
   bool m_bStarted = false;
@@ -75,7 +101,7 @@ TEST_F(AccessoryTaskTwinTest, AUnitAtAddressOneIsFoundThenReadOnlyAtItsAttention
   startAll();
   EXPECT_EQ(sweep("read 0 14"), 29u * 40u + 5u);
   void *pvMsg = nullptr;
-  TEST_vWaitFor([&] { return (pvMsg = L_MBOX_Receive(M_BAROMETER)) != nullptr; });
+  ASSERT_TRUE(waitFor("the notice of the unit", [&] { return (pvMsg = L_MBOX_Receive(M_BAROMETER)) != nullptr; }));
   auto *pFound = static_cast<MSG_UNIT_FOUND *>(pvMsg);
   EXPECT_EQ(pFound->header.Cmd, CMD_ID_UNIT_FOUND);
   EXPECT_TRUE(pFound->state);
