@@ -687,6 +687,26 @@ def main(out):
             if (i + j) % 2 == 0:
                 c.rect(3.5 + i * 2.9, 2 + j * 4, 6.4 + i * 2.9, 6 + j * 4, BLACK)
     icons['wendrixEnd_icon'] = (c, 4)
+    # Following a picked contour: the contour with an arrow along it in the colour of the direction the chart
+    # shows it in (first direction orange, second sky blue), and the offset slider's two parallel contours.
+    def contour_line(c, y, col, t=2):
+        pts = [(x, y + 3.5 * math.sin(x / 40 * 2 * math.pi)) for x in range(2, 39, 2)]
+        for (x1, y1), (x2, y2) in zip(pts, pts[1:]):
+            c.line(x1, y1, x2, y2, t, col)
+
+    def follow_contour(col, backwards):
+        c = Canvas(40, 20)
+        contour_line(c, 10, col, 3)
+        tip, back = (3, 10 + 3.5 * math.sin(3 / 40 * 2 * math.pi)) if backwards else (38, 10 + 3.5 * math.sin(38 / 40 * 2 * math.pi)), -7 if not backwards else 7
+        c.poly([(tip[0], tip[1]), (tip[0] + back, tip[1] - 6), (tip[0] + back, tip[1] + 6)], col)
+        return c
+    icons['followTheContour1_icon'] = (follow_contour(ORANGE, False), 4)
+    icons['followTheContour2_icon'] = (follow_contour(SKY, True), 4)
+    c = Canvas(40, 20)
+    contour_line(c, 5, LIGHT); contour_line(c, 15, YELLOW)
+    c.line(20, 6.5, 20, 13.5, 1.5, WHITE)
+    c.poly([(20, 6), (17, 9.5), (23, 9.5)], WHITE); c.poly([(20, 14), (17, 10.5), (23, 10.5)], WHITE)
+    icons['ContourOffset_icon'] = (c, 4)
     # Direction of a path being moved or copied: one arrow per 5 degrees, named by its compass bearing.
     def offset_arrow(deg):
         c = Canvas(25, 25)

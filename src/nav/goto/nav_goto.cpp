@@ -376,11 +376,12 @@ void T_NAV_vHandleGoTo_ShowFollowContour(void) {
   H_DATABASE_bUpdateValueFloat(FCID("IPFO"), 0.0f, P_NORMAL);
   goodClick();
   U_MENU_bRegisterFloatingMenu(&Follow_the_Contour, nullptr, T_NAV_vClearContour, FALSE, nullptr);
-  U_MENU_bRegisterFloatingMenuActionExtItem(&Follow_the_Contour, &Navigate_to_Start, nullptr, TRUE, TRUE,
-                                            MENU_FOLLOW_CONTOUR, U_NAV_VANTREL_vFollowContour_1, FALSE, M_BASIC);
-  U_MENU_bRegisterFloatingMenuActionExtItem(&Follow_the_Contour, &Navigate_to_End, nullptr, TRUE, TRUE,
-                                            MENU_FOLLOW_CONTOUR, U_NAV_VANTREL_vFollowContour_2, FALSE, M_BASIC);
-  U_MENU_bRegisterFloatingMenuSliderItem(&Follow_the_Contour, &Contour_Offset, nullptr, MENU_CONTOUR_OFFSET,
+  // Icons alone: each shows its direction in the colour the chart draws that direction in.
+  U_MENU_bRegisterFloatingMenuActionExtItem(&Follow_the_Contour, &Navigate_to_Start, &followTheContour1_icon, TRUE,
+                                            TRUE, MENU_FOLLOW_CONTOUR, U_NAV_VANTREL_vFollowContour_1, FALSE, M_BASIC);
+  U_MENU_bRegisterFloatingMenuActionExtItem(&Follow_the_Contour, &Navigate_to_End, &followTheContour2_icon, TRUE,
+                                            TRUE, MENU_FOLLOW_CONTOUR, U_NAV_VANTREL_vFollowContour_2, FALSE, M_BASIC);
+  U_MENU_bRegisterFloatingMenuSliderItem(&Follow_the_Contour, &Contour_Offset, &ContourOffset_icon, MENU_CONTOUR_OFFSET,
                                          FCID("IPFO"), ContourOffsetLimits, nullptr, nullptr, nullptr, M_BASIC);
   U_MENU_ActivateFloatingMenu(&Follow_the_Contour);
 }
