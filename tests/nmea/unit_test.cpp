@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -23,7 +22,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gpscat.h"
@@ -37,7 +35,6 @@
 #include "unit_run.h"
 #include "test_paths.h"
 #include "unit_gps.h"
-#include "unit_keypad.h"
 
 namespace {
 
@@ -320,7 +317,7 @@ std::vector<long> loggedValues(const UnitProcess &unit, const std::string &sKey)
   return a;
 }
 
-// Two units in network namespaces of the test's own: the client, having chosen the server's GPS by keys,
+// Two units in network namespaces of the test's own: the client, told of the server by the source selection,
 // registers for its external GPS and asks for the chart detail at once; the GPS log replayed into the server's
 // channel 0 comes to the client as its network GPS, whose position follows the server's; the client leaving
 // at its end unregisters.
@@ -336,7 +333,7 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   const std::string sServerDir = m_sDir + "/server", sClientDir = m_sDir + "/client";
   std::filesystem::create_directories(sServerDir);
   std::filesystem::create_directories(sClientDir);
-  setenv("CORVAN_LOG_KEYS", "ILAT,ILON,CMNU", 1);
+  setenv("CORVAN_LOG_KEYS", "ILAT,ILON", 1);
   setenv("CORVAN_NET_ADDRESS", (sNet + "2").c_str(), 1);
   std::optional<UnitProcess> oServer, oClient;
   spaces.in(0, [&] { oServer.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "150"}, sServerDir); });
@@ -361,27 +358,13 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   while (szNext < 4 * aCycles.size() && loggedValues(server, "ILAT").size() < 3) feed();
   ASSERT_GE(loggedValues(server, "ILAT").size(), 3u) << server.out();
   setenv("CORVAN_NET_ADDRESS", (sNet + "3").c_str(), 1);
-  Keypad keypad(m_sDir + "/keys");
+  setenv("CORVAN_GPS_SERVER", (sNet + "2").c_str(), 1);
   spaces.in(1, [&] { oClient.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "150"}, sClientDir); });
   ASSERT_TRUE(oClient) << spaces.error();
   UnitProcess &client = *oClient;
+  unsetenv("CORVAN_GPS_SERVER");
   unsetenv("CORVAN_NET_ADDRESS");
   unsetenv("CORVAN_LOG_KEYS");
-  // The client chooses the server's GPS in the "Network" tab's source menu once its start-up is over (the first
-  // start's quick-setup menu shown), while the server's receiver goes on.
-  std::atomic<bool> bFeeding{true};
-  std::thread feeder([&] {
-    while (bFeeding && szNext < 8 * aCycles.size()) feed();
-  });
-  const bool bChosen =
-      client.waitForLine("run-system sent to ") &&
-      (client.out().find("opening the quick-setup menu") == std::string::npos ||
-       client.waitForLine("key CMNU = 1 ")) &&
-      client.waitForLine("service directory: appeared (service=gpsStream),(instance=base),(address=" + sNet + "2") &&
-      TEST_chooseNetworkSource(client, [&](unsigned short u16Key) { keypad.tap(u16Key); }, 8, sNet + "2");
-  bFeeding = false;
-  feeder.join();
-  ASSERT_TRUE(bChosen) << client.out();
   // The server's receiver goes on while the client starts and registers.
   while (!client.waitForNext("T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!", 100) &&
          szNext < 8 * aCycles.size()) {

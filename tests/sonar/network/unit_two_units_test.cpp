@@ -191,7 +191,9 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   std::optional<UnitRun> runB;
   pair.in(1, [&] {
     runB.emplace(Words{"nodisclaimer", "fake_transducer"},
-                 Env{{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_SCREENSHOT", shot}},
+                 Env{{"CORVAN_NET_ADDRESS", sB},
+                     {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA + ",SNT1=" + sA},
+                     {"CORVAN_SCREENSHOT", shot}},
                  "CCST,CMNU,CVEW,ENPM,ITMT,YST1,YSLD", dataB);
   });
   ASSERT_TRUE(runB) << pair.error();
@@ -199,16 +201,6 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(unitB.waitForLine("system state 3")) << unitB.out();
   EXPECT_EQ(unitB.out().find("no transducer found"), std::string::npos);
-  // B chooses A's 2-D sonar and A's temperatures in the "Network" tab's source menu.
-  auto pressB = [&](unsigned short u16Key) { b.press(u16Key); };
-  for (const std::string sService : {"sonar2DStream),(instance=base", "temperatureStream)"}) {
-    ASSERT_TRUE(unitB.waitForLine("service directory: appeared (service=" + sService)) << unitB.out();
-  }
-  ASSERT_TRUE(TEST_chooseNetworkSource(unitB, pressB, 0, sSonarA)) << unitB.out();
-  ASSERT_TRUE(TEST_chooseNetworkSource(unitB, pressB, 4, sA, 0)) << unitB.out();
-  // B's T2 holds its own auxiliary sensor from its first run, which this run does not announce: A's instead, or B
-  // would soon ask about the missing sensor over its view and refuse the view's menu.
-  ASSERT_TRUE(TEST_chooseNetworkSource(unitB, pressB, 5, sA, 1)) << unitB.out();
 
   // The 2-D class: registration, A's client bit, the class connected on B with A's transducer.
   ASSERT_TRUE(unitB.waitForLine("T_NET_PING_RECEIVE_bRegisterForNetworkData: registered for data source 0"))
@@ -238,19 +230,15 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     pair.in(1, [&] {
       runC.emplace(Words{"nodisclaimer"},
                    Env{{"CORVAN_NET_ADDRESS", sC},
-                       {"CORVAN_NET_INTERFACES", std::string(kServAlias) + ",eth0:avahi"}},
+                       {"CORVAN_NET_INTERFACES", std::string(kServAlias) + ",eth0:avahi"},
+                       {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA}},
                    "CMNU,CVEW,ENPM,YSLD");
     });
     ASSERT_TRUE(runC) << pair.error();
     UnitRun &c = *runC;
     UnitProcess &unitC = c.unit();
     ASSERT_TRUE(unitC.waitForLine("key CMNU = 1 ")) << unitC.out();
-    ASSERT_NO_FATAL_FAILURE(c.closeMenu());
-    ASSERT_TRUE(unitC.waitForLine("service directory: appeared (service=sonar2DStream),(instance=base),(address=" +
-                                  sSonarA))
-        << unitC.out();
-    ASSERT_TRUE(TEST_chooseNetworkSource(unitC, [&](unsigned short u16Key) { c.press(u16Key); }, 0, sSonarA))
-        << unitC.out();
+    ASSERT_TRUE(pressUntil(c, kExit, "key CMNU = 0 ")) << unitC.out();
     ASSERT_TRUE(unitC.waitForLine("key ENPM = 1 ")) << unitC.out();
     ASSERT_TRUE(unitA.waitForLine("key ECPM = 1 ")) << unitA.out();
 
