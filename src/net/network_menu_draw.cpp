@@ -202,9 +202,12 @@ void logShown(const ETH_NET_SETUP_MENU_CTRL &c, const NETSOURCE_ITEM *pActive) {
   if (nNow == s_nLast && pActive == s_pLast) return;
   s_nLast = nNow;
   s_pLast = pActive;
-  log_me("network source menu drawn: tab %d state %u top %u row \"%s\"", c.activeTab,
+  const bool bRow = pActive != nullptr && c.eEthMenuState == NET_SOURCE_SELECT;
+  // Units of one run may share a name: the row's unit is told by its identifier, its sensor by its kind.
+  log_me("network source menu drawn: tab %d state %u top %u row \"%s\" unit 0x%06x kind %u%s", c.activeTab,
          static_cast<unsigned>(c.eEthMenuState), static_cast<unsigned>(T_ETHERNET_u8StatusTopItem()),
-         pActive != nullptr && c.eEthMenuState == NET_SOURCE_SELECT ? pActive->sourceName : "");
+         bRow ? pActive->sourceName : "", bRow ? static_cast<unsigned>(pActive->id & 0xFFFFFFu) : 0u,
+         bRow ? static_cast<unsigned>(pActive->eCol3Val) : 0u, bRow && pActive->bSelected ? " chosen" : "");
 }
 
 // ---- The question and confirmation boxes ----

@@ -97,3 +97,10 @@ bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, cons
 // MENU twice opens it, and on a busy machine the real-time keypad poll can miss one of the two. From no menu open.
 bool TEST_openMainMenu(UnitProcess &unit, const std::function<void(unsigned short)> &press);
 bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned short)> &press, const std::string &tab);
+// Chooses another unit (by its IPv4 address) as a source by keys, from no menu open: the "Network" tab's "Network
+// Source Setup" opens the source menu, its tab row goes to tab nTab (0 "2D" … 4–7 "T1"–"T4", 8 "GPS"), its rows to
+// that unit's entry, RIGHT chooses it unless it is chosen already, and EXITs close the menus; the unit must log
+// 'CMNU' and list the source already. nKind, when given, picks among that unit's entries by the kind the menu logs
+// (a temperature tab's 0 transducer, 1 paddle wheel). False when a step is not reached or the choice is not saved.
+bool TEST_chooseNetworkSource(UnitProcess &unit, const std::function<void(unsigned short)> &press, int nTab,
+                              const std::string &sAddress, int nKind = -1);

@@ -304,3 +304,60 @@ bool TEST_openMainMenuTab(UnitProcess &unit, const std::function<void(unsigned s
   }
   return lastTab(unit) == tab;
 }
+
+bool TEST_chooseNetworkSource(UnitProcess &unit, const std::function<void(unsigned short)> &press, int nTab,
+                              const std::string &sAddress, int nKind) {
+  constexpr unsigned short kExit = 30, kRight = 49, kDown = 108;
+  static const std::string kDrawn = "network source menu drawn: tab ", kSaved = "T_ETHERNET_vSaveNetSource: ",
+                           kClick = "beeper: tone ";
+  // The menu logs a unit by the last three octets of its address.
+  unsigned au[4] = {};
+  if (std::sscanf(sAddress.c_str(), "%u.%u.%u.%u", &au[0], &au[1], &au[2], &au[3]) != 4) return false;
+  char acUnit[32];
+  const int nLen =
+      std::snprintf(acUnit, sizeof acUnit, "unit 0x%02x%02x%02x", au[1] & 0xFF, au[2] & 0xFF, au[3] & 0xFF);
+  std::snprintf(acUnit + nLen, sizeof acUnit - nLen, nKind >= 0 ? " kind %d " : " ", nKind);
+  auto last = [&] {
+    const std::string &sOut = unit.out();
+    const size_t at = sOut.rfind(kDrawn);
+    if (at == std::string::npos) return std::string();
+    std::string s = sOut.substr(at, sOut.find('\n', at) - at);
+    if (!s.empty() && s.back() == '\r') s.pop_back();
+    return s + " ";  // the kind matched whole, at the line's end too
+  };
+  // A key pressed again while the menu draws nothing new for it: a loaded unit's keypad poll can miss a tap.
+  auto step = [&](unsigned short u16Key) {
+    for (int n = 0; n < 3; ++n) {
+      const size_t sz = unit.lines(kDrawn);
+      press(u16Key);
+      if (unit.waitForLines(kDrawn, sz + 1, TEST_scaledMs(5000))) return true;
+    }
+    return false;
+  };
+  if (!TEST_openMainMenuTab(unit, press, "Network")) return false;
+  if (!TEST_stepMenuTo(unit, [&] { press(kDown); }, "Network Source Setup")) return false;
+  // RIGHT opens the source menu on its status page and steps its tab row; DOWN steps the tab's rows.
+  const std::string sTab = kDrawn + std::to_string(nTab) + " state ";
+  for (int n = 0; n < 12 && last().rfind(sTab + "4 ", 0) != 0; ++n) {
+    if (!step(kRight)) return false;
+  }
+  for (int n = 0; n < 12 && !(last().rfind(sTab + "5 ", 0) == 0 && last().find(acUnit) != std::string::npos); ++n) {
+    if (!step(kDown)) return false;
+  }
+  if (last().find(acUnit) == std::string::npos) return false;
+  // RIGHT chooses (a unit may have chosen the entry itself: RIGHT would undo that); pressed again only when the
+  // unit did not click for it.
+  bool bSaved = last().find(" chosen") != std::string::npos;
+  for (int n = 0; n < 3 && !bSaved; ++n) {
+    const size_t szSaved = unit.lines(kSaved), szClicks = unit.lines(kClick);
+    press(kRight);
+    bSaved = unit.waitForLines(kSaved, szSaved + 1, TEST_scaledMs(10000));
+    if (!bSaved && unit.lines(kClick) > szClicks) return false;
+  }
+  // EXIT leaves the rows, the source menu and the main menu.
+  for (int n = 0; n < 8 && unit.out().rfind("key CMNU = 0 ") < unit.out().rfind("key CMNU = "); ++n) {
+    press(kExit);
+    unit.waitForNext("key CMNU = ", TEST_scaledMs(3000));
+  }
+  return bSaved && unit.out().rfind("key CMNU = 0 ") >= unit.out().rfind("key CMNU = ");
+}

@@ -298,14 +298,16 @@ TEST(TwoUnits, WhenTheServerEndsTheClientReportsTheLoss) {
   ASSERT_NO_FATAL_FAILURE(a->closeMenu());
   std::optional<UnitRun> runB;
   pair.in(1, [&] {
-    runB.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_NET_SOURCES", "SN2D=" + sA}},
-                 "CMNU,ENPM,YST1");
+    runB.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", sB}}, "CMNU,ENPM,YST1");
   });
   ASSERT_TRUE(runB) << pair.error();
   UnitRun &b = *runB;
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(unitB.waitForLine("key CMNU = 1 ")) << unitB.out();
   ASSERT_NO_FATAL_FAILURE(b.closeMenu());
+  ASSERT_TRUE(unitB.waitForLine("service directory: appeared (service=sonar2DStream),(instance=base),(address=" + sA))
+      << unitB.out();
+  ASSERT_TRUE(TEST_chooseNetworkSource(unitB, [&](unsigned short u16Key) { b.press(u16Key); }, 0, sA)) << unitB.out();
   ASSERT_TRUE(unitB.waitForLine("key ENPM = 1 ")) << unitB.out();
   a->unit().signal(SIGTERM);
   EXPECT_EQ(a->unit().wait(), 2);
