@@ -520,6 +520,7 @@ void T_N_PING_vUpdateSystemState(SYSTEM_STATE eState) {
 
 void T_N_PING_vCreatePoolForTest(void) { buildPool(); }
 void T_N_PING_vPingDecisionForTest(void) { pingDecision(); }
+U32 T_N_PING_u32LastPingStampForTest(void) { return s_TimeStampOfLastPing; }
 
 // ---- settings and their reactions ----
 

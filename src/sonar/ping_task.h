@@ -40,6 +40,8 @@ void T_N_PING_vHandleNewData(FOURCHARID Id, DB_DATA_TYPE dbValue, BOOLEAN bValid
 // makes it on semaphore 126.
 void T_N_PING_vCreatePoolForTest(void);
 void T_N_PING_vPingDecisionForTest(void);
+// The free-running millisecond stamp the last ping took (the recording rate limit counts from it).
+U32 T_N_PING_u32LastPingStampForTest(void);
 // Tests: the task's state back to its start.
 void T_N_PING_vResetForTest(void);
 // The pool's descriptor i (0-20).

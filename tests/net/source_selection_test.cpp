@@ -179,7 +179,9 @@ TEST_F(SourceSelection, TheGpsOverrideFollowsWhoseReceiverIsChosen) {
     EXPECT_EQ(U_NMEA_Adaptor_bNMEA2kGPSSelected(), c.bN2kView);
     // The NMEA 2000 choice is kept in its own keys; the description word says so.
     EXPECT_EQ(fetch("SNGP"), c.bN2kView ? 0xDEADu : p->id);
-    if (c.bN2kView) EXPECT_EQ(fetch("SDNG"), 0xFF000108u);
+    if (c.bN2kView) {
+      EXPECT_EQ(fetch("SDNG"), 0xFF000108u);
+    }
   }
 }
 

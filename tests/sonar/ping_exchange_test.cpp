@@ -1009,8 +1009,8 @@ TEST_F(PingExchange, SonarViewsOffered) {
 
 namespace {
 
-// While recording with a limit of 5 pings a second, pings end at least 200 ms apart (the ping's own stamp is
-// taken before its transfer, whose length varies).
+// While recording with a limit of 5 pings a second, pings are stamped at least 200 ms apart (the unit's own stamps:
+// the test's reading of the clock after each ping comes a varying while later on a loaded machine).
 TEST_F(PingExchange, RecordingRateLimit) {
   U_PING_vSetBeamSelected(1);
   writeU32(FCID("ELPM"), 1);
@@ -1019,7 +1019,7 @@ TEST_F(PingExchange, RecordingRateLimit) {
   std::vector<U32> ends;
   for (int i = 0; i < 3; ++i) {
     T_N_PING_vPingDecisionForTest();
-    ends.push_back(H_TICK_u32ReadFreeRunningTimerInMilliSeconds());
+    ends.push_back(T_N_PING_u32LastPingStampForTest());
     EXPECT_EQ(L_MBOX_u32Count(M_PROCESS), 1u) << "one ping of beam 1";
     drainProcessing();
   }
