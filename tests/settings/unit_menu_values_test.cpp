@@ -1,11 +1,13 @@
 // The running unit keeps what its menus set: every control of the main-menu tabs in the table is moved off its
-// value, the unit is switched off with POWER held, and after the next start each control holds what was set.
+// value, the unit is switched off with POWER held, and after the next start each control holds what was set. One
+// unit per group of tabs, so that the groups run beside each other.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "../sonar/unit_run.h"
 #include "test_environment.h"
@@ -69,12 +71,35 @@ std::string lastLogged(const UnitProcess &unit, const std::string &sKey) {
   return open == std::string::npos ? "" : unit.out().substr(open + 1, 10);
 }
 
-TEST(UnitMenuValues, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
+// Whether the main menu's last drawing shows its tab bar highlighted.
+bool onTabBar(const UnitProcess &unit) {
+  const size_t at = unit.out().rfind("main menu drawn: tab ");
+  return at != std::string::npos &&
+         unit.out().substr(at, unit.out().find('\n', at) - at).find(", tab bar ") != std::string::npos;
+}
+
+struct Group {
+  const char *pcName;
+  std::vector<std::string> tabs;
+};
+
+void PrintTo(const Group &group, std::ostream *os) { *os << group.pcName; }
+
+class MenuValuesUnitRun : public ::testing::TestWithParam<Group> {};
+
+TEST_P(MenuValuesUnitRun, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
+  std::vector<Control> controls;
+  for (const Control &c : kControls) {
+    for (const std::string &sTab : GetParam().tabs) {
+      if (sTab == c.pcTab) controls.push_back(c);
+    }
+  }
+  ASSERT_FALSE(controls.empty());
   std::string sLogged = "CMNU";
-  for (const Control &c : kControls) sLogged += std::string(",") + c.pcKey;
+  for (const Control &c : controls) sLogged += std::string(",") + c.pcKey;
   std::map<std::string, std::string> set;
   std::string sData;
-  const std::string sDevRoot = TEST_dataDirectory() + "/unit-menu-values-devroot";
+  const std::string sDevRoot = TEST_dataDirectory() + "/unit-menu-values-devroot-" + GetParam().pcName;
   std::filesystem::remove_all(sDevRoot);
   {
     UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}}, sLogged);
@@ -91,23 +116,48 @@ TEST(UnitMenuValues, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
     // The last menu items come with the sonar's, built again once the transducer is known.
     ASSERT_TRUE(unit.waitForLine("s_bTransducerChanged = 0")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
-    for (const Control &c : kControls) {
+    std::string sTab;
+    for (const Control &c : controls) {
       SCOPED_TRACE(c.pcTitle);
-      ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, c.pcTab))
-          << unit.out();
+      if (sTab != c.pcTab) {
+        ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, c.pcTab))
+            << unit.out();
+        sTab = c.pcTab;
+      } else {
+        // The next control of the same tab: from the tab bar down again, rather than closing and opening the menu.
+        // A redraw for the row count a control changed may come before EXIT's answer: drawings are waited for
+        // until the tab bar shows, and a lost EXIT is pressed again only after a quiet wait. Should the menu have
+        // closed all the same, it is opened on the tab again.
+        for (int n = 0; n < 2 && !onTabBar(unit); ++n) {
+          run.press(kExit);
+          for (int k = 0; k < 4 && !onTabBar(unit); ++k) {
+            if (!unit.waitForNext("main menu drawn: tab ", TEST_scaledMs(5000))) break;
+          }
+        }
+        const size_t szClosed = unit.out().rfind("key CMNU = 0 ");
+        if (!onTabBar(unit) ||
+            (szClosed != std::string::npos && szClosed > unit.out().rfind("main menu drawn: tab "))) {
+          ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, c.pcTab))
+              << unit.out();
+        }
+      }
       ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { run.press(kDown); }, c.pcTitle)) << unit.out();
       const std::string sBefore = lastLogged(unit, c.pcKey);
-      // Up one step, or down where the control stands at its top. Right after an up or down the menu takes no
-      // side step: pressed until the control moves.
-      bool bMoved = false;
-      for (const unsigned short u16Key : {kRight, kLeft}) {
-        for (int nTap = 0; nTap < 5 && !bMoved; ++nTap) {
-          run.press(u16Key);
-          unit.waitForNext("key " + std::string(c.pcKey) + " = ", 1500);
-          bMoved = lastLogged(unit, c.pcKey) != sBefore && !lastLogged(unit, c.pcKey).empty();
+      // Up one step, or down where the control stands at its top: the unit refuses that step with its bad click.
+      // Right after an up or down the menu takes no side step: pressed until the control moves.
+      static const std::string kBadClick = "beeper: tone 990 Hz";
+      const std::string sMark = "key " + std::string(c.pcKey) + " = ";
+      auto moved = [&] { return !lastLogged(unit, c.pcKey).empty() && lastLogged(unit, c.pcKey) != sBefore; };
+      unsigned short u16Key = kRight;
+      for (int nTap = 0; nTap < 10 && !moved(); ++nTap) {
+        const size_t szBad = unit.lines(kBadClick);
+        run.press(u16Key);
+        for (int nWait = 0; nWait < 6 && !moved() && unit.lines(kBadClick) == szBad; ++nWait) {
+          unit.waitForNext(sMark, 250);
         }
-        if (bMoved) break;
+        if (!moved() && unit.lines(kBadClick) > szBad) u16Key = u16Key == kRight ? kLeft : kRight;
       }
+      const bool bMoved = moved();
       ASSERT_TRUE(bMoved) << unit.out();
       set[c.pcKey] = lastLogged(unit, c.pcKey);
     }
@@ -129,7 +179,13 @@ TEST(UnitMenuValues, EveryValueAMenuControlSetsIsKeptOverAPowerOff) {
   ASSERT_TRUE(unit.waitForLine("GPS detected: navigation menus, views and update timer set up")) << unit.out();
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  for (const Control &c : kControls) EXPECT_EQ(lastLogged(unit, c.pcKey), set[c.pcKey]) << c.pcTitle;
+  for (const Control &c : controls) EXPECT_EQ(lastLogged(unit, c.pcKey), set[c.pcKey]) << c.pcTitle;
 }
+
+INSTANTIATE_TEST_SUITE_P(Tabs, MenuValuesUnitRun,
+                         ::testing::Values(Group{"Alarms", {"Alarms"}}, Group{"Sonar", {"Sonar"}},
+                                           Group{"Setup", {"Setup", "Accessories"}}, Group{"Nav", {"Nav"}},
+                                           Group{"Chart", {"Chart"}}, Group{"Views", {"Views"}}),
+                         [](const ::testing::TestParamInfo<Group> &info) { return std::string(info.param.pcName); });
 
 }  // namespace
