@@ -27,6 +27,7 @@
 #include "accessory/gateway_nav_sync.h"
 #include "accessory/u_accessory.h"
 #include "bench_data_dir.h"
+#include "bench_waypoint.h"
 #include "kernel/memory.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_tree.h"
@@ -156,12 +157,7 @@ bool bFillStore() {
   T_NAV_NVRAM_vInit();
   T_NAV_TWR_vStatisticWaypointStore(FALSE);  // every slot open to shared waypoints
   for (U16 i = 0; i < kWaypoints; ++i) {
-    WAYPOINT w{};
-    w.u8Status = WP_STATUS_NORMAL;
-    w.u8Icon = 5;
-    w.u32DateTime = 1700000000 + i;
-    w.pt = POINT{static_cast<S32>(i * 10), 5000000};
-    std::snprintf(w.sName, sizeof w.sName, "W%04u", i);
+    const WAYPOINT w = BENCH_tWaypoint(i);
     if (T_NAV_u16WaypointAdd(&w, FALSE, FALSE) == 0xFFFF) return false;
   }
   return true;
