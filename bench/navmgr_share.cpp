@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "bench_data_dir.h"
+#include "bench_waypoint.h"
 #include "group_tree.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_collect.h"
@@ -51,12 +52,7 @@ bool bFillStore() {
   const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
   std::vector<U16> links;
   for (U32 i = 0; i < kWaypoints; ++i) {
-    WAYPOINT w{};
-    w.u8Status = WP_STATUS_NORMAL;
-    w.u8Icon = 5;
-    w.u32DateTime = 1700000000 + i;
-    w.pt = POINT{static_cast<S32>(i * 10), 5000000};
-    std::snprintf(w.sName, sizeof w.sName, "W%04u", i);
+    const WAYPOINT w = BENCH_tWaypoint(i);
     const U16 link = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
     if (link == 0xFFFF || !T_NAV_GROUP_DATA_bAddLink(root, link)) return false;
     links.push_back(link);

@@ -1041,6 +1041,8 @@ S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void) {
 }
 
 GATEWAY_NAV_STATE_FOR_TEST T_GATEWAY_NAV_StateForTest(void) {
+  // A test polls while the task runs: the task changes its state only under this resource.
+  L_MUTEX_LockWait(RES_RAVENDOR);
   GATEWAY_NAV_STATE_FOR_TEST t{};
   t.tStatus = s_tStatus;
   t.u32Sequence = s.u32Sequence;
@@ -1050,6 +1052,7 @@ GATEWAY_NAV_STATE_FOR_TEST T_GATEWAY_NAV_StateForTest(void) {
   t.bItemOutstanding = s.pActive != nullptr;
   t.u32RetryCount = s.u32RetryCount;
   t.u32Ticks = s_u32Ticks;
+  L_MUTEX_Unlock(RES_RAVENDOR);
   return t;
 }
 

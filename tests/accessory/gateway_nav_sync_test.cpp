@@ -11,7 +11,9 @@
 #include "../navdata/nav_fixture.h"
 #include "accessory/gateway_data.h"
 #include "accessory/gateway_nav.h"
+#include "accessory/gateway_nav_attn.h"
 #include "accessory/gateway_nav_bulk.h"
+#include "accessory/gateway_nav_items.h"
 #include "accessory/gateway_nav_records.h"
 #include "accessory/gateway_nav_sync.h"
 #include "accessory/gateway_nav_tracked.h"
@@ -497,6 +499,19 @@ class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
     }
     m_apEndpoint[1]->writeRegisters(static_cast<U16>(384 + u16Last), {u16Last, u16Last, 0, 10, 0, 2, 0});
   }
+  // A route item written through an endpoint part by part, as the task's item path builds it from the routes.
+  void writeRouteItem(int nEndpoint, U32 u32DataId, const std::vector<ROUTE> &routes) {
+    GW_ROUTE_TRANSFER t;
+    ROUTE_MULTI_MESSAGE m;
+    ASSERT_TRUE(GW_NAV_bRouteTransfer(u32DataId, &t));
+    ASSERT_TRUE(GW_NAV_bStartRouteItem(&m, u32DataId, routes.data(), static_cast<U32>(routes.size() * sizeof(ROUTE))));
+    do {
+      U16 au16[GW_NAV_DOUBLE_HEADER_REGISTERS + GW_NAV_POINTS_PER_PART * GW_NAV_WAYPOINT_REGISTERS];
+      const int nCount = GW_NAV_nBuildRoutePart(&m, t.eKind, au16);
+      m_apEndpoint[nEndpoint]->writeRegisters(static_cast<U16>(t.u16Window + m.u16Message_Number),
+                                              std::vector<U16>(au16, au16 + nCount));
+    } while (!GW_NAV_bAdvanceRoute(&m, t.eKind));
+  }
   // Shared waypoints by hash and routes by name with the names of their points: of this unit's store, and of the
   // twin's read through its sync lists.
   struct Shared {
@@ -596,6 +611,59 @@ TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet
   EXPECT_EQ(here.waypoints, there.waypoints);
   EXPECT_EQ(here.routes.size(), 5u);
   EXPECT_EQ(here.routes, there.routes);
+}
+
+// What tracking recorded stays in the box for the other unit's tracked sync until that sync drops it (377 := 3):
+// a full send here with the other unit off line drops its own records at once; the other unit's run (a new
+// waypoint, a deleted one in the highest slot, a renamed route), which asks for a tracked sync and closes its
+// view, is then taken over here, and both stores agree.
+TEST_F(GatewayNavSyncTwinTest, TrackedChangesWaitInTheBoxUntilTheTrackedSyncDropsThem) {
+  const U16 p0 = add("P0", 10), p1 = add("P1", 20), p2 = add("P2", 30);
+  const U16 route = addRoute("OLD", {p0, p1});
+  otherWaypoint(waypoint("FOREIGN", 99, 30));
+  T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_SEND);
+  std::vector<std::string> log = texts(pump());
+  ASSERT_FALSE(HasFailure()) << m_twin.out();
+  EXPECT_EQ(count(log, "write 12288=0 #22"), 1u);  // the foreign waypoint, box slot 0, deleted
+  EXPECT_EQ(log.back(), "write 377=3 #24");
+  LinkBoxEndpoint &other = *m_apEndpoint[1];
+  EXPECT_EQ(other.readRegisters(56, 1)[0], 4);
+  EXPECT_EQ(other.readRegisters(0x5000, 4), (std::vector<U16>{TRACK_EMPTY, TRACK_HELD, TRACK_HELD, TRACK_HELD}));
+  EXPECT_EQ(other.readRegisters(0x3000, GW_NAV_WAYPOINT_REGISTERS), std::vector<U16>(GW_NAV_WAYPOINT_REGISTERS, 0));
+
+  // The other unit's full run: P2 (box slot 3) deleted, W new, OLD renamed.
+  other.writeRegisters(GW_NAV_REG_SYNC_COMMAND, {NDC_START_SYNC_TRACKING});
+  const WAYPOINT w = waypoint("W", 40, 30);
+  otherWaypoint(w);
+  std::vector<U16> gone(GW_NAV_WAYPOINT_REGISTERS);
+  GW_NAV_vPutWaypoint(gone.data(), T_NAV_pGetWaypoint(p2));
+  gone.insert(gone.end(), {3, 0});
+  other.writeRegisters(371, gone);
+  ROUTE renamed = *T_NAV_pGetRoute(route);
+  std::memcpy(renamed.sName, "NEW", 4);
+  writeRouteItem(1, GW_RT_Edit_Route, {*T_NAV_pGetRoute(route), renamed});
+  for (U16 u16 : {NDC_STOP_SYNC_TRACKING, NDC_START_REMOTE_TRACKED_SYNC, NDC_CANCEL_SYNC_VIEW}) {
+    other.writeRegisters(GW_NAV_REG_SYNC_COMMAND, {u16});
+  }
+  EXPECT_EQ(other.readRegisters(56, 2), (std::vector<U16>{4, 2}));  // the freed slots still in use
+
+  T_GATEWAY_NAV_vSendStartSync(FALSE, TRUE, GATEWAY_TRACKED_SYNC);
+  log = texts(pump());
+  ASSERT_FALSE(HasFailure()) << m_twin.out();
+  EXPECT_EQ(log.back(), "write 377=3 #24");
+  const RAVENDOR_SYNC_RESULTS t = results();
+  EXPECT_EQ(t.u16UnitWayptAdds, 1);
+  EXPECT_EQ(t.u16UnitWayptDels, 1);
+  EXPECT_EQ(t.u16UnitRouteAdds, 1);
+  EXPECT_EQ(t.u16UnitRouteDels, 1);
+  const Shared here = own(), there = box();
+  EXPECT_EQ(here.waypoints.size(), 3u);
+  EXPECT_EQ(here.waypoints, there.waypoints);
+  EXPECT_EQ(here.routes, (std::map<std::string, std::vector<std::string>>{{"NEW", {"P0", "P1"}}}));
+  EXPECT_EQ(here.routes, there.routes);
+  EXPECT_EQ(other.readRegisters(56, 2), (std::vector<U16>{3, 2}));
+  EXPECT_EQ(other.readRegisters(0x5000, 3), std::vector<U16>(3, TRACK_HELD));
+  EXPECT_EQ(other.readRegisters(0x5F00, 2), (std::vector<U16>{TRACK_EMPTY, TRACK_HELD}));
 }
 
 TEST(GatewayNavTrackedTest, CompareHashesAndChunks) {

@@ -31,15 +31,19 @@ What it keeps:
   route slots. A waypoint written in the new-waypoint window 369 takes the first free slot unless an equal one is
   held; the deleted-waypoint window 371 frees the equal one; a route's parts in the new-route area 384 are stored
   at its closing part (its points as the slots of equal held waypoints, added when missing), the deleted-route
-  area 496 frees the route with that hash. Read: 50 and 51 the waypoints and routes held, 56 and 57 the slots in
+  area 496 frees the route with that hash, and an edited route (416: same points, new name or date) frees the old
+  one and stores the new one. Read: 50 and 51 the waypoints and routes held, 56 and 57 the slots in
   use (one past the highest), the sync lists (waypoint k at 0x1000 + k, 15 registers; route k at 0x2000 + 32k + n,
   part n; k from 1 in slot order), the slots (waypoint s at 0x3000 + s, route s at 0x4000 + 32s + n; a slot freed
   while tracking still reads as the item it held), the tracking flags (0x5000 + s, 0x5F00 + s: 0 empty, 1 written
   and 2 deleted since tracking began, 8 held from before) and the hashes (0x6000 + s, 0x6F00 + s; 0 for a free
   slot) the way the units' store computes them; 58-61 the waypoints and routes added, then deleted, since
   tracking began. Written: k at 0x1000 + k or 0x2000 + 32k, s at 0x3000 + s or 0x4000 + 32s frees that item;
-  377 := 1 starts tracking (flags 8 or 0, the counts 0), 377 := 2 stops it. A store change advances the sequence
-  number and raises 0x0200 at both endpoints;
+  377 := 1 starts tracking (flags 8 or 0, the counts 0), 377 := 2 stops it. What tracking recorded stays for the
+  other unit's tracked sync (377 := 4 asks for it, 5 closes a view; neither changes the store): a slot freed
+  while tracking stays taken, counted in 56 and 57, until 377 := 3 drops the records (freed slots free again,
+  written ones held, the counts 0). A store change advances the sequence number and raises 0x0200 at both
+  endpoints;
 - reset (7 := 0x00A5): attention 0x8001 at that endpoint, and the version of a completed download from then on;
   erase (47 := 0x8000): the store emptied, its sequence number advanced;
 - download: 5 := 2 enters program mode, records go to 16 (record 0 carries the image's version word at its
@@ -158,8 +162,9 @@ class Store:
         self.counts = [0, 0, 0, 0]  # waypoints added, routes added, waypoints deleted, routes deleted
 
     @staticmethod
-    def in_use(items):
-        return max((i + 1 for i, item in enumerate(items) if item is not None), default=0)
+    def in_use(items, gone=()):
+        # a slot freed while tracking is in use until its record is dropped
+        return max([i + 1 for i, item in enumerate(items) if item is not None] + [s + 1 for s in gone], default=0)
 
     def held(self, items):
         return [i for i, item in enumerate(items) if item is not None]
@@ -180,7 +185,7 @@ class Store:
     def place(self, items, gone, flags, item, counter):
         """The first free slot of the list holding the new item, None when it is full."""
         for s, held in enumerate(items):
-            if held is None:
+            if held is None and s not in gone:
                 items[s] = item
                 gone.pop(s, None)
                 flags[s] = WRITTEN
@@ -191,7 +196,8 @@ class Store:
     def remove_waypoint(self, s):
         if not 0 <= s < WAYPOINT_SLOTS or self.waypoints[s] is None:
             return False
-        self.gone_waypoints[s] = self.waypoints[s]
+        if self.tracking:
+            self.gone_waypoints[s] = self.waypoints[s]
         self.waypoints[s] = None
         self.wp_flags[s] = DELETED if self.tracking else EMPTY
         self.counts[2] += 1
@@ -212,7 +218,8 @@ class Store:
     def remove_route(self, s):
         if not 0 <= s < ROUTE_SLOTS or self.routes[s] is None:
             return False
-        self.gone_routes[s] = self.routes[s]
+        if self.tracking:
+            self.gone_routes[s] = self.routes[s]
         self.routes[s] = None
         self.rt_flags[s] = DELETED if self.tracking else EMPTY
         self.counts[3] += 1
@@ -223,12 +230,42 @@ class Store:
         return 0 if route is None else route_hash(route["head"], route["links"])
 
     def start_tracking(self):
+        self.drop_tracked()
         self.tracking = True
+
+    def drop_tracked(self):
+        """The records of the last tracking dropped: freed slots free again, every held item held from before."""
+        self.tracking = False
         self.gone_waypoints.clear()
         self.gone_routes.clear()
         self.wp_flags = [EMPTY if w is None else HELD for w in self.waypoints]
         self.rt_flags = [EMPTY if r is None else HELD for r in self.routes]
         self.counts = [0, 0, 0, 0]
+
+    def sync_command(self, value):
+        """The store's side of a sync command (377); the box passes every one on to the other unit."""
+        if value == 1:
+            self.start_tracking()
+        elif value == 2:
+            self.tracking = False
+        elif value == 3:
+            self.drop_tracked()
+
+    def clear(self):
+        self.__init__()
+
+    def find_route(self, head, points):
+        """The slot of the held route with this header and these points (as waypoints), None when none is."""
+        links = [self.find_waypoint(p) for p in points]
+        h = route_hash(head, [0xFFFF if s is None else s for s in links])
+        return next((s for s in self.held(self.routes) if self.route_hash(s) == h), None)
+
+    def edit_route(self, old_head, new_head, points):
+        # A new name or date: the old route goes and the new one is written, as tracking can tell the other unit.
+        old = self.find_route(old_head, points)
+        if old is not None:
+            self.remove_route(old)
+        self.add_route(new_head, points)
 
     def route_part(self, route, n, head_of_closing):
         """Part n of a held route in the read layout of a route message."""
@@ -346,9 +383,9 @@ class LinkBox:
         if reg == 51:
             return self.held_routes()
         if reg == 56:
-            return Store.in_use(self.store.waypoints)
+            return Store.in_use(self.store.waypoints, self.store.gone_waypoints)
         if reg == 57:
-            return Store.in_use(self.store.routes)
+            return Store.in_use(self.store.routes, self.store.gone_routes)
         if 58 <= reg <= 61:
             return self.store.counts[reg - 58]
         if reg == 64:
@@ -426,16 +463,12 @@ class LinkBox:
             message = values[:15]
         elif bit is not None:
             message = list(values)
-            if first == 377 and values and values[0] in (1, 2):
-                # the sync commands that switch the store's change tracking on and off
-                if values[0] == 1:
-                    store.start_tracking()
-                else:
-                    store.tracking = False
+            if first == 377 and values:
+                store.sync_command(values[0])
         else:
             base = max(b for b in ROUTE_AREAS if b <= first)
             message = list(values)
-            if base in (384, 496):
+            if base in (384, 416, 496):
                 self.take_route_part(ep, base, values)
             if len(values) == 7 and values[0] == values[1]:
                 bit = ROUTE_AREAS[base]
@@ -448,20 +481,19 @@ class LinkBox:
             other.raise_bits(NAV_WORD_BIT)
 
     def take_route_part(self, ep, base, values):
-        # A new route is stored and a deleted one freed when its closing part arrives.
+        # A new route is stored, an edited one replaced and a deleted one freed when its closing part arrives.
         if values and values[0] == 0 and len(values) >= 17:
-            ep.route_in = {"head": list(values[:17]), "points": []}
+            ep.route_in = {"head": list(values[:17]), "points": [], "new": list(values[:3]) + list(values[17:31])}
         elif ep.route_in is not None and len(values) == 7 and values[0] == values[1]:
             route, ep.route_in = ep.route_in, None
             if base == 384:
                 self.store.add_route(route["head"], route["points"])
+            elif base == 416:
+                self.store.edit_route(route["head"], route["new"], route["points"])
             else:
-                links = [self.store.find_waypoint(p) for p in route["points"]]
-                h = route_hash(route["head"], [0xFFFF if s is None else s for s in links])
-                for s in self.store.held(self.store.routes):
-                    if self.store.route_hash(s) == h:
-                        self.store.remove_route(s)
-                        break
+                gone = self.store.find_route(route["head"], route["points"])
+                if gone is not None:
+                    self.store.remove_route(gone)
         elif ep.route_in is not None and len(values) >= 3:
             for i in range(values[2]):
                 ep.route_in["points"].append(list(values[3 + WAYPOINT_REGS * i:3 + WAYPOINT_REGS * (i + 1)]))
