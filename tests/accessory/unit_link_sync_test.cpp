@@ -198,7 +198,11 @@ TEST_F(UnitLinkSync, AFullMergeChosenByKeysLeavesBothStoresWithTheSameSharedSet)
   ASSERT_TRUE(unit.waitForLine("link: view state 8 set")) << unit.out();
   EXPECT_EQ(lastSetting(unit, "SGNC"), "0");
   EXPECT_EQ(lastSetting(unit, "CNLC"), "1");
+  // What the comparison counted on each side is what went across.
   const std::vector<COLOR> merged = shownWith(unit, "16 Waypoints added to Ravendor");
+  for (const char *pcLine : {"6 Waypoints added to Unit", "2 Routes added to Unit", "3 Routes added to Ravendor"}) {
+    EXPECT_TRUE(textShown(merged, pcLine, std_11x14_font_def_ptr)) << pcLine;
+  }
 
   // Out of sharing and in again: nothing changed since, so full participation would resume without a run; a
   // receive of the box's data once runs, and finds nothing new.
