@@ -174,6 +174,7 @@ void writeScreenCapture(U32 u32Value) {
 }
 
 void setState(GWNAVDATA_VIEW_STATE eState) {
+  if (eState != s_eNavDataViewState) log_me("link: view state %d set", static_cast<int>(eState));
   s_eNavDataViewState = eState;
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
@@ -445,6 +446,7 @@ bool menuKey(const MSG_KEY_CHANGE *p) {
     }
     default: return false;
   }
+  log_me("link: menu row %d of %d", static_cast<int>(m.nCurPos), static_cast<int>(m.numItems));
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
   return true;
 }

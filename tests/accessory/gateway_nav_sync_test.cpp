@@ -27,7 +27,7 @@
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
 #include "settings/database.h"
-#include "linkbox_twin.h"
+#include "linkbox_peer.h"
 
 namespace {
 
@@ -459,7 +459,7 @@ class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
     if (!Slave::bAvailable()) GTEST_SKIP() << "pymodbus is not installed";
     ASSERT_TRUE(m_twin.ready()) << m_twin.out();
     for (int i = 0; i < 2; ++i) {
-      m_apEndpoint[i] = std::make_unique<LinkBoxEndpoint>(m_twin.pty(i));
+      m_apEndpoint[i] = std::make_unique<LinkBoxPeer>(m_twin.pty(i));
       ASSERT_TRUE(m_apEndpoint[i]->ready());
     }
   }
@@ -471,33 +471,6 @@ class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
     } else {
       GW_SYNC_vReplyForTest(r.u32Code, m_apEndpoint[0]->readRegisters(r.u16First, r.values[0]));
     }
-  }
-  // The linked unit's items written through its endpoint as it writes them.
-  void otherWaypoint(const WAYPOINT &w) {
-    std::vector<U16> regs(GW_NAV_WAYPOINT_REGISTERS);
-    GW_NAV_vPutWaypoint(regs.data(), &w);
-    regs.insert(regs.end(), {10, 0});
-    m_apEndpoint[1]->writeRegisters(369, regs);
-  }
-  void otherRoute(const char *pcName, const std::vector<WAYPOINT> &points) {
-    const U16 u16Last = static_cast<U16>((points.size() + 5) / 6 + 1);
-    std::vector<U16> head = {0, u16Last, 0, 0, static_cast<U16>(points.size()), 0x0A0B, 0x0C0D};
-    head.resize(17);
-    char acName[20] = {};
-    std::memcpy(acName, pcName, std::strlen(pcName));
-    GW_NAV_vPutText(head.data() + 7, acName, 20);
-    m_apEndpoint[1]->writeRegisters(384, head);
-    for (U16 u16Part = 1; u16Part < u16Last; ++u16Part) {
-      const size_t first = 6u * (u16Part - 1), n = std::min<size_t>(6, points.size() - first);
-      std::vector<U16> part = {u16Part, u16Last, static_cast<U16>(n)};
-      for (size_t i = 0; i < n; ++i) {
-        U16 au16[GW_NAV_WAYPOINT_REGISTERS];
-        GW_NAV_vPutWaypoint(au16, &points[first + i]);
-        part.insert(part.end(), au16, au16 + GW_NAV_WAYPOINT_REGISTERS);
-      }
-      m_apEndpoint[1]->writeRegisters(static_cast<U16>(384 + u16Part), part);
-    }
-    m_apEndpoint[1]->writeRegisters(static_cast<U16>(384 + u16Last), {u16Last, u16Last, 0, 10, 0, 2, 0});
   }
   // A route item written through an endpoint part by part, as the task's item path builds it from the routes.
   void writeRouteItem(int nEndpoint, U32 u32DataId, const std::vector<ROUTE> &routes) {
@@ -512,15 +485,9 @@ class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
                                               std::vector<U16>(au16, au16 + nCount));
     } while (!GW_NAV_bAdvanceRoute(&m, t.eKind));
   }
-  // Shared waypoints by hash and routes by name with the names of their points: of this unit's store, and of the
-  // twin's read through its sync lists.
-  struct Shared {
-    std::multiset<U16> waypoints;
-    std::map<std::string, std::vector<std::string>> routes;
-  };
-  static std::string name(const char *pc, size_t n) { return std::string(pc, strnlen(pc, n)); }
-  static Shared own() {
-    Shared t;
+  // Shared waypoints by hash and routes by name with the names of their points, of this unit's store.
+  static LinkSharedSet own() {
+    LinkSharedSet t;
     for (U16 s = 0; s < T_NAV_TWR_u16GetMaxUsedWaypoint(); ++s) {
       const WAYPOINT *p = T_NAV_pGetWaypoint(s);
       if (p != nullptr && p->u8Status == WP_STATUS_NORMAL && !p->bWpNotShared) t.waypoints.insert(T_NAV_TWR_u16HashWaypoint(p));
@@ -528,47 +495,16 @@ class GatewayNavSyncTwinTest : public GatewayNavSyncTest {
     for (U16 s = 0; s < T_NAV_TWR_u16GetMaxUsedRoute(); ++s) {
       const ROUTE *p = T_NAV_pGetRoute(s);
       if (p == nullptr || p->bRtNotShared || GW_NAV_u16Points(p->nCount) == 0) continue;
-      std::vector<std::string> &points = t.routes[name(p->sName, sizeof p->sName)];
+      std::vector<std::string> &points = t.routes[LINK_name(p->sName, sizeof p->sName)];
       for (U16 i = 0; i < GW_NAV_u16Points(p->nCount); ++i) {
-        points.push_back(name(T_NAV_pGetWaypoint(p->anWaypoint[i])->sName, sizeof(WAYPOINT::sName)));
+        points.push_back(LINK_name(T_NAV_pGetWaypoint(p->anWaypoint[i])->sName, sizeof(WAYPOINT::sName)));
       }
-    }
-    return t;
-  }
-  Shared box() {
-    Shared t;
-    LinkBoxEndpoint &ep = *m_apEndpoint[1];
-    const std::vector<U16> held = ep.readRegisters(50, 2);
-    for (U16 k = 1; k <= held[0]; ++k) {
-      WAYPOINT w;
-      GW_NAV_vGetWaypoint(ep.readRegisters(static_cast<U16>(0x1000 + k), GW_NAV_WAYPOINT_REGISTERS).data(), &w);
-      t.waypoints.insert(T_NAV_TWR_u16HashWaypoint(&w));
-    }
-    for (U16 k = 1; k <= held[1]; ++k) {
-      ROUTE_MULTI_MESSAGE in;
-      GW_NAV_vStartRoute(&in, GW_ROUTE_PLAIN, FALSE, nullptr, nullptr);
-      GW_PART_RESULT eRead = GW_PART_MORE;
-      GW_NAV_CLOSING closing{};
-      std::vector<std::string> points;
-      while (eRead == GW_PART_MORE) {
-        const int nRead = GW_NAV_nPartRegisters(&in, GW_ROUTE_PLAIN, TRUE);
-        const std::vector<U16> part =
-            ep.readRegisters(static_cast<U16>(0x2000 + 32 * k + in.u16Message_Number), static_cast<U16>(nRead));
-        eRead = GW_NAV_eTakeRoutePart(&in, GW_ROUTE_PLAIN, part.data(), nRead,
-                                      [](WAYPOINT *p, void *pv) {
-                                        static_cast<std::vector<std::string> *>(pv)->push_back(name(p->sName, sizeof p->sName));
-                                        return U16{0};
-                                      },
-                                      &points, &closing);
-      }
-      EXPECT_EQ(eRead, GW_PART_CLOSED);
-      t.routes[name(in.tNew_Route.sName, sizeof in.tNew_Route.sName)] = points;
     }
     return t;
   }
 
   LinkBoxTwin m_twin;
-  std::unique_ptr<LinkBoxEndpoint> m_apEndpoint[2];
+  std::unique_ptr<LinkBoxPeer> m_apEndpoint[2];
 };
 
 TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet) {
@@ -582,9 +518,9 @@ TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet
   std::vector<WAYPOINT> theirs;
   for (int i = 0; i < 4; ++i) theirs.push_back(*T_NAV_pGetWaypoint(mine[i]));
   for (int i = 0; i < 6; ++i) theirs.push_back(waypoint(("THEIRS" + std::to_string(i)).c_str(), 5000 + i, 30));
-  for (const WAYPOINT &w : theirs) otherWaypoint(w);
-  otherRoute("BAY", {theirs[4], theirs[5], theirs[0]});
-  otherRoute("CREEK", {theirs[6], theirs[7], theirs[8], theirs[9]});
+  for (const WAYPOINT &w : theirs) m_apEndpoint[1]->writeWaypoint(w);
+  m_apEndpoint[1]->writeRoute("BAY", {theirs[4], theirs[5], theirs[0]});
+  m_apEndpoint[1]->writeRoute("CREEK", {theirs[6], theirs[7], theirs[8], theirs[9]});
 
   T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_HASH_COMPARE);
   pump();
@@ -606,7 +542,7 @@ TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet
   EXPECT_EQ(t.u16RavendorRouteAdds, 3);
   EXPECT_EQ(t.u16UnitWayptDels + t.u16RavendorWayptDels + t.u16UnitRouteDels + t.u16RavendorRouteDels, 0);
   EXPECT_EQ(sgnc(), 0u);
-  const Shared here = own(), there = box();
+  const LinkSharedSet here = own(), there = m_apEndpoint[1]->store();
   EXPECT_EQ(here.waypoints.size(), 26u);
   EXPECT_EQ(here.waypoints, there.waypoints);
   EXPECT_EQ(here.routes.size(), 5u);
@@ -620,7 +556,7 @@ TEST_F(GatewayNavSyncTwinTest, AFullMergeLeavesBothStoresHoldingTheSameSharedSet
 TEST_F(GatewayNavSyncTwinTest, TrackedChangesWaitInTheBoxUntilTheTrackedSyncDropsThem) {
   const U16 p0 = add("P0", 10), p1 = add("P1", 20), p2 = add("P2", 30);
   const U16 route = addRoute("OLD", {p0, p1});
-  otherWaypoint(waypoint("FOREIGN", 99, 30));
+  m_apEndpoint[1]->writeWaypoint(waypoint("FOREIGN", 99, 30));
   T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_SEND);
   std::vector<std::string> log = texts(pump());
   ASSERT_FALSE(HasFailure()) << m_twin.out();
@@ -634,7 +570,7 @@ TEST_F(GatewayNavSyncTwinTest, TrackedChangesWaitInTheBoxUntilTheTrackedSyncDrop
   // The other unit's full run: P2 (box slot 3) deleted, W new, OLD renamed.
   other.writeRegisters(GW_NAV_REG_SYNC_COMMAND, {NDC_START_SYNC_TRACKING});
   const WAYPOINT w = waypoint("W", 40, 30);
-  otherWaypoint(w);
+  m_apEndpoint[1]->writeWaypoint(w);
   std::vector<U16> gone(GW_NAV_WAYPOINT_REGISTERS);
   GW_NAV_vPutWaypoint(gone.data(), T_NAV_pGetWaypoint(p2));
   gone.insert(gone.end(), {3, 0});
@@ -656,7 +592,7 @@ TEST_F(GatewayNavSyncTwinTest, TrackedChangesWaitInTheBoxUntilTheTrackedSyncDrop
   EXPECT_EQ(t.u16UnitWayptDels, 1);
   EXPECT_EQ(t.u16UnitRouteAdds, 1);
   EXPECT_EQ(t.u16UnitRouteDels, 1);
-  const Shared here = own(), there = box();
+  const LinkSharedSet here = own(), there = m_apEndpoint[1]->store();
   EXPECT_EQ(here.waypoints.size(), 3u);
   EXPECT_EQ(here.waypoints, there.waypoints);
   EXPECT_EQ(here.routes, (std::map<std::string, std::vector<std::string>>{{"NEW", {"P0", "P1"}}}));
