@@ -23,7 +23,6 @@
 #include "net/server_monitor.h"
 #include "net/service.h"
 #include "net/source_connections.h"
-#include "net/source_selection_standin.h"
 #include "nmea/nmea_task.h"
 #include "settings/database.h"
 #include "slp/slp.h"
@@ -394,7 +393,6 @@ bool registrationAndDiscovery() {
   if (bReregister || !servicesRegistered) registerAll();
   if (servicesRegistered) {
     T_SLP_CLIENT_updateServicesFSM();
-    SOURCE_SELECTION_STANDIN_vChooseNamedSources();
     for (U32 r = 0; r < 9; ++r) T_SLP_CLIENT_bManageNetworkConnection(r);
     if (T_NMEA_u32GetExternalDataTimeout() <= 12) T_SLP_CLIENT_vSetLocalSourceAvailable(kGpsRow, TRUE);
   }

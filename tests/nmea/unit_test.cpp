@@ -317,9 +317,9 @@ std::vector<long> loggedValues(const UnitProcess &unit, const std::string &sKey)
   return a;
 }
 
-// Two units in network namespaces of the test's own: the client, told of the server by the source selection,
-// registers for its external GPS and asks for the chart detail at once; the GPS log replayed into the server's
-// channel 0 comes to the client as its network GPS, whose position follows the server's; the client leaving
+// Two units in network namespaces of the test's own: the client, having taken the server's GPS at its first
+// start, registers for its external GPS and asks for the chart detail at once; the GPS log replayed into the
+// server's channel 0 comes to the client as its network GPS, whose position follows the server's; the client leaving
 // at its end unregisters.
 TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   const std::vector<Cycle> aCycles = cyclesOf(std::string(CORVAN_TEST_DATA) + "/coastal_gp.log");
@@ -358,19 +358,19 @@ TEST_F(UnitRun, ClientUnitFollowsTheServersGpsOverTheNetwork) {
   while (szNext < 4 * aCycles.size() && loggedValues(server, "ILAT").size() < 3) feed();
   ASSERT_GE(loggedValues(server, "ILAT").size(), 3u) << server.out();
   setenv("CORVAN_NET_ADDRESS", (sNet + "3").c_str(), 1);
-  setenv("CORVAN_GPS_SERVER", (sNet + "2").c_str(), 1);
   spaces.in(1, [&] { oClient.emplace(std::vector<std::string>{"nodisclaimer", "quit_sec", "150"}, sClientDir); });
   ASSERT_TRUE(oClient) << spaces.error();
   UnitProcess &client = *oClient;
-  unsetenv("CORVAN_GPS_SERVER");
   unsetenv("CORVAN_NET_ADDRESS");
   unsetenv("CORVAN_LOG_KEYS");
-  // The server's receiver goes on while the client starts and registers.
-  while (!client.waitForNext("T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!", 100) &&
-         szNext < 8 * aCycles.size()) {
+  // The server's receiver goes on while the client starts, chooses and registers: a fresh client takes the first
+  // GPS another unit offers by itself, two seconds after it appears.
+  const std::string sRegistered = "T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!";
+  while (client.lines(sRegistered) == 0 && szNext < 8 * aCycles.size()) {
     feed();
+    client.waitForNext(sRegistered, 100);
   }
-  ASSERT_TRUE(client.waitForLine("T_NMEA_bRegisterForNetworkData: U_GMSG_bSendMsgNoReply OK!")) << client.out();
+  ASSERT_TRUE(client.lines(sRegistered) != 0) << client.out();
   ASSERT_TRUE(server.waitForLine("nmeaRequest->registerFlag = 1 nmeaRequest->source = 6")) << server.out();
   // Until the client has taken a dozen positions, each after the server took its own.
   while (szNext < 8 * aCycles.size() && loggedValues(client, "ILAT").size() < 12) {

@@ -229,17 +229,22 @@ void publish(int nSlot) {
   if (s_bStartDelayComplete && s.bAlarmEnabled) WTEMP_vCheckForTemperatureAlarm(nSlot);
 }
 
+// A slot's first good reading: the sensor is there, and the Ethernet task learns of this unit's own two.
+void sensorFound(int nSlot) {
+  setFound(nSlot, TRUE);
+  if (nSlot == SENSOR_TRANSDUCER) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID("IFTS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  }
+  if (nSlot == SENSOR_PADDLEWHEEL) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID("IFTA"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  }
+}
+
 void updateDatabaseNormal(int nSlot) {
   TEMP_SENSOR_CONTROL &s = s_sTempControl[nSlot];
   if (!inPublishedRange(s.fTemperature)) return;
   if (!s.bMenusUp) {
-    setFound(nSlot, TRUE);
-    if (nSlot == SENSOR_TRANSDUCER) {
-      H_DATABASE_bUpdateEverythingBoolean(FCID("IFTS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    }
-    if (nSlot == SENSOR_PADDLEWHEEL) {
-      H_DATABASE_bUpdateEverythingBoolean(FCID("IFTA"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
-    }
+    sensorFound(nSlot);
     initializeMenus(nSlot);
     if (!s_bNetworkFound) {
       WTEMP_vPostGateway(WTEMP_bIsPrimary(nSlot) ? GW_TP_Sensor_OnOffLine : GW_TP_Aux_Sensor_OnOffLine);
@@ -281,6 +286,9 @@ void newRawReading(int nLocal, const MESSAGE_NEW_DATA *pMsg) {
     return;
   }
   if (!s_bPOS_mode && !inPublishedRange(s.fTemperature)) return;
+  // Not published here, yet served: a unit that starts on a network must still offer its sensors (its service
+  // announcement and source lists ask whether they are present), or its own saved choice reads as not found.
+  if (!s_bPOS_mode && !s.bSensorFound) sensorFound(nLocal);
   T_TEMP_bSendToNetworkDestinations(static_cast<U32>(nLocal), &s);
   for (int n = SENSOR_TEMP1; n < NUMBER_OF_SENSORS; ++n) {
     TEMP_SENSOR_CONTROL &net = s_sTempControl[n];

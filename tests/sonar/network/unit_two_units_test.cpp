@@ -191,9 +191,7 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   std::optional<UnitRun> runB;
   pair.in(1, [&] {
     runB.emplace(Words{"nodisclaimer", "fake_transducer"},
-                 Env{{"CORVAN_NET_ADDRESS", sB},
-                     {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA + ",SNT1=" + sA},
-                     {"CORVAN_SCREENSHOT", shot}},
+                 Env{{"CORVAN_NET_ADDRESS", sB}, {"CORVAN_SCREENSHOT", shot}},
                  "CCST,CMNU,CVEW,ENPM,ITMT,YST1,YSLD", dataB);
   });
   ASSERT_TRUE(runB) << pair.error();
@@ -201,6 +199,16 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
   UnitProcess &unitB = b.unit();
   ASSERT_TRUE(unitB.waitForLine("system state 3")) << unitB.out();
   EXPECT_EQ(unitB.out().find("no transducer found"), std::string::npos);
+  // B chooses A's 2-D sonar and A's transducer temperature (T1) in the "Network" tab's source menu; T2 keeps B's
+  // own auxiliary sensor, saved in its first run, which B reads and offers in this one too.
+  auto pressB = [&](unsigned short u16Key) { b.press(u16Key); };
+  for (const std::string sService : {"sonar2DStream", "temperatureStream"}) {
+    ASSERT_TRUE(unitB.waitForLine("service directory: appeared (service=" + sService + "),(instance=base),(address=" +
+                                  sA + ")"))
+        << unitB.out();
+  }
+  ASSERT_TRUE(TEST_chooseNetworkSource(unitB, pressB, 0, sSonarA)) << unitB.out();
+  ASSERT_TRUE(TEST_chooseNetworkSource(unitB, pressB, 4, sA, 0)) << unitB.out();
 
   // The 2-D class: registration, A's client bit, the class connected on B with A's transducer.
   ASSERT_TRUE(unitB.waitForLine("T_NET_PING_RECEIVE_bRegisterForNetworkData: registered for data source 0"))
@@ -230,15 +238,19 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     pair.in(1, [&] {
       runC.emplace(Words{"nodisclaimer"},
                    Env{{"CORVAN_NET_ADDRESS", sC},
-                       {"CORVAN_NET_INTERFACES", std::string(kServAlias) + ",eth0:avahi"},
-                       {"CORVAN_NET_SOURCES", "SN2D=" + sSonarA}},
+                       {"CORVAN_NET_INTERFACES", std::string(kServAlias) + ",eth0:avahi"}},
                    "CMNU,CVEW,ENPM,YSLD");
     });
     ASSERT_TRUE(runC) << pair.error();
     UnitRun &c = *runC;
     UnitProcess &unitC = c.unit();
     ASSERT_TRUE(unitC.waitForLine("key CMNU = 1 ")) << unitC.out();
-    ASSERT_TRUE(pressUntil(c, kExit, "key CMNU = 0 ")) << unitC.out();
+    ASSERT_NO_FATAL_FAILURE(c.closeMenu());
+    ASSERT_TRUE(unitC.waitForLine("service directory: appeared (service=sonar2DStream),(instance=base),(address=" +
+                                  sSonarA))
+        << unitC.out();
+    ASSERT_TRUE(TEST_chooseNetworkSource(unitC, [&](unsigned short u16Key) { c.press(u16Key); }, 0, sSonarA))
+        << unitC.out();
     ASSERT_TRUE(unitC.waitForLine("key ENPM = 1 ")) << unitC.out();
     ASSERT_TRUE(unitA.waitForLine("key ECPM = 1 ")) << unitA.out();
 
@@ -264,6 +276,14 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     EXPECT_EQ(unitB.out().find(sReceived + sFromB), std::string::npos) << unitB.out();
     c.unit().signal(SIGTERM);
     EXPECT_EQ(c.unit().wait(), 2);
+  }
+
+  // B's one check of its chosen sources, 75 s after its start, finds each of them: A's and its own.
+  ASSERT_TRUE(unitB.waitForLine("T_SLP_CLIENT_vCheckForPeersAndWarn: checking the chosen sources")) << unitB.out();
+  for (const std::string &sLine : unitB.outLines()) {
+    EXPECT_FALSE(sLine.find("CheckForPeersAndWarn: row") != std::string::npos &&
+                 sLine.find("not found") != std::string::npos)
+        << sLine;
   }
 
   // B leaves and A drops it as a sonar client and as a temperature client.

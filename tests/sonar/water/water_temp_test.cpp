@@ -473,7 +473,6 @@ TEST_F(WaterTempNetwork, ALocalSourceFeedsItsNetworkSlotWithTheLocalOffsetWhileT
   DB_ATTRIBUTES a{};
   ASSERT_TRUE(H_DATABASE_bFetch(FCID("ITMT"), nullptr, nullptr, &a));
   EXPECT_EQ(a.u32TimeOut, 15u);
-  EXPECT_FALSE(T_TEMP_bIsSensorPresent(SENSOR_TRANSDUCER));
   EXPECT_TRUE(T_TEMP_bIsSensorPresent(SENSOR_TEMP1));
   EXPECT_TRUE(gateway().empty());
   // The offset follows the local one.
@@ -485,6 +484,28 @@ TEST_F(WaterTempNetwork, ALocalSourceFeedsItsNetworkSlotWithTheLocalOffsetWhileT
   EXPECT_EQ(slot(SENSOR_TEMP1).u32LocalSource, TEMP_NO_SOURCE);
   reading("AD02", raw(542));
   EXPECT_FLOAT_EQ(value("ITMT"), 25.95f);
+}
+
+// A unit started on a network whose slots take another unit's sensors: its own sensors are not published, yet
+// each is present (offered to the network, 'IFTS'/'IFTA' for its source lists) from its first good reading.
+TEST_F(WaterTempNetwork, OwnSensorsThatReadArePresentThoughUnpublished) {
+  setU32("SNT1", 0x00654321);
+  setU32("SNT2", 0x01654321);
+  start(kOpenLine, kOpenLine);
+  reading("AD02", kOpenLine);
+  reading("AD00", raw(542));
+  EXPECT_FALSE(T_TEMP_bIsSensorPresent(SENSOR_TRANSDUCER));
+  EXPECT_TRUE(T_TEMP_bIsSensorPresent(SENSOR_PADDLEWHEEL));
+  BOOLEAN bFound = FALSE;
+  EXPECT_FALSE(H_DATABASE_bFetchBoolean(FCID("IFTS"), &bFound, nullptr, nullptr) && bFound);
+  EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("IFTA"), &bFound, nullptr, nullptr) && bFound);
+  reading("AD02", raw(512));
+  EXPECT_TRUE(T_TEMP_bIsSensorPresent(SENSOR_TRANSDUCER));
+  EXPECT_TRUE(H_DATABASE_bFetchBoolean(FCID("IFTS"), &bFound, nullptr, nullptr) && bFound);
+  for (const char *pc : {"ITMT", "ITMS", "ITMP"}) {
+    EXPECT_FALSE(H_DATABASE_bFetch(fcidOf(pc), nullptr, nullptr, nullptr)) << pc;
+  }
+  EXPECT_TRUE(gateway().empty());
 }
 
 TEST_F(WaterTempNetwork, FewerNetworkSlotsRemoveEveryNetworkSliderAndSetTheFirstUpAgain) {
