@@ -1,7 +1,6 @@
-// Two `corvan` processes in network namespaces of the test's own, each with its own transducer. On B the
-// "Network" tab opens the source menu on its status page; on the 2-D tab the user chooses A's sonar. When A
-// ends, B asks "2D Sonar Source lost." / "Switch to Local?" over the menu, and "Yes" takes B's own transducer
-// again. B's last screen, the 2-D tab with A's entry greyed, is compared with a golden picture.
+// Runs of `corvan` processes in network namespaces of the test's own, through the "Network" tab's source menu
+// and the questions raised when a chosen source is lost. Each unit has serial numbers of its own (UnitProcess
+// gives a unit with an address its own), so its own MAC and default name.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -36,6 +35,35 @@ bool downToRow(UnitRun &run, const std::string &sTab, const std::string &sUnit) 
   return false;
 }
 
+// From no menu open, the "Network" tab's "Network Source Setup" opens the source menu, and RIGHT steps its tab
+// row from the status page to the 2-D tab.
+bool openSourceMenuOn2D(UnitRun &run) {
+  UnitProcess &unit = run.unit();
+  return TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, "Network") &&
+         TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Network Source Setup") &&
+         run.pressUntilLogged(kRight, "network source menu drawn: tab 9 state 4 top 0") &&
+         run.pressUntilLogged(kRight, "network source menu drawn: tab 0 state 4");
+}
+
+// The unit ends and is let go.
+void stop(std::optional<UnitRun> &run) {
+  run->unit().signal(SIGTERM);
+  EXPECT_EQ(run->unit().wait(), 2);
+  run.reset();
+}
+
+// The unit ends on the screen it shows; the source menu's panel in its picture, right of the view it covers and below
+// the top row, which it leaves to the view, is compared with the golden picture.
+void expectLastPanel(UnitProcess &unit, const std::string &sShot, const char *pcGolden) {
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  std::vector<COLOR> picture;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H)) << sShot;
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  vExpectGoldenPixels(picture.data() + 800 + 160, 640, 479, 800, pcGolden);
+}
+
 // The value the unit logged last for the settings key ("" before any).
 std::string lastLogged(const UnitProcess &unit, const std::string &sKey) {
   const std::string sMark = "key " + sKey + " = ";
@@ -55,6 +83,10 @@ bool awaitLastLogged(UnitProcess &unit, const std::string &sKey, const std::stri
   return true;
 }
 
+// Two units, each with its own transducer. On B the "Network" tab opens the source menu on its status page; on the
+// 2-D tab the user chooses A's sonar. When A ends, B asks "2D Sonar Source lost." / "Switch to Local?" over the
+// menu, and "Yes" takes B's own transducer again. B's last screen, the 2-D tab with A's entry greyed, is compared
+// with a golden picture.
 TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
   NetNamespaces pair;
   if (!pair.permitted()) GTEST_SKIP() << pair.error();
@@ -87,31 +119,19 @@ TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
     ASSERT_TRUE(unit.waitForLine("service directory: appeared (service=" + sService + "),(address=" + kA))
         << unit.out();
   }
-  ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { b.press(u16Key); }, "Network")) << unit.out();
-  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { b.press(kDown); }, "Network Source Setup")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 9 state 4 top 0")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 0 state 4")) << unit.out();
+  ASSERT_TRUE(openSourceMenuOn2D(b)) << unit.out();
   ASSERT_TRUE(downToRow(b, "0", "0x120002")) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120002")) << unit.out();
   // Connected to A's sonar before A ends, else the loss is one of a connection never made.
   ASSERT_TRUE(unit.waitForLine("key ENPM = 1 ")) << unit.out();
 
   // A ends: the lost question, drawn over the open menu, answered "Yes" by RIGHT.
-  runA->unit().signal(SIGTERM);
-  EXPECT_EQ(runA->unit().wait(), 2);
-  runA.reset();
+  stop(runA);
   ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Switch to Local?")) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120003")) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kExit, "network source menu drawn: tab 0 state 4")) << unit.out();
-  unit.signal(SIGTERM);
-  EXPECT_EQ(unit.wait(), 2);
   // B's last screen: the source menu's 2-D tab, B's own entry chosen again and A's greyed.
-  std::vector<COLOR> picture;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H)) << sShot;
-  ASSERT_EQ(u32W * u32H, 800u * 480u);
-  // The menu's panel, right of the view it covers, below the top row, which it leaves to the view.
-  vExpectGoldenPixels(picture.data() + 800 + 160, 640, 479, 800, "net_menu_unit_2d");
+  expectLastPanel(unit, sShot, "net_menu_unit_2d");
 }
 
 // Three units: A and C serve 2-D sonar, B has no transducer and takes A's. When A ends, B asks "2D Sonar Source
@@ -137,11 +157,14 @@ TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurning
     ASSERT_NO_FATAL_FAILURE(pRun->closeMenu());
   }
   ASSERT_TRUE(runFirst->unit().waitForLine("key SFEF = 1 ")) << runFirst->unit().out();
-  runFirst->unit().signal(SIGTERM);
-  EXPECT_EQ(runFirst->unit().wait(), 2);
-  const std::string sDataB = runFirst->dir() + "/data";
   ASSERT_TRUE(runA->unit().waitForLine(std::string("listens on ") + kA + ":50688")) << runA->unit().out();
   ASSERT_TRUE(runC->unit().waitForLine(std::string("listens on ") + kC + ":50688")) << runC->unit().out();
+  // Each one's MAC from its serial numbers, not from its address.
+  for (UnitRun *pRun : {&*runA, &*runC, &*runFirst}) {
+    EXPECT_EQ(pRun->unit().out().find("no serial numbers"), std::string::npos) << pRun->unit().out();
+  }
+  const std::string sDataB = runFirst->dir() + "/data";
+  stop(runFirst);
 
   const std::string sShot = TEST_dataDirectory() + "/network-question-b.png";
   std::optional<UnitRun> runB;
@@ -152,7 +175,6 @@ TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurning
   ASSERT_TRUE(runB) << spaces.error();
   UnitRun &b = *runB;
   UnitProcess &unit = b.unit();
-  auto press = [&](unsigned short u16Key) { b.press(u16Key); };
   ASSERT_NO_FATAL_FAILURE(b.closeMenu());
   // Every tab of the picture there: both servers' sonar and temperature sensors.
   for (const char *pcUnit : {kA, kC}) {
@@ -161,17 +183,12 @@ TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurning
           << unit.out();
     }
   }
-  ASSERT_TRUE(TEST_chooseNetworkSource(unit, press, 0, kA)) << unit.out();
+  ASSERT_TRUE(TEST_chooseNetworkSource(unit, [&](unsigned short u16Key) { b.press(u16Key); }, 0, kA)) << unit.out();
   ASSERT_TRUE(awaitLastLogged(unit, "ENPM", "1")) << unit.out();
   // The source menu open on its 2-D tab when A ends: the questions are drawn over it.
-  ASSERT_TRUE(TEST_openMainMenuTab(unit, press, "Network")) << unit.out();
-  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { b.press(kDown); }, "Network Source Setup")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 9 state 4 top 0")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 0 state 4")) << unit.out();
+  ASSERT_TRUE(openSourceMenuOn2D(b)) << unit.out();
 
-  runA->unit().signal(SIGTERM);
-  EXPECT_EQ(runA->unit().wait(), 2);
-  runA.reset();
+  stop(runA);
   const std::string sNameC = TEST_unitNameOfAddress(kC);
   ASSERT_EQ(sNameC.size(), 12u);
   ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Switch to " + sNameC + "?"))
@@ -187,18 +204,10 @@ TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurning
   ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120004")) << unit.out();
   ASSERT_TRUE(awaitLastLogged(unit, "ENPM", "1")) << unit.out();
 
-  runC->unit().signal(SIGTERM);
-  EXPECT_EQ(runC->unit().wait(), 2);
-  runC.reset();
+  stop(runC);
   ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Turn Off")) << unit.out();
-  unit.signal(SIGTERM);
-  EXPECT_EQ(unit.wait(), 2);
   // B's last screen: the question over the 2-D tab, A's and C's entries greyed.
-  std::vector<COLOR> picture;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H)) << sShot;
-  ASSERT_EQ(u32W * u32H, 800u * 480u);
-  vExpectGoldenPixels(picture.data() + 800 + 160, 640, 479, 800, "net_question_unit_2d");
+  expectLastPanel(unit, sShot, "net_question_unit_2d");
 }
 
 }  // namespace
