@@ -1,5 +1,6 @@
-// A saved setting written straight into a stopped unit's settings files: the value word in its slot of
-// nvr_entries.dat and the slot's bit in the used-slot map nvr_statbit.dat, as the NVRAM task stores them.
+// Saved settings written straight into a stopped unit's settings files (or a fresh data directory's): the value word
+// in its slot of nvr_entries.dat and the slot's bit in the used-slot map nvr_statbit.dat, as the NVRAM task stores
+// them.
 #pragma once
 #include <sys/stat.h>
 
