@@ -68,6 +68,8 @@ void chooseQuestion(U32 u32Tab, ETH_DIALOG_CTRL *pSlot) {
   const U32 u32Lang = nCurrentLanguage();
   U32 u32Mac = 0, u32Count = 0;
   bool bLocal = false;
+  // The entry offered: named in the question, so never this unit's own sonar that was passed over.
+  const NETSOURCE_ITEM *pOffered = nullptr;
   if (T_ETHERNET_bFetchValidU32(FCID("SMAC"), &u32Mac)) {
     for (NETSOURCE_ITEM *p = T_ETHERNET_psSourceList(u32Tab)->pHeadItem; p != nullptr; p = p->pNextItem) {
       if (p->bGrayed) continue;
@@ -80,6 +82,7 @@ void chooseQuestion(U32 u32Tab, ETH_DIALOG_CTRL *pSlot) {
         bLocal = true;
         break;
       }
+      pOffered = p;
       ++u32Count;
     }
     if (!bLocal && u32Count != 1) {
@@ -94,9 +97,8 @@ void chooseQuestion(U32 u32Tab, ETH_DIALOG_CTRL *pSlot) {
     *T_ETHERNET_pbNoSourceActive(u32Tab) = TRUE;
   } else if (u32Count == 1) {
     std::string s = kSwitchTo[u32Lang];
-    const NETSOURCE_ITEM *p = firstUsable(u32Tab);
     const size_t szHash = s.find('#');
-    if (szHash != std::string::npos && p != nullptr) s.replace(szHash, 1, p->sourceName);
+    if (szHash != std::string::npos && pOffered != nullptr) s.replace(szHash, 1, pOffered->sourceName);
     copyText(pSlot->sText2, sizeof pSlot->sText2, s);
   } else {
     copyText(pSlot->sText2, sizeof pSlot->sText2, kDifferent[u32Lang]);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "namespaces.h"
+#include "unit_settings.h"
 #include "platform/keyboard.h"
 #include "test_paths.h"
 
@@ -25,6 +26,8 @@ constexpr unsigned short kExit = 30, kMenu = 50, kDown = 108, kRight = 49, kMark
 pid_t startUnit(NetNamespaces &spaces, int n, const std::string &sDir) {
   const std::string sData = sDir + "/unit" + std::to_string(n);
   mkdir(sData.c_str(), 0755);
+  // Each unit its own serial numbers, so its own MAC and name.
+  TEST_bSeedSerialNumbersOfAddress(sData, kAddress[n]);
   if (n == 0) {
     setenv("CORVAN_KEYS", (sDir + "/keys").c_str(), 1);
     setenv("CORVAN_LOG_KEYS", "CMNU", 1);

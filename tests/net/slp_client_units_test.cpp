@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "namespaces.h"
+#include "unit_settings.h"
 #include "test_paths.h"
 
 namespace {
@@ -36,6 +37,8 @@ std::string clientStart(int n) {
 pid_t startUnit(NetNamespaces &spaces, int n, const std::string &sDir, const std::map<std::string, std::string> &env) {
   const std::string sData = sDir + "/unit" + std::to_string(n);
   mkdir(sData.c_str(), 0755);
+  // Each unit its own serial numbers, so its own MAC and name.
+  TEST_bSeedSerialNumbersOfAddress(sData, kAddress[n]);
   std::map<std::string, std::string> all = env;
   all["CORVAN_CWD"] = sData;
   all["CORVAN_HEADLESS"] = "1";

@@ -56,13 +56,15 @@ class SourceQuestions : public ::testing::Test {
 TEST_F(SourceQuestions, ALostSourceOffersTheOnlyOtherUnitThisUnitsTransducerOrTurningOff) {
   const struct {
     const char *pcWhat;
-    bool bBravo, bTransducer;
+    bool bBravo, bOwn, bTransducer;
     std::string sQuestion;
     U32 u32ChosenOnYes;
   } kCases[] = {
-      {"another unit offers 2-D sonar", true, false, "Switch to Bravo?", kBravo},
-      {"this unit has a transducer", true, true, "Switch to Local?", kOwn},
-      {"nothing else", false, false, "Turn Off", kAlpha},
+      {"another unit offers 2-D sonar", true, false, false, "Switch to Bravo?", kBravo},
+      // Listed first, this unit's sonar without a transducer is neither offered nor named.
+      {"this unit has no transducer", true, true, false, "Switch to Bravo?", kBravo},
+      {"this unit has a transducer", true, true, true, "Switch to Local?", kOwn},
+      {"nothing else", false, false, false, "Turn Off", kAlpha},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.pcWhat);
@@ -70,7 +72,7 @@ TEST_F(SourceQuestions, ALostSourceOffersTheOnlyOtherUnitThisUnitsTransducerOrTu
     T_STARTUP_vResetForTest(STATE_NORMAL_RUN, c.bTransducer ? TRUE : FALSE);
     chooseAlpha();
     if (c.bBravo) addSonar("Bravo", kBravo);
-    if (c.bTransducer) addSonar("Own", kOwn);
+    if (c.bOwn) addSonar("Able", kOwn);
     T_ETHERNET_vShowDialog(DIA_SONAR_2D_SOURCE_LOST, kAlpha);
     EXPECT_TRUE(entry(0, kAlpha)->bGrayed);
     EXPECT_EQ(pending(0), "2D Sonar Source lost. / " + c.sQuestion);

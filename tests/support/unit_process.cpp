@@ -14,6 +14,7 @@
 #include "test_environment.h"
 #include "scaled_wait.h"
 #include "test_paths.h"
+#include "unit_settings.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ std::chrono::steady_clock::time_point hangBound() {
 }  // namespace
 
 UnitProcess::UnitProcess(const std::vector<std::string> &words, const std::string &dataDir) {
+  // A unit on a network of its own has serial numbers, as one from the factory has: its own MAC and default name.
+  if (const char *pcAddress = std::getenv("CORVAN_NET_ADDRESS")) TEST_bSeedSerialNumbersOfAddress(dataDir, pcAddress);
   int outPipe[2];
   int errPipe[2];
   // Units started later must not hold these read ends: one whose test has gone would block on its full pipe instead

@@ -1,10 +1,10 @@
-// Two `corvan` processes in network namespaces of the test's own, each with its own transducer. On B the
-// "Network" tab opens the source menu on its status page; on the 2-D tab the user chooses A's sonar. When A
-// ends, B asks "2D Sonar Source lost." / "Switch to Local?" over the menu, and "Yes" takes B's own transducer
-// again. B's last screen, the 2-D tab with A's entry greyed, is compared with a golden picture.
+// Runs of `corvan` processes in network namespaces of the test's own, through the "Network" tab's source menu
+// and the questions raised when a chosen source is lost. Each unit has serial numbers of its own (UnitProcess
+// gives a unit with an address its own), so its own MAC and default name.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,14 +13,80 @@
 #include "golden.h"
 #include "namespaces.h"
 #include "test_environment.h"
+#include "unit_settings.h"
 
 namespace {
 
 constexpr unsigned short kMenu = 50, kRight = 49, kDown = 108, kExit = 30;
-constexpr const char *kA = "198.18.0.2", *kB = "198.18.0.3";
+constexpr const char *kA = "198.18.0.2", *kB = "198.18.0.3", *kC = "198.18.0.4";
 using Words = std::vector<std::string>;
 using Env = std::map<std::string, std::string>;
 
+// DOWN from the source menu's tab row (or a row) until the row of the unit (its MAC, "0x120002") is highlighted:
+// rows are listed by name.
+bool downToRow(UnitRun &run, const std::string &sTab, const std::string &sUnit) {
+  const std::string sDrawn = "network source menu drawn: ";
+  for (int n = 0; n < 6; ++n) {
+    if (!run.pressUntilLogged(kDown, sDrawn + "tab " + sTab + " state 5")) return false;
+    const std::string &sOut = run.unit().out();
+    const size_t at = sOut.rfind(sDrawn);
+    if (sOut.substr(at, sOut.find('\n', at) - at).find("unit " + sUnit + " ") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// From no menu open, the "Network" tab's "Network Source Setup" opens the source menu, and RIGHT steps its tab
+// row from the status page to the 2-D tab.
+bool openSourceMenuOn2D(UnitRun &run) {
+  UnitProcess &unit = run.unit();
+  return TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { run.press(u16Key); }, "Network") &&
+         TEST_stepMenuTo(unit, [&] { run.press(kDown); }, "Network Source Setup") &&
+         run.pressUntilLogged(kRight, "network source menu drawn: tab 9 state 4 top 0") &&
+         run.pressUntilLogged(kRight, "network source menu drawn: tab 0 state 4");
+}
+
+// The unit ends and is let go.
+void stop(std::optional<UnitRun> &run) {
+  run->unit().signal(SIGTERM);
+  EXPECT_EQ(run->unit().wait(), 2);
+  run.reset();
+}
+
+// The unit ends on the screen it shows; the source menu's panel in its picture, right of the view it covers and below
+// the top row, which it leaves to the view, is compared with the golden picture.
+void expectLastPanel(UnitProcess &unit, const std::string &sShot, const char *pcGolden) {
+  unit.signal(SIGTERM);
+  EXPECT_EQ(unit.wait(), 2);
+  std::vector<COLOR> picture;
+  U32 u32W = 0, u32H = 0;
+  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H)) << sShot;
+  ASSERT_EQ(u32W * u32H, 800u * 480u);
+  vExpectGoldenPixels(picture.data() + 800 + 160, 640, 479, 800, pcGolden);
+}
+
+// The value the unit logged last for the settings key ("" before any).
+std::string lastLogged(const UnitProcess &unit, const std::string &sKey) {
+  const std::string sMark = "key " + sKey + " = ";
+  const size_t at = unit.out().rfind(sMark);
+  if (at == std::string::npos) return "";
+  const size_t begin = at + sMark.size();
+  return unit.out().substr(begin, unit.out().find(' ', begin) - begin);
+}
+
+// Until the unit has logged the key at the value last; false when the unit ends or after the bound of a hang.
+bool awaitLastLogged(UnitProcess &unit, const std::string &sKey, const std::string &sValue) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(120000));
+  while (lastLogged(unit, sKey) != sValue) {
+    if (unit.ended() || std::chrono::steady_clock::now() >= deadline) return false;
+    unit.waitForNext("key " + sKey + " = ", 1000);
+  }
+  return true;
+}
+
+// Two units, each with its own transducer. On B the "Network" tab opens the source menu on its status page; on the
+// 2-D tab the user chooses A's sonar. When A ends, B asks "2D Sonar Source lost." / "Switch to Local?" over the
+// menu, and "Yes" takes B's own transducer again. B's last screen, the 2-D tab with A's entry greyed, is compared
+// with a golden picture.
 TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
   NetNamespaces pair;
   if (!pair.permitted()) GTEST_SKIP() << pair.error();
@@ -53,32 +119,100 @@ TEST(UnitNetworkMenu, TheNetworkTabOpensTheSourceMenuAndALostSourceIsAsked) {
     ASSERT_TRUE(unit.waitForLine("service directory: appeared (service=" + sService + "),(address=" + kA))
         << unit.out();
   }
-  ASSERT_TRUE(TEST_openMainMenuTab(unit, [&](unsigned short u16Key) { b.press(u16Key); }, "Network")) << unit.out();
-  ASSERT_TRUE(TEST_stepMenuTo(unit, [&] { b.press(kDown); }, "Network Source Setup")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 9 state 4 top 0")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kRight, "network source menu drawn: tab 0 state 4")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kDown, "network source menu drawn: tab 0 state 5")) << unit.out();
-  ASSERT_TRUE(b.pressUntilLogged(kDown, "network source menu drawn: tab 0 state 5")) << unit.out();
+  ASSERT_TRUE(openSourceMenuOn2D(b)) << unit.out();
+  ASSERT_TRUE(downToRow(b, "0", "0x120002")) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120002")) << unit.out();
   // Connected to A's sonar before A ends, else the loss is one of a connection never made.
   ASSERT_TRUE(unit.waitForLine("key ENPM = 1 ")) << unit.out();
 
   // A ends: the lost question, drawn over the open menu, answered "Yes" by RIGHT.
-  runA->unit().signal(SIGTERM);
-  EXPECT_EQ(runA->unit().wait(), 2);
-  runA.reset();
+  stop(runA);
   ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Switch to Local?")) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120003")) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kExit, "network source menu drawn: tab 0 state 4")) << unit.out();
-  unit.signal(SIGTERM);
-  EXPECT_EQ(unit.wait(), 2);
   // B's last screen: the source menu's 2-D tab, B's own entry chosen again and A's greyed.
-  std::vector<COLOR> picture;
-  U32 u32W = 0, u32H = 0;
-  ASSERT_TRUE(PNG_bReadRgb565(sShot.c_str(), &picture, &u32W, &u32H)) << sShot;
-  ASSERT_EQ(u32W * u32H, 800u * 480u);
-  // The menu's panel, right of the view it covers, below the top row, which it leaves to the view.
-  vExpectGoldenPixels(picture.data() + 800 + 160, 640, 479, 800, "net_menu_unit_2d");
+  expectLastPanel(unit, sShot, "net_menu_unit_2d");
+}
+
+// Three units: A and C serve 2-D sonar, B has no transducer and takes A's. When A ends, B asks "2D Sonar Source
+// lost." / "Switch to <C>?" with C's name, and "Yes" chooses C. Chosen again by hand (an answered question stays
+// hidden until then), C ends too: with nothing left the question is "Turn Off", and B's last screen, the question
+// over the source menu's 2-D tab, is compared with a golden picture.
+TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurningOff) {
+  NetNamespaces spaces(3);
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(spaces.ready()) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, kA)) << spaces.error();
+  ASSERT_TRUE(spaces.address(1, kB)) << spaces.error();
+  ASSERT_TRUE(spaces.address(2, kC)) << spaces.error();
+  // While A and C start, B runs once with its transducer, so that it has been on the network ('SFEF' saved) before
+  // it runs without one.
+  std::optional<UnitRun> runA, runC, runFirst;
+  spaces.in(0, [&] { runA.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", kA}}, "CMNU"); });
+  spaces.in(2, [&] { runC.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", kC}}, "CMNU"); });
+  spaces.in(1, [&] { runFirst.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", kB}}, "CMNU,SFEF"); });
+  ASSERT_TRUE(runA && runC && runFirst) << spaces.error();
+  for (UnitRun *pRun : {&*runA, &*runC, &*runFirst}) {
+    ASSERT_TRUE(pRun->unit().waitForLine("key CMNU = 1 ")) << pRun->unit().out();
+    ASSERT_NO_FATAL_FAILURE(pRun->closeMenu());
+  }
+  ASSERT_TRUE(runFirst->unit().waitForLine("key SFEF = 1 ")) << runFirst->unit().out();
+  ASSERT_TRUE(runA->unit().waitForLine(std::string("listens on ") + kA + ":50688")) << runA->unit().out();
+  ASSERT_TRUE(runC->unit().waitForLine(std::string("listens on ") + kC + ":50688")) << runC->unit().out();
+  // Each one's MAC from its serial numbers, not from its address.
+  for (UnitRun *pRun : {&*runA, &*runC, &*runFirst}) {
+    EXPECT_EQ(pRun->unit().out().find("no serial numbers"), std::string::npos) << pRun->unit().out();
+  }
+  const std::string sDataB = runFirst->dir() + "/data";
+  stop(runFirst);
+
+  const std::string sShot = TEST_dataDirectory() + "/network-question-b.png";
+  std::optional<UnitRun> runB;
+  spaces.in(1, [&] {
+    runB.emplace(Words{"nodisclaimer", "fake_transducer"},
+                 Env{{"CORVAN_NET_ADDRESS", kB}, {"CORVAN_SCREENSHOT", sShot}}, "CMNU,SN2D,ENPM", sDataB);
+  });
+  ASSERT_TRUE(runB) << spaces.error();
+  UnitRun &b = *runB;
+  UnitProcess &unit = b.unit();
+  ASSERT_NO_FATAL_FAILURE(b.closeMenu());
+  // Every tab of the picture there: both servers' sonar and temperature sensors.
+  for (const char *pcUnit : {kA, kC}) {
+    for (const std::string sService : {"sonar2DStream),(instance=base", "temperatureStream),(instance=aux"}) {
+      ASSERT_TRUE(unit.waitForLine("service directory: appeared (service=" + sService + "),(address=" + pcUnit))
+          << unit.out();
+    }
+  }
+  ASSERT_TRUE(TEST_chooseNetworkSource(unit, [&](unsigned short u16Key) { b.press(u16Key); }, 0, kA)) << unit.out();
+  ASSERT_TRUE(awaitLastLogged(unit, "ENPM", "1")) << unit.out();
+  // The source menu open on its 2-D tab when A ends: the questions are drawn over it.
+  ASSERT_TRUE(openSourceMenuOn2D(b)) << unit.out();
+
+  stop(runA);
+  const std::string sNameC = TEST_unitNameOfAddress(kC);
+  ASSERT_EQ(sNameC.size(), 12u);
+  ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Switch to " + sNameC + "?"))
+      << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120004")) << unit.out();
+  ASSERT_TRUE(awaitLastLogged(unit, "ENPM", "1")) << unit.out();
+
+  // C's row, un-chosen and chosen again by RIGHT.
+  ASSERT_TRUE(downToRow(b, "0", "0x120004")) << unit.out();
+  const size_t szOff = unit.lines("key ENPM = 0 ");
+  const std::string sNotice = "T_SLP_CLIENT_vMain: fcid = SN2D";
+  const size_t szNotices = unit.lines(sNotice);
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "fcid SN2D updated to 0xFFFFFFFF")) << unit.out();
+  ASSERT_TRUE(unit.waitForLines("key ENPM = 0 ", szOff + 1)) << unit.out();
+  // The discovery task takes the removal before the choice comes again: taken in one notice with it, the connection
+  // to C is kept and the network ping mask stays clear.
+  ASSERT_TRUE(unit.waitForLines(sNotice, szNotices + 1)) << unit.out();
+  ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120004")) << unit.out();
+  ASSERT_TRUE(awaitLastLogged(unit, "ENPM", "1")) << unit.out();
+
+  stop(runC);
+  ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Turn Off")) << unit.out();
+  // B's last screen: the question over the 2-D tab, A's and C's entries greyed.
+  expectLastPanel(unit, sShot, "net_question_unit_2d");
 }
 
 }  // namespace
