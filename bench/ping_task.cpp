@@ -9,7 +9,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "platform/coproc.h"
 #include "platform/host/sonar_model.h"
 #include "settings/database.h"

@@ -56,7 +56,7 @@ const char *TEST_sourceRoot() { return \"@CMAKE_SOURCE_DIR@\"; }
 const char *TEST_buildRoot() { return \"@CMAKE_BINARY_DIR@\"; }
 ")
   add_library(corvan_test_main OBJECT ${support}/test_main.cpp ${support}/scaled_wait.cpp ${support}/test_paths.cpp
-                                      ${roots})
+                                      ${support}/call_journal.cpp ${roots})
   target_link_libraries(corvan_test_main PRIVATE GTest::gtest)
   # The recording double of the routing layer's calls (gmsg_double.h), linked instead of the real layer.
   add_library(corvan_gmsg_double OBJECT ${support}/gmsg_double.cpp)

@@ -32,7 +32,7 @@
 #include "navdata/records/nav_records.h"
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"

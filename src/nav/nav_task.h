@@ -2,7 +2,7 @@
 // and GPS detection, and the small state accessors other tasks call without a lock.
 #pragma once
 #include "navdata/records/nav_records.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/database.h"
 
 // Kinds of recorded path the autopilot navigates or records.

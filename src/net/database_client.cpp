@@ -4,7 +4,7 @@
 #include "kernel/log.h"
 #include "kernel/memory.h"
 #include "net/gmsg_id.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 
 namespace {
 

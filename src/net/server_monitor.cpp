@@ -5,7 +5,7 @@
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
 #include "kernel/tick.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "net/ethernet_address.h"
 #include "net/source_questions.h"
 #include "net/netsource_lists.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/service.h"
 #include "net/slp_client.h"
 #include "settings/database.h"

@@ -7,7 +7,7 @@
 
 #include "corvan/types.h"
 #include "kernel/mbox.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 
 constexpr U32 SUDP_HEADER_SIZE = 16;
 constexpr U32 SUDP_PAYLOAD_SIZE = 1024;

@@ -8,7 +8,7 @@
 #include "kernel/memory.h"
 #include "net/datatype.h"
 #include "net/gmsg_id.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"

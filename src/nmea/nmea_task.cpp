@@ -22,7 +22,7 @@
 #include "kernel/timer.h"
 #include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/nmea_internal.h"

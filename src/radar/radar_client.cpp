@@ -18,7 +18,7 @@
 #include "net/ethernet_address.h"
 #include "net/gmsg_id.h"
 #include "net/gmsg_route.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/slp_client.h"
 #include "radar/radar.h"
 #include "radar/radar_protocol.h"

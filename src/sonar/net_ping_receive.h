@@ -3,7 +3,7 @@
 // server's stream datagrams into ping descriptors for processing.
 #pragma once
 #include "corvan/types.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 
 // The ping task's command 122: registers with (or unregisters from) the server named by the message, whose user

@@ -6,7 +6,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/mutex.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/network_dest.h"
 #include "sonar/ping_exchange.h"
 #include "sonar/ping_server.h"

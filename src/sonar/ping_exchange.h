@@ -4,7 +4,7 @@
 // their send-failure count, and lost peers.
 #pragma once
 #include "corvan/types.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/database.h"
 
 typedef struct {

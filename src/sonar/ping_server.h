@@ -3,7 +3,7 @@
 #pragma once
 #include "corvan/types.h"
 #include "net/gmsg_id.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "sonar/ping_descriptor.h"
 
 constexpr U16 SONAR_SERVER_PORT = 50688;

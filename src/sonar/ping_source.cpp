@@ -1,7 +1,7 @@
 #include "sonar/ping_source.h"
 
 #include "kernel/log.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/server_monitor.h"
 #include "settings/database.h"
 #include "sonar/net_ping_receive.h"

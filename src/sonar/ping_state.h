@@ -4,7 +4,7 @@
 // writes; callers hold RES_SONAR_SHARE where a sequence of calls must be consistent.
 #pragma once
 #include "corvan/types.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "sonar/coproc_tx.h"
 #include "ui/startup/startup_state.h"
 #include "view/view.h"

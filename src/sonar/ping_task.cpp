@@ -29,7 +29,7 @@
 #include "sonar/ping/side_scan_ping.h"
 #include "sonar/sim/synthsim.h"
 #include "card/sonar/sonar_player.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "sonar/history/history_task.h"
 #include "ui/startup/startup.h"

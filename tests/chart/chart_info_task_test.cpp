@@ -26,7 +26,7 @@
 #include "kernel/mutex.h"
 #include "kernel/sema.h"
 #include "kernel_test_util.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "nmea/ais/ais_nmea.h"
 #include "port/port_writer.h"
 #include "run_apart.h"
@@ -177,7 +177,7 @@ class ChartInfoTaskTest : public ChartTest {
     NAV_INFO_vSetObserverForTest(observe);
     putU32("TMNU", kMenuBox, D_MAILBOX);
     T_NMEA_vAisInitPool();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     clicks();
   }
   void TearDown() override {

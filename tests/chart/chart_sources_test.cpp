@@ -28,7 +28,7 @@
 #include "nav/nav_task_internal.h"
 #include "nav/nav_titles.h"
 #include "autopilot/vantrel_request.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "port/port_writer.h"
 #include "run_apart.h"
 #include "settings/database.h"

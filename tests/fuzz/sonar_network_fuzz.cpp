@@ -7,7 +7,7 @@
 #include "kernel/mutex.h"
 #include "kernel/queue.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "ping_test_util.h"
 #include "platform/clock.h"
 #include "settings/database.h"

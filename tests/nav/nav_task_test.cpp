@@ -48,7 +48,7 @@
 #include "nav/track_ops.h"
 #include "nav/nav_task.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "settings/language.h"

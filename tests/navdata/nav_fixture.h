@@ -17,7 +17,7 @@
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/records/nav_records.h"
 #include "platform/datadir.h"
@@ -155,7 +155,7 @@ class NavStoreTest : public ::testing::Test {
 
   // Peer reports go to the stand-ins' journal as "peer ADDRESS FIRST COUNT OP".
   static void vJournalPeerReport(U32 u32Address, U16 u16Start, U16 u16Count, const WAYPOINT *, NAV_NETWORK_OP eOp) {
-    NAVDATA_STANDIN_vRecordCall("peer %08x %u %u %d", u32Address, u16Start, u16Count, static_cast<int>(eOp));
+    TEST_vRecordCall("peer %08x %u %u %d", u32Address, u16Start, u16Count, static_cast<int>(eOp));
   }
 
   static std::string path(const std::string &sRelative) {

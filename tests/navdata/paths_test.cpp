@@ -27,7 +27,7 @@ class PathsTest : public NavStoreTest {
     H_DATABASE_vDeleteEntry(FCID("ILON"));
     H_DATABASE_vDeleteEntry(FCID("SIID"));
     H_DATABASE_vDeleteEntry(FCID("SIBT"));
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
   }
   void TearDown() override { U_NAV_vClearTrack(&T_NAV_pGetCurrentTrackPtr()->sHeader); }
 

@@ -18,11 +18,11 @@ class PeersTest : public NavStoreTest {
   void SetUp() override {
     NavStoreTest::SetUp();
     NAV_vSetPeerCallbackForTest(vJournalPeerReport, kOwn);
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
   }
   static std::vector<std::string> peerCalls() {
     std::vector<std::string> out;
-    for (const std::string &s : NAVDATA_STANDIN_vTakeCalls()) {
+    for (const std::string &s : TEST_takeCalls()) {
       if (s.rfind("peer ", 0) == 0) out.push_back(s);
     }
     return out;
@@ -162,7 +162,7 @@ TEST_F(PeersTest, InitTakesTheUnitsAddressFromTheInterfaceOrItsAliasElseStoresNo
     SCOPED_TRACE(c.pcWhat);
     ETHERNET_DOUBLE_vSetInterface(c.u32Address, TRUE, c.bOnAlias);
     NAV_vResetPeers();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     const bool bHasAddress = c.u32Address != 0;
     EXPECT_EQ(T_NAV_NETWORK_bInit(vJournalPeerReport) != FALSE, bHasAddress);
     WAYPOINT w = waypoint("A", 1, 1);

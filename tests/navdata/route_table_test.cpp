@@ -16,7 +16,7 @@
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "nav_link_recorder.h"
 
 namespace {
@@ -28,7 +28,7 @@ class RouteTableTest : public NavStoreTest {
     GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
     H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), 4242, P_NORMAL, D_DATETIME, nullptr, DB_NO_TIMEOUT);
     T_NAV_TWR_vStatisticWaypointStore(FALSE);
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
   }
   void TearDown() override {
     GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1);
@@ -214,12 +214,12 @@ TEST_F(RouteTableTest, LockAndDeletes) {
   // The route travelled: its deletion ends navigation.
   *T_NAV_pGetCurrentRoute() = NAV_pRouteTable()[nSlot];
   H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   NAV_state().bLastRouteMenuCreated = TRUE;
   EXPECT_TRUE(T_NAV_bDeleteRoute(nSlot, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteRoute(nSlot, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteRoute(50, FALSE));
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
+  const auto calls = TEST_takeCalls();
   EXPECT_EQ(NAV_pRouteState()->nMinLockRouteIndex, 49);  // the partition is recounted
   EXPECT_EQ(T_NAV_pGetCurrentRoute()->nCount, 0u);
   U32 u32Nip = 1;

@@ -342,7 +342,7 @@ TEST_F(StreamInTest, AFailedReceiveChangesNothingAndAnEmptyGoodOneEmptiesTheStor
   const U16 u16Root = buildRoot();
   const U16 w = addWaypoint("Mine", 10);
   ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Root, w));
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   U_VANTREL_vTakeRequestsForTest();
   NavLinkRecorder link;
   receive(waypointRecord(w, waypoint("Theirs", 1, 1)), {1024}, false);

@@ -15,7 +15,7 @@
 #include "nav_fixture.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "nmea/ais/ais_nmea.h"
 #include "util/convert.h"
 
@@ -180,10 +180,10 @@ TEST_F(WaypointSearchTest, AnAddDeclutersAndFlagsOutsideABulkChange) {
   T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
   ASSERT_EQ(T_NAV_u16WaypointAdd(&b, FALSE, FALSE), 2);
   EXPECT_EQ(T_NAV_TWR_pGetDeclutterWaypointTable(FALSE)[2], 0);  // left alone during the bulk change
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
   EXPECT_EQ(T_NAV_TWR_pGetDeclutterWaypointTable(FALSE)[2], -1);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
+  const auto calls = TEST_takeCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "peer 00000000 0 3000 1"), calls.end());
 }
 

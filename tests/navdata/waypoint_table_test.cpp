@@ -16,7 +16,7 @@
 #include "navdata/routes/nav_route_table.h"
 #include "navdata/waypoints/nav_waypoint_bank.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "nav_link_recorder.h"
 
 namespace {
@@ -32,7 +32,7 @@ class WaypointTableTest : public NavStoreTest {
       H_DATABASE_bUpdateValueU32(fcid, 0xFFFF, P_NORMAL);
     }
     T_NAV_TWR_vStatisticWaypointStore(FALSE);
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
   }
   void TearDown() override { GATEWAY_NAV_vSetPlacesForTest(-1, -1, -1); }
 
@@ -87,7 +87,7 @@ TEST_F(WaypointTableTest, AddNamesDatesStoresAndReportsInOrder) {
   EXPECT_EQ(T_NAV_TWR_nGetMaxUsedWaypointIndex(0), 4);
   EXPECT_EQ(NAV_pOwnBankState()->nNumberSharedWaypoints, 3);
   EXPECT_EQ(NAV_pOwnBankState()->nMaxShareWaypointIndex, 2);  // temporary ones do not move the bound
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
+  const auto calls = TEST_takeCalls();
   EXPECT_TRUE(journalHas(calls, "peer 00000000 3 1 0"));
   WAYPOINT bad = unnamed(WP_STATUS_GROUP_HEADER);
   EXPECT_EQ(T_NAV_u16WaypointAdd(&bad, FALSE, FALSE), NAV_LINK_NONE);
@@ -149,7 +149,7 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   H_DATABASE_bUpdateValueU32(FCID("ITWP"), 2, P_NORMAL);
   EXPECT_TRUE(T_NAV_bDeleteWaypoint(1, FALSE));
   EXPECT_FALSE(T_NAV_bDeleteWaypoint(1, FALSE));  // already free
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   NavLinkRecorder link;
   EXPECT_TRUE(T_NAV_bDeleteWaypoint(2, FALSE));
   EXPECT_EQ(T_NAV_TWR_nGetMaxUsedWaypointIndex(0), 2);  // exactly one lower, although slot 1 is free
@@ -157,7 +157,7 @@ TEST_F(WaypointTableTest, DeletionLowersTheTopByOneAndClearsFollowUps) {
   U32 u32Target = 0;
   H_DATABASE_bFetchU32(FCID("ITWP"), &u32Target, nullptr, nullptr);
   EXPECT_EQ(u32Target, 0xFFFFu);
-  const auto calls = NAVDATA_STANDIN_vTakeCalls();
+  const auto calls = TEST_takeCalls();
   const auto items = link.take();
   EXPECT_TRUE(journalHas(items, "GW_WP_Delete_Waypoint D"));
   EXPECT_TRUE(journalHas(calls, "peer 00000000 2 1 2"));

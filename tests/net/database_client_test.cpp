@@ -11,7 +11,7 @@
 #include "kernel/memory.h"
 #include "net/gmsg_id.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 
 namespace {
 

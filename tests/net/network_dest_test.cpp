@@ -9,7 +9,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "kernel/tick.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"
 #include "platform/clock.h"

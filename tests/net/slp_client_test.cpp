@@ -17,7 +17,7 @@
 #include "namespaces.h"
 #include "net/ethernet_address.h"
 #include "net/ethernet_task.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/service.h"
 #include "net/service_directory.h"
 #include "net/slp_client.h"

@@ -13,7 +13,7 @@
 #include "sonar/transducer.h"
 #include "kernel/memory.h"
 #include "kernel/tick.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/slp_client.h"
 #include "platform/clock.h"
 #include "run_apart.h"

@@ -7,7 +7,7 @@
 
 #include "binary_frames.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "nmea/nmea_internal.h"
 #include "nmea_task_fixture.h"

@@ -11,7 +11,7 @@
 #include "net/ethbcast.h"
 #include "net/interface_double.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/server_monitor.h"
 #include "n2k/gui.h"
 #include "n2k/nmea_adaptor.h"

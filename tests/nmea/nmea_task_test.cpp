@@ -11,7 +11,7 @@
 #include "n2k/nmea_adaptor.h"
 #include "net/ethbcast.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "nmea/ais/ais_nmea.h"
 #include "nmea/nmea_parse.h"
 #include "nmea/nmea_task.h"

@@ -14,7 +14,7 @@
 #include "kernel/tick.h"
 #include "net/ethernet_address.h"
 #include "net/interface_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/service_directory.h"
 #include "net/slp_client.h"
 #include "platform/clock.h"

@@ -15,7 +15,7 @@
 #include "kernel/queue.h"
 #include "kernel/tick.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "ping_test_util.h"
 #include "run_apart.h"

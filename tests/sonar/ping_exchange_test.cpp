@@ -21,7 +21,7 @@
 #include "kernel/tick.h"
 #include "kernel_test_util.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "net/network_dest.h"
 #include "net/server_monitor.h"

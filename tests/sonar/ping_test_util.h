@@ -7,7 +7,7 @@
 #include "platform/host/sonar_model.h"
 #include "kernel/memory.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/database.h"
 #include "sonar/ping_state.h"
 #include "sonar/ping_task.h"

@@ -6,7 +6,7 @@
 #include "nav/alarm/nav_alarm.h"
 #include "nav/nav_task.h"
 #include "autopilot/vantrel_request.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "ui/menu/menu_internal.h"
 
 namespace {

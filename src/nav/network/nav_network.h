@@ -4,7 +4,7 @@
 #include "navdata/peers/nav_peers.h"
 #include "net/datatype.h"
 #include "net/gmsg_id.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 
 // Status answers to a request: accepted (GMSG_ID_QV_NAV_UNKNOWN); refused or ended (the request's own id);
 // timed out (GMSG_STATUS_TIMED_OUT).

@@ -26,7 +26,7 @@
 #include "nav/network/nav_network.h"
 #include "navdata/records/nav_records.h"
 #include "nav/nav_task.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "nav/nav_notices.h"

@@ -24,7 +24,7 @@
 #include "navdata/records/nav_records.h"
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
 #include "nav/nav_notices.h"

@@ -26,7 +26,7 @@
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
 #include "navdata/peers/nav_peers.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"

@@ -3,7 +3,7 @@
 #include "corvan/types.h"
 #include "net/datatype.h"
 #include "net/gmsg_id.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "sonar/water/water_temp.h"
 
 typedef struct {

@@ -6,7 +6,7 @@
 #include "kernel/mbox.h"
 #include "net/datatype.h"
 #include "net/gmsg_id.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "ui/keys/tone.h"
 
 struct tag_ICON;

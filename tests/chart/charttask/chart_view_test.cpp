@@ -15,7 +15,7 @@
 #include "golden.h"
 #include "kernel/mbox.h"
 #include "kernel/sema.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "run_apart.h"
 #include "sample_chart_fixture.h"
 #include "ui/menu/fonts.h"
@@ -379,7 +379,7 @@ class WeatherViewTest : public ChartViewTest {
     ChartViewTest::SetUp();
     m_Spec.currentLayer = SATWEATHER_VIEW_PRIORITY;
     set("CVEW", SATWEATHER_VIEW_PRIORITY);
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
   }
   void drawWeather() { T_CHART_vDrawWeatherView(m_Screen.p(), &m_Spec); }
   // An image for the weather view at the boat: the weather views are not built yet, so the chart task draws

@@ -27,7 +27,7 @@
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
 #include "nav/nav_task.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/language.h"
 #include "view/view.h"
 #include "nav/nav_notices.h"
@@ -35,7 +35,7 @@
 #include "nav/nav_task_internal.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_tree.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/routes/nav_route_table.h"
@@ -110,7 +110,7 @@ class CursorTest : public ::testing::Test, public NavKeys {
     putFloat("IHDG", 10.0f);
     menus();
     keys();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     U_VANTREL_vTakeRequestsForTest();
     clicks();
   }

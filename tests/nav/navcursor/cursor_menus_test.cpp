@@ -173,7 +173,7 @@ TEST_F(CursorMenusTest, AWaypointOfARouteIsNotDeletedAnotherGoesEverywhere) {
     EXPECT_TRUE(takeRecords<WAYPOINT>(VN_CMD_DELETE_WAYPOINT).empty());
   }
   const WAYPOINT before = *T_NAV_pGetWaypoint(free);
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   putU32("CLWC", free);
   T_NAV_vDeleteLastWaypoint();
   EXPECT_EQ(clicks(), "good");

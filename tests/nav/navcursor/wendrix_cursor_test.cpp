@@ -30,7 +30,7 @@ class WendrixCursorTest : public CursorTest {
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_DUMMY, P_NORMAL, D_MAILBOX, nullptr, DB_NO_TIMEOUT);
     menus();
     clicks();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
   }
   void TearDown() override {
     NAV_vDropHeldWendrix();
@@ -175,7 +175,7 @@ TEST_F(WendrixCursorTest, DeletingTellsTheAutopilotAndUnlinksEverywhere) {
   }
   ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(u16Lake, u16Link));
   menus();
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   T_NAV_vDeleteCursorWendrix();
   EXPECT_EQ(clicks(), "good");
   const std::vector<WENDRIX> told = takeRecords<WENDRIX>(VN_CMD_DELETE_WENDRIX);

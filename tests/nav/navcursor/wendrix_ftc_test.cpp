@@ -83,7 +83,7 @@ class WendrixFtcTest : public CursorTest {
     LAKE_SAMPLE_vWrite(LakeRoot(), "LAKES");
     U_CHART_GENERIC_vChartCardOpen(0, MAPPELIN_BASE, 1024, 768);
     ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     clicks();
   }
   void TearDown() override {

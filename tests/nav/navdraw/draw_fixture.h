@@ -15,7 +15,7 @@
 #include "nav/nav_view_info.h"
 #include "nav/render/nav_draw.h"
 #include "nav/rings/nav_rings.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/records/nav_records.h"
 #include "util/convert.h"
 #include "test_paths.h"
@@ -29,8 +29,8 @@ class NavDrawTest : public ::testing::Test, public NavKeys {
     NAV_vResetForTest();
     COLOR_vSetStandardPalette();
     gr_SetColorPalette(gCOLOR_pcolColorTable + NAV_DRAW_CHART_PALETTE);
-    NAV_RINGS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
-    NAVDATA_STANDIN_vTakeCalls();
+    NAV_RINGS_vSetObserverForTest([](const char *pcCall) { TEST_vRecordCall("%s", pcCall); });
+    TEST_takeCalls();
     std::memset(&m_nvi, 0, sizeof m_nvi);
     m_nvi.pBitmap = m_bitmap.p();
     gr_InitGC(&m_nvi.GrContext, 800, 480, reinterpret_cast<VSCREENPTR>(m_bitmap.bitmap.pBuffer));

@@ -84,7 +84,7 @@ TEST_F(SelectedTest, EachLinkKindIsDrawnUntilTheEnd) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.u16Link);
     clear();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     U16 au16List[] = {c.u16Link, NAV_LINK_NONE, u16Late};
     T_NAV_vDrawChartTwrSelected(&m_nvi, au16List);
     // The boat always; the item after the end never.

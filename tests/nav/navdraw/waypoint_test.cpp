@@ -56,7 +56,7 @@ class WaypointTest : public NavDrawTest {
   }
   static std::vector<std::string> rings() {
     std::vector<std::string> v;
-    for (const std::string &s : NAVDATA_STANDIN_vTakeCalls()) {
+    for (const std::string &s : TEST_takeCalls()) {
       if (s.rfind("T_NAV_vDrawCastingRings", 0) == 0) v.push_back(s);
     }
     return v;
@@ -79,7 +79,7 @@ TEST_F(WaypointTest, StatusGivesTheLabelColourOnChartAndRadar) {
     SCOPED_TRACE(testing::Message() << int{c.u8Status} << " " << int{c.bRadar});
     const U16 u = waypoint(0, 1, {0, 0}, "BUOY", c.u8Status);
     clear();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     draw(u, 0, c.bRadar);
     if (c.nEntry < 0) {
       EXPECT_EQ(painted(), 0u);
@@ -126,7 +126,7 @@ TEST_F(WaypointTest, DeclutteringPicksTheIconAndCutsTheLabelToItsRoom) {
     SCOPED_TRACE(testing::Message() << c.nBank << " icon " << int{c.u8Icon} << " room " << c.s32Room);
     const U16 u = waypoint(c.nBank, 1, {0, 0}, "LIGHTHOUSE", WP_STATUS_NORMAL, c.u8Icon);
     clear();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     draw(u, c.s32Room);
     EXPECT_EQ(rings().size(), c.bRings ? 1u : 0u);
     if (c.pcLabel != nullptr) {
@@ -235,7 +235,7 @@ TEST_F(WaypointTest, RadarLeavesTheCursorWaypointsLabelToTheCursorDrawing) {
   draw(u, 0, TRUE);
   EXPECT_EQ(m_bitmap.vWords, label(g_NAV_Icons_Large[5], "", entry(35)));
   clear();
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   T_NAV_vRenderCursorWaypoint(&m_nvi, TRUE);
   // The large font in entry 35, without box or rings.
   EXPECT_EQ(m_bitmap.vWords,

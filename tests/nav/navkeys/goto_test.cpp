@@ -121,7 +121,7 @@ TEST_F(GoToTest, AutopilotLimitsAndTheManOverboardBlock) {
   EXPECT_EQ(waypointsStored(), 0);
   // The same cursor while a route is navigated goes to the autopilot.
   putU32("INIP", 1);
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   key(KEY_BIT_GOTO);
   EXPECT_EQ(clicks(), "G");
   EXPECT_EQ(waypointsStored(), 1);

@@ -51,7 +51,7 @@ TEST_F(HandlerTest, DialogsAreOfferedTheKeyInOrder) {
     T_NAV_INFO_vReset(P_NORMAL);
     if (c.bInfo) T_NAV_INFO_vSetup(FALSE, TRUE);
     clicks();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     const int nBefore = waypointsStored();  // the root group's header is in the table too
     key(KEY_BIT_MARK);
     EXPECT_EQ(NAV_CONF_vQueued().size(), c.bConf ? 1u : 0u);
@@ -79,7 +79,7 @@ TEST_F(HandlerTest, TrackingWarningAndSnapshotPreviewTakeTheKey) {
   key(KEY_BIT_MARK);
   EXPECT_FALSE(NAV_UPDATE_bTrackingWarningShown());
   EXPECT_EQ(waypointsStored(), 0);
-  EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());  // not even offered to the dialogs
+  EXPECT_TRUE(TEST_takeCalls().empty());  // not even offered to the dialogs
   // The EXIT key the warning held is given back.
   std::vector<std::pair<MBOX, U32>> released;
   while (void *pv = L_MBOX_Receive(kKeysBox)) {

@@ -136,11 +136,11 @@ TEST_F(MarkTest, FailuresStoreNothing) {
     filler.pt = POINT{static_cast<S32>(i), 7};
     NAV_pWaypointTable()[0][i] = filler;
   }
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   key(KEY_BIT_MARK);
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "No more waypoints can be saved. Out of waypoint memory.");
   EXPECT_EQ(clicks(), "B");
-  for (const std::string &s : NAVDATA_STANDIN_vTakeCalls()) {
+  for (const std::string &s : TEST_takeCalls()) {
     EXPECT_EQ(s.find("T_NAV_GROUP_vSetWaypointVisible"), std::string::npos) << s;
     EXPECT_EQ(s.find("Highlight"), std::string::npos) << s;
   }

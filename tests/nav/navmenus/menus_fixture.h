@@ -19,7 +19,7 @@
 #include "nav/nav_task_internal.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_tree.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
@@ -59,7 +59,7 @@ class MenusTest : public ::testing::Test, public NavKeys {
     for (U32 u32Slot = 0; u32Slot < 2; ++u32Slot) folders(u32Slot, {});
     menus();
     layers();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     takeSignal(SEMA_KEYCLICK_GOOD);
     takeSignal(SEMA_KEYCLICK_BAD);
   }

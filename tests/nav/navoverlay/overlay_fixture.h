@@ -30,7 +30,7 @@
 #include "nav/render/nav_draw.h"
 #include "nav/ais/nav_ais.h"
 #include "nav/rings/nav_rings.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_search.h"
 #include "nmea/ais/ais_nmea.h"
@@ -50,13 +50,13 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     T_NMEA_vAisInitPool();
     NAV_CURSORMENU_vSetSnapshotPreviewForTest(nullptr, FALSE);
     NAV_OVERLAY_vSetLockObserverForTest(
-        [](MUTEX m, BOOLEAN bTaken) { NAVDATA_STANDIN_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
+        [](MUTEX m, BOOLEAN bTaken) { TEST_vRecordCall("%s %d", bTaken ? "lock" : "unlock", m); });
     NAV_DRAW_vSetPolyLineObserverForTest(recordPolyLine);
-    NAV_RINGS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
-    NAV_AIS_vSetObserverForTest([](const char *pcCall) { NAVDATA_STANDIN_vRecordCall("%s", pcCall); });
+    NAV_RINGS_vSetObserverForTest([](const char *pcCall) { TEST_vRecordCall("%s", pcCall); });
+    NAV_AIS_vSetObserverForTest([](const char *pcCall) { TEST_vRecordCall("%s", pcCall); });
     s_pContext = &m_nvi;
     NAV_OVERLAY_vSetDrawerObserverForTest(recordDrawer);
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     takePolyLines();
     view(CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
     std::memset(&m_nvi, 0, sizeof m_nvi);
@@ -124,7 +124,7 @@ class OverlayTest : public ::testing::Test, public NavKeys {
   }
   static std::vector<std::vector<POINT>> takePolyLines() { return std::move(polyLines()); }
   static void recordPolyLine(const POINT *ppt, S32 n, const NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
-    NAVDATA_STANDIN_vRecordCall("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", n, bRadar,
+    TEST_vRecordCall("T_NAV_vRenderPolyLineMM %d %d colour=%u tool=%d size=%d", n, bRadar,
                                 static_cast<unsigned>(pNVI->GrContext.colour),
                                 static_cast<int>(pNVI->GrContext.DrTool), pNVI->GrContext.PixelSize);
     polyLines().emplace_back(ppt, ppt + n);
@@ -134,9 +134,9 @@ class OverlayTest : public ::testing::Test, public NavKeys {
     std::string s = pcDrawer;
     if (pbRadar != nullptr) s += *pbRadar ? " 1" : " 0";
     if (pNVI != s_pContext) s += " (another context)";
-    NAVDATA_STANDIN_vRecordCall("%s", s.c_str());
+    TEST_vRecordCall("%s", s.c_str());
   }
-  static std::vector<std::string> calls() { return NAVDATA_STANDIN_vTakeCalls(); }
+  static std::vector<std::string> calls() { return TEST_takeCalls(); }
   // The journal lines that begin with the text.
   static std::vector<std::string> only(const std::vector<std::string> &v, const std::string &sPrefix) {
     std::vector<std::string> out;

@@ -33,7 +33,7 @@ class EndNavigationTest : public RouteTest {
       EXPECT_TRUE(T_NAV_bWaypointToCurrentRoute(out.back()));
     }
     menus();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     return out;
   }
   static void expectEnded() {

@@ -28,7 +28,7 @@
 #include "nav/network/nav_network.h"
 #include "nav/track_ops.h"
 #include "nav/nav_task.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
@@ -39,7 +39,7 @@
 #include "nav/route/nav_route.h"
 #include "navdata/files/nav_nvram.h"
 #include "navdata/groups/nav_group_tree.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/peers/nav_peers.h"
 #include "navdata/records/nav_records.h"
 #include "navdata/waypoints/nav_waypoint_table.h"
@@ -77,7 +77,7 @@ class RouteTest : public ::testing::Test, public NavKeys {
     boat(kBoat);
     putU32("IDTM", 1000000);
     menus();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     U_VANTREL_vTakeRequestsForTest();
     takeSignal(SEMA_KEYCLICK_GOOD);
     takeSignal(SEMA_KEYCLICK_BAD);

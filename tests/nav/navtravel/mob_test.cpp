@@ -271,7 +271,7 @@ TEST_F(MobTest, TheLinkedUnitsManOverboardIsFollowedWithoutAnEcho) {
   EXPECT_EQ(NAV_state().u32NavStartTime, 400000u);
   EXPECT_EQ(clicks(), "G");
   EXPECT_EQ(NAV_ALARM_sLastNoteForTest(), "MOB navigation started");
-  EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());
+  EXPECT_TRUE(TEST_takeCalls().empty());
   EXPECT_EQ(count(menus(), "+Cancel MOB Navigation@-1"), 1u);
   // Its stop: no click, nothing sent, and the cancel item goes with the rest.
   T_NAV_vStopMOB();
@@ -279,7 +279,7 @@ TEST_F(MobTest, TheLinkedUnitsManOverboardIsFollowedWithoutAnEcho) {
   EXPECT_EQ(u("INIP"), 0u);
   EXPECT_EQ(u("ITWP"), 0xFFFFu);
   EXPECT_EQ(clicks(), "");
-  EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());
+  EXPECT_TRUE(TEST_takeCalls().empty());
   const auto m2 = menus();
   EXPECT_EQ(count(m2, "-Cancel MOB Navigation@-1"), 1u);
   EXPECT_EQ(count(m2, "-Remove Target@"), 13u);

@@ -21,7 +21,7 @@ class TravelFixture : public RouteTest {
   }
   static void takeAll() {
     menus();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     clicks();
   }
 };

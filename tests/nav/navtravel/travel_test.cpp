@@ -96,7 +96,7 @@ TEST_F(TravelTest, ASlotWhoseRouteLacksTheCursorWaypointDoesNothing) {
     pfn();
     EXPECT_EQ(clicks(), "");
     EXPECT_EQ(route().nCount, 0u);
-    EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());
+    EXPECT_TRUE(TEST_takeCalls().empty());
     EXPECT_EQ(NAV_routeState().s32MiddleWPIndex, -1);
   }
 }
@@ -234,13 +234,13 @@ TEST_F(TravelTest, TheNotesCarryTheStoredRoutesName) {
 TEST_F(TravelTest, WithTheAutopilotTravelAndReversalOnlyCommandIt) {
   putBool("IPNE", true);
   T_NAV_vTravelSelectedRoute(m_u16Route, 0, TRUE);
-  std::vector<std::string> calls = NAVDATA_STANDIN_vTakeCalls();
+  std::vector<std::string> calls = TEST_takeCalls();
   EXPECT_TRUE(U_VANTREL_bTakeRequestForTest({VN_CMD_GOTO_ROUTE, 1, m_u16Route, 0}));
   EXPECT_EQ(route().nCount, 0u);
   EXPECT_EQ(s("CCRT"), m_u16Route);
   EXPECT_EQ(clicks(), "G");
   T_NAV_vReverseRoute();
-  EXPECT_EQ(NAVDATA_STANDIN_vTakeCalls(), std::vector<std::string>{});
+  EXPECT_EQ(TEST_takeCalls(), std::vector<std::string>{});
   EXPECT_EQ(U_VANTREL_vTakeRequestsForTest(), (std::vector<VANTREL_REQUEST_FOR_TEST>{{VN_CMD_REVERSE_NAV, 0, 0, 0}}));
   EXPECT_EQ(route().nCount, 0u);
   // An empty stored route is refused.

@@ -28,7 +28,7 @@
 #include "navdata/records/nav_records.h"
 #include "nav/nav_update.h"
 #include "navdata/peers/nav_peers.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"

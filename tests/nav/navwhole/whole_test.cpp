@@ -30,7 +30,7 @@
 #include "nav/whole/nav_whole.h"
 #include "nav_conf_answer.h"
 #include "nav_link_recorder.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navmgr/manager/nav_route_info.h"
 #include "settings/database.h"
 #include "ui/menu/menu.h"
@@ -70,7 +70,7 @@ class WholeTest : public ::testing::Test, public NavKeys {
     menu();
     cardCommands();
     clicks();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     T_CHART_bTakeInvalidateImages();
   }
   void TearDown() override {

@@ -92,7 +92,7 @@ TEST_F(DeleteTest, TheOnlyInstanceGoesWithItsRecordAndReachesTheAutopilotASecond
   ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, twice));
   withAutopilot();
   open();
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   show(lake, twice);
   T_NAV_GROUP_vDeleteWaypointEX(0);
   EXPECT_EQ(answer(true), "Delete Waypoint?");
@@ -129,7 +129,7 @@ TEST_F(DeleteTest, AllInstancesOfAWaypointRemovesEveryLinkAndTheRecord) {
   const U16 rt = addRoute(g2, "RT", {w, other, w});
   withAutopilot();
   open();
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   show(g1, w);
   clicks();
   T_NAV_GROUP_vDeleteAllInstancesWaypoint(0);

@@ -51,7 +51,7 @@ class ExportSelectionTest : public ManagerTest {
   }
   static std::vector<std::string> calls(const char *pcPrefix) {
     std::vector<std::string> out;
-    for (const std::string &c : NAVDATA_STANDIN_vTakeCalls()) {
+    for (const std::string &c : TEST_takeCalls()) {
       if (c.rfind(pcPrefix, 0) == 0) out.push_back(c);
     }
     return out;
@@ -167,7 +167,7 @@ TEST_F(ExportSelectionTest, IconWindowChangesOnlyTheWaypoints) {
   EXPECT_EQ(w->parent.pDestoryFunc, nullptr);
 
   w->pEditFields[1].value_string[0] = 3;  // the fourth icon of the default list
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   NavLinkRecorder link;
   T_NAV_GROUP_vEditWindowSaveAndExit();
   const U8 u8Icon = static_cast<U8>(ICONCATEGORY_DEFAULT_ARRAY[3]);

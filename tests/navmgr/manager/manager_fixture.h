@@ -29,7 +29,7 @@
 #include "nav/nav_update.h"
 #include "nav/track_ops.h"
 #include "nav/nav_task.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "settings/language.h"
 #include "ui/keys/keyboard.h"
 #include "view/view.h"
@@ -38,7 +38,7 @@
 #include "nav/cursor/nav_cursor_menus.h"
 #include "nav/nav_task_internal.h"
 #include "navdata/files/nav_nvram.h"
-#include "navdata/neighbours/navdata_calls_standin.h"
+#include "call_journal.h"
 #include "navdata/groups/nav_group_collect.h"
 #include "navdata/groups/nav_group_links.h"
 #include "navdata/groups/nav_group_tree.h"
@@ -88,7 +88,7 @@ class ManagerTest : public ::testing::Test {
     ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
     root = T_NAV_GROUP_DATA_nGetRootGroup();
     T_NAV_CONF_vReset();
-    NAVDATA_STANDIN_vTakeCalls();
+    TEST_takeCalls();
     MANAGER_vTravelThrough(0xFFFF);
     CHART_POPUP_FRAME ignored;
     T_CHART_bTakeLastPopupFrame(&ignored);

@@ -112,7 +112,7 @@ TEST_F(ManagerKeysTest, ZoomLimitsAndGoTo) {
   highlight(lake);
   EXPECT_TRUE(key(KEY_BIT_GOTO));
   EXPECT_EQ(clicks(), "bad");
-  EXPECT_TRUE(NAVDATA_STANDIN_vTakeCalls().empty());
+  EXPECT_TRUE(TEST_takeCalls().empty());
   // With a fix the go-to to the highlighted waypoint starts (and goes to the linked unit's route too).
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5000000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_NO_TIMEOUT);
   H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -7000000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_NO_TIMEOUT);

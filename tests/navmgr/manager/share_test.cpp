@@ -95,7 +95,7 @@ class ShareTest : public ManagerTest {
   // nav-data mailbox in order, then one "offline change" per change counted in "SGNC" (set back to 0).
   std::vector<std::string> linkCalls() {
     std::vector<std::string> out;
-    for (const std::string &c : NAVDATA_STANDIN_vTakeCalls()) {
+    for (const std::string &c : TEST_takeCalls()) {
       if (c.rfind("T_GATEWAY_", 0) == 0) out.push_back(c);
     }
     for (const std::string &c : m_link->take()) out.push_back(c);

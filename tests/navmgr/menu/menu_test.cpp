@@ -276,7 +276,7 @@ TEST_F(MenuTest, TravelDuringManOverboardIsRefused) {
   const U16 r = addRoute(root, "R", {w});
   open();
   T_NAV_GROUP_bEnterGroup(root, r);
-  NAVDATA_STANDIN_vTakeCalls();
+  TEST_takeCalls();
   NAV_vSetMOBWaypoint(w);
   NAV_GROUP_vOpenItemMenu(r, POINT{300, 200});
   cursor(CURSOR_SOUTH);

@@ -21,7 +21,7 @@
 #include "kernel/tick.h"
 #include "kernel/timer.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "platform/clock.h"
 #include "settings/database.h"
 #include "sonar/ping/playback.h"

@@ -11,7 +11,7 @@
 #include "kernel/mbox.h"
 #include "kernel/memory.h"
 #include "gmsg_double.h"
-#include "net/gmsg_standin.h"
+#include "net/net_messages.h"
 #include "net/source_connections.h"
 #include "net/interface_double.h"
 #include "net/server_monitor.h"

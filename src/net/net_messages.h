@@ -1,5 +1,5 @@
-// Message layouts of the service discovery, the source selection and the segmented-UDP receive task that the
-// stand-ins of those pieces exchange with their callers, until they are built.
+// Message layouts that the service discovery, the source selection and the segmented-UDP receive task exchange with
+// their callers.
 #pragma once
 #include "kernel/kernel_defs.h"
 #include "kernel/mbox.h"

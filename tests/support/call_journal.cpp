@@ -1,5 +1,5 @@
-// Journal of the stand-in neighbours' calls.
-#include "navdata/neighbours/navdata_calls_standin.h"
+// Journal of the calls the tests' doubles received.
+#include "call_journal.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +11,7 @@ std::vector<std::string> s_aCalls;
 constexpr size_t kKept = 100000;  // a long run keeps the newest calls only
 }  // namespace
 
-void NAVDATA_STANDIN_vRecordCall(const char *pcFormat, ...) {
+void TEST_vRecordCall(const char *pcFormat, ...) {
   char acText[256];
   va_list args;
   va_start(args, pcFormat);
@@ -22,7 +22,7 @@ void NAVDATA_STANDIN_vRecordCall(const char *pcFormat, ...) {
   s_aCalls.emplace_back(acText);
 }
 
-std::vector<std::string> NAVDATA_STANDIN_vTakeCalls(void) {
+std::vector<std::string> TEST_takeCalls(void) {
   std::lock_guard<std::mutex> lock(s_mutex);
   std::vector<std::string> aOut;
   aOut.swap(s_aCalls);
