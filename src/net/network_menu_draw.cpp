@@ -1,6 +1,7 @@
 #include "net/network_menu_draw.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "draw/fonts.h"
@@ -210,6 +211,17 @@ void logShown(const ETH_NET_SETUP_MENU_CTRL &c, const NETSOURCE_ITEM *pActive) {
          bRow ? static_cast<unsigned>(pActive->eCol3Val) : 0u, bRow && pActive->bSelected ? " chosen" : "");
 }
 
+// What the unit-name editor shows, logged when it changes, so that a running unit's keys can be followed.
+void logEditorShown(U32 eState, const ETH_UNIT_NAME_MENU_CTRL &e) {
+  static char s_acLast[64] = {};
+  char acNow[64];
+  std::snprintf(acNow, sizeof acNow, "state %u position %d name \"%.12s\"%s", static_cast<unsigned>(eState),
+                static_cast<int>(e.nPosition), e.sName, e.bConfirm ? " asking" : "");
+  if (std::strcmp(acNow, s_acLast) == 0) return;
+  std::memcpy(s_acLast, acNow, sizeof s_acLast);
+  log_me("unit-name editor drawn: %s", acNow);
+}
+
 // ---- The question and confirmation boxes ----
 
 // The frame of a box W wide and 102 high centred right of the menu column; returns its lower-left corner.
@@ -369,4 +381,5 @@ void T_ETHERNET_vDrawEditUnitName(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER)
   rounded(pBitmap, 67, 11, 421, 638, 32, 2, false);
   str(pBitmap, 68, 11 + (640 - width(large(), text(Unit_Name))) / 2, 429, large(), text(Unit_Name));
   if (e.bConfirm) T_ETHERNET_vDrawConfirm(pBitmap);
+  logEditorShown(eState, e);
 }

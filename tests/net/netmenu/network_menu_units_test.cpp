@@ -83,6 +83,38 @@ bool awaitLastLogged(UnitProcess &unit, const std::string &sKey, const std::stri
   return true;
 }
 
+// Presses the key until the unit-name editor's last drawing shows the text; a press is made again only when the
+// unit neither clicked for it nor drew anything new (a loaded unit's keypad poll can miss a tap), so that a slow
+// answer never gets a second press. False after 16 answered presses, or for a press clicked for but not drawn.
+bool editorPressUntil(UnitRun &run, unsigned short u16Key, const std::string &sShown) {
+  static const std::string kDrawn = "unit-name editor drawn: ", kClick = "beeper: tone ";
+  UnitProcess &unit = run.unit();
+  auto shown = [&] {
+    const std::string &sOut = unit.out();
+    const size_t at = sOut.rfind(kDrawn);
+    return at != std::string::npos && sOut.substr(at, sOut.find('\n', at) - at).find(sShown) != std::string::npos;
+  };
+  for (int n = 0; n < 16 && !shown(); ++n) {
+    const size_t szDrawn = unit.lines(kDrawn);
+    bool bDrawn = false;
+    for (int nTap = 0; nTap < 3 && !bDrawn; ++nTap) {
+      const size_t szClicks = unit.lines(kClick);
+      run.press(u16Key);
+      bDrawn = unit.waitForLines(kDrawn, szDrawn + 1, TEST_scaledMs(10000));
+      if (!bDrawn && unit.lines(kClick) > szClicks) return false;
+    }
+    if (!bDrawn) return false;
+  }
+  return shown();
+}
+
+// The name key's value as the key log gives it: four characters, the first in the top byte.
+std::string nameKeyValue(const std::string &sName, size_t szPart) {
+  U32 u32 = 0;
+  for (size_t k = 0; k < 4; ++k) u32 = u32 << 8 | static_cast<unsigned char>(sName[4 * szPart + k]);
+  return std::to_string(static_cast<int>(u32));
+}
+
 // Two units, each with its own transducer. On B the "Network" tab opens the source menu on its status page; on the
 // 2-D tab the user chooses A's sonar. When A ends, B asks "2D Sonar Source lost." / "Switch to Local?" over the
 // menu, and "Yes" takes B's own transducer again. B's last screen, the 2-D tab with A's entry greyed, is compared
@@ -213,6 +245,58 @@ TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurning
   ASSERT_TRUE(unit.waitForLine("network question drawn: 2D Sonar Source lost. / Turn Off")) << unit.out();
   // B's last screen: the question over the 2-D tab, A's and C's entries greyed.
   expectLastPanel(unit, sShot, "net_question_unit_2d");
+}
+
+
+// Two units. On A the "Network" tab's "Unit Name" opens the editor: RIGHT goes to the name, DOWN steps its first
+// character back through the alphabet ('0' to 'z'), RIGHT past the last character reaches "Save" and RIGHT there
+// saves. A writes the new name to its three name keys, and B, which listed A's sonar under A's old name, lists it
+// under the new one once its discovery has found A's services again.
+TEST(UnitNetworkMenu, ANameSavedInTheEditorIsListedByTheOtherUnitAfterItsNextDiscovery) {
+  NetNamespaces pair;
+  if (!pair.permitted()) GTEST_SKIP() << pair.error();
+  ASSERT_TRUE(pair.ready()) << pair.error();
+  ASSERT_TRUE(pair.address(0, kA)) << pair.error();
+  ASSERT_TRUE(pair.address(1, kB)) << pair.error();
+  std::optional<UnitRun> runA, runB;
+  pair.in(0, [&] { runA.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", kA}}, "CMNU,SUN0,SUN1,SUN2"); });
+  pair.in(1, [&] { runB.emplace(Words{"nodisclaimer"}, Env{{"CORVAN_NET_ADDRESS", kB}}, "CMNU"); });
+  ASSERT_TRUE(runA && runB) << pair.error();
+  for (UnitRun *pRun : {&*runA, &*runB}) {
+    ASSERT_TRUE(pRun->unit().waitForLine("key CMNU = 1 ")) << pRun->unit().out();
+    ASSERT_NO_FATAL_FAILURE(pRun->closeMenu());
+  }
+  UnitRun &a = *runA, &b = *runB;
+  const std::string sOld = TEST_unitNameOfAddress(kA);
+  ASSERT_EQ(sOld.size(), 12u);
+  ASSERT_EQ(sOld[0], '0');
+  const std::string sNew = "z" + sOld.substr(1);
+  const std::string sListed = "T_SLP_CLIENT_vUpdateGenericMenu: add name=";
+  ASSERT_TRUE(b.unit().waitForLine(sListed + sOld + " ")) << b.unit().out();
+
+  ASSERT_TRUE(TEST_openMainMenuTab(a.unit(), [&](unsigned short u16Key) { a.press(u16Key); }, "Network"))
+      << a.unit().out();
+  ASSERT_TRUE(TEST_stepMenuTo(a.unit(), [&] { a.press(kDown); }, "Unit Name")) << a.unit().out();
+  ASSERT_TRUE(a.pressUntilLogged(kRight, "the unit-name editor is open on \"" + sOld + "\"")) << a.unit().out();
+  ASSERT_TRUE(editorPressUntil(a, kRight, "state 2 position 0 ")) << a.unit().out();
+  ASSERT_TRUE(editorPressUntil(a, kDown, "name \"" + sNew + "\"")) << a.unit().out();
+  ASSERT_TRUE(editorPressUntil(a, kRight, "state 3 ")) << a.unit().out();
+  ASSERT_TRUE(a.pressUntilLogged(kRight, "T_ETHERNET unit name: saved \"" + sNew + "\"")) << a.unit().out();
+  for (size_t n = 0; n < 3; ++n) {
+    const std::string sKey = "SUN" + std::to_string(n);
+    EXPECT_TRUE(awaitLastLogged(a.unit(), sKey, nameKeyValue(sNew, n))) << sKey << "\n" << a.unit().out();
+  }
+
+  // B's discovery finds A's services under the new name; the entry of its 2-D list is A's, renamed.
+  ASSERT_TRUE(b.unit().waitForLine(sListed + sNew + " ")) << b.unit().out();
+  ASSERT_TRUE(openSourceMenuOn2D(b)) << b.unit().out();
+  ASSERT_TRUE(downToRow(b, "0", "0x120002")) << b.unit().out();
+  const std::string &sOut = b.unit().out();
+  const size_t at = sOut.rfind("network source menu drawn: ");
+  EXPECT_NE(sOut.substr(at, sOut.find('\n', at) - at).find("row \"" + sNew + "\" unit 0x120002 "), std::string::npos)
+      << sOut;
+  stop(runA);
+  stop(runB);
 }
 
 }  // namespace
