@@ -183,6 +183,17 @@ const std::string kSonarA = "register 198.18.0.3 50688 0x" + [] {
   return std::string(ac);
 }();
 
+// Unit A's service of a row chosen by its key, with the network up, and the row's first run; earlier sends dropped.
+void chooseUnitA(FOURCHARID key, U32 u32Row, const char *pcService, const char *pcMore) {
+  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
+  writeKey(FCID("SMAC"), kOwnMac);
+  writeKey(key, kUnitA);
+  setGlobal({unitA(pcService, "base", "50688", pcMore)});
+  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
+  T_SLP_CLIENT_vLoadSourceSelection();
+  T_SLP_CLIENT_bManageNetworkConnection(u32Row);
+}
+
 }  // namespace
 
 TEST_RUN_APART(SourceConnectionsClock);
@@ -249,13 +260,7 @@ TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndI
 // tick of a settled row sends nothing.
 TEST(SourceConnectionsClock, ASonarUnChosenAndChosenAgainBeforeItsNoticeIsRegisteredWithAgain) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
-  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
-  writeKey(FCID("SMAC"), kOwnMac);
-  writeKey(FCID("SN2D"), kUnitA);
-  setGlobal({unitA("sonar2DStream", "base", "50688", ",(transducer=1),(multicastaddress=239.0.0.3)")});
-  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
-  T_SLP_CLIENT_vLoadSourceSelection();
-  T_SLP_CLIENT_bManageNetworkConnection(0);
+  chooseUnitA(FCID("SN2D"), 0, "sonar2DStream", ",(transducer=1),(multicastaddress=239.0.0.3)");
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
   ASSERT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_CONNECTED);
   sent(M_PING);
@@ -336,13 +341,7 @@ TEST(SourceConnectionsClock, AChoiceOfAUnitNeverFoundShowsTheNotFoundQuestion75s
 
 TEST(SourceConnectionsClock, A360ChoiceSendsNoRegisterRequestAndJoinsOnlyOnAConnect) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
-  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
-  writeKey(FCID("SMAC"), kOwnMac);
-  writeKey(FCID("S360"), kUnitA);
-  setGlobal({unitA("sonar360Stream", "base", "50688", ",(transducer=16),(multicastaddress=239.4.0.3)")});
-  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
-  T_SLP_CLIENT_vLoadSourceSelection();
-  T_SLP_CLIENT_bManageNetworkConnection(3);
+  chooseUnitA(FCID("S360"), 3, "sonar360Stream", ",(transducer=16),(multicastaddress=239.4.0.3)");
   EXPECT_TRUE(sent(M_PING).empty());
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(3), CLIENT_STATE_REMOTE_REGISTER);
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 3);
