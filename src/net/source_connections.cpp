@@ -411,7 +411,12 @@ void T_SLP_CLIENT_vLoadSourceSelection(void) {
   }
 }
 
-BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) {
+namespace {
+
+// bKeyChanged: run for a change notice of the row's key. A sonar key that reads as the connected server again was
+// un-chosen and chosen again before this notice; choosing switched the ping task off the connection it still holds,
+// so the server is registered with anew rather than left as it is.
+BOOLEAN manageRow(U32 u32MapIndex, bool bKeyChanged) {
   if (u32MapIndex >= SOURCE_ROWS) return FALSE;
   selectorServiceMapType &m = selectorServiceMap[u32MapIndex];
   U32 v = 0;
@@ -423,7 +428,9 @@ BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) {
   const U32 inst = v >> 24;
   const bool bSettled = m.eClientState == CLIENT_STATE_UNSELECTED || m.eClientState == CLIENT_STATE_LOCAL ||
                         m.eClientState == CLIENT_STATE_REMOTE_CONNECTED;
-  if (v == m.u32ServerMac && bSettled && m.u32UserData == inst) return TRUE;
+  const bool bChosenAgain = bKeyChanged && u32MapIndex < SERVICE_SEL_SONAR_360 &&
+                            m.eClientState == CLIENT_STATE_REMOTE_CONNECTED;
+  if (v == m.u32ServerMac && bSettled && m.u32UserData == inst && !bChosenAgain) return TRUE;
   if (v == kNone || selectsThisUnit(v)) return release(u32MapIndex, v, inst);
   if (m.eClientState == CLIENT_STATE_UNSELECTED || m.eClientState == CLIENT_STATE_LOCAL) {
     m.eClientState = CLIENT_STATE_REMOTE_DISCONNECTED;
@@ -451,6 +458,10 @@ BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) {
   }
   return connect(u32MapIndex, v, inst);
 }
+
+}  // namespace
+
+BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 u32MapIndex) { return manageRow(u32MapIndex, false); }
 
 void T_SLP_CLIENT_vServerConnectionLostUI(U32 u32SourceEnum, const GMSG_ADDRESS *pFaultServerAddress,
                                           U32 eConnectionLostReason) {
@@ -528,7 +539,7 @@ void T_SLP_CLIENT_vHandleSourceMessage(const void *pvMsg) {
         T_SLP_CLIENT_vLoadSourceSelection();
       }
       for (U32 r = 0; r < SOURCE_ROWS; ++r) {
-        if (selectorServiceMap[r].u32Fcid == p->FourCharId) T_SLP_CLIENT_bManageNetworkConnection(r);
+        if (selectorServiceMap[r].u32Fcid == p->FourCharId) manageRow(r, true);
       }
       break;
     }

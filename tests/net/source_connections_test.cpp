@@ -183,6 +183,17 @@ const std::string kSonarA = "register 198.18.0.3 50688 0x" + [] {
   return std::string(ac);
 }();
 
+// Unit A's service of a row chosen by its key, with the network up, and the row's first run; earlier sends dropped.
+void chooseUnitA(FOURCHARID key, U32 u32Row, const char *pcService, const char *pcMore) {
+  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
+  writeKey(FCID("SMAC"), kOwnMac);
+  writeKey(key, kUnitA);
+  setGlobal({unitA(pcService, "base", "50688", pcMore)});
+  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
+  T_SLP_CLIENT_vLoadSourceSelection();
+  T_SLP_CLIENT_bManageNetworkConnection(u32Row);
+}
+
 }  // namespace
 
 TEST_RUN_APART(SourceConnectionsClock);
@@ -244,6 +255,35 @@ TEST(SourceConnectionsClock, ASonarChoiceRegistersJoinsRetriesConnectsIsLostAndI
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
 }
 
+// Un-chosen and chosen again at once, the key changes twice but reads as the connected server in each notice; the
+// ping task was switched off that connection by the choice, so the server is registered with again (once), while a
+// tick of a settled row sends nothing.
+TEST(SourceConnectionsClock, ASonarUnChosenAndChosenAgainBeforeItsNoticeIsRegisteredWithAgain) {
+  REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
+  chooseUnitA(FCID("SN2D"), 0, "sonar2DStream", ",(transducer=1),(multicastaddress=239.0.0.3)");
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
+  ASSERT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_CONNECTED);
+  sent(M_PING);
+  T_SLP_CLIENT_bManageNetworkConnection(0);
+  EXPECT_TRUE(sent(M_PING).empty());
+
+  writeKey(FCID("SN2D"), 0xFFFFFFFF);
+  writeKey(FCID("SN2D"), kUnitA);
+  MESSAGE_NEW_DATA notice = {};
+  notice.Header.Cmd = CMD_ID_NEW_DATA;
+  notice.FourCharId = FCID("SN2D");
+  notice.bValid = TRUE;
+  for (int i = 0; i < 2; ++i) T_SLP_CLIENT_vHandleSourceMessage(&notice);
+  const std::string sKey = kSonarA.substr(kSonarA.rfind('x') + 1);
+  EXPECT_EQ(sent(M_PING), (std::vector<std::string>{"unregister 198.18.0.3 50688 0x" + sKey + " 0", kSonarA + " 0",
+                                                    "leave 239.0.0.3 50880", "leave 239.0.0.3 50880",
+                                                    "join 239.0.0.3 50880"}));
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_REGISTER);
+  message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 0);
+  EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(0), CLIENT_STATE_REMOTE_CONNECTED);
+  U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
+}
+
 TEST(SourceConnectionsClock, TheAuxGpsAfterTheBaseReRegistersAndAGpsWithLocalDataStaysConnected) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
   for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
@@ -301,13 +341,7 @@ TEST(SourceConnectionsClock, AChoiceOfAUnitNeverFoundShowsTheNotFoundQuestion75s
 
 TEST(SourceConnectionsClock, A360ChoiceSendsNoRegisterRequestAndJoinsOnlyOnAConnect) {
   REQUIRE_TEST_CLOCK(1000ull * 1000000000ull);
-  for (MBOX m : {M_PING, M_NMEA, M_WTEMP, M_SUDPIN}) sent(m);
-  writeKey(FCID("SMAC"), kOwnMac);
-  writeKey(FCID("S360"), kUnitA);
-  setGlobal({unitA("sonar360Stream", "base", "50688", ",(transducer=16),(multicastaddress=239.4.0.3)")});
-  T_SLP_CLIENT_vSetNetworkUpForTest(TRUE);
-  T_SLP_CLIENT_vLoadSourceSelection();
-  T_SLP_CLIENT_bManageNetworkConnection(3);
+  chooseUnitA(FCID("S360"), 3, "sonar360Stream", ",(transducer=16),(multicastaddress=239.4.0.3)");
   EXPECT_TRUE(sent(M_PING).empty());
   EXPECT_EQ(T_SLP_CLIENT_eRowStateForTest(3), CLIENT_STATE_REMOTE_REGISTER);
   message(CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE, 3);

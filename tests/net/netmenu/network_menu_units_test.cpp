@@ -231,13 +231,8 @@ TEST(UnitNetworkMenu, ALostSourceOffersTheOtherServingUnitAndWithNoneLeftTurning
   // C's row, un-chosen and chosen again by RIGHT.
   ASSERT_TRUE(downToRow(b, "0", "0x120004")) << unit.out();
   const size_t szOff = unit.lines("key ENPM = 0 ");
-  const std::string sNotice = "T_SLP_CLIENT_vMain: fcid = SN2D";
-  const size_t szNotices = unit.lines(sNotice);
   ASSERT_TRUE(b.pressUntilLogged(kRight, "fcid SN2D updated to 0xFFFFFFFF")) << unit.out();
   ASSERT_TRUE(unit.waitForLines("key ENPM = 0 ", szOff + 1)) << unit.out();
-  // The discovery task takes the removal before the choice comes again: taken in one notice with it, the connection
-  // to C is kept and the network ping mask stays clear.
-  ASSERT_TRUE(unit.waitForLines(sNotice, szNotices + 1)) << unit.out();
   ASSERT_TRUE(b.pressUntilLogged(kRight, "T_ETHERNET_vSaveNetSource: Updating SN2D <- 0x120004")) << unit.out();
   ASSERT_TRUE(awaitLastLogged(unit, "ENPM", "1")) << unit.out();
 
