@@ -43,6 +43,7 @@ class AccessoryTwinTest : public AccessoryBusTest {
   std::vector<U8> twinReply(U32 u32HandledBefore) {
     const std::string sLine = twinLine();
     EXPECT_EQ(sLine.rfind("reply ", 0), 0u) << sLine;
+    if (sLine.rfind("reply ", 0) != 0) return {};  // no reply on the line: nothing to wait for
     const std::string sHex = sLine.substr(std::min<size_t>(6, sLine.size()));
     TEST_vWaitFor([&] { return T_UART_u32HandledForTest(kPort) - u32HandledBefore >= sHex.size() + 3; });
     return fromHex(sHex);
