@@ -111,9 +111,13 @@ void subSelector(MENU_TITLE pTitle, MENU_TITLE pSub, MENU_PRIORITY id, const cha
                  MENU_TITLE_LIST pList, const U32 *pValues) {
   U_MENU_bRegisterSubMenuSelectorMenu(pTitle, pSub, nullptr, id, FCID(acKey), n, pList, pValues, M_BASIC);
 }
-void subSub(MENU_TITLE pTitle, MENU_TITLE pParent, MENU_PRIORITY id) {
-  const MENU_TITLE list[] = {pTitle};
-  U_MENU_bRegisterSubMenuSubMenu(pTitle, pParent, nullptr, id, list, list, nullptr, 1, M_BASIC);
+// The menu task reads a sub-menu's list when it takes the message, after the caller has returned: each list lives
+// as long as the unit.
+const MENU_TITLE kTuneList[] = {&Tune}, kManualTuneList[] = {&Manual_Tune},
+                 kMainBangList[] = {&Main_Bang_Suppression}, kInstallationList[] = {&Installation},
+                 kTriggerDelaysList[] = {&Trigger_Delays};
+void subSub(MENU_TITLE_LIST pList, MENU_TITLE pParent, MENU_PRIORITY id) {
+  U_MENU_bRegisterSubMenuSubMenu(pList[0], pParent, nullptr, id, pList, pList, nullptr, 1, M_BASIC);
 }
 
 void confirmSelect(void) {
@@ -205,11 +209,11 @@ void RADAR_vAddTuneMenu(void) {
   U_MENU_bUnregisterSubMenuItem(&Tune, &Manual_Tune);
   U_MENU_bUnregisterSubMenuItem(&Installation, &Tune);
   if (!g_radar.bInstallationMenuSetup) return;
-  subSub(&Tune, &Installation, MENU_PRIORITY_0);
+  subSub(kTuneList, &Installation, MENU_PRIORITY_0);
   U_MENU_bRegisterSubMenuActionMenu(&Auto_Tune, &Tune, nullptr, MENU_PRIORITY_0, T_RADAR_vHandleAutoTune, FALSE,
                                     M_BASIC);
   if (g_radar.u32ModelCode == 10 || g_radar.u32ModelCode == 14) {
-    subSub(&Manual_Tune, &Tune, MENU_PRIORITY_1);
+    subSub(kManualTuneList, &Tune, MENU_PRIORITY_1);
     subSlider(&Fine, &Manual_Tune, MENU_PRIORITY_0, "SRFT", aLimits);
     subSlider(&Coarse, &Manual_Tune, MENU_PRIORITY_1, "SRCT", aLimits);
   }
@@ -222,7 +226,7 @@ void RADAR_vAddMainBangSuppressionMenu(void) {
   U_MENU_bUnregisterSubMenuItem(&Installation, &Main_Bang_Suppression);
   if (!g_radar.bInstallationMenuSetup) return;
   if (g_radar.u32ModelCode == 10 || g_radar.u32ModelCode == 14) {
-    subSub(&Main_Bang_Suppression, &Installation, MENU_PRIORITY_2);
+    subSub(kMainBangList, &Installation, MENU_PRIORITY_2);
     subSlider(&Radar_STC, &Main_Bang_Suppression, MENU_PRIORITY_0, "CRSC", aLimits);
     subSlider(&Radar_Gain, &Main_Bang_Suppression, MENU_PRIORITY_1, "CRGN", aLimits);
     subSlider(&Main_Bang_Suppression, &Main_Bang_Suppression, MENU_PRIORITY_2, "SRMB", aMBSLimits);
@@ -253,14 +257,14 @@ void RADAR_vSetupAccessoryMenu(BOOLEAN bSetup) {
     U_MENU_bRegisterMainSubMenu(&Radar, &Accessories, MENU_RADAR, kRadarList, kRadarList, nullptr, 1, M_BASIC);
     subSlider(&Transmission_Time, &Radar, MENU_PRIORITY_0, "SRTR", aTransDelayOffsetLimits);
     subSlider(&Standby_Time, &Radar, MENU_PRIORITY_1, "SRTP", aStandbyDelayOffsetLimits);
-    subSub(&Installation, &Radar, MENU_PRIORITY_2);
+    subSub(kInstallationList, &Radar, MENU_PRIORITY_2);
     subSelector(&Interference_Rejection, &Radar, MENU_PRIORITY_3, "SRIR", 4, kRejection, kRejectionValues);
     subSelector(&Radar_Colors, &Radar, MENU_PRIORITY_4, "SRRC", 3, kPalettes, kPaletteValues);
     if (!g_radar.bIsAisMenuSetup) RADAR_vCheckAisMenu();
     subSelector(&Range_Rings, &Radar, MENU_PRIORITY_8, "SRRR", 2, kOnOff, kOnOffValues);
     subSelector(&Bearing_Scale, &Radar, MENU_PRIORITY_9, "SRBS", 2, kOnOff, kOnOffValues);
     RADAR_vAddTuneMenu();
-    subSub(&Trigger_Delays, &Installation, MENU_PRIORITY_1);
+    subSub(kTriggerDelaysList, &Installation, MENU_PRIORITY_1);
     subSlider(&Radar_STC, &Trigger_Delays, MENU_PRIORITY_0, "CRSC", aLimits);
     subSlider(&Radar_Gain, &Trigger_Delays, MENU_PRIORITY_1, "CRGN", aLimits);
     subSlider(&Radar_FTC, &Trigger_Delays, MENU_PRIORITY_2, "SRFC", aFTCLimits);

@@ -282,6 +282,11 @@ bool stepTo(UnitProcess &unit, Keypad &keypad, U32 u32Layer) {
 
 // EXIT pressed until the quick set-up a first start opens over the view is gone (it takes the keys till then).
 bool closeQuickSetup(UnitProcess &unit, Keypad &keypad) {
+  // A slow unit (a sanitizer build) opens it seconds after the data come: it is waited for, then its screen.
+  if (!unit.waitForLines("key CMNU = 1 ", 1, TEST_scaledMs(60000))) return false;
+  for (int n = 0; n < 10 && !TEST_bLastScreenHas(unit.out(), QUICK_CONFIGURE_LAYER); ++n) {
+    unit.waitForNext("showing view", TEST_scaledMs(1500));
+  }
   for (int n = 0; n < 20 && TEST_bLastScreenHas(unit.out(), QUICK_CONFIGURE_LAYER); ++n) {
     keypad.tap(kExit);
     while (unit.waitForNext("showing view", TEST_scaledMs(1500))) {

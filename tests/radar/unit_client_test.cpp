@@ -41,7 +41,8 @@ pid_t startUnit(NetNamespaces &spaces, int n, const char *pcAddress, const std::
   setenv("CORVAN_HEADLESS", "1", 1);
   setenv("CORVAN_LOG_KEYS", "SRMC,CRSE,CRDR,CRXM,CMNU", 1);
   setenv("CORVAN_CWD", sDir.c_str(), 1);
-  const pid_t pid = spaces.start(n, {CORVAN_BINARY, "nodisclaimer"}, sLog);
+  // Its errors (a sanitizer's report among them) beside its log, for a unit that ends too soon.
+  const pid_t pid = spaces.start(n, {CORVAN_BINARY, "nodisclaimer"}, sLog, sLog + ".err");
   for (const char *pc : {"CORVAN_NET_ADDRESS", "CORVAN_HEADLESS", "CORVAN_LOG_KEYS", "CORVAN_CWD", "CORVAN_SCREENSHOT", "CORVAN_KEYS"}) unsetenv(pc);
   return pid;
 }
@@ -139,7 +140,7 @@ TEST(UnitRadarClient, SecondUnitRegistersReceivesEverySettingInOrderAndShowsTheS
       u.keys.tap(kExit);
       awaitText(u.sLog, "\x01", u.child.pid, &u.sText, 1);
     }
-    ASSERT_TRUE(tapUntil(u, kView, "view task: showing view 65 ", 30)) << u.sText;
+    ASSERT_TRUE(tapUntil(u, kView, "view task: showing view 65 ", 30)) << u.sText << contents(u.sLog + ".err");
   }
   ASSERT_TRUE(tapUntil(units[0], kMenu, "menu: hot menu drawn", 5)) << units[0].sText;
   ASSERT_TRUE(tapUntil(units[0], kDown, "item Start Transmission", 8)) << units[0].sText;
