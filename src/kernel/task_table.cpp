@@ -48,7 +48,7 @@ const TASK_PARAM TaskParams[ntasks] = {
     {16384, 100, T_SATWEATHER_vMain},  // 45 SATWEATHERTASK
     {2048, 100, T_SATWEATHER_DATA_vMain},  // 46 SATWEATHERDATATASK
     {16384, 90, T_SLPD_vMain},  // 47 SLPDTASK
-    {16384, 100, T_SLPTEST_vMain},  // 48 SLPTESTTASK
+    {16384, 100, nullptr},  // 48 SLPTESTTASK: a service-discovery test task the unit never starts, left out
     {4096, 100, T_SOCKET_vMain},  // 49 SOCKETTASK
     {4096, 60, T_XDUCERID_vMain},  // 50 XIDTASK
     {4096, 90, T_GMSG_vMain},  // 51 GMSGTASK

@@ -60,7 +60,6 @@ void T_SOUND_vMain(void);
 void T_SATWEATHER_vMain(void);
 void T_SATWEATHER_DATA_vMain(void);
 void T_SLPD_vMain(void);
-void T_SLPTEST_vMain(void);
 void T_SOCKET_vMain(void);
 void T_XDUCERID_vMain(void);
 void T_GMSG_vMain(void);

@@ -47,7 +47,6 @@ EXCEPTIONS = {
     ("src/util/convert.h", "settings/database.h"): "conversions take the store's unit types",
     ("src/kernel/process.cpp", "settings/database.h"): "process start opens the settings store",
     ("src/kernel/shutdown.h", "settings/database.h"): "shut-down hands the final save to the store",
-    ("src/kernel/tasks_standin.h", "settings/database.h"): "stand-in tasks publish their mailboxes",
     ("src/settings/profile.cpp", "chart/layers/chart_layer.h"): "the profile keeps the chart layer choices",
     ("src/settings/profile.h", "ui/menu/menu_priority.h"): "the profile keeps the menu priorities",
     ("src/platform/lcd.cpp", "chart/chart3d/chart3d.h"): "the screen dump reads the 3-D chart's graphics plane",

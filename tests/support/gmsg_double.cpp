@@ -8,11 +8,15 @@
 #include <mutex>
 #include <vector>
 
+#include "kernel/error.h"
 #include "kernel/log.h"
+#include "kernel/mbox.h"
 #include "kernel/memory.h"
+#include "kernel/reset.h"
+#include "kernel/sema.h"
 #include "kernel/task_table.h"
-#include "kernel/tasks_standin.h"
 #include "kernel/tick.h"
+#include "settings/database.h"
 #include "net/interface_double.h"
 #include "net/gmsg_nodes.h"
 #include "net/sudp.h"
@@ -277,10 +281,14 @@ BOOLEAN U_GMSG_bDeleteSocketNode(GMSG_REG_MAILBOX_NODE *, GMSG_SOCKET_NODE *) { 
 
 // The routing task: publishes its mailbox key and releases what reaches it.
 void T_GMSG_vMain(void) {
-  STANDIN_vPublishMailbox(FCID("TMSG"), M_GMSG, 2, "Somebody else registered the GMSG Task Mailbox");
-  static const SEMA s_aSemas[] = {SEMA_MBOX_GMSG, 0};
-  static const MBOX s_aMboxes[] = {M_GMSG, 0};
-  STANDIN_vServe(s_aSemas, s_aMboxes);
+  if (H_DATABASE_bUpdateEverythingU32(FCID("TMSG"), static_cast<U32>(M_GMSG), 2, D_MAILBOX, nullptr, DB_NO_TIMEOUT)) {
+    ERROR_error(__FILE__, __LINE__, "Somebody else registered the GMSG Task Mailbox");
+    U_RESET_vReset();
+  }
+  for (;;) {
+    L_SEMA_Wait(SEMA_MBOX_GMSG);
+    while (void *pvMsg = L_MBOX_Receive(M_GMSG)) H_MEMORY_vDumpMail(pvMsg);
+  }
 }
 
 // The socket-watching task: nothing to watch.
