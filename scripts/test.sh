@@ -48,11 +48,16 @@ run_units_again() { # build dir, extra ctest options...; prints the summary's ad
 }
 # What each build kind ran, for the closing lines.
 summary=()
-# Tests that compute take one of the cores; tests that start whole units, which mostly wait on the unit's clock
-# and its log, run beside them, as many at once as there are cores and at least four: a small machine would
-# otherwise run them one after another. A busy machine makes the run slower (their waits stretch with the load),
-# never red.
-units=$(( jobs > 4 ? jobs : 4 ))
+# Tests that compute take one of the cores; tests that start whole units run beside them. A unit mostly waits on
+# its clock and its log (a running-unit test of a minute or two uses a few seconds of processor time, even under a
+# sanitizer), so three per core run at once and at least twelve, as many as the memory holds at 400 MB each (a
+# ThreadSanitizer unit and its test take about 300): a small machine would otherwise spend most of a stage waiting
+# on a few units in turn. A busy machine makes the run slower (their waits stretch with the load), never red.
+units=$(( jobs * 3 > 12 ? jobs * 3 : 12 ))
+mem_units=$(awk '/^MemAvailable:/ { print int($2 / (400 * 1024)) }' /proc/meminfo 2>/dev/null || true)
+mem_units=${mem_units:-$units}
+units=$(( units < mem_units ? units : mem_units ))
+units=$(( units > 4 ? units : 4 ))
 check() { # build kind, build dir, extra ctest options...
   local kind=$1 dir=$2; shift 2
   local rc=0
