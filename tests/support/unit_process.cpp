@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include "test_environment.h"
 #include "scaled_wait.h"
@@ -223,10 +225,17 @@ std::string TEST_lastMenuItem(const UnitProcess &unit) {
 
 bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, const std::string &title) {
   static const std::string kDrawn = "menu drawn: ", kClick = "beeper: tone ";
+  // The menu ignores RIGHT and LEFT for 500 ms after an UP or DOWN: a row reached by a press is left only once
+  // that has passed (from the drawing, which comes after the unit's stamp), or the next step would be lost.
+  std::optional<std::chrono::steady_clock::time_point> tStepped;
+  const auto reached = [&] {
+    if (tStepped) std::this_thread::sleep_until(*tStepped + std::chrono::milliseconds(550));
+    return true;
+  };
   for (int n = 0; n < 40; ++n) {
     while (unit.waitForNext(kDrawn, 0)) {
     }  // drawings already logged: only one after this press counts
-    if (TEST_lastMenuItem(unit) == title) return true;
+    if (TEST_lastMenuItem(unit) == title) return reached();
     // The real-time keypad poll of a loaded unit can miss a tap: one the unit neither clicked for nor answered is
     // made again; one it clicked for but did not answer is a fault.
     const size_t szDrawn = unit.lines(kDrawn);
@@ -238,10 +247,11 @@ bool TEST_stepMenuTo(UnitProcess &unit, const std::function<void()> &press, cons
       if (!bDrawn && unit.lines(kClick) > szClicks) return false;
     }
     if (!bDrawn) return false;
+    tStepped = std::chrono::steady_clock::now();
   }
   while (unit.waitForNext(kDrawn, 0)) {
   }
-  return TEST_lastMenuItem(unit) == title;
+  return TEST_lastMenuItem(unit) == title && reached();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "../../sonar/unit_run.h"
 #include "golden.h"
 #include "namespaces.h"
+#include "scaled_wait.h"
 #include "test_environment.h"
 #include "unit_settings.h"
 
@@ -282,8 +283,20 @@ TEST(UnitNetworkMenu, ANameSavedInTheEditorIsListedByTheOtherUnitAfterItsNextDis
     EXPECT_TRUE(awaitLastLogged(a.unit(), sKey, nameKeyValue(sNew, n))) << sKey << "\n" << a.unit().out();
   }
 
-  // B's discovery finds A's services under the new name; the entry of its 2-D list is A's, renamed.
-  ASSERT_TRUE(b.unit().waitForLine(sListed + sNew + " ")) << b.unit().out();
+  // B's discovery finds A's services under the new name, each as A announces it again: the 2-D sonar's entry is
+  // renamed once its own service has appeared under the new name (until then it keeps the old one).
+  const std::string s2D = "service directory: appeared (service=sonar2DStream),(instance=base),(address=" +
+                          std::string(kA) + ")";
+  const auto renamed2D = [&] {
+    for (const std::string &sLine : b.unit().outLines()) {
+      if (sLine.find(s2D) != std::string::npos && sLine.find("(unitname=" + sNew + ")") != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int n = 0; n < 8 && !renamed2D(); ++n) b.unit().waitForNext(s2D, TEST_scaledMs(30000));
+  ASSERT_TRUE(renamed2D()) << b.unit().out();
   ASSERT_TRUE(openSourceMenuOn2D(b)) << b.unit().out();
   ASSERT_TRUE(downToRow(b, "0", "0x120002")) << b.unit().out();
   const std::string &sOut = b.unit().out();
