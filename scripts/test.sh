@@ -93,30 +93,63 @@ make_room() { # build dir whose tests passed
     rm -rf "$1"
   fi
 }
-run() { # build kind, build dir, extra cmake options...
-  local kind=$1 dir=$2; shift 2
-  configure "$dir" "$@"
-  cmake --build "$dir"
-  check "$kind" "$dir"
-  make_room "$dir"
+# The next stage's trees are built while this stage's tests run, at the lowest priority: the running-unit tests
+# leave the processors mostly idle while they wait on their units, and the tests keep the processors whenever they
+# want them. The build's output is shown when its stage begins; a failed build ends the run there.
+build_pid=""
+build_log=""
+trap '[ -z "$build_pid" ] || kill -- -"$build_pid" 2>/dev/null || true' EXIT
+build_behind() { # log, then build commands separated by ";" words
+  build_log=$1; shift
+  set -m
+  ( command=()
+    for word in "$@" ";"; do
+      if [ "$word" = ";" ]; then
+        [ "${#command[@]}" -eq 0 ] || nice -n 19 "${command[@]}" || exit
+        command=()
+      else
+        command+=("$word")
+      fi
+    done ) > "$build_log" 2>&1 &
+  build_pid=$!
+  set +m
 }
-run normal "$root/build"
-run asan+ubsan "$root/build-asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-tsan="$root/build-tsan"
+built() { # waits for the build behind, shows its output
+  local rc=0
+  wait "$build_pid" || rc=$?
+  build_pid=""
+  cat "$build_log"
+  if [ "$rc" -ne 0 ]; then
+    echo "== the build failed (exit $rc) =="
+    printf '%s\n' "${summary[@]}"
+    exit "$rc"
+  fi
+}
+asan="$root/build-asan" tsan="$root/build-tsan" fuzz="$root/build-fuzz"
+configure "$root/build"
+cmake --build "$root/build"
+configure "$asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+build_behind "$asan/build.log" cmake --build "$asan"
+check normal "$root/build"
+make_room "$root/build"
+built
 configure "$tsan" -DCORVAN_TSAN=ON -DCORVAN_BENCH=OFF
+cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
+      -DCORVAN_BENCH=OFF -DCORVAN_LINE_DEBUG=ON >/dev/null
 # The feature folders' running-unit tests (label unitrun): the chart's, the sonar's (with its two-unit network
 # runs), the navigation's (with its manager's) and the card's, beside the computing tests as in the other stages.
 features=(chart charttask sonar ping sim water menus network nav navwendrixunit navaisunit navcursor manager card
           snapshot recording)
-cmake --build "$tsan" --target corvan test_kernel test_platform test_ui "${features[@]/#/test_}"
+fuzzers=(fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording fuzz_settings
+         fuzz_sonar_network fuzz_body fuzz_wire fuzz_jpeg fuzz_terrain)
+build_behind "$tsan/build.log" cmake --build "$tsan" --target corvan test_kernel test_platform test_ui \
+  "${features[@]/#/test_}" ";" cmake --build "$fuzz" --target "${fuzzers[@]}"
+check asan+ubsan "$asan"
+make_room "$asan"
+built
 check tsan "$tsan" -L '^(kernel|platform|ui)$'
 check tsan-unitrun "$tsan" -L "^($(IFS='|'; echo "${features[*]}"))$" -L '^unitrun$'
 make_room "$tsan"
-fuzz="$root/build-fuzz"
-cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCORVAN_FUZZ=ON \
-      -DCORVAN_BENCH=OFF -DCORVAN_LINE_DEBUG=ON >/dev/null
-cmake --build "$fuzz" --target fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording \
-      fuzz_settings fuzz_sonar_network fuzz_body fuzz_wire fuzz_jpeg fuzz_terrain
 check fuzz "$fuzz" -L '^fuzz$'
 # The last lines: what ran and passed in each build kind.
 echo "== tests run =="
