@@ -95,41 +95,41 @@ make_room() { # build dir whose tests passed
 }
 # The next stage's trees are built while this stage's tests run, at the lowest priority: the running-unit tests
 # leave the processors mostly idle while they wait on their units, and the tests keep the processors whenever they
-# want them. The build's output is shown when its stage begins; a failed build ends the run there.
-build_pid=""
-build_log=""
-trap '[ -z "$build_pid" ] || kill -- -"$build_pid" 2>/dev/null || true' EXIT
-build_behind() { # log, then build commands separated by ";" words
-  build_log=$1; shift
+# want them. When the stage is over, what is left of that build is stopped and the same build runs in the open at
+# the normal priority (a busy machine would starve the low one): it finishes the rest, or shows why it failed.
+behind=()
+behind_pid=""
+trap '[ -z "$behind_pid" ] || kill -- -"$behind_pid" 2>/dev/null || true' EXIT
+builds() { # [nice] build commands, separated by ";" words; fails at the first that fails
+  local prefix=() command=() word
+  if [ "$1" = nice ]; then prefix=(nice -n 19); shift; fi
+  for word in "$@" ";"; do
+    if [ "$word" = ";" ]; then
+      [ "${#command[@]}" -eq 0 ] || "${prefix[@]}" "${command[@]}" || return
+      command=()
+    else
+      command+=("$word")
+    fi
+  done
+}
+build_behind() { # build commands as for builds
+  behind=("$@")
   set -m
-  ( command=()
-    for word in "$@" ";"; do
-      if [ "$word" = ";" ]; then
-        [ "${#command[@]}" -eq 0 ] || nice -n 19 "${command[@]}" || exit
-        command=()
-      else
-        command+=("$word")
-      fi
-    done ) > "$build_log" 2>&1 &
-  build_pid=$!
+  builds nice "$@" > /dev/null 2>&1 &
+  behind_pid=$!
   set +m
 }
-built() { # waits for the build behind, shows its output
-  local rc=0
-  wait "$build_pid" || rc=$?
-  build_pid=""
-  cat "$build_log"
-  if [ "$rc" -ne 0 ]; then
-    echo "== the build failed (exit $rc) =="
-    printf '%s\n' "${summary[@]}"
-    exit "$rc"
-  fi
+built() {
+  kill -- -"$behind_pid" 2>/dev/null || true
+  wait "$behind_pid" 2>/dev/null || true
+  behind_pid=""
+  builds "${behind[@]}"
 }
 asan="$root/build-asan" tsan="$root/build-tsan" fuzz="$root/build-fuzz"
 configure "$root/build"
 cmake --build "$root/build"
 configure "$asan" -DCORVAN_SANITIZE=ON -DCORVAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
-build_behind "$asan/build.log" cmake --build "$asan"
+build_behind cmake --build "$asan"
 check normal "$root/build"
 make_room "$root/build"
 built
@@ -142,7 +142,7 @@ features=(chart charttask sonar ping sim water menus network nav navwendrixunit 
           snapshot recording)
 fuzzers=(fuzz_jp2 fuzz_nmea fuzz_chart fuzz_port_services fuzz_nav_card fuzz_sonar_recording fuzz_settings
          fuzz_sonar_network fuzz_body fuzz_wire fuzz_jpeg fuzz_terrain)
-build_behind "$tsan/build.log" cmake --build "$tsan" --target corvan test_kernel test_platform test_ui \
+build_behind cmake --build "$tsan" --target corvan test_kernel test_platform test_ui \
   "${features[@]/#/test_}" ";" cmake --build "$fuzz" --target "${fuzzers[@]}"
 check asan+ubsan "$asan"
 make_room "$asan"
