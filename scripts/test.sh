@@ -20,9 +20,10 @@ configure() { # build dir, extra cmake options...
   # Tests on whatever an earlier configuration (./scripts/run.sh) left in the cache.
   cmake -S "$root" -B "$dir" -G Ninja -DCORVAN_TESTS=ON -DCORVAN_LINE_DEBUG=ON "$@" >/dev/null
 }
-# What the failed tests of the last ctest run in a build dir said, last: a log cut to its end still shows why.
+# What the failed tests of a stage's run said (its output, kept in ctest.out, holds only the failed tests' words),
+# last: a log cut to its end still shows why.
 said_by_failed() { # build dir
-  local log="$1/Testing/Temporary/LastTest.log"
+  local log="$1/ctest.out"
   [ -f "$log" ] || return 0
   echo "== the failed tests' own words =="
   { grep -E -A3 ':[0-9]+: Failure|\[  FAILED  \]|runtime error|ERROR: AddressSanitizer|WARNING: ThreadSanitizer' \
@@ -41,7 +42,6 @@ run_units_again() { # build dir, extra ctest options...; prints the summary's ad
     names+="${names:+, }$name"
   done < "$failed"
   said_by_failed "$dir" >&2
-  cp "$dir/Testing/Temporary/LastTest.log" "$dir/Testing/Temporary/FirstRun.log"
   echo "== run again alone: $names ==" >&2
   ctest --test-dir "$dir" --output-on-failure --rerun-failed -j 1 "$@" >&2 || return 1
   echo " (then passed when run again alone: $names)"

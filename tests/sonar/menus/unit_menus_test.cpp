@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "draw/string.h"
 #include "golden.h"
 #include "platform/png.h"
+#include "scaled_wait.h"
 #include "test_environment.h"
 #include "ui/info/info_internal.h"
 #include "unit_picture.h"
@@ -76,9 +78,20 @@ TEST(UnitSonarMenus, ZoomInInTheZoomViewShowsFourTimes) {
   ASSERT_TRUE(unit.waitForLine("zoom view: level 2x drawn")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kZoomIn, "key SSZL = 1 "));
   ASSERT_TRUE(unit.waitForLine("zoom view: level 4x drawn")) << unit.out();
+  // The frame drawn is shown a little later (a loaded unit's page flip lags): pictures of the screen until it is.
+  const auto shows4x = [](const std::vector<COLOR> &pixels) {
+    return !pixels.empty() && textShown(pixels, "4x", f15x21_font_def_ptr) &&
+           !textShown(pixels, "2x", f15x21_font_def_ptr);
+  };
+  std::vector<COLOR> pixels;
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(20000));
+  while (!shows4x(pixels) && std::chrono::steady_clock::now() < tEnd) {
+    const std::string sPicture = unit.picture();
+    if (!sPicture.empty()) pixels = screen(sPicture);
+  }
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
-  const std::vector<COLOR> pixels = screen(shot);
+  ASSERT_FALSE(pixels.empty()) << unit.out();
   EXPECT_TRUE(textShown(pixels, "4x", f15x21_font_def_ptr));
   EXPECT_FALSE(textShown(pixels, "2x", f15x21_font_def_ptr));
 }
