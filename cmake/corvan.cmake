@@ -81,7 +81,8 @@ endfunction()
 
 # corvan_test([TEST_ENVIRONMENT] [ROUTING_LAYER] [TIMEOUT seconds]): the folder's test program test_<folder> from
 # every .cpp in it and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time
-# limit (default 600 s: it only bounds a hang, and the waits of a running-unit test stretch with the load). Helpers
+# limit (default 600 s, three times that for a running-unit test: it only bounds a hang, and the waits of a
+# running-unit test stretch with the load). Helpers
 # shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data directory, the
 # child-process runner of the unit and its keypad. A test program runs the unit's tasks in-process without the
 # routing tasks, so it links the recording double of the routing layer (gmsg_double.h); ROUTING_LAYER links the
@@ -114,12 +115,15 @@ function(corvan_test)
                                                CORVAN_BINARY_IN_BUILD="${binary}")
   add_dependencies(${target} corvan)
   if(arg_TEST_ENVIRONMENT)
+    # A running-unit test's waits stretch up to four times on a loaded machine: its limit, which only bounds a hang,
+    # is three times the folder's, so that a slow run is not cut off without a word of where it was.
+    math(EXPR unit_timeout "${arg_TIMEOUT} * 3")
     # Tests that start whole units take a slot of the "units" resource and the others one of "cores", so that a
     # run given a resource file (scripts/test.sh) keeps the cores busy with tests that compute while units, which
     # mostly wait on their clock, run beside them, no more at once than it has slots for.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
                          TEST_LIST ${target}_UNITRUN
-                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${unit_timeout} LABELS ${folder}
                                     ${skip}
                                     RESOURCE_GROUPS "units:1")
     # They also carry the label "unitrun" (ctest -L unitrun -L <folder>), added once discovery has listed them: a

@@ -32,6 +32,7 @@
 #include "../sonar/unit_picture.h"
 #include "platform/keyboard.h"
 #include "platform/png.h"
+#include "scaled_wait.h"
 #include "nav_unit_fixture.h"
 #include "test_environment.h"
 #include "ui/menu/menu_draw.h"
@@ -952,8 +953,13 @@ TEST_F(NavUnitRun, HeldGotoMarksAManOverboard) {
   EXPECT_LE(nMinute, 59);
 
   const size_t nStart = reader.heard().size();
-  reader.readFor(unit, 15000);
-  const auto legs = activeLegs(reader, nStart);
+  // A sentence a second, fewer on a loaded unit: heard until five have come, the wait stretched by the load.
+  auto legs = activeLegs(reader, nStart);
+  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(30000));
+  while (legs.size() < 5 && std::chrono::steady_clock::now() < tEnd) {
+    reader.readFor(unit, 1000);
+    legs = activeLegs(reader, nStart);
+  }
   EXPECT_GE(legs.size(), 5u);
   for (const auto &leg : legs) {
     EXPECT_EQ(leg.first, sName);

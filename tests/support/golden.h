@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -66,6 +67,22 @@ inline void vExpectGoldenPixels(const COLOR *pcol, U32 w, U32 h, U32 u32Stride, 
             }
         }
     }
+}
+
+// Whether width x height pixels (rows u32Stride apart) equal CORVAN_TEST_DATA/NAME.png; false when it cannot be
+// read. Records no failure: for waiting until a running unit shows the picture.
+inline bool bMatchesGoldenPixels(const COLOR *pcol, U32 w, U32 h, U32 u32Stride, const char *szName)
+{
+    std::vector<COLOR> vGolden;
+    U32 gw = 0, gh = 0;
+    if (!PNG_bReadRgb565((std::string(CORVAN_TEST_DATA) + "/" + szName + ".png").c_str(), &vGolden, &gw, &gh) ||
+        gw != w || gh != h) {
+        return false;
+    }
+    for (U32 y = 0; y < h; y++) {
+        if (!std::equal(pcol + y * u32Stride, pcol + y * u32Stride + w, vGolden.begin() + y * w)) return false;
+    }
+    return true;
 }
 
 // Compares the bitmap with tests/graphics/data/NAME.png pixel for pixel (see vExpectGoldenPixels).
