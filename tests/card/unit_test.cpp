@@ -1,11 +1,11 @@
 // The running unit with a simulated card: in slot 0 at start, then pulled and put back through the host's device
 // entries as a person would (README "Simulated devices"). Judged from the log and the final screen.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -242,6 +242,10 @@ TEST_F(CardUnitRun, StoreCompareCardShowsTheProgressViewThenStaysOnItsResult) {
   TestBitmap expected(800, 480, 0x2080);
   U_DIALOG_vDrawDialog(expected.p(), sShown.c_str(), std_16x17_font_def_ptr, 2, 800 * 2 / 3, nullptr, nullptr,
                        JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+  const COLOR *pcolExpected = reinterpret_cast<const COLOR *>(expected.vWords.data());
+  // Stopped once the screen shows it (bounded): a loaded unit's page flip lags the drawing.
+  unit.screenUntil(
+      [&](const std::vector<COLOR> &shown) { return std::equal(shown.begin(), shown.end(), pcolExpected); });
   unit.signal(SIGTERM);
   unit.wait();
   EXPECT_EQ(unit.out().find("MOVINAND: ERROR"), std::string::npos);
@@ -249,7 +253,6 @@ TEST_F(CardUnitRun, StoreCompareCardShowsTheProgressViewThenStaysOnItsResult) {
   U32 u32W = 0, u32H = 0;
   ASSERT_TRUE(PNG_bReadRgb565((m_sDir + "/shot.png").c_str(), &vPixels, &u32W, &u32H));
   ASSERT_EQ(u32W * u32H, 800u * 480u);
-  const COLOR *pcolExpected = reinterpret_cast<const COLOR *>(expected.vWords.data());
   size_t szDiffer = 0;
   for (size_t i = 0; i < vPixels.size(); ++i) szDiffer += vPixels[i] != pcolExpected[i] ? 1 : 0;
   EXPECT_EQ(szDiffer, 0u);

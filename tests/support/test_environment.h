@@ -53,6 +53,11 @@ class UnitProcess {
   // A picture of the screen as it is now (SIGUSR1; the unit must have logged a line): the PNG's path, "" when
   // none was written within withinMs.
   std::string picture(int withinMs = 30000);
+  // Pictures of the screen until one's pixels (800 x 480, RGB 565) satisfy `shows`, within a bound stretched by
+  // the load: a loaded unit shows a frame a while after it logs drawing it, so a test stops the unit only once its
+  // screen shows what the test judges. The last picture's pixels; none when no picture came.
+  std::vector<unsigned short> screenUntil(const std::function<bool(const std::vector<unsigned short> &)> &shows,
+                                          int withinMs = 20000);
   // Waits for the end; the exit status, or 128 + signal when it was killed. Reads all remaining output. A unit that
   // has not ended within three minutes (stretched by the load) is killed (SIGKILL, status 137).
   int wait();

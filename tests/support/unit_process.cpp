@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "test_environment.h"
+#include "platform/png.h"
 #include "scaled_wait.h"
 #include "test_paths.h"
 #include "unit_settings.h"
@@ -171,6 +172,21 @@ std::string UnitProcess::picture(int withinMs) {
   std::string path = m_out.substr(at, m_out.find('\n', at) - at);
   if (!path.empty() && path.back() == '\r') path.pop_back();
   return path;
+}
+
+std::vector<unsigned short> UnitProcess::screenUntil(
+    const std::function<bool(const std::vector<unsigned short> &)> &shows, int withinMs) {
+  std::vector<COLOR> pixels;
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(withinMs));
+  while (std::chrono::steady_clock::now() < deadline && !ended()) {
+    const std::string sPath = picture();
+    std::vector<COLOR> shown;
+    U32 u32W = 0, u32H = 0;
+    if (sPath.empty() || !PNG_bReadRgb565(sPath.c_str(), &shown, &u32W, &u32H) || u32W * u32H != 800u * 480u) continue;
+    pixels.swap(shown);
+    if (shows(pixels)) break;
+  }
+  return pixels;
 }
 
 int UnitProcess::wait() {

@@ -361,7 +361,7 @@ TEST_F(UnitWeatherPicture, TheInnerBlocksAreReadAndTheWeatherNearTheBoatIsSummed
   runWithFix(unit, gps);
   if (HasFatalFailure()) return;
   // The nine blocks of the area of interest, each its load and 64 segment reads.
-  ASSERT_TRUE(unit.waitForLines("weather data: block ", 9, 40000)) << unit.out();  // bounds a hang
+  ASSERT_TRUE(unit.waitForLines("weather data: block ", 9, TEST_scaledMs(40000))) << unit.out();  // bounds a hang
   for (int i = 0; i < 9; ++i) ASSERT_TRUE(pReceiver->waitFor("read 10208 32")) << pReceiver->out();
   std::vector<std::string> loads;
   std::vector<std::vector<int>> segments;
@@ -484,7 +484,7 @@ class UnitWeatherView : public UnitWeatherPicture {
     m_pGps = std::make_unique<TEST_GpsTalker>(m_sDir + "/devroot/dev/ttyS0", "2730.000", "N", "08030.000", "W");
     runWithFix(unit, *m_pGps, bFirstStart);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(unit.waitForLines("weather data: block ", 9, 40000)) << unit.out();
+    ASSERT_TRUE(unit.waitForLines("weather data: block ", 9, TEST_scaledMs(40000))) << unit.out();
     // The weather alert banner holds the keys until EXIT takes it down. It may come with the first block.
     // A first-start EXIT tapped again on a loaded unit may come after the banner and take it down at once: a
     // banner already shown and gone is not waited for.

@@ -336,8 +336,11 @@ void vHandleKey(const MSG_KEY_CHANGE *pKey) {
 
 void vYssv(U32 u32Value) {
   U32 u32Select = u32Value == 3 || u32Value > 4 ? 4 : u32Value;
-  const U32 u32Beams =
-      S_TRANSDUCER_u32GetBeamsForTransducer(static_cast<U8>(s_db_TransducerSelectArray[0])) & s_u32SupportedBeams;
+  // The transducer as stored, not as this task last heard: at start-up the beam's notice comes before the
+  // transducer's, and judging it by no transducer set a saved low-frequency choice back to 200 kHz.
+  U32 u32Transducer = s_db_TransducerSelectArray[0];
+  H_DATABASE_bFetchU32(FCID("YST1"), &u32Transducer, nullptr, nullptr);
+  const U32 u32Beams = S_TRANSDUCER_u32GetBeamsForTransducer(static_cast<U8>(u32Transducer)) & s_u32SupportedBeams;
   if ((u32Beams & 0x6) == 0 && (u32Select == 4 || u32Select == 0)) {
     u32Select = 1;
   } else if ((u32Beams & 0x8) == 0 && u32Select == 2) {

@@ -56,17 +56,10 @@ void stop(std::optional<UnitRun> &run) {
 // The unit ends on the screen it shows; the source menu's panel in its picture, right of the view it covers and below
 // the top row, which it leaves to the view, is compared with the golden picture.
 void expectLastPanel(UnitProcess &unit, const std::string &sShot, const char *pcGolden) {
-  // The frame drawn last is shown a little later on a loaded unit: pictures of the screen until one shows the
-  // golden panel (bounded), so that the unit is not stopped before its screen has it.
-  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(20000));
-  for (std::vector<COLOR> shown; std::chrono::steady_clock::now() < tEnd;) {
-    const std::string sPicture = unit.picture();
-    U32 u32W = 0, u32H = 0;
-    if (!sPicture.empty() && PNG_bReadRgb565(sPicture.c_str(), &shown, &u32W, &u32H) && u32W * u32H == 800u * 480u &&
-        bMatchesGoldenPixels(shown.data() + 800 + 160, 640, 479, 800, pcGolden)) {
-      break;
-    }
-  }
+  // Stopped once the screen shows the golden panel (bounded): a loaded unit's page flip lags the drawing.
+  unit.screenUntil([&](const std::vector<COLOR> &shown) {
+    return bMatchesGoldenPixels(shown.data() + 800 + 160, 640, 479, 800, pcGolden);
+  });
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   std::vector<COLOR> picture;

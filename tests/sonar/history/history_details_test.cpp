@@ -302,6 +302,12 @@ TEST(HistoryRegistration, BeamSelectFallsBackToWhatTheTransducerHas) {
     newU32("YSSV", c.u32Asked);
     EXPECT_EQ(u32("YSSV"), c.u32Kept);
   }
+  // The transducer stored but its notice not yet handled (a start's notices come in key order): the choice is
+  // judged by the stored transducer, and a saved 83 kHz choice stays.
+  newU32("YST1", 7);
+  H_DATABASE_bUpdateEverythingU32(FCID("YST1"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_NO_TIMEOUT);
+  newU32("YSSV", 0);
+  EXPECT_EQ(u32("YSSV"), 0u);
 }
 
 TEST_F(HistorySettings, ManualRangesKeepTheirMinimumGapInEachUnit) {

@@ -5,9 +5,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw/fonts.h"
@@ -15,7 +15,6 @@
 #include "draw/string.h"
 #include "golden.h"
 #include "platform/png.h"
-#include "scaled_wait.h"
 #include "test_environment.h"
 #include "ui/info/info_internal.h"
 #include "unit_picture.h"
@@ -78,17 +77,10 @@ TEST(UnitSonarMenus, ZoomInInTheZoomViewShowsFourTimes) {
   ASSERT_TRUE(unit.waitForLine("zoom view: level 2x drawn")) << unit.out();
   ASSERT_NO_FATAL_FAILURE(run.keyUntil(kZoomIn, "key SSZL = 1 "));
   ASSERT_TRUE(unit.waitForLine("zoom view: level 4x drawn")) << unit.out();
-  // The frame drawn is shown a little later (a loaded unit's page flip lags): pictures of the screen until it is.
-  const auto shows4x = [](const std::vector<COLOR> &pixels) {
-    return !pixels.empty() && textShown(pixels, "4x", f15x21_font_def_ptr) &&
-           !textShown(pixels, "2x", f15x21_font_def_ptr);
-  };
-  std::vector<COLOR> pixels;
-  const auto tEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(TEST_scaledMs(20000));
-  while (!shows4x(pixels) && std::chrono::steady_clock::now() < tEnd) {
-    const std::string sPicture = unit.picture();
-    if (!sPicture.empty()) pixels = screen(sPicture);
-  }
+  // Judged once the screen shows it: a loaded unit's page flip lags the drawing.
+  const std::vector<COLOR> pixels = unit.screenUntil([](const std::vector<COLOR> &shown) {
+    return textShown(shown, "4x", f15x21_font_def_ptr) && !textShown(shown, "2x", f15x21_font_def_ptr);
+  });
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
   ASSERT_FALSE(pixels.empty()) << unit.out();
@@ -122,27 +114,36 @@ TEST(UnitSonarMenus, CursorKeyInTheSonarViewDrawsTheCursorWherePublished) {
     if (!bDrawn) unit.waitForNext("readouts: sonar cursor mark drawn at ", 1000);
   }
   ASSERT_TRUE(bDrawn) << "no mark drawn at " << x << ", " << y << "\n" << unit.out();
+  // The mark's solid pixels: those it puts alike over black and over white.
+  TestBitmap black(800, 480, 0x0000), white(800, 480, 0xFFFF);
+  INFO_vPutIconCentred(black.p(), &Cursor_icon, x, y);
+  INFO_vPutIconCentred(white.p(), &Cursor_icon, x, y);
+  std::vector<std::pair<size_t, COLOR>> marks;  // the screen index and colour of each solid pixel
+  for (PIXEL py = 0; py < 480; ++py) {
+    for (PIXEL px = 0; px < 800; ++px) {
+      // The bitmap counts its rows from the bottom.
+      if (black.at(px, py) == white.at(px, py)) {
+        marks.emplace_back(static_cast<size_t>(479 - py) * 800 + static_cast<size_t>(px), black.at(px, py));
+      }
+    }
+  }
+  const size_t solid = marks.size();
+  const auto shownOf = [&](const std::vector<COLOR> &pixels) {
+    size_t shown = 0;
+    for (const auto &[at, colour] : marks) shown += pixels[at] == colour ? 1 : 0;
+    return shown;
+  };
+  // Judged once the screen shows it: a loaded unit's page flip lags the drawing.
+  const std::vector<COLOR> pixels = unit.screenUntil([&](const std::vector<COLOR> &p) { return shownOf(p) == solid; });
   unit.signal(SIGTERM);
   EXPECT_EQ(unit.wait(), 2);
+  ASSERT_FALSE(pixels.empty()) << unit.out();
   // The sonar view's cursor window runs right of the readout column.
   EXPECT_GT(x, 160);
   EXPECT_LT(x, 800);
   EXPECT_GT(y, 0);
   EXPECT_LT(y, 480);
-  // The mark's solid pixels: those it puts alike over black and over white.
-  TestBitmap black(800, 480, 0x0000), white(800, 480, 0xFFFF);
-  INFO_vPutIconCentred(black.p(), &Cursor_icon, x, y);
-  INFO_vPutIconCentred(white.p(), &Cursor_icon, x, y);
-  const std::vector<COLOR> pixels = screen(shot);
-  size_t solid = 0, shown = 0;
-  for (PIXEL py = 0; py < 480; ++py) {
-    for (PIXEL px = 0; px < 800; ++px) {
-      if (black.at(px, py) != white.at(px, py)) continue;
-      ++solid;
-      // The bitmap counts its rows from the bottom.
-      shown += pixels[static_cast<size_t>(479 - py) * 800 + static_cast<size_t>(px)] == black.at(px, py) ? 1 : 0;
-    }
-  }
+  const size_t shown = shownOf(pixels);
   ASSERT_GT(solid, 20u) << "no solid pixels in the cursor mark";
   EXPECT_EQ(shown, solid) << "the cursor mark is not drawn at " << x << ", " << y;
 }
