@@ -42,6 +42,7 @@ run_units_again() { # build dir, extra ctest options...; prints the summary's ad
     names+="${names:+, }$name"
   done < "$failed"
   said_by_failed "$dir" >&2
+  stop_behind  # a quiet machine: the build behind the stage waits (built finishes it)
   echo "== run again alone: $names ==" >&2
   ctest --test-dir "$dir" --output-on-failure --rerun-failed -j 1 "$@" >&2 || return 1
   echo " (then passed when run again alone: $names)"
@@ -119,10 +120,14 @@ build_behind() { # build commands as for builds
   behind_pid=$!
   set +m
 }
-built() {
+stop_behind() {
+  [ -n "$behind_pid" ] || return 0
   kill -- -"$behind_pid" 2>/dev/null || true
   wait "$behind_pid" 2>/dev/null || true
   behind_pid=""
+}
+built() {
+  stop_behind
   builds "${behind[@]}"
 }
 asan="$root/build-asan" tsan="$root/build-tsan" fuzz="$root/build-fuzz"
