@@ -30,10 +30,20 @@ def open_line(path):
     return fd
 
 
+def answer_in_time():
+    """A device on the line answers within the unit's 40 ms: on a loaded machine the script takes a real-time
+    priority, where it may, so that it still does (else a late reply is read as the answer to the next request)."""
+    try:
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(1))
+    except (AttributeError, OSError):
+        pass
+
+
 class FrameReader:
     """Collects a line's characters; feed() returns the requests of the frames completed so far."""
 
     def __init__(self):
+        answer_in_time()  # the thread that reads the line
         self.framer = ModbusAsciiFramer(ServerDecoder())
         self.pending = b""
 
