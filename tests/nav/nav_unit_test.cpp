@@ -690,6 +690,7 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   constexpr double kMetresPerNm = 1852.0;
   const double dArrivalNm = 50.0 / kMetresPerNm;  // 'SNAA' of the international model
   double dStartAzimuth = -1, dTrack = -1;
+  bool bStart = false;
   int nRmb = 0, nApb = 0, nFirstArrival = -1, nRmbAfterArrival = 0, nRow = 0;
   bool bTurnedBack = false;
   int nFirstArrivalTime = -1, nLastActiveTime = -1;
@@ -697,7 +698,11 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   for (const auto &f : rows) {
     ++nRow;
     SCOPED_TRACE(nRow);
-    if (f[0] == "START") dStartAzimuth = std::stod(f[1]);
+    if (f[0] == "START") {
+      // RhumbSolve answers from -180 to 180 degrees; a start south of the mark lies either side of 180.
+      dStartAzimuth = std::fmod(std::stod(f[1]) + 360.0, 360.0);
+      bStart = true;
+    }
     if (f[0] == "RMB" && f[1] == "A") {
       ++nRmb;
       EXPECT_EQ(f[2], "START");
@@ -749,7 +754,7 @@ TEST_F(NavUnitRun, GoToTheMarkAgreesWithRhumbSolve) {
   EXPECT_GT(nRmb, 30);
   EXPECT_GT(nApb, 30);
   EXPECT_TRUE(bTurnedBack);
-  ASSERT_GE(dStartAzimuth, 0.0);
+  ASSERT_TRUE(bStart);
   double dTrackDiff = std::fabs(dTrack - dStartAzimuth);
   EXPECT_LE(std::min(dTrackDiff, 360.0 - dTrackDiff), 1.0) << dTrack << " " << dStartAzimuth;
   // Arrival: the sentences stop within 8 s of the first 'A' (the alarm's 5 ticks, then the end of the go-to).
