@@ -260,7 +260,7 @@ TEST(TwoUnits, BShowsTheSonarAndTheWaterTemperatureOfAAndALowerRangeSetOnBReache
     ASSERT_FALSE(sFromB.empty()) << unitB.out();
     ASSERT_TRUE(
         unitA.waitForLine("key SSLD = " + std::to_string(static_cast<S32>(std::stoul(sFromB, nullptr, 16))) + " ("))
-        << unitA.out();
+        << unitA.out() << "\n== B ==\n" << unitB.out();
     ASSERT_TRUE(unitC.waitForLine("(" + sFromB + ")")) << unitC.out();
     EXPECT_EQ(lastBits(unitC, "YSLD"), sFromB) << unitC.out();
     // Then one set on C: B is sent it, after anything A sent it about its own change.
