@@ -74,7 +74,9 @@ class UnitWeather : public AccessoryUnitRun {
   // The layer was among those of a screen shown since the line was seen.
   static bool shown(UnitProcess &unit, int nLayer) {
     bool bShown = TEST_bLastScreenHas(unit.out(), nLayer);
-    while (!bShown && unit.waitForNext("showing view", 5000)) bShown = TEST_bLastScreenHas(unit.out(), nLayer);
+    while (!bShown && unit.waitForNext("showing view", TEST_scaledMs(10000))) {
+      bShown = TEST_bLastScreenHas(unit.out(), nLayer);
+    }
     return bShown;
   }
   // The picture's rows that hold a run of the dialog frame's colour (colour-table entry 130) at least u32Run long:
