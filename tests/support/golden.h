@@ -38,13 +38,16 @@ struct TestBitmap {
     }
 };
 
+// CORVAN_TEST_DATA/NAME.png, the golden picture of that name.
+inline std::string sGoldenPath(const char *szName) { return std::string(CORVAN_TEST_DATA) + "/" + szName + ".png"; }
+
 // Compares width x height pixels (rows u32Stride apart, top row first in memory) with CORVAN_TEST_DATA/NAME.png
 // pixel for pixel. CORVAN_UPDATE_GOLDEN=1 rewrites the file instead (only on purpose, after checking the
 // picture). bLogicalY reports a difference in the bitmaps' logical coordinates (y up) instead of rows.
 inline void vExpectGoldenPixels(const COLOR *pcol, U32 w, U32 h, U32 u32Stride, const char *szName,
                                 bool bLogicalY = false)
 {
-    const std::string sPath = std::string(CORVAN_TEST_DATA) + "/" + szName + ".png";
+    const std::string sPath = sGoldenPath(szName);
     const char *szUpdate = std::getenv("CORVAN_UPDATE_GOLDEN");
     if (szUpdate != nullptr && *szUpdate == '1') {
         ASSERT_TRUE(PNG_bWriteRgb565(sPath.c_str(), pcol, w, h, u32Stride));
@@ -75,8 +78,7 @@ inline bool bMatchesGoldenPixels(const COLOR *pcol, U32 w, U32 h, U32 u32Stride,
 {
     std::vector<COLOR> vGolden;
     U32 gw = 0, gh = 0;
-    if (!PNG_bReadRgb565((std::string(CORVAN_TEST_DATA) + "/" + szName + ".png").c_str(), &vGolden, &gw, &gh) ||
-        gw != w || gh != h) {
+    if (!PNG_bReadRgb565(sGoldenPath(szName).c_str(), &vGolden, &gw, &gh) || gw != w || gh != h) {
         return false;
     }
     for (U32 y = 0; y < h; y++) {
