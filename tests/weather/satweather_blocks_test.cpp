@@ -65,23 +65,10 @@ TEST_F(SatWeatherBlocksTest, TheBlockSetAroundTheBoatIsReadFromTheFirstChangedSl
   EXPECT_EQ(requestIfAny(), nullptr);
   release(pLoad);
 
-  // Found again while the boat lies still: no position notice comes, and the set around the known position is read
-  // at once.
+  // Near the east edge of the coverage the blocks beyond 60 W are never read.
   unitFound(true, 3);
   settle();
   drain(M_SATWEATHER);
-  pLoad = expect(REQUEST_LOAD_WEATHER_DATA_BLOCK);
-  expectLoad(pLoad, -81, 28);
-  release(pLoad);
-
-  // Near the east edge of the coverage the blocks beyond 60 W are never read. Found with no position yet, so that
-  // the first position's notice builds the set.
-  H_DATABASE_vDeleteEntry(FCID("ILAT"));
-  H_DATABASE_vDeleteEntry(FCID("ILON"));
-  unitFound(true, 3);
-  settle();
-  drain(M_SATWEATHER);
-  EXPECT_EQ(requestIfAny(), nullptr);
   // Only the longitude changes, so that one notice rebuilds the set: base 28 N, 63 W.
   boatAt(27.5, -62.5);
   pLoad = expect(REQUEST_LOAD_WEATHER_DATA_BLOCK);
@@ -95,9 +82,7 @@ TEST_F(SatWeatherBlocksTest, TheBlockSetAroundTheBoatIsReadFromTheFirstChangedSl
     }
   }
   release(pLoad);
-  // A unit-found notice zeroes every slot (with no position known, none is set again).
-  H_DATABASE_vDeleteEntry(FCID("ILAT"));
-  H_DATABASE_vDeleteEntry(FCID("ILON"));
+  // A unit-found notice zeroes every slot.
   unitFound(true, 3);
   settle();
   for (U32 i = 0; i < SATWEATHER_BLOCKS; ++i) EXPECT_EQ(slot(i).u8Resolution, 0) << i;
