@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -104,6 +105,25 @@ std::vector<std::string> ownAddresses() {
   return addresses;
 }
 
+// The host addresses this process's registrations name, where they are addresses of this host: the agent's
+// own. Several units may share a host, each serving on an address of its own; an agent answers from that address
+// and knows itself by it in a request's previous responders. Called with g_mutex held.
+std::vector<std::string> servedAddresses() {
+  const std::vector<std::string> host = ownAddresses();
+  std::vector<std::string> served;
+  for (const Registration &r : g_table) {
+    const size_t szStart = r.sUrl.find("://");
+    if (szStart == std::string::npos) continue;
+    const std::string sRest = r.sUrl.substr(szStart + 3);
+    const std::string sHost = sRest.substr(0, sRest.find_first_of(":,/"));
+    if (std::find(host.begin(), host.end(), sHost) != host.end() &&
+        std::find(served.begin(), served.end(), sHost) == served.end()) {
+      served.push_back(sHost);
+    }
+  }
+  return served;
+}
+
 void dropExpired() {
   const Clock::time_point now = Clock::now();
   std::erase_if(g_table, [&](const Registration &r) { return r.expiry <= now; });
@@ -182,36 +202,78 @@ class Agent {
     if (nSocket >= 0) join(nSocket, &joined);
     m_thread = std::thread([this, nSocket, joined, sFault] { run(nSocket, joined, sFault); });
   }
-  void stop() {
+  void stop() { wake(kStop); }
+  // The registrations changed: the agent takes up the addresses they name at once.
+  void refresh() { wake(kRefresh); }
+
+ private:
+  static constexpr char kStop = 0, kRefresh = 1;
+
+  void wake(char c) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_thread.joinable()) return;
-    const char c = 0;
     if (write(m_aWake[1], &c, 1) != 1) logLine("SLP: the service agent cannot be woken");
+    if (c != kStop) return;
     m_thread.join();
     close(m_aWake[0]);
     close(m_aWake[1]);
   }
 
- private:
   void run(int nSocket, std::set<unsigned> joined, std::string sLastFault) {
-    for (;;) {
+    // A socket on each address the registrations name: a request sent to one of them reaches the agent that
+    // serves it, also where several agents share the host (the group's requests reach them all).
+    std::map<std::string, int> unicast;
+    for (bool bStop = false; !bStop;) {
       if (nSocket < 0) nSocket = open(&sLastFault);
       if (nSocket >= 0) join(nSocket, &joined);
-      pollfd afd[2] = {{m_aWake[0], POLLIN, 0}, {nSocket, POLLIN, 0}};
-      const int nReady = poll(afd, nSocket >= 0 ? 2 : 1, 1000);
-      if (nReady > 0 && afd[0].revents != 0) break;
-      if (nReady > 0 && nSocket >= 0 && afd[1].revents != 0) serve(nSocket);
+      takeUpServedAddresses(&unicast);
+      std::vector<pollfd> afd = {{m_aWake[0], POLLIN, 0}, {nSocket, POLLIN, 0}};
+      for (const auto &[sAddress, nOne] : unicast) afd.push_back({nOne, POLLIN, 0});
+      if (poll(afd.data(), afd.size(), 1000) <= 0) continue;
+      char ac[16];
+      for (ssize_t n = afd[0].revents != 0 ? read(m_aWake[0], ac, sizeof ac) : 0; n > 0; --n) {
+        bStop = bStop || ac[n - 1] == kStop;
+      }
+      // The group's socket last: requests sent to this address before one to the group are served before it.
+      for (size_t i = afd.size() - 1; !bStop && i >= 1; --i) {
+        if (afd[i].fd >= 0 && afd[i].revents != 0) serve(afd[i].fd);
+      }
     }
     if (nSocket >= 0) close(nSocket);
+    for (const auto &[sAddress, nOne] : unicast) close(nOne);
   }
 
-  static int open(std::string *psLastFault) {
+  static void takeUpServedAddresses(std::map<std::string, int> *pUnicast) {
+    std::vector<std::string> served;
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      served = servedAddresses();
+    }
+    for (auto it = pUnicast->begin(); it != pUnicast->end();) {
+      if (std::find(served.begin(), served.end(), it->first) != served.end()) {
+        ++it;
+        continue;
+      }
+      close(it->second);
+      it = pUnicast->erase(it);
+    }
+    for (const std::string &sAddress : served) {
+      if (pUnicast->count(sAddress) != 0) continue;
+      std::string sFault;
+      const int nSocket = open(&sFault, sAddress.c_str());
+      if (nSocket >= 0) (*pUnicast)[sAddress] = nSocket;
+    }
+  }
+
+  // On the port at pcAddress, or at every address of the host.
+  static int open(std::string *psLastFault, const char *pcAddress = nullptr) {
     const int nSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const int nOne = 1;
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(g_u16Port.load());
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (pcAddress != nullptr) inet_pton(AF_INET, pcAddress, &addr.sin_addr);
     if (nSocket >= 0 && setsockopt(nSocket, SOL_SOCKET, SO_REUSEADDR, &nOne, sizeof nOne) == 0 &&
         setsockopt(nSocket, IPPROTO_IP, IP_PKTINFO, &nOne, sizeof nOne) == 0 &&
         bind(nSocket, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0) {
@@ -263,11 +325,13 @@ class Agent {
     const ssize_t ssz = recvmsg(nSocket, &msg, 0);
     if (ssz < 0) return;
     bool bMulticast = false;
+    std::string sTo;  // the address a request was sent to
     for (cmsghdr *p = CMSG_FIRSTHDR(&msg); p != nullptr; p = CMSG_NXTHDR(&msg, p)) {
       if (p->cmsg_level == IPPROTO_IP && p->cmsg_type == IP_PKTINFO) {
         in_pktinfo info;
         std::memcpy(&info, CMSG_DATA(p), sizeof info);
         bMulticast = IN_MULTICAST(ntohl(info.ipi_addr.s_addr));
+        sTo = dotted(info.ipi_addr);
       }
     }
     const std::string sFrom = dotted(from.sin_addr);
@@ -284,16 +348,20 @@ class Agent {
       return;
     }
     bMulticast = bMulticast || (request.u16Flags & kSlpFlagMulticast) != 0;
-    // Agents that already answered are named in the request.
-    for (const std::string &sOwn : ownAddresses()) {
-      if (SLP_bListHolds(request.sPrList, sOwn)) return;
-    }
     SlpMessage reply;
     uint16_t u16Error = 0;
     bool bAnswer;
+    std::vector<std::string> own;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
+      own = servedAddresses();
       bAnswer = answer(request, &reply, &u16Error);
+    }
+    const bool bServed = !own.empty();
+    if (!bServed) own = ownAddresses();
+    // Agents that already answered are named in the request.
+    for (const std::string &sOwn : own) {
+      if (SLP_bListHolds(request.sPrList, sOwn)) return;
     }
     if (u16Error != 0) {
       logLine("SLP: request %u from %s refused with error %u", request.u16Xid, sFrom.c_str(), u16Error);
@@ -306,9 +374,35 @@ class Agent {
     // Silence on multicast unless there is something to say; a request to this address alone always hears.
     if (bMulticast && !bAnswer) return;
     const std::string sDatagram = SLP_sEncode(reply);
-    if (sendto(nSocket, sDatagram.data(), sDatagram.size(), 0, reinterpret_cast<sockaddr *>(&from), sizeof from) < 0) {
+    // A request to one address is answered from it; one to the group from the address this agent serves.
+    const std::string sSource = !bMulticast ? sTo : bServed ? own.front() : std::string();
+    if (!sendReply(nSocket, sDatagram, from, sSource)) {
       logLine("SLP: no reply to %s: %s", sFrom.c_str(), std::strerror(errno));
     }
+  }
+
+  // From sSource when given (the requester lists responders by the address a reply comes from), else from the
+  // address the host's routing picks.
+  static bool sendReply(int nSocket, const std::string &sDatagram, const sockaddr_in &to, const std::string &sSource) {
+    iovec iov = {const_cast<char *>(sDatagram.data()), sDatagram.size()};
+    msghdr msg = {};
+    msg.msg_name = const_cast<sockaddr_in *>(&to);
+    msg.msg_namelen = sizeof to;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char acControl[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    if (!sSource.empty()) {
+      in_pktinfo info = {};
+      inet_pton(AF_INET, sSource.c_str(), &info.ipi_spec_dst);
+      msg.msg_control = acControl;
+      msg.msg_controllen = sizeof acControl;
+      cmsghdr *p = CMSG_FIRSTHDR(&msg);
+      p->cmsg_level = IPPROTO_IP;
+      p->cmsg_type = IP_PKTINFO;
+      p->cmsg_len = CMSG_LEN(sizeof info);
+      std::memcpy(CMSG_DATA(p), &info, sizeof info);
+    }
+    return sendmsg(nSocket, &msg, 0) >= 0;
   }
 
   std::mutex m_mutex;
@@ -496,6 +590,7 @@ SLPError SLPReg(SLPHandle hSLP, const char *pcSrvURL, unsigned short usLifetime,
         it->expiry = Clock::now() + std::chrono::seconds(usLifetime);
       }
     }
+    if (err == SLP_OK) g_agent.refresh();
     if (callback != nullptr) callback(hSLP, err, pvCookie);
     return err;
   });

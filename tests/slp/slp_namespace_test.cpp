@@ -136,4 +136,44 @@ TEST(SlpNamespaces, TwoProcessesFindEachOthersRegistrationsAndTheCaptureDecodesW
   std::filesystem::remove_all(sDir);
 }
 
+// Two units on one host, each with a service address of its own (the second on an alias of the host's end), are
+// both found from another host: each answers from its own address, so that the requester lists them apart and
+// neither takes the other's place in the previous responders.
+TEST(SlpNamespaces, TwoAgentsOnOneHostAnswerFromTheirOwnAddressesAndAreBothFound) {
+  NetNamespaces spaces;
+  if (!spaces.permitted()) GTEST_SKIP() << spaces.error();
+  ASSERT_TRUE(spaces.ready()) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, "198.18.0.2")) << spaces.error();
+  ASSERT_TRUE(spaces.address(0, "198.18.0.4", "eth0:serv")) << spaces.error();
+  ASSERT_TRUE(spaces.address(1, "198.18.0.3")) << spaces.error();
+  char acDir[] = "/tmp/corvan-slp-XXXXXX";
+  ASSERT_NE(mkdtemp(acDir), nullptr);
+  const std::string sDir = acDir;
+  const std::string sPeer = TEST_buildPath(CORVAN_SLP_PEER_IN_BUILD);
+  const std::string asUrl[3] = {"service:ethacc.dravemont://198.18.0.2:50001/base",
+                                "service:ethacc.dravemont://198.18.0.4:50001/base",
+                                "service:ethacc.dravemont://198.18.0.3:50001/base"};
+  const int anSpace[3] = {0, 0, 1};
+  Child peers[3];
+  std::string sOutput[3];
+  // The two on one host first, each done once it found the other; then the third's search finds both.
+  for (int n = 0; n < 3; ++n) {
+    const std::string sOut = sDir + "/out" + std::to_string(n);
+    peers[n].pid = spaces.start(anSpace[n], {sPeer, asUrl[n], "(service=ethacc)", kType, "198.18.0.2"}, sOut,
+                                sDir + "/err" + std::to_string(n));
+    ASSERT_GT(peers[n].pid, 0);
+    if (n == 1) {
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(awaitText(sDir + "/out" + std::to_string(k), "done\n", peers[k].pid, &sOutput[k], 60))
+            << sOutput[k];
+      }
+    }
+  }
+  ASSERT_TRUE(awaitText(sDir + "/out2", "done\n", peers[2].pid, &sOutput[2], 60)) << sOutput[2];
+  for (int n = 0; n < 2; ++n) {
+    EXPECT_NE(sOutput[2].find("found " + asUrl[n] + "\n"), std::string::npos) << sOutput[2];
+  }
+  std::filesystem::remove_all(sDir);
+}
+
 }  // namespace
