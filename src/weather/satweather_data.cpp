@@ -195,6 +195,9 @@ void handleUnitFound(MSG_UNIT_FOUND *pMsg) {
       log_me("weather receiver version %u found before run-system", static_cast<unsigned>(pMsg->versionSoftware));
     }
     registerPositionNotices();
+    // The notices come with changes only: a boat lying still with its fix already known would never get its
+    // blocks read. The set around the position known now (none without one).
+    if (s_bUnitFound) T_SATWEATHER_DATA_vInitInfoBoxData();
   } else {
     setLinkState(ACCESSORY_NOT_FOUND);
     s_bUnitFound = false;

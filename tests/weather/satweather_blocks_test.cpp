@@ -65,12 +65,26 @@ TEST_F(SatWeatherBlocksTest, TheBlockSetAroundTheBoatIsReadFromTheFirstChangedSl
   EXPECT_EQ(requestIfAny(), nullptr);
   release(pLoad);
 
-  // Near the east edge of the coverage the blocks beyond 60 W are never read.
+  // Found again while the boat lies still: no position notice comes, and the set around the known position is read
+  // at once.
   unitFound(true, 3);
   settle();
   drain(M_SATWEATHER);
-  // Only the longitude changes, so that one notice rebuilds the set: base 28 N, 63 W.
-  boatAt(27.5, -62.5);
+  pLoad = expect(REQUEST_LOAD_WEATHER_DATA_BLOCK);
+  expectLoad(pLoad, -81, 28);
+  release(pLoad);
+
+  // Near the east edge of the coverage the blocks beyond 60 W are never read. Found with no position yet, so that
+  // the first position's notice builds the set.
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  H_DATABASE_vDeleteEntry(FCID("ILON"));
+  unitFound(true, 3);
+  settle();
+  drain(M_SATWEATHER);
+  EXPECT_EQ(requestIfAny(), nullptr);
+  // Both keys change (a key written again with its old value sends no notice): whichever notice comes last
+  // finds the whole position. Base 28 N, 63 W.
+  boatAt(27.4, -62.5);
   pLoad = expect(REQUEST_LOAD_WEATHER_DATA_BLOCK);
   expectLoad(pLoad, -63, 28);
   for (U32 i = 0; i < 35; ++i) {
@@ -82,7 +96,9 @@ TEST_F(SatWeatherBlocksTest, TheBlockSetAroundTheBoatIsReadFromTheFirstChangedSl
     }
   }
   release(pLoad);
-  // A unit-found notice zeroes every slot.
+  // A unit-found notice zeroes every slot (with no position known, none is set again).
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  H_DATABASE_vDeleteEntry(FCID("ILON"));
   unitFound(true, 3);
   settle();
   for (U32 i = 0; i < SATWEATHER_BLOCKS; ++i) EXPECT_EQ(slot(i).u8Resolution, 0) << i;
