@@ -70,15 +70,24 @@ void vPublishDepth(void) {
   const WINDOW_LOCATION area = HISTORY_CursorWindow();
   const BOOLEAN bZoomPicture =
       eView() == SONAR_ZOOM_VIEW_PRIORITY && s_CurrentCursorPosition.x <= s32ZoomEdge() ? TRUE : FALSE;
-  const SONAR_WINDOW &w = SonarViewInfo.Window[bZoomPicture ? 1 : 0];
+  // The processing task sets the automatic range as pings come.
+  float fUpper, fLower;
+  BOOLEAN bBottomLockZoom;
+  {
+    HistoryLock info(RES_S_INFO);
+    const SONAR_WINDOW &w = SonarViewInfo.Window[bZoomPicture ? 1 : 0];
+    fUpper = w.fUpperDisplayedMetres;
+    fLower = w.fLowerDisplayedMetres;
+    bBottomLockZoom = SonarViewInfo.bBottomLockZoom;
+  }
   const float fSpan = static_cast<float>(area.s32ClipTop - area.s32ClipBottom);
   const float fFromBottom = static_cast<float>(s_CurrentCursorPosition.y - area.s32ClipBottom);
   float fDepth = 0.0f;
   if (fSpan > 0.0f) {
-    if (bZoomPicture && SonarViewInfo.bBottomLockZoom) {
-      fDepth = fFromBottom * (w.fUpperDisplayedMetres + w.fLowerDisplayedMetres) / fSpan - w.fLowerDisplayedMetres;
+    if (bZoomPicture && bBottomLockZoom) {
+      fDepth = fFromBottom * (fUpper + fLower) / fSpan - fLower;
     } else {
-      fDepth = fFromBottom * (w.fUpperDisplayedMetres - w.fLowerDisplayedMetres) / fSpan + w.fLowerDisplayedMetres;
+      fDepth = fFromBottom * (fUpper - fLower) / fSpan + fLower;
     }
   }
   H_DATABASE_bUpdateEverythingFloat(FCID("ICCD"), fDepth, P_NORMAL, D_DEPTH, nullptr, DB_NO_TIMEOUT);

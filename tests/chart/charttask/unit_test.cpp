@@ -480,7 +480,13 @@ TEST(ChartTaskUnitRun, CursorHeldEastAccelerates) {
   std::vector<long long> lon = ChartViewRun::logged(sOut, "ICLN");
   lon.erase(lon.begin(), lon.begin() + static_cast<long>(nBefore));
   ASSERT_GE(lon.size(), 10u) << sOut;
-  lon.insert(lon.begin(), llBoat);  // the cursor starts at the boat
+  // The cursor starts at the boat where it was then: the simulator's boat moves, and a loaded unit may log its
+  // next position after the key was pressed.
+  size_t szFirst = 0;
+  for (size_t n = 0; n <= nBefore; ++n) szFirst = sOut.find("key ICLN = ", n == 0 ? 0 : szFirst + 1);
+  const std::vector<long long> boat = ChartViewRun::logged(sOut.substr(0, szFirst), "ILON");
+  if (!boat.empty()) llBoat = boat.back();
+  lon.insert(lon.begin(), llBoat);
   double dFirstTen = 0.0;
   for (size_t n = 1; n <= 10; ++n) {
     const double dPixels = static_cast<double>(lon[n] - lon[n - 1]) / dMetresPerPixel;
