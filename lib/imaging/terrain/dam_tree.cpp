@@ -106,15 +106,20 @@ struct Walk {
   bool indexed;
 };
 
+// True when no further triangle fits, whatever it is.
+bool full(const Walk &w, S32 remaining) {
+  if (!w.indexed) return remaining < 4;
+  return remaining <= 3 || w.cursors->indexCapacity - DamNode_sIdxCount <= 3;
+}
+
 // Appends a triangle; 3 (or, indexed, the vertices appended), or 0 when capacity is short.
 S32 emit(Walk &w, const Vertex tri[3], S32 remaining) {
+  if (full(w, remaining)) return 0;
   if (!w.indexed) {
-    if (remaining < 4) return 0;
     for (int i = 0; i < 3; ++i) put(w.cursors, tri[i]);
     return 3;
   }
   DamCursors *c = w.cursors;
-  if (remaining <= 3 || c->indexCapacity - DamNode_sIdxCount <= 3) return 0;
   DamNode_FillCache(c->vertexBase, c->indices);
   const S32 *before = c->indices;
   S32 appended = 0;
@@ -162,6 +167,9 @@ bool refineHere(const Walk &w, const DamNode *n) {
 }
 
 S32 refineNode(Walk &w, DamNode *n, S32 remaining) {
+  // Once nothing fits, the rest of the tree adds nothing: a tile whose every node has children would otherwise be
+  // walked whole, 2^24 nodes.
+  if (full(w, remaining)) return 0;
   if (!refineHere(w, n)) {
     const Vertex tri[3] = {apexOf(n), leftOf(n), rightOf(n)};
     return emit(w, tri, remaining);
