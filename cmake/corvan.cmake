@@ -39,7 +39,8 @@ endfunction()
 # The suites (gtest filter) whose tests start whole units (`corvan` processes): suites named Unit* or *UnitRun and
 # the few others.
 set(CORVAN_UNIT_SUITES "Unit*:*UnitRun.*:*UnitRun/*:ProximityFlagRun.*:TwoUnits*:Boot.*:*BootTour.*:NavMenuShot.*:\
-Nvram*:DamagedFilesTest.*:LoadTest.*:ViewDesktop.*:Signals.*:StartOrder.*:Watchdog.*:BadOptions.*")
+Nvram*:DamagedFilesTest.*:LoadTest.*:ViewDesktop.*:Signals.*:StartOrder.*:Watchdog.*:BadOptions.*:\
+DiscoveryUnits.*:NavigationSharingUnits.*")
 
 # The shared test support, compiled once for every test program: the main and the load-scaled wait, and for TEST_ENVIRONMENT programs the
 # per-process data directory, the child-process runner of the unit and its keypad.
@@ -79,16 +80,17 @@ function(corvan_source_path var path)
   set(${var} "${relative}" PARENT_SCOPE)
 endfunction()
 
-# corvan_test([TEST_ENVIRONMENT] [ROUTING_LAYER] [TIMEOUT seconds]): the folder's test program test_<folder> from
+# corvan_test([TEST_ENVIRONMENT] [ROUTING_LAYER] [UNIT_RUNS] [TIMEOUT seconds]): the folder's test program test_<folder> from
 # every .cpp in it and the shared main (tests/support/test_main.cpp); one CTest entry per test, each with the time
 # limit (default 600 s, three times that for a running-unit test: it only bounds a hang, and the waits of a
 # running-unit test stretch with the load). Helpers
 # shared by several programs live in tests/support; TEST_ENVIRONMENT adds its per-process data directory, the
 # child-process runner of the unit and its keypad. A test program runs the unit's tasks in-process without the
 # routing tasks, so it links the recording double of the routing layer (gmsg_double.h); ROUTING_LAYER links the
-# real layer instead, for a program that runs the routing tasks itself.
+# real layer instead, for a program that runs the routing tasks itself. UNIT_RUNS: a program without the unit
+# environment whose suites in CORVAN_UNIT_SUITES start units of their own.
 function(corvan_test)
-  cmake_parse_arguments(arg "TEST_ENVIRONMENT;ROUTING_LAYER" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(arg "TEST_ENVIRONMENT;ROUTING_LAYER;UNIT_RUNS" "TIMEOUT" "" ${ARGN})
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 600)
   endif()
@@ -114,34 +116,34 @@ function(corvan_test)
   target_compile_definitions(${target} PRIVATE CORVAN_TEST_DATA_IN_SOURCE="${data}"
                                                CORVAN_BINARY_IN_BUILD="${binary}")
   add_dependencies(${target} corvan)
-  if(arg_TEST_ENVIRONMENT)
-    # A running-unit test's waits stretch up to four times on a loaded machine: its limit, which only bounds a hang,
-    # is three times the folder's, so that a slow run is not cut off without a word of where it was.
-    math(EXPR unit_timeout "${arg_TIMEOUT} * 3")
-    # Tests that start whole units take a slot of the "units" resource and the others one of "cores", so that a
-    # run given a resource file (scripts/test.sh) keeps the cores busy with tests that compute while units, which
-    # mostly wait on their clock, run beside them, no more at once than it has slots for.
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
-                         TEST_LIST ${target}_UNITRUN
-                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${unit_timeout} LABELS ${folder}
-                                    ${skip}
-                                    RESOURCE_GROUPS "units:1")
-    # They also carry the label "unitrun" (ctest -L unitrun -L <folder>), added once discovery has listed them: a
-    # list-valued property does not pass through the discovery's own property list.
-    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_unitrun.cmake)
-    file(WRITE ${labels} "if(${target}_UNITRUN)\n  set_tests_properties(\${${target}_UNITRUN} PROPERTIES "
-                         "LABELS \"${folder};unitrun\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${CORVAN_UNIT_SUITES}"
-                         PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
-                                    ${skip}
-                                    RESOURCE_GROUPS "cores:1")
-  else()
+  if(NOT arg_TEST_ENVIRONMENT AND NOT arg_UNIT_RUNS)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
                                     ${skip}
                                     RESOURCE_GROUPS "cores:1")
+    return()
   endif()
+  # A running-unit test's waits stretch up to four times on a loaded machine: its limit, which only bounds a hang,
+  # is three times the folder's, so that a slow run is not cut off without a word of where it was.
+  math(EXPR unit_timeout "${arg_TIMEOUT} * 3")
+  # Tests that start whole units take a slot of the "units" resource and the others one of "cores", so that a
+  # run given a resource file (scripts/test.sh) keeps the cores busy with tests that compute while units, which
+  # mostly wait on their clock, run beside them, no more at once than it has slots for.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${CORVAN_UNIT_SUITES}"
+                       TEST_LIST ${target}_UNITRUN
+                       PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${unit_timeout} LABELS ${folder}
+                                  ${skip}
+                                  RESOURCE_GROUPS "units:1")
+  # They also carry the label "unitrun" (ctest -L unitrun -L <folder>), added once discovery has listed them: a
+  # list-valued property does not pass through the discovery's own property list.
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_unitrun.cmake)
+  file(WRITE ${labels} "if(${target}_UNITRUN)\n  set_tests_properties(\${${target}_UNITRUN} PROPERTIES "
+                       "LABELS \"${folder};unitrun\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "-${CORVAN_UNIT_SUITES}"
+                       PROPERTIES ENVIRONMENT "TZ=UTC" TIMEOUT ${arg_TIMEOUT} LABELS ${folder}
+                                  ${skip}
+                                  RESOURCE_GROUPS "cores:1")
 endfunction()
 
 function(corvan_add_test_folders root)
