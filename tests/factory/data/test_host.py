@@ -72,7 +72,12 @@ class Host:
 
 
 def loop_back(path, stop):
-    """Echoes every byte the unit sends on the terminal back to it, as a loopback plug does."""
+    """Echoes every byte the unit sends on the terminal back to it, as a loopback plug does: at once, the unit
+    waits only 250 ticks for the text, so on a loaded machine with a real-time priority where it may."""
+    try:
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(1))
+    except (AttributeError, OSError):
+        pass
     fd = open_raw(path)
     while not stop.is_set():
         ready, _, _ = select.select([fd], [], [], 0.2)
@@ -122,10 +127,13 @@ def main():
     plugs = [threading.Thread(target=loop_back, args=(path, stop)) for path in sys.argv[2:4]]
     for plug in plugs:
         plug.start()
-    host.exchange(b"#t18\r", b"External NMEA Test Pass %TEST PASSED\n\n\r")
-    stop.set()
-    for plug in plugs:
-        plug.join()
+    try:
+        host.exchange(b"#t18\r", b"External NMEA Test Pass %TEST PASSED\n\n\r")
+    finally:
+        # Also when the exchange ends the script: the plugs would keep it alive.
+        stop.set()
+        for plug in plugs:
+            plug.join()
     host.exchange(b"#x\r", b"#ACK\n\r")
     print("failures %d" % host.failures, flush=True)
     return 1 if host.failures else 0
