@@ -40,7 +40,7 @@ endfunction()
 # the few others.
 set(CORVAN_UNIT_SUITES "Unit*:*UnitRun.*:*UnitRun/*:ProximityFlagRun.*:TwoUnits*:Boot.*:*BootTour.*:NavMenuShot.*:\
 Nvram*:DamagedFilesTest.*:LoadTest.*:ViewDesktop.*:Signals.*:StartOrder.*:Watchdog.*:BadOptions.*:\
-DiscoveryUnits.*:NavigationSharingUnits.*")
+DiscoveryUnits.*:NavigationSharingUnits.*:HostileClient.*:*DescribeLanguageRun.*:*DescribeLanguageRun/*")
 
 # The shared test support, compiled once for every test program: the main and the load-scaled wait, and for TEST_ENVIRONMENT programs the
 # per-process data directory, the child-process runner of the unit and its keypad.

@@ -109,10 +109,11 @@ TEST(DiscoveryUnits, EachUnitHoldsTheOthersClientItemAndTheUnitWithoutTransducer
   for (int n = 0; n < 2; ++n) {
     EXPECT_EQ(attrLists.count(appearedItem(sOut[1 - n], clientStart(n))), 1u) << "unit " << n << "\n" << sLists;
   }
-  // The sonar item is longer than a log line: its whole text as it crossed the wire.
+  // The sonar item is longer than a log line: its whole text as it crossed the wire. The first unit's: a unit
+  // without a transducer may offer one for a moment while it starts (seen under load).
   std::string sSonar;
   for (const std::string &s : attrLists) {
-    if (s.rfind("(service=sonar2DStream)", 0) == 0) sSonar = s;
+    if (s.rfind("(service=sonar2DStream),(instance=base),(address=198.18.0.2)", 0) == 0) sSonar = s;
   }
   const std::regex sonarFormat(
       "\\(service=sonar2DStream\\),\\(instance=base\\),\\(address=198\\.18\\.0\\.2\\),\\(port=50688\\),"
