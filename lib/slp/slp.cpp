@@ -226,7 +226,7 @@ class Agent {
     for (bool bStop = false; !bStop;) {
       if (nSocket < 0) nSocket = open(&sLastFault);
       if (nSocket >= 0) join(nSocket, &joined);
-      takeUpServedAddresses(&unicast);
+      const std::vector<std::string> served = takeUpServedAddresses(&unicast);
       std::vector<pollfd> afd = {{m_aWake[0], POLLIN, 0}, {nSocket, POLLIN, 0}};
       for (const auto &[sAddress, nOne] : unicast) afd.push_back({nOne, POLLIN, 0});
       if (poll(afd.data(), afd.size(), 1000) <= 0) continue;
@@ -236,14 +236,15 @@ class Agent {
       }
       // The group's socket last: requests sent to this address before one to the group are served before it.
       for (size_t i = afd.size() - 1; !bStop && i >= 1; --i) {
-        if (afd[i].fd >= 0 && afd[i].revents != 0) serve(afd[i].fd);
+        if (afd[i].fd >= 0 && afd[i].revents != 0) serve(afd[i].fd, served);
       }
     }
     if (nSocket >= 0) close(nSocket);
     for (const auto &[sAddress, nOne] : unicast) close(nOne);
   }
 
-  static void takeUpServedAddresses(std::map<std::string, int> *pUnicast) {
+  // The addresses the registrations name, each with its socket open where it can be.
+  static std::vector<std::string> takeUpServedAddresses(std::map<std::string, int> *pUnicast) {
     std::vector<std::string> served;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
@@ -263,6 +264,7 @@ class Agent {
       const int nSocket = open(&sFault, sAddress.c_str());
       if (nSocket >= 0) (*pUnicast)[sAddress] = nSocket;
     }
+    return served;
   }
 
   // On the port at pcAddress, or at every address of the host.
@@ -310,7 +312,8 @@ class Agent {
     std::erase_if(*pJoined, [&](unsigned u) { return present.count(u) == 0; });
   }
 
-  static void serve(int nSocket) {
+  // served: the addresses this agent's registrations name, as the loop took them up.
+  static void serve(int nSocket, const std::vector<std::string> &served) {
     uint8_t au8[65536];
     sockaddr_in from = {};
     iovec iov = {au8, sizeof au8};
@@ -351,14 +354,12 @@ class Agent {
     SlpMessage reply;
     uint16_t u16Error = 0;
     bool bAnswer;
-    std::vector<std::string> own;
     {
       std::lock_guard<std::mutex> lock(g_mutex);
-      own = servedAddresses();
       bAnswer = answer(request, &reply, &u16Error);
     }
-    const bool bServed = !own.empty();
-    if (!bServed) own = ownAddresses();
+    const bool bServed = !served.empty();
+    const std::vector<std::string> own = bServed ? served : ownAddresses();
     // Agents that already answered are named in the request.
     for (const std::string &sOwn : own) {
       if (SLP_bListHolds(request.sPrList, sOwn)) return;
