@@ -61,9 +61,12 @@ class GpsEnd {
   int m_nFd;
 };
 
-// Opens the review view's menu and takes its entry once the menu shows it, until the log shows the line.
+// Shows the review view, opens its menu and takes its entry once the menu shows it, until the log shows the line.
 void takeMenuEntry(UnitRun &run, const std::string &sEntry, const std::string &sLine) {
   UnitProcess &unit = run.unit();
+  // The view after the start-up menu is the review view only while the sonar view is not yet offered; a loaded
+  // unit may offer it first.
+  ASSERT_TRUE(run.viewUntil("71")) << unit.out();
   for (int nTry = 0; nTry < 10; ++nTry) {
     run.press(kMenu);
     if (unit.waitForNext("item " + sEntry, 3000)) {
@@ -85,7 +88,7 @@ TEST(UnitRecording, RecordedFromTheReviewMenuCheckedAndPlayedBack) {
   std::string sRecord;
   {
     UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "20"}},
-                "CMNU,CSRE,SFSR,CSD0");
+                "CMNU,CSRE,SFSR,CSD0,CVEW");
     UnitProcess &unit = run.unit();
     ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
     ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
@@ -224,7 +227,7 @@ TEST(UnitRecording, TheRecordingBoxShowsTheBoatsPositionAndWhatIsLeft) {
   fs::remove_all(sDevRoot);
   TEST_vInsertCard(sDevRoot);
   UnitRun run({"nodisclaimer"}, {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "20"}},
-              "CMNU,CSRE,CSD0");
+              "CMNU,CSRE,CSD0,CVEW");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("linked as " + sDevRoot + "/dev/ttyS0")) << unit.out();
   TEST_GpsTalker gps(sDevRoot + "/dev/ttyS0", "4807.038", "N", "01131.000", "W");
@@ -274,7 +277,7 @@ TEST(UnitRecording, CardPulledWhileRecordingEndsItAndTheNextIsRefused) {
   fs::remove(sShot);
   UnitRun run({"nodisclaimer"},
               {{"CORVAN_DEVROOT", sDevRoot}, {"CORVAN_SONAR_BOTTOM", "20"}, {"CORVAN_SCREENSHOT", sShot}},
-              "CMNU,CSRE,SFSR,CSD0");
+              "CMNU,CSRE,SFSR,CSD0,CVEW");
   UnitProcess &unit = run.unit();
   ASSERT_TRUE(unit.waitForLine("key CSD0 = 1 ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key CMNU = 1 ")) << unit.out();
