@@ -26,6 +26,7 @@ import select
 import socket
 import struct
 import sys
+import time
 
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
@@ -234,10 +235,15 @@ def path_points(body):
 
 def listen(link, key, until=None):
     """Prints what the unit sends, with a status report every two seconds (a motor silent for 20 s counts as
-    lost), until the command until arrives (for ever when None)."""
+    lost), until the command until arrives (for ever when None). Reports go by the clock: a unit that sends
+    more often than every two seconds must still hear them."""
+    next_report = time.monotonic() + 2
     while True:
-        if not link.readable(2):
+        now = time.monotonic()
+        if now >= next_report:
             link.send(ID["STATUS_REPORT"], status(2, 270))
+            next_report = now + 2
+        if not link.readable(max(0.0, next_report - time.monotonic())):
             continue
         msg_id, body = link.receive_any()
         if msg_id == ID["COMMAND"]:
