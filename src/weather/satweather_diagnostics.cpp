@@ -74,6 +74,7 @@ void put(BITMAP *pBitmap, U32 u32Colour, S32 x, S32 y, const FONT_DEF *pFont, co
 
 void openScreen(DRAW_FUNCTION *pfnDraw, bool bCursor) {
   U_MENU_vClearMenus();
+  g_SatWeather.bInfoScreenOpen = TRUE;
   U_KEYBOARD_bRegisterKeys(M_SATWEATHER, 0xFFEF, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_DIALOG_BOX);
   if (bCursor) U_KEYBOARD_bRegisterKeys(M_SATWEATHER, 0x10, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
   U_VIEW_bRegisterLayer(pfnDraw, SATWEATHER_INFO_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);

@@ -370,6 +370,9 @@ void handleKey(const MSG_KEY_CHANGE *pMsg) {
     s.eDiagnosticInfo = SATD_NONE;
     U_KEYBOARD_bUnregisterKeys(M_SATWEATHER, kAllKeys);
     U_VIEW_bUnRegisterLayer(SATWEATHER_INFO_LAYER);
+    s.bInfoScreenOpen = FALSE;
+    // A "Retrieving Data" box asked for while the screen was open shows now.
+    if (s.bDisplayRetrieveDataMsg) T_SATWEATHER_vDisplayRetrievingDataMsg(TRUE);
     signal(SEMA_KEYCLICK_GOOD);
     return;
   }
@@ -569,6 +572,13 @@ void T_SATWEATHER_vSetLegend(void) {
 void T_SATWEATHER_vDisplayRetrievingDataMsg(BOOLEAN bOn) {
   SATWEATHER_TASK_STATE &s = g_SatWeather;
   s.bSavedBitmapValid = FALSE;
+  // The box shares layer 285 with the diagnostics and radio-id screens: taking the layer down would take an open
+  // screen away and leave the keys with it. The box waits for EXIT.
+  if (s.bInfoScreenOpen) {
+    s.bDisplayRetrieveDataMsg = bOn;
+    signal(SEMA_VIEW_UPDATE);
+    return;
+  }
   s.bDisplayRetrieveDataMsg = FALSE;
   U_VIEW_bUnRegisterLayer(SATWEATHER_INFO_LAYER);
   if (bOn) {

@@ -83,6 +83,8 @@ typedef struct {
   U32 u32NextWarningAndAlertIdx;
   BOOLEAN bWarningBannerInUse;
   U32 eDiagnosticInfo;
+  // A diagnostics or radio-id screen holds layer 285 and the keys until EXIT.
+  BOOLEAN bInfoScreenOpen;
   U8 u8TopLine;
   SAT_CONF_NODE *pConf;
   TIMER_INFO *pSatUpdateTimer;

@@ -13,6 +13,7 @@
 #include "settings/database.h"
 #include "ui/keys/keyboard.h"
 #include "ui/menu/menu.h"
+#include "view/view.h"
 #include "navmgr/nav_edit_draw.h"
 #include "weather/satweather_diagnostics.h"
 #include "weather/satweather_menus.h"
@@ -210,6 +211,63 @@ TEST_F(SatWeatherMenus, DiagnosticsOpenOnPageOneAndReadZerosBeforeAnyReply) {
     EXPECT_EQ(u32Item, c.u32Item) << c.u32Line;
     EXPECT_STREQ(acValue, c.pcValue) << c.u32Line;
   }
+}
+
+// Layer 285's registrations and removals sent to the view task since the last call: (draw function, view) for a
+// registration, (nullptr, 0) for a removal.
+std::vector<std::pair<DRAW_FUNCTION *, LAYER_ID>> infoLayerMessages() {
+  std::vector<std::pair<DRAW_FUNCTION *, LAYER_ID>> v;
+  while (void *pvMsg = L_MBOX_Receive(M_VIEW)) {
+    const CMD_ID cmd = static_cast<GENERIC_MESSAGE *>(pvMsg)->Cmd;
+    if (cmd == CMD_ID_REGISTER_LAYER && static_cast<MSG_REGISTER_LAYER *>(pvMsg)->layer == SATWEATHER_INFO_LAYER) {
+      const auto *p = static_cast<MSG_REGISTER_LAYER *>(pvMsg);
+      v.emplace_back(p->pDrawFunction, p->where_used);
+    } else if (cmd == CMD_ID_UNREGISTER_LAYER &&
+               static_cast<MSG_UNREGISTER_LAYER *>(pvMsg)->layer == SATWEATHER_INFO_LAYER) {
+      v.emplace_back(nullptr, 0);
+    }
+    H_MEMORY_vDumpMail(pvMsg);
+  }
+  return v;
+}
+
+// The "Retrieving Data" box shares layer 285 with the diagnostics and radio-id screens: asked for (a new weather
+// set) or put away (its tile filled) while a screen is open, it leaves the screen up, and shows once EXIT closed it
+// if it is still wanted.
+TEST_F(SatWeatherMenus, RetrievingDataWaitsWhileADiagnosticsOrRadioIdScreenIsOpen) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), static_cast<U32>(M_VIEW), P_NORMAL, D_MAILBOX, nullptr,
+                                  DB_NO_TIMEOUT);
+  using Registration = std::pair<DRAW_FUNCTION *, LAYER_ID>;
+  const Registration removed{nullptr, 0};
+  const Registration box105{&T_SATWEATHER_vDrawRetrievingData, SATWEATHER_VIEW_PRIORITY};
+  const Registration box106{&T_SATWEATHER_vDrawRetrievingData, CHART_PLUS_SATWEATHER_VIEW_PRIORITY};
+  const struct {
+    void (*pfnOpen)(void);
+    DRAW_FUNCTION *pfnScreen;
+    bool bStillWanted;
+    std::vector<Registration> atExit;
+  } kCases[] = {
+      {&T_SATWEATHER_vDiagnostics, &T_SATWEATHER_vDrawDiagnostics, true, {removed, removed, box105, box106}},
+      {&T_SATWEATHER_vRadioID, &T_SATWEATHER_vDrawRadioID, true, {removed, removed, box105, box106}},
+      {&T_SATWEATHER_vDiagnostics, &T_SATWEATHER_vDrawDiagnostics, false, {removed}},
+  };
+  for (const auto &c : kCases) {
+    T_SATWEATHER_vResetStateForTest();
+    drain();
+    c.pfnOpen();
+    EXPECT_EQ(infoLayerMessages(), (std::vector<Registration>{{c.pfnScreen, USED_BY_ALL}}));
+    T_SATWEATHER_vDisplayRetrievingDataMsg(TRUE);
+    if (!c.bStillWanted) T_SATWEATHER_vDisplayRetrievingDataMsg(FALSE);
+    EXPECT_TRUE(infoLayerMessages().empty()) << "the open screen stays";
+    key(0x8);
+    EXPECT_EQ(infoLayerMessages(), c.atExit);
+    EXPECT_EQ(g_SatWeather.bDisplayRetrieveDataMsg != FALSE, c.bStillWanted);
+  }
+  // With no screen open the box comes at once.
+  T_SATWEATHER_vResetStateForTest();
+  drain();
+  T_SATWEATHER_vDisplayRetrievingDataMsg(TRUE);
+  EXPECT_EQ(infoLayerMessages(), (std::vector<Registration>{removed, box105, box106}));
 }
 
 TEST_F(SatWeatherMenus, DiagnosticsValueDecoding) {
