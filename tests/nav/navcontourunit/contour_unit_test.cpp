@@ -133,9 +133,16 @@ TEST_F(ContourUnitRun, TheGoToPicksTheContourShowsItAndHandsItsTraceToTheMotor) 
       << sMotor << contents(m_sDir + "/motor.err") << unit->out();
   ASSERT_TRUE(lastLogged(*unit, "IPNE") == 1 || unit->waitForNext("key IPNE = 1 ", 30000)) << unit->out();
 
-  // The cursor a step south of the boat, some 8 m inside the contour (the pick searches about 10 m at this scale),
+  // The cursor south of the boat, some 9 m inside the contour (the pick searches about 10 m at this scale),
   // then GO TO: the contour's menu.
   ASSERT_TRUE(tapUntil(*unit, kDown, "key ICAC = 1 ")) << unit->out();
+  // The simulator's boat has left its start by now (farther on a loaded machine): the cursor steps on south until
+  // it is south of the start, which is 10 m inside the contour (a step is under a metre at this scale).
+  for (int n = 0; n < 40 && !(lastLoggedFloat(*unit, "ICTD") < m_posBoat.lat); ++n) {
+    tap(kDown);
+    unit->waitForNext("key ICTD = ", 5000);
+  }
+  ASSERT_LT(lastLoggedFloat(*unit, "ICTD"), m_posBoat.lat) << unit->out();
   ASSERT_TRUE(tapUntil(*unit, kGoto, "item Follow the Contour"))
       << unit->out() << contents(m_sDir + "/motor.out") << contents(m_sDir + "/motor.err");
   ASSERT_TRUE(tapUntil(*unit, kRight, "item Navigate to Start")) << unit->out();
