@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/keyboard.h"
-#include "scaled_wait.h"
 #include "test_environment.h"
 
 class UnitRun {
@@ -155,18 +154,11 @@ class UnitRun {
     send(code, 1);
     send(code, 0);
   }
-  // A key held until the unit logs what it does, then let go. A view's keys are taken up by the task that draws
-  // into it when that task hears of the view, which on a loaded unit may be after the view shows: a key that came
-  // before is refused, and is put down again.
+  // A key held until the unit logs what it does, then let go.
   void keyUntil(unsigned short code, const std::string &line) {
-    for (int n = 0; n < 5; ++n) {
-      send(code, 1);
-      const bool bDone = m_unit->waitForLines(line, 1, TEST_scaledMs(10000));
-      send(code, 0);
-      if (bDone) return;
-      usleep(100000);
-    }
-    FAIL() << "no " << line << "\n" << m_unit->out();
+    send(code, 1);
+    ASSERT_TRUE(m_unit->waitForLine(line)) << m_unit->out();
+    send(code, 0);
   }
   // A key pressed as a hand presses it: held longer than the keypad's 40 ms scan, for keys whose effect the
   // log does not show.

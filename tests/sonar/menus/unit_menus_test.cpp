@@ -75,7 +75,9 @@ TEST(UnitSonarMenus, ZoomInInTheZoomViewShowsFourTimes) {
   ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(run.viewUntil("50")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("zoom view: level 2x drawn")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kZoomIn, "key SSZL = 1 "));
+  // Pressed again when refused: the history task takes up the zoom keys when it hears of the view, which on a
+  // loaded unit may be after the view shows.
+  ASSERT_TRUE(run.pressUntilKey(kZoomIn, "SSZL", 1)) << unit.out();
   ASSERT_TRUE(unit.waitForLine("zoom view: level 4x drawn")) << unit.out();
   // Judged once the screen shows it: a loaded unit's page flip lags the drawing.
   const std::vector<COLOR> pixels = unit.screenUntil([](const std::vector<COLOR> &shown) {
@@ -99,7 +101,7 @@ TEST(UnitSonarMenus, CursorKeyInTheSonarViewDrawsTheCursorWherePublished) {
   ASSERT_NO_FATAL_FAILURE(run.closeMenu());
   ASSERT_TRUE(run.viewUntil("49")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("view task: showing view 49 with overlays 210")) << unit.out();
-  ASSERT_NO_FATAL_FAILURE(run.keyUntil(kRight, "key ICAC = 1 "));
+  ASSERT_TRUE(run.pressUntilKey(kRight, "ICAC", 1)) << unit.out();  // as the zoom keys: again when refused
   ASSERT_TRUE(unit.waitForLine("key ICCD = ")) << unit.out();
   ASSERT_TRUE(unit.waitForLine("key ICPY = ")) << unit.out();
   // On a loaded machine the held key repeats and the cursor moves on; a place it passed between two frames is
